@@ -1,0 +1,98 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <variant>
+
+#include "core/keys/key_id.h"
+
+namespace orvanta {
+
+// Bits of the raw 64-bit event flag mask that the key model tests.
+namespace EventFlags {
+inline constexpr uint64_t capsLock = 0x10000;
+inline constexpr uint64_t shift = 0x20000;
+inline constexpr uint64_t control = 0x40000;
+inline constexpr uint64_t option = 0x80000;
+inline constexpr uint64_t command = 0x100000;
+inline constexpr uint64_t function = 0x800000;
+}  // namespace EventFlags
+
+// The side-specific modifier bits of the event flags.
+namespace DeviceModifierBits {
+inline constexpr uint64_t leftControl = 0x1;
+inline constexpr uint64_t leftShift = 0x2;
+inline constexpr uint64_t rightShift = 0x4;
+inline constexpr uint64_t leftCommand = 0x8;
+inline constexpr uint64_t rightCommand = 0x10;
+inline constexpr uint64_t leftOption = 0x20;
+inline constexpr uint64_t rightOption = 0x40;
+inline constexpr uint64_t rightControl = 0x2000;
+inline constexpr uint64_t all = 0x207F;
+
+// The device bit of one of the eight side-specific modifier keys; nothing for every other key.
+std::optional<uint64_t> side(KeyID key);
+}  // namespace DeviceModifierBits
+
+// System media keys, by their media key type numbers.
+enum class MediaKey : uint8_t {
+    soundUp = 0,
+    soundDown = 1,
+    brightnessUp = 2,
+    brightnessDown = 3,
+    mute = 7,
+    play = 16,
+    next = 17,
+    previous = 18,
+    fast = 19,
+    rewind = 20,
+    illuminationUp = 21,
+    illuminationDown = 22,
+};
+
+std::optional<MediaKey> mediaKeyFromRawValue(int64_t raw);
+inline constexpr int rawValue(MediaKey key) { return static_cast<int>(key); }
+std::span<const MediaKey, 12> allMediaKeys();
+// The F-row key that carries the media key on the board; none for keyboard illumination.
+std::optional<KeyID> appleFRowKey(MediaKey key);
+// The member name ("soundUp", "play"...), used by the probe and logs.
+std::string_view caseName(MediaKey key);
+std::optional<MediaKey> mediaKeyFromCaseName(std::string_view name);
+
+struct KeyDown {
+    KeyID key;
+    bool isRepeat = false;
+    uint64_t flags = 0;
+    uint64_t timestamp = 0;
+    bool operator==(const KeyDown&) const = default;
+};
+
+struct KeyUp {
+    KeyID key;
+    uint64_t flags = 0;
+    uint64_t timestamp = 0;
+    bool operator==(const KeyUp&) const = default;
+};
+
+struct FlagsChanged {
+    std::optional<KeyID> key;  // absent when the reported code names no key
+    uint64_t flags = 0;
+    uint64_t timestamp = 0;
+    bool operator==(const FlagsChanged&) const = default;
+};
+
+struct MediaKeyEvent {
+    MediaKey key;
+    bool isDown = false;
+    uint64_t timestamp = 0;
+    bool operator==(const MediaKeyEvent&) const = default;
+};
+
+// One decoded input event. Flags travel raw; consumers test the bits they need.
+using KeyEvent = std::variant<KeyDown, KeyUp, FlagsChanged, MediaKeyEvent>;
+
+uint64_t timestampOf(const KeyEvent& event);
+// The flags of a key or flags event; media events have none and answer 0.
+uint64_t flagsOf(const KeyEvent& event);
+
+}  // namespace orvanta

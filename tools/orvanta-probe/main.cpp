@@ -1,0 +1,26 @@
+// orvanta-probe: a command-line window into the libraries for people working on Orvanta.
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+void printHelp() {
+    std::puts(
+        "usage: orvanta-probe SUBCOMMAND [ARGS]\n"
+        "\n"
+        "subcommands:\n"
+        "  keyspec canon TEXT        canonical written form of a key sequence\n"
+        "  replay                    drive key state, face state and pill from JSON lines on stdin\n"
+        "  geometry MODEL STANDARD   keyboard geometry as JSON");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h") {
+        printHelp();
+        return argc < 2 ? 1 : 0;
+    }
+    std::fprintf(stderr, "orvanta-probe: unknown subcommand %s\n", argv[1]);
+    return 1;
+}
