@@ -1,0 +1,46 @@
+#include "core/pill/pill_settings.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace orvanta {
+namespace {
+
+constexpr std::array<PillFilter, 3> filters{PillFilter::everything, PillFilter::shortcutsOnly,
+                                            PillFilter::shortcutsAndSpecialKeys};
+constexpr std::array<std::string_view, 3> filterNames{"everything", "shortcutsOnly", "shortcutsAndSpecialKeys"};
+
+double clampFinite(double value, PillSettings::Range range, double fallback) {
+    if (!std::isfinite(value)) return fallback;
+    return std::min(std::max(value, range.lower), range.upper);
+}
+
+}  // namespace
+
+std::string_view rawValue(PillFilter filter) { return filterNames[static_cast<std::size_t>(filter)]; }
+
+std::optional<PillFilter> pillFilterFromRawValue(std::string_view text) {
+    for (std::size_t i = 0; i < filterNames.size(); ++i)
+        if (filterNames[i] == text) return filters[i];
+    return std::nullopt;
+}
+
+std::span<const PillFilter, 3> allPillFilters() { return filters; }
+
+PillSettings::PillSettings(PillFilter filter, int64_t historyLength, double fadeAfter, double scale)
+    : filter(filter) {
+    setHistoryLength(historyLength);
+    setFadeAfter(fadeAfter);
+    setScale(scale);
+}
+
+void PillSettings::setHistoryLength(int64_t value) {
+    historyLength_ = std::min(std::max(value, historyRange.lower), historyRange.upper);
+}
+
+void PillSettings::setFadeAfter(double value) { fadeAfter_ = clampFinite(value, fadeRange, 2.5); }
+
+void PillSettings::setScale(double value) { scale_ = clampFinite(value, scaleRange, 1.0); }
+
+}  // namespace orvanta
