@@ -1,0 +1,52 @@
+// Every document and settings file passes through this parser: whatever it accepts must write back,
+// in both styles, to text that parses to the same tree, and exercising the object reader over it
+// must never fail.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/json/json_value.h"
+
+namespace {
+
+void roundTrip(const orvanta::JSONValue& value, orvanta::JSONStyle style) {
+    const auto written = value.write(style);
+    if (!written) {
+        __builtin_trap();
+    }
+    const auto reparsed = orvanta::JSONValue::parse(*written);
+    if (!reparsed || *reparsed != value || reparsed->hash() != value.hash()) {
+        __builtin_trap();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const auto value = orvanta::JSONValue::parse(text);
+    if (!value) {
+        return 0;
+    }
+    roundTrip(*value, orvanta::JSONStyle::pretty);
+    roundTrip(*value, orvanta::JSONStyle::compact);
+
+    orvanta::JSONObjectReader reader(*value, "root");
+    if (const orvanta::JSONObject* members = value->asObject()) {
+        for (const auto& [key, member] : *members) {
+            reader.string(key, "");
+            reader.integer(key, 0, {-10, 10});
+            reader.number(key, 0, {-1, 1});
+            reader.object(key, [] { return orvanta::JSONValue(); });
+        }
+    }
+    orvanta::JSONValue restored = reader.extras();
+    for (const auto& [path, unread] : reader.unread()) {
+        const std::string key = path.substr(path.find('.') + 1);
+        restored = std::move(restored).restoring(unread, std::span<const std::string>(&key, 1));
+    }
+    if (!restored.write() || !reader.extras().empty()) {
+        __builtin_trap();
+    }
+    return 0;
+}

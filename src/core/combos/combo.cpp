@@ -1,0 +1,99 @@
+#include "core/combos/combo.h"
+
+#include <array>
+
+#include "core/combos/member_decoding.h"
+#include "core/keys/key_event.h"
+
+namespace orvanta {
+namespace {
+
+KeyModifiers withoutImpliedFn(KeyModifiers modifiers, KeyID key) {
+    return carriesImpliedFn(key) ? modifiers.removing(KeyModifiers::function) : modifiers;
+}
+
+}  // namespace
+
+Combo::Combo(KeyModifiers modifiers, KeyID key) : modifiers(withoutImpliedFn(modifiers, key)), key(key) {}
+
+Combo Combo::fromEventFlags(uint64_t eventFlags, KeyID key) {
+    return Combo(KeyModifiers::fromEventFlags(eventFlags), key);
+}
+
+uint64_t Combo::eventFlags() const {
+    uint64_t flags = 0;
+    if (modifiers.contains(KeyModifiers::control))
+        flags |= EventFlags::control | DeviceModifierBits::leftControl;
+    if (modifiers.contains(KeyModifiers::option))
+        flags |= EventFlags::option | DeviceModifierBits::leftOption;
+    if (modifiers.contains(KeyModifiers::shift))
+        flags |= EventFlags::shift | DeviceModifierBits::leftShift;
+    if (modifiers.contains(KeyModifiers::command))
+        flags |= EventFlags::command | DeviceModifierBits::leftCommand;
+    if (modifiers.contains(KeyModifiers::function))
+        flags |= EventFlags::function;
+    return flags;
+}
+
+std::span<const KeyID> Combo::functionKeys() {
+    static constexpr std::array<KeyID, 19> keys{
+        KeyID::f1,  KeyID::f2,  KeyID::f3,  KeyID::f4,  KeyID::f5,  KeyID::f6,  KeyID::f7,
+        KeyID::f8,  KeyID::f9,  KeyID::f10, KeyID::f11, KeyID::f12, KeyID::f13, KeyID::f14,
+        KeyID::f15, KeyID::f16, KeyID::f17, KeyID::f18, KeyID::f19,
+    };
+    return keys;
+}
+
+const std::unordered_set<KeyID>& Combo::fRow() {
+    static const std::unordered_set<KeyID> set(functionKeys().begin(), functionKeys().end());
+    return set;
+}
+
+const std::unordered_map<KeyID, std::string>& Combo::namedGlyphs() {
+    static const auto table = [] {
+        std::unordered_map<KeyID, std::string> map{
+            {KeyID::escape, "esc"},    {KeyID::tab, "⇥"},       {KeyID::enter, "↩"},
+            {KeyID::numpadEnter, "⌤"}, {KeyID::backspace, "⌫"}, {KeyID::forwardDelete, "⌦"},
+            {KeyID::space, "Space"},   {KeyID::fn, "fn"},       {KeyID::arrowLeft, "←"},
+            {KeyID::arrowRight, "→"},  {KeyID::arrowUp, "↑"},   {KeyID::arrowDown, "↓"},
+            {KeyID::home, "↖"},        {KeyID::end, "↘"},       {KeyID::pageUp, "⇞"},
+            {KeyID::pageDown, "⇟"},
+        };
+        for (KeyID key : functionKeys())
+            map.emplace(key, std::string(rawValue(key)));
+        return map;
+    }();
+    return table;
+}
+
+JSONValue toJSON(const Combo& combo) {
+    return JSONValue(JSONObject{
+        {"modifiers", toJSON(combo.modifiers)},
+        {"key", JSONValue(rawValue(combo.key))},
+    });
+}
+
+std::expected<Combo, DecodeError> comboFromJSON(const JSONValue& json) {
+    using namespace combosdetail;
+    using Kind = DecodeError::Kind;
+    if (!json.isObject())
+        return std::unexpected(decodeError(Kind::typeMismatch, {}, "Expected a key combination object"));
+    auto modifiersMember = requiredMember(json, "modifiers");
+    if (!modifiersMember)
+        return std::unexpected(modifiersMember.error());
+    auto modifiers = keyModifiersFromJSON(**modifiersMember);
+    if (!modifiers)
+        return std::unexpected(nested(modifiers.error(), "modifiers"));
+    auto keyMember = requiredMember(json, "key");
+    if (!keyMember)
+        return std::unexpected(keyMember.error());
+    const std::string* name = (*keyMember)->asString();
+    if (name == nullptr)
+        return std::unexpected(decodeError(Kind::typeMismatch, "key", "Expected the name of a key"));
+    auto key = keyIDFromName(*name);
+    if (!key)
+        return std::unexpected(decodeError(Kind::dataCorrupted, "key", "No key is named \"" + *name + "\""));
+    return Combo(*modifiers, *key);
+}
+
+}  // namespace orvanta

@@ -1,0 +1,140 @@
+#include "core/combos/key_modifiers.h"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "core/keys/key_event.h"
+
+namespace orvanta {
+namespace {
+
+struct ShownModifier {
+    KeyModifiers member;
+    std::string_view glyph;
+    std::string_view word;
+};
+
+// The order people read modifiers in on menus and keycaps.
+constexpr std::array<ShownModifier, 4> shownOrder{{
+    {KeyModifiers::control, "⌃", "control"},
+    {KeyModifiers::option, "⌥", "option"},
+    {KeyModifiers::shift, "⇧", "shift"},
+    {KeyModifiers::command, "⌘", "command"},
+}};
+
+namespace MenuMaskBits {
+constexpr int64_t shift = 0x1;
+constexpr int64_t option = 0x2;
+constexpr int64_t control = 0x4;
+constexpr int64_t noCommand = 0x8;
+constexpr int64_t function = 0x10;
+}  // namespace MenuMaskBits
+
+}  // namespace
+
+JSONValue toJSON(KeyModifiers modifiers) {
+    return JSONValue(modifiers.rawValue);
+}
+
+std::expected<KeyModifiers, DecodeError> keyModifiersFromJSON(const JSONValue& json) {
+    const JSONNumber* number = json.asNumber();
+    if (number == nullptr)
+        return std::unexpected(
+            DecodeError{DecodeError::Kind::typeMismatch, {}, "Expected the integer of a modifier set"});
+    auto raw = number->int64();
+    if (!raw) {
+        return std::unexpected(
+            DecodeError{DecodeError::Kind::dataCorrupted,
+                        {},
+                        "A modifier set must be a whole number, not " + json.compactText()});
+    }
+    return KeyModifiers{*raw};
+}
+
+KeyModifiers KeyModifiers::fromEventFlags(uint64_t eventFlags) {
+    KeyModifiers result;
+    if (eventFlags & EventFlags::command)
+        result |= command;
+    if (eventFlags & EventFlags::shift)
+        result |= shift;
+    if (eventFlags & EventFlags::option)
+        result |= option;
+    if (eventFlags & EventFlags::control)
+        result |= control;
+    if (eventFlags & EventFlags::function)
+        result |= function;
+    return result;
+}
+
+KeyModifiers KeyModifiers::fromMenuMask(int64_t menuMask) {
+    KeyModifiers result;
+    if (menuMask & MenuMaskBits::shift)
+        result |= shift;
+    if (menuMask & MenuMaskBits::option)
+        result |= option;
+    if (menuMask & MenuMaskBits::control)
+        result |= control;
+    if (!(menuMask & MenuMaskBits::noCommand))
+        result |= command;
+    if (menuMask & MenuMaskBits::function)
+        result |= function;
+    return result;
+}
+
+int64_t KeyModifiers::menuMask() const {
+    int64_t mask = 0;
+    if (contains(shift))
+        mask |= MenuMaskBits::shift;
+    if (contains(option))
+        mask |= MenuMaskBits::option;
+    if (contains(control))
+        mask |= MenuMaskBits::control;
+    if (!contains(command))
+        mask |= MenuMaskBits::noCommand;
+    if (contains(function))
+        mask |= MenuMaskBits::function;
+    return mask;
+}
+
+std::vector<std::string> KeyModifiers::glyphs() const {
+    std::vector<std::string> result;
+    for (const auto& shown : shownOrder)
+        if (contains(shown.member))
+            result.emplace_back(shown.glyph);
+    return result;
+}
+
+std::vector<std::string> KeyModifiers::words() const {
+    std::vector<std::string> result;
+    for (const auto& shown : shownOrder) {
+        if (!contains(shown.member))
+            continue;
+        std::string entry(shown.glyph);
+        entry += ' ';
+        entry += shown.word;
+        result.push_back(std::move(entry));
+    }
+    return result;
+}
+
+std::string KeyModifiers::title() const {
+    static constexpr std::array<std::pair<KeyModifiers, std::string_view>, 5> titled{{
+        {function, "Fn"},
+        {control, "Control"},
+        {option, "Option"},
+        {shift, "Shift"},
+        {command, "Command"},
+    }};
+    std::string result;
+    for (const auto& [member, word] : titled) {
+        if (!contains(member))
+            continue;
+        if (!result.empty())
+            result += ' ';
+        result += word;
+    }
+    return result;
+}
+
+}  // namespace orvanta

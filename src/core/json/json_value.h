@@ -1,0 +1,364 @@
+#pragma once
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace orvanta {
+
+class JSONValue;
+struct UnreadValue;
+
+// Members are kept in sorted key order, which is also the order they are written in; the order of
+// the text they were read from is not kept.
+using JSONObject = std::map<std::string, JSONValue, std::less<>>;
+using JSONArray = std::vector<JSONValue>;
+using UnreadValues = std::map<std::string, UnreadValue, std::less<>>;
+
+// A JSON number. It is a 64-bit float to every reader, but a whole number read from text or built from
+// an integer also keeps its exact 64-bit value: flag masks use all 64 bits and a double holds only 53.
+// Two numbers are equal when they denote the same value (0 equals -0, NaN equals nothing).
+class JSONNumber {
+public:
+    JSONNumber() = default;
+    JSONNumber(double value) : repr_(value) {}
+    JSONNumber(std::int64_t value) : repr_(value) {}
+    JSONNumber(std::uint64_t value);
+
+    double value() const;
+    bool isFinite() const;
+    // The exact value when the number is whole and fits the type.
+    std::optional<std::int64_t> int64() const;
+    std::optional<std::uint64_t> uint64() const;
+    // True when the number was made from an integer rather than a float.
+    bool isInteger() const { return !std::holds_alternative<double>(repr_); }
+
+    std::size_t hash() const;
+    friend bool operator==(const JSONNumber&, const JSONNumber&);
+
+private:
+    std::variant<double, std::int64_t, std::uint64_t> repr_ = 0.0;
+};
+
+enum class JSONError : std::uint8_t {
+    malformed,         // the text is not JSON
+    invalidUTF8,       // the text is not UTF-8
+    tooDeep,           // arrays and objects nest deeper than JSONValue::maxDepth
+    numberOutOfRange,  // a number too large for a 64-bit float
+    notAJSONValue,     // a value of no JSON kind
+    nonFiniteNumber,   // writing: the tree holds an infinite or NaN number
+};
+
+// One sentence for the person.
+std::string_view message(JSONError error);
+
+enum class JSONStyle : std::uint8_t {
+    pretty,   // two-space indentation, one member or element per line
+    compact,  // no whitespace between tokens
+};
+
+// The one JSON tree every codec reads and writes. A value owns its payload outright: copies share nothing.
+class JSONValue {
+public:
+    // The case order is also the case index fed to the hash.
+    enum class Kind : std::uint8_t { string, number, boolean, object, array, null };
+    using Storage = std::variant<std::string, JSONNumber, bool, JSONObject, JSONArray, std::nullptr_t>;
+
+    // Arrays and objects nested deeper than this are refused when reading and when writing, so that
+    // nothing recursive over a tree can exhaust the stack.
+    static constexpr std::size_t maxDepth = 256;
+
+    JSONValue() noexcept : storage_(nullptr) {}
+    JSONValue(std::nullptr_t) noexcept : storage_(nullptr) {}
+    JSONValue(std::string text) : storage_(std::move(text)) {}
+    JSONValue(std::string_view text) : storage_(std::string(text)) {}
+    JSONValue(const char* text) : storage_(std::string(text)) {}
+    JSONValue(JSONNumber number) : storage_(number) {}
+    JSONValue(JSONObject object) : storage_(std::move(object)) {}
+    JSONValue(JSONArray array) : storage_(std::move(array)) {}
+    // Only a real bool makes a truth value; pointers and numbers never convert to one.
+    template <class T>
+    requires std::same_as<T, bool> JSONValue(T truth) : storage_(truth) {}
+    template <class T>
+    requires(std::is_arithmetic_v<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
+             !std::same_as<T, char8_t> && !std::same_as<T, char16_t> && !std::same_as<T, char32_t> &&
+             !std::same_as<T, wchar_t>) JSONValue(T number)
+        : storage_(makeNumber(number)) {}
+
+    Kind kind() const { return static_cast<Kind>(storage_.index()); }
+    const Storage& storage() const { return storage_; }
+
+    bool isString() const { return kind() == Kind::string; }
+    bool isNumber() const { return kind() == Kind::number; }
+    bool isBool() const { return kind() == Kind::boolean; }
+    bool isObject() const { return kind() == Kind::object; }
+    bool isArray() const { return kind() == Kind::array; }
+    bool isNull() const { return kind() == Kind::null; }
+
+    // Each answers the payload when the value is of that case, nothing otherwise.
+    const std::string* asString() const { return std::get_if<std::string>(&storage_); }
+    const JSONNumber* asNumber() const { return std::get_if<JSONNumber>(&storage_); }
+    std::optional<double> asDouble() const;
+    std::optional<bool> asBool() const;
+    const JSONObject* asObject() const { return std::get_if<JSONObject>(&storage_); }
+    JSONObject* asObject() { return std::get_if<JSONObject>(&storage_); }
+    const JSONArray* asArray() const { return std::get_if<JSONArray>(&storage_); }
+    JSONArray* asArray() { return std::get_if<JSONArray>(&storage_); }
+
+    // The member under key when this is an object that has one.
+    const JSONValue* find(std::string_view key) const;
+    JSONValue* find(std::string_view key);
+    // Sets a member, turning a value that is not an object into an empty object first. Answers the
+    // member as stored, so nested objects can be built in place.
+    JSONValue& set(std::string_view key, JSONValue value);
+
+    // False when any number anywhere in the tree is infinite or NaN.
+    bool isEncodable() const;
+    // For messages: a string's own characters, unquoted; anything else as compact JSON with sorted keys
+    // and "/" unescaped; a tree that cannot be written is described instead.
+    std::string compactText() const;
+    std::size_t hash() const;
+
+    // This tree with the unread value put back at the path when the tree still holds, at that place,
+    // the value that was used in its place.
+    JSONValue restoring(const UnreadValue& unread, std::span<const std::string> at) const&;
+    JSONValue restoring(const UnreadValue& unread, std::span<const std::string> at) &&;
+
+    // Reads one JSON value from UTF-8 text (a leading byte-order mark is allowed). A member name that
+    // occurs twice keeps its last value.
+    static std::expected<JSONValue, JSONError> parse(std::string_view text);
+    // Writes JSON text with members in sorted key order, "/" unescaped and numbers in a form that reads
+    // back as the same value, whatever the process locale. No trailing newline.
+    std::expected<std::string, JSONError> write(JSONStyle style = JSONStyle::pretty) const;
+
+    friend bool operator==(const JSONValue&, const JSONValue&);
+
+private:
+    template <class T>
+    static JSONNumber makeNumber(T number) {
+        if constexpr (std::is_floating_point_v<T>) {
+            return JSONNumber(static_cast<double>(number));
+        } else if constexpr (std::is_signed_v<T>) {
+            return JSONNumber(static_cast<std::int64_t>(number));
+        } else {
+            return JSONNumber(static_cast<std::uint64_t>(number));
+        }
+    }
+    void restore(const UnreadValue& unread, std::span<const std::string> at);
+
+    Storage storage_;
+};
+
+// A member that was asked for but not taken as the file held it, with the JSON form of what was used
+// instead, so that a writer can put the file's value back while the written tree still holds that
+// substitute.
+struct UnreadValue {
+    JSONValue raw;
+    JSONValue readAs;
+    bool operator==(const UnreadValue&) const = default;
+};
+
+struct ClosedRange {
+    double lower = 0;
+    double upper = 0;
+
+    // Not above lower gives lower; then above upper gives upper.
+    double clamp(double value) const;
+    bool operator==(const ClosedRange&) const = default;
+};
+
+// Why a keyed decoding of a value failed.
+struct DecodeError {
+    enum class Kind : std::uint8_t { dataCorrupted, typeMismatch, keyNotFound, valueNotFound };
+    Kind kind = Kind::dataCorrupted;
+    std::string path;  // dotted path of the value at fault, empty at the root
+    std::string description;
+    bool operator==(const DecodeError&) const = default;
+};
+
+namespace jsondetail {
+// What a part reader answers: std::optional<Part>, or std::expected<std::optional<Part>, Error>.
+template <class Result>
+struct PartResult;
+template <class P>
+struct PartResult<std::optional<P>> {
+    using Part = P;
+    static constexpr bool canFail = false;
+};
+template <class P, class E>
+struct PartResult<std::expected<std::optional<P>, E>> {
+    using Part = P;
+    using Error = E;
+    static constexpr bool canFail = true;
+};
+template <class Read>
+struct PartRead
+    : PartResult<std::remove_cvref_t<std::invoke_result_t<Read&, const JSONValue&, const std::string&>>> {};
+}  // namespace jsondetail
+
+// Reads one JSON object tolerantly: every typed read answers its default for a missing member, clamps
+// numbers into their range, and records a member of the wrong type (or an unknown enumeration text)
+// under its dotted path from the document root, with the JSON form of the default it gave instead.
+// Every key a read asks for is remembered, so that what was never asked for can be carried along.
+class JSONObjectReader {
+public:
+    // ±2^53: every whole number in it is exact as a 64-bit float.
+    static constexpr ClosedRange defaultIntegerRange{-9007199254740992.0, 9007199254740992.0};
+
+    // No value, or a value that is not an object, gives a reader with no members.
+    explicit JSONObjectReader(std::optional<JSONValue> value, std::string path = {});
+
+    const JSONObject& members() const { return object_; }
+    // The dotted path of this object from the document root; empty at the root.
+    const std::string& path() const { return path_; }
+    const std::set<std::string, std::less<>>& known() const { return known_; }
+    const UnreadValues& unread() const { return unread_; }
+
+    // The key alone at the root, else path + "." + key; the path to give a reader of a nested object.
+    std::string pathOf(std::string_view key) const;
+
+    // The member as it stands; never recorded as unread.
+    std::optional<JSONValue> value(std::string_view key);
+    std::string string(std::string_view key, std::string_view defaultValue);
+    // A null member gives nothing and is not recorded.
+    std::optional<std::string> optionalString(std::string_view key,
+                                              std::optional<std::string> defaultValue = std::nullopt);
+    // A number is clamped into the range, then truncated toward zero. A missing member gives the
+    // default unclamped.
+    std::int64_t integer(std::string_view key, std::int64_t defaultValue,
+                         ClosedRange in = defaultIntegerRange);
+    // A non-finite number gives the default without being recorded.
+    double number(std::string_view key, double defaultValue);
+    // The result, default included, is clamped into the range; clamping is never recorded.
+    double number(std::string_view key, double defaultValue, ClosedRange in);
+
+    // An enumeration stored as its raw text, matched exactly. The default's text comes from
+    // rawValue(E), found by argument-dependent lookup; fromRaw answers the case a text names.
+    template <class E, class FromRaw>
+    requires std::is_enum_v<E> && std::is_invocable_r_v<std::optional<E>, FromRaw&, std::string_view> E
+    choice(std::string_view key, E defaultValue, FromRaw&& fromRaw) {
+        const JSONValue* member = lookUp(key);
+        if (member == nullptr) {
+            return defaultValue;
+        }
+        if (const std::string* text = member->asString()) {
+            if (std::optional<E> named = fromRaw(std::string_view(*text))) {
+                return *named;
+            }
+        }
+        markUnread(key, *member, JSONValue(std::string(rawValue(defaultValue))));
+        return defaultValue;
+    }
+    // The same, with the enumeration's cases listed.
+    template <class E>
+    requires std::is_enum_v<E> E choice(std::string_view key, E defaultValue,
+                                        std::type_identity_t<std::span<const E>> cases) {
+        return choice(key, defaultValue, [cases](std::string_view text) -> std::optional<E> {
+            for (E candidate : cases) {
+                if (std::string_view(rawValue(candidate)) == text) {
+                    return candidate;
+                }
+            }
+            return std::nullopt;
+        });
+    }
+
+    // An object member; anything else present (null included) is recorded with readAs() and gives
+    // nothing. readAs is called only when needed.
+    template <class ReadAs>
+    requires std::is_invocable_r_v<JSONValue, ReadAs&> std::optional<JSONValue> object(std::string_view key,
+                                                                                       ReadAs&& readAs) {
+        const JSONValue* member = lookUp(key);
+        if (member == nullptr) {
+            return std::nullopt;
+        }
+        if (member->isObject()) {
+            return *member;
+        }
+        markUnread(key, *member, readAs());
+        return std::nullopt;
+    }
+
+    // A nested part read by read(member, pathOf(key)). A missing or null member gives the default
+    // without reading. When read answers no part, the member is recorded with json(default) (or null
+    // without a default) and the default is the result. read answers either std::optional<Part>, or
+    // std::expected<std::optional<Part>, E> when it can fail; a failure is then handed back unchanged.
+    template <class ToJSON, class Read>
+    requires std::is_invocable_v<Read&, const JSONValue&, const std::string&>
+    auto part(std::string_view key, std::optional<typename jsondetail::PartRead<Read>::Part> defaultValue,
+              ToJSON&& json, Read&& read) {
+        using Traits = jsondetail::PartRead<Read>;
+        using Part = typename Traits::Part;
+        static_assert(std::is_invocable_r_v<JSONValue, ToJSON&, const Part&>);
+        auto fallBack = [&](const JSONValue& member) {
+            markUnread(key, member, defaultValue ? JSONValue(json(*defaultValue)) : JSONValue());
+            return defaultValue;
+        };
+        const JSONValue* member = lookUp(key);
+        if constexpr (Traits::canFail) {
+            using Answer = std::expected<std::optional<Part>, typename Traits::Error>;
+            if (member == nullptr || member->isNull()) {
+                return Answer(std::move(defaultValue));
+            }
+            auto outcome = read(*member, pathOf(key));
+            if (!outcome) {
+                return Answer(std::unexpected(std::move(outcome).error()));
+            }
+            if (outcome->has_value()) {
+                return Answer(std::move(*outcome));
+            }
+            return Answer(fallBack(*member));
+        } else {
+            if (member == nullptr || member->isNull()) {
+                return defaultValue;
+            }
+            std::optional<Part> outcome = read(*member, pathOf(key));
+            if (outcome) {
+                return outcome;
+            }
+            return fallBack(*member);
+        }
+    }
+
+    // Records raw under the path of key, replacing an earlier entry; a raw that cannot be written
+    // (it holds an infinite or NaN number) is not recorded.
+    void markUnread(std::string_view key, JSONValue raw, JSONValue readAs);
+    // Takes a nested reader's unread values; an entry already present under the same path is replaced.
+    void absorb(const UnreadValues& unread);
+    // The members no read asked for, unchanged.
+    JSONObject extras() const;
+
+    bool operator==(const JSONObjectReader&) const = default;
+
+private:
+    // Remembers key as asked for and answers the member, if any.
+    const JSONValue* lookUp(std::string_view key);
+
+    JSONObject object_;
+    std::string path_;
+    std::set<std::string, std::less<>> known_;
+    UnreadValues unread_;
+};
+
+}  // namespace orvanta
+
+template <>
+struct std::hash<orvanta::JSONNumber> {
+    std::size_t operator()(const orvanta::JSONNumber& number) const { return number.hash(); }
+};
+
+template <>
+struct std::hash<orvanta::JSONValue> {
+    std::size_t operator()(const orvanta::JSONValue& value) const { return value.hash(); }
+};

@@ -1,0 +1,83 @@
+#include "core/geometry/key_label.h"
+
+#include <gtest/gtest.h>
+
+namespace orvanta {
+namespace {
+
+using enum KeyID;
+constexpr std::nullopt_t none = std::nullopt;
+
+TEST(KeyLabel, OnlyCharacterKeysAndSpaceGoWithoutAPrintedLabel) {
+    for (KeyID key : allKeyIDs()) {
+        EXPECT_EQ(KeyLabel::apple(key).has_value(), kind(key) != KeyKind::character) << rawValue(key);
+    }
+}
+
+TEST(KeyLabel, PrintedLabels) {
+    const struct {
+        KeyID key;
+        KeyLabel label;
+    } cases[] = {
+        {escape, {none, "esc", none}},
+        {tab, {"⇥", "tab", none}},
+        {capsLock, {"⇪", "caps lock", none}},
+        {enter, {"↩", "return", none}},
+        {backspace, {"⌫", "delete", none}},
+        {shiftRight, {"⇧", "shift", none}},
+        {controlLeft, {"⌃", "control", none}},
+        {altRight, {"⌥", "option", none}},
+        {metaLeft, {"⌘", "command", none}},
+        {fn, {none, "fn", "globe"}},
+        {arrowLeft, {"◀", none, none}},
+        {arrowRight, {"▶", none, none}},
+        {arrowUp, {"▲", none, none}},
+        {arrowDown, {"▼", none, none}},
+        {lang2Eisu, {none, "英数", none}},
+        {lang1Kana, {none, "かな", none}},
+        {f1, {none, "F1", "sun.min"}},
+        {f3, {none, "F3", "rectangle.3.group"}},
+        {f5, {none, "F5", "mic"}},
+        {f10, {none, "F10", "speaker.slash"}},
+        {f12, {none, "F12", "speaker.wave.3"}},
+        {f13, {none, "F13", none}},
+        {f19, {none, "F19", none}},
+        {touchID, {none, none, "touchid"}},
+        {lockKey, {none, none, "lock"}},
+        {help, {none, "help", none}},
+        {home, {"↖", "home", none}},
+        {end, {"↘", "end", none}},
+        {pageUp, {"⇞", "page up", none}},
+        {pageDown, {"⇟", "page down", none}},
+        {forwardDelete, {"⌦", "delete", none}},
+        {numpad0, {"0", none, none}},
+        {numpad9, {"9", none, none}},
+        {numpadDecimal, {".", none, none}},
+        {numpadAdd, {"+", none, none}},
+        {numpadSubtract, {"-", none, none}},
+        {numpadMultiply, {"*", none, none}},
+        {numpadDivide, {"/", none, none}},
+        {numpadEqual, {"=", none, none}},
+        {numpadComma, {",", none, none}},
+        {numpadEnter, {"⌤", "enter", none}},
+        {numpadClear, {"⌧", "clear", none}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(KeyLabel::apple(c.key).has_value()) << rawValue(c.key);
+        EXPECT_EQ(*KeyLabel::apple(c.key), c.label) << rawValue(c.key);
+    }
+    EXPECT_FALSE(KeyLabel::apple(keyA));
+    EXPECT_FALSE(KeyLabel::apple(space));
+    EXPECT_FALSE(KeyLabel::apple(intlRo));
+}
+
+TEST(KeyLabel, EveryFunctionKeyPrintsItsName) {
+    for (KeyID key = f1; key <= f19; key = static_cast<KeyID>(ordinal(key) + 1)) {
+        ASSERT_TRUE(KeyLabel::apple(key)) << rawValue(key);
+        EXPECT_EQ(KeyLabel::apple(key)->word, std::string(rawValue(key)));
+        EXPECT_EQ(KeyLabel::apple(key)->symbol.has_value(), key <= f12) << rawValue(key);
+    }
+}
+
+}  // namespace
+}  // namespace orvanta
