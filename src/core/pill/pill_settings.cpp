@@ -43,4 +43,33 @@ void PillSettings::setFadeAfter(double value) { fadeAfter_ = clampFinite(value, 
 
 void PillSettings::setScale(double value) { scale_ = clampFinite(value, scaleRange, 1.0); }
 
+JSONValue toJSON(const PillSettings& settings) {
+    JSONObject object;
+    object.emplace("filter", JSONValue(rawValue(settings.filter)));
+    object.emplace("historyLength", JSONValue(settings.historyLength()));
+    object.emplace("fadeAfter", JSONValue(settings.fadeAfter()));
+    object.emplace("scale", JSONValue(settings.scale()));
+    return JSONValue(std::move(object));
+}
+
+std::expected<PillSettings, DecodeError> pillSettingsFromJSON(const JSONValue& json) {
+    if (!json.isObject())
+        return std::unexpected(DecodeError{DecodeError::Kind::typeMismatch, "", "pill settings are not an object"});
+    PillSettings settings;
+    if (const JSONValue* filter = json.find("filter"); filter && filter->asString())
+        settings.filter = pillFilterFromRawValue(*filter->asString()).value_or(PillFilter::everything);
+    if (const JSONValue* length = json.find("historyLength"); length && length->asNumber()) {
+        // Only a whole number counts; 3.5 or "3" keep the default.
+        if (auto whole = length->asNumber()->int64())
+            settings.setHistoryLength(*whole);
+        else if (length->asNumber()->uint64())
+            settings.setHistoryLength(PillSettings::historyRange.upper);
+    }
+    if (const JSONValue* fade = json.find("fadeAfter"); fade && fade->asNumber())
+        settings.setFadeAfter(fade->asNumber()->value());
+    if (const JSONValue* scale = json.find("scale"); scale && scale->asNumber())
+        settings.setScale(scale->asNumber()->value());
+    return settings;
+}
+
 }  // namespace orvanta

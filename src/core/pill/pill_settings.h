@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <span>
 #include <string_view>
+
+#include "core/json/json_value.h"
 
 namespace orvanta {
 
@@ -45,5 +48,10 @@ private:
     double fadeAfter_ = 2.5;
     double scale_ = 1.0;
 };
+
+JSONValue toJSON(const PillSettings& settings);
+// Each member is read by itself: a bad one takes its default without spoiling the others. Only a value
+// that is not an object fails.
+std::expected<PillSettings, DecodeError> pillSettingsFromJSON(const JSONValue& json);
 
 }  // namespace orvanta

@@ -44,3 +44,47 @@ TEST(PillFilter, TextValues) {
 
 }  // namespace
 }  // namespace orvanta
+
+namespace orvanta {
+namespace {
+
+PillSettings read(std::string_view text) {
+    auto json = JSONValue::parse(text);
+    EXPECT_TRUE(json) << text;
+    auto settings = pillSettingsFromJSON(*json);
+    EXPECT_TRUE(settings) << text;
+    return settings.value_or(PillSettings());
+}
+
+TEST(PillSettingsJSON, EachMemberReadByItself) {
+    const struct {
+        std::string_view text;
+        PillSettings expected;
+    } cases[] = {
+        {"{}", PillSettings()},
+        {R"({"historyLength": 0})", PillSettings(PillFilter::everything, 1, 2.5, 1.0)},
+        {R"({"historyLength": 99})", PillSettings(PillFilter::everything, 8, 2.5, 1.0)},
+        {R"({"historyLength": "3"})", PillSettings()},
+        {R"({"historyLength": 3.5})", PillSettings()},
+        {R"({"fadeAfter": 0.2, "scale": 2})", PillSettings(PillFilter::everything, 4, 1.0, 1.25)},
+        {R"({"fadeAfter": 12, "scale": 0.5})", PillSettings(PillFilter::everything, 4, 10.0, 0.8)},
+        {R"({"fadeAfter": 3.75, "scale": "big"})", PillSettings(PillFilter::everything, 4, 3.75, 1.0)},
+        {R"({"filter": "all", "historyLength": 2})", PillSettings(PillFilter::everything, 2, 2.5, 1.0)},
+        {R"({"filter": "shortcutsOnly", "extra": true})", PillSettings(PillFilter::shortcutsOnly, 4, 2.5, 1.0)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read(c.text), c.expected) << c.text;
+
+    EXPECT_FALSE(pillSettingsFromJSON(JSONValue(JSONArray{})));
+}
+
+TEST(PillSettingsJSON, WritesAllFourAndReadsBack) {
+    PillSettings settings(PillFilter::shortcutsAndSpecialKeys, 7, 1.25, 0.875);
+    JSONValue json = toJSON(settings);
+    ASSERT_TRUE(json.asObject());
+    EXPECT_EQ(json.asObject()->size(), 4u);
+    EXPECT_EQ(*json.find("filter")->asString(), "shortcutsAndSpecialKeys");
+    EXPECT_EQ(pillSettingsFromJSON(json), settings);
+}
+
+}  // namespace
+}  // namespace orvanta
