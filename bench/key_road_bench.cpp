@@ -1,12 +1,14 @@
-// The road one key event takes before anything is drawn: decoding, key state, the pill's repeat filter
-// and classifier, and the pill model. It runs for every key a person presses, so it must stay far below
-// a frame and allocate nothing once warmed. The allocation counter reports heap allocations per event.
+// The road one key event takes before anything is drawn: decoding, key state, the face state, the pill's
+// repeat filter and classifier, and the pill model. It runs for every key a person presses, so it must stay
+// far below a frame and allocate nothing once warmed. The allocation counter reports heap allocations per
+// event.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "core/faces/face_state.h"
 #include "core/keys/event_decoder.h"
 #include "core/keys/key_state.h"
 #include "core/legends/legend_set.h"
@@ -24,11 +26,16 @@ std::atomic<long> allocations{0};
 
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace orvanta {
 namespace {
@@ -42,6 +49,8 @@ LegendSet usLegends() {
 
 struct Road {
     KeyState keyState{0.4, 1.5};
+    FaceState faceState{CheatsheetSettings()};
+    const KeySet noLatches;
     PillRepeats repeats;
     PillModel pill{PillSettings()};
     LegendSet legends = usLegends();
@@ -50,18 +59,21 @@ struct Road {
 
     void feed(const RawEvent& raw) {
         auto event = EventDecoder::decode(raw);
-        if (!event) return;
+        if (!event)
+            return;
         keyState.apply(*event, now);
         const KeySet& held = keyState.snapshot().pressed;
+        faceState.apply(*event, held, noLatches, now);
         bool repeated = repeats.isRepeat(*event, held);
         auto none = [](const Combo&) -> std::optional<std::string> { return std::nullopt; };
         auto noChord = [](const Combo&, const Combo&) -> std::optional<std::string> { return std::nullopt; };
         auto noCompose = [](KeyID, KeyModifiers) -> std::optional<ComposedText> { return std::nullopt; };
         auto focused = [] { return true; };
-        auto input = PillClassifier::classify(*event, held, keyState.snapshot().capsLockOn, legends,
-                                              TopRowMode::media, none, none, true, repeated, focused,
-                                              std::nullopt, noChord, noCompose);
-        if (input) pill.apply(std::move(*input), now);
+        auto input =
+            PillClassifier::classify(*event, held, keyState.snapshot().capsLockOn, legends, TopRowMode::media,
+                                     none, none, true, repeated, focused, std::nullopt, noChord, noCompose);
+        if (input)
+            pill.apply(std::move(*input), now);
     }
 
     // One typed character: the key goes down and comes up again 1/8 s later.
@@ -78,14 +90,15 @@ struct Road {
 
 void BM_TypedCharacter(benchmark::State& state) {
     Road road;
-    for (int i = 0; i < 64; ++i) road.typeOne();  // warm: the typing chip is full and cut from here on
+    for (int i = 0; i < 64; ++i)
+        road.typeOne();  // warm: the typing chip is full and cut from here on
     long before = allocations.load();
     for (auto _ : state) {
         road.typeOne();
         benchmark::DoNotOptimize(road.pill.items().data());
     }
-    state.counters["allocs/event"] = benchmark::Counter(
-        static_cast<double>(allocations.load() - before) / (2.0 * static_cast<double>(state.iterations())));
+    state.counters["allocs/event"] = benchmark::Counter(static_cast<double>(allocations.load() - before) /
+                                                        (2.0 * static_cast<double>(state.iterations())));
     state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(BM_TypedCharacter);

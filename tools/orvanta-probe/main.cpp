@@ -24,9 +24,12 @@ int main(int argc, char** argv) {
         return argc < 2 ? 1 : 0;
     }
     std::string_view command = argv[1];
-    if (command == "keyspec") return runKeySpec(argc - 2, argv + 2);
-    if (command == "replay") return runReplay(argc - 2, argv + 2);
-    if (command == "geometry") return runGeometry(argc - 2, argv + 2);
+    if (command == "keyspec")
+        return runKeySpec(argc - 2, argv + 2);
+    if (command == "replay")
+        return runReplay(argc - 2, argv + 2);
+    if (command == "geometry")
+        return runGeometry(argc - 2, argv + 2);
     std::fprintf(stderr, "orvanta-probe: unknown subcommand %s\n", argv[1]);
     return 1;
 }

@@ -1,8 +1,271 @@
+// orvanta-probe replay: drives one key state, face state, pill repeat filter, classifier and pill model
+// from JSON lines, the way the overlay's coordinator drives them, and prints what each would show.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "commands.h"
+#include "core/faces/face_state.h"
+#include "core/keys/key_event.h"
+#include "core/keys/key_state.h"
+#include "core/legends/legend_set.h"
+#include "core/pill/pill_classifier.h"
+#include "core/pill/pill_model.h"
+#include "core/pill/pill_repeats.h"
 
-int runReplay(int, char**) {
-    std::fputs("orvanta-probe: replay is not built yet\n", stderr);
-    return 2;
+namespace {
+
+using nlohmann::json;
+using namespace orvanta;
+
+constexpr double holdDelay = 0.4;
+constexpr double sweepAfter = 1.5;
+
+// What the sweep asks about: the keys a line names as really down, nothing else.
+class ListedKeys final : public LiveKeyState {
+public:
+    KeySet down;
+    bool isDown(KeyID key) const override { return down.contains(key); }
+};
+
+std::optional<uint64_t> number(const json& value) {
+    if (value.is_number_unsigned())
+        return value.get<uint64_t>();
+    if (value.is_number_integer() && value.get<int64_t>() >= 0)
+        return static_cast<uint64_t>(value.get<int64_t>());
+    return std::nullopt;
+}
+
+std::optional<KeyEvent> parseEvent(const json& event, uint64_t stamp) {
+    if (!event.is_object() || event.size() != 1)
+        return std::nullopt;
+    const std::string& kind = event.begin().key();
+    const json& body = event.begin().value();
+    if (!body.is_object())
+        return std::nullopt;
+    auto keyName = [&]() -> std::optional<std::string> {
+        auto it = body.find("key");
+        if (it == body.end() || !it->is_string())
+            return std::nullopt;
+        return it->get<std::string>();
+    };
+    auto flags = [&]() -> std::optional<uint64_t> {
+        auto it = body.find("flags");
+        return it == body.end() ? std::optional<uint64_t>(0) : number(*it);
+    };
+    auto truth = [&](const char* name) {
+        auto it = body.find(name);
+        return it != body.end() && it->is_boolean() && it->get<bool>();
+    };
+    if (kind == "keyDown" || kind == "keyUp") {
+        auto name = keyName();
+        auto key = name ? keyIDFromName(*name) : std::nullopt;
+        auto bits = flags();
+        if (!key || !bits)
+            return std::nullopt;
+        if (kind == "keyDown")
+            return KeyDown{*key, truth("isRepeat"), *bits, stamp};
+        return KeyUp{*key, *bits, stamp};
+    }
+    if (kind == "flagsChanged") {
+        auto bits = flags();
+        if (!bits)
+            return std::nullopt;
+        std::optional<KeyID> key;
+        if (auto name = keyName()) {
+            key = keyIDFromName(*name);
+            if (!key)
+                return std::nullopt;
+        }
+        return FlagsChanged{key, *bits, stamp};
+    }
+    if (kind == "media") {
+        auto name = keyName();
+        auto key = name ? mediaKeyFromCaseName(*name) : std::nullopt;
+        if (!key)
+            return std::nullopt;
+        return MediaKeyEvent{*key, truth("isDown"), stamp};
+    }
+    return std::nullopt;
+}
+
+json deadline(std::optional<double> next) {
+    return next ? json(*next) : json(nullptr);
+}
+
+std::string_view layerName(CharacterLayer layer) {
+    switch (layer) {
+        case CharacterLayer::base:
+            return "base";
+        case CharacterLayer::shift:
+            return "shift";
+        case CharacterLayer::option:
+            return "option";
+        case CharacterLayer::optionShift:
+            return "optionShift";
+    }
+    return "base";
+}
+
+std::string_view chipKindName(ChipKind kind) {
+    switch (kind) {
+        case ChipKind::shortcut:
+            return "shortcut";
+        case ChipKind::special:
+            return "special";
+        case ChipKind::layer:
+            return "layer";
+        case ChipKind::notice:
+            return "notice";
+        case ChipKind::click:
+            return "click";
+        case ChipKind::status:
+            return "status";
+    }
+    return "shortcut";
+}
+
+json keyStateJSON(const KeyState& state) {
+    std::vector<std::string> pressed;
+    for (KeyID key : state.snapshot().pressed)
+        pressed.emplace_back(rawValue(key));
+    std::sort(pressed.begin(), pressed.end());
+    return {{"pressed", pressed},
+            {"capsLock", state.snapshot().capsLockOn},
+            {"layer", layerName(state.snapshot().layer)},
+            {"next", deadline(state.nextDeadline())}};
+}
+
+json faceJSON(const FaceState& state) {
+    const BoardFace& face = state.face();
+    json out;
+    if (face.isKeys()) {
+        out["kind"] = "keys";
+    } else if (face.isToolKeys()) {
+        out["kind"] = "toolKeys";
+    } else if (const auto* sheet = face.asCheatsheet()) {
+        out["kind"] = "cheatsheet";
+        out["modifiers"] = sheet->modifiers.rawValue;
+        out["glyphs"] = sheet->modifiers.glyphs();
+        out["pinned"] = sheet->pinned;
+    } else if (const auto* layer = face.asLayer()) {
+        out["kind"] = "layer";
+        out["id"] = layer->id.string();
+    }
+    out["next"] = deadline(state.nextDeadline());
+    return out;
+}
+
+json keycapsJSON(const std::vector<KeyCapText>& keycaps) {
+    json out = json::array();
+    for (const KeyCapText& cap : keycaps)
+        out.push_back({{cap.isSymbol() ? "symbol" : "text", cap.string()}});
+    return out;
+}
+
+json pillJSON(const PillModel& pill) {
+    json items = json::array();
+    for (const PillItem& item : pill.items()) {
+        json entry = {
+            {"id", item.id}, {"touched", item.touched}, {"leavingSince", deadline(item.leavingSince)}};
+        if (const auto* typing = std::get_if<PillChip::Typing>(&item.chip.value)) {
+            entry["typing"] = typing->text;
+        } else {
+            const auto& keys = std::get<PillChip::Keys>(item.chip.value);
+            entry["keycaps"] = keycapsJSON(keys.keycaps);
+            entry["name"] = keys.name ? json(*keys.name) : json(nullptr);
+            entry["count"] = keys.count;
+            entry["kind"] = chipKindName(keys.kind);
+        }
+        items.push_back(std::move(entry));
+    }
+    return {{"items", std::move(items)}, {"next", deadline(pill.nextDeadline())}};
+}
+
+}  // namespace
+
+int runReplay(int argc, char**) {
+    if (argc != 0) {
+        std::fputs("usage: orvanta-probe replay < lines\n", stderr);
+        return 1;
+    }
+    KeyState keyState(holdDelay, sweepAfter);
+    FaceState faceState{CheatsheetSettings()};
+    PillRepeats repeats;
+    PillModel pill{PillSettings()};
+    const LegendSet legends;  // no layout: the classifier falls back to the US characters
+    const KeySet noLatches;
+    ListedKeys live;
+
+    auto noName = [](const Combo&) -> std::optional<std::string> { return std::nullopt; };
+    auto noChord = [](const Combo&, const Combo&) -> std::optional<std::string> { return std::nullopt; };
+    auto noCompose = [](KeyID, KeyModifiers) -> std::optional<ComposedText> { return std::nullopt; };
+    auto notInTextField = [] { return false; };
+
+    int status = 0;
+    std::string line;
+    for (int number = 1; std::getline(std::cin, line); ++number) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
+        json input = json::parse(line, nullptr, false);
+        auto fail = [&](const char* why) {
+            std::fprintf(stderr, "orvanta-probe: line %d: %s\n", number, why);
+            std::puts(json({{"error", why}}).dump().c_str());
+            status = 1;
+        };
+        if (input.is_discarded() || !input.is_object()) {
+            fail("not a JSON object");
+            continue;
+        }
+        auto t = input.find("t");
+        if (t == input.end() || !t->is_number() || !std::isfinite(t->get<double>()) || t->get<double>() < 0) {
+            fail("missing or bad \"t\"");
+            continue;
+        }
+        const double now = t->get<double>();
+        live.down.clear();
+        if (auto down = input.find("down"); down != input.end() && down->is_array()) {
+            for (const json& name : *down)
+                if (name.is_string())
+                    if (auto key = keyIDFromName(name.get<std::string>()))
+                        live.down.insert(*key);
+        }
+
+        if (auto event = input.find("event"); event != input.end()) {
+            auto decoded = parseEvent(*event, static_cast<uint64_t>(std::llround(now * 1e9)));
+            if (!decoded) {
+                fail("bad \"event\"");
+                continue;
+            }
+            keyState.apply(*decoded, now);
+            const KeySet& held = keyState.snapshot().pressed;
+            faceState.apply(*decoded, held, noLatches, now);
+            bool repeated = repeats.isRepeat(*decoded, held);
+            if (auto accent = PillClassifier::accent(*decoded, held, true, noCompose))
+                pill.apply(PillInput::typed(*accent), now);
+            auto classified = PillClassifier::classify(
+                *decoded, held, keyState.snapshot().capsLockOn, legends, TopRowMode::media, noName, noName,
+                true, repeated, notInTextField, std::nullopt, noChord, noCompose);
+            if (classified)
+                pill.apply(std::move(*classified), now);
+        } else if (auto tick = input.find("tick"); tick != input.end() && tick->is_boolean()) {
+            // A sweep that drops keys whose releases were missed changes what the face sees as held.
+            if (keyState.tick(now, live))
+                faceState.latchesChanged(noLatches, keyState.snapshot().pressed, now);
+            faceState.tick(now);
+            pill.tick(now);
+        } else {
+            fail("neither \"event\" nor \"tick\"");
+            continue;
+        }
+        json out = {
+            {"keyState", keyStateJSON(keyState)}, {"face", faceJSON(faceState)}, {"pill", pillJSON(pill)}};
+        std::puts(out.dump().c_str());
+    }
+    return status;
 }

@@ -51,7 +51,9 @@ enum class MediaKey : uint8_t {
 };
 
 std::optional<MediaKey> mediaKeyFromRawValue(int64_t raw);
-inline constexpr int rawValue(MediaKey key) { return static_cast<int>(key); }
+inline constexpr int rawValue(MediaKey key) {
+    return static_cast<int>(key);
+}
 std::span<const MediaKey, 12> allMediaKeys();
 // The F-row key that carries the media key on the board; none for keyboard illumination.
 std::optional<KeyID> appleFRowKey(MediaKey key);

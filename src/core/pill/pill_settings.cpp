@@ -9,24 +9,31 @@ namespace {
 
 constexpr std::array<PillFilter, 3> filters{PillFilter::everything, PillFilter::shortcutsOnly,
                                             PillFilter::shortcutsAndSpecialKeys};
-constexpr std::array<std::string_view, 3> filterNames{"everything", "shortcutsOnly", "shortcutsAndSpecialKeys"};
+constexpr std::array<std::string_view, 3> filterNames{"everything", "shortcutsOnly",
+                                                      "shortcutsAndSpecialKeys"};
 
 double clampFinite(double value, PillSettings::Range range, double fallback) {
-    if (!std::isfinite(value)) return fallback;
+    if (!std::isfinite(value))
+        return fallback;
     return std::min(std::max(value, range.lower), range.upper);
 }
 
 }  // namespace
 
-std::string_view rawValue(PillFilter filter) { return filterNames[static_cast<std::size_t>(filter)]; }
+std::string_view rawValue(PillFilter filter) {
+    return filterNames[static_cast<std::size_t>(filter)];
+}
 
 std::optional<PillFilter> pillFilterFromRawValue(std::string_view text) {
     for (std::size_t i = 0; i < filterNames.size(); ++i)
-        if (filterNames[i] == text) return filters[i];
+        if (filterNames[i] == text)
+            return filters[i];
     return std::nullopt;
 }
 
-std::span<const PillFilter, 3> allPillFilters() { return filters; }
+std::span<const PillFilter, 3> allPillFilters() {
+    return filters;
+}
 
 PillSettings::PillSettings(PillFilter filter, int64_t historyLength, double fadeAfter, double scale)
     : filter(filter) {
@@ -39,9 +46,13 @@ void PillSettings::setHistoryLength(int64_t value) {
     historyLength_ = std::min(std::max(value, historyRange.lower), historyRange.upper);
 }
 
-void PillSettings::setFadeAfter(double value) { fadeAfter_ = clampFinite(value, fadeRange, 2.5); }
+void PillSettings::setFadeAfter(double value) {
+    fadeAfter_ = clampFinite(value, fadeRange, 2.5);
+}
 
-void PillSettings::setScale(double value) { scale_ = clampFinite(value, scaleRange, 1.0); }
+void PillSettings::setScale(double value) {
+    scale_ = clampFinite(value, scaleRange, 1.0);
+}
 
 JSONValue toJSON(const PillSettings& settings) {
     JSONObject object;
@@ -54,7 +65,8 @@ JSONValue toJSON(const PillSettings& settings) {
 
 std::expected<PillSettings, DecodeError> pillSettingsFromJSON(const JSONValue& json) {
     if (!json.isObject())
-        return std::unexpected(DecodeError{DecodeError::Kind::typeMismatch, "", "pill settings are not an object"});
+        return std::unexpected(
+            DecodeError{DecodeError::Kind::typeMismatch, "", "pill settings are not an object"});
     PillSettings settings;
     if (const JSONValue* filter = json.find("filter"); filter && filter->asString())
         settings.filter = pillFilterFromRawValue(*filter->asString()).value_or(PillFilter::everything);

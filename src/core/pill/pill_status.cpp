@@ -10,11 +10,13 @@ std::string PillStatus::text() const {
     struct Visitor {
         std::string operator()(const SecureInputIn& s) const {
             // Without a name the sentence would end in a dangling "in ": say what is known instead.
-            if (s.app.empty()) return std::string(secureInputText);
+            if (s.app.empty())
+                return std::string(secureInputText);
             return std::string(hiddenInPrefix) + s.app;
         }
         std::string operator()(const HiddenIn& s) const {
-            if (s.app.empty()) return "Typing hidden";
+            if (s.app.empty())
+                return "Typing hidden";
             return std::string(hiddenInPrefix) + s.app;
         }
         std::string operator()(const SecureInput&) const { return std::string(secureInputText); }

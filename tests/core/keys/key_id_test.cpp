@@ -14,8 +14,8 @@ TEST(KeyID, CodeLookups) {
         uint16_t code;
         std::string_view name;
     } cases[] = {
-        {0x00, "KeyA"}, {0x0A, "IntlSection"}, {0x3F, "Fn"},        {0x47, "NumLock"},
-        {0x75, "Delete"}, {0x33, "Backspace"}, {0x5F, "NumpadComma"}, {0x66, "Lang2"},
+        {0x00, "KeyA"},   {0x0A, "IntlSection"}, {0x3F, "Fn"},          {0x47, "NumLock"},
+        {0x75, "Delete"}, {0x33, "Backspace"},   {0x5F, "NumpadComma"}, {0x66, "Lang2"},
     };
     for (const auto& c : cases) {
         auto key = keyIDFromMacKeyCode(c.code);
@@ -47,12 +47,14 @@ TEST(KeyID, NamesAreExact) {
     EXPECT_EQ(keyIDFromName("NumLock"), KeyID::numpadClear);
     EXPECT_EQ(keyIDFromName("Lock"), KeyID::lockKey);
     EXPECT_EQ(keyIDFromName("Delete"), KeyID::forwardDelete);
-    for (std::string_view bad : {"keya", "KeyA ", "", "KEYA"}) EXPECT_FALSE(keyIDFromName(bad)) << bad;
+    for (std::string_view bad : {"keya", "KeyA ", "", "KEYA"})
+        EXPECT_FALSE(keyIDFromName(bad)) << bad;
 }
 
 TEST(KeyID, KindCountsAndImpliedFn) {
     std::array<int, 7> counts{};
-    for (KeyID key : allKeyIDs()) ++counts[static_cast<int>(kind(key))];
+    for (KeyID key : allKeyIDs())
+        ++counts[static_cast<int>(kind(key))];
     EXPECT_EQ(counts, (std::array<int, 7>{51, 10, 2, 23, 10, 19, 2}));
 
     EXPECT_TRUE(isKeypad(KeyID::numpadEnter));
@@ -60,7 +62,8 @@ TEST(KeyID, KindCountsAndImpliedFn) {
     EXPECT_FALSE(isKeypad(KeyID::enter));
 
     int implied = 0;
-    for (KeyID key : allKeyIDs()) implied += carriesImpliedFn(key);
+    for (KeyID key : allKeyIDs())
+        implied += carriesImpliedFn(key);
     EXPECT_EQ(implied, 19 + 10 + 1);
     EXPECT_TRUE(carriesImpliedFn(KeyID::numpadClear));
     EXPECT_FALSE(carriesImpliedFn(KeyID::fn));
@@ -74,22 +77,27 @@ TEST(KeyAliases, AlternativeCodes) {
     EXPECT_EQ(KeyAliases::codes(KeyID::f4), (std::vector<uint16_t>{177, 131}));
     EXPECT_TRUE(KeyAliases::codes(KeyID::keyA).empty());
     for (KeyID key : allKeyIDs())
-        for (uint16_t alias : KeyAliases::codes(key)) EXPECT_FALSE(keyIDFromMacKeyCode(alias));
+        for (uint16_t alias : KeyAliases::codes(key))
+            EXPECT_FALSE(keyIDFromMacKeyCode(alias));
 }
 
 TEST(MediaKey, RawValuesAndFRow) {
     EXPECT_EQ(mediaKeyFromRawValue(7), MediaKey::mute);
     EXPECT_EQ(mediaKeyFromRawValue(22), MediaKey::illuminationDown);
-    for (int64_t bad : {4, 5, 6, 8, 15, 23, -1}) EXPECT_FALSE(mediaKeyFromRawValue(bad)) << bad;
+    for (int64_t bad : {4, 5, 6, 8, 15, 23, -1})
+        EXPECT_FALSE(mediaKeyFromRawValue(bad)) << bad;
     EXPECT_EQ(appleFRowKey(MediaKey::fast), KeyID::f9);
     EXPECT_EQ(appleFRowKey(MediaKey::rewind), KeyID::f7);
     EXPECT_FALSE(appleFRowKey(MediaKey::illuminationUp));
-    for (MediaKey key : allMediaKeys()) EXPECT_EQ(mediaKeyFromCaseName(caseName(key)), key);
+    for (MediaKey key : allMediaKeys())
+        EXPECT_EQ(mediaKeyFromCaseName(caseName(key)), key);
 }
 
 TEST(KeyEvent, EqualityAndDeviceBits) {
-    EXPECT_NE(KeyEvent(KeyDown{KeyID::keyA, false, 0x100, 1}), KeyEvent(KeyDown{KeyID::keyA, false, 0x100, 2}));
-    EXPECT_NE(KeyEvent(FlagsChanged{std::nullopt, 0x100, 1}), KeyEvent(FlagsChanged{KeyID::shiftLeft, 0x100, 1}));
+    EXPECT_NE(KeyEvent(KeyDown{KeyID::keyA, false, 0x100, 1}),
+              KeyEvent(KeyDown{KeyID::keyA, false, 0x100, 2}));
+    EXPECT_NE(KeyEvent(FlagsChanged{std::nullopt, 0x100, 1}),
+              KeyEvent(FlagsChanged{KeyID::shiftLeft, 0x100, 1}));
     EXPECT_EQ(DeviceModifierBits::side(KeyID::controlRight), 0x2000u);
     EXPECT_FALSE(DeviceModifierBits::side(KeyID::capsLock));
     EXPECT_FALSE(DeviceModifierBits::side(KeyID::fn));

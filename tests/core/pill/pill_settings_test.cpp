@@ -37,7 +37,8 @@ TEST(PillSettings, SettersClampEveryPath) {
 }
 
 TEST(PillFilter, TextValues) {
-    for (PillFilter filter : allPillFilters()) EXPECT_EQ(pillFilterFromRawValue(rawValue(filter)), filter);
+    for (PillFilter filter : allPillFilters())
+        EXPECT_EQ(pillFilterFromRawValue(rawValue(filter)), filter);
     EXPECT_FALSE(pillFilterFromRawValue("all"));
     EXPECT_EQ(rawValue(PillFilter::shortcutsAndSpecialKeys), "shortcutsAndSpecialKeys");
 }
@@ -70,9 +71,11 @@ TEST(PillSettingsJSON, EachMemberReadByItself) {
         {R"({"fadeAfter": 12, "scale": 0.5})", PillSettings(PillFilter::everything, 4, 10.0, 0.8)},
         {R"({"fadeAfter": 3.75, "scale": "big"})", PillSettings(PillFilter::everything, 4, 3.75, 1.0)},
         {R"({"filter": "all", "historyLength": 2})", PillSettings(PillFilter::everything, 2, 2.5, 1.0)},
-        {R"({"filter": "shortcutsOnly", "extra": true})", PillSettings(PillFilter::shortcutsOnly, 4, 2.5, 1.0)},
+        {R"({"filter": "shortcutsOnly", "extra": true})",
+         PillSettings(PillFilter::shortcutsOnly, 4, 2.5, 1.0)},
     };
-    for (const auto& c : cases) EXPECT_EQ(read(c.text), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(read(c.text), c.expected) << c.text;
 
     EXPECT_FALSE(pillSettingsFromJSON(JSONValue(JSONArray{})));
 }
