@@ -4,3 +4,16 @@
 int runKeySpec(int argc, char** argv);
 int runReplay(int argc, char** argv);
 int runGeometry(int argc, char** argv);
+int runTheme(int argc, char** argv);
+int runDoc(int argc, char** argv);
+int runMigration(int argc, char** argv);
+int runListen(int argc, char** argv);
+int runLegends(int argc, char** argv);
+int runPost(int argc, char** argv);
+int runRender(int argc, char** argv);
+
+// The document kinds of `doc KIND decode`, one function per owner; each reads standard input.
+int runDocLayers(int argc, char** argv);
+int runDocSheet(int argc, char** argv);
+int runDocProfiles(int argc, char** argv);
+int runDocSettings(const char* kind, int argc, char** argv);

@@ -13,7 +13,15 @@ void printHelp() {
         "subcommands:\n"
         "  keyspec canon TEXT        canonical written form of a key sequence\n"
         "  replay                    drive key state, face state and pill from JSON lines on stdin\n"
-        "  geometry MODEL STANDARD   keyboard geometry as JSON");
+        "  geometry MODEL STANDARD   keyboard geometry as JSON\n"
+        "  theme decode|builtin|list theme files and the built-in catalogue\n"
+        "  doc KIND decode           documents and settings values (layers, sheet, profiles, overlay,\n"
+        "                            presentation, app)\n"
+        "  migration plan            the plan of the move from the former name\n"
+        "  listen [--count N]        live keys from the X display as JSON lines\n"
+        "  legends --layout ID       legends of a keyboard layout\n"
+        "  post --text T | --keys S  post text or keys through the live poster\n"
+        "  render board|pill|...     render pictures off screen to PNG");
 }
 
 }  // namespace
