@@ -38,6 +38,20 @@ int main(int argc, char** argv) {
         return runReplay(argc - 2, argv + 2);
     if (command == "geometry")
         return runGeometry(argc - 2, argv + 2);
+    if (command == "theme")
+        return runTheme(argc - 2, argv + 2);
+    if (command == "doc")
+        return runDoc(argc - 2, argv + 2);
+    if (command == "migration")
+        return runMigration(argc - 2, argv + 2);
+    if (command == "listen")
+        return runListen(argc - 2, argv + 2);
+    if (command == "legends")
+        return runLegends(argc - 2, argv + 2);
+    if (command == "post")
+        return runPost(argc - 2, argv + 2);
+    if (command == "render")
+        return runRender(argc - 2, argv + 2);
     std::fprintf(stderr, "orvanta-probe: unknown subcommand %s\n", argv[1]);
     return 1;
 }
