@@ -49,4 +49,86 @@ expect replay-held-command 1 0 -- bash -c 'printf "%s\n" "$1" | sed -n 5p | grep
 expect replay-cheatsheet-after-hold 1 0 -- bash -c 'printf "%s\n" "$1" | sed -n 6p | grep -c -F "\"kind\":\"cheatsheet\""' _ "$replay_out"
 expect replay-shortcut-chip 1 0 -- bash -c 'printf "%s\n" "$1" | sed -n 7p | grep -c -F "\"keycaps\":[{\"text\":\"⌘\"},{\"text\":\"K\"}],\"kind\":\"shortcut\""' _ "$replay_out"
 expect replay-bad-line '{"error":"not a JSON object"}' 1 -- bash -c 'echo "nope" | "$1" replay' _ "$probe"
+# doc overlay|presentation|app: settings values read as their stores read them, written back
+settings_data="$(dirname "$0")/../data/settings"
+expect doc-overlay-both-mode-from-keyboard-mode 3 0 -- bash -c '"$1" doc overlay decode < "$2" | grep -o -F -e "\"bothUnit\":44," -e "\"bothLayout\":{\"lastDisplay\":\"69733382\"," -e "\"pillLayout\":{\"positions\":{}}" | wc -l' _ "$probe" "$settings_data/overlay_before_both_mode.json"
+expect doc-overlay-unread-key-dropped 0 0 -- bash -c '"$1" doc overlay decode < "$2" | grep -o -F legacyFlag | wc -l' _ "$probe" "$settings_data/overlay_before_both_mode.json"
+expect doc-overlay-unit-kept-idle-fade-refused '"unit":100,"visible":true}' 0 -- bash -c 'echo "{\"unit\":100,\"idleFadeSeconds\":7}" | "$1" doc overlay decode | grep -o -F "\"unit\":100,\"visible\":true}"' _ "$probe"
+expect doc-overlay-counts-on-stderr '{"skipped":0}' 0 -- bash -c 'echo "{}" | "$1" doc overlay decode 2>&1 >/dev/null' _ "$probe"
+expect doc-overlay-not-an-object '{"error":"notAnObject","message":"overlay.v1 is not a JSON object"}' 1 -- bash -c 'echo "[1]" | "$1" doc overlay decode' _ "$probe"
+expect doc-overlay-malformed malformed 1 -- bash -c 'set -o pipefail; echo "{" | "$1" doc overlay decode | grep -o -F malformed' _ "$probe"
+expect doc-presentation-array-is-defaults 1 0 -- bash -c 'echo "[]" | "$1" doc presentation decode | grep -c -F "\"sounds\":{\"playWhen\":\"overlayShown\",\"volume\":0.5}}"' _ "$probe"
+expect doc-presentation-never-wins-volume-clamped 2 0 -- bash -c 'echo "{\"sounds\":{\"pack\":\"nope\",\"volume\":3},\"recording\":{\"showIn\":[{\"bundleID\":\"a\",\"name\":\"A\"}],\"neverShowIn\":[{\"bundleID\":\"a\"}]}}" | "$1" doc presentation decode | grep -o -F -e "\"recording\":{\"neverShowIn\":[{\"bundleID\":\"a\",\"name\":\"a\"}],\"showIn\":[]," -e "\"sounds\":{\"playWhen\":\"overlayShown\",\"volume\":1}}" | wc -l' _ "$probe"
+expect doc-app-keeps-what-it-does-not-know '{"checksForUpdates":true,"fnTripleTapToggles":true,"shortcuts":{"clickToType":null,"future":1,"showHide":"x"},"showsMenuBarIcon":true,"theme":3,"welcomeCompleted":false}' 0 -- bash -c 'echo "{\"shortcuts\":{\"showHide\":\"x\",\"clickToType\":null,\"future\":1},\"theme\":3,\"showsMenuBarIcon\":\"no\"}" | "$1" doc app decode' _ "$probe"
+expect doc-app-unread-count '{"skipped":0,"unread":1}' 0 -- bash -c 'echo "{\"shortcuts\":{\"showHide\":\"x\"}}" | "$1" doc app decode 2>&1 >/dev/null' _ "$probe"
+expect doc-app-not-an-object '{"error":"notAnObject","message":"app.v1 is not a JSON object"}' 1 -- bash -c 'echo "\"x\"" | "$1" doc app decode' _ "$probe"
+# migration plan: the move from the former name
+expect migration-first-run '{"copiesFolder":true,"keepsAsideExistingFolder":true,"keys":["NSWindow Frame FennickSettings","overlay.v1"],"renamed":{"NSWindow Frame FennickSettings":"NSWindow Frame OrvantaSettings"},"skipsFolder":null}' 0 -- bash -c 'echo "{\"oldKeys\":[\"overlay.v1\",\"NSWindow Frame FennickSettings\",\"NSWindow Frame Other\",\"AppleLanguages\"],\"done\":false,\"failedFolderAttempts\":0,\"oldFolderExists\":true,\"newFolderExists\":true}" | "$1" migration plan' _ "$probe"
+expect migration-done null 0 -- bash -c 'echo "{\"oldKeys\":[\"overlay.v1\"],\"done\":true,\"oldFolderExists\":true}" | "$1" migration plan' _ "$probe"
+expect migration-nothing-of-ours null 0 -- bash -c 'echo "{\"oldKeys\":[\"AppleLanguages\",\"NSFonts\",\"com.apple.x\"]}" | "$1" migration plan' _ "$probe"
+expect migration-made-since '{"copiesFolder":false,"keepsAsideExistingFolder":false,"keys":[],"renamed":{},"skipsFolder":"orvantaFolderMadeSince"}' 0 -- bash -c 'echo "{\"failedFolderAttempts\":1,\"oldFolderExists\":true,\"newFolderExists\":true}" | "$1" migration plan' _ "$probe"
+expect migration-copy-failed 1 0 -- bash -c 'echo "{\"failedFolderAttempts\":2,\"oldFolderExists\":true}" | "$1" migration plan | grep -c -F "\"skipsFolder\":\"copyFailed\""' _ "$probe"
+expect migration-bad-member '{"error":"badMember","member":"failedFolderAttempts"}' 1 -- bash -c 'echo "{\"failedFolderAttempts\":1.5}" | "$1" migration plan' _ "$probe"
+expect migration-unknown-member '{"error":"unknownMember","member":"oldFolder"}' 1 -- bash -c 'echo "{\"oldFolder\":true}" | "$1" migration plan' _ "$probe"
+expect migration-usage "" 1 -- "$probe" migration
+# doc layers: the layers file as the layer store reads and writes it
+layers_data="$(cd "$(dirname "$0")/../data/layers" && pwd)"
+expect doc-layers-counts '{"fromNewer":1,"layers":2,"skipped":2}' 0 -- bash -c '"$1" doc layers decode < "$2" 2>&1 >/dev/null' _ "$probe" "$layers_data/newer_version.json"
+expect doc-layers-keeps-version-and-extras 2 0 -- bash -c '"$1" doc layers decode < "$2" | grep -c -E "^  \"(version\": 3|exportedBy\": \"a later release\")"' _ "$probe" "$layers_data/newer_version.json"
+expect doc-layers-set-aside-written-back 2 0 -- bash -c '"$1" doc layers decode < "$2" | grep -c -E "\"name\": \"(Gestures|Apps again)\""' _ "$probe" "$layers_data/newer_version.json"
+expect doc-layers-slash-unescaped 1 0 -- bash -c '"$1" doc layers decode < "$2" | grep -c -F "\"text\": \"https://example.org/a\""' _ "$probe" "$layers_data/newer_version.json"
+expect doc-layers-rewrite-is-stable same 0 -- bash -c 'a=$("$1" doc layers decode < "$2" 2>/dev/null); b=$(printf "%s\n" "$a" | "$1" doc layers decode 2>/dev/null); [ "$a" = "$b" ] && echo same' _ "$probe" "$layers_data/newer_version.json"
+expect doc-layers-version-zero '{"error":"unsupportedVersion","version":0}' 1 -- bash -c 'echo "{\"version\":0,\"layers\":[]}" | "$1" doc layers decode' _ "$probe"
+expect doc-layers-not-json '{"error":"notJSON"}' 1 -- bash -c 'echo "[]" | "$1" doc layers decode' _ "$probe"
+expect doc-layers-not-layers '{"error":"notLayers"}' 1 -- bash -c 'echo "{\"layers\":{}}" | "$1" doc layers decode' _ "$probe"
+expect doc-layers-usage "" 1 -- "$probe" doc layers decode extra
+# doc sheet: a sheet file as the sheet store reads and writes it
+sheets_data="$(dirname "$0")/../data/sheets"
+expect doc-sheet-counts '{"skipped":7}' 0 -- bash -c '"$1" doc sheet decode < "$2" 2>&1 >/dev/null' _ "$probe" "$sheets_data/carried.orvantasheet"
+expect doc-sheet-cleaned-and-canonical 3 0 -- bash -c '"$1" doc sheet decode < "$2" | grep -c -E "\"name\": \"(Text Editor|Terminal)\"|\"shift\+cmd\+w\""' _ "$probe" "$sheets_data/carried.orvantasheet"
+expect doc-sheet-carried-written-back 4 0 -- bash -c '"$1" doc sheet decode < "$2" | grep -c -E "\"cmd\+j\": 5|\"icon\": \"te.png\"|\"not an entry\"|\"version\": 2"' _ "$probe" "$sheets_data/carried.orvantasheet"
+expect doc-sheet-rewrite-is-stable same 0 -- bash -c 'a=$("$1" doc sheet decode < "$2" 2>/dev/null); b=$(printf "%s\n" "$a" | "$1" doc sheet decode 2>/dev/null); [ "$a" = "$b" ] && echo same' _ "$probe" "$sheets_data/carried.orvantasheet"
+expect doc-sheet-version-zero '{"error":"unsupportedVersion","version":0}' 1 -- bash -c 'echo "{\"version\":0,\"app\":{\"bundleID\":\"a.b\"}}" | "$1" doc sheet decode' _ "$probe"
+expect doc-sheet-missing-app '{"error":"missingApp"}' 1 -- bash -c 'echo "{\"app\":{\"bundleID\":\"com..example\"}}" | "$1" doc sheet decode' _ "$probe"
+expect doc-sheet-not-json '{"error":"notJSON"}' 1 -- bash -c 'echo "[]" | "$1" doc sheet decode' _ "$probe"
+expect doc-sheet-usage "" 1 -- "$probe" doc sheet decode extra
+# doc profiles: the stored profile set as the profile store reads and writes it
+profiles_data="$(dirname "$0")/../data/profiles"
+expect doc-profiles-counts '{"skipped":3}' 0 -- bash -c '"$1" doc profiles decode < "$2" 2>&1 >/dev/null' _ "$probe" "$profiles_data/profiles.json"
+expect doc-profiles-written-back 5 0 -- bash -c '"$1" doc profiles decode < "$2" | grep -c -E "\"mode\": \"split\"|\"bothUnit\": \"big\"|\"builtIn\": \"travelling\"|\"sections\": \"oops\"|\"hyper\""' _ "$probe" "$profiles_data/profiles.json"
+expect doc-profiles-rewrite-is-stable same 0 -- bash -c 'a=$("$1" doc profiles decode < "$2" 2>/dev/null); b=$(printf "%s\n" "$a" | "$1" doc profiles decode 2>/dev/null); [ "$a" = "$b" ] && echo same' _ "$probe" "$profiles_data/profiles.json"
+expect doc-profiles-too-large '{"error":"tooLarge"}' 1 -- bash -c 'head -c 1048577 /dev/zero | tr "\0" " " | "$1" doc profiles decode' _ "$probe"
+expect doc-profiles-version-zero '{"error":"unsupportedVersion","version":0}' 1 -- bash -c 'echo "{\"version\":0,\"profiles\":[]}" | "$1" doc profiles decode' _ "$probe"
+expect doc-profiles-not-profiles '{"error":"notProfiles"}' 1 -- bash -c 'echo "{\"profiles\":\"x\"}" | "$1" doc profiles decode' _ "$probe"
+expect doc-profiles-not-json '{"error":"notJSON"}' 1 -- bash -c 'echo "[]" | "$1" doc profiles decode' _ "$probe"
+expect doc-profiles-usage "" 1 -- "$probe" doc profiles decode extra
+# theme: theme files as the theme library reads and writes them, and the built-in catalogue
+theme_data="$(dirname "$0")/../data/theme"
+expect theme-decode-bad-color '{"error":"badColor","field":"lockLight","value":"#123456789"}' 1 -- bash -c 'echo "{\"lockLight\":\"#123456789\"}" | "$1" theme decode' _ "$probe"
+expect theme-decode-first-refusal '{"error":"badColor","field":"plate.fill","value":"#GGGGGG"}' 1 -- bash -c '"$1" theme decode < "$2"' _ "$probe" "$theme_data/bad_plate_fill_and_lock_light.orvantatheme"
+expect theme-decode-version-zero '{"error":"unsupportedVersion","version":0}' 1 -- bash -c 'echo "{\"name\":\"N\",\"version\":0}" | "$1" theme decode' _ "$probe"
+expect theme-decode-missing-name '{"error":"missingName"}' 1 -- bash -c 'echo "{\"name\":\"   \"}" | "$1" theme decode' _ "$probe"
+expect theme-decode-not-json '{"error":"notJSON"}' 1 -- bash -c 'echo "[]" | "$1" theme decode' _ "$probe"
+expect theme-decode-too-deep '{"error":"notJSON"}' 1 -- bash -c '"$1" theme decode < "$2"' _ "$probe" "$theme_data/deep_nesting.orvantatheme"
+expect theme-decode-not-utf8 '{"error":"notJSON"}' 1 -- bash -c '"$1" theme decode < "$2"' _ "$probe" "$theme_data/invalid_utf8.orvantatheme"
+expect theme-decode-too-large '{"error":"tooLarge"}' 1 -- bash -c 'head -c 1048577 /dev/zero | tr "\0" " " | "$1" theme decode' _ "$probe"
+expect theme-decode-defaults-filled 4 0 -- bash -c 'echo "{\"name\":\"N\"}" | "$1" theme decode | grep -c -E "^  \"(basedOn|sound|mouse)\": null,?$|^  \"overrides\": \{\},?$"' _ "$probe"
+expect theme-decode-unread-restored 4 0 -- bash -c '"$1" theme decode < "$2" | grep -c -E "^  \"plate\": \"glass\",$|^  \"sound\": \"banana\",$|^  \"version\": \"2\"$|\"gap\": \"wide\""' _ "$probe" "$theme_data/unread_values.orvantatheme"
+expect theme-decode-carried-written-back 5 0 -- bash -c '"$1" theme decode < "$2" | grep -c -E "\"texture\": \"waves/north.png\"|\"sticker\": \"cat\"|\"KeyQ\": 7|\"trail\": \"#000\"|\"angle\": 33"' _ "$probe" "$theme_data/rich.orvantatheme"
+expect theme-decode-rewrite-is-stable same 0 -- bash -c 'a=$("$1" theme decode < "$2"); b=$(printf "%s\n" "$a" | "$1" theme decode); [ "$a" = "$b" ] && echo same' _ "$probe" "$theme_data/rich.orvantatheme"
+expect theme-list-count 40 0 -- bash -c '"$1" theme list | wc -l' _ "$probe"
+expect theme-list-first-line "$(printf 'silver\tApple\tSilver')" 0 -- bash -c '"$1" theme list | head -n 1' _ "$probe"
+expect theme-builtin-reads-back same 0 -- bash -c 'a=$("$1" theme builtin space-black); b=$(printf "%s\n" "$a" | "$1" theme decode); [ -n "$a" ] && [ "$a" = "$b" ] && echo same' _ "$probe"
+expect theme-builtin-unknown "" 1 -- "$probe" theme builtin Space-Black
+expect theme-usage "" 1 -- "$probe" theme decode extra
+# legends: layouts by input-source id, no display needed
+expect legends-us-letter 1 0 -- bash -c 'env -u DISPLAY "$1" legends --layout xkb:us | grep -c -F "\"KeyA\":{\"base\":\"a\",\"shift\":\"A\",\"option\":\"\",\"optionShift\":\"\"}"' _ "$probe"
+expect legends-us-standard 1 0 -- bash -c 'env -u DISPLAY "$1" legends --layout com.apple.keylayout.US | grep -c -F "{\"name\":\"English (US)\",\"standard\":\"ansi\",\"keys\":{"' _ "$probe"
+expect legends-de-qwertz 1 0 -- bash -c 'env -u DISPLAY "$1" legends --layout xkb:de | grep -c -F "\"KeyY\":{\"base\":\"z\",\"shift\":\"Z\""' _ "$probe"
+expect legends-de-dead-key-mark 1 0 -- bash -c 'env -u DISPLAY "$1" legends --layout xkb:de | grep -c -F "\"Equal\":{\"base\":\"´\",\"shift\":\"\`\""' _ "$probe"
+expect legends-de-iso 1 0 -- bash -c 'env -u DISPLAY "$1" legends --layout xkb:de | grep -c -F "\"standard\":\"iso\""' _ "$probe"
+expect legends-unknown-layout "" 1 -- env -u DISPLAY "$probe" legends --layout xkb:nosuchlayout
+expect legends-usage "" 1 -- "$probe" legends xkb:us
+# listen: without a display it refuses
+expect listen-no-display "" 1 -- env -u DISPLAY -u WAYLAND_DISPLAY "$probe" listen
 exit $fail

@@ -1,8 +1,50 @@
+// doc layers decode: reads one layers file as the layer store would, and prints what its writer makes of
+// it, layers it had to set aside included.
 #include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <string>
 
 #include "commands.h"
+#include "core/json/json_value.h"
+#include "core/layers/layer_codec.h"
 
-int runDocLayers(int, char**) {
-    std::fputs("orvanta-probe: doc layers is not built yet\n", stderr);
-    return 2;
+namespace {
+
+using orvanta::JSONObject;
+using orvanta::JSONValue;
+
+void printLine(std::FILE* to, JSONObject object) {
+    std::fputs(JSONValue(std::move(object)).write(orvanta::JSONStyle::compact).value_or("{}").c_str(), to);
+    std::fputc('\n', to);
+}
+
+}  // namespace
+
+int runDocLayers(int argc, char**) {
+    if (argc != 0) {
+        std::fputs("usage: orvanta-probe doc layers decode < FILE\n", stderr);
+        return 1;
+    }
+    const std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    const auto file = orvanta::LayerCodec::decodeFile(input);
+    if (!file) {
+        JSONObject error{{"error", JSONValue(orvanta::caseName(file.error().kind))}};
+        if (file.error().kind == orvanta::LayerError::Kind::unsupportedVersion)
+            error.emplace("version", JSONValue(file.error().version));
+        printLine(stdout, std::move(error));
+        return 1;
+    }
+    const auto written = orvanta::LayerCodec::encode(*file);
+    if (!written) {
+        printLine(stdout, {{"error", JSONValue("notEncodable")},
+                           {"message", JSONValue(orvanta::message(written.error()))}});
+        return 1;
+    }
+    std::fputs(written->c_str(), stdout);
+    std::fputc('\n', stdout);
+    printLine(stderr, {{"skipped", JSONValue(file->unparsed.size())},
+                       {"fromNewer", JSONValue(file->unparsedFromNewer)},
+                       {"layers", JSONValue(file->layers.size())}});
+    return 0;
 }

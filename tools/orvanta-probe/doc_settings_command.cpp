@@ -1,8 +1,101 @@
+// doc overlay|presentation|app decode: reads one settings value as its store would, and prints what
+// its writer makes of it.
+#include <cstdint>
 #include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <string_view>
 
 #include "commands.h"
+#include "core/json/json_value.h"
+#include "core/settings/app_preferences.h"
+#include "core/settings/overlay_settings.h"
+#include "core/settings/presentation_settings.h"
 
-int runDocSettings(const char*, int, char**) {
-    std::fputs("orvanta-probe: doc settings is not built yet\n", stderr);
-    return 2;
+namespace {
+
+using orvanta::JSONObject;
+using orvanta::JSONValue;
+
+std::string_view errorCase(orvanta::JSONError error) {
+    switch (error) {
+        case orvanta::JSONError::malformed:
+            return "malformed";
+        case orvanta::JSONError::invalidUTF8:
+            return "invalidUTF8";
+        case orvanta::JSONError::tooDeep:
+            return "tooDeep";
+        case orvanta::JSONError::numberOutOfRange:
+            return "numberOutOfRange";
+        case orvanta::JSONError::notAJSONValue:
+            return "notAJSONValue";
+        case orvanta::JSONError::nonFiniteNumber:
+            return "nonFiniteNumber";
+    }
+    return "malformed";
+}
+
+void printLine(std::FILE* to, const JSONValue& value) {
+    std::fputs(value.write(orvanta::JSONStyle::compact).value_or("{}").c_str(), to);
+    std::fputc('\n', to);
+}
+
+int refuse(JSONObject details) {
+    printLine(stdout, JSONValue(std::move(details)));
+    return 1;
+}
+
+int refuse(orvanta::JSONError error) {
+    return refuse({{"error", JSONValue(errorCase(error))}, {"message", JSONValue(orvanta::message(error))}});
+}
+
+int refuse(const orvanta::DecodeError& error) {
+    return refuse({{"error", JSONValue("notAnObject")}, {"message", JSONValue(error.description)}});
+}
+
+// The settings stores write compact JSON in field order; the probe writes the same members compact
+// in sorted order.
+int print(const JSONValue& written, JSONObject counts) {
+    auto text = written.write(orvanta::JSONStyle::compact);
+    if (!text)
+        return refuse(text.error());
+    std::puts(text->c_str());
+    counts.emplace("skipped", JSONValue(0));
+    printLine(stderr, JSONValue(std::move(counts)));
+    return 0;
+}
+
+}  // namespace
+
+int runDocSettings(const char* kind, int argc, char**) {
+    if (argc != 0) {
+        std::fputs("usage: orvanta-probe doc overlay|presentation|app decode < FILE\n", stderr);
+        return 1;
+    }
+    const std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    const auto value = JSONValue::parse(input);
+    if (!value)
+        return refuse(value.error());
+
+    const std::string_view which = kind;
+    if (which == "overlay") {
+        const auto settings = orvanta::overlaySettingsFromJSON(*value);
+        if (!settings)
+            return refuse(settings.error());
+        return print(orvanta::toJSON(*settings), {});
+    }
+    if (which == "presentation")
+        return print(orvanta::toJSON(orvanta::presentationSettingsFromJSON(*value)), {});
+    if (which == "app") {
+        const auto preferences = orvanta::appPreferencesFromJSON(*value);
+        if (!preferences)
+            return refuse(preferences.error());
+        // Shortcut entries that are not combinations are held and written back; the count says how many.
+        return print(
+            orvanta::toJSON(*preferences),
+            {{"unread", JSONValue(static_cast<std::int64_t>(preferences->shortcuts.unread.size()))}});
+    }
+    std::fprintf(stderr, "orvanta-probe: unknown settings kind %s\n", kind);
+    return 1;
 }

@@ -1,8 +1,107 @@
+// migration plan: the plan of the move from the former name, for a situation given as JSON.
+#include <cstdint>
 #include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <string_view>
 
 #include "commands.h"
+#include "core/json/json_value.h"
+#include "core/migration/codename_migration.h"
 
-int runMigration(int, char**) {
-    std::fputs("orvanta-probe: migration is not built yet\n", stderr);
-    return 2;
+namespace {
+
+using orvanta::JSONArray;
+using orvanta::JSONObject;
+using orvanta::JSONValue;
+namespace CM = orvanta::CodenameMigration;
+
+int refuse(std::string_view why, std::string_view member = {}) {
+    JSONObject details{{"error", JSONValue(why)}};
+    if (!member.empty())
+        details.emplace("member", JSONValue(member));
+    std::puts(JSONValue(std::move(details)).write(orvanta::JSONStyle::compact).value_or("{}").c_str());
+    return 1;
+}
+
+JSONValue planJSON(const CM::Plan& plan) {
+    JSONArray keys;
+    for (const std::string& key : plan.keys)
+        keys.emplace_back(key);
+    JSONObject renamed;
+    for (const auto& [former, current] : plan.renamed)
+        renamed.emplace(former, JSONValue(current));
+    return JSONValue(JSONObject{
+        {"keys", JSONValue(std::move(keys))},
+        {"renamed", JSONValue(std::move(renamed))},
+        {"copiesFolder", JSONValue(plan.copiesFolder)},
+        {"keepsAsideExistingFolder", JSONValue(plan.keepsAsideExistingFolder)},
+        {"skipsFolder", plan.skipsFolder ? JSONValue(CM::rawValue(*plan.skipsFolder)) : JSONValue()},
+    });
+}
+
+}  // namespace
+
+int runMigration(int argc, char** argv) {
+    if (argc != 1 || std::string_view(argv[0]) != "plan") {
+        std::fputs("usage: orvanta-probe migration plan < JSON\n", stderr);
+        return 1;
+    }
+    const std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    const auto value = JSONValue::parse(input);
+    if (!value)
+        return refuse("malformed");
+    const JSONObject* situation = value->asObject();
+    if (situation == nullptr)
+        return refuse("notAnObject");
+
+    std::set<std::string> oldKeys;
+    bool done = false;
+    std::int64_t failedFolderAttempts = 0;
+    bool oldFolderExists = false;
+    bool newFolderExists = false;
+    for (const auto& [name, member] : *situation) {
+        auto truth = [&](bool& into) {
+            if (auto given = member.asBool()) {
+                into = *given;
+                return true;
+            }
+            return false;
+        };
+        bool read = false;
+        if (name == "oldKeys") {
+            if (const JSONArray* keys = member.asArray()) {
+                read = true;
+                for (const JSONValue& key : *keys) {
+                    if (const std::string* text = key.asString())
+                        oldKeys.insert(*text);
+                    else
+                        read = false;
+                }
+            }
+        } else if (name == "failedFolderAttempts") {
+            const auto* number = member.asNumber();
+            if (auto whole = number ? number->int64() : std::nullopt) {
+                failedFolderAttempts = *whole;
+                read = true;
+            }
+        } else if (name == "done") {
+            read = truth(done);
+        } else if (name == "oldFolderExists") {
+            read = truth(oldFolderExists);
+        } else if (name == "newFolderExists") {
+            read = truth(newFolderExists);
+        } else {
+            return refuse("unknownMember", name);
+        }
+        if (!read)
+            return refuse("badMember", name);
+    }
+
+    const auto plan = CM::plan(oldKeys, done, failedFolderAttempts, oldFolderExists, newFolderExists);
+    const JSONValue answer = plan ? planJSON(*plan) : JSONValue();
+    std::puts(answer.write(orvanta::JSONStyle::compact).value_or("null").c_str());
+    return 0;
 }

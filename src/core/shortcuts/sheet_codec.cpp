@@ -1,0 +1,245 @@
+#include "core/shortcuts/sheet_codec.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/combos/key_spec.h"
+
+namespace orvanta {
+namespace {
+
+constexpr std::string_view versionKey = "version";
+constexpr std::string_view appKey = "app";
+constexpr std::string_view renameKey = "rename";
+constexpr std::string_view hideKey = "hide";
+constexpr std::string_view addKey = "add";
+
+std::optional<std::string> canonicalKeyText(std::string_view text) {
+    std::optional<std::vector<KeySignature>> steps = KeySpec::parse(text);
+    if (!steps)
+        return std::nullopt;
+    return KeySpec::format(*steps);
+}
+
+JSONValue wrapped(std::string_view member, JSONValue value) {
+    JSONObject object;
+    object.emplace(member, std::move(value));
+    return JSONValue(std::move(object));
+}
+
+DecodeError decodeError(DecodeError::Kind kind, std::string_view path, std::string description) {
+    return DecodeError{kind, std::string(path), std::move(description)};
+}
+
+struct App {
+    std::string bundleID;
+    std::string name;
+    JSONObject extras;
+};
+
+std::optional<App> readApp(const JSONValue* value) {
+    if (value == nullptr || !value->isObject())
+        return std::nullopt;
+    const JSONValue* bundleID = value->find("bundleID");
+    if (bundleID == nullptr || !bundleID->isString() ||
+        !SheetOverrides::isValidBundleID(*bundleID->asString()))
+        return std::nullopt;
+    App app{*bundleID->asString(), *bundleID->asString(), {}};
+    if (const JSONValue* name = value->find("name"); name && name->isString()) {
+        std::string clean = SheetOverrides::cleanText(*name->asString());
+        if (!SheetOverrides::isBlank(clean))
+            app.name = std::move(clean);
+    }
+    for (const auto& [key, member] : *value->asObject())
+        if (key != "bundleID" && key != "name")
+            app.extras.emplace(key, member);
+    return app;
+}
+
+void readRenames(const JSONValue& value, SheetOverrides& sheet) {
+    // Members come in ascending name order, so of two spellings of the same keys the later name wins.
+    for (const auto& [key, member] : *value.asObject()) {
+        std::optional<std::string> keys = member.isString() ? canonicalKeyText(key) : std::nullopt;
+        if (keys) {
+            sheet.renamed.insert_or_assign(std::move(*keys), SheetOverrides::cleanText(*member.asString()));
+        } else {
+            sheet.unparsed.push_back(wrapped(renameKey, wrapped(key, member)));
+        }
+    }
+}
+
+void readHides(const JSONValue& value, SheetOverrides& sheet) {
+    for (const JSONValue& element : *value.asArray()) {
+        std::optional<std::string> keys =
+            element.isString() ? canonicalKeyText(*element.asString()) : std::nullopt;
+        if (keys) {
+            sheet.hidden.insert(std::move(*keys));
+        } else {
+            sheet.unparsed.push_back(wrapped(hideKey, element));
+        }
+    }
+}
+
+void readAdditions(const JSONValue& value, SheetOverrides& sheet) {
+    for (const JSONValue& element : *value.asArray()) {
+        if (auto shortcut = addedShortcutFromJSON(element)) {
+            sheet.added.push_back(std::move(*shortcut));
+        } else {
+            sheet.unparsed.push_back(wrapped(addKey, element));
+        }
+    }
+}
+
+}  // namespace
+
+std::string_view rawValue(SheetError::Kind kind) {
+    switch (kind) {
+        case SheetError::Kind::unsupportedVersion:
+            return "unsupportedVersion";
+        case SheetError::Kind::notJSON:
+            return "notJSON";
+        case SheetError::Kind::missingApp:
+            return "missingApp";
+    }
+    return "";
+}
+
+JSONValue toJSON(const AddedShortcut& shortcut) {
+    JSONObject object = shortcut.extras;
+    object.insert_or_assign("keys", JSONValue(KeySpec::format(shortcut.keys)));
+    object.insert_or_assign("name", JSONValue(shortcut.name));
+    object.insert_or_assign("group", JSONValue(shortcut.group));
+    return JSONValue(std::move(object));
+}
+
+std::expected<AddedShortcut, DecodeError> addedShortcutFromJSON(const JSONValue& json) {
+    const JSONObject* object = json.asObject();
+    if (object == nullptr)
+        return std::unexpected(
+            decodeError(DecodeError::Kind::typeMismatch, "", "An added shortcut is an object"));
+    const JSONValue* keys = json.find("keys");
+    if (keys == nullptr || !keys->isString())
+        return std::unexpected(
+            decodeError(keys == nullptr ? DecodeError::Kind::keyNotFound : DecodeError::Kind::typeMismatch,
+                        "keys", "An added shortcut needs its keys as text"));
+    std::optional<std::vector<KeySignature>> steps = KeySpec::parse(*keys->asString());
+    if (!steps)
+        return std::unexpected(
+            decodeError(DecodeError::Kind::dataCorrupted, "keys", "Not a key sequence this version reads"));
+    const JSONValue* name = json.find("name");
+    if (name == nullptr || !name->isString())
+        return std::unexpected(
+            decodeError(name == nullptr ? DecodeError::Kind::keyNotFound : DecodeError::Kind::typeMismatch,
+                        "name", "An added shortcut needs a name"));
+    std::string cleanName = SheetOverrides::cleanText(*name->asString());
+    if (SheetOverrides::isBlank(cleanName))
+        return std::unexpected(decodeError(DecodeError::Kind::dataCorrupted, "name", "The name is blank"));
+
+    AddedShortcut shortcut{
+        std::move(*steps), std::move(cleanName), std::string(AddedShortcut::defaultGroup), {}};
+    if (const JSONValue* group = json.find("group"); group && group->isString()) {
+        std::string cleanGroup = SheetOverrides::cleanText(*group->asString());
+        if (!SheetOverrides::isBlank(cleanGroup))
+            shortcut.group = std::move(cleanGroup);
+    }
+    for (const auto& [key, member] : *object)
+        if (key != "keys" && key != "name" && key != "group")
+            shortcut.extras.emplace(key, member);
+    return shortcut;
+}
+
+namespace SheetCodec {
+
+std::expected<SheetOverrides, SheetError> decode(std::string_view data) {
+    std::expected<JSONValue, JSONError> root = JSONValue::parse(data);
+    if (!root || !root->isObject())
+        return std::unexpected(SheetError::notJSON());
+
+    JSONObjectReader reader(std::move(*root));
+    SheetOverrides sheet;
+    // A version of the wrong type reads as 1 and nothing is recorded: the writer always writes a number.
+    sheet.version = reader.integer(versionKey, SheetOverrides::currentVersion);
+    if (sheet.version < 1)
+        return std::unexpected(SheetError::unsupportedVersion(sheet.version));
+
+    std::optional<JSONValue> appValue = reader.value(appKey);
+    std::optional<App> app = readApp(appValue ? &*appValue : nullptr);
+    if (!app)
+        return std::unexpected(SheetError::missingApp());
+    sheet.bundleID = std::move(app->bundleID);
+    sheet.appName = std::move(app->name);
+    if (!app->extras.empty())
+        sheet.extras.insert_or_assign(std::string(appKey), JSONValue(std::move(app->extras)));
+
+    if (std::optional<JSONValue> rename = reader.value(renameKey)) {
+        if (rename->isObject())
+            readRenames(*rename, sheet);
+        else
+            sheet.extras.insert_or_assign(std::string(renameKey), std::move(*rename));
+    }
+    if (std::optional<JSONValue> hide = reader.value(hideKey)) {
+        if (hide->isArray())
+            readHides(*hide, sheet);
+        else
+            sheet.extras.insert_or_assign(std::string(hideKey), std::move(*hide));
+    }
+    if (std::optional<JSONValue> add = reader.value(addKey)) {
+        if (add->isArray())
+            readAdditions(*add, sheet);
+        else
+            sheet.extras.insert_or_assign(std::string(addKey), std::move(*add));
+    }
+    for (auto& [key, member] : reader.extras())
+        sheet.extras.insert_or_assign(key, std::move(member));
+    return sheet;
+}
+
+std::expected<std::string, JSONError> encode(const SheetOverrides& sheet) {
+    JSONObject app;
+    if (auto carried = sheet.extras.find(appKey); carried != sheet.extras.end() && carried->second.isObject())
+        app = *carried->second.asObject();
+    app.insert_or_assign("bundleID", JSONValue(sheet.bundleID));
+    app.insert_or_assign("name", JSONValue(sheet.appName));
+
+    JSONObject file = sheet.extras;
+    file.insert_or_assign(std::string(appKey), JSONValue(std::move(app)));
+    file.insert_or_assign(std::string(versionKey), JSONValue(sheet.version));
+
+    JSONObject rename;
+    for (const auto& [keys, name] : sheet.renamed)
+        rename.emplace(keys, JSONValue(name));
+    JSONArray hide;
+    for (const std::string& keys : sheet.hidden)
+        hide.emplace_back(keys);
+    JSONArray add;
+    for (const AddedShortcut& shortcut : sheet.added)
+        add.push_back(toJSON(shortcut));
+
+    for (const JSONValue& entry : sheet.unparsed) {
+        const JSONObject* object = entry.asObject();
+        if (object == nullptr || object->size() != 1)
+            continue;
+        const auto& [kind, value] = *object->begin();
+        if (kind == renameKey && value.isObject()) {
+            // The person's current names win over entries this version could not read.
+            for (const auto& [keys, name] : *value.asObject())
+                rename.emplace(keys, name);
+        } else if (kind == hideKey) {
+            hide.push_back(value);
+        } else if (kind == addKey) {
+            add.push_back(value);
+        }
+    }
+
+    if (!rename.empty())
+        file.insert_or_assign(std::string(renameKey), JSONValue(std::move(rename)));
+    if (!hide.empty())
+        file.insert_or_assign(std::string(hideKey), JSONValue(std::move(hide)));
+    if (!add.empty())
+        file.insert_or_assign(std::string(addKey), JSONValue(std::move(add)));
+    return JSONValue(std::move(file)).write(JSONStyle::pretty);
+}
+
+}  // namespace SheetCodec
+}  // namespace orvanta

@@ -1,0 +1,319 @@
+#include "input/layertap/x11_layer_tap.h"
+
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+// The XKB protocol header names a field `explicit`, which C++ reserves.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
+#include <cstdlib>
+#include <set>
+
+#include "core/brand.h"
+#include "core/keys/synthetic_events.h"
+#include "core/log/log.h"
+#include "input/x11/evdev_keys.h"
+
+namespace orvanta {
+
+namespace {
+
+const Logger& log() {
+    static const Logger logger(LogCategory::layers);
+    return logger;
+}
+
+// The modifier bit each of the eight side keys sits on, from the server's modifier map.
+ModifierMasks readMasks(xcb_connection_t* connection) {
+    ModifierMasks masks;
+    xcb_get_modifier_mapping_reply_t* reply =
+        xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr);
+    if (reply == nullptr)
+        return masks;
+    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(reply);
+    const int perModifier = reply->keycodes_per_modifier;
+    const auto maskOf = [&](std::optional<uint8_t> keycode, uint16_t fallback) -> uint16_t {
+        if (!keycode)
+            return fallback;
+        for (int modifier = 0; modifier < 8; ++modifier)
+            for (int i = 0; i < perModifier; ++i)
+                if (codes[modifier * perModifier + i] == *keycode)
+                    return static_cast<uint16_t>(1u << modifier);
+        return fallback;
+    };
+    masks.controlLeft = maskOf(xKeycodeForKeyID(KeyID::controlLeft), masks.controlLeft);
+    masks.controlRight = maskOf(xKeycodeForKeyID(KeyID::controlRight), masks.controlRight);
+    masks.optionLeft = maskOf(xKeycodeForKeyID(KeyID::altLeft), masks.optionLeft);
+    masks.optionRight = maskOf(xKeycodeForKeyID(KeyID::altRight), masks.optionRight);
+    masks.shiftLeft = maskOf(xKeycodeForKeyID(KeyID::shiftLeft), masks.shiftLeft);
+    masks.shiftRight = maskOf(xKeycodeForKeyID(KeyID::shiftRight), masks.shiftRight);
+    masks.commandLeft = maskOf(xKeycodeForKeyID(KeyID::metaLeft), masks.commandLeft);
+    masks.commandRight = maskOf(xKeycodeForKeyID(KeyID::metaRight), masks.commandRight);
+    // Num Lock is the keypad clear key in our vocabulary.
+    masks.numLock = maskOf(xKeycodeForKeyID(KeyID::numpadClear), masks.numLock);
+    std::free(reply);
+    return masks;
+}
+
+}  // namespace
+
+// What the tap's thread owns: the connection, the grabs in place and the routes to apply next.
+struct X11LayerTap::Loop {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+    int wake = -1;
+    std::atomic<bool> stop{false};
+
+    std::mutex routesLock;
+    std::optional<std::vector<LayerRoute>> routes;  // set when the grabs must change
+
+    std::vector<LayerRoute> applied;
+    std::vector<KeyGrab> grabs;
+    ModifierMasks masks;
+    std::set<uint8_t> down;
+    std::optional<uint8_t> activeKey;  // the press whose grab we kept; the keyboard is ours until it rises
+
+    ~Loop() {
+        if (connection != nullptr)
+            xcb_disconnect(connection);
+        if (wake >= 0)
+            close(wake);
+    }
+
+    void signal() {
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = write(wake, &one, sizeof one);
+    }
+};
+
+std::string X11LayerTap::threadName() {
+    std::string full = std::string(Brand::bundleIdentifier) + ".layer-tap";
+    constexpr std::size_t kernelLimit = 15;
+    return full.size() <= kernelLimit ? full : full.substr(full.size() - kernelLimit);
+}
+
+X11LayerTap::X11LayerTap(LayerRunHandler onRun, std::function<void()> onReenabled, Options options)
+    : options_(std::move(options)),
+      handler_(LayerTapHandler::make(
+          std::move(onRun), std::move(onReenabled), [](TapPort&, bool) {}, options_.services)) {}
+
+X11LayerTap::~X11LayerTap() {
+    uninstall();
+}
+
+void X11LayerTap::install(std::span<const LayerRoute> routes) {
+    std::lock_guard life(lifeLock_);
+    if (loop_) {
+        handler_->updateRoutes(routes);
+        {
+            std::lock_guard lock(loop_->routesLock);
+            loop_->routes = std::vector<LayerRoute>(routes.begin(), routes.end());
+        }
+        loop_->signal();
+        return;
+    }
+    if (routes.empty())
+        return;
+
+    int screen = 0;
+    xcb_connection_t* connection =
+        xcb_connect(options_.displayName.empty() ? nullptr : options_.displayName.c_str(), &screen);
+    if (xcb_connection_has_error(connection)) {
+        // No display: the X11 form of not being trusted to see keys. Nothing is logged.
+        xcb_disconnect(connection);
+        return;
+    }
+    auto loop = std::make_unique<Loop>();
+    loop->connection = connection;
+    loop->wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screen && it.rem > 0; ++i)
+        xcb_screen_next(&it);
+    xcb_xkb_use_extension_reply_t* xkb =
+        xcb_xkb_use_extension_reply(connection, xcb_xkb_use_extension(connection, 1, 0), nullptr);
+    const bool haveXkb = xkb != nullptr && xkb->supported;
+    std::free(xkb);
+    if (it.rem == 0 || loop->wake < 0 || !haveXkb) {
+        log().error("layer tap could not be created");
+        return;
+    }
+    loop->root = it.data->root;
+    // Auto-repeat then arrives as presses only, so a held layer key repeats instead of running again.
+    std::free(xcb_xkb_per_client_flags_reply(
+        connection,
+        xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD,
+                                 XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
+                                 XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0),
+        nullptr));
+
+    handler_->replaceGate(routes);
+    loop->routes = std::vector<LayerRoute>(routes.begin(), routes.end());
+    loop_ = std::move(loop);
+
+    Loop* running = loop_.get();
+    thread_ = std::thread([this, running] {
+        pthread_setname_np(pthread_self(), threadName().c_str());
+        xcb_connection_t* c = running->connection;
+
+        const auto apply = [&] {
+            std::optional<std::vector<LayerRoute>> routes;
+            {
+                std::lock_guard lock(running->routesLock);
+                routes.swap(running->routes);
+            }
+            if (!routes)
+                return;
+            running->applied = *routes;
+            for (const KeyGrab& grab : running->grabs)
+                xcb_ungrab_key(c, grab.xKeycode, running->root, grab.modifiers);
+            running->masks = readMasks(c);
+            const std::vector<KeyGrab> wanted = LayerGrabs::forRoutes(
+                *routes, running->masks, [](KeyID key) { return xKeycodeForKeyID(key); });
+            running->grabs.clear();
+            for (const KeyGrab& grab : wanted) {
+                xcb_generic_error_t* error = xcb_request_check(
+                    c, xcb_grab_key_checked(c, 1, running->root, grab.modifiers, grab.xKeycode,
+                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC));
+                if (error != nullptr) {
+                    // Another client holds this combination; the key keeps going there.
+                    log().notice("layer key {} with modifiers {:#x} is grabbed by another program",
+                                 int(grab.xKeycode), grab.modifiers);
+                    std::free(error);
+                    continue;
+                }
+                running->grabs.push_back(grab);
+            }
+            xcb_flush(c);
+            grabsInPlace_.store(running->grabs.size());
+            routesApplied_.fetch_add(1);
+        };
+
+        const auto rawFor = [&](uint32_t type, uint8_t keycode, bool repeat, uint64_t flags, uint64_t now) {
+            RawEvent raw;
+            raw.type = type;
+            const std::optional<KeyID> key = keyIDForXKeycode(keycode);
+            const std::optional<uint16_t> code = key ? macKeyCode(*key) : std::nullopt;
+            raw.keyCode = code.value_or(0xFFFF);
+            raw.flags = flags;
+            raw.isRepeat = repeat;
+            raw.timestamp = now;
+            return raw;
+        };
+
+        const auto onPress = [&](const xcb_key_press_event_t& event) {
+            const uint64_t now = monotonicNowNs();
+            const bool frozen = !running->activeKey;
+            const bool repeat = !running->down.insert(event.detail).second;
+            const HeldModifiers listener =
+                options_.modifiers ? options_.modifiers->heldModifiers() : HeldModifiers{};
+            const HeldModifiers held = LayerGrabs::flagsFor(event.state, running->masks, listener, now);
+
+            RawEvent modifiers = rawFor(LayerGate::flagsChanged, 0, false, held.flags, held.since);
+            handler_->handle(LayerGate::flagsChanged, &modifiers);
+            RawEvent raw = rawFor(LayerGate::keyDown, event.detail, repeat, held.flags, now);
+            if (!repeat && options_.ownKeys && options_.ownKeys->consumeAny(event.detail, true, now))
+                raw.userData = SyntheticEvents::marker;
+            const bool taken =
+                raw.keyCode != 0xFFFF ? handler_->handle(LayerGate::keyDown, &raw) == nullptr : false;
+            if (!frozen)
+                return;  // delivered under the grab we kept: nothing is frozen, nothing to replay
+            if (taken) {
+                running->activeKey = event.detail;
+                xcb_allow_events(c, XCB_ALLOW_ASYNC_KEYBOARD, event.time);
+            } else {
+                running->down.erase(event.detail);
+                xcb_allow_events(c, XCB_ALLOW_REPLAY_KEYBOARD, event.time);
+            }
+            xcb_flush(c);
+        };
+
+        const auto onRelease = [&](const xcb_key_release_event_t& event) {
+            const uint64_t now = monotonicNowNs();
+            running->down.erase(event.detail);
+            if (running->activeKey == event.detail)
+                running->activeKey.reset();
+            RawEvent raw = rawFor(LayerGate::keyUp, event.detail, false, 0, now);
+            if (raw.keyCode != 0xFFFF)
+                handler_->handle(LayerGate::keyUp, &raw);
+        };
+
+        apply();
+        pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {running->wake, POLLIN, 0}};
+        while (!running->stop.load()) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+                switch (event->response_type & 0x7F) {
+                    case XCB_KEY_PRESS:
+                        onPress(*reinterpret_cast<xcb_key_press_event_t*>(event));
+                        break;
+                    case XCB_KEY_RELEASE:
+                        onRelease(*reinterpret_cast<xcb_key_release_event_t*>(event));
+                        break;
+                    case XCB_MAPPING_NOTIFY: {
+                        // The keyboard changed under the grabs: grab again for the new map.
+                        std::lock_guard lock(running->routesLock);
+                        if (!running->routes)
+                            running->routes = running->applied;
+                        break;
+                    }
+                    default:
+                        break;
+                }
+                std::free(event);
+            }
+            if (xcb_connection_has_error(c)) {
+                log().error("layer tap lost its X connection");
+                break;
+            }
+            apply();
+            if (poll(fds, 2, -1) < 0 && errno != EINTR)
+                break;
+            if (fds[1].revents & POLLIN) {
+                uint64_t count = 0;
+                [[maybe_unused]] ssize_t n = read(running->wake, &count, sizeof count);
+            }
+        }
+        if (!xcb_connection_has_error(c)) {
+            if (running->activeKey)
+                xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+            for (const KeyGrab& grab : running->grabs)
+                xcb_ungrab_key(c, grab.xKeycode, running->root, grab.modifiers);
+            free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        }
+        grabsInPlace_.store(0);
+    });
+}
+
+void X11LayerTap::uninstall() {
+    std::unique_ptr<Loop> loop;
+    std::thread thread;
+    {
+        std::lock_guard life(lifeLock_);
+        if (!loop_)
+            return;
+        loop_->stop.store(true);
+        loop_->signal();
+        loop = std::move(loop_);
+        thread = std::move(thread_);
+    }
+    if (thread.joinable())
+        thread.join();
+}
+
+bool X11LayerTap::isInstalled() const {
+    std::lock_guard life(lifeLock_);
+    return loop_ != nullptr;
+}
+
+std::optional<Percentiles> X11LayerTap::callbackMicros() const {
+    return handler_->callbackMicros();
+}
+
+long X11LayerTap::keysPassedWhileLate() const {
+    return handler_->keysPassedWhileLate();
+}
+
+}  // namespace orvanta

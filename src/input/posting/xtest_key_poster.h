@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/clicktyping/key_posting.h"
+#include "core/keys/key_id.h"
+#include "input/posting/xtest_connection.h"
+
+namespace orvanta {
+
+// Key requests through XTest. X keys carry no flags of their own, so the modifiers a request's flags
+// name are pressed before its key down and let go after its key up; the side follows the flags' device
+// bits. Caps lock is flipped through the XKB lock state, media keys go out as the keycode of their XF86
+// keysym. Modifiers the person holds physically stay held: XTest cannot lift them.
+class XTestKeyPoster final : public KeyPosting {
+public:
+    explicit XTestKeyPoster(std::shared_ptr<XTestConnection> connection);
+
+    std::vector<KeyPost> post(std::span<const KeyPost> requests) override;
+
+    // The modifier keys a flag mask names, left keys unless only the right device bit is set.
+    // Fn has no X keycode and is left out.
+    static std::vector<KeyID> modifierKeys(uint64_t flags);
+    // The key a virtual key code stands for, its alias codes included.
+    static std::optional<KeyID> keyForCode(uint16_t code);
+
+private:
+    bool postKey(const KeyCodePost& request);
+    bool postMedia(const MediaKeyPost& request);
+    bool toggleCapsLock();
+
+    std::shared_ptr<XTestConnection> connection_;
+    // For each key we hold down, the modifiers we pressed for it and must let go with it.
+    std::map<uint8_t, std::vector<uint8_t>> modifiersFor_;
+};
+
+}  // namespace orvanta

@@ -1,0 +1,40 @@
+#pragma once
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "input/secure/secure_input.h"
+
+namespace orvanta {
+
+// The X11 stand-in for the system's secure keyboard entry: a password text field with the focus counts
+// as secure input, its application's process as the owner. Follows the accessibility bus's focus events
+// on a thread of its own (no polling); with no accessibility bus it stays off. One per process: the
+// accessibility client library keeps process-wide state.
+class AtspiSecureInput final : public SecureInput {
+public:
+    AtspiSecureInput();
+    ~AtspiSecureInput() override;
+    AtspiSecureInput(const AtspiSecureInput&) = delete;
+    AtspiSecureInput& operator=(const AtspiSecureInput&) = delete;
+
+    bool isOn() const override { return state_.isOn(); }
+    std::optional<int32_t> ownerPID() const override { return state_.ownerPID(); }
+
+    // True once the thread is listening to the accessibility bus; false when there is none.
+    bool isListening() const { return listening_.load(); }
+    // Waits (at most `timeoutMs`) until the thread has either started listening or given up.
+    bool waitUntilSettled(int timeoutMs) const;
+
+private:
+    struct Loop;
+
+    FocusSecureInput state_;
+    std::atomic<bool> listening_{false};
+    std::atomic<bool> settled_{false};
+    std::unique_ptr<Loop> loop_;
+    std::thread thread_;
+};
+
+}  // namespace orvanta

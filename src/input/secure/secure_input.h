@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <optional>
+
+namespace orvanta {
+
+// Whether keys are being typed where they must not be shown, and which process holds that place.
+class SecureInput {
+public:
+    virtual ~SecureInput() = default;
+    virtual bool isOn() const = 0;
+    virtual std::optional<int32_t> ownerPID() const = 0;
+};
+
+// A process identifier as a report gives it: only 1 to 2,147,483,647 names a process.
+std::optional<int32_t> validProcessID(int64_t pid);
+
+// The focused object, as the accessibility service reports a change of focus.
+struct FocusChange {
+    bool focused = false;  // gained, or lost
+    bool isPasswordField = false;
+    int64_t pid = 0;  // the process of the object's application
+    bool operator==(const FocusChange&) const = default;
+};
+
+// The secure-input state kept from focus changes: on while a password field has the focus. Written by
+// the accessibility thread, read from any thread.
+class FocusSecureInput final : public SecureInput {
+public:
+    void focusChanged(const FocusChange& change);
+    // The accessibility service went away: nothing is known to be secure.
+    void clear();
+
+    bool isOn() const override;
+    std::optional<int32_t> ownerPID() const override;
+
+private:
+    mutable std::mutex mutex_;
+    bool on_ = false;
+    std::optional<int32_t> owner_;
+};
+
+}  // namespace orvanta

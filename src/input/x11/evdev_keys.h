@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include "core/geometry/physical_standard.h"
+#include "core/keys/key_event.h"
+#include "core/keys/key_id.h"
+
+namespace orvanta {
+
+// The X11 backend's edge between X keycodes and the product's keys. X keycodes are evdev codes plus 8;
+// nothing outside the backend sees either.
+namespace EvdevKeys {
+inline constexpr uint8_t xKeycodeOffset = 8;
+}  // namespace EvdevKeys
+
+// The key an X keycode stands for, as the top-left key is named on an ANSI or JIS board; nothing for
+// codes the board does not draw. PC keys without a counterpart arrive as the key in their place:
+// Insert as Help, Print Screen, Scroll Lock and Pause as F13-F15, Num Lock as the keypad clear key,
+// Henkan and Muhenkan as Kana and Eisu.
+std::optional<KeyID> keyIDForXKeycode(uint8_t xKeycode);
+// The same for the given board. ISO boards name the key left of 1 the section key and the one beside
+// the left shift backquote, so those two swap places there.
+std::optional<KeyID> keyIDForXKeycode(uint8_t xKeycode, PhysicalStandard standard);
+
+// The X keycode that produces the key (its primary code where several do); nothing for keys X never
+// sees (Fn, Touch ID, Lock).
+std::optional<uint8_t> xKeycodeForKeyID(KeyID key);
+std::optional<uint8_t> xKeycodeForKeyID(KeyID key, PhysicalStandard standard);
+
+// The media key an XF86 keysym stands for, and back.
+std::optional<MediaKey> mediaKeyForKeysym(uint32_t keysym);
+uint32_t keysymForMediaKey(MediaKey key);
+
+}  // namespace orvanta

@@ -1,0 +1,309 @@
+#include "input/x11/x11_key_listener.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib-xcb.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include "core/clicktyping/synthetic_event.h"
+#include "core/keys/event_decoder.h"
+#include "core/keys/key_event.h"
+#include "core/keys/synthetic_events.h"
+#include "input/posting/synthetic_ledger.h"
+#include "input/x11/evdev_keys.h"
+#include "input/xkb/xkb_layout.h"
+
+namespace orvanta {
+namespace {
+
+// Every real key event carries this bit; recorded events and the replay data have it too.
+constexpr uint64_t nonCoalesced = 0x100;
+
+// The media key's state byte in a system-defined event's data word.
+constexpr int64_t mediaDown = 0x0A;
+constexpr int64_t mediaUp = 0x0B;
+
+uint64_t genericFlags(uint64_t deviceBits) {
+    using namespace DeviceModifierBits;
+    uint64_t flags = deviceBits;
+    if (deviceBits & (leftShift | rightShift))
+        flags |= EventFlags::shift;
+    if (deviceBits & (leftControl | rightControl))
+        flags |= EventFlags::control;
+    if (deviceBits & (leftOption | rightOption))
+        flags |= EventFlags::option;
+    if (deviceBits & (leftCommand | rightCommand))
+        flags |= EventFlags::command;
+    return flags;
+}
+
+}  // namespace
+
+X11KeyListener::X11KeyListener(Display* display, TapCallback callback, void* userInfo,
+                               SyntheticLedger* ledger)
+    : display_(display), callback_(callback), userInfo_(userInfo), ledger_(ledger) {
+    keyByCode_.fill(-1);
+    mediaByCode_.fill(-1);
+}
+
+X11KeyListener::~X11KeyListener() {
+    if (xkbContext_ != nullptr)
+        xkb_context_unref(xkbContext_);
+    if (display_ != nullptr)
+        XCloseDisplay(display_);
+}
+
+std::expected<std::unique_ptr<X11KeyListener>, X11Error> X11KeyListener::open(TapCallback callback,
+                                                                              void* userInfo,
+                                                                              SyntheticLedger* ledger,
+                                                                              const char* displayName) {
+    auto display = openX11Session(displayName);
+    if (!display)
+        return std::unexpected(display.error());
+    std::unique_ptr<X11KeyListener> listener(new X11KeyListener(*display, callback, userInfo, ledger));
+    if (!listener->setUp())
+        return std::unexpected(X11Error::missingExtension);
+    return listener;
+}
+
+bool X11KeyListener::setUp() {
+    int event = 0, error = 0;
+    if (!XQueryExtension(display_, "XInputExtension", &xiOpcode_, &event, &error))
+        return false;
+    int major = XkbMajorVersion, minor = XkbMinorVersion, opcode = 0;
+    if (!XkbQueryExtension(display_, &opcode, &xkbEventBase_, &error, &major, &minor))
+        return false;
+
+    unsigned char rawBits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(rawBits, XI_RawKeyPress);
+    XISetMask(rawBits, XI_RawKeyRelease);
+    unsigned char hierarchyBits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(hierarchyBits, XI_HierarchyChanged);
+    XIEventMask masks[2] = {
+        {XIAllMasterDevices, sizeof rawBits, rawBits},
+        {XIAllDevices, sizeof hierarchyBits, hierarchyBits},
+    };
+    XISelectEvents(display_, DefaultRootWindow(display_), masks, 2);
+
+    XkbSelectEvents(display_, XkbUseCoreKbd, XkbNewKeyboardNotifyMask | XkbMapNotifyMask,
+                    XkbNewKeyboardNotifyMask | XkbMapNotifyMask);
+    XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbStateNotify, XkbModifierLockMask | XkbGroupStateMask,
+                          XkbModifierLockMask | XkbGroupStateMask);
+
+    xcb_connection_t* connection = XGetXCBConnection(display_);
+    if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr,
+                                     nullptr))
+        return false;
+    xkbDevice_ = xkb_x11_get_core_keyboard_device_id(connection);
+    xkbContext_ = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+    if (xkbDevice_ < 0 || xkbContext_ == nullptr)
+        return false;
+
+    readKeymap();
+    readXTestDevices();
+    seedHeldKeys();
+    XFlush(display_);
+    return true;
+}
+
+// Rebuilds the per-keycode tables from the server's keymap: media keys by what their keys type now,
+// and the ISO swap when the current group is an ISO layout.
+void X11KeyListener::readKeymap() {
+    xcb_connection_t* connection = XGetXCBConnection(display_);
+    xkb_keymap* keymap =
+        xkb_x11_keymap_new_from_device(xkbContext_, connection, xkbDevice_, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    XkbStateRec state{};
+    XkbGetState(display_, XkbUseCoreKbd, &state);
+    capsLocked_ = (state.locked_mods & LockMask) != 0;
+    const uint32_t group = state.group;
+
+    if (keymap != nullptr) {
+        const XkbRulesNames names = readRulesNames(display_);
+        const bool hasISOKey = xkb_keymap_num_layouts_for_key(keymap, 86 + EvdevKeys::xKeycodeOffset) > 0;
+        standard_ = physicalStandardFor(names.layoutAt(group), hasISOKey);
+    }
+    for (unsigned code = 0; code < 256; ++code) {
+        auto key = keyIDForXKeycode(static_cast<uint8_t>(code), standard_);
+        keyByCode_[code] = key ? static_cast<int16_t>(ordinal(*key)) : -1;
+        auto mac = key ? macKeyCode(*key) : std::nullopt;
+        impliedByCode_[code] = mac ? SyntheticKeys::impliedFlags(*mac) : 0;
+        mediaByCode_[code] = -1;
+        if (keymap != nullptr && code >= 8) {
+            const xkb_keysym_t* syms = nullptr;
+            const xkb_layout_index_t groups = xkb_keymap_num_layouts_for_key(keymap, code);
+            if (groups > 0 && xkb_keymap_key_get_syms_by_level(keymap, code, group % groups, 0, &syms) == 1) {
+                if (auto media = mediaKeyForKeysym(syms[0]))
+                    mediaByCode_[code] = static_cast<int8_t>(rawValue(*media));
+            }
+        }
+    }
+    if (keymap != nullptr)
+        xkb_keymap_unref(keymap);
+}
+
+void X11KeyListener::readXTestDevices() {
+    xtestDeviceCount_ = 0;
+    const Atom xtestAtom = XInternAtom(display_, "XTEST Device", True);
+    if (xtestAtom == None)
+        return;
+    int count = 0;
+    XIDeviceInfo* devices = XIQueryDevice(display_, XIAllDevices, &count);
+    for (int i = 0; i < count && xtestDeviceCount_ < xtestDevices_.size(); ++i) {
+        int propertyCount = 0;
+        Atom* properties = XIListProperties(display_, devices[i].deviceid, &propertyCount);
+        for (int p = 0; p < propertyCount; ++p) {
+            if (properties[p] == xtestAtom) {
+                xtestDevices_[xtestDeviceCount_++] = devices[i].deviceid;
+                break;
+            }
+        }
+        if (properties != nullptr)
+            XFree(properties);
+    }
+    if (devices != nullptr)
+        XIFreeDeviceInfo(devices);
+}
+
+// Keys already held when listening starts count as down, so their releases are not dropped and the
+// flags of the first events are right.
+void X11KeyListener::seedHeldKeys() {
+    char keys[32] = {};
+    XQueryKeymap(display_, keys);
+    down_.reset();
+    deviceBits_ = 0;
+    for (unsigned code = 8; code < 256; ++code) {
+        if ((keys[code / 8] & (1 << (code % 8))) == 0)
+            continue;
+        down_.set(code);
+        if (keyByCode_[code] >= 0) {
+            if (auto bit = DeviceModifierBits::side(static_cast<KeyID>(keyByCode_[code])))
+                deviceBits_ |= *bit;
+        }
+    }
+}
+
+int X11KeyListener::fd() const {
+    return ConnectionNumber(display_);
+}
+
+void X11KeyListener::dispatch() {
+    bool keymapChanged = false, devicesChanged = false;
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        const uint64_t now = monotonicNowNs();
+        if (event.xcookie.type == GenericEvent && event.xcookie.extension == xiOpcode_) {
+            XGenericEventCookie* cookie = &event.xcookie;
+            if (!XGetEventData(display_, cookie))
+                continue;
+            if (cookie->evtype == XI_RawKeyPress || cookie->evtype == XI_RawKeyRelease) {
+                const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+                if (raw->detail >= 8 && raw->detail <= 255)
+                    handleKey(static_cast<uint8_t>(raw->detail), raw->sourceid,
+                              cookie->evtype == XI_RawKeyPress, now);
+            } else if (cookie->evtype == XI_HierarchyChanged) {
+                devicesChanged = true;
+            }
+            XFreeEventData(display_, cookie);
+        } else if (event.type == xkbEventBase_) {
+            const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
+            if (xkb.any.xkb_type == XkbStateNotify) {
+                capsLocked_ = (xkb.state.locked_mods & LockMask) != 0;
+                // Another group may be another standard and put media keys elsewhere.
+                if (xkb.state.changed & XkbGroupStateMask)
+                    keymapChanged = true;
+            } else if (xkb.any.xkb_type == XkbNewKeyboardNotify || xkb.any.xkb_type == XkbMapNotify)
+                keymapChanged = true;
+        }
+    }
+    if (devicesChanged)
+        readXTestDevices();
+    if (keymapChanged)
+        readKeymap();
+    if (devicesChanged || keymapChanged) {
+        // Those round trips may have queued more events behind the ones just read.
+        if (XPending(display_) > 0)
+            dispatch();
+    }
+}
+
+uint64_t X11KeyListener::currentFlags() const {
+    return genericFlags(deviceBits_) | (capsLocked_ ? EventFlags::capsLock : 0) | nonCoalesced;
+}
+
+void X11KeyListener::deliver(const RawEvent& event) {
+    if (enabled_ && callback_ != nullptr)
+        callback_(event.type, &event, userInfo_);
+}
+
+void X11KeyListener::handleKey(uint8_t code, int sourceDevice, bool press, uint64_t now) {
+    // X servers repeat a held key as more presses and now and then send a release twice.
+    const bool repeat = press && down_.test(code);
+    if (!press && !down_.test(code))
+        return;
+    down_.set(code, press);
+
+    int64_t userData = 0;
+    if (ledger_ != nullptr) {
+        for (std::size_t i = 0; i < xtestDeviceCount_; ++i) {
+            if (xtestDevices_[i] == sourceDevice) {
+                if (ledger_->consume(code, press, now))
+                    userData = SyntheticEvents::marker;
+                break;
+            }
+        }
+    }
+
+    RawEvent event;
+    event.timestamp = now;
+    event.userData = userData;
+
+    if (mediaByCode_[code] >= 0) {
+        event.type = EventDecoder::systemDefined;
+        event.subtype = EventDecoder::auxControlButtons;
+        event.data1 =
+            (int64_t{mediaByCode_[code]} << 16) | ((press ? mediaDown : mediaUp) << 8) | (repeat ? 1 : 0);
+        deliver(event);
+        return;
+    }
+    if (keyByCode_[code] < 0)
+        return;
+    const auto key = static_cast<KeyID>(keyByCode_[code]);
+    const auto mac = macKeyCode(key);
+    if (!mac)
+        return;
+    event.keyCode = *mac;
+
+    if (key == KeyID::capsLock) {
+        // The lock changes as the key goes down; the server's notice of it comes later, so the new
+        // state is foreseen here and corrected by that notice.
+        if (!press || repeat)
+            return;
+        capsLocked_ = !capsLocked_;
+        event.type = EventDecoder::flagsChanged;
+        event.flags = currentFlags();
+        deliver(event);
+        return;
+    }
+    if (auto bit = DeviceModifierBits::side(key)) {
+        if (repeat)
+            return;
+        if (press)
+            deviceBits_ |= *bit;
+        else
+            deviceBits_ &= ~*bit;
+        event.type = EventDecoder::flagsChanged;
+        event.flags = currentFlags();
+        deliver(event);
+        return;
+    }
+    event.type = press ? EventDecoder::keyDown : EventDecoder::keyUp;
+    event.isRepeat = repeat;
+    event.flags = currentFlags() | impliedByCode_[code];
+    deliver(event);
+}
+
+}  // namespace orvanta

@@ -1,0 +1,76 @@
+#pragma once
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <expected>
+#include <memory>
+
+#include "core/geometry/physical_standard.h"
+#include "core/keys/raw_event.h"
+#include "core/keys/tap_system.h"
+#include "input/x11/x11_session.h"
+
+struct xkb_context;
+
+namespace orvanta {
+
+class SyntheticLedger;
+
+// The global key stream of an X display, on a private connection: XInput2 raw key events from every
+// master device, turned into the raw events the key decoder reads (virtual key codes, the 64-bit
+// flag mask, nanosecond stamps). The caller watches `fd()` and calls `dispatch()` when it is readable;
+// every event goes to the callback on that thread. Keys the program posted itself come back from the
+// XTest device: those that the ledger expects carry the synthetic-event marker.
+class X11KeyListener final {
+public:
+    static std::expected<std::unique_ptr<X11KeyListener>, X11Error> open(TapCallback callback, void* userInfo,
+                                                                         SyntheticLedger* ledger,
+                                                                         const char* displayName = nullptr);
+    ~X11KeyListener();
+    X11KeyListener(const X11KeyListener&) = delete;
+    X11KeyListener& operator=(const X11KeyListener&) = delete;
+
+    int fd() const;
+    // Reads every event the connection has and hands the key events on.
+    void dispatch();
+    // While disabled, events are still read so that the held keys stay known, but none is handed on.
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+    PhysicalStandard physicalStandard() const { return standard_; }
+
+private:
+    X11KeyListener(Display* display, TapCallback callback, void* userInfo, SyntheticLedger* ledger);
+    bool setUp();
+    void readKeymap();
+    void readXTestDevices();
+    void seedHeldKeys();
+    void handleKey(uint8_t xKeycode, int sourceDevice, bool press, uint64_t now);
+    uint64_t currentFlags() const;
+    void deliver(const RawEvent& event);
+
+    Display* display_ = nullptr;
+    TapCallback callback_ = nullptr;
+    void* userInfo_ = nullptr;
+    SyntheticLedger* ledger_ = nullptr;
+    xkb_context* xkbContext_ = nullptr;
+    int xiOpcode_ = 0;
+    int xkbEventBase_ = 0;
+    int32_t xkbDevice_ = -1;
+    bool enabled_ = false;
+
+    // Per X keycode, rebuilt when the keymap changes: the product's key ordinal (-1 none), the media
+    // key (-1 none), and the flags a real press of the key carries by itself.
+    std::array<int16_t, 256> keyByCode_{};
+    std::array<int8_t, 256> mediaByCode_{};
+    std::array<uint64_t, 256> impliedByCode_{};
+    PhysicalStandard standard_ = PhysicalStandard::ansi;
+
+    std::bitset<256> down_;
+    uint64_t deviceBits_ = 0;  // side-specific modifier bits of the held modifier keys
+    bool capsLocked_ = false;
+    std::array<int, 8> xtestDevices_{};
+    std::size_t xtestDeviceCount_ = 0;
+};
+
+}  // namespace orvanta

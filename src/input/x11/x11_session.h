@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+
+typedef struct _XDisplay Display;
+
+namespace orvanta {
+
+enum class X11Error : uint8_t {
+    // No X display could be opened.
+    noDisplay,
+    // The session runs on Wayland; X clients there see only the keys sent to other X clients.
+    waylandSession,
+    // The X server lacks XInput 2.2, XTest or XKB.
+    missingExtension,
+};
+
+// One sentence for the person.
+std::string_view message(X11Error error);
+
+// Whether global keys can be seen: an X display is reachable and has XInput 2.2, XTest and XKB, and
+// the session is not a Wayland one. `displayName` null means $DISPLAY.
+std::expected<void, X11Error> checkX11Session(const char* displayName = nullptr);
+
+// Opens a private connection and checks it as above; the caller closes it with XCloseDisplay.
+std::expected<Display*, X11Error> openX11Session(const char* displayName = nullptr);
+
+// The rules, model, layouts, variants and options the server's keymap was made from (the root
+// window's _XKB_RULES_NAMES); empty texts when the server does not say.
+struct XkbRulesNames {
+    std::string rules;
+    std::string model;
+    std::string layout;   // comma-separated, one per group
+    std::string variant;  // comma-separated, one per group
+    std::string options;
+    bool operator==(const XkbRulesNames&) const = default;
+
+    std::string layoutAt(uint32_t group) const;
+    std::string variantAt(uint32_t group) const;
+};
+
+XkbRulesNames readRulesNames(Display* display);
+
+}  // namespace orvanta

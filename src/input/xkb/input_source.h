@@ -1,0 +1,100 @@
+#pragma once
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "core/geometry/physical_standard.h"
+#include "core/legends/key_layout_data.h"
+#include "input/x11/main_loop.h"
+#include "input/x11/x11_session.h"
+#include "input/xkb/xkb_layout.h"
+
+struct xkb_context;
+
+namespace orvanta {
+
+// The shell's hook for changes of the selected keyboard layout; the callback runs on the main thread.
+class InputSourceWatching {
+public:
+    virtual ~InputSourceWatching() = default;
+    std::function<void()> onChange;
+};
+
+using LayoutReader = std::function<std::shared_ptr<const KeyLayoutData>()>;
+
+// The standard a keyboard type code stands for: 41 ISO, 42 JIS, any other ANSI.
+PhysicalStandard physicalStandardForKeyboardType(uint32_t keyboardType);
+
+class KeyboardWatcher;
+
+// The person's keyboard layouts: the current one (falling back to an ASCII-capable one), an ASCII-capable
+// one for shortcuts, and the notice that the selection changed. Nothing is cached: every read asks the
+// readers again.
+class InputSource final : public InputSourceWatching {
+public:
+    // Layouts from the two readers, without change notices (recorded layouts in tests).
+    InputSource(LayoutReader current, LayoutReader asciiCapable);
+    // The live source: layouts read from the display's keymap, changes noticed on `loop` and told to
+    // `onChange` once a burst of keymap notices has settled.
+    static std::expected<std::unique_ptr<InputSource>, X11Error> open(MainLoop& loop,
+                                                                      const char* displayName = nullptr);
+    ~InputSource() override;
+    InputSource(const InputSource&) = delete;
+    InputSource& operator=(const InputSource&) = delete;
+
+    std::shared_ptr<const KeyLayoutData> currentLayout() const;
+    std::shared_ptr<const KeyLayoutData> asciiCapableLayout() const;
+    // The standard of the keyboard the current layout is typed on.
+    PhysicalStandard physicalStandard() const;
+
+    // A layout by input-source id, without a display.
+    static std::shared_ptr<const KeyLayoutData> layout(std::string_view id);
+
+private:
+    LayoutReader current_;
+    LayoutReader asciiCapable_;
+    MainLoop* loop_ = nullptr;
+    std::unique_ptr<KeyboardWatcher> watcher_;
+};
+
+// The live keymap reader and change watcher behind InputSource.open, on a private connection. Its
+// descriptor becomes readable for X events and when the quiet period after a change has run out.
+class KeyboardWatcher final {
+public:
+    // How long the keymap must stay quiet before a change is told: one layout switch sends a burst of
+    // notices.
+    static constexpr uint64_t settleNs = 150'000'000;
+
+    static std::expected<std::unique_ptr<KeyboardWatcher>, X11Error> open(std::function<void()> onChange,
+                                                                          const char* displayName = nullptr);
+    ~KeyboardWatcher();
+    KeyboardWatcher(const KeyboardWatcher&) = delete;
+    KeyboardWatcher& operator=(const KeyboardWatcher&) = delete;
+
+    int fd() const { return pollFd_; }
+    void dispatch();
+
+    // Absent when the server's keymap cannot be read.
+    std::shared_ptr<const XkbLayout> currentLayout() const;
+    // The current group when it types ASCII, else another group of the keymap that does, else the US
+    // layout by id, else an empty layout.
+    std::shared_ptr<const XkbLayout> asciiCapableLayout() const;
+
+private:
+    KeyboardWatcher(Display* display, std::function<void()> onChange);
+    bool setUp();
+    std::shared_ptr<const XkbLayout> layoutOfGroup(bool current, uint32_t group) const;
+
+    Display* display_ = nullptr;
+    std::function<void()> onChange_;
+    ::xkb_context* context_ = nullptr;
+    int32_t device_ = -1;
+    int timerFd_ = -1;
+    int pollFd_ = -1;
+    unsigned long rulesAtom_ = 0;
+    int xkbEventBase_ = 0;
+};
+
+}  // namespace orvanta

@@ -1,0 +1,73 @@
+#include "input/layertap/layer_grabs.h"
+
+#include <gtest/gtest.h>
+
+#include "core/keys/key_event.h"
+
+namespace orvanta {
+namespace {
+
+std::optional<uint8_t> fakeKeycode(KeyID key) {
+    if (key == KeyID::keyK)
+        return 45;
+    return std::nullopt;
+}
+
+LayerRoute route(std::vector<TriggerPart> parts, std::set<uint16_t> codes = {40}) {
+    return LayerRoute{UUID{}, LayerTrigger(std::move(parts)), 0, std::move(codes)};
+}
+
+TEST(LayerGrabs, EveryModifierStateThatMaySatisfyTheTriggerWithTheLockVariants) {
+    ModifierMasks masks;
+    masks.optionRight = 0x80;  // AltGr on Mod5
+    using Side = TriggerPart::Side;
+    const struct {
+        const char* name;
+        LayerRoute route;
+        std::set<uint16_t> states;  // without lock variants
+    } cases[] = {
+        {"control either", route({{TriggerModifier::control, Side::either}}), {0x04}},
+        {"option either", route({{TriggerModifier::option, Side::either}}), {0x08, 0x80, 0x88}},
+        {"right option", route({{TriggerModifier::option, Side::right}}), {0x80}},
+        {"control + left option",
+         route({{TriggerModifier::control, Side::either}, {TriggerModifier::option, Side::left}}),
+         {0x0C}},
+        {"fn cannot be grabbed", route({{TriggerModifier::fn, Side::either}}), {}},
+        {"a key X never sees", route({{TriggerModifier::control, Side::either}}, {0x7F}), {}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<LayerRoute> routes{c.route};
+        const std::vector<KeyGrab> grabs = LayerGrabs::forRoutes(routes, masks, fakeKeycode);
+        std::set<KeyGrab> expected;
+        for (uint16_t state : c.states)
+            for (uint16_t lock : {0, 0x02, 0x10, 0x12})
+                expected.insert({45, static_cast<uint16_t>(state | lock)});
+        EXPECT_EQ(std::set<KeyGrab>(grabs.begin(), grabs.end()), expected) << c.name;
+        EXPECT_EQ(grabs.size(), expected.size()) << c.name << ": no repeats";
+    }
+}
+
+TEST(LayerGrabs, FlagsTakeSidesFromTheListenerOnlyWhereItAgrees) {
+    ModifierMasks masks;
+    masks.optionRight = 0x80;
+    const uint64_t rightControl = EventFlags::control | DeviceModifierBits::rightControl;
+    const uint64_t leftOption = EventFlags::option | DeviceModifierBits::leftOption;
+    const uint64_t rightOption = EventFlags::option | DeviceModifierBits::rightOption;
+    const struct {
+        const char* name;
+        uint16_t state;
+        HeldModifiers listener;
+        HeldModifiers expected;
+    } cases[] = {
+        {"agrees: side and time from the listener", 0x04, {rightControl, 100}, {rightControl, 100}},
+        {"listener behind: generic flag, counted from now", 0x04, {0, 100}, {EventFlags::control, 999}},
+        {"listener stale: dropped", 0x00, {rightControl, 100}, {0, 999}},
+        {"AltGr's own bit tells the side", 0x80, {leftOption, 100}, {rightOption, 999}},
+        {"left Alt agrees", 0x08, {leftOption, 100}, {leftOption, 100}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LayerGrabs::flagsFor(c.state, masks, c.listener, 999), c.expected) << c.name;
+}
+
+}  // namespace
+}  // namespace orvanta

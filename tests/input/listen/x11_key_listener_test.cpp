@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/keys/event_tap.h"
+#include "core/keys/key_event.h"
+#include "input/listen/x11_test_env.h"
+#include "input/posting/synthetic_ledger.h"
+#include "input/x11/x11_tap_system.h"
+
+namespace orvanta {
+namespace {
+
+using testing::PollLoop;
+
+constexpr uint64_t base = 0x100;  // every real key event carries it
+constexpr uint64_t fnPad = 0x800000 | 0x200000;
+
+// What a test checks of one event: its kind, key (or media key name) and flags.
+struct Seen {
+    std::string kind;
+    std::string key;
+    uint64_t flags = 0;
+    bool repeat = false;
+    bool operator==(const Seen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Seen& s) {
+    return out << s.kind << ' ' << s.key << ' ' << std::hex << s.flags << (s.repeat ? " repeat" : "");
+}
+
+Seen seen(const KeyEvent& event) {
+    struct Visitor {
+        Seen operator()(const KeyDown& e) const {
+            return {"down", std::string(rawValue(e.key)), e.flags, e.isRepeat};
+        }
+        Seen operator()(const KeyUp& e) const { return {"up", std::string(rawValue(e.key)), e.flags}; }
+        Seen operator()(const FlagsChanged& e) const {
+            return {"flags", e.key ? std::string(rawValue(*e.key)) : "", e.flags};
+        }
+        Seen operator()(const MediaKeyEvent& e) const {
+            return {e.isDown ? "mediaDown" : "mediaUp", std::string(caseName(e.key)), 0};
+        }
+    };
+    return std::visit(Visitor{}, event);
+}
+
+class X11KeyListenerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testing::hasDisplay())
+            GTEST_SKIP() << "needs an X display";
+        ASSERT_TRUE(testing::run("setxkbmap -layout us -option ''"));
+        tap_ = std::make_unique<EventTap>(
+            x11TapSystem(loop_, &ledger_), [this](const KeyEvent& e) { events_.push_back(seen(e)); }, [] {});
+        ASSERT_EQ(tap_->start(), TapStatus::running);
+    }
+    void TearDown() override {
+        if (tap_)
+            tap_->stop();
+    }
+
+    // Sends keys with xdotool and waits for `count` events.
+    std::vector<Seen> send(const std::string& xdotoolArgs, std::size_t count) {
+        events_.clear();
+        EXPECT_TRUE(testing::run("xdotool " + xdotoolArgs)) << xdotoolArgs;
+        loop_.runUntil([&] { return events_.size() >= count; });
+        return events_;
+    }
+
+    testing::PrivateHome home_;
+    PollLoop loop_;
+    SyntheticLedger ledger_;
+    std::unique_ptr<EventTap> tap_;
+    std::vector<Seen> events_;
+};
+
+TEST_F(X11KeyListenerTest, KeysDecodeWithTheirFlags) {
+    struct Case {
+        std::string keys;
+        std::vector<Seen> want;
+    };
+    const Case cases[] = {
+        {"key a", {{"down", "KeyA", base}, {"up", "KeyA", base}}},
+        {"key shift+a",
+         {{"flags", "ShiftLeft", base | 0x20002},
+          {"down", "KeyA", base | 0x20002},
+          {"flags", "ShiftLeft", base},
+          {"up", "KeyA", base}}},
+        {"key Left", {{"down", "ArrowLeft", base | fnPad}, {"up", "ArrowLeft", base | fnPad}}},
+        {"key Down", {{"down", "ArrowDown", base | fnPad}, {"up", "ArrowDown", base | fnPad}}},
+        {"key F1", {{"down", "F1", base | 0x800000}, {"up", "F1", base | 0x800000}}},
+        {"key F12", {{"down", "F12", base | 0x800000}, {"up", "F12", base | 0x800000}}},
+        {"key Insert",
+         {{"down", "Help", base | 0x800000 | 0x400000}, {"up", "Help", base | 0x800000 | 0x400000}}},
+        {"key XF86AudioPlay", {{"mediaDown", "play", 0}, {"mediaUp", "play", 0}}},
+        {"key XF86AudioRaiseVolume", {{"mediaDown", "soundUp", 0}, {"mediaUp", "soundUp", 0}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(send(c.keys, c.want.size()), c.want) << c.keys;
+}
+
+TEST_F(X11KeyListenerTest, BothSidesOfEveryModifier) {
+    struct Case {
+        std::string xKeycode;  // sent by keycode: xdotool reaches some right-hand keysyms through Shift
+        std::string key;
+        uint64_t flags;
+    };
+    const Case cases[] = {
+        {"50", "ShiftLeft", 0x20002},     {"62", "ShiftRight", 0x20004},  {"37", "ControlLeft", 0x40001},
+        {"105", "ControlRight", 0x42000}, {"64", "AltLeft", 0x80020},     {"108", "AltRight", 0x80040},
+        {"133", "MetaLeft", 0x100008},    {"134", "MetaRight", 0x100010},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Seen> want{{"flags", c.key, base | c.flags}, {"flags", c.key, base}};
+        EXPECT_EQ(send("keydown " + c.xKeycode + " keyup " + c.xKeycode, 2), want) << c.key;
+    }
+}
+
+TEST_F(X11KeyListenerTest, CapsLockIsAFlagsChangeOnItsPress) {
+    const std::vector<Seen> on{{"flags", "CapsLock", base | 0x10000}};
+    EXPECT_EQ(send("key Caps_Lock", 1), on);
+    const std::vector<Seen> typed{{"down", "KeyB", base | 0x10000}, {"up", "KeyB", base | 0x10000}};
+    EXPECT_EQ(send("key b", 2), typed);
+    const std::vector<Seen> off{{"flags", "CapsLock", base}};
+    EXPECT_EQ(send("key Caps_Lock", 1), off);
+    const std::vector<Seen> plain{{"down", "KeyB", base}, {"up", "KeyB", base}};
+    EXPECT_EQ(send("key b", 2), plain);
+}
+
+TEST_F(X11KeyListenerTest, APressOfAHeldKeyIsARepeatAndAStrayReleaseIsDropped) {
+    const std::vector<Seen> want{
+        {"down", "KeyC", base}, {"down", "KeyC", base, true}, {"up", "KeyC", base}, {"down", "KeyD", base}};
+    // The second release of C and the release of E, never pressed, give nothing; D marks the end.
+    EXPECT_EQ(send("keydown c keydown c keyup c keyup c keyup e keydown d", 4), want);
+    send("keyup d", 1);
+}
+
+TEST_F(X11KeyListenerTest, OnlyTheKeysTheLedgerExpectsAreOurs) {
+    // A (X keycode 38) is expected, so xdotool's press and release of it are taken for ours; G, not
+    // expected, shows although it comes from the same XTest device.
+    ledger_.expect(38, true, monotonicNowNs());
+    ledger_.expect(38, false, monotonicNowNs());
+    const std::vector<Seen> want{{"down", "KeyG", base}, {"up", "KeyG", base}};
+    EXPECT_EQ(send("key a g", 2), want);
+    EXPECT_EQ(ledger_.pending(), 0u);
+    // With the ledger spent, A shows again.
+    const std::vector<Seen> again{{"down", "KeyA", base}, {"up", "KeyA", base}};
+    EXPECT_EQ(send("key a", 2), again);
+}
+
+TEST_F(X11KeyListenerTest, KeysHeldBeforeTheTapStartedCountAsHeld) {
+    tap_->stop();
+    EXPECT_FALSE(tap_->isRunning());
+    // xdotool lets go of the modifiers it pressed when it exits, so one run holds shift while the tap
+    // starts.
+    ASSERT_TRUE(testing::run("(xdotool keydown 50 sleep 3 key a keyup 50 &)"));
+    auto live = X11LiveKeyState::open([] { return PhysicalStandard::ansi; });
+    ASSERT_TRUE(live);
+    ASSERT_TRUE(loop_.runUntil([&] { return live->isDown(KeyID::shiftLeft); }));
+    ASSERT_EQ(tap_->start(), TapStatus::running);
+    const std::vector<Seen> want{
+        {"down", "KeyA", base | 0x20002}, {"up", "KeyA", base | 0x20002}, {"flags", "ShiftLeft", base}};
+    loop_.runUntil([&] { return events_.size() >= 3; }, std::chrono::seconds(8));
+    EXPECT_EQ(events_, want);
+}
+
+TEST(X11LiveKeyState, AnswersFromTheServersKeyMap) {
+    if (!testing::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+    testing::PrivateHome home;
+    auto live = X11LiveKeyState::open([] { return PhysicalStandard::ansi; });
+    ASSERT_TRUE(live);
+    PollLoop wait;
+    ASSERT_TRUE(testing::run("xdotool keydown k"));
+    EXPECT_TRUE(wait.runUntil([&] { return live->isDown(KeyID::keyK); }));
+    ASSERT_TRUE(testing::run("xdotool keyup k"));
+    EXPECT_TRUE(wait.runUntil([&] { return !live->isDown(KeyID::keyK); }));
+    EXPECT_FALSE(live->isDown(KeyID::touchID));
+    EXPECT_FALSE(live->isDown(KeyID::lockKey));
+    EXPECT_FALSE(live->isDown(KeyID::fn));
+}
+
+}  // namespace
+}  // namespace orvanta

@@ -1,0 +1,83 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "input/x11/main_loop.h"
+
+namespace orvanta::testing {
+
+// Its own HOME and XDG folders in a fresh temporary directory, removed afterwards.
+class PrivateHome {
+public:
+    PrivateHome() {
+        char pattern[] = "/tmp/orvanta-x11-test-XXXXXX";
+        root_ = mkdtemp(pattern);
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                 "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+            const std::filesystem::path folder = root_ / name;
+            std::filesystem::create_directories(folder);
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+            setenv(name, folder.c_str(), 1);
+        }
+    }
+    ~PrivateHome() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+
+private:
+    std::filesystem::path root_;
+};
+
+// A main loop over poll(2) that runs until a condition holds or a time-out passes.
+class PollLoop final : public MainLoop {
+public:
+    void watch(int fd, std::function<void()> onReadable) override { watched_[fd] = std::move(onReadable); }
+    void unwatch(int fd) override { watched_.erase(fd); }
+
+    bool runUntil(const std::function<bool()>& done,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (!done()) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            std::vector<pollfd> fds;
+            for (const auto& [fd, _] : watched_)
+                fds.push_back({fd, POLLIN, 0});
+            if (poll(fds.data(), fds.size(), static_cast<int>(std::min<long>(left.count(), 50))) < 0)
+                return false;
+            for (const pollfd& p : fds) {
+                auto it = watched_.find(p.fd);
+                if (p.revents != 0 && it != watched_.end())
+                    it->second();
+            }
+        }
+        return true;
+    }
+
+private:
+    std::map<int, std::function<void()>> watched_;
+};
+
+inline bool hasDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
+}
+
+// Runs a command quietly; true when it succeeded.
+inline bool run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+}  // namespace orvanta::testing

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "core/legends/command_key_map.h"
+#include "core/legends/legend_provider.h"
+#include "input/xkb/input_source.h"
+#include "input/xkb/x11_test_env.h"
+#include "input/xkb/xkb_layout.h"
+
+namespace orvanta {
+namespace {
+
+struct LegendCase {
+    KeyID key;
+    std::string base, shift, option, optionShift;
+};
+
+void expectLegends(const LegendSet& set, const std::vector<LegendCase>& cases, std::string_view layout) {
+    for (const LegendCase& c : cases) {
+        auto it = set.legends.find(c.key);
+        ASSERT_NE(it, set.legends.end()) << layout << ' ' << rawValue(c.key);
+        EXPECT_EQ(it->second.base, c.base) << layout << ' ' << rawValue(c.key);
+        EXPECT_EQ(it->second.shift, c.shift) << layout << ' ' << rawValue(c.key);
+        EXPECT_EQ(it->second.option, c.option) << layout << ' ' << rawValue(c.key);
+        EXPECT_EQ(it->second.optionShift, c.optionShift) << layout << ' ' << rawValue(c.key);
+    }
+}
+
+const std::vector<LegendCase>& usCases() {
+    static const std::vector<LegendCase> cases{
+        {KeyID::keyA, "a", "A", "", ""},
+        {KeyID::digit2, "2", "@", "", ""},
+        {KeyID::backquote, "`", "~", "", ""},
+        {KeyID::slash, "/", "?", "", ""},
+    };
+    return cases;
+}
+
+const std::vector<LegendCase>& deCases() {
+    static const std::vector<LegendCase> cases{
+        {KeyID::keyY, "z", "Z", "\u2190", "\u00A5"},
+        {KeyID::keyZ, "y", "Y", "\u00BB", "\u203A"},
+        {KeyID::keyQ, "q", "Q", "@", "\u03A9"},
+        {KeyID::digit2, "2", "\"", "\u00B2", "\u215B"},
+        // Dead keys print their own mark.
+        {KeyID::equal, "\u00B4", "`", "\u00B8", "\u02DB"},
+        // ISO boards: the key left of 1 is the section key, the one beside the left shift backquote.
+        {KeyID::intlSection, "^", "\u00B0", "\u2032", "\u2033"},
+        {KeyID::backquote, "<", ">", "|", ""},
+    };
+    return cases;
+}
+
+const std::vector<LegendCase>& frCases() {
+    static const std::vector<LegendCase> cases{
+        {KeyID::keyQ, "a", "A", "\u00E6", "\u00C6"},
+        {KeyID::keyA, "q", "Q", "@", "\u03A9"},
+        {KeyID::digit1, "&", "1", "\u00B9", "\u00A1"},
+        {KeyID::bracketLeft, "^", "\u00A8", "\u00A8", "\u02DA"},
+    };
+    return cases;
+}
+
+TEST(XkbLayout, LegendsOfLayoutsById) {
+    testing::PrivateHome home;
+    struct Case {
+        std::string id;
+        std::string name;
+        PhysicalStandard standard;
+        const std::vector<LegendCase>& legends;
+    };
+    const Case cases[] = {
+        {"xkb:us", "English (US)", PhysicalStandard::ansi, usCases()},
+        {"com.apple.keylayout.US", "English (US)", PhysicalStandard::ansi, usCases()},
+        {"xkb:de", "German", PhysicalStandard::iso, deCases()},
+        {"xkb:fr", "French", PhysicalStandard::iso, frCases()},
+    };
+    for (const Case& c : cases) {
+        auto layout = XkbLayout::fromID(c.id);
+        ASSERT_TRUE(layout) << c.id;
+        EXPECT_EQ(layout->name(), c.name);
+        EXPECT_EQ(layout->physicalStandard(), c.standard) << c.id;
+        const LegendSet set = LegendProvider::legends(layout);
+        EXPECT_EQ(set.sourceName, c.name);
+        EXPECT_FALSE(set.legends.contains(KeyID::space));
+        EXPECT_TRUE(set.typing) << c.id;
+        expectLegends(set, c.legends, c.id);
+    }
+}
+
+TEST(XkbLayout, IdsAreCheckedBeforeAnythingIsCompiled) {
+    testing::PrivateHome home;
+    for (std::string_view id : {"xkb:nosuchlayout", "xkb:", "xkb:us(", "xkb:us(intl", "us", "xkb:../us",
+                                "xkb:us(intl)x", "com.apple.keylayout.German"})
+        EXPECT_FALSE(XkbLayout::fromID(id)) << id;
+    auto variant = XkbLayout::fromID("xkb:us(dvorak)");
+    ASSERT_TRUE(variant);
+    EXPECT_EQ(variant->id(), "xkb:us(dvorak)");
+    EXPECT_TRUE(variant->isASCIICapable());
+    EXPECT_EQ(XkbLayout::fromID("xkb:jp")->physicalStandard(), PhysicalStandard::jis);
+    EXPECT_FALSE(XkbLayout::fromID("xkb:ru")->isASCIICapable());
+}
+
+TEST(XkbLayout, DeadKeysComposeThroughTheCallersState) {
+    testing::PrivateHome home;
+    auto de = LayoutTyping::make(XkbLayout::fromID("xkb:de"));
+    ASSERT_TRUE(de);
+    uint32_t state = 0;
+    auto pending = de->type(KeyID::equal, false, false, false, false, state);
+    ASSERT_TRUE(pending);
+    EXPECT_TRUE(std::holds_alternative<PendingDeadKey>(*pending));
+    EXPECT_NE(state, 0u);
+    EXPECT_EQ(de->type(KeyID::keyE, false, false, false, false, state), ComposedText(TypedText{"\u00E9"}));
+    EXPECT_EQ(state, 0u);
+    // A key the dead key does not combine with comes out after its mark.
+    de->type(KeyID::equal, false, false, false, false, state);
+    EXPECT_EQ(de->type(KeyID::keyX, false, false, false, false, state), ComposedText(TypedText{"\u00B4x"}));
+    // Shift and caps lock pick the upper case.
+    EXPECT_EQ(de->type(KeyID::keyA, false, false, true, false, state), ComposedText(TypedText{"A"}));
+    EXPECT_EQ(de->type(KeyID::keyY, true, false, false, false, state), ComposedText(TypedText{"Z"}));
+    // A key without an X keycode leaves a pending dead key waiting.
+    de->type(KeyID::equal, false, false, false, false, state);
+    const uint32_t waiting = state;
+    EXPECT_FALSE(de->type(KeyID::touchID, false, false, false, false, state));
+    EXPECT_EQ(state, waiting);
+}
+
+TEST(XkbLayout, CommandKeyMapFollowsTheLayout) {
+    testing::PrivateHome home;
+    const CommandKeyMap de = LegendProvider::commandKeyMap(*XkbLayout::fromID("xkb:de"));
+    EXPECT_EQ(de.plainIndex().at("z"), KeyID::keyY);
+    EXPECT_TRUE(de.hasLatinLetters());
+    const CommandKeyMap ru = LegendProvider::commandKeyMap(*XkbLayout::fromID("xkb:ru"));
+    EXPECT_FALSE(ru.hasLatinLetters());
+    const CommandKeyMap empty = LegendProvider::commandKeyMap(*XkbLayout::empty());
+    EXPECT_TRUE(empty.plain().empty());
+}
+
+class InputSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testing::hasDisplay())
+            GTEST_SKIP() << "needs an X display";
+        ASSERT_TRUE(testing::run("setxkbmap -layout us"));
+        auto source = InputSource::open(loop_);
+        ASSERT_TRUE(source);
+        source_ = std::move(*source);
+        source_->onChange = [this] { ++changes_; };
+        // Notices of the reset above may still be on their way.
+        loop_.runUntil([] { return false; }, std::chrono::milliseconds(400));
+        changes_ = 0;
+    }
+
+    testing::PrivateHome home_;
+    testing::PollLoop loop_;
+    std::unique_ptr<InputSource> source_;
+    int changes_ = 0;
+};
+
+TEST_F(InputSourceTest, ALayoutChangeReachesTheCallbackOnceWithTheNewLegends) {
+    struct Case {
+        std::string layout;
+        std::string id;
+        PhysicalStandard standard;
+        const std::vector<LegendCase>& legends;
+    };
+    const Case cases[] = {
+        {"de", "xkb:de", PhysicalStandard::iso, deCases()},
+        {"fr", "xkb:fr", PhysicalStandard::iso, frCases()},
+        {"us", "xkb:us", PhysicalStandard::ansi, usCases()},
+    };
+    for (const Case& c : cases) {
+        changes_ = 0;
+        ASSERT_TRUE(testing::run("setxkbmap -layout " + c.layout));
+        ASSERT_TRUE(loop_.runUntil([&] { return changes_ > 0; })) << c.layout;
+        // The rest of the burst of notices must not call again.
+        loop_.runUntil([] { return false; }, std::chrono::milliseconds(600));
+        EXPECT_EQ(changes_, 1) << c.layout;
+        auto current = std::dynamic_pointer_cast<const XkbLayout>(source_->currentLayout());
+        ASSERT_TRUE(current);
+        EXPECT_EQ(current->id(), c.id);
+        EXPECT_EQ(source_->physicalStandard(), c.standard);
+        expectLegends(LegendProvider::legends(current), c.legends, c.layout);
+    }
+}
+
+TEST_F(InputSourceTest, TheASCIICapableLayoutIsAnotherGroupOrUS) {
+    ASSERT_TRUE(testing::run("setxkbmap -layout ru,de"));
+    ASSERT_TRUE(loop_.runUntil([&] { return changes_ > 0; }));
+    auto current = std::dynamic_pointer_cast<const XkbLayout>(source_->currentLayout());
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->id(), "xkb:ru");
+    auto ascii = std::dynamic_pointer_cast<const XkbLayout>(source_->asciiCapableLayout());
+    ASSERT_TRUE(ascii);
+    EXPECT_EQ(ascii->id(), "xkb:de");
+    ASSERT_TRUE(testing::run("setxkbmap -layout ru"));
+    ASSERT_TRUE(loop_.runUntil([&] {
+        auto layout = std::dynamic_pointer_cast<const XkbLayout>(source_->asciiCapableLayout());
+        return layout && layout->id() == "xkb:us";
+    }));
+}
+
+TEST(InputSource, FallsBackToTheASCIICapableLayout) {
+    auto us = XkbLayout::fromID("xkb:us");
+    InputSource source([] { return nullptr; }, [us] { return us; });
+    EXPECT_EQ(source.currentLayout(), us);
+    InputSource nothing(nullptr, nullptr);
+    EXPECT_TRUE(nothing.currentLayout()->data().empty());
+}
+
+}  // namespace
+}  // namespace orvanta
