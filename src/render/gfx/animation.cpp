@@ -1,0 +1,71 @@
+#include "render/gfx/animation.h"
+
+#include <utility>
+
+namespace orvanta::gfx {
+
+std::string_view keyPath(Property property) {
+    switch (property) {
+        case Property::opacity:
+            return "opacity";
+        case Property::position:
+            return "position";
+        case Property::bounds:
+            return "bounds";
+        case Property::transform:
+            return "transform";
+        case Property::transformScale:
+            return "transform.scale";
+        case Property::shadowOpacity:
+            return "shadowOpacity";
+        case Property::backgroundColor:
+            return "backgroundColor";
+        case Property::foregroundColor:
+            return "foregroundColor";
+        case Property::contents:
+            return "contents";
+    }
+    return {};
+}
+
+Animation Animation::basic(Property property, std::optional<Value> from, std::optional<Value> to,
+                           double duration) {
+    Animation animation;
+    animation.kind = BasicAnimation{property, std::move(from), std::move(to)};
+    animation.duration = duration;
+    return animation;
+}
+
+Animation Animation::keyframes(Property property, std::vector<Value> values, std::vector<double> keyTimes,
+                               double duration) {
+    Animation animation;
+    animation.kind = KeyframeAnimation{property, std::move(values), std::move(keyTimes), {}, false};
+    animation.duration = duration;
+    return animation;
+}
+
+Animation Animation::group(std::vector<Animation> animations, double duration) {
+    Animation animation;
+    animation.kind = GroupAnimation{std::move(animations)};
+    animation.duration = duration;
+    return animation;
+}
+
+Animation Animation::fade(double duration) {
+    Animation animation;
+    animation.kind = FadeTransition{};
+    animation.duration = duration;
+    return animation;
+}
+
+std::optional<Property> Animation::property() const {
+    if (const auto* basic = std::get_if<BasicAnimation>(&kind)) {
+        return basic->property;
+    }
+    if (const auto* keyframe = std::get_if<KeyframeAnimation>(&kind)) {
+        return keyframe->property;
+    }
+    return std::nullopt;
+}
+
+}  // namespace orvanta::gfx

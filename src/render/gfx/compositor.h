@@ -1,0 +1,100 @@
+#pragma once
+#include <QColor>
+#include <QImage>
+#include <QRegion>
+#include <QSizeF>
+#include <QTransform>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "render/gfx/layer.h"
+
+namespace orvanta::gfx {
+
+// One composited frame: the device pixels repainted, and whether an animation is still live (the
+// frame timer runs only while one is).
+struct Frame {
+    QRegion damage;
+    bool animating = false;
+
+    bool operator==(const Frame&) const = default;
+};
+
+// Keeps the composited picture of one tree for a host (a window, a test) and repaints only what
+// changed. The host's space is y-up points, `size` large, with the origin at the bottom-left; the root
+// sits in it by its position and anchor point. The picture is premultiplied sRGB, `scale` pixels a
+// point. Damage is found by walking only the branches that changed since the last frame (and those
+// with animations), comparing each layer's painted area before and after.
+class Compositor final {
+public:
+    Compositor(std::shared_ptr<Layer> root, const QSizeF& size, double scale);
+    Compositor(const Compositor&) = delete;
+    Compositor& operator=(const Compositor&) = delete;
+
+    const std::shared_ptr<Layer>& root() const { return root_; }
+    // A new size or scale damages everything.
+    void setSize(const QSizeF& size, double scale);
+    // Painted behind the tree; none leaves the picture transparent there.
+    void setBackground(std::optional<QColor> colour);
+
+    // What must be repainted for the tree as it stands at `time`. Damage found here stays pending until
+    // painted. Animations that have run their course by `time` are retired here.
+    QRegion damage(double time);
+    // Repaints the pending damage and `extra` (an expose) at `time`; answers the frame.
+    Frame paint(double time, const QRegion& extra = {});
+    // Once the host has handed the frame to the display: runs the stop callbacks of animations that
+    // finished and the transaction completions that were waiting for this frame.
+    void presented();
+
+    const QImage& image() const { return image_; }
+    QSize pixelSize() const { return image_.size(); }
+
+    // Points between the window's space (y-down points from the top-left) and a layer of the tree.
+    QPointF toLayer(const QPointF& windowPoint, const Layer& layer) const;
+    QPointF toWindow(const QPointF& layerPoint, const Layer& layer) const;
+
+private:
+    struct Record {
+        std::uint64_t revision = 0;
+        std::uint64_t structure = 0;
+        std::uint64_t subtree = 0;
+        QRect own;
+        QRect subtreeRect;
+        std::vector<std::uint64_t> children;
+        bool animated = false;
+        bool animatedBelow = false;
+    };
+    struct Fade {
+        QRect area;
+        QImage before;
+        double begin = 0;
+        double duration = 0;
+        TimingFunction timing;
+        double progress = 0;
+        bool seen = false;
+    };
+
+    QTransform hostToDevice() const;
+    QRect walk(Layer& layer, const QTransform& parentToDevice, bool flipped, bool forced, bool visible,
+               double time);
+    void forget(std::uint64_t id);
+    void addDamage(const QRect& rect);
+
+    std::shared_ptr<Layer> root_;
+    QSizeF size_;
+    double scale_ = 1;
+    std::optional<QColor> background_;
+    QImage image_;
+    QRegion pending_;
+    std::unordered_map<std::uint64_t, Record> records_;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, Fade> fades_;
+    std::vector<std::function<void()>> finished_;
+    bool animating_ = false;
+};
+
+}  // namespace orvanta::gfx

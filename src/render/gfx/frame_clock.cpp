@@ -1,0 +1,40 @@
+#include "render/gfx/frame_clock.h"
+
+#include <utility>
+
+#include "render/gfx/media_clock.h"
+
+namespace orvanta::gfx {
+
+namespace {
+
+constexpr int frameMilliseconds = 16;
+
+}  // namespace
+
+QtFrameTimer::QtFrameTimer(std::function<void()> tick) {
+    timer_.setInterval(frameMilliseconds);
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [tick = std::move(tick)] { tick(); });
+}
+
+void QtFrameTimer::start() {
+    timer_.start();
+}
+void QtFrameTimer::stop() {
+    timer_.stop();
+}
+
+FrameClock::FrameClock(Compositor& compositor, FrameTimer& timer) : compositor_(compositor), timer_(timer) {}
+
+Frame FrameClock::tick() {
+    Frame frame = compositor_.paint(mediaTime());
+    if (frame.animating && !timer_.isActive()) {
+        timer_.start();
+    } else if (!frame.animating && timer_.isActive()) {
+        timer_.stop();
+    }
+    return frame;
+}
+
+}  // namespace orvanta::gfx

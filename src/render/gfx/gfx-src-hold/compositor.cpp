@@ -1,0 +1,223 @@
+#include "render/gfx/compositor.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "render/gfx/offscreen.h"
+#include "render/gfx/transaction.h"
+#include "render/gfx/tree_painter.h"
+
+namespace orvanta::gfx {
+
+Compositor::Compositor(std::shared_ptr<Layer> root, const QSizeF& size, double scale) : root_(std::move(root)) {
+    setSize(size, scale);
+}
+
+void Compositor::setSize(const QSizeF& size, double scale) {
+    size_ = size;
+    scale_ = scale > 0 && std::isfinite(scale) ? scale : 1;
+    image_ = QImage(gfx::pixelSize(size, scale_), QImage::Format_ARGB32_Premultiplied);
+    image_.fill(Qt::transparent);
+    records_.clear();
+    fades_.clear();
+    pending_ = QRegion(image_.rect());
+}
+
+void Compositor::setBackground(std::optional<QColor> colour) {
+    if (colour == background_) {
+        return;
+    }
+    background_ = std::move(colour);
+    pending_ = QRegion(image_.rect());
+}
+
+QTransform Compositor::hostToDevice() const {
+    return QTransform(scale_, 0, 0, -scale_, 0, image_.height());
+}
+
+void Compositor::addDamage(const QRect& rect) {
+    if (!rect.isEmpty()) {
+        pending_ += rect & image_.rect();
+    }
+}
+
+void Compositor::forget(std::uint64_t id) {
+    const auto it = records_.find(id);
+    if (it == records_.end()) {
+        return;
+    }
+    addDamage(it->second.subtreeRect);
+    const auto children = std::move(it->second.children);
+    records_.erase(it);
+    for (const auto child : children) {
+        forget(child);
+    }
+}
+
+QRegion Compositor::damage(double time) {
+    if (root_) {
+        for (auto& [key, fade] : fades_) {
+            fade.seen = false;
+        }
+        walk(*root_, hostToDevice(), false, false, true, time);
+        for (auto it = fades_.begin(); it != fades_.end();) {
+            if (!it->second.seen) {
+                addDamage(it->second.area);
+                it = fades_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        const auto& rootRecord = records_[root_->id_];
+        animating_ = rootRecord.animated || rootRecord.animatedBelow;
+    }
+    // Many small rectangles cost more to clip against than the area between them.
+    if (pending_.rectCount() > 32) {
+        pending_ = QRegion(pending_.boundingRect());
+    }
+    return pending_;
+}
+
+QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flipped, bool forced, bool visible,
+                       double time) {
+    auto [it, fresh] = records_.try_emplace(layer.id_);
+    Record& record = it->second;
+    const bool animated = layer.hasAnimations();
+    if (!fresh && !forced && !animated && !record.animatedBelow && record.subtree == layer.subtreeRevision_) {
+        return record.subtreeRect;
+    }
+    const bool selfChanged = fresh || forced || animated || record.revision != layer.revision_;
+    const bool structural = fresh || forced || animated || record.structure != layer.structureRevision_;
+    const bool subtreeChanged = structural || record.subtree != layer.subtreeRevision_;
+    if (animated) {
+        layer.reap(time, finished_);
+    }
+    const Animatables state = layer.stateAt(time);
+    const bool shown = visible && !layer.isHidden();
+    const QTransform m = layer.toParent(state) * parentToDevice;
+    if (selfChanged) {
+        addDamage(record.own);
+        record.own = shown ? TreePainter::ownRect(layer, state, m) : QRect();
+        addDamage(record.own);
+        layer.markPresented();
+    }
+
+    if (structural) {
+        std::vector<std::uint64_t> current;
+        current.reserve(layer.children_.size());
+        for (const auto& child : layer.children_) {
+            current.push_back(child->id_);
+        }
+        for (const auto old : record.children) {
+            if (std::find(current.begin(), current.end(), old) == current.end()) {
+                forget(old);
+            }
+        }
+        record.children = std::move(current);
+    }
+
+    QRect subtree = record.own;
+    bool below = false;
+    const QTransform childrenToDevice = layer.childrenToLocal(state) * m;
+    const bool childFlipped = flipped != layer.isGeometryFlipped();  // the layer's own space
+    for (const auto& child : layer.children_) {
+        subtree |= walk(*child, childrenToDevice, childFlipped, structural, shown, time);
+        const Record& childRecord = records_[child->id_];
+        below = below || childRecord.animated || childRecord.animatedBelow;
+    }
+    if (shown && TreePainter::castsPictureShadow(layer, state)) {
+        // The shadow falls from the whole subtree's picture: any change beneath moves it.
+        subtree = TreePainter::withPictureShadow(layer, state, m, subtree);
+        if (subtreeChanged || below) {
+            addDamage(record.subtreeRect);
+            addDamage(subtree);
+        }
+    }
+
+    for (const auto& running : layer.animations_) {
+        if (!std::holds_alternative<FadeTransition>(running.animation.kind)) {
+            continue;
+        }
+        auto [fadeIt, added] = fades_.try_emplace({layer.id_, running.serial});
+        Fade& fade = fadeIt->second;
+        if (added) {
+            // The last frame still holds the old picture.
+            fade.area = (record.subtreeRect | subtree) & image_.rect();
+            fade.before = image_.copy(fade.area);
+            fade.begin = running.begin;
+            fade.duration = running.animation.duration;
+            fade.timing = running.animation.timing;
+        }
+        fade.seen = true;
+        const double local = fade.duration > 0 ? (time - fade.begin) / fade.duration : 1;
+        fade.progress = fade.timing.value(local);
+        addDamage(fade.area);
+    }
+
+    record.subtreeRect = subtree;
+    record.revision = layer.revision_;
+    record.structure = layer.structureRevision_;
+    record.subtree = layer.subtreeRevision_;
+    record.animated = layer.hasAnimations();
+    record.animatedBelow = below;
+    return subtree;
+}
+
+Frame Compositor::paint(double time, const QRegion& extra) {
+    damage(time);
+    pending_ += extra & QRegion(image_.rect());
+    Frame frame{std::exchange(pending_, QRegion()), animating_ || !fades_.empty()};
+    if (frame.damage.isEmpty()) {
+        return frame;
+    }
+    const QRect bounds = frame.damage.boundingRect();
+    QPainter painter(&image_);
+    painter.setClipRegion(frame.damage);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(bounds, background_.value_or(QColor(Qt::transparent)));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    if (root_) {
+        TreePainter::Options options;
+        options.time = time;
+        options.area = bounds;
+        options.inView = [&](const Layer& layer) {
+            const auto it = records_.find(layer.id_);
+            return it == records_.end() || frame.damage.intersects(it->second.subtreeRect);
+        };
+        TreePainter(painter, std::move(options)).paint(*root_, hostToDevice(), false);
+    }
+    for (const auto& [key, fade] : fades_) {
+        if (fade.progress < 1 && !fade.before.isNull()) {
+            painter.setWorldTransform(QTransform());
+            painter.setOpacity(1 - fade.progress);
+            painter.drawImage(fade.area.topLeft(), fade.before);
+        }
+    }
+    return frame;
+}
+
+void Compositor::presented() {
+    auto finished = std::move(finished_);
+    finished_.clear();
+    for (auto& stop : finished) {
+        stop();
+    }
+    Transaction::framePresented();
+}
+
+QPointF Compositor::toLayer(const QPointF& windowPoint, const Layer& layer) const {
+    const QPointF host(windowPoint.x(), image_.height() / scale_ - windowPoint.y());
+    return layer.toRootSpace().inverted().map(host);
+}
+
+QPointF Compositor::toWindow(const QPointF& layerPoint, const Layer& layer) const {
+    const QPointF host = layer.toRootSpace().map(layerPoint);
+    return {host.x(), image_.height() / scale_ - host.y()};
+}
+
+}  // namespace orvanta::gfx

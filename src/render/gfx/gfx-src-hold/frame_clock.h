@@ -1,0 +1,46 @@
+#pragma once
+#include <QTimer>
+#include <functional>
+
+#include "render/gfx/compositor.h"
+
+namespace orvanta::gfx {
+
+// The repeating timer behind the frames.
+class FrameTimer {
+public:
+    virtual ~FrameTimer() = default;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+};
+
+// A Qt timer at the display's usual refresh, calling `tick` on the thread that made it.
+class QtFrameTimer final : public FrameTimer {
+public:
+    explicit QtFrameTimer(std::function<void()> tick);
+    void start() override;
+    void stop() override;
+    bool isActive() const override { return timer_.isActive(); }
+
+private:
+    QTimer timer_;
+};
+
+// Drives a compositor's frames: the host calls tick() after a commit and on every timer tick; the timer
+// runs only while an animation is live, so an idle picture costs nothing.
+class FrameClock final {
+public:
+    FrameClock(Compositor& compositor, FrameTimer& timer);
+
+    // Composites the frame due at the media time and starts or stops the timer. The host shows the
+    // frame's damage and then calls the compositor's presented().
+    Frame tick();
+    bool isRunning() const { return timer_.isActive(); }
+
+private:
+    Compositor& compositor_;
+    FrameTimer& timer_;
+};
+
+}  // namespace orvanta::gfx

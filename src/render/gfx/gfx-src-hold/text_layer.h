@@ -1,0 +1,58 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include "render/gfx/layer.h"
+
+class QPaintDevice;
+
+namespace orvanta::gfx {
+
+// A face at a weight (100–900) and a size in points. An empty family, or one that is not installed,
+// falls back to the product's face and then to DejaVu Sans, never to whatever else a machine has.
+struct Font {
+    QString family = QStringLiteral("Inter");
+    int weight = 400;
+    double size = 12;
+
+    bool operator==(const Font&) const = default;
+};
+
+// One line's typographic measures, in points.
+struct LineMetrics {
+    double width = 0;  // advance
+    double ascent = 0;
+    double descent = 0;
+
+    double height() const { return ascent + descent; }
+    bool operator==(const LineMetrics&) const = default;
+};
+
+// The Qt font for `font`, sized so that one point is one unit of `device`'s logical coordinates.
+QFont qtFont(const Font& font, const QPaintDevice& device);
+LineMetrics measureLine(const QString& line, const Font& font);
+
+// Draws a string in one colour from the top-left of its bounds: lines break only at explicit line
+// breaks, left aligned, one line height (ascent + descent + leading) apart. The layer neither wraps
+// nor shortens; what does not fit the bounds is cut off.
+class TextLayer final : public Layer {
+public:
+    const QString& string() const { return string_; }
+    void setString(const QString& string);
+    const Font& font() const { return font_; }
+    void setFont(const Font& font);
+    const QColor& foregroundColor() const { return foreground(); }
+    void setForegroundColor(const QColor& colour) { setForeground(colour); }
+
+protected:
+    bool drawsContent() const override { return !string_.isEmpty(); }
+    void drawContent(QPainter& painter, const Animatables& state, const ContentSpace& space) const override;
+    bool contentFollowsForeground() const override { return true; }
+
+private:
+    QString string_;
+    Font font_;
+};
+
+}  // namespace orvanta::gfx

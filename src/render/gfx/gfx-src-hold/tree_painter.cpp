@@ -1,0 +1,408 @@
+#include "render/gfx/tree_painter.h"
+
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "render/gfx/blur.h"
+
+namespace orvanta::gfx {
+
+namespace {
+
+// Antialiased edges reach a little past the geometry.
+constexpr int edgeRoom = 2;
+// No single cached picture grows past this many pixels a side.
+constexpr int largestRaster = 8192;
+
+bool paints(const QColor& colour) { return colour.isValid() && colour.alpha() > 0; }
+
+double unit(double value) { return std::clamp(std::isnan(value) ? 0.0 : value, 0.0, 1.0); }
+
+double deviceScale(const QTransform& m) { return std::sqrt(std::abs(m.determinant())); }
+
+bool castsShadow(const Layer& layer, const Animatables& state) {
+    return state.shadowOpacity > 0 && paints(layer.shadowColor());
+}
+
+QRect toDevice(const QTransform& m, const QRectF& local) {
+    if (local.isNull()) {
+        return {};
+    }
+    return m.mapRect(local).toAlignedRect().adjusted(-edgeRoom, -edgeRoom, edgeRoom, edgeRoom);
+}
+
+QRect pixelRect(const QRectF& r) {
+    const int left = static_cast<int>(std::floor(r.left()));
+    const int top = static_cast<int>(std::floor(r.top()));
+    const int right = static_cast<int>(std::ceil(r.right()));
+    const int bottom = static_cast<int>(std::ceil(r.bottom()));
+    return QRect(QPoint(left, top), QSize(std::min(right - left, largestRaster), std::min(bottom - top, largestRaster)));
+}
+
+void prepare(QPainter& painter) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+}
+
+QImage blankImage(const QSize& size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QTransform uprightToLocal(bool flipped, const QRectF& b) {
+    if (flipped) {
+        return QTransform::fromTranslate(b.x(), b.y());
+    }
+    return QTransform(1, 0, 0, -1, b.x(), b.y() + b.height());
+}
+
+QRectF placed(const QImage& image, const QSizeF& box, ContentsGravity gravity) {
+    if (gravity == ContentsGravity::resize || image.width() <= 0 || image.height() <= 0) {
+        return QRectF(QPointF(0, 0), box);
+    }
+    const double scale = std::min(box.width() / image.width(), box.height() / image.height());
+    const QSizeF size(image.width() * scale, image.height() * scale);
+    return QRectF(QPointF((box.width() - size.width()) / 2, (box.height() - size.height()) / 2), size);
+}
+
+// Children in paint order: by z position, ties in tree order.
+template <typename F>
+void forEachChild(const Layer& layer, F&& f) {
+    const auto& children = layer.children();
+    const bool ordered = std::all_of(children.begin(), children.end(), [&](const auto& c) {
+        return c->zPosition() == children.front()->zPosition();
+    });
+    if (ordered) {
+        for (const auto& child : children) {
+            f(*child);
+        }
+        return;
+    }
+    std::vector<std::size_t> order(children.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return children[a]->zPosition() < children[b]->zPosition(); });
+    for (const std::size_t i : order) {
+        f(*children[i]);
+    }
+}
+
+}  // namespace
+
+TreePainter::TreePainter(QPainter& painter, Options options) : painter_(painter), options_(std::move(options)) {}
+
+QRect TreePainter::ownRect(const Layer& layer, const Animatables& state, const QTransform& m) {
+    QRectF local = state.bounds;
+    if (layer.drawsContent()) {
+        local |= layer.contentExtent(state);
+    }
+    if (castsShadow(layer, state)) {
+        const QRectF source = layer.shadowPath() ? layer.shadowPath()->boundingRect() : local;
+        const double spread = std::abs(layer.shadowRadius()) * 1.5 + 1;
+        local |= source.translated(layer.shadowOffset()).adjusted(-spread, -spread, spread, spread);
+    }
+    if (local.isEmpty() && !local.isNull()) {
+        // A line still covers its antialiased edge.
+        local = local.normalized().adjusted(0, 0, 0.001, 0.001);
+    }
+    return toDevice(m, local);
+}
+
+bool TreePainter::castsPictureShadow(const Layer& layer, const Animatables& state) {
+    return castsShadow(layer, state) && !layer.shadowPath();
+}
+
+QRect TreePainter::withPictureShadow(const Layer& layer, const Animatables&, const QTransform& m, const QRect& rect) {
+    if (rect.isEmpty()) {
+        return rect;
+    }
+    const QPointF offset = m.map(layer.shadowOffset()) - m.map(QPointF(0, 0));
+    const int spread = static_cast<int>(std::ceil(std::abs(layer.shadowRadius()) * 1.5 * deviceScale(m))) + edgeRoom;
+    const QRect cast = rect.translated(offset.toPoint()).adjusted(-spread, -spread, spread, spread);
+    return rect | cast;
+}
+
+QRect TreePainter::subtreeRect(const Layer& layer, const Animatables& state, const QTransform& m) const {
+    if (layer.isHidden()) {
+        return {};
+    }
+    QRect rect = ownRect(layer, state, m);
+    const QTransform toDevice = layer.childrenToLocal(state) * m;
+    for (const auto& child : layer.children()) {
+        const Animatables childState = child->stateAt(options_.time);
+        rect |= subtreeRect(*child, childState, child->toParent(childState) * toDevice);
+    }
+    if (castsPictureShadow(layer, state)) {
+        rect = withPictureShadow(layer, state, m, rect);
+    }
+    return rect;
+}
+
+void TreePainter::paint(const Layer& layer, const QTransform& parentToDevice, bool flippedContext) {
+    const Animatables state = layer.stateAt(options_.time);
+    paintLayer(painter_, layer, state, layer.toParent(state) * parentToDevice, flippedContext, 1, true);
+}
+
+void TreePainter::paintPlaced(const Layer& layer, const QTransform& localToDevice, bool flippedContext) {
+    paintLayer(painter_, layer, layer.stateAt(options_.time), localToDevice, flippedContext, 1, true);
+}
+
+void TreePainter::paintLayer(QPainter& painter, const Layer& layer, const Animatables& state, const QTransform& m,
+                             bool flipped, double opacity, bool topLevel) {
+    if (layer.isHidden() || !(state.opacity > 0)) {
+        return;
+    }
+    if (topLevel && options_.inView && !options_.inView(layer)) {
+        return;
+    }
+    // From here on `flipped` is the layer's own space.
+    flipped = flipped != layer.isGeometryFlipped();
+    const double own = unit(state.opacity);
+    const bool shadow = castsShadow(layer, state);
+    const int parts = (shadow ? 1 : 0) + (paints(state.backgroundColor) ? 1 : 0) + (state.contents.isNull() ? 0 : 1) +
+                      (layer.drawsContent() ? 1 : 0) + (layer.borderWidth() > 0 ? 1 : 0) +
+                      static_cast<int>(layer.children().size());
+    const bool isolated = layer.mask() || (shadow && !layer.shadowPath()) || (own < 1 && parts > 1);
+    if (!isolated) {
+        drawLayer(painter, layer, state, m, flipped, opacity * own, topLevel);
+        return;
+    }
+
+    // The layer becomes one picture first: then its shadow, mask and opacity apply to the whole.
+    QRect area = subtreeRect(layer, state, m) & QRect(0, 0, painter.device()->width(), painter.device()->height());
+    if (topLevel && !options_.area.isEmpty()) {
+        area &= options_.area;
+    }
+    if (area.isEmpty()) {
+        return;
+    }
+    const QTransform shifted = m * QTransform::fromTranslate(-area.left(), -area.top());
+    QImage picture = blankImage(area.size());
+    {
+        QPainter p(&picture);
+        prepare(p);
+        drawLayer(p, layer, state, shifted, flipped, 1, false);
+    }
+    if (shadow && !layer.shadowPath()) {
+        QImage alpha = picture.convertToFormat(QImage::Format_Alpha8);
+        blurAlpha(alpha, std::abs(layer.shadowRadius()) / 2 * deviceScale(m));
+        const QPointF offset = m.map(layer.shadowOffset()) - m.map(QPointF(0, 0));
+        QImage composed = blankImage(area.size());
+        QPainter p(&composed);
+        p.setOpacity(unit(state.shadowOpacity));
+        p.drawImage(offset, tint(alpha, layer.shadowColor()));
+        p.setOpacity(1);
+        p.drawImage(0, 0, picture);
+        p.end();
+        picture = std::move(composed);
+    }
+    if (const auto& mask = layer.mask()) {
+        QImage coverage = blankImage(area.size());
+        {
+            QPainter p(&coverage);
+            prepare(p);
+            const Animatables maskState = mask->stateAt(options_.time);
+            paintLayer(p, *mask, maskState, mask->toParent(maskState) * shifted, flipped, 1, false);
+        }
+        QPainter p(&picture);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(0, 0, coverage);
+    }
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    painter.setOpacity(opacity * own);
+    painter.drawImage(area.topLeft(), picture);
+    painter.restore();
+}
+
+void TreePainter::drawLayer(QPainter& painter, const Layer& layer, const Animatables& state, const QTransform& m,
+                            bool flipped, double opacity, bool topLevel) {
+    const QRectF& bounds = state.bounds;
+    if (castsShadow(layer, state) && layer.shadowPath()) {
+        const Layer::Raster& raster = shadowRaster(layer, state, flipped);
+        if (!raster.image.isNull()) {
+            painter.setWorldTransform(raster.rasterToLocal *
+                                      QTransform::fromTranslate(layer.shadowOffset().x(), layer.shadowOffset().y()) * m);
+            painter.setOpacity(opacity * unit(state.shadowOpacity));
+            painter.drawImage(0, 0, raster.image);
+        }
+    }
+    painter.setOpacity(opacity);
+    const double radius = std::max(0.0, std::min({layer.cornerRadius(), bounds.width() / 2, bounds.height() / 2}));
+    if (paints(state.backgroundColor)) {
+        painter.setWorldTransform(m);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(state.backgroundColor);
+        if (radius > 0) {
+            painter.drawRoundedRect(bounds, radius, radius);
+        } else {
+            painter.drawRect(bounds);
+        }
+    }
+    if (!state.contents.isNull()) {
+        drawContents(painter, layer, state, m, flipped, opacity);
+    }
+    if (layer.drawsContent()) {
+        if (options_.cached) {
+            const Layer::Raster& raster = contentRaster(layer, state, flipped);
+            if (!raster.image.isNull()) {
+                painter.setWorldTransform(raster.rasterToLocal * m);
+                painter.drawImage(0, 0, raster.image);
+            }
+        } else {
+            painter.save();
+            painter.setWorldTransform(m);
+            layer.drawContent(painter, state, {bounds, uprightToLocal(flipped, bounds)});
+            painter.restore();
+        }
+    }
+    if (!layer.children().empty()) {
+        const QTransform toDevice = layer.childrenToLocal(state) * m;
+        forEachChild(layer, [&](const Layer& child) {
+            const Animatables childState = child.stateAt(options_.time);
+            paintLayer(painter, child, childState, child.toParent(childState) * toDevice, flipped, opacity,
+                       topLevel);
+        });
+        painter.setOpacity(opacity);
+    }
+    if (layer.borderWidth() > 0 && paints(layer.borderColor())) {
+        const double width = layer.borderWidth();
+        painter.setWorldTransform(m);
+        painter.setBrush(Qt::NoBrush);
+        QPen pen(layer.borderColor(), width);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        const QRectF inner = bounds.adjusted(width / 2, width / 2, -width / 2, -width / 2);
+        const double innerRadius = std::max(0.0, radius - width / 2);
+        if (innerRadius > 0) {
+            painter.drawRoundedRect(inner, innerRadius, innerRadius);
+        } else {
+            painter.drawRect(inner);
+        }
+    }
+}
+
+void TreePainter::drawContents(QPainter& painter, const Layer& layer, const Animatables& state, const QTransform& m,
+                               bool flipped, double opacity) const {
+    const QTransform upright = uprightToLocal(flipped, state.bounds) * m;
+    const QSizeF box = state.bounds.size();
+    const bool smooth = layer.magnificationFilter() == ContentsFilter::linear;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    const double progress = unit(state.contentsProgress);
+    if (progress >= 1 || state.fadingContents.isNull()) {
+        painter.setWorldTransform(upright);
+        painter.drawImage(placed(state.contents, box, layer.contentsGravity()), state.contents);
+        painter.restore();
+        return;
+    }
+    // A cross-fade adds the two pictures, so that where both are opaque the result stays opaque.
+    const QRect area = upright.mapRect(QRectF(QPointF(0, 0), box)).toAlignedRect();
+    if (area.isEmpty()) {
+        painter.restore();
+        return;
+    }
+    QImage mix = blankImage(area.size());
+    {
+        QPainter p(&mix);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        p.setWorldTransform(upright * QTransform::fromTranslate(-area.left(), -area.top()));
+        p.setCompositionMode(QPainter::CompositionMode_Plus);
+        p.setOpacity(1 - progress);
+        p.drawImage(placed(state.fadingContents, box, layer.contentsGravity()), state.fadingContents);
+        p.setOpacity(progress);
+        p.drawImage(placed(state.contents, box, layer.contentsGravity()), state.contents);
+    }
+    painter.setWorldTransform(QTransform());
+    painter.setOpacity(opacity);
+    painter.drawImage(area.topLeft(), mix);
+    painter.restore();
+}
+
+const Layer::Raster& TreePainter::contentRaster(const Layer& layer, const Animatables& state, bool flipped) const {
+    Layer::Raster& raster = layer.content_;
+    const double scale = layer.contentsScale();
+    const bool followsForeground = layer.contentFollowsForeground();
+    if (raster.valid && raster.revision == layer.contentRevision_ && raster.bounds == state.bounds &&
+        raster.scale == scale && raster.upright == flipped &&
+        (!followsForeground || raster.foreground == state.foregroundColor)) {
+        return raster;
+    }
+    raster.valid = true;
+    raster.revision = layer.contentRevision_;
+    raster.bounds = state.bounds;
+    raster.scale = scale;
+    raster.upright = flipped;
+    raster.foreground = state.foregroundColor;
+    raster.image = QImage();
+
+    const QTransform upright = uprightToLocal(flipped, state.bounds);
+    const QTransform localToUpright = upright.inverted();
+    const QRectF extent = layer.contentExtent(state);
+    const QRectF scaled = (localToUpright * QTransform::fromScale(scale, scale)).mapRect(extent);
+    const QRect pixels = pixelRect(scaled);
+    if (pixels.isEmpty()) {
+        return raster;
+    }
+    const QTransform localToRaster = localToUpright * QTransform::fromScale(scale, scale) *
+                                     QTransform::fromTranslate(-pixels.left(), -pixels.top());
+    QImage image = blankImage(pixels.size());
+    {
+        QPainter p(&image);
+        prepare(p);
+        p.setWorldTransform(localToRaster);
+        layer.drawContent(p, state, {state.bounds, upright});
+    }
+    raster.image = std::move(image);
+    raster.rasterToLocal = localToRaster.inverted();
+    ++layer.rasterizations_;
+    return raster;
+}
+
+const Layer::Raster& TreePainter::shadowRaster(const Layer& layer, const Animatables& state, bool flipped) const {
+    Layer::Raster& raster = layer.shadow_;
+    const double scale = layer.contentsScale();
+    if (raster.valid && raster.revision == layer.shadowRevision_ && raster.bounds == state.bounds &&
+        raster.scale == scale && raster.upright == flipped) {
+        return raster;
+    }
+    raster.valid = true;
+    raster.revision = layer.shadowRevision_;
+    raster.bounds = state.bounds;
+    raster.scale = scale;
+    raster.upright = flipped;
+    raster.image = QImage();
+
+    QPainterPath path = *layer.shadowPath();
+    path.setFillRule(Qt::WindingFill);
+    const double sigma = std::abs(layer.shadowRadius()) / 2 * scale;
+    const int pad = static_cast<int>(std::ceil(3 * sigma)) + edgeRoom;
+    const QTransform localToUpright = uprightToLocal(flipped, state.bounds).inverted();
+    const QRect pixels =
+        pixelRect((localToUpright * QTransform::fromScale(scale, scale)).mapRect(path.boundingRect()))
+            .adjusted(-pad, -pad, pad, pad);
+    if (path.isEmpty() || pixels.isEmpty()) {
+        return raster;
+    }
+    const QTransform localToRaster = localToUpright * QTransform::fromScale(scale, scale) *
+                                     QTransform::fromTranslate(-pixels.left(), -pixels.top());
+    QImage alpha(pixels.size(), QImage::Format_Alpha8);
+    alpha.fill(0);
+    {
+        QPainter p(&alpha);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setWorldTransform(localToRaster);
+        p.fillPath(path, Qt::black);
+    }
+    blurAlpha(alpha, sigma);
+    raster.image = tint(alpha, layer.shadowColor());
+    raster.rasterToLocal = localToRaster.inverted();
+    return raster;
+}
+
+}  // namespace orvanta::gfx

@@ -1,0 +1,290 @@
+#pragma once
+#include <QColor>
+#include <QImage>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QTransform>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "render/gfx/animation.h"
+#include "render/gfx/value.h"
+
+class QPainter;
+
+namespace orvanta::gfx {
+
+struct CompletionGroup;
+
+enum class ContentsGravity { resize, resizeAspect };
+enum class ContentsFilter { linear, nearest };
+
+using ValueMap = std::map<std::string, Value, std::less<>>;
+
+// What animations drive: a layer's model holds one, the screen shows another.
+struct Animatables {
+    double opacity = 1;
+    QPointF position;
+    QRectF bounds;
+    QTransform transform;
+    double shadowOpacity = 0;
+    QColor backgroundColor = QColor(0, 0, 0, 0);
+    QColor foregroundColor = QColor(0, 0, 0);
+    QImage contents;
+    // While a contents animation runs: the picture it fades from and how far it has come (1 = done).
+    QImage fadingContents;
+    double contentsProgress = 1;
+
+    Value get(Property property) const;
+    // A value of the wrong kind leaves the property as it is.
+    void set(Property property, const Value& value);
+
+    bool operator==(const Animatables&) const = default;
+};
+
+// A layer as the screen shows it.
+struct Presentation {
+    Animatables state;
+    ValueMap values;
+
+    const Value* value(std::string_view key) const;
+};
+
+// Where a layer's own drawing goes. Paths, gradients and custom drawing use the layer's coordinates;
+// text and images use the upright space, whose origin is the top-left corner of the bounds as seen on
+// screen and whose y grows downwards whichever way the tree is flipped.
+struct ContentSpace {
+    QRectF bounds;
+    QTransform uprightToLocal;
+};
+
+// One node of a retained picture. The tree's coordinates are y-up, like the host's; a geometry-flipped
+// layer's own space, and so its children's, runs y-down within its bounds. A layer paints, bottom to top: its
+// shadow, background, contents image, own drawing (the kinds below), children in order (z position first),
+// border. Changes never animate by themselves: only animations added explicitly do.
+class Layer {
+public:
+    Layer();
+    virtual ~Layer();
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
+
+    // The tree. Adding a layer takes it from its former parent; a layer cannot become its own
+    // descendant (such an add is ignored).
+    Layer* parent() const { return parent_; }
+    const std::vector<std::shared_ptr<Layer>>& children() const { return children_; }
+    void addChild(std::shared_ptr<Layer> child);
+    void insertChild(std::shared_ptr<Layer> child, std::size_t index);
+    void insertChildAbove(std::shared_ptr<Layer> child, const Layer& sibling);
+    void insertChildBelow(std::shared_ptr<Layer> child, const Layer& sibling);
+    void removeFromParent();
+    // The index among the parent's children; none without a parent.
+    std::optional<std::size_t> indexInParent() const;
+
+    // Geometry. The anchor point is a fraction of the bounds, placed at `position` in the parent; the
+    // transform turns and scales about it.
+    const QRectF& bounds() const { return model_.bounds; }
+    void setBounds(const QRectF& bounds);
+    const QPointF& position() const { return model_.position; }
+    void setPosition(const QPointF& position);
+    const QPointF& anchorPoint() const { return anchorPoint_; }
+    void setAnchorPoint(const QPointF& anchorPoint);
+    const QTransform& transform() const { return model_.transform; }
+    void setTransform(const QTransform& transform);
+    // Applied to the children about the anchor point.
+    const QTransform& sublayerTransform() const { return sublayerTransform_; }
+    void setSublayerTransform(const QTransform& transform);
+    double zPosition() const { return zPosition_; }
+    void setZPosition(double zPosition);
+    // Pixels per point of the cached drawing.
+    double contentsScale() const { return contentsScale_; }
+    void setContentsScale(double scale);
+    bool isGeometryFlipped() const { return geometryFlipped_; }
+    void setGeometryFlipped(bool flipped);
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool hidden);
+    // Group opacity: the layer and its subtree fade as one picture.
+    double opacity() const { return model_.opacity; }
+    void setOpacity(double opacity);
+    // The bounds as the parent sees them; setting it assumes an untransformed layer.
+    QRectF frame() const;
+    void setFrame(const QRectF& frame);
+
+    // Appearance. A colour with alpha 0 paints nothing.
+    const QColor& backgroundColor() const { return model_.backgroundColor; }
+    void setBackgroundColor(const QColor& colour);
+    double cornerRadius() const { return cornerRadius_; }
+    void setCornerRadius(double radius);
+    double borderWidth() const { return borderWidth_; }
+    void setBorderWidth(double width);
+    const QColor& borderColor() const { return borderColor_; }
+    void setBorderColor(const QColor& colour);
+
+    // The shadow falls from the shadow path when there is one, else from everything the layer and its
+    // subtree paint. The blur's sigma is half the radius.
+    const QColor& shadowColor() const { return shadowColor_; }
+    void setShadowColor(const QColor& colour);
+    double shadowOpacity() const { return model_.shadowOpacity; }
+    void setShadowOpacity(double opacity);
+    double shadowRadius() const { return shadowRadius_; }
+    void setShadowRadius(double radius);
+    const QPointF& shadowOffset() const { return shadowOffset_; }
+    void setShadowOffset(const QPointF& offset);
+    const std::optional<QPainterPath>& shadowPath() const { return shadowPath_; }
+    void setShadowPath(std::optional<QPainterPath> path);
+
+    // A layer in this layer's coordinates whose alpha masks this layer, its shadow and its subtree.
+    const std::shared_ptr<Layer>& mask() const { return mask_; }
+    void setMask(std::shared_ptr<Layer> mask);
+
+    // An image drawn upright in the bounds.
+    const QImage& contents() const { return model_.contents; }
+    void setContents(const QImage& image);
+    ContentsGravity contentsGravity() const { return contentsGravity_; }
+    void setContentsGravity(ContentsGravity gravity);
+    ContentsFilter magnificationFilter() const { return magnificationFilter_; }
+    void setMagnificationFilter(ContentsFilter filter);
+
+    // Values kept on the layer by key (roles, marks); they show on the presentation too.
+    void setValue(std::string_view key, Value value);
+    const Value* value(std::string_view key) const;
+
+    // Animations, one per key: adding under a key replaces what runs there.
+    void addAnimation(Animation animation, std::string_view key);
+    void removeAnimation(std::string_view key);
+    void removeAllAnimations();
+    bool hasAnimation(std::string_view key) const;
+    // The animation as added, with its begin time resolved to media time.
+    const Animation* animation(std::string_view key) const;
+    std::vector<std::string> animationKeys() const;
+    bool hasAnimations() const { return !animations_.empty(); }
+
+    // What the screen shows now: the model as last presented, with the animations at the media time.
+    // None until the layer has been on screen.
+    std::optional<Presentation> presentation() const;
+    // The model with the animations as they stand at `time`.
+    Animatables stateAt(double time) const;
+
+    // Maps from this layer's coordinates to its parent's for a state.
+    QTransform toParent(const Animatables& state) const;
+    // Maps from the children's coordinates to this layer's (the sublayer transform).
+    QTransform childrenToLocal(const Animatables& state) const;
+    // Maps from this layer's coordinates to the space its root sits in (the host's), by the model.
+    QTransform toRootSpace() const;
+    // A point in this layer's coordinates in `other`'s coordinates (both in one tree).
+    QPointF convert(const QPointF& point, const Layer& other) const;
+
+    // Called on every change anywhere in the tree while this layer is its root.
+    void setChangeObserver(std::function<void()> observer);
+    // How often the layer's own drawing has been rasterised into its cache.
+    int rasterizations() const { return rasterizations_; }
+
+protected:
+    enum class Change : std::uint8_t {
+        appearance,  // repaint the layer's area
+        content,     // redraw its own drawing
+        shadow,      // rebuild its shadow
+        geometry,    // the subtree moves, fades or is rearranged
+    };
+    void changed(Change change);
+    template <typename T>
+    void assign(T& field, const T& value, Change change) {
+        if (field == value) {
+            return;
+        }
+        field = value;
+        changed(change);
+    }
+
+    const QColor& foreground() const { return model_.foregroundColor; }
+    void setForeground(const QColor& colour);
+
+    // Kinds of layer that draw something of their own override these.
+    virtual bool drawsContent() const { return false; }
+    // The area of the own drawing in layer coordinates.
+    virtual QRectF contentExtent(const Animatables& state) const { return state.bounds; }
+    virtual void drawContent(QPainter& painter, const Animatables& state, const ContentSpace& space) const;
+    // True when the drawing uses the foreground colour, so that a colour animation redraws it.
+    virtual bool contentFollowsForeground() const { return false; }
+
+private:
+    friend class TreePainter;
+    friend class Compositor;
+
+    struct Running {
+        std::string key;
+        Animation animation;
+        Animation resolved;  // missing start and end values filled in when added
+        double begin = 0;
+        double end = 0;
+        std::vector<std::shared_ptr<CompletionGroup>> groups;
+        std::uint64_t serial = 0;
+    };
+
+    struct Raster {
+        QImage image;
+        QTransform rasterToLocal;
+        std::uint64_t revision = 0;
+        QRectF bounds;
+        double scale = 0;
+        bool upright = false;
+        QColor foreground;
+        bool valid = false;
+    };
+
+    void attach(std::shared_ptr<Layer> child, std::size_t index);
+    bool isAncestorOrSelf(const Layer* layer) const;
+    void resolveStarts(Animation& animation, const Animatables& visible) const;
+    // Removes animations that have run their course by `time`; their stop callbacks go to `stops`.
+    void reap(double time, std::vector<std::function<void()>>& stops);
+    void markPresented() const;
+    QTransform uprightToLocal(bool flippedContext, const QRectF& bounds) const;
+
+    std::uint64_t id_;
+    Layer* parent_ = nullptr;
+    Layer* maskOwner_ = nullptr;
+    std::vector<std::shared_ptr<Layer>> children_;
+
+    Animatables model_;
+    QPointF anchorPoint_{0.5, 0.5};
+    QTransform sublayerTransform_;
+    double zPosition_ = 0;
+    double contentsScale_ = 1;
+    bool geometryFlipped_ = false;
+    bool hidden_ = false;
+    double cornerRadius_ = 0;
+    double borderWidth_ = 0;
+    QColor borderColor_ = QColor(0, 0, 0);
+    QColor shadowColor_ = QColor(0, 0, 0);
+    double shadowRadius_ = 3;
+    QPointF shadowOffset_{0, -3};
+    std::optional<QPainterPath> shadowPath_;
+    std::shared_ptr<Layer> mask_;
+    ContentsGravity contentsGravity_ = ContentsGravity::resize;
+    ContentsFilter magnificationFilter_ = ContentsFilter::linear;
+    ValueMap values_;
+
+    std::vector<Running> animations_;
+    std::uint64_t animationSerial_ = 0;
+    std::function<void()> observer_;
+
+    std::uint64_t revision_ = 1;
+    std::uint64_t structureRevision_ = 1;
+    std::uint64_t subtreeRevision_ = 1;
+    std::uint64_t contentRevision_ = 1;
+    std::uint64_t shadowRevision_ = 1;
+
+    mutable std::optional<Presentation> presented_;
+    mutable Raster content_;
+    mutable Raster shadow_;
+    mutable int rasterizations_ = 0;
+};
+
+}  // namespace orvanta::gfx

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "gfx_test_support.h"
+#include "render/gfx/compositor.h"
+#include "render/gfx/frame_clock.h"
+#include "render/gfx/offscreen.h"
+#include "render/gfx/shape_layer.h"
+#include "render/gfx/text_layer.h"
+
+namespace orvanta::gfx {
+namespace {
+
+using testing::alphaAt;
+using testing::at;
+using testing::box;
+using testing::near;
+
+// A board of 10 × 4 caps, 20 points apart, each a rounded shape with a legend, at scale 2.
+class Board : public testing::ClockTest {
+protected:
+    void SetUp() override {
+        ClockTest::SetUp();
+        root = testing::flippedRoot(200, 80);
+        root->setPosition({0, 80});
+        root->setAnchorPoint({0, 1});
+        for (int i = 0; i < 40; ++i) {
+            auto cap = std::make_shared<ShapeLayer>();
+            cap->setFrame({(i % 10) * 20.0 + 2, (i / 10) * 20.0 + 2, 16, 16});
+            QPainterPath outline;
+            outline.addRoundedRect(QRectF(0, 0, 16, 16), 3, 3);
+            cap->setPath(outline);
+            cap->setFillColor(QColor(40, 40, 40));
+            cap->setContentsScale(2);
+            auto legend = std::make_shared<TextLayer>();
+            legend->setFrame({3, 2, 12, 12});
+            legend->setString("A");
+            legend->setFont({"Inter", 500, 9});
+            legend->setForegroundColor(Qt::white);
+            legend->setContentsScale(2);
+            cap->addChild(legend);
+            root->addChild(cap);
+            caps.push_back(cap);
+        }
+    }
+
+    std::shared_ptr<ShapeLayer> cap(int i) { return caps[static_cast<std::size_t>(i)]; }
+    int rasterizations() const {
+        int total = 0;
+        for (const auto& c : caps) {
+            total += c->rasterizations() + c->children().front()->rasterizations();
+        }
+        return total;
+    }
+
+    std::shared_ptr<Layer> root;
+    std::vector<std::shared_ptr<ShapeLayer>> caps;
+};
+
+TEST_F(Board, ChangingOneCapRepaintsOnlyThatCap) {
+    Compositor compositor(root, {200, 80}, 2);
+    Frame first = compositor.paint(0);
+    EXPECT_EQ(first.damage, QRegion(0, 0, 400, 160));
+    EXPECT_FALSE(first.animating);
+    EXPECT_EQ(rasterizations(), 80);
+    EXPECT_TRUE(near(at(compositor.image(), 2 * 12 + 1, 2 * 12 + 20), QColor(40, 40, 40)));
+
+    // Nothing changed: nothing to paint.
+    EXPECT_TRUE(compositor.paint(0).damage.isEmpty());
+
+    cap(13)->setFillColor(QColor(200, 0, 0));
+    const Frame frame = compositor.paint(0);
+    const QRect capPixels(2 * 62, 2 * 22, 32, 32);
+    EXPECT_TRUE(frame.damage.boundingRect().contains(capPixels));
+    EXPECT_LE(frame.damage.boundingRect().width(), 32 + 8);
+    EXPECT_LE(frame.damage.boundingRect().height(), 32 + 8);
+    EXPECT_EQ(rasterizations(), 81);
+    EXPECT_EQ(cap(13)->rasterizations(), 2);
+    EXPECT_TRUE(near(at(compositor.image(), 2 * 63, 2 * 30), QColor(200, 0, 0)));
+    // The composited picture matches a full render of the changed tree.
+    EXPECT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2));
+}
+
+TEST_F(Board, StructuralChangesDamageOldAndNewAreas) {
+    Compositor compositor(root, {200, 80}, 2);
+    compositor.paint(0);
+    const QRect oldPixels(2 * 2, 2 * 2, 32, 32);
+
+    cap(0)->setPosition(cap(0)->position() + QPointF(100, 0));
+    QRegion damage = compositor.paint(0).damage;
+    EXPECT_TRUE(damage.contains(oldPixels));
+    EXPECT_TRUE(damage.contains(oldPixels.translated(200, 0)));
+    EXPECT_EQ(alphaAt(compositor.image(), 20, 20), 0);
+
+    cap(1)->removeFromParent();
+    damage = compositor.paint(0).damage;
+    EXPECT_TRUE(damage.contains(QRect(2 * 22, 4, 32, 32)));
+    EXPECT_EQ(alphaAt(compositor.image(), 2 * 30, 20), 0);
+
+    cap(2)->children().front()->setHidden(true);
+    damage = compositor.paint(0).damage;
+    EXPECT_LE(damage.boundingRect().width(), 2 * 12 + 8);
+    EXPECT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2));
+}
+
+TEST_F(Board, AnimationsDamageWhileTheyRunAndTheClockStopsAfter) {
+    struct FakeTimer final : FrameTimer {
+        void start() override { active = true; }
+        void stop() override { active = false; }
+        bool isActive() const override { return active; }
+        bool active = false;
+    } timer;
+    Compositor compositor(root, {200, 80}, 2);
+    FrameClock clock(compositor, timer);
+    setTime(1);
+    clock.tick();
+    EXPECT_FALSE(clock.isRunning());
+
+    cap(5)->setOpacity(0);
+    cap(5)->addAnimation(Animation::basic(Property::opacity, 1.0, 0.0, 0.5), "opacity");
+    Frame frame = clock.tick();
+    EXPECT_TRUE(frame.animating);
+    EXPECT_TRUE(clock.isRunning());
+    EXPECT_LE(frame.damage.boundingRect().width(), 32 + 8);
+
+    setTime(1.25);
+    frame = clock.tick();
+    EXPECT_TRUE(clock.isRunning());
+    EXPECT_NEAR(alphaAt(compositor.image(), 2 * 110, 2 * 10), 128, 3);
+
+    setTime(1.5);
+    frame = clock.tick();
+    EXPECT_FALSE(frame.animating);
+    EXPECT_FALSE(clock.isRunning());
+    EXPECT_FALSE(frame.damage.isEmpty());
+    EXPECT_EQ(alphaAt(compositor.image(), 2 * 110, 2 * 10), 0);
+    EXPECT_TRUE(clock.tick().damage.isEmpty());
+    // Colour changes alone never re-rasterise what did not change.
+    EXPECT_EQ(rasterizations(), 80);
+}
+
+TEST_F(Board, FadeTransitionCrossFadesTheOldPicture) {
+    Compositor compositor(root, {200, 80}, 2);
+    setTime(1);
+    compositor.paint(1);
+    const QPoint inside(2 * 63, 2 * 30);
+    cap(13)->setFillColor(QColor(255, 255, 255));
+    cap(13)->addAnimation(Animation::fade(0.5), "faceFade");
+    compositor.paint(1.25);
+    EXPECT_TRUE(near(at(compositor.image(), inside.x(), inside.y()), QColor(148, 148, 148), 4));
+    const Frame done = compositor.paint(1.5);
+    EXPECT_FALSE(done.animating);
+    EXPECT_TRUE(near(at(compositor.image(), inside.x(), inside.y()), QColor(255, 255, 255)));
+}
+
+TEST_F(Board, WindowPointsReachLayers) {
+    Compositor compositor(root, {200, 80}, 2);
+    // The window's y runs down from its top; the flipped root's does too.
+    EXPECT_EQ(compositor.toLayer({63, 30}, *cap(13)), QPointF(1, 8));
+    EXPECT_EQ(compositor.toWindow({1, 8}, *cap(13)), QPointF(63, 30));
+    EXPECT_EQ(compositor.toLayer({10, 10}, *root), QPointF(10, 10));
+}
+
+TEST(CompositorBackground, FillsBehindTheTree) {
+    auto root = testing::flippedRoot(10, 10);
+    root->setPosition({0, 10});
+    root->setAnchorPoint({0, 1});
+    root->addChild(box({0, 0, 5, 10}, QColor(0, 0, 255)));
+    Compositor compositor(root, {10, 10}, 1);
+    compositor.setBackground(QColor(Qt::white));
+    compositor.paint(0);
+    EXPECT_TRUE(near(at(compositor.image(), 8, 5), Qt::white));
+    EXPECT_TRUE(near(at(compositor.image(), 2, 5), QColor(0, 0, 255)));
+}
+
+}  // namespace
+}  // namespace orvanta::gfx

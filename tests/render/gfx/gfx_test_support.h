@@ -1,0 +1,99 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <memory>
+
+#include "render/gfx/layer.h"
+#include "render/gfx/media_clock.h"
+
+namespace orvanta::gfx::testing {
+
+// Fonts need a QGuiApplication; one lives for the whole test program.
+class GuiEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "render_gfx_tests";
+        static char* argv[] = {name, nullptr};
+        static QGuiApplication application(argc, argv);
+    }
+};
+
+inline ::testing::Environment* const guiEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+// A media clock the test sets by hand.
+class ManualClock final : public MediaClock {
+public:
+    double now() const override { return time; }
+    double time = 0;
+};
+
+// Installs a manual clock for one test and puts the system clock back afterwards.
+class ClockTest : public ::testing::Test {
+protected:
+    void SetUp() override { setMediaClock(clock_); }
+    void TearDown() override { setMediaClock(nullptr); }
+    void setTime(double time) { clock_->time = time; }
+
+private:
+    std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
+};
+
+// A root with y-down coordinates from its top-left corner, `width` × `height` points.
+inline std::shared_ptr<Layer> flippedRoot(double width, double height) {
+    auto root = std::make_shared<Layer>();
+    root->setGeometryFlipped(true);
+    root->setAnchorPoint({0, 0});
+    root->setBounds({0, 0, width, height});
+    return root;
+}
+
+template <typename L = Layer>
+std::shared_ptr<L> box(const QRectF& frame, const QColor& colour = QColor()) {
+    auto layer = std::make_shared<L>();
+    layer->setFrame(frame);
+    if (colour.isValid()) {
+        layer->setBackgroundColor(colour);
+    }
+    return layer;
+}
+
+// Unpremultiplied colour of a pixel.
+inline QColor at(const QImage& image, int x, int y) {
+    return image.pixelColor(x, y);
+}
+
+inline int alphaAt(const QImage& image, int x, int y) {
+    return qAlpha(image.pixel(x, y));
+}
+
+// Pixels whose alpha is at least `threshold`.
+inline int coverage(const QImage& image, int threshold = 128) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += qAlpha(image.pixel(x, y)) >= threshold ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// Whether two colours agree within `tolerance` on every 8-bit channel.
+inline ::testing::AssertionResult near(const QColor& actual, const QColor& expected, int tolerance = 3) {
+    const bool ok = std::abs(actual.red() - expected.red()) <= tolerance &&
+                    std::abs(actual.green() - expected.green()) <= tolerance &&
+                    std::abs(actual.blue() - expected.blue()) <= tolerance &&
+                    std::abs(actual.alpha() - expected.alpha()) <= tolerance;
+    if (ok) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "got rgba(" << actual.red() << ", " << actual.green() << ", " << actual.blue() << ", "
+           << actual.alpha() << "), wanted rgba(" << expected.red() << ", " << expected.green() << ", "
+           << expected.blue() << ", " << expected.alpha() << ")";
+}
+
+}  // namespace orvanta::gfx::testing
