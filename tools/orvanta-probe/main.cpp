@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "commands.h"
+#include "render_commands.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ void printHelp() {
         "  listen [--count N]        live keys from the X display as JSON lines\n"
         "  legends --layout ID       legends of a keyboard layout\n"
         "  post --text T | --keys S  post text or keys through the live poster\n"
-        "  render board|pill|...     render pictures off screen to PNG");
+        "  render board|pill|...     render pictures off screen to PNG\n"
+        "  gates [--decode]          legibility report of an image, or a report read back");
 }
 
 }  // namespace
@@ -52,6 +54,8 @@ int main(int argc, char** argv) {
         return runPost(argc - 2, argv + 2);
     if (command == "render")
         return runRender(argc - 2, argv + 2);
+    if (command == "gates")
+        return runGates(argc - 2, argv + 2);
     std::fprintf(stderr, "orvanta-probe: unknown subcommand %s\n", argv[1]);
     return 1;
 }
