@@ -131,4 +131,40 @@ expect legends-unknown-layout "" 1 -- env -u DISPLAY "$probe" legends --layout x
 expect legends-usage "" 1 -- "$probe" legends xkb:us
 # listen: without a display it refuses
 expect listen-no-display "" 1 -- env -u DISPLAY -u WAYLAND_DISPLAY "$probe" listen
+# render pill: the pill drawn off screen, with its measures
+pill_dir=$(mktemp -d)
+expect render-pill-typing '{"size":[W,58],"shadowRoom":[37,47,57,47],"pixels":[P,304]}' 0 -- bash -c 'echo "[{\"typing\":\"hi\"}]" | env -u QT_QPA_PLATFORM "$1" render pill --scale 1 --style dark --contents-scale 2 --out "$2/typing.png" | sed -E "s/\"size\":\[[0-9.]+,/\"size\":[W,/; s/\"pixels\":\[[0-9]+,/\"pixels\":[P,/"' _ "$probe" "$pill_dir"
+expect render-pill-writes-png 1 0 -- bash -c 'head -c 4 "$1/typing.png" | grep -c PNG' _ "$pill_dir"
+expect render-pill-keys-large '{"size":[W,75],"shadowRoom":[46,59,71,59],"pixels":[P,192]}' 0 -- bash -c 'echo "[{\"keycaps\":[{\"text\":\"⌘\"},{\"symbol\":\"sun.min\"}],\"name\":\"Dim\",\"count\":2,\"kind\":\"shortcut\"}]" | "$1" render pill --scale 1.25 --style glass --contents-scale 1 --out "$2/keys.png" | sed -E "s/\"size\":\[[0-9.]+,/\"size\":[W,/; s/\"pixels\":\[[0-9]+,/\"pixels\":[P,/"' _ "$probe" "$pill_dir"
+expect render-pill-empty '{"size":[0,0],"shadowRoom":[37,47,57,47],"pixels":[94,94]}' 0 -- bash -c 'echo "[]" | "$1" render pill --scale 1 --style light --contents-scale 1 --out "$2/empty.png"' _ "$probe" "$pill_dir"
+expect render-pill-bad-item '{"error":"an item has neither typing nor keycaps"}' 1 -- bash -c 'echo "[{\"name\":\"x\"}]" | "$1" render pill --out "$2/bad.png"' _ "$probe" "$pill_dir"
+expect render-pill-usage "" 1 -- bash -c 'echo "[]" | "$1" render pill --style purple --out "$2/x.png"' _ "$probe" "$pill_dir"
+rm -rf "$pill_dir"
+# render spotlight: one display's spotlight drawn off screen to a PNG file
+spotlight_dir=$(mktemp -d)
+expect render-spotlight-hole '{"pixels":[400,300],"holeFrame":[20,100,200,200]}' 0 -- "$probe" render spotlight --size 400 300 --radius 80 --dim 0.72 --hole 120 200 --out "$spotlight_dir/hole.png"
+expect render-spotlight-png PNG 0 -- bash -c 'head -c 4 "$1" | tail -c 3' _ "$spotlight_dir/hole.png"
+expect render-spotlight-no-hole '{"pixels":[1440,900],"holeFrame":null}' 0 -- "$probe" render spotlight --size 1440 900 --radius 60 --dim 0.4 --out "$spotlight_dir/even.png"
+expect render-spotlight-usage "" 1 -- "$probe" render spotlight --size 400 300 --radius 80 --dim 1.5 --out "$spotlight_dir/x.png"
+rm -rf "$spotlight_dir"
+# render board: one board drawn off screen, with its measures and cap frames
+board_dir=$(mktemp -d)
+expect render-board-measures '{"boardSize":[695,286.52],"shadowRoom":[44,62,80,62],"pixels":[1638,821]}' 0 -- bash -c 'env -u QT_QPA_PLATFORM "$1" render board --model macBook --standard ansi --theme space-black --unit 46 --scale 2 --press KeyA --out "$2/board.png" | sed -E "s/,\"caps\":.*\}$/}/"' _ "$probe" "$board_dir"
+expect render-board-png PNG 0 -- bash -c 'head -c 4 "$1" | tail -c 3' _ "$board_dir/board.png"
+expect render-board-cap 1 0 -- bash -c 'env -u QT_QPA_PLATFORM "$1" render board --model macBook --standard iso --theme silver --unit 23 --scale 1 --face "{\"kind\":\"cheatsheet\",\"modifiers\":1,\"caps\":{\"KeyC\":{\"label\":\"Copy\"}}}" --out "$2/face.png" | grep -c -E "\"KeyA\":\[[0-9.]+,[0-9.]+,20.5,20.5\]"' _ "$probe" "$board_dir"
+expect render-board-bad-theme '{"error":"no built-in theme has the id \"nope\""}' 1 -- "$probe" render board --model macBook --standard ansi --theme nope --unit 46 --scale 1 --out "$board_dir/x.png"
+expect render-board-bad-face '{"error":"kind is not one of keys, cheatsheet, toolKeys"}' 1 -- "$probe" render board --model macBook --standard ansi --theme silver --unit 46 --scale 1 --face '{"kind":"nope"}' --out "$board_dir/x.png"
+expect render-board-usage "" 1 -- "$probe" render board --model macBook --out "$board_dir/x.png"
+rm -rf "$board_dir"
+# gates: the legibility report of a bare image (blank gate only) and a report read back
+gates_one=iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAEElEQVR4nGOoapsGRwzEcQCSUhlhqQZgPQAAAABJRU5ErkJggg==
+gates_two=iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAE0lEQVR4nGOQllUCov9gwEAcBwB3ghq5c04d+wAAAABJRU5ErkJggg==
+expect gates-one-colour-is-blank '{"colours":1,"gate":"blank"}' 0 -- bash -c 'echo "$2" | base64 -d | env -u QT_QPA_PLATFORM "$1" gates' _ "$probe" "$gates_one"
+expect gates-two-colours-pass "" 0 -- bash -c 'echo "$2" | base64 -d | "$1" gates' _ "$probe" "$gates_two"
+expect gates-report-reads-back "blank 1 colour(s) over 5%" 0 -- bash -c 'echo "$2" | base64 -d | "$1" gates | "$1" gates --decode' _ "$probe" "$gates_one"
+expect gates-decode-summaries "contrast KeyA 2.35:1 under 3:1 (#FFFFFF on #D8D8D8)
+legendOutside KeyA legend [40.0, 3.0, 10.0, 10.0] outside cap [0.0, 2.5, 46.0, 46.0]" 0 -- bash -c 'printf "%s\n" "{\"gate\":\"contrast\",\"key\":\"KeyA\",\"ratio\":2.35,\"minimum\":3,\"legend\":\"#FFFFFF\",\"cap\":\"#D8D8D8\"}" "{\"gate\":\"legendOutside\",\"key\":\"KeyA\",\"capFrame\":[0,2.5,46,46],\"legendFrame\":[40,3,10,10]}" | "$1" gates --decode' _ "$probe"
+expect gates-decode-unknown-gate "" 1 -- bash -c 'echo "{\"gate\":\"nope\"}" | "$1" gates --decode' _ "$probe"
+expect gates-not-an-image "" 1 -- bash -c 'echo hello | "$1" gates' _ "$probe"
+expect gates-usage "" 1 -- "$probe" gates --png
 exit $fail

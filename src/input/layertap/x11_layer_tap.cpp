@@ -17,6 +17,7 @@
 #include "core/keys/synthetic_events.h"
 #include "core/log/log.h"
 #include "input/x11/evdev_keys.h"
+#include "input/x11/x11_session.h"
 
 namespace orvanta {
 
@@ -74,6 +75,8 @@ struct X11LayerTap::Loop {
     std::vector<LayerRoute> applied;
     std::vector<KeyGrab> grabs;
     ModifierMasks masks;
+    PhysicalStandard standard = PhysicalStandard::ansi;  // of the group the grabs were made for
+    uint8_t xkbEventBase = 0;
     std::set<uint8_t> down;
     std::optional<uint8_t> activeKey;  // the press whose grab we kept; the keyboard is ours until it rises
 
@@ -142,6 +145,14 @@ void X11LayerTap::install(std::span<const LayerRoute> routes) {
         return;
     }
     loop->root = it.data->root;
+    loop->xkbEventBase = xcb_get_extension_data(connection, &xcb_xkb_id)->first_event;
+    // Switching to another group of the keymap may move the ISO board's swapped keys; nothing else
+    // tells a client about it.
+    xcb_xkb_select_events_details_t groupChanges{};
+    groupChanges.affectState = XCB_XKB_STATE_PART_GROUP_STATE;
+    groupChanges.stateDetails = XCB_XKB_STATE_PART_GROUP_STATE;
+    xcb_xkb_select_events_aux(connection, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0, 0, 0,
+                              0, &groupChanges);
     // Auto-repeat then arrives as presses only, so a held layer key repeats instead of running again.
     std::free(xcb_xkb_per_client_flags_reply(
         connection,
@@ -171,8 +182,10 @@ void X11LayerTap::install(std::span<const LayerRoute> routes) {
             for (const KeyGrab& grab : running->grabs)
                 xcb_ungrab_key(c, grab.xKeycode, running->root, grab.modifiers);
             running->masks = readMasks(c);
+            running->standard = currentPhysicalStandard(c, running->root);
+            const PhysicalStandard standard = running->standard;
             const std::vector<KeyGrab> wanted = LayerGrabs::forRoutes(
-                *routes, running->masks, [](KeyID key) { return xKeycodeForKeyID(key); });
+                *routes, running->masks, [standard](KeyID key) { return xKeycodeForKeyID(key, standard); });
             running->grabs.clear();
             for (const KeyGrab& grab : wanted) {
                 xcb_generic_error_t* error = xcb_request_check(
@@ -195,7 +208,7 @@ void X11LayerTap::install(std::span<const LayerRoute> routes) {
         const auto rawFor = [&](uint32_t type, uint8_t keycode, bool repeat, uint64_t flags, uint64_t now) {
             RawEvent raw;
             raw.type = type;
-            const std::optional<KeyID> key = keyIDForXKeycode(keycode);
+            const std::optional<KeyID> key = keyIDForXKeycode(keycode, running->standard);
             const std::optional<uint16_t> code = key ? macKeyCode(*key) : std::nullopt;
             raw.keyCode = code.value_or(0xFFFF);
             raw.flags = flags;
@@ -245,7 +258,17 @@ void X11LayerTap::install(std::span<const LayerRoute> routes) {
         pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {running->wake, POLLIN, 0}};
         while (!running->stop.load()) {
             while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-                switch (event->response_type & 0x7F) {
+                const uint8_t type = event->response_type & 0x7F;
+                if (type == running->xkbEventBase) {
+                    const auto& state = *reinterpret_cast<xcb_xkb_state_notify_event_t*>(event);
+                    if (state.xkbType == XCB_XKB_STATE_NOTIFY &&
+                        (state.changed & XCB_XKB_STATE_PART_GROUP_STATE)) {
+                        std::lock_guard lock(running->routesLock);
+                        if (!running->routes)
+                            running->routes = running->applied;
+                    }
+                }
+                switch (type) {
                     case XCB_KEY_PRESS:
                         onPress(*reinterpret_cast<xcb_key_press_event_t*>(event));
                         break;

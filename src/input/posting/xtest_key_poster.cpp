@@ -1,6 +1,7 @@
 #include "input/posting/xtest_key_poster.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "core/keys/key_event.h"
 #include "input/x11/evdev_keys.h"
+#include "input/x11/x11_session.h"
 
 namespace orvanta {
 
@@ -64,12 +66,21 @@ std::optional<KeyID> XTestKeyPoster::keyForCode(uint16_t code) {
 std::vector<KeyPost> XTestKeyPoster::post(std::span<const KeyPost> requests) {
     std::vector<KeyPost> failed;
     auto guard = connection_->lock();
+    // Asked once per call, and only when a key needs it: the person may switch layouts between calls.
+    std::optional<PhysicalStandard> standard;
+    const auto currentStandard = [&] {
+        if (!standard) {
+            Display* display = connection_->display();
+            standard = currentPhysicalStandard(XGetXCBConnection(display), DefaultRootWindow(display));
+        }
+        return *standard;
+    };
     for (const KeyPost& request : requests) {
         const bool ok = std::visit(
-            [this](const auto& r) {
+            [&](const auto& r) {
                 using R = std::decay_t<decltype(r)>;
                 if constexpr (std::is_same_v<R, KeyCodePost>)
-                    return postKey(r);
+                    return postKey(r, currentStandard());
                 else if constexpr (std::is_same_v<R, MediaKeyPost>)
                     return postMedia(r);
                 else
@@ -83,15 +94,25 @@ std::vector<KeyPost> XTestKeyPoster::post(std::span<const KeyPost> requests) {
     return failed;
 }
 
-bool XTestKeyPoster::postKey(const KeyCodePost& request) {
+bool XTestKeyPoster::postKey(const KeyCodePost& request, PhysicalStandard standard) {
     const std::optional<KeyID> key = keyForCode(request.code);
     if (!key)
         return false;
-    const std::optional<uint8_t> keycode = xKeycodeForKeyID(*key);
+    std::optional<uint8_t> keycode = xKeycodeForKeyID(*key, standard);
     if (!keycode)
         return false;
 
     if (!request.isDown) {
+        // A key pressed before the layout changed to or from an ISO one is let go where it went down.
+        if (!connection_->isDown(*keycode)) {
+            for (PhysicalStandard other : allPhysicalStandards()) {
+                const std::optional<uint8_t> code = xKeycodeForKeyID(*key, other);
+                if (code && connection_->isDown(*code)) {
+                    keycode = code;
+                    break;
+                }
+            }
+        }
         connection_->release(*keycode);
         if (auto held = modifiersFor_.find(*keycode); held != modifiersFor_.end()) {
             for (auto it = held->second.rbegin(); it != held->second.rend(); ++it)
@@ -108,7 +129,7 @@ bool XTestKeyPoster::postKey(const KeyCodePost& request) {
     }
     std::vector<uint8_t> pressed;
     for (KeyID modifier : modifierKeys(request.flags)) {
-        const std::optional<uint8_t> modifierCode = xKeycodeForKeyID(modifier);
+        const std::optional<uint8_t> modifierCode = xKeycodeForKeyID(modifier, standard);
         if (!modifierCode || *modifierCode == *keycode || connection_->isDown(*modifierCode))
             continue;
         connection_->press(*modifierCode);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/clicktyping/key_posting.h"
+#include "core/geometry/physical_standard.h"
 #include "core/keys/key_id.h"
 #include "input/posting/xtest_connection.h"
 
@@ -13,8 +14,10 @@ namespace orvanta {
 
 // Key requests through XTest. X keys carry no flags of their own, so the modifiers a request's flags
 // name are pressed before its key down and let go after its key up; the side follows the flags' device
-// bits. Caps lock is flipped through the XKB lock state, media keys go out as the keycode of their XF86
-// keysym. Modifiers the person holds physically stay held: XTest cannot lift them.
+// bits. Keys go to the physical key the listener reports under the current layout (the ISO board's
+// section and backquote keys trade places). Caps lock is flipped through the XKB lock state, media keys
+// go out as the keycode of their XF86 keysym. Modifiers the person holds physically stay held: XTest
+// cannot lift them.
 class XTestKeyPoster final : public KeyPosting {
 public:
     explicit XTestKeyPoster(std::shared_ptr<XTestConnection> connection);
@@ -28,7 +31,7 @@ public:
     static std::optional<KeyID> keyForCode(uint16_t code);
 
 private:
-    bool postKey(const KeyCodePost& request);
+    bool postKey(const KeyCodePost& request, PhysicalStandard standard);
     bool postMedia(const MediaKeyPost& request);
     bool toggleCapsLock();
 

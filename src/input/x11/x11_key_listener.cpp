@@ -13,7 +13,6 @@
 #include "core/keys/synthetic_events.h"
 #include "input/posting/synthetic_ledger.h"
 #include "input/x11/evdev_keys.h"
-#include "input/xkb/xkb_layout.h"
 
 namespace orvanta {
 namespace {
@@ -102,7 +101,7 @@ bool X11KeyListener::setUp() {
     if (xkbDevice_ < 0 || xkbContext_ == nullptr)
         return false;
 
-    readKeymap();
+    readKeymap(true);
     readXTestDevices();
     seedHeldKeys();
     XFlush(display_);
@@ -111,20 +110,18 @@ bool X11KeyListener::setUp() {
 
 // Rebuilds the per-keycode tables from the server's keymap: media keys by what their keys type now,
 // and the ISO swap when the current group is an ISO layout.
-void X11KeyListener::readKeymap() {
+void X11KeyListener::readKeymap(bool readLockState) {
     xcb_connection_t* connection = XGetXCBConnection(display_);
     xkb_keymap* keymap =
         xkb_x11_keymap_new_from_device(xkbContext_, connection, xkbDevice_, XKB_KEYMAP_COMPILE_NO_FLAGS);
     XkbStateRec state{};
     XkbGetState(display_, XkbUseCoreKbd, &state);
-    capsLocked_ = (state.locked_mods & LockMask) != 0;
+    // The lock state of the server is that of now; events still queued may be older.
+    if (readLockState)
+        capsLocked_ = (state.locked_mods & LockMask) != 0;
     const uint32_t group = state.group;
 
-    if (keymap != nullptr) {
-        const XkbRulesNames names = readRulesNames(display_);
-        const bool hasISOKey = xkb_keymap_num_layouts_for_key(keymap, 86 + EvdevKeys::xKeycodeOffset) > 0;
-        standard_ = physicalStandardFor(names.layoutAt(group), hasISOKey);
-    }
+    standard_ = currentPhysicalStandard(connection, DefaultRootWindow(display_));
     for (unsigned code = 0; code < 256; ++code) {
         auto key = keyIDForXKeycode(static_cast<uint8_t>(code), standard_);
         keyByCode_[code] = key ? static_cast<int16_t>(ordinal(*key)) : -1;
@@ -200,6 +197,11 @@ void X11KeyListener::dispatch() {
             if (!XGetEventData(display_, cookie))
                 continue;
             if (cookie->evtype == XI_RawKeyPress || cookie->evtype == XI_RawKeyRelease) {
+                // A key typed right after a layout change is read with the new layout's tables.
+                if (keymapChanged) {
+                    readKeymap(false);
+                    keymapChanged = false;
+                }
                 const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
                 if (raw->detail >= 8 && raw->detail <= 255)
                     handleKey(static_cast<uint8_t>(raw->detail), raw->sourceid,
@@ -222,7 +224,7 @@ void X11KeyListener::dispatch() {
     if (devicesChanged)
         readXTestDevices();
     if (keymapChanged)
-        readKeymap();
+        readKeymap(true);
     if (devicesChanged || keymapChanged) {
         // Those round trips may have queued more events behind the ones just read.
         if (XPending(display_) > 0)

@@ -42,7 +42,7 @@ public:
 private:
     X11KeyListener(Display* display, TapCallback callback, void* userInfo, SyntheticLedger* ledger);
     bool setUp();
-    void readKeymap();
+    void readKeymap(bool readLockState);
     void readXTestDevices();
     void seedHeldKeys();
     void handleKey(uint8_t xKeycode, int sourceDevice, bool press, uint64_t now);

@@ -1,14 +1,23 @@
 #include "input/x11/x11_session.h"
 
 #include <X11/XKBlib.h>
-#include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
+#include <xcb/xcb.h>
+// The XKB protocol header names a field `explicit`, which C++ reserves.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "input/x11/evdev_keys.h"
+#include "input/xkb/xkb_layout.h"
 
 namespace orvanta {
 namespace {
@@ -92,31 +101,71 @@ std::string XkbRulesNames::variantAt(uint32_t group) const {
 }
 
 XkbRulesNames readRulesNames(Display* display) {
+    return readRulesNames(XGetXCBConnection(display), DefaultRootWindow(display));
+}
+
+XkbRulesNames readRulesNames(xcb_connection_t* connection, uint32_t rootWindow) {
     XkbRulesNames names;
-    const Atom atom = XInternAtom(display, "_XKB_RULES_NAMES", True);
-    if (atom == None)
+    static constexpr std::string_view atomName = "_XKB_RULES_NAMES";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, atomName.size(), atomName.data()), nullptr);
+    const xcb_atom_t rulesAtom = atom != nullptr ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(atom);
+    if (rulesAtom == XCB_ATOM_NONE)
         return names;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 1024, False, XA_STRING, &type,
-                           &format, &count, &after, &data) != Success ||
-        data == nullptr)
+    xcb_get_property_reply_t* property = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, rootWindow, rulesAtom, XCB_ATOM_STRING, 0, 1024),
+        nullptr);
+    if (property == nullptr)
         return names;
     // Five NUL-terminated strings in a row.
     std::vector<std::string> parts;
-    const char* text = reinterpret_cast<const char*>(data);
+    const char* text = static_cast<const char*>(xcb_get_property_value(property));
+    const std::size_t count =
+        property->format == 8 ? static_cast<std::size_t>(xcb_get_property_value_length(property)) : 0;
     std::size_t at = 0;
     while (at < count && parts.size() < 5) {
         const std::size_t length = strnlen(text + at, count - at);
         parts.emplace_back(text + at, length);
         at += length + 1;
     }
-    XFree(data);
+    std::free(property);
     parts.resize(5);
     names = {parts[0], parts[1], parts[2], parts[3], parts[4]};
     return names;
+}
+
+PhysicalStandard currentPhysicalStandard(xcb_connection_t* connection, uint32_t rootWindow) {
+    // The ISO key beside the left shift.
+    constexpr xcb_keycode_t isoKey = 86 + EvdevKeys::xKeycodeOffset;
+    // xcb closes a connection that sends a request of an extension the server lacks.
+    const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(connection, &xcb_xkb_id);
+    const bool haveXkb = xkb != nullptr && xkb->present;
+    xcb_xkb_get_state_cookie_t stateCookie{0};
+    if (haveXkb) {
+        // The server answers XKB requests only after the client has announced its version.
+        xcb_discard_reply(connection, xcb_xkb_use_extension(connection, 1, 0).sequence);
+        stateCookie = xcb_xkb_get_state(connection, XCB_XKB_ID_USE_CORE_KBD);
+    }
+    const auto mappingCookie = xcb_get_keyboard_mapping(connection, isoKey, 1);
+    const XkbRulesNames names = readRulesNames(connection, rootWindow);
+
+    uint32_t group = 0;
+    if (haveXkb) {
+        if (xcb_xkb_get_state_reply_t* state = xcb_xkb_get_state_reply(connection, stateCookie, nullptr)) {
+            group = state->group;
+            std::free(state);
+        }
+    }
+    bool hasISOKey = false;
+    if (xcb_get_keyboard_mapping_reply_t* mapping =
+            xcb_get_keyboard_mapping_reply(connection, mappingCookie, nullptr)) {
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping);
+        const int count = xcb_get_keyboard_mapping_keysyms_length(mapping);
+        hasISOKey = std::any_of(syms, syms + count, [](xcb_keysym_t sym) { return sym != XCB_NO_SYMBOL; });
+        std::free(mapping);
+    }
+    return physicalStandardFor(names.layoutAt(group), hasISOKey);
 }
 
 }  // namespace orvanta

@@ -4,7 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/geometry/physical_standard.h"
+
 typedef struct _XDisplay Display;
+struct xcb_connection_t;
 
 namespace orvanta {
 
@@ -42,5 +45,12 @@ struct XkbRulesNames {
 };
 
 XkbRulesNames readRulesNames(Display* display);
+XkbRulesNames readRulesNames(xcb_connection_t* connection, uint32_t rootWindow);
+
+// The standard of the board the server's current group is typed on, from that group's layout and
+// whether the keymap gives the ISO key beside the left shift anything to type. The listener, the key
+// poster and the layer tap all ask the server this way, so that a key they post or grab is the
+// physical key the listener reports. Two round trips.
+PhysicalStandard currentPhysicalStandard(xcb_connection_t* connection, uint32_t rootWindow);
 
 }  // namespace orvanta

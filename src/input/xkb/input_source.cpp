@@ -9,6 +9,8 @@
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include "input/posting/keymap_remaps.h"
+#include "input/posting/synthetic_ledger.h"
 #include "input/x11/evdev_keys.h"
 
 namespace orvanta {
@@ -112,6 +114,7 @@ bool KeyboardWatcher::setUp() {
     XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbStateNotify, XkbGroupStateMask, XkbGroupStateMask);
     // Layout tools write the names of the new layout after loading it.
     rulesAtom_ = XInternAtom(display_, "_XKB_RULES_NAMES", False);
+    loansSeen_ = KeymapRemaps::count();
     XSelectInput(display_, DefaultRootWindow(display_), PropertyChangeMask);
 
     xcb_connection_t* connection = XGetXCBConnection(display_);
@@ -135,13 +138,21 @@ bool KeyboardWatcher::setUp() {
 }
 
 void KeyboardWatcher::dispatch() {
+    // The text poster lends spare keycodes now and then, and the server answers each loan with map and
+    // new-keyboard notices that are no change of layout. Layout tools also write the rules names, and a
+    // group switch has a notice of its own: both still count. A loan begun since the last look is
+    // counted too, for notices read late.
+    const uint64_t loans = KeymapRemaps::count();
+    const bool lending = KeymapRemaps::expectNotices(monotonicNowNs()) || loans != loansSeen_;
+    loansSeen_ = loans;
     bool changed = false;
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
         if (event.type == xkbEventBase_) {
             const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
-            if (xkb.any.xkb_type == XkbNewKeyboardNotify || xkb.any.xkb_type == XkbMapNotify ||
+            const bool keymap = xkb.any.xkb_type == XkbNewKeyboardNotify || xkb.any.xkb_type == XkbMapNotify;
+            if ((keymap && !lending) ||
                 (xkb.any.xkb_type == XkbStateNotify && (xkb.state.changed & XkbGroupStateMask)))
                 changed = true;
         } else if (event.type == PropertyNotify && event.xproperty.atom == rulesAtom_) {

@@ -95,6 +95,7 @@ private:
     int pollFd_ = -1;
     unsigned long rulesAtom_ = 0;
     int xkbEventBase_ = 0;
+    uint64_t loansSeen_ = 0;  // keymap loans of the text poster already accounted for
 };
 
 }  // namespace orvanta

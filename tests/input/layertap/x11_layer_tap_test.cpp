@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/XKBlib.h>
 #include <dirent.h>
 
 #include <cstdlib>
@@ -56,6 +57,13 @@ protected:
             [] {},
             X11LayerTap::Options{
                 .displayName = {}, .ownKeys = tapLedger, .modifiers = modifiers, .services = services});
+    }
+
+    void TearDown() override {
+        if (tap)
+            tap->uninstall();
+        if (window.ok())
+            testing::run("setxkbmap -layout us");
     }
 
     void installAndWait(std::span<const LayerRoute> routes) {
@@ -156,6 +164,45 @@ TEST_F(X11LayerTapTest, AKeyTheGatePassesIsReplayedToTheFocusedWindow) {
                 return true;
         return false;
     })) << "the release of a passed key reaches the window too";
+}
+
+TEST_F(X11LayerTapTest, TheSectionKeyIsGrabbedWhereTheGroupsBoardHasIt) {
+    if (!haveXdotool())
+        GTEST_SKIP() << "xdotool missing";
+    ASSERT_TRUE(testing::run("setxkbmap -layout us,gb"));
+    const LayerRoute routes[] = {route(TriggerPart::Side::either, *macKeyCode(KeyID::intlSection))};
+    installAndWait(routes);
+    struct Case {
+        unsigned group;
+        uint8_t sectionKey;  // beside the left shift on ANSI boards, left of 1 on ISO ones
+        uint8_t otherKey;
+    };
+    const Case cases[] = {{0, 94, 49}, {1, 49, 94}, {0, 94, 49}};
+    unsigned group = 0;
+    for (const Case& c : cases) {
+        if (c.group != group) {
+            // Only a notice of the group tells the tap; it grabs again.
+            const uint64_t before = tap->routesApplied();
+            XkbLockGroup(window.display(), XkbUseCoreKbd, c.group);
+            XSync(window.display(), False);
+            ASSERT_TRUE(window.waitFor([&] { return tap->routesApplied() > before; })) << "group " << c.group;
+            group = c.group;
+        }
+        ran.clear();
+        window.keys.clear();
+        window.focus();
+        const std::string keys = "xdotool keydown ctrl key " + std::to_string(c.sectionKey) + " key " +
+                                 std::to_string(c.otherKey) + " keyup ctrl";
+        ASSERT_TRUE(testing::run(keys));
+        ASSERT_TRUE(window.waitFor([&] {
+            services->drain();
+            return !ran.empty() && windowSaw(c.otherKey);
+        })) << "group "
+            << c.group;
+        ASSERT_EQ(ran.size(), 1u) << "group " << c.group;
+        EXPECT_EQ(ran[0].key, KeyID::intlSection) << "group " << c.group;
+        EXPECT_FALSE(windowSaw(c.sectionKey)) << "group " << c.group;
+    }
 }
 
 TEST_F(X11LayerTapTest, OurOwnPostedKeysAreNeverTaken) {

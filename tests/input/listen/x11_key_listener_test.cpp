@@ -7,6 +7,7 @@
 #include "core/keys/key_event.h"
 #include "input/listen/x11_test_env.h"
 #include "input/posting/synthetic_ledger.h"
+#include "input/posting/xtest_key_poster.h"
 #include "input/x11/x11_tap_system.h"
 
 namespace orvanta {
@@ -51,14 +52,18 @@ protected:
     void SetUp() override {
         if (!testing::hasDisplay())
             GTEST_SKIP() << "needs an X display";
+        ASSERT_TRUE(hold_.ok());
         ASSERT_TRUE(testing::run("setxkbmap -layout us -option ''"));
         tap_ = std::make_unique<EventTap>(
-            x11TapSystem(loop_, &ledger_), [this](const KeyEvent& e) { events_.push_back(seen(e)); }, [] {});
+            x11TapSystem(loop_, ledger_.get()), [this](const KeyEvent& e) { events_.push_back(seen(e)); },
+            [] {});
         ASSERT_EQ(tap_->start(), TapStatus::running);
     }
     void TearDown() override {
         if (tap_)
             tap_->stop();
+        if (testing::hasDisplay())
+            testing::run("setxkbmap -layout us -option ''");
     }
 
     // Sends keys with xdotool and waits for `count` events.
@@ -69,9 +74,21 @@ protected:
         return events_;
     }
 
+    // Posts a press and release of the key and waits until the server has them, so that keys sent by
+    // anyone afterwards come after them.
+    static void post(XTestConnection& connection, KeyID key, uint64_t flags = 0) {
+        XTestKeyPoster poster(std::shared_ptr<XTestConnection>(&connection, [](XTestConnection*) {}));
+        const KeyPost requests[] = {KeyCodePost{.code = *macKeyCode(key), .isDown = true, .flags = flags},
+                                    KeyCodePost{.code = *macKeyCode(key), .isDown = false, .flags = flags}};
+        EXPECT_TRUE(poster.post(requests).empty()) << rawValue(key);
+        auto guard = connection.lock();
+        connection.sync();
+    }
+
     testing::PrivateHome home_;
+    testing::ServerHold hold_;
     PollLoop loop_;
-    SyntheticLedger ledger_;
+    std::shared_ptr<SyntheticLedger> ledger_ = std::make_shared<SyntheticLedger>();
     std::unique_ptr<EventTap> tap_;
     std::vector<Seen> events_;
 };
@@ -140,14 +157,81 @@ TEST_F(X11KeyListenerTest, APressOfAHeldKeyIsARepeatAndAStrayReleaseIsDropped) {
 TEST_F(X11KeyListenerTest, OnlyTheKeysTheLedgerExpectsAreOurs) {
     // A (X keycode 38) is expected, so xdotool's press and release of it are taken for ours; G, not
     // expected, shows although it comes from the same XTest device.
-    ledger_.expect(38, true, monotonicNowNs());
-    ledger_.expect(38, false, monotonicNowNs());
+    ledger_->expect(38, true, monotonicNowNs());
+    ledger_->expect(38, false, monotonicNowNs());
     const std::vector<Seen> want{{"down", "KeyG", base}, {"up", "KeyG", base}};
     EXPECT_EQ(send("key a g", 2), want);
-    EXPECT_EQ(ledger_.pending(), 0u);
+    EXPECT_EQ(ledger_->pending(), 0u);
     // With the ledger spent, A shows again.
     const std::vector<Seen> again{{"down", "KeyA", base}, {"up", "KeyA", base}};
     EXPECT_EQ(send("key a", 2), again);
+}
+
+TEST_F(X11KeyListenerTest, OurPostedKeysAreDroppedWhileXdotoolsKeysShowInBetween) {
+    // The program's one posting connection writes into the listener's ledger.
+    auto connection = XTestConnection::open({ledger_});
+    ASSERT_TRUE(connection) << describe(connection.error());
+    const uint64_t shift = EventFlags::shift | DeviceModifierBits::leftShift;
+    struct Step {
+        std::optional<KeyID> ours{};  // else xdotool's keys
+        uint64_t flags = 0;
+        std::string xdotool{};
+        std::vector<Seen> want{};  // what the listener shows for the step
+    };
+    const Step steps[] = {
+        {.ours = KeyID::keyK},
+        {.xdotool = "key a", .want = {{"down", "KeyA", base}, {"up", "KeyA", base}}},
+        {.ours = KeyID::keyK, .flags = shift},
+        {.xdotool = "key shift+b",
+         .want = {{"flags", "ShiftLeft", base | 0x20002},
+                  {"down", "KeyB", base | 0x20002},
+                  {"flags", "ShiftLeft", base},
+                  {"up", "KeyB", base}}},
+        // The same key from both: the device is the same, only the ledger tells them apart.
+        {.ours = KeyID::keyA},
+        {.xdotool = "key a", .want = {{"down", "KeyA", base}, {"up", "KeyA", base}}},
+        {.ours = KeyID::keyA},
+        {.ours = KeyID::escape},
+        {.xdotool = "key c", .want = {{"down", "KeyC", base}, {"up", "KeyC", base}}},
+    };
+    std::vector<Seen> want;
+    for (const Step& step : steps) {
+        if (step.ours) {
+            post(**connection, *step.ours, step.flags);
+            continue;
+        }
+        ASSERT_TRUE(testing::run("xdotool " + step.xdotool)) << step.xdotool;
+        want.insert(want.end(), step.want.begin(), step.want.end());
+        // Read before the next keys of ours go out, so the order on the server is the order of the steps.
+        ASSERT_TRUE(loop_.runUntil([&] { return events_.size() >= want.size(); })) << step.xdotool;
+    }
+    EXPECT_EQ(events_, want);
+    EXPECT_EQ(ledger_->pending(), 0u);
+}
+
+TEST_F(X11KeyListenerTest, PostedISOKeysArriveAsTheKeysTheListenerReportsForTheirPlace) {
+    // A ledger of its own, so that the listener shows what we post.
+    auto connection = XTestConnection::open({std::make_shared<SyntheticLedger>()});
+    ASSERT_TRUE(connection) << describe(connection.error());
+    struct Case {
+        std::string layout;
+        KeyID key;
+        std::string xKeycode;  // where the key sits on the board the layout is typed on
+    };
+    const Case cases[] = {
+        {"us", KeyID::intlSection, "94"}, {"us", KeyID::backquote, "49"},   {"gb", KeyID::intlSection, "49"},
+        {"gb", KeyID::backquote, "94"},   {"de", KeyID::intlSection, "49"}, {"de", KeyID::backquote, "94"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(testing::run("setxkbmap -layout " + c.layout));
+        const std::string name(rawValue(c.key));
+        const std::vector<Seen> want{{"down", name, base}, {"up", name, base}};
+        EXPECT_EQ(send("key " + c.xKeycode, 2), want) << c.layout << ": the physical key";
+        events_.clear();
+        post(**connection, c.key);
+        loop_.runUntil([&] { return events_.size() >= 2; });
+        EXPECT_EQ(events_, want) << c.layout << ": posted";
+    }
 }
 
 TEST_F(X11KeyListenerTest, KeysHeldBeforeTheTapStartedCountAsHeld) {
@@ -170,6 +254,8 @@ TEST(X11LiveKeyState, AnswersFromTheServersKeyMap) {
     if (!testing::hasDisplay())
         GTEST_SKIP() << "needs an X display";
     testing::PrivateHome home;
+    testing::ServerHold hold;
+    ASSERT_TRUE(hold.ok());
     auto live = X11LiveKeyState::open([] { return PhysicalStandard::ansi; });
     ASSERT_TRUE(live);
     PollLoop wait;

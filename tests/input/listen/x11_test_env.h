@@ -1,4 +1,5 @@
 #pragma once
+#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -74,6 +75,37 @@ inline bool hasDisplay() {
     const char* display = std::getenv("DISPLAY");
     return display != nullptr && *display != '\0';
 }
+
+// A new connection to $DISPLAY, or null when none opens within the time-out. An X server starts over
+// when its last client leaves (Xvfb's default) and turns connections away while it does.
+inline Display* openDisplay(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        if (Display* display = XOpenDisplay(nullptr))
+            return display;
+        if (std::chrono::steady_clock::now() >= end)
+            return nullptr;
+        poll(nullptr, 0, 20);
+    }
+}
+
+// One connection held for a test's lifetime, so that the server does not start over, forgetting the
+// layout a test set, whenever the tools a test runs leave it without other clients.
+class ServerHold {
+public:
+    ServerHold() : display_(openDisplay()) {}
+    ~ServerHold() {
+        if (display_ != nullptr)
+            XCloseDisplay(display_);
+    }
+    ServerHold(const ServerHold&) = delete;
+    ServerHold& operator=(const ServerHold&) = delete;
+
+    bool ok() const { return display_ != nullptr; }
+
+private:
+    Display* display_;
+};
 
 // Runs a command quietly; true when it succeeded.
 inline bool run(const std::string& command) {

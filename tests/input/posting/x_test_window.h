@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "input/listen/x11_test_env.h"
+
 namespace orvanta::testing {
 
 // A plain Xlib window that takes the input focus and records the key events it receives.
@@ -23,7 +25,7 @@ public:
     };
 
     XTestWindow() {
-        display_ = XOpenDisplay(nullptr);
+        display_ = openDisplay();
         if (display_ == nullptr)
             return;
         window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 200, 100, 0, 0, 0);

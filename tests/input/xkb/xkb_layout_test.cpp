@@ -5,8 +5,10 @@
 
 #include "core/legends/command_key_map.h"
 #include "core/legends/legend_provider.h"
+#include "input/listen/x11_test_env.h"
+#include "input/posting/keymap_remaps.h"
+#include "input/posting/xtest_text_poster.h"
 #include "input/xkb/input_source.h"
-#include "input/xkb/x11_test_env.h"
 #include "input/xkb/xkb_layout.h"
 
 namespace orvanta {
@@ -143,6 +145,7 @@ protected:
     void SetUp() override {
         if (!testing::hasDisplay())
             GTEST_SKIP() << "needs an X display";
+        ASSERT_TRUE(hold_.ok());
         ASSERT_TRUE(testing::run("setxkbmap -layout us"));
         auto source = InputSource::open(loop_);
         ASSERT_TRUE(source);
@@ -153,7 +156,13 @@ protected:
         changes_ = 0;
     }
 
+    void TearDown() override {
+        if (testing::hasDisplay())
+            testing::run("setxkbmap -layout us");
+    }
+
     testing::PrivateHome home_;
+    testing::ServerHold hold_;
     testing::PollLoop loop_;
     std::unique_ptr<InputSource> source_;
     int changes_ = 0;
@@ -200,6 +209,28 @@ TEST_F(InputSourceTest, TheASCIICapableLayoutIsAnotherGroupOrUS) {
         auto layout = std::dynamic_pointer_cast<const XkbLayout>(source_->asciiCapableLayout());
         return layout && layout->id() == "xkb:us";
     }));
+}
+
+TEST_F(InputSourceTest, TheTextPostersKeymapLoansAreNoLayoutChange) {
+    auto connection = XTestConnection::open({});
+    ASSERT_TRUE(connection) << describe(connection.error());
+    XTestTextPoster poster(*connection);
+    constexpr char32_t snowman = U'\u2603';
+    if (poster.spotFor(snowman))
+        GTEST_SKIP() << "the layout types the test character";
+    const uint64_t loans = KeymapRemaps::count();
+    poster.post("\u2603");
+    ASSERT_EQ(KeymapRemaps::count(), loans + 1) << "no keycode was lent";
+    // Long enough for the loan's notices to arrive and for the watcher's quiet period to run out.
+    const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::nanoseconds(4 * KeyboardWatcher::settleNs));
+    loop_.runUntil([&] { return changes_ > 0; }, quiet);
+    EXPECT_EQ(changes_, 0);
+
+    ASSERT_TRUE(testing::run("setxkbmap -layout de"));
+    ASSERT_TRUE(loop_.runUntil([&] { return changes_ > 0; }));
+    loop_.runUntil([] { return false; }, quiet);
+    EXPECT_EQ(changes_, 1);
 }
 
 TEST(InputSource, FallsBackToTheASCIICapableLayout) {

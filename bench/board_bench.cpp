@@ -1,0 +1,222 @@
+// The board as the overlay draws it: building a MacBook ANSI board in Space Black at unit 46 and scale 2
+// with its first composited frame, one key press on a warm board (the snapshot applied and the damage
+// recomposited), and the memory a warm board keeps in pictures.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+#include <QGuiApplication>
+#include <fstream>
+#include <memory>
+
+#include "core/catalogue/built_in_themes.h"
+#include "core/geometry/keyboard_geometry.h"
+#include "core/legends/legend_provider.h"
+#include "input/xkb/xkb_layout.h"
+#include "render/gfx/compositor.h"
+#include "render/gfx/custom_layer.h"
+#include "render/gfx/media_clock.h"
+#include "render/gfx/shape_layer.h"
+#include "render/gfx/text_layer.h"
+#include "render/gfx/transaction.h"
+#include "render/keyboard/keyboard_renderer.h"
+
+namespace {
+
+using namespace orvanta;
+
+constexpr double unit = 46;
+constexpr double scale = 2;
+
+void ensureApplication() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    static int argc = 1;
+    static char name[] = "board_bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication application(argc, argv);
+}
+
+// Time moves only when the benchmark moves it, so that every fade has ended between two presses.
+class SteppedClock final : public gfx::MediaClock {
+public:
+    double now() const override { return time; }
+    double time = 100;
+};
+
+const LegendSet& usLegends() {
+    static const LegendSet legends = [] {
+        const auto layout = XkbLayout::fromID("xkb:us");
+        return layout ? LegendProvider::legends(layout) : LegendSet{};
+    }();
+    return legends;
+}
+
+std::unique_ptr<KeyboardRenderer> makeBoard() {
+    RenderOptions options;
+    options.unit = unit;
+    options.contentsScale = scale;
+    return std::make_unique<KeyboardRenderer>(
+        KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi),
+        *BuiltInThemes::theme(BuiltInThemes::defaultID), usLegends(), options, RenderThread::current());
+}
+
+void BM_BoardBuildAndFirstRender(benchmark::State& state) {
+    ensureApplication();
+    auto clock = std::make_shared<SteppedClock>();
+    gfx::setMediaClock(clock);
+    usLegends();
+    for (auto _ : state) {
+        auto board = makeBoard();
+        gfx::Compositor compositor(board->layer(), board->boardSize(), scale);
+        benchmark::DoNotOptimize(compositor.paint(clock->time));
+    }
+    gfx::setMediaClock(nullptr);
+}
+BENCHMARK(BM_BoardBuildAndFirstRender)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_KeyPressOnWarmBoard(benchmark::State& state) {
+    ensureApplication();
+    auto clock = std::make_shared<SteppedClock>();
+    gfx::setMediaClock(clock);
+    auto board = makeBoard();
+    gfx::Compositor compositor(board->layer(), board->boardSize(), scale);
+    compositor.paint(clock->time);
+    compositor.presented();
+    KeyStateSnapshot pressed;
+    pressed.pressed.insert(KeyID::keyF);
+    const KeyStateSnapshot released;
+    // One press and release before timing, so that every picture a press needs is already prepared.
+    for (const KeyStateSnapshot* snapshot :
+         std::initializer_list<const KeyStateSnapshot*>{&pressed, &released}) {
+        gfx::TransactionScope transaction;
+        board->update(*snapshot);
+    }
+    clock->time += 1;
+    compositor.paint(clock->time);
+    compositor.presented();
+    for (auto _ : state) {
+        {
+            gfx::TransactionScope transaction;
+            board->update(pressed);
+        }
+        benchmark::DoNotOptimize(compositor.paint(clock->time));
+        compositor.presented();
+
+        state.PauseTiming();
+        {
+            gfx::TransactionScope transaction;
+            board->update(released);
+        }
+        clock->time += 1;
+        compositor.paint(clock->time);
+        compositor.presented();
+        state.ResumeTiming();
+    }
+    gfx::setMediaClock(nullptr);
+}
+BENCHMARK(BM_KeyPressOnWarmBoard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The renderer's share of a press alone: the snapshot applied, nothing composited.
+void BM_KeyPressSnapshotOnly(benchmark::State& state) {
+    ensureApplication();
+    auto clock = std::make_shared<SteppedClock>();
+    gfx::setMediaClock(clock);
+    auto board = makeBoard();
+    KeyStateSnapshot pressed;
+    pressed.pressed.insert(KeyID::keyF);
+    const KeyStateSnapshot released;
+    for (auto _ : state) {
+        {
+            gfx::TransactionScope transaction;
+            board->update(pressed);
+        }
+        state.PauseTiming();
+        {
+            gfx::TransactionScope transaction;
+            board->update(released);
+        }
+        clock->time += 1;
+        state.ResumeTiming();
+    }
+    gfx::setMediaClock(nullptr);
+}
+BENCHMARK(BM_KeyPressSnapshotOnly)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The pictures a warm board holds: the composited frame, each layer's cached drawing (its bounds at the
+// contents scale) and blurred shadow, and the cap layers' prepared legend images. The engine keeps its
+// caches private, so drawings and shadows are counted by the area they cover.
+double pictureBytes(const gfx::Layer& layer) {
+    double bytes = 0;
+    const QRectF bounds = layer.bounds();
+    const double pixels = bounds.width() * bounds.height() * scale * scale;
+    const bool draws =
+        dynamic_cast<const gfx::CustomLayer*>(&layer) || dynamic_cast<const gfx::ShapeLayer*>(&layer) ||
+        dynamic_cast<const gfx::TextLayer*>(&layer) || dynamic_cast<const CapTextLayer*>(&layer);
+    if (!layer.isHidden() && draws) {
+        bytes += pixels * 4;
+    }
+    if (!layer.isHidden() && layer.shadowOpacity() > 0) {
+        const double reach = 2 * layer.shadowRadius();
+        bytes += (bounds.width() + 2 * reach) * (bounds.height() + 2 * reach) * scale * scale * 4;
+    }
+    bytes += static_cast<double>(layer.contents().sizeInBytes());
+    for (const auto& child : layer.children()) {
+        bytes += pictureBytes(*child);
+    }
+    return bytes;
+}
+
+double preparedBytes(const CapLayer& cap) {
+    double bytes = 0;
+    for (const auto* list : {&cap.restImages(), &cap.pressedImages(), &cap.restPixelImages(),
+                             &cap.pressedPixelImages(), &cap.faceRestImages(), &cap.facePressedImages()}) {
+        for (const auto& image : *list) {
+            bytes += image ? static_cast<double>(image->sizeInBytes()) : 0;
+        }
+    }
+    return bytes;
+}
+
+long residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+void BM_WarmBoardMemory(benchmark::State& state) {
+    ensureApplication();
+    auto clock = std::make_shared<SteppedClock>();
+    gfx::setMediaClock(clock);
+    usLegends();
+    double layers = 0;
+    double prepared = 0;
+    double frame = 0;
+    double resident = 0;
+    for (auto _ : state) {
+        const long before = residentBytes();
+        auto board = makeBoard();
+        gfx::Compositor compositor(board->layer(), board->boardSize(), scale);
+        compositor.paint(clock->time);
+        resident = static_cast<double>(residentBytes() - before);
+        layers = pictureBytes(*board->layer());
+        prepared = 0;
+        for (const auto& [key, cap] : board->caps()) {
+            prepared += preparedBytes(*cap);
+        }
+        frame = static_cast<double>(compositor.image().sizeInBytes());
+    }
+    state.counters["layerCachesMiB"] = layers / (1 << 20);
+    state.counters["preparedImagesMiB"] = prepared / (1 << 20);
+    state.counters["frameMiB"] = frame / (1 << 20);
+    state.counters["residentGrowthMiB"] = resident / (1 << 20);
+    gfx::setMediaClock(nullptr);
+}
+BENCHMARK(BM_WarmBoardMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

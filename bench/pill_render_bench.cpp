@@ -1,0 +1,95 @@
+// One pill update as a key press costs it: a character typed into the newest typing chip, applied to the
+// renderer and recomposited at the display's scale.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <string>
+#include <vector>
+
+#include "core/pill/pill_model.h"
+#include "render/gfx/compositor.h"
+#include "render/gfx/media_clock.h"
+#include "render/gfx/transaction.h"
+#include "render/pill/pill_renderer.h"
+
+namespace {
+
+using namespace orvanta;
+
+constexpr double contentsScale = 2;
+
+void ensureApplication() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    static int argc = 1;
+    static char name[] = "pill_render_bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication application(argc, argv);
+}
+
+void typedCharacter(benchmark::State& state) {
+    ensureApplication();
+    PillRenderer renderer(PillStyle::dark, 1, contentsScale, false);
+    std::vector<PillItem> items{
+        {1,
+         PillChip::keys({KeyCapText::text("⌘"), KeyCapText::text("S")}, "Save", 1, ChipKind::shortcut),
+         0,
+         {}},
+        {2,
+         PillChip::keys({KeyCapText::symbol("command"), KeyCapText::text("K")}, "Clear", 2,
+                        ChipKind::shortcut),
+         0,
+         {}},
+        {3, PillChip::typing("hello wor"), 0, {}},
+    };
+    renderer.update(items);
+    // Room for the widest the typing run gets, as the pill's window keeps.
+    gfx::Compositor compositor(renderer.layer(), {900, PillRenderer::restingHeight(1)}, contentsScale);
+    compositor.paint(gfx::mediaTime() + 1);
+    compositor.presented();
+
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
+    std::string& text = std::get<PillChip::Typing>(items[2].chip.value).text;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        text.push_back(alphabet[next++ % alphabet.size()]);
+        // The model keeps the last 24 characters of a run.
+        if (text.size() > PillModel::typingLimit) {
+            text.erase(0, text.size() - PillModel::typingLimit);
+        }
+        {
+            gfx::TransactionScope transaction;
+            renderer.update(items);
+        }
+        const gfx::Frame frame = compositor.paint(gfx::mediaTime());
+        compositor.presented();
+        benchmark::DoNotOptimize(frame);
+    }
+}
+// The renderer's own share: the same update without the recomposite.
+void typedCharacterUpdateOnly(benchmark::State& state) {
+    ensureApplication();
+    PillRenderer renderer(PillStyle::dark, 1, contentsScale, false);
+    std::vector<PillItem> items{{3, PillChip::typing("hello wor"), 0, {}}};
+    renderer.update(items);
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
+    std::string& text = std::get<PillChip::Typing>(items[0].chip.value).text;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        text.push_back(alphabet[next++ % alphabet.size()]);
+        if (text.size() > PillModel::typingLimit) {
+            text.erase(0, text.size() - PillModel::typingLimit);
+        }
+        renderer.update(items);
+        benchmark::DoNotOptimize(renderer.size());
+    }
+}
+BENCHMARK(typedCharacterUpdateOnly)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(typedCharacter)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace

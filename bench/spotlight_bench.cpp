@@ -1,0 +1,54 @@
+// The spotlight following the pointer: one move of the hole and the recomposite of the frame it causes,
+// on a 1440 × 900 display at backing scales 1 and 2.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QPointF>
+#include <memory>
+
+#include "render/gfx/compositor.h"
+#include "render/spotlight/spotlight_renderer.h"
+
+namespace {
+
+using namespace orvanta;
+
+void ensureApplication() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    static int argc = 1;
+    static char name[] = "spotlight_bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication application(argc, argv);
+}
+
+void spotlightMove(benchmark::State& state) {
+    ensureApplication();
+    const double scale = static_cast<double>(state.range(0));
+    const QSizeF size(1440, 900);
+    SpotlightRenderer spotlight(size, scale);
+    spotlight.setHole(QPointF(720, 450));
+    gfx::Compositor compositor(spotlight.layer(), size, scale);
+    compositor.paint(0);
+    // A pointer sweeping to and fro a few points per event, as a hand moves it.
+    double x = 400;
+    double step = 3;
+    for (auto _ : state) {
+        x += step;
+        if (x > 1040 || x < 400) {
+            step = -step;
+        }
+        spotlight.setHole(QPointF(x, 450 + (x - 720) * 0.25));
+        const gfx::Frame frame = compositor.paint(0);
+        benchmark::DoNotOptimize(frame);
+    }
+}
+BENCHMARK(spotlightMove)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace

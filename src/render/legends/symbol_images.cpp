@@ -1,0 +1,89 @@
+#include "render/legends/symbol_images.h"
+
+#include <fmt/format.h>
+#include <QColor>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+#include "render/symbols/symbol_set.h"
+
+namespace orvanta::SymbolImages {
+
+namespace {
+
+struct Images {
+    std::mutex lock;
+    std::map<std::string, QImage, std::less<>> images;
+};
+
+Images& images() {
+    static Images shared;
+    return shared;
+}
+
+}  // namespace
+
+std::span<const std::string_view, 7> filledInCanvas() {
+    static constexpr std::array<std::string_view, 7> names{
+        "moon", "backward", "forward", "playpause", "speaker.slash", "speaker.wave.1", "speaker.wave.3"};
+    return names;
+}
+
+std::string resolvedName(std::string_view name) {
+    const auto filled = filledInCanvas();
+    if (std::find(filled.begin(), filled.end(), name) != filled.end()) {
+        std::string variant = std::string(name) + ".fill";
+        if (SymbolSet::has(variant)) {
+            return variant;
+        }
+    }
+    return std::string(name);
+}
+
+std::optional<QSizeF> size(std::string_view name, double pointSize, int /*weight*/) {
+    // Strokes grow with the weight inside the symbol's box; the box itself does not.
+    const auto metrics = SymbolSet::metrics(resolvedName(name), pointSize);
+    if (!metrics) {
+        return std::nullopt;
+    }
+    return metrics->size;
+}
+
+std::optional<QImage> image(std::string_view name, double pointSize, int weight, const ThemeColor& colour,
+                            double scale) {
+    const std::string key = fmt::format("{}|{}|{}|{}|{}", name, pointSize, weight, colour.hex(), scale);
+    {
+        std::lock_guard guard(images().lock);
+        if (auto hit = images().images.find(key); hit != images().images.end()) {
+            return hit->second;
+        }
+    }
+    const std::string resolved = resolvedName(name);
+    const auto metrics = SymbolSet::metrics(resolved, pointSize);
+    if (!metrics || !(scale > 0) || !std::isfinite(scale)) {
+        return std::nullopt;
+    }
+    const double w = metrics->size.width();
+    const double h = metrics->size.height();
+    if (!(w > 0) || !(h > 0)) {
+        return std::nullopt;
+    }
+    const QSize pixels(std::max(1, static_cast<int>(std::ceil(w * scale))),
+                       std::max(1, static_cast<int>(std::ceil(h * scale))));
+    const QColor tint = QColor::fromRgbF(static_cast<float>(std::clamp(colour.r, 0.0, 1.0)),
+                                         static_cast<float>(std::clamp(colour.g, 0.0, 1.0)),
+                                         static_cast<float>(std::clamp(colour.b, 0.0, 1.0)),
+                                         static_cast<float>(std::clamp(colour.a, 0.0, 1.0)));
+    QImage made = SymbolSet::image(resolved, pixels, tint, symbolWeight(weight));
+    if (made.isNull()) {
+        return std::nullopt;
+    }
+    made.setDevicePixelRatio(scale);
+    std::lock_guard guard(images().lock);
+    images().images.insert_or_assign(key, made);
+    return made;
+}
+
+}  // namespace orvanta::SymbolImages

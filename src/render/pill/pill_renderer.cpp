@@ -1,0 +1,326 @@
+#include "render/pill/pill_renderer.h"
+
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "render/gfx/transaction.h"
+
+namespace orvanta {
+
+namespace {
+
+bool isTyping(const PillChip& chip) {
+    return std::holds_alternative<PillChip::Typing>(chip.value);
+}
+
+bool isStatus(const PillChip& chip) {
+    const auto* keys = std::get_if<PillChip::Keys>(&chip.value);
+    return keys && keys->kind == ChipKind::status;
+}
+
+}  // namespace
+
+const Shadow& PillRenderer::shadow() {
+    static const Shadow value{ThemeColor{0, 0, 0, 0.25}, 30, 0, 10, {}};
+    return value;
+}
+
+PillRenderer::PillRenderer(PillStyle style, double scale, double contentsScale, bool reduceMotion)
+    : layer_(std::make_shared<gfx::Layer>()),
+      maxWidth_(std::numeric_limits<double>::max()),
+      style_(style),
+      palette_(PillPalette::palette(style)),
+      scale_(scale),
+      reduceMotion_(reduceMotion),
+      contentsScale_(contentsScale),
+      shadowLayer_(std::make_shared<gfx::Layer>()),
+      shadowMask_(std::make_shared<gfx::ShapeLayer>()),
+      background_(std::make_shared<gfx::Layer>()) {
+    gfx::TransactionScope transaction;
+    layer_->setGeometryFlipped(true);
+    layer_->setAnchorPoint({0, 0});
+    layer_->setPosition({0, 0});
+    shadowMask_->setFillRule(gfx::FillRule::evenOdd);
+    shadowLayer_->setMask(shadowMask_);
+    layer_->addChild(shadowLayer_);
+    layer_->addChild(background_);
+    layout();
+}
+
+void PillRenderer::configure(PillChipView& view, const PillChip& chip, const PillChipView::Metrics& metrics) {
+    const double s = metrics.scale;
+    view.setChip(chip);
+    view.fill()->setBackgroundColor(pillColour(palette_.chip));
+    view.fill()->setCornerRadius(10 * s);
+    if (const auto* typing = std::get_if<PillChip::Typing>(&chip.value)) {
+        view.removeKeys();
+        view.configureTyping(typing->text, metrics, palette_);
+    } else {
+        const auto& keys = std::get<PillChip::Keys>(chip.value);
+        view.removeTyping();
+        view.configureKeys(keys.keycaps, keys.name, keys.count, keys.kind == ChipKind::status,
+                           keys.kind == ChipKind::notice, metrics, palette_);
+    }
+    view.fill()->setFrame({QPointF(0, 0), view.size()});
+}
+
+void PillRenderer::configureAll(const PillChipView::Metrics& metrics) {
+    for (const PillItem& item : items_) {
+        if (auto found = chips_.find(item.id); found != chips_.end()) {
+            configure(*found->second, item.chip, metrics);
+        }
+    }
+}
+
+void PillRenderer::update(const std::vector<PillItem>& given) {
+    gfx::TransactionScope transaction;
+    std::vector<PillItem> items;
+    items.reserve(given.size());
+    for (const PillItem& item : given) {
+        // Without motion a leaving chip has nothing left to show.
+        if (!(reduceMotion_ && item.leavingSince)) {
+            items.push_back(item);
+        }
+    }
+
+    for (auto it = chips_.begin(); it != chips_.end();) {
+        const bool kept = std::any_of(items.begin(), items.end(),
+                                      [&](const PillItem& item) { return item.id == it->first; });
+        if (kept) {
+            ++it;
+        } else {
+            it->second->root()->removeFromParent();
+            it = chips_.erase(it);
+        }
+    }
+
+    const PillChipView::Metrics metrics(scale_, textFace_);
+    for (const PillItem& item : items) {
+        auto found = chips_.find(item.id);
+        if (found == chips_.end()) {
+            auto view = std::make_unique<PillChipView>(contentsScale_);
+            configure(*view, item.chip, metrics);
+            layer_->addChild(view->root());
+            if (item.leavingSince) {
+                view->leave(metrics);
+            } else if (!reduceMotion_) {
+                view->enter(metrics);
+            }
+            chips_.emplace(item.id, std::move(view));
+            continue;
+        }
+        PillChipView& view = *found->second;
+        if (view.chip() != item.chip) {
+            configure(view, item.chip, metrics);
+        }
+        if (item.leavingSince && !view.isLeaving()) {
+            view.leave(metrics);
+        }
+    }
+
+    std::optional<std::int64_t> target;
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (isStatus(it->chip)) {
+            continue;
+        }
+        if (isTyping(it->chip) && !it->leavingSince) {
+            target = it->id;
+        }
+        break;
+    }
+
+    for (const PillItem& item : items) {
+        auto found = chips_.find(item.id);
+        if (found == chips_.end()) {
+            continue;
+        }
+        const auto previous = std::find_if(items_.begin(), items_.end(),
+                                           [&](const PillItem& old) { return old.id == item.id; });
+        const bool changed = previous == items_.end() || previous->chip != item.chip;
+        found->second->setCaret(target == item.id, !reduceMotion_, changed);
+    }
+
+    items_ = std::move(items);
+    layout();
+}
+
+void PillRenderer::apply(PillStyle style, double scale, bool reduceMotion) {
+    if (style == style_ && scale == scale_ && reduceMotion == reduceMotion_) {
+        return;
+    }
+    gfx::TransactionScope transaction;
+    style_ = style;
+    palette_ = PillPalette::palette(style, glassInk_);
+    scale_ = scale;
+    reduceMotion_ = reduceMotion;
+    configureAll(PillChipView::Metrics(scale_, textFace_));
+    update(std::vector<PillItem>(items_));
+}
+
+void PillRenderer::apply(PillTextFace textFace) {
+    if (textFace == textFace_) {
+        return;
+    }
+    gfx::TransactionScope transaction;
+    textFace_ = textFace;
+    configureAll(PillChipView::Metrics(scale_, textFace_));
+    layout();
+}
+
+void PillRenderer::applyContentsScale(double contentsScale) {
+    if (!(contentsScale > 0) || contentsScale == contentsScale_) {
+        return;
+    }
+    gfx::TransactionScope transaction;
+    contentsScale_ = contentsScale;
+    for (auto& [id, view] : chips_) {
+        view->setContentsScale(contentsScale);
+    }
+    configureAll(PillChipView::Metrics(scale_, textFace_));
+    layout();
+}
+
+void PillRenderer::apply(PillGlassInk glassInk) {
+    glassInk_ = glassInk;
+    const PillPalette& palette = PillPalette::palette(style_, glassInk);
+    if (palette == palette_) {
+        return;
+    }
+    gfx::TransactionScope transaction;
+    palette_ = palette;
+    configureAll(PillChipView::Metrics(scale_, textFace_));
+    update(std::vector<PillItem>(items_));
+}
+
+void PillRenderer::setMaxWidth(double maxWidth) {
+    if (maxWidth == maxWidth_) {
+        return;
+    }
+    maxWidth_ = maxWidth;
+    gfx::TransactionScope transaction;
+    layout();
+}
+
+void PillRenderer::layout() {
+    const double s = scale_;
+    const double gap = 8 * s;
+    double width = 16 * s;
+
+    // Newest first: the newest chip always shows, older ones only while they fit beside it.
+    std::vector<std::pair<std::int64_t, PillChipView*>> visible;
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+        auto found = chips_.find(it->id);
+        if (found == chips_.end()) {
+            continue;
+        }
+        const double chipWidth = found->second->size().width();
+        if (visible.empty()) {
+            width += chipWidth;
+        } else if (width + gap + chipWidth > maxWidth_) {
+            break;
+        } else {
+            width += gap + chipWidth;
+        }
+        visible.emplace_back(it->id, found->second.get());
+    }
+    std::reverse(visible.begin(), visible.end());
+
+    frames_.clear();
+    if (visible.empty()) {
+        size_ = QSizeF(0, 0);
+        for (auto& [id, view] : chips_) {
+            view->root()->setHidden(true);
+        }
+        background_->setHidden(true);
+        shadowLayer_->setHidden(true);
+        layer_->setBounds({});
+        return;
+    }
+
+    double tallest = 0;
+    for (const auto& [id, view] : visible) {
+        tallest = std::max(tallest, view->size().height());
+    }
+    const double height = std::max(58 * s, 16 * s + tallest);
+    double x = 8 * s;
+    for (const auto& [id, view] : visible) {
+        const QSizeF chipSize = view->size();
+        const double y = std::round((height - chipSize.height()) / 2 * contentsScale_) / contentsScale_;
+        const QRectF frame(x, y, chipSize.width(), chipSize.height());
+        frames_[id] = frame;
+        view->root()->setHidden(false);
+        view->root()->setBounds({QPointF(0, 0), chipSize});
+        view->root()->setPosition(frame.center());
+        x += chipSize.width() + gap;
+    }
+    for (auto& [id, view] : chips_) {
+        if (!frames_.contains(id)) {
+            view->root()->setHidden(true);
+        }
+    }
+
+    size_ = QSizeF(width, height);
+    const QRectF bounds(0, 0, width, height);
+    layer_->setBounds(bounds);
+
+    background_->setHidden(false);
+    background_->setFrame(bounds);
+    background_->setCornerRadius(cornerRadius());
+    background_->setBackgroundColor(pillColour(palette_.background));
+
+    const Shadow& cast = shadow();
+    QPainterPath outline;
+    outline.addRoundedRect(bounds, cornerRadius(), cornerRadius());
+    shadowLayer_->setHidden(false);
+    shadowLayer_->setContentsScale(contentsScale_);
+    shadowMask_->setContentsScale(contentsScale_);
+    shadowLayer_->setFrame(bounds);
+    shadowLayer_->setShadowPath(outline);
+    shadowLayer_->setShadowColor(pillColour({cast.color.r, cast.color.g, cast.color.b, 1}));
+    shadowLayer_->setShadowOpacity(cast.color.a);
+    shadowLayer_->setShadowRadius(cast.radius * s * 0.5);
+    shadowLayer_->setShadowOffset({cast.x * s, cast.y * s});
+
+    // The shadow shows only outside the pill's outline, never through a translucent background.
+    const double m = (cast.radius + cast.y) * s * 2 + 4;
+    QPainterPath cut;
+    cut.addRect(QRectF(0, 0, width + 2 * m, height + 2 * m));
+    cut.addPath(outline.translated(m, m));
+    shadowMask_->setFrame({-m, -m, width + 2 * m, height + 2 * m});
+    shadowMask_->setPath(cut);
+}
+
+ShadowRoom PillRenderer::shadowRoom() const {
+    const Shadow& cast = shadow();
+    const double blur = cast.radius * scale_ * 0.5 * 3 + 2;
+    const double dy = scale_ * cast.y;
+    return {std::ceil(std::max(blur - dy, 0.0)), std::ceil(blur), std::ceil(std::max(blur + dy, 0.0)),
+            std::ceil(blur)};
+}
+
+std::vector<QRectF> PillRenderer::textFrames(std::int64_t id) const {
+    const auto view = chips_.find(id);
+    const auto frame = frames_.find(id);
+    if (view == chips_.end() || frame == frames_.end()) {
+        return {};
+    }
+    std::vector<QRectF> moved;
+    for (const QRectF& piece : view->second->pieceFrames()) {
+        moved.push_back(piece.translated(frame->second.topLeft()));
+    }
+    return moved;
+}
+
+std::vector<PillColourPair> PillRenderer::colours(std::int64_t id) const {
+    const auto view = chips_.find(id);
+    return view == chips_.end() ? std::vector<PillColourPair>{} : view->second->pairs();
+}
+
+const PillChipView* PillRenderer::chipView(std::int64_t id) const {
+    const auto view = chips_.find(id);
+    return view == chips_.end() ? nullptr : view->second.get();
+}
+
+}  // namespace orvanta

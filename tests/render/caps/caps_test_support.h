@@ -1,0 +1,145 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainterPath>
+#include <cmath>
+#include <memory>
+
+#include "core/catalogue/built_in_themes.h"
+#include "core/geometry/keyboard_geometry.h"
+#include "render/board/cap_layout.h"
+#include "render/caps/cap_layer.h"
+#include "render/gfx/layer.h"
+#include "render/gfx/media_clock.h"
+#include "render/gfx/offscreen.h"
+
+namespace orvanta::testing {
+
+// Fonts need a QGuiApplication; one lives for the whole test program.
+class GuiEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "render_caps_tests";
+        static char* argv[] = {name, nullptr};
+        static QGuiApplication application(argc, argv);
+    }
+};
+
+inline ::testing::Environment* const guiEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+class ManualClock final : public gfx::MediaClock {
+public:
+    double now() const override { return time; }
+    double time = 0;
+};
+
+// Installs a manual clock for one test and puts the system clock back afterwards.
+class ClockTest : public ::testing::Test {
+protected:
+    void SetUp() override { gfx::setMediaClock(clock_); }
+    void TearDown() override { gfx::setMediaClock(nullptr); }
+    void setTime(double time) { clock_->time = time; }
+
+private:
+    std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
+};
+
+// A board-like root: y grows downwards from its top-left corner.
+inline std::shared_ptr<gfx::Layer> flippedRoot(double width, double height) {
+    auto root = std::make_shared<gfx::Layer>();
+    root->setGeometryFlipped(true);
+    root->setAnchorPoint({0, 0});
+    root->setBounds({0, 0, width, height});
+    return root;
+}
+
+inline QImage render(const std::shared_ptr<gfx::Layer>& root, double scale = 1, double after = 0) {
+    return gfx::renderImage(*root, root->bounds().size(), scale, std::nullopt, after);
+}
+
+inline QColor at(const QImage& image, double x, double y) {
+    return image.pixelColor(static_cast<int>(x), static_cast<int>(y));
+}
+
+inline QColor qc(const ThemeColor& colour) {
+    return QColor::fromRgbF(static_cast<float>(colour.r), static_cast<float>(colour.g),
+                            static_cast<float>(colour.b), static_cast<float>(colour.a));
+}
+
+// Whether two colours agree within `tolerance` on every 8-bit channel.
+inline ::testing::AssertionResult near(const QColor& actual, const QColor& expected, int tolerance = 3) {
+    const bool ok = std::abs(actual.red() - expected.red()) <= tolerance &&
+                    std::abs(actual.green() - expected.green()) <= tolerance &&
+                    std::abs(actual.blue() - expected.blue()) <= tolerance &&
+                    std::abs(actual.alpha() - expected.alpha()) <= tolerance;
+    if (ok) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "got rgba(" << actual.red() << ", " << actual.green() << ", " << actual.blue() << ", "
+           << actual.alpha() << "), wanted rgba(" << expected.red() << ", " << expected.green() << ", "
+           << expected.blue() << ", " << expected.alpha() << ")";
+}
+
+// Pixels in the rectangle whose colour differs from `background` by more than `tolerance` on a channel.
+inline int inked(const QImage& image, const QRect& rect, const QColor& background, int tolerance = 40) {
+    int count = 0;
+    for (int y = std::max(0, rect.top()); y <= std::min(image.height() - 1, rect.bottom()); ++y) {
+        for (int x = std::max(0, rect.left()); x <= std::min(image.width() - 1, rect.right()); ++x) {
+            count += near(image.pixelColor(x, y), background, tolerance) ? 0 : 1;
+        }
+    }
+    return count;
+}
+
+inline CapLayout::Context contextFor(const Theme& theme, const RenderOptions& options = {}) {
+    return {theme,
+            LegendSet{},
+            options,
+            CharacterLayer::base,
+            LegendTypeface{theme.legends.font, std::nullopt},
+            CapLayout::cheatSurface(theme, options)};
+}
+
+// One cap of the compact board, modelled for a built-in theme, without legends unless asked.
+inline CapModel builtInModel(std::string_view themeID, KeyID key = KeyID::keyA,
+                             const RenderOptions& options = {}) {
+    static const KeyboardGeometry geometry =
+        KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi);
+    const Theme* theme = BuiltInThemes::theme(themeID);
+    EXPECT_NE(theme, nullptr) << themeID;
+    const KeyCap* cap = geometry.cap(key);
+    EXPECT_NE(cap, nullptr);
+    CapModel model =
+        CapLayout::model(*cap, contextFor(theme ? *theme : BuiltInThemes::spaceBlack(), options));
+    model.items.clear();
+    return model;
+}
+
+// A plain 40 × 40 cap at (10, 10) with round numbers, for geometry checks.
+inline CapModel squareModel() {
+    CapModel model;
+    model.id = KeyID::keyA;
+    model.frame = QRectF(10, 10, 40, 40);
+    model.path.addRoundedRect(QRectF(0, 0, 40, 40), 6, 6);
+    model.content = QRectF(0, 0, 40, 40);
+    model.scale = 1;
+    model.contentsScale = 1;
+    model.depth = 2;
+    model.fill = Fill::solid(ThemeColor::rgb(0x2060C0));
+    model.opaque = true;
+    model.side = ThemeColor::rgb(0x102040);
+    model.pressFill = Fill::solid(ThemeColor::rgb(0xE04020));
+    model.sinks = true;
+    model.colours = KeyColours(ThemeColor::rgb(0x2060C0), ThemeColor::rgb(0xFFFFFF),
+                               ThemeColor::rgb(0xE04020), ThemeColor::rgb(0x000000));
+    model.ledOn = ThemeColor::rgb(0x30D158);
+    model.ledOff = ThemeColor::rgb(0x333333);
+    return model;
+}
+
+}  // namespace orvanta::testing

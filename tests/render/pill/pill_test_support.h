@@ -1,0 +1,92 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/pill/pill_model.h"
+#include "core/theme/theme_color.h"
+#include "render/gfx/media_clock.h"
+
+namespace orvanta::pilltest {
+
+// Fonts need a QGuiApplication; one lives for the whole test program.
+class GuiEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "render_pill_tests";
+        static char* argv[] = {name, nullptr};
+        static QGuiApplication application(argc, argv);
+    }
+};
+
+inline ::testing::Environment* const guiEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+class ManualClock final : public gfx::MediaClock {
+public:
+    double now() const override { return time; }
+    double time = 0;
+};
+
+// A manual media clock for each test, starting at 0; the system clock comes back afterwards.
+class ClockTest : public ::testing::Test {
+protected:
+    void SetUp() override { gfx::setMediaClock(clock_); }
+    void TearDown() override { gfx::setMediaClock(nullptr); }
+    void setTime(double time) { clock_->time = time; }
+
+private:
+    std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
+};
+
+inline PillItem typingItem(std::int64_t id, std::string text) {
+    return {id, PillChip::typing(std::move(text)), 0, std::nullopt};
+}
+
+inline PillItem keysItem(std::int64_t id, std::vector<KeyCapText> keycaps,
+                         std::optional<std::string> name = {}, std::int64_t count = 1,
+                         ChipKind kind = ChipKind::shortcut) {
+    return {id, PillChip::keys(std::move(keycaps), std::move(name), count, kind), 0, std::nullopt};
+}
+
+inline PillItem leaving(PillItem item, double since = 0) {
+    item.leavingSince = since;
+    return item;
+}
+
+// `top` laid over `bottom` (source over), unpremultiplied.
+inline ThemeColor over(const ThemeColor& top, const ThemeColor& bottom) {
+    const double a = top.a + bottom.a * (1 - top.a);
+    auto channel = [&](double t, double b) {
+        return a > 0 ? (t * top.a + b * bottom.a * (1 - top.a)) / a : 0;
+    };
+    return {channel(top.r, bottom.r), channel(top.g, bottom.g), channel(top.b, bottom.b), a};
+}
+
+inline QColor qcolour(const ThemeColor& c) {
+    return QColor::fromRgbF(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b),
+                            static_cast<float>(c.a));
+}
+
+inline ::testing::AssertionResult near(const QColor& actual, const QColor& expected, int tolerance = 3) {
+    const bool ok = std::abs(actual.red() - expected.red()) <= tolerance &&
+                    std::abs(actual.green() - expected.green()) <= tolerance &&
+                    std::abs(actual.blue() - expected.blue()) <= tolerance &&
+                    std::abs(actual.alpha() - expected.alpha()) <= tolerance;
+    if (ok) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "got rgba(" << actual.red() << ", " << actual.green() << ", " << actual.blue() << ", "
+           << actual.alpha() << "), wanted rgba(" << expected.red() << ", " << expected.green() << ", "
+           << expected.blue() << ", " << expected.alpha() << ")";
+}
+
+}  // namespace orvanta::pilltest
