@@ -1,4 +1,5 @@
-#include <X11/X.h>
+#include <X11/Xlib-xcb.h>
+#include <X11/Xlib.h>
 
 #include <cstdio>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "input/posting/xtest_key_poster.h"
 #include "input/posting/xtest_text_poster.h"
 #include "input/x11/evdev_keys.h"
+#include "input/x11/x11_session.h"
 
 namespace {
 
@@ -60,6 +62,11 @@ int runPost(int argc, char** argv) {
         std::fprintf(stderr, "orvanta-probe post: \"%s\" is not a key spec\n", argv[1]);
         return 1;
     }
+    // The ISO section key and the grave key trade places on ISO layouts, so characters are looked up
+    // for the board the layout implies.
+    Display* display = (*connection)->display();
+    const PhysicalStandard standard =
+        currentPhysicalStandard(XGetXCBConnection(display), DefaultRootWindow(display));
     std::vector<KeyPost> requests;
     for (const KeySignature& step : *steps) {
         uint64_t flags = flagsOf(step.modifiers);
@@ -68,7 +75,7 @@ int runPost(int argc, char** argv) {
             // A character names the key that types it on the layout in use, with its level's shift.
             const std::u32string scalars = unicode::decodeUTF8(*step.character);
             const auto spot = scalars.size() == 1 ? text.spotFor(scalars.front()) : std::nullopt;
-            const auto key = spot ? keyIDForXKeycode(spot->xKeycode) : std::nullopt;
+            const auto key = spot ? keyIDForXKeycode(spot->xKeycode, standard) : std::nullopt;
             code = key ? macKeyCode(*key) : std::nullopt;
             if (spot && (spot->xModifiers & ShiftMask))
                 flags |= EventFlags::shift | DeviceModifierBits::leftShift;

@@ -18,7 +18,7 @@ const gfx::Font& calloutFont() {
 }  // namespace
 
 Callout::Callout() : layer_(std::make_shared<gfx::Layer>()), text_(std::make_shared<gfx::TextLayer>()) {
-    layer_->setBackgroundColor(qColor(palette.background));
+    layer_->setBackgroundColor(qColor(palette().background));
     layer_->setCornerRadius(6);
     layer_->setZPosition(100);
     layer_->setShadowColor(QColor(0, 0, 0));
@@ -27,7 +27,7 @@ Callout::Callout() : layer_(std::make_shared<gfx::Layer>()), text_(std::make_sha
     // Offset (0, 1) in the board's y-down space drops the shadow below the bubble.
     layer_->setShadowOffset({0, 1});
     layer_->setHidden(true);
-    text_->setForegroundColor(qColor(palette.chipText));
+    text_->setForegroundColor(qColor(palette().chipText));
     text_->setFont(calloutFont());
     layer_->addChild(text_);
 }
@@ -43,7 +43,7 @@ void Callout::setOpaqueOver(const std::optional<ThemeColor>& colour) {
     }
     opaqueOver_ = colour;
     gfx::TransactionScope transaction;
-    layer_->setBackgroundColor(backgroundOver(palette.background, opaqueOver_));
+    layer_->setBackgroundColor(backgroundOver(palette().background, opaqueOver_));
 }
 
 void Callout::show(const std::string& text, const QRectF& cap, const QSizeF& board, double contentsScale) {

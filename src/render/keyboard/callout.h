@@ -8,6 +8,7 @@
 #include "core/theme/theme_color.h"
 #include "render/gfx/layer.h"
 #include "render/gfx/text_layer.h"
+#include "render/pill/pill_palette.h"
 
 namespace orvanta {
 
@@ -15,13 +16,8 @@ namespace orvanta {
 // sits just above the cap, or just below it when there is no room above, and stays on the board.
 class Callout final {
 public:
-    // The dark pill's colours: its translucent background and its text.
-    struct Palette {
-        ThemeColor background;
-        ThemeColor chipText;
-    };
-    static constexpr Palette palette{ThemeColor{0x16 / 255.0, 0x17 / 255.0, 0x1B / 255.0, 0xE0 / 255.0},
-                                     ThemeColor{0xF1 / 255.0, 0xF2 / 255.0, 0xF5 / 255.0, 1}};
+    // The dark pill's colours: the bubble takes its translucent background and its text colour.
+    static const PillPalette& palette() { return PillPalette::dark(); }
     static constexpr double widest = 360;
 
     Callout();
