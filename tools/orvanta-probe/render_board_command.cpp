@@ -25,12 +25,14 @@
 #include "core/keys/key_state.h"
 #include "core/legends/legend_provider.h"
 #include "input/xkb/xkb_layout.h"
+#include "render/caps/pixel_glyphs.h"
 #include "render/gfx/image_output.h"
 #include "render/gfx/media_clock.h"
 #include "render/gfx/offscreen.h"
 #include "render/gfx/transaction.h"
 #include "render/keyboard/keyboard_renderer.h"
 #include "render/keyboard/render_thread.h"
+#include "render/legends/pixel_mask_source.h"
 #include "render_commands.h"
 
 using nlohmann::json;
@@ -263,6 +265,8 @@ int runRenderBoard(int argc, char** argv) {
     char appName[] = "orvanta-probe";
     char* appArgv[] = {appName, nullptr};
     QGuiApplication application(appArgc, appArgv);
+    // Pixel-look themes draw their legends from the hand-stamped masks, as the program does.
+    PixelMasks::install(std::make_shared<PixelGlyphMasks>());
     gfx::setMediaClock(std::make_shared<StillClock>());
 
     const auto layout = XkbLayout::fromID("xkb:us");
