@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "support/gui_test_support.h"
+
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
@@ -13,19 +15,6 @@
 #include "render/gates/gate_failure.h"
 
 namespace orvanta::gates::testing {
-
-// Fonts and the board renderer need a QGuiApplication; one lives for the whole test program.
-class GuiEnvironment final : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "render_gates_tests";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication application(argc, argv);
-    }
-};
-
-inline ::testing::Environment* const guiEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 // An image of the given size in one colour, in the format the renderers produce.
 inline QImage filled(int width, int height, QRgb colour) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "support/gui_test_support.h"
+
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
@@ -11,36 +13,8 @@
 
 namespace orvanta::gfx::testing {
 
-// Fonts need a QGuiApplication; one lives for the whole test program.
-class GuiEnvironment final : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "render_gfx_tests";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication application(argc, argv);
-    }
-};
-
-inline ::testing::Environment* const guiEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
-
-// A media clock the test sets by hand.
-class ManualClock final : public MediaClock {
-public:
-    double now() const override { return time; }
-    double time = 0;
-};
-
-// Installs a manual clock for one test and puts the system clock back afterwards.
-class ClockTest : public ::testing::Test {
-protected:
-    void SetUp() override { setMediaClock(clock_); }
-    void TearDown() override { setMediaClock(nullptr); }
-    void setTime(double time) { clock_->time = time; }
-
-private:
-    std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
-};
+using orvanta::testing::ClockTest;
+using orvanta::testing::ManualClock;
 
 // A root with y-down coordinates from its top-left corner, `width` × `height` points.
 inline std::shared_ptr<Layer> flippedRoot(double width, double height) {

@@ -42,7 +42,7 @@ TEST(LayerTagCut, NeverAnswersALongTextWhole) {
 }
 
 TEST(LayerTag, SitsAboveOrBelowTheBoard) {
-    keyboard::testing::GuiEnvironment{}.SetUp();
+    orvanta::testing::GuiEnvironment{}.SetUp();
     LayerTag tag;
     tag.setPlacement(TagPlacement::above(10));
     tag.show("Layer", {300, 200}, 1, false, 0);

@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "support/gui_test_support.h"
+
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
@@ -16,35 +18,8 @@
 
 namespace orvanta::pilltest {
 
-// Fonts need a QGuiApplication; one lives for the whole test program.
-class GuiEnvironment final : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "render_pill_tests";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication application(argc, argv);
-    }
-};
-
-inline ::testing::Environment* const guiEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
-
-class ManualClock final : public gfx::MediaClock {
-public:
-    double now() const override { return time; }
-    double time = 0;
-};
-
-// A manual media clock for each test, starting at 0; the system clock comes back afterwards.
-class ClockTest : public ::testing::Test {
-protected:
-    void SetUp() override { gfx::setMediaClock(clock_); }
-    void TearDown() override { gfx::setMediaClock(nullptr); }
-    void setTime(double time) { clock_->time = time; }
-
-private:
-    std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
-};
+using orvanta::testing::ClockTest;
+using orvanta::testing::ManualClock;
 
 inline PillItem typingItem(std::int64_t id, std::string text) {
     return {id, PillChip::typing(std::move(text)), 0, std::nullopt};

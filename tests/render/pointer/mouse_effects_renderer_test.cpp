@@ -24,7 +24,7 @@ constexpr double side = 200;
 class MouseEffectsTest : public testing::HandClockTest {
 protected:
     void SetUp() override {
-        HandClockTest::SetUp();
+        testing::HandClockTest::SetUp();
         make(false, false);
     }
 
