@@ -1,8 +1,300 @@
+// orvanta-probe render page: the cheatsheet page of a board face, as a PNG or as a landscape PDF.
+#include <QGuiApplication>
+#include <QString>
+#include <cmath>
 #include <cstdio>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "core/catalogue/built_in_themes.h"
+#include "core/faces/board_face.h"
+#include "core/faces/cap_face.h"
+#include "core/faces/cheatsheet_settings.h"
+#include "core/faces/face_labels.h"
+#include "core/geometry/keyboard_geometry.h"
+#include "core/geometry/keyboard_model.h"
+#include "core/geometry/physical_standard.h"
+#include "core/json/json_value.h"
+#include "core/keys/key_id.h"
+#include "core/legends/legend_provider.h"
+#include "input/xkb/xkb_layout.h"
+#include "render/caps/pixel_glyphs.h"
+#include "render/gfx/image_output.h"
+#include "render/gfx/media_clock.h"
+#include "render/keyboard/offscreen_renderer.h"
+#include "render/legends/pixel_mask_source.h"
+#include "render/page/sheet_page_renderer.h"
 #include "render_commands.h"
 
-int runRenderPage(int, char**) {
-    std::fputs("orvanta-probe: render page is not built yet\n", stderr);
-    return 2;
+using nlohmann::json;
+using namespace orvanta;
+
+namespace {
+
+constexpr const char* usage =
+    "usage: orvanta-probe render page --face JSON --app NAME --format png|pdf --out FILE\n";
+
+// The page is drawn at a fixed moment long after every fade has settled.
+class StillClock final : public gfx::MediaClock {
+public:
+    double now() const override { return 0; }
+};
+
+int fail(const std::string& message) {
+    std::cout << json{{"error", message}}.dump() << '\n';
+    std::fprintf(stderr, "orvanta-probe: %s\n", message.c_str());
+    return 1;
+}
+
+json number(double value) {
+    if (value == std::floor(value) && std::abs(value) < 1e15) {
+        return static_cast<std::int64_t>(value);
+    }
+    return value;
+}
+
+JSONValue toJSONValue(const json& value) {
+    if (value.is_object()) {
+        JSONObject object;
+        for (const auto& [key, member] : value.items()) {
+            object[key] = toJSONValue(member);
+        }
+        return JSONValue(std::move(object));
+    }
+    if (value.is_array()) {
+        JSONArray array;
+        for (const json& member : value) {
+            array.push_back(toJSONValue(member));
+        }
+        return JSONValue(std::move(array));
+    }
+    if (value.is_string()) {
+        return JSONValue(value.get<std::string>());
+    }
+    if (value.is_boolean()) {
+        return JSONValue(value.get<bool>());
+    }
+    if (value.is_number()) {
+        return JSONValue(value.get<double>());
+    }
+    return JSONValue();
+}
+
+// A board face and what its caps show: {"kind": "keys" | "cheatsheet" | "toolKeys", "modifiers": N,
+// "pinned": B, "caps": {"KeyC": {"label": "Copy"}, ...}, "fill": "visible" | "dimmed" | "blank",
+// "tag": TEXT, "held": ["MetaLeft", ...]}. Plain keys with nothing on them is no face at all.
+std::optional<std::string> readFace(const json& document, std::optional<FaceLabels>& face) {
+    if (!document.is_object()) {
+        return "the face is not a JSON object";
+    }
+    const std::string kind = document.value("kind", std::string("keys"));
+    FaceLabels labels;
+    if (kind == "keys") {
+        labels.face = BoardFace::keys();
+        labels.fill = FillMode::visible;
+    } else if (kind == "cheatsheet") {
+        const auto modifiers = document.find("modifiers");
+        if (modifiers == document.end() || !modifiers->is_number_integer()) {
+            return "a cheatsheet face needs whole-number modifiers";
+        }
+        labels.face = BoardFace::cheatsheet(KeyModifiers{modifiers->get<std::int64_t>()},
+                                            document.value("pinned", false));
+    } else if (kind == "toolKeys") {
+        labels.face = BoardFace::toolKeys();
+    } else {
+        return "kind is not one of keys, cheatsheet, toolKeys";
+    }
+    if (const auto fill = document.find("fill"); fill != document.end()) {
+        const auto mode = fill->is_string() ? fillModeFromRawValue(fill->get<std::string>()) : std::nullopt;
+        if (!mode) {
+            return "fill is not one of visible, dimmed, blank";
+        }
+        labels.fill = *mode;
+    }
+    if (const auto tag = document.find("tag"); tag != document.end()) {
+        if (!tag->is_string()) {
+            return "tag is not a text";
+        }
+        labels.tag = tag->get<std::string>();
+    }
+    if (const auto caps = document.find("caps"); caps != document.end()) {
+        if (!caps->is_object()) {
+            return "caps is not an object of key names";
+        }
+        for (const auto& [name, value] : caps->items()) {
+            const auto key = keyIDFromName(name);
+            if (!key) {
+                return "unknown key \"" + name + "\" in caps";
+            }
+            auto capFace = capFaceFromJSON(toJSONValue(value));
+            if (!capFace) {
+                return "the face of " + name + " does not read";
+            }
+            labels.caps.emplace(*key, std::move(*capFace));
+        }
+    }
+    if (const auto held = document.find("held"); held != document.end()) {
+        if (!held->is_array()) {
+            return "held is not a list of key names";
+        }
+        for (const json& name : *held) {
+            const auto key = name.is_string() ? keyIDFromName(name.get<std::string>()) : std::nullopt;
+            if (!key) {
+                return "held holds an unknown key";
+            }
+            labels.held.insert(*key);
+        }
+    }
+    if (kind == "keys" && labels.caps.empty() && labels.tag.empty()) {
+        face.reset();
+    } else {
+        face = std::move(labels);
+    }
+    return std::nullopt;
+}
+
+json describe(const std::vector<SheetPageRenderer::Footnote>& footnotes) {
+    json list = json::array();
+    for (const auto& note : footnotes) {
+        list.push_back({{"keys", note.keys}, {"name", note.name}});
+    }
+    return list;
+}
+
+}  // namespace
+
+int runRenderPage(int argc, char** argv) {
+    std::optional<std::string> faceText;
+    std::optional<std::string> app;
+    std::optional<std::string> format;
+    std::optional<std::string> out;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        if (i + 1 >= argc) {
+            std::fputs(usage, stderr);
+            return 1;
+        }
+        const char* value = argv[++i];
+        if (option == "--face") {
+            faceText = value;
+        } else if (option == "--app") {
+            app = value;
+        } else if (option == "--format" &&
+                   (std::string_view(value) == "png" || std::string_view(value) == "pdf")) {
+            format = value;
+        } else if (option == "--out") {
+            out = value;
+        } else {
+            std::fputs(usage, stderr);
+            return 1;
+        }
+    }
+    if (!faceText || !app || !format || !out) {
+        std::fputs(usage, stderr);
+        return 1;
+    }
+    // One face, or for a PDF a list of faces: one page each.
+    const json document = json::parse(*faceText, nullptr, false);
+    if (document.is_discarded()) {
+        return fail("the face is not JSON");
+    }
+    std::vector<json> documents;
+    if (document.is_array()) {
+        documents.assign(document.begin(), document.end());
+    } else {
+        documents.push_back(document);
+    }
+    if (documents.empty()) {
+        return fail("no face to draw");
+    }
+    if (*format == "png" && documents.size() != 1) {
+        return fail("a PNG holds one page: give one face");
+    }
+    std::vector<FaceLabels> faces;
+    for (const json& member : documents) {
+        std::optional<FaceLabels> face;
+        if (auto error = readFace(member, face)) {
+            return fail(*error);
+        }
+        if (!face) {
+            // Plain keys: the ordinary board.
+            face = FaceLabels{};
+            face->face = BoardFace::keys();
+            face->fill = FillMode::visible;
+        }
+        faces.push_back(std::move(*face));
+    }
+
+    // Set before the application exists, so that a machine without a display still draws.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    int appArgc = 1;
+    char appName[] = "orvanta-probe";
+    char* appArgv[] = {appName, nullptr};
+    QGuiApplication application(appArgc, appArgv);
+    PixelMasks::install(std::make_shared<PixelGlyphMasks>());
+    gfx::setMediaClock(std::make_shared<StillClock>());
+
+    const auto layout = XkbLayout::fromID("xkb:us");
+    const LegendSet legends = layout ? LegendProvider::legends(layout) : LegendSet{};
+    const KeyboardGeometry geometry = KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi);
+    const Theme& theme = BuiltInThemes::silver();
+    const QString path = QString::fromStdString(*out);
+
+    if (*format == "png") {
+        const FaceLabels& face = faces.front();
+        const auto board = SheetPageRenderer::board(face, theme, geometry, legends, std::nullopt);
+        const auto notes = SheetPageRenderer::footnotes(board.truncated, face.face, legends);
+        const QImage image =
+            SheetPageRenderer::page(board, notes, SheetPageRenderer::title(*app, face.face), {});
+        if (image.isNull()) {
+            return fail("the page could not be drawn");
+        }
+        if (auto written = gfx::writePNG(image, path); !written) {
+            return fail(std::string(gfx::describe(written.error())));
+        }
+        const QSizeF size = SheetPageRenderer::pageSize(board, static_cast<int>(notes.size()));
+        std::cout << json{{"pages", 1},
+                          {"page", {number(size.width()), number(size.height())}},
+                          {"pixels", {image.width(), image.height()}},
+                          {"footnotes", json::array({describe(notes)})}}
+                         .dump()
+                  << '\n';
+        return 0;
+    }
+
+    const QSizeF paper = SheetPageRenderer::landscapePaper;
+    gfx::PdfDocument pdf(path);
+    json pageNotes = json::array();
+    for (const FaceLabels& face : faces) {
+        auto board = SheetPageRenderer::board(face, theme, geometry, legends,
+                                              paper.width() - 2 * SheetPageRenderer::margin);
+        auto notes = SheetPageRenderer::footnotes(board.truncated, face.face, legends);
+        const double aspect = board.plate.width() > 0 ? board.plate.height() / board.plate.width() : 0;
+        const double fitted =
+            SheetPageRenderer::fittedPlateWidth(paper, aspect, static_cast<int>(notes.size()));
+        if (fitted < board.plate.width() - 0.5) {
+            board = SheetPageRenderer::board(face, theme, geometry, legends, fitted);
+            notes = SheetPageRenderer::footnotes(board.truncated, face.face, legends);
+        }
+        const auto layer = SheetPageRenderer::pageLayer(paper, board, board.plate.width(),
+                                                        SheetPageRenderer::title(*app, face.face), {}, notes);
+        pdf.addPage(*layer, paper, SheetPageRenderer::paper);
+        pageNotes.push_back(describe(notes));
+    }
+    if (auto finished = pdf.finish(); !finished) {
+        return fail(std::string(gfx::describe(finished.error())));
+    }
+    std::cout << json{{"pages", faces.size()},
+                      {"page", {number(paper.width()), number(paper.height())}},
+                      {"footnotes", pageNotes}}
+                     .dump()
+              << '\n';
+    return 0;
 }
