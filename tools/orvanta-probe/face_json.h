@@ -1,0 +1,17 @@
+#pragma once
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "core/faces/face_labels.h"
+
+// The --face JSON that `render board` and `render page` both take.
+namespace orvanta::probe {
+
+// A board face and what its caps show: {"kind": "keys" | "cheatsheet" | "toolKeys", "modifiers": N,
+// "pinned": B, "caps": {"KeyC": {"label": "Copy"}, ...}, "fill": "visible" | "dimmed" | "blank",
+// "tag": TEXT, "held": ["MetaLeft", ...]}. Plain keys with nothing on them is no face at all.
+// Answers the reason when the document does not read.
+std::optional<std::string> readFace(const nlohmann::json& document, std::optional<FaceLabels>& face);
+
+}  // namespace orvanta::probe
