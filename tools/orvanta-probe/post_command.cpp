@@ -24,21 +24,6 @@ void printUsage() {
     std::fputs("usage: orvanta-probe post --text TEXT | --keys SPEC\n", stderr);
 }
 
-uint64_t flagsOf(KeyModifiers modifiers) {
-    uint64_t flags = 0;
-    if (modifiers.contains(KeyModifiers::control))
-        flags |= EventFlags::control | DeviceModifierBits::leftControl;
-    if (modifiers.contains(KeyModifiers::option))
-        flags |= EventFlags::option | DeviceModifierBits::leftOption;
-    if (modifiers.contains(KeyModifiers::shift))
-        flags |= EventFlags::shift | DeviceModifierBits::leftShift;
-    if (modifiers.contains(KeyModifiers::command))
-        flags |= EventFlags::command | DeviceModifierBits::leftCommand;
-    if (modifiers.contains(KeyModifiers::function))
-        flags |= EventFlags::function;
-    return flags;
-}
-
 }  // namespace
 
 int runPost(int argc, char** argv) {
@@ -69,7 +54,7 @@ int runPost(int argc, char** argv) {
         currentPhysicalStandard(XGetXCBConnection(display), DefaultRootWindow(display));
     std::vector<KeyPost> requests;
     for (const KeySignature& step : *steps) {
-        uint64_t flags = flagsOf(step.modifiers);
+        uint64_t flags = step.modifiers.eventFlags();
         std::optional<uint16_t> code = step.keyCode;
         if (!code && step.character) {
             // A character names the key that types it on the layout in use, with its level's shift.

@@ -21,18 +21,7 @@ Combo Combo::fromEventFlags(uint64_t eventFlags, KeyID key) {
 }
 
 uint64_t Combo::eventFlags() const {
-    uint64_t flags = 0;
-    if (modifiers.contains(KeyModifiers::control))
-        flags |= EventFlags::control | DeviceModifierBits::leftControl;
-    if (modifiers.contains(KeyModifiers::option))
-        flags |= EventFlags::option | DeviceModifierBits::leftOption;
-    if (modifiers.contains(KeyModifiers::shift))
-        flags |= EventFlags::shift | DeviceModifierBits::leftShift;
-    if (modifiers.contains(KeyModifiers::command))
-        flags |= EventFlags::command | DeviceModifierBits::leftCommand;
-    if (modifiers.contains(KeyModifiers::function))
-        flags |= EventFlags::function;
-    return flags;
+    return modifiers.eventFlags();
 }
 
 std::span<const KeyID> Combo::functionKeys() {

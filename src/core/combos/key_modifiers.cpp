@@ -52,6 +52,21 @@ std::expected<KeyModifiers, DecodeError> keyModifiersFromJSON(const JSONValue& j
     return KeyModifiers{*raw};
 }
 
+uint64_t KeyModifiers::eventFlags() const {
+    uint64_t flags = 0;
+    if (contains(control))
+        flags |= EventFlags::control | DeviceModifierBits::leftControl;
+    if (contains(option))
+        flags |= EventFlags::option | DeviceModifierBits::leftOption;
+    if (contains(shift))
+        flags |= EventFlags::shift | DeviceModifierBits::leftShift;
+    if (contains(command))
+        flags |= EventFlags::command | DeviceModifierBits::leftCommand;
+    if (contains(function))
+        flags |= EventFlags::function;
+    return flags;
+}
+
 KeyModifiers KeyModifiers::fromEventFlags(uint64_t eventFlags) {
     KeyModifiers result;
     if (eventFlags & EventFlags::command)

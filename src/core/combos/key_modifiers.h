@@ -28,6 +28,8 @@ struct KeyModifiers {
     static KeyModifiers fromMenuMask(int64_t menuMask);
     // The inverse of fromMenuMask.
     int64_t menuMask() const;
+    // The generic flag and the left-hand device bit of each modifier, as a posted event carries them.
+    uint64_t eventFlags() const;
 
     constexpr bool isEmpty() const { return rawValue == 0; }
     constexpr bool contains(KeyModifiers other) const {
