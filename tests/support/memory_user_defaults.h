@@ -1,0 +1,38 @@
+#pragma once
+#include <map>
+
+#include "system/defaults/user_defaults.h"
+
+namespace orvanta::testing {
+
+// A user-defaults domain in memory, with a count of writes so tests can see what was stored.
+class MemoryUserDefaults final : public UserDefaults {
+public:
+    std::optional<DefaultsValue> value(std::string_view key) const override {
+        auto found = values.find(std::string(key));
+        if (found == values.end()) {
+            return std::nullopt;
+        }
+        return found->second;
+    }
+    void set(std::string_view key, DefaultsValue value) override {
+        ++writes;
+        values.insert_or_assign(std::string(key), std::move(value));
+    }
+    void remove(std::string_view key) override {
+        ++writes;
+        values.erase(std::string(key));
+    }
+    std::vector<std::string> keys() const override {
+        std::vector<std::string> all;
+        for (const auto& [key, value] : values) {
+            all.push_back(key);
+        }
+        return all;
+    }
+
+    std::map<std::string, DefaultsValue> values;
+    int writes = 0;
+};
+
+}  // namespace orvanta::testing
