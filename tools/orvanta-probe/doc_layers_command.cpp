@@ -8,16 +8,12 @@
 #include "commands.h"
 #include "core/json/json_value.h"
 #include "core/layers/layer_codec.h"
+#include "probe_support.h"
 
 namespace {
 
 using orvanta::JSONObject;
 using orvanta::JSONValue;
-
-void printLine(std::FILE* to, JSONObject object) {
-    std::fputs(JSONValue(std::move(object)).write(orvanta::JSONStyle::compact).value_or("{}").c_str(), to);
-    std::fputc('\n', to);
-}
 
 }  // namespace
 
@@ -26,25 +22,27 @@ int runDocLayers(int argc, char**) {
         std::fputs("usage: orvanta-probe doc layers decode < FILE\n", stderr);
         return 1;
     }
-    const std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    const std::string input = orvanta::probe::readStandardInput();
     const auto file = orvanta::LayerCodec::decodeFile(input);
     if (!file) {
         JSONObject error{{"error", JSONValue(orvanta::caseName(file.error().kind))}};
         if (file.error().kind == orvanta::LayerError::Kind::unsupportedVersion)
             error.emplace("version", JSONValue(file.error().version));
-        printLine(stdout, std::move(error));
+        orvanta::probe::printJSONLine(JSONValue(std::move(error)));
         return 1;
     }
     const auto written = orvanta::LayerCodec::encode(*file);
     if (!written) {
-        printLine(stdout, {{"error", JSONValue("notEncodable")},
-                           {"message", JSONValue(orvanta::message(written.error()))}});
+        orvanta::probe::printJSONLine(
+            JSONValue(JSONObject{{"error", JSONValue("notEncodable")},
+                                 {"message", JSONValue(orvanta::message(written.error()))}}));
         return 1;
     }
     std::fputs(written->c_str(), stdout);
     std::fputc('\n', stdout);
-    printLine(stderr, {{"skipped", JSONValue(file->unparsed.size())},
-                       {"fromNewer", JSONValue(file->unparsedFromNewer)},
-                       {"layers", JSONValue(file->layers.size())}});
+    orvanta::probe::printJSONLine(JSONValue(JSONObject{{"skipped", JSONValue(file->unparsed.size())},
+                                                       {"fromNewer", JSONValue(file->unparsedFromNewer)},
+                                                       {"layers", JSONValue(file->layers.size())}}),
+                                  stderr);
     return 0;
 }

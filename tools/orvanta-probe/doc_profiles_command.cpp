@@ -9,16 +9,12 @@
 #include "commands.h"
 #include "core/json/json_value.h"
 #include "core/profiles/profile_codec.h"
+#include "probe_support.h"
 
 namespace {
 
 using orvanta::JSONObject;
 using orvanta::JSONValue;
-
-void printLine(std::FILE* to, JSONObject object) {
-    std::fputs(JSONValue(std::move(object)).write(orvanta::JSONStyle::compact).value_or("{}").c_str(), to);
-    std::fputc('\n', to);
-}
 
 }  // namespace
 
@@ -27,22 +23,23 @@ int runDocProfiles(int argc, char**) {
         std::fputs("usage: orvanta-probe doc profiles decode < FILE\n", stderr);
         return 1;
     }
-    const std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    const std::string input = orvanta::probe::readStandardInput();
     const auto decoded = orvanta::ProfileCodec::decode(input);
     if (!decoded) {
         JSONObject error{{"error", JSONValue(orvanta::rawValue(decoded.error().kind))}};
         if (decoded.error().kind == orvanta::ProfileError::Kind::unsupportedVersion)
             error.emplace("version", JSONValue(decoded.error().version));
-        printLine(stdout, std::move(error));
+        orvanta::probe::printJSONLine(JSONValue(std::move(error)));
         return 1;
     }
     const auto written = orvanta::ProfileCodec::encode(decoded->set);
     if (!written) {
-        printLine(stdout, {{"error", JSONValue("notWritable")}});
+        orvanta::probe::printJSONLine(JSONValue(JSONObject{{"error", JSONValue("notWritable")}}));
         return 1;
     }
     std::fputs(written->c_str(), stdout);
     std::fputc('\n', stdout);
-    printLine(stderr, {{"skipped", JSONValue(static_cast<std::int64_t>(decoded->skipped))}});
+    orvanta::probe::printJSONLine(
+        JSONValue(JSONObject{{"skipped", JSONValue(static_cast<std::int64_t>(decoded->skipped))}}), stderr);
     return 0;
 }

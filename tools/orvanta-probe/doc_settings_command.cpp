@@ -12,6 +12,7 @@
 #include "core/settings/app_preferences.h"
 #include "core/settings/overlay_settings.h"
 #include "core/settings/presentation_settings.h"
+#include "probe_support.h"
 
 namespace {
 
@@ -36,13 +37,8 @@ std::string_view errorCase(orvanta::JSONError error) {
     return "malformed";
 }
 
-void printLine(std::FILE* to, const JSONValue& value) {
-    std::fputs(value.write(orvanta::JSONStyle::compact).value_or("{}").c_str(), to);
-    std::fputc('\n', to);
-}
-
 int refuse(JSONObject details) {
-    printLine(stdout, JSONValue(std::move(details)));
+    orvanta::probe::printJSONLine(JSONValue(std::move(details)));
     return 1;
 }
 
@@ -62,7 +58,7 @@ int print(const JSONValue& written, JSONObject counts) {
         return refuse(text.error());
     std::puts(text->c_str());
     counts.emplace("skipped", JSONValue(0));
-    printLine(stderr, JSONValue(std::move(counts)));
+    orvanta::probe::printJSONLine(JSONValue(std::move(counts)), stderr);
     return 0;
 }
 
@@ -73,7 +69,7 @@ int runDocSettings(const char* kind, int argc, char**) {
         std::fputs("usage: orvanta-probe doc overlay|presentation|app decode < FILE\n", stderr);
         return 1;
     }
-    const std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    const std::string input = orvanta::probe::readStandardInput();
     const auto value = JSONValue::parse(input);
     if (!value)
         return refuse(value.error());

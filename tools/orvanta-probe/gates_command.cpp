@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/json/json_value.h"
+#include "probe_support.h"
 #include "render/gates/gate_failure.h"
 #include "render/gates/render_gates.h"
 #include "render_commands.h"
@@ -25,10 +26,6 @@ constexpr const char* usage =
 int fail(const std::string& message) {
     std::fprintf(stderr, "orvanta-probe: gates: %s\n", message.c_str());
     return 1;
-}
-
-std::string readAll() {
-    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
 }
 
 // A report is one object per line as this command writes it; a whole JSON array of objects, or a single
@@ -64,7 +61,7 @@ std::expected<std::vector<JSONValue>, std::string> reportObjects(const std::stri
 }
 
 int decode() {
-    auto objects = reportObjects(readAll());
+    auto objects = reportObjects(probe::readStandardInput());
     if (!objects) {
         return fail(objects.error());
     }
@@ -84,17 +81,11 @@ int decode() {
 
 // Without the renderer that drew it, an image can be judged only by its pixels: the blank gate.
 int judgeImage() {
-    const std::string bytes = readAll();
+    const std::string bytes = probe::readStandardInput();
     if (bytes.empty()) {
         return fail("no image on standard input");
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    int appArgc = 1;
-    char appName[] = "orvanta-probe";
-    char* appArgv[] = {appName, nullptr};
-    QGuiApplication application(appArgc, appArgv);
+    const orvanta::probe::GuiSession gui;
 
     const QImage image = QImage::fromData(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
     if (image.isNull()) {

@@ -10,6 +10,7 @@
 #include "commands.h"
 #include "core/json/json_value.h"
 #include "core/migration/codename_migration.h"
+#include "probe_support.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ int runMigration(int argc, char** argv) {
         std::fputs("usage: orvanta-probe migration plan < JSON\n", stderr);
         return 1;
     }
-    const std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    const std::string input = orvanta::probe::readStandardInput();
     const auto value = JSONValue::parse(input);
     if (!value)
         return refuse("malformed");

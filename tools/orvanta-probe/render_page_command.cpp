@@ -24,6 +24,7 @@
 #include "core/legends/legend_provider.h"
 #include "face_json.h"
 #include "input/xkb/xkb_layout.h"
+#include "probe_support.h"
 #include "render/caps/pixel_glyphs.h"
 #include "render/gfx/image_output.h"
 #include "render/gfx/media_clock.h"
@@ -131,14 +132,7 @@ int runRenderPage(int argc, char** argv) {
         faces.push_back(std::move(*face));
     }
 
-    // Set before the application exists, so that a machine without a display still draws.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    int appArgc = 1;
-    char appName[] = "orvanta-probe";
-    char* appArgv[] = {appName, nullptr};
-    QGuiApplication application(appArgc, appArgv);
+    const orvanta::probe::GuiSession gui;
     PixelMasks::install(std::make_shared<PixelGlyphMasks>());
     gfx::setMediaClock(std::make_shared<StillClock>());
 

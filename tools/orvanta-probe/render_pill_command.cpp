@@ -14,6 +14,7 @@
 
 #include "core/pill/pill_model.h"
 #include "core/theme/theme.h"
+#include "probe_support.h"
 #include "render/gfx/image_output.h"
 #include "render/gfx/media_clock.h"
 #include "render/gfx/offscreen.h"
@@ -176,7 +177,7 @@ int runRenderPill(int argc, char** argv) {
         return 1;
     }
 
-    const std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    const std::string input = orvanta::probe::readStandardInput();
     const json document = json::parse(input, nullptr, false);
     if (document.is_discarded()) {
         return fail("the items are not JSON");
@@ -193,13 +194,7 @@ int runRenderPill(int argc, char** argv) {
         items.push_back(std::move(item));
     }
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    int appArgc = 1;
-    char appName[] = "orvanta-probe";
-    char* appArgv[] = {appName, nullptr};
-    QGuiApplication application(appArgc, appArgv);
+    const orvanta::probe::GuiSession gui;
     gfx::setMediaClock(std::make_shared<StillClock>());
 
     PillRenderer renderer(style, scale, contentsScale, false);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "probe_support.h"
 #include "render/gfx/image_output.h"
 #include "render/gfx/offscreen.h"
 #include "render/spotlight/spotlight_renderer.h"
@@ -90,13 +91,7 @@ int runRenderSpotlight(int argc, char** argv) {
         return bad();
     }
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    int appArgc = 1;
-    char appName[] = "orvanta-probe";
-    char* appArgv[] = {appName, nullptr};
-    QGuiApplication application(appArgc, appArgv);
+    const orvanta::probe::GuiSession gui;
 
     const QSizeF size(*width, *height);
     SpotlightRenderer spotlight(size, 1);

@@ -12,6 +12,7 @@
 #include "core/catalogue/built_in_themes.h"
 #include "core/json/json_value.h"
 #include "core/theme/theme_codec.h"
+#include "probe_support.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ int printTheme(const orvanta::Theme& theme) {
 }
 
 int decode() {
-    const std::string data((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    const std::string data = orvanta::probe::readStandardInput();
     const auto theme = orvanta::ThemeCodec::decode(data);
     if (!theme) {
         std::puts(errorJSON(theme.error()).write(orvanta::JSONStyle::compact).value_or("{}").c_str());
