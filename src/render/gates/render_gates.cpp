@@ -9,7 +9,7 @@
 #include "render/board/backdrops.h"
 #include "render/keyboard/keyboard_renderer.h"
 #include "render/pill/pill_renderer.h"
-#include "render/pointer/effect_curves.h"
+#include "core/pointer/effect_curves.h"
 
 namespace orvanta::RenderGates {
 

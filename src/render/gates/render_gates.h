@@ -13,7 +13,7 @@
 #include "render/gates/gate_failure.h"
 #include "render/legends/face_model.h"
 #include "render/pill/pill_chip_view.h"
-#include "render/pointer/mouse_colours.h"
+#include "core/pointer/mouse_colours.h"
 
 namespace orvanta {
 

@@ -7,9 +7,9 @@
 
 #include "render/gfx/layer.h"
 #include "render/gfx/shape_layer.h"
-#include "render/pointer/effect_curves.h"
+#include "core/pointer/effect_curves.h"
 #include "render/pointer/effect_pool.h"
-#include "render/pointer/mouse_colours.h"
+#include "core/pointer/mouse_colours.h"
 
 namespace orvanta {
 

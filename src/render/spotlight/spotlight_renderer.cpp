@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "render/gfx/transaction.h"
-#include "render/pointer/effect_curves.h"
+#include "core/pointer/effect_curves.h"
 
 namespace orvanta {
 

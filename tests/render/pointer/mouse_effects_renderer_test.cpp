@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/pointer/effect_curves.h"
+#include "render/gfx/timing_function.h"
+
 #include <QImage>
 #include <cmath>
 #include <memory>
@@ -441,6 +444,13 @@ TEST(MouseEffectsReach, RippleReachGrowsWithTheRipple) {
                   MouseEffectsRenderer::rippleReach(MouseButton::middle(), t, false));
     }
     EXPECT_EQ(MouseEffectsRenderer::haloReach, 35.0);
+}
+
+TEST(EffectCurves, MatchTheEnginesEaseOut) {
+    // The animations on screen use the engine's curve of the same control points.
+    for (double x = 0.0625; x <= 1; x += 0.0625) {
+        EXPECT_NEAR(EffectCurves::easeOut(x), gfx::TimingFunction::easeOut().value(x), 1e-4) << x;
+    }
 }
 
 }  // namespace

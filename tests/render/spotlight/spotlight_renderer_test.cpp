@@ -5,7 +5,7 @@
 
 #include "render/gfx/compositor.h"
 #include "render/gfx/offscreen.h"
-#include "render/pointer/effect_curves.h"
+#include "core/pointer/effect_curves.h"
 #include "render/spotlight/spotlight_renderer.h"
 #include "spotlight_test_support.h"
 

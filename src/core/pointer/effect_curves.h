@@ -31,6 +31,7 @@ struct EffectCurves final {
     static constexpr double haloRing = 2.0;
     static constexpr double haloRingAlpha = 0.6;
     static constexpr double haloFade = 0.2;
+    static constexpr double spotlightFade = 0.25;
     static constexpr double holdFull = 0.2;
     static constexpr double keylineWidth = 1.0;
     static constexpr double keylineAlpha = 0.85;

@@ -1,6 +1,6 @@
-#include "render/pointer/mouse_colours.h"
+#include "core/pointer/mouse_colours.h"
 
-#include "render/pointer/effect_curves.h"
+#include "core/pointer/effect_curves.h"
 
 namespace orvanta {
 

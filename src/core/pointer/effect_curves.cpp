@@ -1,4 +1,4 @@
-#include "render/pointer/effect_curves.h"
+#include "core/pointer/effect_curves.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "render/pointer/mouse_colours.h"
+#include "core/pointer/mouse_colours.h"
 
 namespace orvanta {
 namespace {
