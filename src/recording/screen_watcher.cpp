@@ -1,0 +1,136 @@
+#include "recording/screen_watcher.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+namespace orvanta {
+
+namespace ScreenRecorders {
+
+namespace {
+
+// Programs whose running means the screen is captured. The kernel keeps 15 bytes of a command name,
+// so names are compared on that much.
+constexpr std::array knownRecorders{
+    std::string_view("obs"),
+    std::string_view("simplescreenrecorder"),
+    std::string_view("kazam"),
+    std::string_view("peek"),
+    std::string_view("vokoscreen"),
+    std::string_view("vokoscreenng"),
+    std::string_view("gpu-screen-recorder"),
+    std::string_view("recordmydesktop"),
+    std::string_view("kooha"),
+    std::string_view("byzanz-record"),
+};
+constexpr std::size_t commLength = 15;
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    std::ranges::transform(out, out.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+std::string_view baseName(std::string_view path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool namesRecorder(std::string_view name) {
+    const std::string low = lowered(name);
+    return std::ranges::any_of(knownRecorders, [&](std::string_view known) {
+        return low == known || (low.size() == commLength && known.substr(0, commLength) == low);
+    });
+}
+
+bool readsTheXScreen(std::span<const std::string> arguments) {
+    // "-f x11grab" (or "-fx11grab" glued) before an input.
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "x11grab" && i > 0 && arguments[i - 1] == "-f") {
+            return true;
+        }
+        if (arguments[i] == "-fx11grab") {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string readSmallFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    // A command line can be long; what decides is near its start.
+    constexpr std::size_t limit = 64 * 1024;
+    text.resize(limit);
+    in.read(text.data(), static_cast<std::streamsize>(limit));
+    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return text;
+}
+
+std::vector<std::string> splitArguments(const std::string& cmdline) {
+    std::vector<std::string> arguments;
+    std::size_t start = 0;
+    while (start < cmdline.size()) {
+        auto end = cmdline.find('\0', start);
+        if (end == std::string::npos) {
+            end = cmdline.size();
+        }
+        arguments.emplace_back(cmdline, start, end - start);
+        start = end + 1;
+    }
+    return arguments;
+}
+
+}  // namespace
+
+bool isRecorder(std::string_view name, std::span<const std::string> arguments) {
+    const std::string_view program = arguments.empty() ? std::string_view() : baseName(arguments.front());
+    if (namesRecorder(name) || (!program.empty() && namesRecorder(program))) {
+        return true;
+    }
+    const bool ffmpeg = lowered(name) == "ffmpeg" || lowered(program) == "ffmpeg";
+    return ffmpeg && readsTheXScreen(arguments);
+}
+
+std::optional<bool> scan(const std::string& procRoot) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(procRoot.c_str()), closedir);
+    if (!folder) {
+        return std::nullopt;
+    }
+    while (const dirent* entry = readdir(folder.get())) {
+        const std::string_view pid = entry->d_name;
+        if (pid.empty() || !std::ranges::all_of(pid, [](unsigned char c) { return std::isdigit(c); })) {
+            continue;
+        }
+        const std::string base = procRoot + "/" + std::string(pid);
+        std::string comm = readSmallFile(base + "/comm");
+        if (!comm.empty() && comm.back() == '\n') {
+            comm.pop_back();
+        }
+        // A process that ended between the listing and the read has nothing left to show.
+        const auto arguments = splitArguments(readSmallFile(base + "/cmdline"));
+        if (isRecorder(comm, arguments)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace ScreenRecorders
+
+ScreenWatcher ScreenWatcher::live() {
+    if (!ScreenRecorders::scan()) {
+        return ScreenWatcher();
+    }
+    return ScreenWatcher([] { return ScreenRecorders::scan(); });
+}
+
+}  // namespace orvanta

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "recording/auto_show.h"
+#include "recording/recording_debouncer.h"
+#include "recording/screen_watcher.h"
+
+namespace orvanta {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ScreenRecorders, KnowsRecordersByNameAndFfmpegByWhatItReads) {
+    const struct {
+        std::string_view name;
+        std::vector<std::string> arguments;
+        bool recorder;
+    } cases[] = {
+        {"obs", {"/usr/bin/obs"}, true},
+        {"simplescreenrec", {"simplescreenrecorder", "--start-hidden"}, true},  // cut by the kernel
+        {"gpu-screen-reco", {}, true},
+        {"vokoscreenNG", {"/usr/bin/vokoscreenNG"}, true},
+        {"python3", {"/usr/bin/python3", "/usr/bin/peek"}, false},  // only what runs counts
+        {"kazam", {}, true},
+        {"ffmpeg", {"ffmpeg", "-f", "x11grab", "-i", ":0.0", "out.mkv"}, true},
+        {"ffmpeg", {"ffmpeg", "-i", "in.mkv", "out.webm"}, false},
+        {"obsidian", {"/opt/obsidian"}, false},
+        {"bash", {"bash", "-c", "echo x11grab"}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ScreenRecorders::isRecorder(c.name, c.arguments), c.recorder) << c.name;
+    }
+}
+
+TEST(ScreenRecorders, ScansAProcessFolder) {
+    const fs::path root = fs::temp_directory_path() / ("orvanta-proc-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    auto addProcess = [&](std::string pid, std::string comm, std::string cmdline) {
+        fs::create_directories(root / pid);
+        std::ofstream(root / pid / "comm") << comm << '\n';
+        std::ofstream(root / pid / "cmdline", std::ios::binary) << cmdline;
+    };
+    addProcess("1", "systemd", std::string("/sbin/init\0splash\0", 18));
+    addProcess("self", "notapid", "obs");  // not a process folder
+    EXPECT_EQ(ScreenRecorders::scan(root.string()), false);
+    addProcess("4242", "ffmpeg", std::string("ffmpeg\0-f\0x11grab\0-i\0:0\0", 25));
+    EXPECT_EQ(ScreenRecorders::scan(root.string()), true);
+    EXPECT_EQ(ScreenRecorders::scan((root / "missing").string()), std::nullopt);
+    fs::remove_all(root);
+}
+
+TEST(ScreenRecorders, SeesARecorderStartedOnThisMachine) {
+    const ScreenWatcher watcher = ScreenWatcher::live();
+    ASSERT_TRUE(watcher.isAvailable());
+    ASSERT_EQ(watcher.isWatched(), false) << "a screen recorder already runs on this machine";
+
+    // A program under a recorder's name, as the process list shows it.
+    const fs::path folder = fs::temp_directory_path() / ("orvanta-rec-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const fs::path program = folder / "simplescreenrecorder";
+    fs::copy_file("/bin/sleep", program, fs::copy_options::overwrite_existing);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    bool seen = false;
+    for (int i = 0; i < 100 && !seen; ++i) {
+        seen = watcher.isWatched() == true;
+        if (!seen) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(watcher.isWatched(), false);
+    fs::remove_all(folder);
+
+    EXPECT_FALSE(ScreenWatcher().isAvailable());
+    EXPECT_EQ(ScreenWatcher().isWatched(), std::nullopt);
+}
+
+TEST(RecordingDebouncer, StartsAtOnceAndEndsAfterAQuietSpell) {
+    RecordingDebouncer debouncer;
+    EXPECT_FALSE(debouncer.sample(false, 0));
+    EXPECT_TRUE(debouncer.sample(true, 1));
+    EXPECT_FALSE(debouncer.sample(false, 1.25));
+    EXPECT_FALSE(debouncer.sample(true, 2));  // back within 1.5 s: still one recording
+    EXPECT_FALSE(debouncer.sample(false, 2.25));
+    EXPECT_FALSE(debouncer.sample(false, 3.5));
+    EXPECT_TRUE(debouncer.sample(false, 3.75));  // exactly 1.5 s after the first quiet sample
+    EXPECT_FALSE(debouncer.isRecording);
+    EXPECT_FALSE(debouncer.falseSince);
+}
+
+RecordingSettings listing() {
+    RecordingSettings settings;
+    settings.showWhenRecording = true;
+    settings.showIn = {AppRef("org.example.Slides", "Slides")};
+    settings.neverShowIn = {AppRef("org.example.Bank", "Bank")};
+    return settings;
+}
+
+TEST(AutoShow, HidingDuringARecordingLastsUntilItEnds) {
+    AutoShow rules(listing());
+    EXPECT_FALSE(rules.isShown(false));
+    rules.recordingChanged(true);
+    EXPECT_TRUE(rules.isShown(false));
+    // The person's own choice was already "hidden"; hiding still sticks for this recording.
+    EXPECT_FALSE(rules.personToggled(false));
+    EXPECT_FALSE(rules.isShown(false));
+    rules.recordingChanged(false);
+    rules.recordingChanged(true);
+    EXPECT_TRUE(rules.isShown(false));
+
+    rules.update([] {
+        RecordingSettings off = listing();
+        off.showWhenRecording = false;
+        return off;
+    }());
+    EXPECT_FALSE(rules.isShown(false));
+    EXPECT_TRUE(rules.isShown(true));
+}
+
+TEST(AutoShow, ListedApplications) {
+    AutoShow rules(listing());
+    rules.recordingChanged(true);
+    rules.frontAppChanged("org.example.Bank");
+    EXPECT_FALSE(rules.isShown(true));
+    ASSERT_NE(rules.blockingEntry(), nullptr);
+    EXPECT_EQ(rules.blockingEntry()->name, "Bank");
+    EXPECT_TRUE(rules.personToggled(true));  // showing it by hand overrides the list...
+    EXPECT_TRUE(rules.isShown(true));
+    rules.frontAppChanged("org.example.Other");
+    rules.frontAppChanged("org.example.Bank");
+    EXPECT_FALSE(rules.isShown(true));  // ...until another application comes to the front
+
+    AutoShow slides(listing());
+    slides.frontAppChanged("org.example.Slides");
+    EXPECT_TRUE(slides.isShown(false));
+    EXPECT_FALSE(slides.personToggled(false));
+    EXPECT_FALSE(slides.isShown(false));
+    slides.frontAppChanged(std::nullopt);
+    slides.frontAppChanged("org.example.Slides");
+    EXPECT_TRUE(slides.isShown(false));
+}
+
+}  // namespace
+}  // namespace orvanta
