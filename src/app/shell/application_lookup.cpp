@@ -1,0 +1,94 @@
+#include "app/shell/application_lookup.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
+namespace orvanta {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path, std::size_t limit) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text(limit, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(limit));
+    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return text;
+}
+
+// The value of one variable in a NUL-separated environment block.
+std::optional<std::string> variable(std::string_view environment, std::string_view name) {
+    std::size_t start = 0;
+    while (start < environment.size()) {
+        auto end = environment.find('\0', start);
+        if (end == std::string_view::npos) {
+            end = environment.size();
+        }
+        const std::string_view entry = environment.substr(start, end - start);
+        if (entry.size() > name.size() && entry.substr(0, name.size()) == name && entry[name.size()] == '=') {
+            return std::string(entry.substr(name.size() + 1));
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+// The entry a launcher started this very process from. Children inherit the variable, so it counts
+// only when the launcher also named this process.
+const DesktopEntry* launchedEntry(const DesktopEntries& entries, const fs::path& process, int32_t pid) {
+    const std::string environment = readFile(process / "environ", 256 * 1024);
+    const auto file = variable(environment, "GIO_LAUNCHED_DESKTOP_FILE");
+    const auto launchedPid = variable(environment, "GIO_LAUNCHED_DESKTOP_FILE_PID");
+    if (!file || !launchedPid || *launchedPid != std::to_string(pid)) {
+        return nullptr;
+    }
+    std::string id = fs::path(*file).filename().replace_extension().string();
+    return entries.byID(id);
+}
+
+std::string programName(const fs::path& process) {
+    std::error_code error;
+    const fs::path exe = fs::read_symlink(process / "exe", error);
+    if (!error && !exe.empty()) {
+        return exe.filename().string();
+    }
+    std::string comm = readFile(process / "comm", 64);
+    if (!comm.empty() && comm.back() == '\n') {
+        comm.pop_back();
+    }
+    return comm;
+}
+
+FrontApp fromEntry(const DesktopEntry& entry, int32_t pid) {
+    return {pid, entry.id, entry.name, ""};
+}
+
+}  // namespace
+
+std::optional<FrontApp> lookUpApplication(const DesktopEntries& entries, const ActiveWindow& window,
+                                          const std::string& procRoot) {
+    std::string program;
+    if (window.pid > 0) {
+        const fs::path process = fs::path(procRoot) / std::to_string(window.pid);
+        if (const DesktopEntry* launched = launchedEntry(entries, process, window.pid)) {
+            return fromEntry(*launched, window.pid);
+        }
+        program = programName(process);
+    }
+    if (const DesktopEntry* entry = entries.forWindow(window.wmInstance, window.wmClass, program)) {
+        return fromEntry(*entry, window.pid);
+    }
+    const std::string& className = window.wmClass.empty() ? window.wmInstance : window.wmClass;
+    if (!className.empty()) {
+        return FrontApp{window.pid, className, className, ""};
+    }
+    if (!program.empty()) {
+        return FrontApp{window.pid, program, program, ""};
+    }
+    return std::nullopt;
+}
+
+}  // namespace orvanta

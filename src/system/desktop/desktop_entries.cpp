@@ -1,0 +1,206 @@
+#include "system/desktop/desktop_entries.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace orvanta {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    std::ranges::transform(out, out.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+bool sameWord(std::string_view a, std::string_view b) {
+    return !a.empty() && lowered(a) == lowered(b);
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Entries are small; a file far larger than any real one is not read.
+constexpr std::uintmax_t largestEntry = 256 * 1024;
+
+}  // namespace
+
+std::string DesktopEntry::program() const {
+    std::istringstream words(exec);
+    std::string word;
+    while (words >> word) {
+        if (word == "env" || word.find('=') != std::string::npos) {
+            continue;
+        }
+        if (word.size() >= 2 && word.front() == '"' && word.back() == '"') {
+            word = word.substr(1, word.size() - 2);
+        }
+        const auto slash = word.rfind('/');
+        return slash == std::string::npos ? word : word.substr(slash + 1);
+    }
+    return {};
+}
+
+std::vector<std::string> applicationFolders() {
+    std::vector<std::string> folders;
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (dataHome != nullptr && *dataHome == '/') {
+        folders.push_back(std::string(dataHome) + "/applications");
+    } else if (home != nullptr && *home != '\0') {
+        folders.push_back(std::string(home) + "/.local/share/applications");
+    }
+    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+    std::string dirs = (dataDirs != nullptr && *dataDirs != '\0') ? dataDirs : "/usr/local/share:/usr/share";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        auto end = dirs.find(':', start);
+        if (end == std::string::npos) {
+            end = dirs.size();
+        }
+        const std::string dir = dirs.substr(start, end - start);
+        if (!dir.empty() && dir.front() == '/') {
+            folders.push_back(dir + "/applications");
+        }
+        start = end + 1;
+    }
+    return folders;
+}
+
+bool DesktopEntries::parse(std::string_view text, std::string id, DesktopEntry& out) {
+    DesktopEntry entry;
+    entry.id = std::move(id);
+    bool inGroup = false;
+    bool isApplication = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        auto end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const std::string_view line = trimmed(text.substr(start, end - start));
+        start = end + 1;
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        if (line.front() == '[') {
+            inGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        if (!inGroup) {
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (equals == std::string_view::npos) {
+            continue;
+        }
+        // Localised keys ("Name[de]") are left out: the untranslated name is the one shown here.
+        const std::string_view key = trimmed(line.substr(0, equals));
+        const std::string value(trimmed(line.substr(equals + 1)));
+        if (key == "Type") {
+            isApplication = value == "Application";
+        } else if (key == "Name") {
+            entry.name = value;
+        } else if (key == "Exec") {
+            entry.exec = value;
+        } else if (key == "StartupWMClass") {
+            entry.startupWMClass = value;
+        } else if (key == "Icon") {
+            entry.icon = value;
+        } else if (key == "NoDisplay" || key == "Hidden") {
+            entry.hidden = entry.hidden || value == "true";
+        }
+    }
+    if (!isApplication || entry.name.empty()) {
+        return false;
+    }
+    out = std::move(entry);
+    return true;
+}
+
+DesktopEntries DesktopEntries::load(const std::vector<std::string>& folders) {
+    DesktopEntries index;
+    std::set<std::string, std::less<>> seen;
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, error);
+        std::vector<fs::path> files;
+        for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
+            if (walk->path().extension() == ".desktop" && walk->is_regular_file(error)) {
+                files.push_back(walk->path());
+            }
+        }
+        std::ranges::sort(files);
+        for (const fs::path& file : files) {
+            // The desktop-file id: the path below the folder with "/" as "-", without ".desktop".
+            std::string id = file.lexically_relative(folder).replace_extension().generic_string();
+            std::ranges::replace(id, '/', '-');
+            if (seen.contains(id)) {
+                continue;
+            }
+            seen.insert(id);
+            if (fs::file_size(file, error) > largestEntry || error) {
+                continue;
+            }
+            std::ifstream in(file, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            DesktopEntry entry;
+            if (parse(text, std::move(id), entry)) {
+                index.entries_.push_back(std::move(entry));
+            }
+        }
+    }
+    return index;
+}
+
+const DesktopEntry* DesktopEntries::byID(std::string_view id) const {
+    const auto found = std::ranges::find(entries_, id, &DesktopEntry::id);
+    return found == entries_.end() ? nullptr : &*found;
+}
+
+const DesktopEntry* DesktopEntries::forWindow(std::string_view wmInstance, std::string_view wmClass,
+                                              std::string_view programName) const {
+    auto first = [&](auto&& matches) -> const DesktopEntry* {
+        // Entries shown in menus win over hidden helpers of the same application.
+        for (bool hidden : {false, true}) {
+            for (const DesktopEntry& entry : entries_) {
+                if (entry.hidden == hidden && matches(entry)) {
+                    return &entry;
+                }
+            }
+        }
+        return nullptr;
+    };
+    if (auto* found = first([&](const DesktopEntry& e) {
+            return sameWord(e.startupWMClass, wmClass) || sameWord(e.startupWMClass, wmInstance);
+        })) {
+        return found;
+    }
+    if (auto* found = first([&](const DesktopEntry& e) {
+            const auto dot = e.id.rfind('.');
+            const std::string_view last =
+                dot == std::string::npos ? std::string_view(e.id) : std::string_view(e.id).substr(dot + 1);
+            return sameWord(e.id, wmClass) || sameWord(e.id, wmInstance) || sameWord(last, wmClass) ||
+                   sameWord(last, wmInstance);
+        })) {
+        return found;
+    }
+    return first([&](const DesktopEntry& e) { return sameWord(e.program(), programName); });
+}
+
+}  // namespace orvanta
