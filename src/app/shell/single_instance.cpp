@@ -1,0 +1,84 @@
+#include "app/shell/single_instance.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+
+#include "core/log/log.h"
+
+namespace orvanta {
+
+namespace {
+
+const Logger& log() {
+    static const Logger logger(LogCategory::app);
+    return logger;
+}
+
+// A first instance that does not answer within this is taken as hung; the new start then runs alone.
+constexpr int handOverTimeoutMs = 5000;
+
+}  // namespace
+
+SingleInstance::SingleInstance(QDBusConnection bus) : bus_(std::move(bus)) {}
+
+SingleInstance::~SingleInstance() {
+    if (registered_) {
+        bus_.unregisterObject(objectPath);
+        bus_.unregisterService(serviceName);
+    }
+}
+
+InstanceRole SingleInstance::claim(const QStringList& arguments) {
+    if (!bus_.isConnected() || bus_.interface() == nullptr) {
+        log().notice("no session bus: running without a check for another instance");
+        return InstanceRole::alone;
+    }
+    // The object is there before the name, so a start racing this one always finds someone to answer.
+    registered_ = bus_.registerVirtualObject(objectPath, this);
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+        bus_.interface()->registerService(serviceName, QDBusConnectionInterface::DontQueueService,
+                                          QDBusConnectionInterface::DontAllowReplacement);
+    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+        return InstanceRole::primary;
+    }
+    if (registered_) {
+        bus_.unregisterObject(objectPath);
+        registered_ = false;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, "Open");
+    call << arguments;
+    const QDBusMessage answer = bus_.call(call, QDBus::Block, handOverTimeoutMs);
+    if (answer.type() == QDBusMessage::ReplyMessage) {
+        return InstanceRole::handedOver;
+    }
+    log().error("the running instance did not answer ({}); running alone",
+                answer.errorMessage().toStdString());
+    return InstanceRole::alone;
+}
+
+QString SingleInstance::introspect(const QString&) const {
+    return QStringLiteral(
+        "<interface name=\"com.brindlewick.orvanta.Application\">"
+        "<method name=\"Open\"><arg name=\"arguments\" type=\"as\" direction=\"in\"/></method>"
+        "</interface>");
+}
+
+bool SingleInstance::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
+    if (message.interface() != QLatin1String(interfaceName) || message.member() != QLatin1String("Open")) {
+        return false;
+    }
+    const QList<QVariant> values = message.arguments();
+    if (values.size() != 1 || !values.front().canConvert<QStringList>()) {
+        connection.send(message.createErrorReply(QDBusError::InvalidArgs, "Open takes a list of texts"));
+        return true;
+    }
+    const QStringList arguments = values.front().toStringList();
+    connection.send(message.createReply());
+    if (onOpen) {
+        onOpen(arguments);
+    }
+    return true;
+}
+
+}  // namespace orvanta

@@ -1,0 +1,82 @@
+#include "app/shell/single_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <atomic>
+#include <thread>
+
+#include "support/app_test_support.h"
+
+namespace orvanta {
+namespace {
+
+// A session bus of the test's own, so that nothing on the machine's bus is touched.
+class PrivateBus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
+        if (!daemon.waitForStarted(5000) || !daemon.waitForReadyRead(5000)) {
+            GTEST_SKIP() << "dbus-daemon could not start";
+        }
+        address = QString::fromUtf8(daemon.readLine()).trimmed();
+    }
+    void TearDown() override {
+        for (const QString& name : names) {
+            QDBusConnection::disconnectFromBus(name);
+        }
+        daemon.kill();
+        daemon.waitForFinished();
+    }
+    QDBusConnection connect(const QString& name) {
+        names << name;
+        return QDBusConnection::connectToBus(address, name);
+    }
+    QProcess daemon;
+    QString address;
+    QStringList names;
+};
+
+TEST_F(PrivateBus, ASecondStartHandsItsArgumentsToTheFirst) {
+    SingleInstance first(connect("first"));
+    QStringList received;
+    first.onOpen = [&](const QStringList& arguments) { received = arguments; };
+    ASSERT_EQ(first.claim({}), InstanceRole::primary);
+
+    // The second start is another process in life; here a thread, since its call blocks until the
+    // first one's main loop has taken the arguments.
+    QDBusConnection secondBus = connect("second");
+    std::atomic<int> role{-1};
+    std::thread second([&] {
+        SingleInstance instance(secondBus);
+        role = static_cast<int>(instance.claim({"orvanta://show", "/tmp/a.orvantatheme"}));
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (role == -1 && clock.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    second.join();
+    EXPECT_EQ(role, static_cast<int>(InstanceRole::handedOver));
+    EXPECT_EQ(received, (QStringList{"orvanta://show", "/tmp/a.orvantatheme"}));
+}
+
+TEST_F(PrivateBus, TheNameIsFreeAgainWhenTheFirstIsGone) {
+    {
+        SingleInstance first(connect("first"));
+        ASSERT_EQ(first.claim({}), InstanceRole::primary);
+    }
+    SingleInstance next(connect("next"));
+    EXPECT_EQ(next.claim({}), InstanceRole::primary);
+}
+
+TEST(SingleInstance, WithoutABusItRunsAlone) {
+    SingleInstance lonely(QDBusConnection::connectToBus(QString("unix:path=/nonexistent/bus"), "none"));
+    EXPECT_EQ(lonely.claim({}), InstanceRole::alone);
+    QDBusConnection::disconnectFromBus("none");
+}
+
+}  // namespace
+}  // namespace orvanta
