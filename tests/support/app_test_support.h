@@ -9,6 +9,10 @@ namespace orvanta::testing {
 class WidgetsEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
+        // Windows need an X display; everything else draws off screen when there is none.
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
         static int argc = 1;
         static char name[] = "orvanta_app_tests";
         static char* argv[] = {name, nullptr};

@@ -1,0 +1,263 @@
+#include "app/overlay/panel_window.h"
+
+#include <xcb/xcb.h>
+
+#include <QtGui/qguiapplication_platform.h>
+#include <QBackingStore>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QTimer>
+#include <cstdlib>
+#include <string>
+
+namespace orvanta {
+
+namespace {
+
+xcb_connection_t* xcbConnection() {
+    auto* x11 = qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 == nullptr ? nullptr : x11->connection();
+}
+
+Qt::WindowFlags panelFlags(bool clickThrough) {
+    Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                            Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint |
+                            Qt::NoDropShadowWindowHint;
+    if (clickThrough) {
+        flags |= Qt::WindowTransparentForInput;
+    }
+    return flags;
+}
+
+// The opaque part of a picture's damaged area, in device pixels, row runs merged.
+QRegion opaqueRegion(const QImage& picture, const QRect& area) {
+    QRegion region;
+    const QRect bounded = area.intersected(picture.rect());
+    for (int y = bounded.top(); y <= bounded.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        int x = bounded.left();
+        while (x <= bounded.right()) {
+            while (x <= bounded.right() && qAlpha(row[x]) == 0) {
+                ++x;
+            }
+            const int start = x;
+            while (x <= bounded.right() && qAlpha(row[x]) != 0) {
+                ++x;
+            }
+            if (x > start) {
+                region += QRect(start, y, x - start, 1);
+            }
+        }
+    }
+    return region;
+}
+
+// A rectangle of device pixels as the window points that cover it.
+QRect toPoints(const QRect& rect, qreal ratio) {
+    if (ratio == 1) {
+        return rect;
+    }
+    return QRect(
+        QPoint(int(rect.left() / ratio), int(rect.top() / ratio)),
+        QPoint(int((rect.right() + 1) / ratio + 0.999) - 1, int((rect.bottom() + 1) / ratio + 0.999) - 1));
+}
+
+qreal ratioOf(const QImage& picture) {
+    return picture.devicePixelRatio() > 0 ? picture.devicePixelRatio() : 1;
+}
+
+}  // namespace
+
+PanelWindow::PanelWindow(const QString& title, bool clickThrough) : clickThrough_(clickThrough) {
+    setFlags(panelFlags(clickThrough));
+    setTitle(title);
+    composited_ = compositorActive();
+    if (composited_) {
+        QSurfaceFormat format;
+        format.setAlphaBufferSize(8);
+        setFormat(format);
+    }
+    store_ = std::make_unique<QBackingStore>(this);
+}
+
+PanelWindow::~PanelWindow() = default;
+
+bool PanelWindow::compositorActive() {
+    xcb_connection_t* connection = xcbConnection();
+    if (connection == nullptr) {
+        return false;
+    }
+    int number = 0;
+    if (const char* display = std::getenv("DISPLAY"); display != nullptr) {
+        const std::string name(display);
+        if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > name.rfind(':')) {
+            number = std::atoi(name.c_str() + dot + 1);
+        }
+    }
+    const std::string atomName = "_NET_WM_CM_S" + std::to_string(number);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(atomName.size()), atomName.c_str()),
+        nullptr);
+    if (atom == nullptr || atom->atom == XCB_ATOM_NONE) {
+        std::free(atom);
+        return false;
+    }
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+    const bool owned = owner != nullptr && owner->owner != XCB_WINDOW_NONE;
+    std::free(owner);
+    std::free(atom);
+    return owned;
+}
+
+void PanelWindow::present(const QImage& picture, const QRegion& damage,
+                          const std::function<void()>& presented) {
+    const bool resized = picture.size() != picture_.size();
+    picture_ = picture;
+    const qreal ratio = ratioOf(picture);
+    const QSize points((picture.width() / ratio) + 0.5, (picture.height() / ratio) + 0.5);
+    if (size() != points) {
+        resize(points);
+    }
+    const QRegion area = (resized || damage.isEmpty()) ? QRegion(picture.rect()) : damage;
+    if (!composited_) {
+        updateShape(area);
+    }
+    if (isExposed()) {
+        paint(area);
+        waitForServer();
+    }
+    if (presented) {
+        presented();
+    }
+}
+
+void PanelWindow::updateShape(const QRegion& damage) {
+    QRegion next = shape_;
+    for (const QRect& rect : damage) {
+        next -= rect;
+        next += opaqueRegion(picture_, rect);
+    }
+    if (next == shape_ && !shape_.isEmpty()) {
+        return;
+    }
+    shape_ = next;
+    // The mask is in window points; a picture drawn at a higher scale is mapped down.
+    QRegion points;
+    for (const QRect& rect : shape_) {
+        points += toPoints(rect, ratioOf(picture_));
+    }
+    setMask(points);
+}
+
+void PanelWindow::paint(const QRegion& region) {
+    if (picture_.isNull()) {
+        return;
+    }
+    const qreal ratio = ratioOf(picture_);
+    store_->resize(size());
+    // The backing store speaks in window points.
+    QRegion points;
+    for (const QRect& rect : region) {
+        points += toPoints(rect, ratio);
+    }
+    store_->beginPaint(points);
+    QPaintDevice* device = store_->paintDevice();
+    {
+        QPainter painter(device);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& rect : points) {
+            const QRectF source(rect.left() * ratio, rect.top() * ratio, rect.width() * ratio,
+                                rect.height() * ratio);
+            painter.drawImage(QRectF(rect), picture_, source);
+        }
+    }
+    store_->endPaint();
+    store_->flush(points);
+}
+
+void PanelWindow::waitForServer() {
+    // A reply to a request sent after the picture means the server has taken the picture: this is
+    // where a key's way to the screen ends.
+    if (xcb_connection_t* connection = xcbConnection()) {
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+}
+
+void PanelWindow::setClickThrough(bool on) {
+    if (on == clickThrough_) {
+        return;
+    }
+    clickThrough_ = on;
+    setFlag(Qt::WindowTransparentForInput, on);
+}
+
+void PanelWindow::fade(double alpha, double duration) {
+    targetAlpha_ = alpha;
+    fade_.reset();
+    visibility_.reset();
+    if (!composited_) {
+        // Without a compositor: show or hide when the fade would have ended, so that the timing
+        // is the same either way.
+        auto apply = [this, alpha] { setVisible(alpha > 0); };
+        if (duration <= 0) {
+            apply();
+            return;
+        }
+        visibility_ = std::make_unique<QTimer>();
+        visibility_->setSingleShot(true);
+        QObject::connect(visibility_.get(), &QTimer::timeout, this, apply);
+        visibility_->start(int(duration * 1000));
+        return;
+    }
+    if (alpha > 0 && !isVisible()) {
+        setOpacity(0);
+        show();
+    }
+    fade_ = std::make_unique<QPropertyAnimation>(this, "opacity");
+    fade_->setDuration(int(duration * 1000));
+    fade_->setStartValue(opacity());
+    fade_->setEndValue(alpha);
+    fade_->setEasingCurve(QEasingCurve::OutCubic);
+    QObject::connect(fade_.get(), &QPropertyAnimation::finished, this, [this, alpha] {
+        if (alpha <= 0) {
+            hide();
+        }
+    });
+    fade_->start();
+}
+
+void PanelWindow::exposeEvent(QExposeEvent*) {
+    if (isExposed()) {
+        paint(QRegion(picture_.rect()));
+    }
+}
+
+void PanelWindow::mousePressEvent(QMouseEvent* event) {
+    if (onMouse) {
+        onMouse(*event);
+    }
+}
+
+void PanelWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (onMouse) {
+        onMouse(*event);
+    }
+}
+
+void PanelWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (onMouse) {
+        onMouse(*event);
+    }
+}
+
+bool PanelWindow::event(QEvent* event) {
+    if (onHover && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
+        onHover(event->type() == QEvent::Enter);
+    }
+    return QWindow::event(event);
+}
+
+}  // namespace orvanta

@@ -1,0 +1,72 @@
+#pragma once
+#include <QImage>
+#include <QRegion>
+#include <QWindow>
+#include <functional>
+#include <memory>
+
+class QBackingStore;
+class QPropertyAnimation;
+class QTimer;
+
+namespace orvanta {
+
+// A floating panel of the overlay (board, pill, notice, grip, guides, pointer effects, spotlight):
+// a frameless top-level window above every other window, on every workspace, that never takes the
+// keyboard focus. It shows a premultiplied picture drawn elsewhere and repaints only the damaged part.
+// With a compositing manager the picture's alpha shows through; without one the window's shape
+// follows the picture's alpha, so that no black box appears around it.
+class PanelWindow final : public QWindow {
+public:
+    PanelWindow(const QString& title, bool clickThrough);
+    ~PanelWindow() override;
+
+    // Whether a compositing manager runs on the window's screen (someone owns _NET_WM_CM_Sn).
+    static bool compositorActive();
+
+    // Shows `picture` (its device pixel ratio gives its scale), repainting `damage` (device pixels;
+    // everything when empty after a size change). `presented` runs once the frame is at the X server.
+    void present(const QImage& picture, const QRegion& damage, const std::function<void()>& presented = {});
+
+    // Clicks pass to the windows below while this is on.
+    void setClickThrough(bool on);
+    bool isClickThrough() const { return clickThrough_; }
+
+    // Fades the whole window to `alpha` over `duration` seconds; a new fade replaces the running one.
+    // Without a compositor a window can only be there or not: it is hidden at alpha 0 and shown
+    // otherwise, at the end of the fade.
+    void fade(double alpha, double duration);
+    // The alpha the last fade is going to.
+    double targetAlpha() const { return targetAlpha_; }
+
+    // Mouse events of the panel, in window points from the top left.
+    std::function<void(QMouseEvent&)> onMouse;
+    // The pointer entered (true) or left the panel.
+    std::function<void(bool)> onHover;
+
+    // The shape mask last set from the picture's alpha (empty with a compositor).
+    QRegion shape() const { return shape_; }
+
+protected:
+    void exposeEvent(QExposeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void paint(const QRegion& region);
+    void updateShape(const QRegion& damage);
+    void waitForServer();
+
+    std::unique_ptr<QBackingStore> store_;
+    QImage picture_;
+    QRegion shape_;
+    bool clickThrough_ = false;
+    bool composited_ = false;
+    double targetAlpha_ = 1;
+    std::unique_ptr<QPropertyAnimation> fade_;
+    std::unique_ptr<QTimer> visibility_;
+};
+
+}  // namespace orvanta

@@ -1,0 +1,117 @@
+#include "app/overlay/panel_window.h"
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <QtGui/qguiapplication_platform.h>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <cstdlib>
+
+#include "support/app_test_support.h"
+
+namespace orvanta {
+namespace {
+
+xcb_connection_t* connection() {
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+void spinUntil(const std::function<bool()>& done, int ms = 2000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+// The colour the X server shows at a point of the root window (what a screenshot sees).
+QRgb screenPixel(int x, int y) {
+    xcb_connection_t* c = connection();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(x), int16_t(y), 1, 1, ~0u),
+        nullptr);
+    if (image == nullptr) {
+        return 0;
+    }
+    const uint8_t* data = xcb_get_image_data(image);
+    const QRgb pixel = qRgb(data[2], data[1], data[0]);
+    std::free(image);
+    return pixel;
+}
+
+// A transparent picture with one opaque square.
+QImage picture(QColor colour, QRect square, QSize size = {120, 80}) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.fillRect(square, colour);
+    return image;
+}
+
+class X11PanelWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != "xcb") {
+            GTEST_SKIP() << "needs an X display";
+        }
+    }
+};
+
+TEST_F(X11PanelWindow, ShowsItsPictureAboveEverythingWithoutTakingFocus) {
+    PanelWindow panel("Orvanta Keyboard", true);
+    EXPECT_TRUE(panel.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(panel.flags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(panel.isClickThrough());
+    panel.setPosition(200, 150);
+    panel.present(picture(Qt::red, {10, 10, 40, 40}), {});
+    panel.show();
+    spinUntil([&] { return panel.isExposed(); });
+    ASSERT_TRUE(panel.isExposed());
+    bool presented = false;
+    panel.present(picture(Qt::red, {10, 10, 40, 40}), {}, [&] { presented = true; });
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(screenPixel(200 + 20, 150 + 20), qRgb(255, 0, 0));
+
+    // Only the damaged part is repainted: a square drawn outside the damage does not appear.
+    QImage next = picture(Qt::red, {10, 10, 40, 40});
+    QPainter(&next).fillRect(QRect(70, 10, 20, 20), Qt::blue);
+    QPainter(&next).fillRect(QRect(10, 10, 40, 40), Qt::green);
+    panel.present(next, QRegion(10, 10, 40, 40));
+    EXPECT_EQ(screenPixel(200 + 20, 150 + 20), qRgb(0, 255, 0));
+    panel.present(next, QRegion(70, 10, 20, 20));
+    EXPECT_EQ(screenPixel(200 + 75, 150 + 15), qRgb(0, 0, 255));
+}
+
+TEST_F(X11PanelWindow, WithoutACompositorItsShapeFollowsThePicture) {
+    if (PanelWindow::compositorActive()) {
+        GTEST_SKIP() << "a compositing manager runs";
+    }
+    PanelWindow panel("Orvanta Pill", false);
+    panel.present(picture(Qt::white, {10, 20, 30, 10}), {});
+    EXPECT_EQ(panel.shape(), QRegion(10, 20, 30, 10));
+    // A change in part of the picture changes only that part of the shape.
+    QImage next = picture(Qt::white, {10, 20, 30, 10});
+    QPainter(&next).fillRect(QRect(60, 0, 5, 5), Qt::white);
+    panel.present(next, QRegion(50, 0, 20, 20));
+    EXPECT_EQ(panel.shape(), QRegion(10, 20, 30, 10) + QRegion(60, 0, 5, 5));
+}
+
+TEST_F(X11PanelWindow, FadesHideAndShowTheWindow) {
+    PanelWindow panel("Orvanta Notice", false);
+    panel.present(picture(Qt::white, {0, 0, 10, 10}), {});
+    panel.show();
+    spinUntil([&] { return panel.isExposed(); });
+    panel.fade(0, 0.05);
+    spinUntil([&] { return !panel.isVisible(); });
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(panel.targetAlpha(), 0);
+    panel.fade(1, 0);
+    spinUntil([&] { return panel.isVisible(); });
+    EXPECT_TRUE(panel.isVisible());
+}
+
+}  // namespace
+}  // namespace orvanta
