@@ -64,10 +64,6 @@ QRect toPoints(const QRect& rect, qreal ratio) {
         QPoint(int((rect.right() + 1) / ratio + 0.999) - 1, int((rect.bottom() + 1) / ratio + 0.999) - 1));
 }
 
-qreal ratioOf(const QImage& picture) {
-    return picture.devicePixelRatio() > 0 ? picture.devicePixelRatio() : 1;
-}
-
 }  // namespace
 
 PanelWindow::PanelWindow(const QString& title, bool clickThrough) : clickThrough_(clickThrough) {
@@ -112,12 +108,13 @@ bool PanelWindow::compositorActive() {
     return owned;
 }
 
-void PanelWindow::present(const QImage& picture, const QRegion& damage,
+void PanelWindow::present(const QImage& picture, qreal scale, const QRegion& damage,
                           const std::function<void()>& presented) {
-    const bool resized = picture.size() != picture_.size();
-    picture_ = picture;
-    const qreal ratio = ratioOf(picture);
-    const QSize points((picture.width() / ratio) + 0.5, (picture.height() / ratio) + 0.5);
+    const bool resized = picture.size() != pictureSize_ || scale != scale_;
+    picture_ = &picture;
+    pictureSize_ = picture.size();
+    scale_ = scale > 0 ? scale : 1;
+    const QSize points(int(picture.width() / scale_ + 0.5), int(picture.height() / scale_ + 0.5));
     if (size() != points) {
         resize(points);
     }
@@ -138,7 +135,7 @@ void PanelWindow::updateShape(const QRegion& damage) {
     QRegion next = shape_;
     for (const QRect& rect : damage) {
         next -= rect;
-        next += opaqueRegion(picture_, rect);
+        next += opaqueRegion(*picture_, rect);
     }
     if (next == shape_ && !shape_.isEmpty()) {
         return;
@@ -147,16 +144,16 @@ void PanelWindow::updateShape(const QRegion& damage) {
     // The mask is in window points; a picture drawn at a higher scale is mapped down.
     QRegion points;
     for (const QRect& rect : shape_) {
-        points += toPoints(rect, ratioOf(picture_));
+        points += toPoints(rect, scale_);
     }
     setMask(points);
 }
 
 void PanelWindow::paint(const QRegion& region) {
-    if (picture_.isNull()) {
+    if (picture_ == nullptr || picture_->isNull()) {
         return;
     }
-    const qreal ratio = ratioOf(picture_);
+    const qreal ratio = scale_;
     store_->resize(size());
     // The backing store speaks in window points.
     QRegion points;
@@ -171,7 +168,7 @@ void PanelWindow::paint(const QRegion& region) {
         for (const QRect& rect : points) {
             const QRectF source(rect.left() * ratio, rect.top() * ratio, rect.width() * ratio,
                                 rect.height() * ratio);
-            painter.drawImage(QRectF(rect), picture_, source);
+            painter.drawImage(QRectF(rect), *picture_, source);
         }
     }
     store_->endPaint();
@@ -231,7 +228,7 @@ void PanelWindow::fade(double alpha, double duration) {
 
 void PanelWindow::exposeEvent(QExposeEvent*) {
     if (isExposed()) {
-        paint(QRegion(picture_.rect()));
+        paint(QRegion(QRect(QPoint(0, 0), pictureSize_)));
     }
 }
 

@@ -24,9 +24,12 @@ public:
     // Whether a compositing manager runs on the window's screen (someone owns _NET_WM_CM_Sn).
     static bool compositorActive();
 
-    // Shows `picture` (its device pixel ratio gives its scale), repainting `damage` (device pixels;
-    // everything when empty after a size change). `presented` runs once the frame is at the X server.
-    void present(const QImage& picture, const QRegion& damage, const std::function<void()>& presented = {});
+    // Shows `picture`, drawn at `scale` pixels a point, repainting `damage` (device pixels; everything
+    // when empty or after a size change). `presented` runs once the frame is at the X server. The window
+    // keeps reading the picture (for exposes and its shape) without copying it: it must live until the
+    // next present() or the window's end, as a compositor's picture does.
+    void present(const QImage& picture, qreal scale, const QRegion& damage,
+                 const std::function<void()>& presented = {});
 
     // Clicks pass to the windows below while this is on.
     void setClickThrough(bool on);
@@ -60,7 +63,9 @@ private:
     void waitForServer();
 
     std::unique_ptr<QBackingStore> store_;
-    QImage picture_;
+    const QImage* picture_ = nullptr;
+    qreal scale_ = 1;
+    QSize pictureSize_;
     QRegion shape_;
     bool clickThrough_ = false;
     bool composited_ = false;

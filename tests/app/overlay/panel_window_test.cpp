@@ -66,12 +66,13 @@ TEST_F(X11PanelWindow, ShowsItsPictureAboveEverythingWithoutTakingFocus) {
     EXPECT_TRUE(panel.flags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(panel.isClickThrough());
     panel.setPosition(200, 150);
-    panel.present(picture(Qt::red, {10, 10, 40, 40}), {});
+    const QImage first = picture(Qt::red, {10, 10, 40, 40});
+    panel.present(first, 1, {});
     panel.show();
     spinUntil([&] { return panel.isExposed(); });
     ASSERT_TRUE(panel.isExposed());
     bool presented = false;
-    panel.present(picture(Qt::red, {10, 10, 40, 40}), {}, [&] { presented = true; });
+    panel.present(first, 1, {}, [&] { presented = true; });
     EXPECT_TRUE(presented);
     EXPECT_EQ(screenPixel(200 + 20, 150 + 20), qRgb(255, 0, 0));
 
@@ -79,9 +80,9 @@ TEST_F(X11PanelWindow, ShowsItsPictureAboveEverythingWithoutTakingFocus) {
     QImage next = picture(Qt::red, {10, 10, 40, 40});
     QPainter(&next).fillRect(QRect(70, 10, 20, 20), Qt::blue);
     QPainter(&next).fillRect(QRect(10, 10, 40, 40), Qt::green);
-    panel.present(next, QRegion(10, 10, 40, 40));
+    panel.present(next, 1, QRegion(10, 10, 40, 40));
     EXPECT_EQ(screenPixel(200 + 20, 150 + 20), qRgb(0, 255, 0));
-    panel.present(next, QRegion(70, 10, 20, 20));
+    panel.present(next, 1, QRegion(70, 10, 20, 20));
     EXPECT_EQ(screenPixel(200 + 75, 150 + 15), qRgb(0, 0, 255));
 }
 
@@ -90,18 +91,20 @@ TEST_F(X11PanelWindow, WithoutACompositorItsShapeFollowsThePicture) {
         GTEST_SKIP() << "a compositing manager runs";
     }
     PanelWindow panel("Orvanta Pill", false);
-    panel.present(picture(Qt::white, {10, 20, 30, 10}), {});
+    const QImage first = picture(Qt::white, {10, 20, 30, 10});
+    panel.present(first, 1, {});
     EXPECT_EQ(panel.shape(), QRegion(10, 20, 30, 10));
     // A change in part of the picture changes only that part of the shape.
     QImage next = picture(Qt::white, {10, 20, 30, 10});
     QPainter(&next).fillRect(QRect(60, 0, 5, 5), Qt::white);
-    panel.present(next, QRegion(50, 0, 20, 20));
+    panel.present(next, 1, QRegion(50, 0, 20, 20));
     EXPECT_EQ(panel.shape(), QRegion(10, 20, 30, 10) + QRegion(60, 0, 5, 5));
 }
 
 TEST_F(X11PanelWindow, FadesHideAndShowTheWindow) {
     PanelWindow panel("Orvanta Notice", false);
-    panel.present(picture(Qt::white, {0, 0, 10, 10}), {});
+    const QImage square = picture(Qt::white, {0, 0, 10, 10});
+    panel.present(square, 1, {});
     panel.show();
     spinUntil([&] { return panel.isExposed(); });
     panel.fade(0, 0.05);
