@@ -1,0 +1,96 @@
+#include "app/presentation/screen_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include "support/app_test_support.h"
+
+namespace orvanta {
+namespace {
+
+// A screen saver service of the test's own.
+class FakeScreenSaver final : public QDBusVirtualObject {
+public:
+    bool active = false;
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != "GetActive") {
+            return false;
+        }
+        connection.send(message.createReply(QVariant(active)));
+        return true;
+    }
+};
+
+void spinUntil(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+class ScreenLockBus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
+        if (!daemon.waitForStarted(5000) || !daemon.waitForReadyRead(5000)) {
+            GTEST_SKIP() << "dbus-daemon could not start";
+        }
+        address = QString::fromUtf8(daemon.readLine()).trimmed();
+    }
+    void TearDown() override {
+        QDBusConnection::disconnectFromBus("saver");
+        QDBusConnection::disconnectFromBus("watcher");
+        QDBusConnection::disconnectFromBus("nobus");
+        daemon.kill();
+        daemon.waitForFinished();
+    }
+    QProcess daemon;
+    QString address;
+};
+
+TEST_F(ScreenLockBus, FollowsTheScreenSaver) {
+    QDBusConnection saverBus = QDBusConnection::connectToBus(address, "saver");
+    FakeScreenSaver saver;
+    saver.active = true;
+    ASSERT_TRUE(saverBus.registerVirtualObject("/org/freedesktop/ScreenSaver", &saver));
+    ASSERT_TRUE(saverBus.registerService("org.freedesktop.ScreenSaver"));
+
+    // The saver lives on this thread, so the watcher's first question times out and it starts from
+    // "unlocked"; what is tested here is that it follows the signals.
+    QDBusConnection none = QDBusConnection::connectToBus(QString("unix:path=/nonexistent"), "nobus");
+    ScreenLock lock(QDBusConnection::connectToBus(address, "watcher"), none);
+    std::vector<bool> changes;
+    lock.onChange = [&](bool locked) { changes.push_back(locked); };
+
+    auto emitActive = [&](bool active) {
+        QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/ScreenSaver",
+                                                         "org.freedesktop.ScreenSaver", "ActiveChanged");
+        signal << active;
+        saverBus.send(signal);
+    };
+    emitActive(true);
+    spinUntil([&] { return lock.isLocked(); });
+    EXPECT_TRUE(lock.isLocked());
+    emitActive(true);  // no change, no call
+    emitActive(false);
+    spinUntil([&] { return !lock.isLocked(); });
+    EXPECT_FALSE(lock.isLocked());
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+}
+
+TEST(ScreenLock, WithoutBusesTheScreenCountsAsUnlocked) {
+    QDBusConnection none = QDBusConnection::connectToBus(QString("unix:path=/nonexistent"), "nobus2");
+    ScreenLock lock(none, none);
+    EXPECT_FALSE(lock.isLocked());
+    QDBusConnection::disconnectFromBus("nobus2");
+}
+
+}  // namespace
+}  // namespace orvanta
