@@ -167,4 +167,21 @@ legendOutside KeyA legend [40.0, 3.0, 10.0, 10.0] outside cap [0.0, 2.5, 46.0, 4
 expect gates-decode-unknown-gate "" 1 -- bash -c 'echo "{\"gate\":\"nope\"}" | "$1" gates --decode' _ "$probe"
 expect gates-not-an-image "" 1 -- bash -c 'echo hello | "$1" gates' _ "$probe"
 expect gates-usage "" 1 -- "$probe" gates --png
+# sound: banks, their measures, the offline player and the output devices
+sound_dir=$(mktemp -d)
+expect sound-bank-first-slot '{"slot":0,"stroke":"down","variant":"normal","take":0,"count":2160,"peak":0.5,' 0 -- bash -c '"$1" sound bank linear 48000 | head -1 | grep -o -E "^.*\"peak\":0.5,"' _ "$probe"
+expect sound-bank-lines "25 24" 0 -- bash -c 'out=$("$1" sound bank typewriter 44100); echo "$(printf "%s\n" "$out" | wc -l) $(printf "%s\n" "$out" | grep -c "\"sha256\":\"[0-9a-f]\{64\}\"")"' _ "$probe"
+expect sound-bank-dump-matches-samples 0 0 -- bash -c 'n=$("$1" sound bank thock 48000 --dump "$2/bank.f32" | tail -1 | sed -E "s/.*\"samples\":([0-9]+)\}/\1/"); echo $(( $(stat -c %s "$2/bank.f32") - n * 4 ))' _ "$probe" "$sound_dir"
+expect sound-bank-same-every-run "" 0 -- bash -c 'diff <("$1" sound bank clicky 8000) <("$1" sound bank clicky 8000)' _ "$probe"
+expect sound-bank-bad-pack "" 1 -- "$probe" sound bank nope 48000
+expect sound-bank-bad-rate "" 1 -- "$probe" sound bank linear 0
+expect sound-stats-keys 5 0 -- bash -c '"$1" sound stats fennick 48000 3 | grep -o -E "\"(durationMs|peak|rms|centroidHz|onsetMs)\":" | wc -l' _ "$probe"
+expect sound-stats-bad-slot "" 1 -- "$probe" sound stats fennick 48000 24
+expect sound-render-size 16384 0 -- bash -c '"$1" sound render laptop 48000 2048 --play down:normal:-0.5 --play up:enter:0.5 --out "$2/r.f32" && stat -c %s "$2/r.f32"' _ "$probe" "$sound_dir"
+expect sound-render-sounds 1 0 -- bash -c 'od -A n -t f4 -v "$1" | tr -s " " "\n" | grep -v -c -x -E "0|-?0" | grep -c -v -x 0' _ "$sound_dir/r.f32"
+expect sound-render-silent-without-plays 0 0 -- bash -c '"$1" sound render laptop 48000 512 --out "$2/s.f32" && od -A n -t f4 -v "$2/s.f32" | tr -s " " "\n" | grep -v -x -E "|0|-0" | wc -l' _ "$probe" "$sound_dir"
+expect sound-render-bad-play "" 1 -- "$probe" sound render laptop 48000 512 --play down:loud:0 --out "$sound_dir/x.f32"
+expect sound-render-needs-out "" 1 -- "$probe" sound render laptop 48000 512
+expect sound-devices-ends-with-default 1 0 -- bash -c '"$1" sound devices 2>/dev/null | tail -1 | grep -c -E "^\{\"default\":"' _ "$probe"
+rm -rf "$sound_dir"
 exit $fail

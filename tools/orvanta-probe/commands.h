@@ -11,6 +11,7 @@ int runListen(int argc, char** argv);
 int runLegends(int argc, char** argv);
 int runPost(int argc, char** argv);
 int runRender(int argc, char** argv);
+int runSound(int argc, char** argv);
 
 // The document kinds of `doc KIND decode`, one function per owner; each reads standard input.
 int runDocLayers(int argc, char** argv);

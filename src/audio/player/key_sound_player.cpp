@@ -1,0 +1,258 @@
+#include "audio/player/key_sound_player.h"
+
+#include <cmath>
+
+#include "audio/player/audio_engine.h"
+#include "audio/player/host_time.h"
+#include "core/brand.h"
+
+namespace orvanta {
+
+std::unique_ptr<KeySoundPlayer> KeySoundPlayer::live() {
+    return std::make_unique<KeySoundPlayer>(Speakers{makeStreamBufferControl()},
+                                            std::string(Brand::bundleIdentifier) + ".sounds", HostTime::now);
+}
+
+KeySoundPlayer::KeySoundPlayer(Output output, std::string queueLabel, std::function<uint64_t()> hostTime)
+    : output_(std::move(output)), hostTime_(std::move(hostTime)), core_(std::make_unique<RenderCore>()) {
+    std::shared_ptr<OutputBufferControl> control;
+    if (const auto* offline = std::get_if<Offline>(&output_)) {
+        isOffline_ = true;
+        offlineRate_ = offline->sampleRate;
+        control = offline->buffer;
+        if (offlineRate_ > 0 && std::isfinite(offlineRate_)) {
+            offline_ = std::make_unique<OfflineEngine>(*core_, offlineRate_);
+        }
+    } else {
+        control = std::get<Speakers>(output_).buffer;
+    }
+    if (control) {
+        buffer_ = std::make_unique<OutputBuffer>(control);
+    }
+    queue_ = std::make_unique<SerialQueue>(std::move(queueLabel));
+}
+
+KeySoundPlayer::~KeySoundPlayer() {
+    if (queue_->waitForQueued(commandWait)) {
+        queue_->async([this] {
+            if (engine_) {
+                engine_->stop();
+            }
+            engine_.reset();
+        });
+        queue_->waitForQueued(commandWait);
+    }
+    queue_.reset();
+}
+
+double KeySoundPlayer::sampleRate() const {
+    if (isOffline_) {
+        return offlineRate_;
+    }
+    return OutputDevice::rate(OutputDevice::current());
+}
+
+float KeySoundPlayer::volume() {
+    return core_->volume();
+}
+
+void KeySoundPlayer::setVolume(double volume) {
+    const double clamped = std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 0.0;
+    core_->setVolume(static_cast<float>(clamped));
+}
+
+std::optional<uint32_t> KeySoundPlayer::outputFrames() const {
+    std::lock_guard lock(bufferLock_);
+    return bufferState_.frames;
+}
+
+bool KeySoundPlayer::bufferLags() const {
+    std::lock_guard lock(bufferLock_);
+    return bufferState_.lags;
+}
+
+void KeySoundPlayer::setOnConfigurationChange(std::function<void(double)> handler) {
+    std::lock_guard lock(handlerLock_);
+    changeHandler_ = std::move(handler);
+}
+
+void KeySoundPlayer::load(SoundBank bank) {
+    {
+        std::lock_guard lock(rateLock_);
+        loadedRate_ = bank.sampleRate;
+    }
+    auto old = core_->hand(std::make_unique<const SoundBank>(std::move(bank)));
+    old = {};  // released here, on the caller's thread
+}
+
+void KeySoundPlayer::play(const KeySound& sound, int take, float rate) {
+    core_->enqueue({sound, take, rate, hostTime_()});
+}
+
+void KeySoundPlayer::perform(PlayerLifecycle::Commands commands, std::function<void(bool)> done) {
+    queue_->async([this, commands = std::move(commands), done = std::move(done)] {
+        core_->takeRetired().reset();  // retired banks are freed here and in load, never in the render
+        bool ok = true;
+        for (const auto& command : commands) {
+            if (isOffline_) {
+                std::lock_guard lock(offlineLock_);
+                performed_.push_back(command);
+            }
+            ok = run(command) && ok;
+        }
+        if (done) {
+            done(ok);
+        }
+    });
+}
+
+bool KeySoundPlayer::waitForCommands(std::chrono::milliseconds timeout) {
+    return queue_->waitForQueued(timeout);
+}
+
+AudioEngine* KeySoundPlayer::engine() {
+    if (isOffline_) {
+        return offline_.get();
+    }
+    if (!engine_) {
+        engine_ = makePortAudioEngine(*core_);
+    }
+    return engine_.get();
+}
+
+void KeySoundPlayer::publishBuffer() {
+    std::lock_guard lock(bufferLock_);
+    bufferState_ = buffer_ ? BufferState{buffer_->frames(), buffer_->lags()} : BufferState{};
+}
+
+double KeySoundPlayer::actualRate() const {
+    if (isOffline_) {
+        std::lock_guard lock(offlineLock_);
+        return simulatedOutputRate_.value_or(offlineRate_);
+    }
+    return engine_ ? engine_->outputRate() : 0;
+}
+
+bool KeySoundPlayer::run(const PlayerLifecycle::Command& command) {
+    using L = PlayerLifecycle;
+    if (std::holds_alternative<L::MakeBank>(command)) {
+        return true;  // banks are made by the sound controller
+    }
+    if (std::holds_alternative<L::RequestBuffer>(command)) {
+        if (!buffer_) {
+            return true;
+        }
+        const OutputStream* stream = isOffline_ ? nullptr : engine() ? engine()->stream() : nullptr;
+        const std::optional<uint32_t> device = buffer_->control().device(stream);
+        if (!device) {
+            return true;
+        }
+        buffer_->request(*device);
+        publishBuffer();
+        return true;
+    }
+    if (std::holds_alternative<L::Start>(command)) {
+        bool fails = false;
+        if (isOffline_) {
+            std::lock_guard lock(offlineLock_);
+            fails = startFails_;
+        }
+        AudioEngine* running = fails ? nullptr : engine();
+        if (running == nullptr) {
+            return false;
+        }
+        if (!running->isRunning() && !running->start()) {
+            return false;
+        }
+        if (buffer_) {
+            // The stream exists only now on this platform: a request made before it had no device.
+            if (!buffer_->held() && !buffer_->asked()) {
+                if (const std::optional<uint32_t> device = buffer_->control().device(running->stream())) {
+                    buffer_->request(*device);
+                }
+            } else {
+                buffer_->measure();
+            }
+            publishBuffer();
+        }
+        const double actual = actualRate();
+        double loaded = 0;
+        {
+            std::lock_guard lock(rateLock_);
+            loaded = loadedRate_;
+        }
+        if (actual > 0 && loaded > 0 && std::abs(actual - loaded) > 0.5) {
+            std::function<void(double)> handler;
+            {
+                std::lock_guard lock(handlerLock_);
+                handler = changeHandler_;
+            }
+            if (handler) {
+                handler(actual);
+            }
+        }
+        return true;
+    }
+    if (std::holds_alternative<L::Pause>(command)) {
+        if (AudioEngine* made = isOffline_ ? offline_.get() : engine_.get()) {
+            made->pause();
+        }
+        return true;
+    }
+    if (std::holds_alternative<L::Stop>(command)) {
+        if (AudioEngine* made = isOffline_ ? offline_.get() : engine_.get()) {
+            made->stop();
+        }
+        return true;
+    }
+    // releaseBuffer
+    if (buffer_) {
+        buffer_->release();
+        publishBuffer();
+    }
+    return true;
+}
+
+std::optional<Percentiles> KeySoundPlayer::latency() {
+    const std::vector<uint64_t> ticks = core_->latencies();
+    std::vector<double> ms;
+    ms.reserve(ticks.size());
+    for (uint64_t tick : ticks) {
+        ms.push_back(static_cast<double>(tick) * RenderCore::msPerTick());
+    }
+    return Percentiles::of(std::move(ms));
+}
+
+std::expected<KeySoundPlayer::Rendered, KeySoundPlayer::Failure> KeySoundPlayer::renderOffline(
+    int frames, uint64_t hostTime) {
+    if (!offline_ || !offline_->isRunning()) {
+        return std::unexpected(Failure{Failure::Kind::notRunning});
+    }
+    if (frames > OfflineEngine::maxFrames) {
+        return std::unexpected(Failure{Failure::Kind::tooLong});
+    }
+    if (frames < 0) {
+        return std::unexpected(Failure{Failure::Kind::render, -1});
+    }
+    offline_->render(frames, hostTime);
+    const auto count = static_cast<std::size_t>(frames);
+    return Rendered{std::span<const float>(offline_->buffers()[0]).first(count),
+                    std::span<const float>(offline_->buffers()[1]).first(count)};
+}
+
+void KeySoundPlayer::setStartFails(bool fails) {
+    std::lock_guard lock(offlineLock_);
+    startFails_ = fails;
+}
+
+void KeySoundPlayer::setSimulatedOutputRate(std::optional<double> rate) {
+    std::lock_guard lock(offlineLock_);
+    simulatedOutputRate_ = rate;
+}
+
+PlayerLifecycle::Commands KeySoundPlayer::performed() const {
+    std::lock_guard lock(offlineLock_);
+    return performed_;
+}
+
+}  // namespace orvanta

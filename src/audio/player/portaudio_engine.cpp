@@ -1,0 +1,266 @@
+#include <alsa/asoundlib.h>
+#include <portaudio.h>
+
+#include <chrono>
+#include <cmath>
+#include <mutex>
+
+#include "audio/player/audio_engine.h"
+#include "audio/player/host_time.h"
+#include "audio/player/output_device.h"
+
+namespace orvanta {
+
+class OutputStream {
+public:
+    PaStream* stream = nullptr;
+    PaDeviceIndex device = paNoDevice;
+    double sampleRate = 0;
+};
+
+namespace {
+
+// PortAudio's set-up calls are not safe from two threads at once; the callback never takes this.
+std::timed_mutex& portAudioMutex() {
+    static std::timed_mutex mutex;
+    return mutex;
+}
+
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// One initialisation of PortAudio; the device list is read when it is made, so a new session sees
+// devices that came or went.
+class Session {
+public:
+    Session() {
+        static std::once_flag quiet;
+        // ALSA prints every card it cannot open to standard error while PortAudio looks around.
+        std::call_once(quiet, [] { snd_lib_error_set_handler(quietAlsa); });
+        ok_ = Pa_Initialize() == paNoError;
+    }
+    ~Session() {
+        if (ok_) {
+            Pa_Terminate();
+        }
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    bool ok_ = false;
+};
+
+PaHostApiIndex alsaHostApi() {
+    return Pa_HostApiTypeIdToHostApiIndex(paALSA);
+}
+
+// The default output of the ALSA host API, which reaches the sound server on a desktop.
+PaDeviceIndex defaultOutput() {
+    const PaHostApiIndex alsa = alsaHostApi();
+    if (alsa >= 0) {
+        if (const PaHostApiInfo* info = Pa_GetHostApiInfo(alsa); info && info->defaultOutputDevice >= 0) {
+            return info->defaultOutputDevice;
+        }
+    }
+    return Pa_GetDefaultOutputDevice();
+}
+
+OutputDevice::Info infoOf(PaDeviceIndex index) {
+    const PaDeviceInfo* device = Pa_GetDeviceInfo(index);
+    if (device == nullptr) {
+        return {};
+    }
+    OutputDevice::Info info;
+    info.name = device->name ? device->name : "";
+    info.transport = OutputDevice::transport(info.name);
+    info.sampleRate = std::isfinite(device->defaultSampleRate) && device->defaultSampleRate > 0
+                          ? device->defaultSampleRate
+                          : 0;
+    return info;
+}
+
+int renderCallback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
+                   PaStreamCallbackFlags, void* user) {
+    auto* core = static_cast<RenderCore*>(user);
+    auto* const* channels = static_cast<float* const*>(output);
+    const std::array<float*, 2> buffers{channels[0], channels[1]};
+    core->render(HostTime::now(), static_cast<int>(frames), buffers);
+    return paContinue;
+}
+
+class PortAudioEngine final : public AudioEngine {
+public:
+    explicit PortAudioEngine(RenderCore& core) : core_(core) {}
+    ~PortAudioEngine() override { close(); }
+
+    bool isRunning() const override { return running_; }
+
+    bool start() override {
+        std::unique_lock lock(portAudioMutex(), std::chrono::seconds(2));
+        if (!lock.owns_lock()) {
+            return false;
+        }
+        if (stream_.stream != nullptr) {
+            if (Pa_IsStreamActive(stream_.stream) == 1 || Pa_StartStream(stream_.stream) == paNoError) {
+                running_ = true;
+                return true;
+            }
+            // The device went away or changed under the stream: look again from a fresh session.
+            closeLocked();
+        }
+        if (!open()) {
+            closeLocked();
+            return false;
+        }
+        running_ = Pa_StartStream(stream_.stream) == paNoError;
+        if (!running_) {
+            closeLocked();
+        }
+        return running_;
+    }
+
+    void pause() override {
+        std::lock_guard lock(portAudioMutex());
+        if (stream_.stream != nullptr) {
+            Pa_StopStream(stream_.stream);
+        }
+        running_ = false;
+    }
+
+    void stop() override { close(); }
+
+    double outputRate() const override { return stream_.sampleRate; }
+    const OutputStream* stream() const override { return stream_.stream ? &stream_ : nullptr; }
+
+private:
+    bool open() {
+        session_ = std::make_unique<Session>();
+        if (!session_->ok()) {
+            return false;
+        }
+        const PaDeviceIndex device = defaultOutput();
+        const PaDeviceInfo* info = device >= 0 ? Pa_GetDeviceInfo(device) : nullptr;
+        if (info == nullptr || info->maxOutputChannels < 2) {
+            return false;
+        }
+        PaStreamParameters parameters{};
+        parameters.device = device;
+        parameters.channelCount = 2;
+        parameters.sampleFormat = paFloat32 | paNonInterleaved;
+        parameters.suggestedLatency = info->defaultLowOutputLatency;
+        const double rate = info->defaultSampleRate > 0 ? info->defaultSampleRate : 48000;
+        PaStream* stream = nullptr;
+        if (Pa_OpenStream(&stream, nullptr, &parameters, rate, KeySoundPlayerBufferFrames, paNoFlag,
+                          renderCallback, &core_) != paNoError) {
+            return false;
+        }
+        stream_.stream = stream;
+        stream_.device = device;
+        const PaStreamInfo* streamInfo = Pa_GetStreamInfo(stream);
+        stream_.sampleRate = streamInfo && streamInfo->sampleRate > 0 ? streamInfo->sampleRate : rate;
+        return true;
+    }
+
+    void close() {
+        std::lock_guard lock(portAudioMutex());
+        closeLocked();
+    }
+
+    void closeLocked() {
+        if (stream_.stream != nullptr) {
+            Pa_StopStream(stream_.stream);
+            Pa_CloseStream(stream_.stream);
+        }
+        stream_ = OutputStream{};
+        running_ = false;
+        session_.reset();
+    }
+
+    static constexpr unsigned long KeySoundPlayerBufferFrames = OutputBuffer::askedFrames;
+
+    RenderCore& core_;
+    std::unique_ptr<Session> session_;
+    OutputStream stream_;
+    bool running_ = false;
+};
+
+class StreamBufferControl final : public OutputBufferControl {
+public:
+    std::optional<uint32_t> device(const OutputStream* stream) override {
+        if (stream == nullptr || stream->stream == nullptr) {
+            return std::nullopt;
+        }
+        stream_ = stream;
+        return static_cast<uint32_t>(stream->device) + 1;  // 0 means no device
+    }
+
+    std::optional<uint32_t> frames(uint32_t device) override {
+        if (stream_ == nullptr || stream_->stream == nullptr ||
+            static_cast<uint32_t>(stream_->device) + 1 != device) {
+            return std::nullopt;
+        }
+        std::unique_lock lock(portAudioMutex(), std::chrono::milliseconds(500));
+        const PaStreamInfo* info = lock.owns_lock() ? Pa_GetStreamInfo(stream_->stream) : nullptr;
+        if (info == nullptr || !(info->outputLatency >= 0) || !(info->sampleRate > 0)) {
+            return std::nullopt;
+        }
+        return static_cast<uint32_t>(std::lround(info->outputLatency * info->sampleRate));
+    }
+
+    // The stream asked for its buffer size when it opened; putting it back needs nothing.
+    bool set(uint32_t, uint32_t) override { return true; }
+
+private:
+    const OutputStream* stream_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioEngine> makePortAudioEngine(RenderCore& core) {
+    return std::make_unique<PortAudioEngine>(core);
+}
+
+std::shared_ptr<OutputBufferControl> makeStreamBufferControl() {
+    return std::make_shared<StreamBufferControl>();
+}
+
+std::optional<OutputDevice::Info> OutputDevice::current() {
+    std::unique_lock lock(portAudioMutex(), std::chrono::milliseconds(500));
+    if (!lock.owns_lock()) {
+        return std::nullopt;
+    }
+    Session session;
+    if (!session.ok()) {
+        return std::nullopt;
+    }
+    const PaDeviceIndex device = defaultOutput();
+    if (device < 0) {
+        return std::nullopt;
+    }
+    return infoOf(device);
+}
+
+std::vector<OutputDevice::Listed> OutputDevice::all() {
+    std::vector<Listed> devices;
+    std::unique_lock lock(portAudioMutex(), std::chrono::seconds(2));
+    if (!lock.owns_lock()) {
+        return devices;
+    }
+    Session session;
+    if (!session.ok()) {
+        return devices;
+    }
+    const PaDeviceIndex fallback = defaultOutput();
+    const PaHostApiIndex alsa = alsaHostApi();
+    for (PaDeviceIndex index = 0; index < Pa_GetDeviceCount(); ++index) {
+        const PaDeviceInfo* info = Pa_GetDeviceInfo(index);
+        if (info == nullptr || info->maxOutputChannels < 1 || (alsa >= 0 && info->hostApi != alsa)) {
+            continue;
+        }
+        devices.push_back({infoOf(index), index == fallback});
+    }
+    return devices;
+}
+
+}  // namespace orvanta
