@@ -1,0 +1,51 @@
+#include "system/bundle/app_bundle.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace orvanta {
+
+AppBundle AppBundle::main() {
+    if (const char* override = std::getenv("ORVANTA_BUNDLE"); override && override[0] != '\0')
+        return AppBundle(override);
+    std::error_code error;
+    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return AppBundle(std::filesystem::current_path(error));
+    return AppBundle(executable.parent_path());
+}
+
+std::optional<std::filesystem::path> AppBundle::resources() const {
+    std::filesystem::path folder = root_ / resourcesFolderName;
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return std::nullopt;
+    return folder;
+}
+
+JSONObject AppBundle::info() const {
+    const std::filesystem::path file = root_ / infoFileName;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return {};
+    const auto size = std::filesystem::file_size(file, error);
+    if (error || size > maxInfoBytes)
+        return {};
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto parsed = JSONValue::parse(text);
+    if (!parsed || !parsed->isObject())
+        return {};
+    return *parsed->asObject();
+}
+
+std::string AppBundle::string(const JSONObject& info, std::string_view key) {
+    auto found = info.find(key);
+    if (found == info.end() || !found->second.isString())
+        return {};
+    return *found->second.asString();
+}
+
+}  // namespace orvanta

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include "core/combos/key_spec.h"
+#include "shortcuts/packs/pack_codec.h"
+#include "shortcuts/packs/pack_library.h"
+
+namespace orvanta {
+namespace {
+
+const std::filesystem::path shippedPacks =
+    std::filesystem::path(ORVANTA_TEST_DATA) / ".." / ".." / "resources" / "Packs";
+
+TEST(ShippedPacks, TwentyPacksLoadAndEachServesItsOwnApplications) {
+    const PackLibrary library = PackLibrary::fromDirectory(shippedPacks);
+    for (const auto& skipped : library.skipped())
+        ADD_FAILURE() << skipped.file << ": " << skipped.error.description();
+    ASSERT_EQ(library.all().size(), 20u);
+
+    std::map<std::string, std::string> claimedBy;
+    for (const Pack& pack : library.all()) {
+        SCOPED_TRACE(pack.app);
+        EXPECT_FALSE(pack.app.empty());
+        EXPECT_FALSE(pack.bundleIDs.empty());
+        EXPECT_TRUE(pack.source.starts_with("https://"));
+        EXPECT_FALSE(pack.groups.empty());
+        for (const std::string& id : pack.bundleIDs) {
+            auto [at, fresh] = claimedBy.emplace(id, pack.app);
+            EXPECT_TRUE(fresh) << id << " is also claimed by " << at->second;
+            ASSERT_NE(library.pack(id), nullptr) << id;
+            EXPECT_EQ(library.pack(id)->app, pack.app) << id;
+        }
+        // One key combination means one thing within an application.
+        std::map<std::string, std::string> byKeys;
+        for (const PackEntry& entry : pack.entries()) {
+            EXPECT_FALSE(entry.name.empty());
+            const std::string keys = KeySpec::format(entry.keys);
+            auto [at, fresh] = byKeys.emplace(keys, entry.name);
+            EXPECT_TRUE(fresh) << keys << " is both " << at->second << " and " << entry.name;
+        }
+        auto written = PackCodec::encode(pack);
+        ASSERT_TRUE(written);
+        auto again = PackCodec::decode(*written);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(*again, pack);
+    }
+    for (std::string_view id :
+         {"org.gnome.Nautilus", "firefox-esr", "org.mozilla.firefox", "libreoffice-writer",
+          "org.gnome.TextEditor", "org.kde.konsole", "gimp", "thunderbird", "vlc"})
+        EXPECT_NE(library.pack(id), nullptr) << id;
+}
+
+}  // namespace
+}  // namespace orvanta
