@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Drives the built application directory the way an installed copy is checked: the self-check with no
+# display and no session bus, and the install copy.
+set -u
+app=$1
+build=$2
+fail=0
+report='{"appcast":"https://updates.brindlewick.com/orvanta/appcast.xml","boardRendered":true,"build":"1","name":"Orvanta","ok":true,"packs":20,"themes":40,"updateKeyPresent":true,"version":"0.1.0"}'
+bare() {  # runs without a display, a session bus or a Qt platform, in an empty home
+    local home
+    home=$(mktemp -d)
+    env -i PATH="$PATH" HOME="$home" ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
+        UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" "$@"
+    local status=$?
+    rm -rf "$home"
+    return $status
+}
+expect() {  # expect NAME WANTED_OUTPUT WANTED_STATUS -- command...
+    local name=$1 want=$2 wantStatus=$3
+    shift 4
+    local got status
+    got=$("$@" 2>/dev/null)
+    status=$?
+    if [ "$got" != "$want" ] || [ "$status" != "$wantStatus" ]; then
+        echo "FAIL $name: got [$got] status $status, wanted [$want] status $wantStatus"
+        fail=1
+    fi
+}
+expect self-check "$report" 0 -- bare "$app" --self-check
+expect self-check-later-argument "$report" 0 -- bare "$app" --verbose --self-check
+expect no-self-check-not-built "" 2 -- bare "$app"
+message=$(bare "$app" 2>&1 >/dev/null)
+if [ "$message" != "Orvanta: the application is not built yet; only the key model and tools/orvanta-probe exist so far." ]; then
+    echo "FAIL not-built-message: got [$message]"
+    fail=1
+fi
+
+# A broken copy: one pack damaged, exit 1 and ok false.
+copy=$(mktemp -d)
+cp -r "$(dirname "$app")/." "$copy/"
+echo '{' > "$copy/Resources/Packs/vlc.orvantapack"
+out=$(bare "$copy/Orvanta" --self-check 2>/dev/null)
+status=$?
+case "$out" in
+*'"ok":false'*'"packs":19'*) [ "$status" = 1 ] || { echo "FAIL broken-copy status $status"; fail=1; } ;;
+*) echo "FAIL broken-copy: got [$out] status $status"; fail=1 ;;
+esac
+rm -rf "$copy"
+
+# The install copies the application directory to <prefix>/lib/orvanta, and the copy checks itself.
+prefix=$(mktemp -d)
+if cmake --install "$build" --prefix "$prefix" >/dev/null; then
+    expect installed-self-check "$report" 0 -- bare "$prefix/lib/orvanta/Orvanta" --self-check
+    [ -f "$prefix/lib/orvanta/Info.json" ] || { echo "FAIL installed Info.json missing"; fail=1; }
+else
+    echo "FAIL install"
+    fail=1
+fi
+rm -rf "$prefix"
+exit $fail
