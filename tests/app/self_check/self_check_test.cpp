@@ -15,6 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The self-check draws with the offscreen platform whatever the machine has, and so do its tests; set
+// before the shared application object is made.
+const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
+
 const fs::path shippedPacks = fs::path(ORVANTA_TEST_DATA) / ".." / ".." / "resources" / "Packs";
 
 // An application directory in a temporary folder, made like the build makes it.
@@ -111,7 +115,8 @@ TEST_F(SelfCheckTest, AFeedAddressOffTheSecureUpdateHostFails) {
 }
 
 TEST_F(SelfCheckTest, AnUnusableUpdateKeyFails) {
-    const SelfCheck::Report report = run({.appcastURL = std::string(Brand::appcastURL), .updatePublicKeyBase64 = "AAAA"});
+    const SelfCheck::Report report =
+        run({.appcastURL = std::string(Brand::appcastURL), .updatePublicKeyBase64 = "AAAA"});
     EXPECT_FALSE(report.updateKeyPresent);
     EXPECT_FALSE(report.ok);
 }
