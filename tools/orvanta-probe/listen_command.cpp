@@ -12,9 +12,9 @@
 #include "commands.h"
 #include "core/keys/event_tap.h"
 #include "core/keys/key_event.h"
-#include "input/x11/main_loop.h"
 #include "input/x11/x11_session.h"
 #include "input/x11/x11_tap_system.h"
+#include "system/loop/main_loop.h"
 
 namespace {
 

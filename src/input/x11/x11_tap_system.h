@@ -6,7 +6,7 @@
 #include "core/keys/key_tap.h"
 #include "core/keys/live_key_state.h"
 #include "core/keys/tap_system.h"
-#include "input/x11/main_loop.h"
+#include "system/loop/main_loop.h"
 
 typedef struct _XDisplay Display;
 

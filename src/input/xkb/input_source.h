@@ -7,9 +7,9 @@
 
 #include "core/geometry/physical_standard.h"
 #include "core/legends/key_layout_data.h"
-#include "input/x11/main_loop.h"
 #include "input/x11/x11_session.h"
 #include "input/xkb/xkb_layout.h"
+#include "system/loop/main_loop.h"
 
 struct xkb_context;
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "input/x11/main_loop.h"
+#include "system/loop/main_loop.h"
 
 namespace orvanta::testing {
 

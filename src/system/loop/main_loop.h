@@ -3,8 +3,8 @@
 
 namespace orvanta {
 
-// The caller's event loop as the X11 backend sees it: descriptors to watch for reading. The
-// application implements it with its toolkit's socket notifiers; tools and tests poll.
+// The caller's event loop as a platform service sees it: descriptors to watch for reading. The
+// application implements it with Qt's socket notifiers; tools and tests poll.
 class MainLoop {
 public:
     virtual ~MainLoop() = default;
