@@ -1,0 +1,253 @@
+#include "system/defaults/file_user_defaults.h"
+
+#include <QByteArray>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "core/brand.h"
+#include "core/json/json_value.h"
+#include "core/log/log.h"
+#include "system/files/atomic_file.h"
+#include "system/paths/xdg_paths.h"
+
+namespace orvanta {
+
+namespace {
+
+const Logger& logger() {
+    static const Logger log(LogCategory::settings);
+    return log;
+}
+
+JSONValue numberJSON(double number) {
+    if (std::isnan(number)) {
+        return "nan";
+    }
+    if (std::isinf(number)) {
+        return number > 0 ? "inf" : "-inf";
+    }
+    return number;
+}
+
+std::optional<double> numberFrom(const JSONValue& json) {
+    if (auto number = json.asDouble()) {
+        return number;
+    }
+    if (const std::string* text = json.asString()) {
+        if (*text == "nan") {
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+        if (*text == "inf") {
+            return std::numeric_limits<double>::infinity();
+        }
+        if (*text == "-inf") {
+            return -std::numeric_limits<double>::infinity();
+        }
+    }
+    return std::nullopt;
+}
+
+JSONValue toJSON(const DefaultsValue& value) {
+    JSONValue entry;
+    std::visit(
+        [&](const auto& held) {
+            using T = std::decay_t<decltype(held)>;
+            if constexpr (std::is_same_v<T, DefaultsData>) {
+                const QByteArray bytes(held.bytes.data(), static_cast<qsizetype>(held.bytes.size()));
+                entry.set("data", bytes.toBase64().toStdString());
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                entry.set("text", held);
+            } else if constexpr (std::is_same_v<T, double>) {
+                entry.set("number", numberJSON(held));
+            } else if constexpr (std::is_same_v<T, bool>) {
+                entry.set("truth", held);
+            } else {
+                entry.set("date", numberJSON(held.secondsSince1970));
+            }
+        },
+        value);
+    return entry;
+}
+
+std::optional<DefaultsValue> fromJSON(const JSONValue& json) {
+    const JSONObject* entry = json.asObject();
+    if (entry == nullptr || entry->size() != 1) {
+        return std::nullopt;
+    }
+    const auto& [kind, held] = *entry->begin();
+    if (kind == "data") {
+        const std::string* text = held.asString();
+        if (text == nullptr) {
+            return std::nullopt;
+        }
+        auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(*text),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded) {
+            return std::nullopt;
+        }
+        return DefaultsData{decoded.decoded.toStdString()};
+    }
+    if (kind == "text") {
+        if (const std::string* text = held.asString()) {
+            return *text;
+        }
+        return std::nullopt;
+    }
+    if (kind == "truth") {
+        if (auto truth = held.asBool()) {
+            return *truth;
+        }
+        return std::nullopt;
+    }
+    if (kind == "number") {
+        if (auto number = numberFrom(held)) {
+            return *number;
+        }
+        return std::nullopt;
+    }
+    if (kind == "date") {
+        if (auto seconds = numberFrom(held)) {
+            return DefaultsDate{*seconds};
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> FileUserDefaults::encode(
+    const std::map<std::string, DefaultsValue, std::less<>>& values) {
+    JSONObject object;
+    for (const auto& [key, value] : values) {
+        object.emplace(key, toJSON(value));
+    }
+    auto text = JSONValue(std::move(object)).write(JSONStyle::pretty);
+    if (!text) {
+        return std::nullopt;
+    }
+    return *text + "\n";
+}
+
+std::optional<std::map<std::string, DefaultsValue, std::less<>>> FileUserDefaults::decode(
+    std::string_view text) {
+    auto json = JSONValue::parse(text);
+    if (!json || !json->isObject()) {
+        return std::nullopt;
+    }
+    std::map<std::string, DefaultsValue, std::less<>> values;
+    for (const auto& [key, entry] : *json->asObject()) {
+        auto value = fromJSON(entry);
+        if (!value) {
+            return std::nullopt;
+        }
+        values.emplace(key, std::move(*value));
+    }
+    return values;
+}
+
+FileUserDefaults::FileUserDefaults(std::filesystem::path path, bool writable)
+    : path_(std::move(path)), writable_(writable) {}
+
+std::unique_ptr<FileUserDefaults> FileUserDefaults::open(std::filesystem::path path, Access access) {
+    std::unique_ptr<FileUserDefaults> domain(
+        new FileUserDefaults(std::move(path), access == Access::readWrite));
+    domain->load();
+    return domain;
+}
+
+std::filesystem::path FileUserDefaults::fileFor(std::string_view domain) {
+    const std::string_view folder = domain == LegacyNames::bundleIdentifier ? "fennick" : Brand::slug;
+    return XDGPaths::configHome() / std::string(folder) / (std::string(domain) + ".json");
+}
+
+std::unique_ptr<FileUserDefaults> FileUserDefaults::standard() {
+    return open(fileFor(Brand::bundleIdentifier));
+}
+
+std::unique_ptr<FileUserDefaults> FileUserDefaults::former() {
+    return open(fileFor(LegacyNames::bundleIdentifier), Access::readOnly);
+}
+
+void FileUserDefaults::load() {
+    auto text = readWholeFile(path_);
+    if (!text && text.error().kind == FileErrorKind::notFound) {
+        return;
+    }
+    std::optional<std::map<std::string, DefaultsValue, std::less<>>> values;
+    if (text) {
+        values = decode(*text);
+        if (values) {
+            values_ = std::move(*values);
+            return;
+        }
+        logger().error("user defaults file could not be decoded ({})", priv(path_));
+    } else {
+        logger().error("user defaults file could not be read ({})", priv(message(text.error())));
+    }
+    if (!writable_) {
+        return;
+    }
+    auto aside = moveAside(path_);
+    if (aside) {
+        logger().notice("user defaults file moved aside to {}, starting empty", priv(*aside));
+        return;
+    }
+    // Writing now would overwrite what could not be read.
+    writable_ = false;
+    logger().error("user defaults file could not be moved aside ({}); changes are kept in memory only",
+                   priv(message(aside.error())));
+}
+
+void FileUserDefaults::save() {
+    if (!writable_) {
+        return;
+    }
+    const auto text = encode(values_);
+    if (!text) {
+        logger().error("user defaults could not be encoded, the file keeps its previous values ({})",
+                       priv(path_));
+        return;
+    }
+    if (auto written = writeFileAtomically(path_, *text); !written) {
+        logger().error("user defaults could not be saved ({})", priv(message(written.error())));
+    }
+}
+
+std::optional<DefaultsValue> FileUserDefaults::value(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    auto found = values_.find(key);
+    if (found == values_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void FileUserDefaults::set(std::string_view key, DefaultsValue value) {
+    std::lock_guard lock(mutex_);
+    values_.insert_or_assign(std::string(key), std::move(value));
+    save();
+}
+
+void FileUserDefaults::remove(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    auto found = values_.find(key);
+    if (found == values_.end()) {
+        return;
+    }
+    values_.erase(found);
+    save();
+}
+
+std::vector<std::string> FileUserDefaults::keys() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> all;
+    all.reserve(values_.size());
+    for (const auto& [key, value] : values_) {
+        all.push_back(key);
+    }
+    return all;
+}
+
+}  // namespace orvanta

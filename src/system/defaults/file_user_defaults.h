@@ -1,0 +1,65 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "system/defaults/user_defaults.h"
+
+namespace orvanta {
+
+// A user-defaults domain kept in one JSON file, each value with its kind:
+//   {"key": {"text": "..."}, "other": {"number": 1.5}, ...}
+// with the kinds "data" (base64), "text", "number" (non-finite ones as "nan", "inf", "-inf"),
+// "truth" and "date" (seconds since 1970). Every change rewrites the file atomically.
+//
+// A file that exists but cannot be read or decoded is moved aside with a time stamp, never
+// overwritten, and the domain starts empty; when even that fails the domain keeps its changes in
+// memory only, so the file is still there for a person to rescue.
+class FileUserDefaults final : public UserDefaults {
+public:
+    enum class Access {
+        readWrite,
+        // Nothing is ever written or moved: for a domain that must stay as it is (the former product's).
+        readOnly,
+    };
+
+    // Reads the file at `path` (a missing file is an empty domain).
+    static std::unique_ptr<FileUserDefaults> open(std::filesystem::path path,
+                                                  Access access = Access::readWrite);
+
+    // Where a domain's file lives: $XDG_CONFIG_HOME/orvanta/<domain>.json, and the former product's
+    // own domain under $XDG_CONFIG_HOME/fennick/.
+    static std::filesystem::path fileFor(std::string_view domain);
+    // The application's own domain.
+    static std::unique_ptr<FileUserDefaults> standard();
+    // The former product's domain, read only.
+    static std::unique_ptr<FileUserDefaults> former();
+
+    std::optional<DefaultsValue> value(std::string_view key) const override;
+    void set(std::string_view key, DefaultsValue value) override;
+    void remove(std::string_view key) override;
+    std::vector<std::string> keys() const override;
+
+    const std::filesystem::path& path() const { return path_; }
+    // False when changes stay in memory (read only, or a file that could not be moved aside).
+    bool writesToFile() const { return writable_; }
+
+    // The file's text for a set of values, and back; decoding fails on anything but that exact form.
+    static std::optional<std::string> encode(const std::map<std::string, DefaultsValue, std::less<>>& values);
+    static std::optional<std::map<std::string, DefaultsValue, std::less<>>> decode(std::string_view text);
+
+private:
+    FileUserDefaults(std::filesystem::path path, bool writable);
+    void load();
+    void save();
+
+    std::filesystem::path path_;
+    bool writable_;
+    mutable std::mutex mutex_;
+    std::map<std::string, DefaultsValue, std::less<>> values_;
+};
+
+}  // namespace orvanta

@@ -1,0 +1,200 @@
+#include "system/files/atomic_file.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+#include <QFile>
+#include <cerrno>
+#include <ctime>
+#include <string>
+#include <system_error>
+
+namespace orvanta {
+
+namespace {
+
+// Closes a descriptor on every way out.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now and answers errno of a failed close (0 when it worked): on some file systems a
+    // write error shows only there.
+    int close() {
+        const int fd = std::exchange(fd_, -1);
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+std::unexpected<FileError> failure(int code, const std::filesystem::path& path) {
+    return std::unexpected(FileError::fromErrno(code, path));
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& path) {
+    auto folder = path.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+// Makes a rename or a new name in the folder survive a power cut.
+void syncFolder(const std::filesystem::path& folder) {
+    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0) {
+        ::fsync(fd.get());
+    }
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::expected<void, FileError> writeFileAtomically(const std::filesystem::path& path,
+                                                   std::string_view bytes) {
+    const auto folder = folderOf(path);
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    if (made) {
+        return failure(made.value(), folder);
+    }
+
+    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    Descriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (fd.get() < 0) {
+        return failure(errno, path);
+    }
+    const std::filesystem::path temporary = pattern;
+    auto abandon = [&](int code) {
+        ::unlink(temporary.c_str());
+        return failure(code, path);
+    };
+
+    struct stat existing {};
+    const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+    if (::fchmod(fd.get(), mode) != 0) {
+        return abandon(errno);
+    }
+    if (!writeAll(fd.get(), bytes)) {
+        return abandon(errno);
+    }
+    if (::fsync(fd.get()) != 0) {
+        return abandon(errno);
+    }
+    if (const int code = fd.close(); code != 0) {
+        return abandon(code);
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        return abandon(errno);
+    }
+    syncFolder(folder);
+    return {};
+}
+
+std::expected<std::string, FileError> readWholeFile(const std::filesystem::path& path) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        return failure(errno, path);
+    }
+    std::string bytes;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return failure(errno, path);
+        }
+        if (got == 0) {
+            return bytes;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+std::expected<void, FileError> moveNoReplace(const std::filesystem::path& from,
+                                             const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        syncFolder(folderOf(to));
+        return {};
+    }
+    const int code = errno;
+    // EINVAL: the file system does not offer the flag; ENOSYS: neither does the kernel.
+    if (code != EINVAL && code != ENOSYS) {
+        return failure(code, code == EEXIST ? to : from);
+    }
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        const int linkCode = errno;
+        return failure(linkCode, linkCode == EEXIST ? to : from);
+    }
+    if (::unlink(from.c_str()) != 0) {
+        const int unlinkCode = errno;
+        // Both names hold the file now; take back the new one rather than leave a copy behind.
+        ::unlink(to.c_str());
+        return failure(unlinkCode, from);
+    }
+    syncFolder(folderOf(to));
+    return {};
+}
+
+std::string badStamp(std::chrono::system_clock::time_point when) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    ::localtime_r(&seconds, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+std::expected<std::filesystem::path, FileError> moveAside(const std::filesystem::path& path,
+                                                          std::chrono::system_clock::time_point when) {
+    const std::string base = path.filename().string() + ".bad-" + badStamp(when);
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const auto target = path.parent_path() / (attempt == 1 ? base : fmt::format("{}-{}", base, attempt));
+        auto moved = moveNoReplace(path, target);
+        if (moved) {
+            return target;
+        }
+        if (moved.error().kind != FileErrorKind::exists) {
+            return std::unexpected(moved.error());
+        }
+    }
+    return failure(EEXIST, path);
+}
+
+std::expected<std::filesystem::path, FileError> moveToTrash(const std::filesystem::path& path) {
+    QFile file(QFile::decodeName(path.c_str()));
+    if (!file.exists()) {
+        return failure(ENOENT, path);
+    }
+    if (!file.moveToTrash()) {
+        // Qt gives no error number; a refused trash is most often a permission or a missing trash folder.
+        return std::unexpected(FileError{FileErrorKind::io, path, 0});
+    }
+    return std::filesystem::path(QFile::encodeName(file.fileName()).toStdString());
+}
+
+}  // namespace orvanta

@@ -1,0 +1,39 @@
+#pragma once
+#include <chrono>
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "system/files/file_error.h"
+
+namespace orvanta {
+
+// Replaces `path` with `bytes` so that a reader, or the next launch after a crash or power cut, sees
+// either the old file or the whole new one: a temporary file in the same folder, written and flushed
+// to disk, renamed over the old one, then the folder flushed. A missing folder is created. The new
+// file keeps the permissions of the one it replaces (0644 when there was none).
+std::expected<void, FileError> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// The whole file as bytes.
+std::expected<std::string, FileError> readWholeFile(const std::filesystem::path& path);
+
+// Renames `from` to `to` unless `to` exists, in one step (exists when it does); where the file system
+// cannot do that, a hard link and an unlink do the same.
+std::expected<void, FileError> moveNoReplace(const std::filesystem::path& from,
+                                             const std::filesystem::path& to);
+
+// Moves a file out of the way without losing anything: to "<name>.bad-yyyyMMdd-HHmmss" (local time
+// of `when`) beside it, with "-2", "-3"... added when that name is taken. Answers the new path.
+std::expected<std::filesystem::path, FileError> moveAside(
+    const std::filesystem::path& path,
+    std::chrono::system_clock::time_point when = std::chrono::system_clock::now());
+
+// "yyyyMMdd-HHmmss" in local time: the stamp of moved-aside files and kept undecodable values.
+std::string badStamp(std::chrono::system_clock::time_point when);
+
+// Moves a file or folder to the desktop's trash (the freedesktop trash). Answers where it went when
+// the system says.
+std::expected<std::filesystem::path, FileError> moveToTrash(const std::filesystem::path& path);
+
+}  // namespace orvanta

@@ -1,0 +1,17 @@
+#pragma once
+#include <filesystem>
+
+namespace orvanta {
+
+// The per-user base folders of the XDG base directory rules. A variable counts only when it holds an
+// absolute path; otherwise the rules' default applies. Computed on each call, never created here.
+namespace XDGPaths {
+// $XDG_CONFIG_HOME, or ~/.config.
+std::filesystem::path configHome();
+// $XDG_DATA_HOME, or ~/.local/share (the same folder the support folder lives in).
+std::filesystem::path dataHome();
+// $XDG_RUNTIME_DIR, or /run/user/<uid> when that exists, or the temporary folder when nothing else does.
+std::filesystem::path runtimeDir();
+}  // namespace XDGPaths
+
+}  // namespace orvanta

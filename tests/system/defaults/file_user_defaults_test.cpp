@@ -1,0 +1,203 @@
+#include "system/defaults/file_user_defaults.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "support/recording_log_sink.h"
+#include "support/temporary_folder.h"
+
+namespace orvanta {
+namespace {
+
+std::string contents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void put(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Every file name in the folder that starts with `prefix`.
+std::vector<std::filesystem::path> filesStartingWith(const std::filesystem::path& folder,
+                                                     std::string_view prefix) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(prefix)) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+class FileUserDefaultsTest : public ::testing::Test {
+protected:
+    testing::TemporaryFolder folder;
+    testing::ScopedRecordingLog log;
+    const std::filesystem::path path = folder / "orvanta" / "com.brindlewick.orvanta.json";
+};
+
+TEST_F(FileUserDefaultsTest, EveryKindReadsBackAsItWasWritten) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<std::pair<std::string, DefaultsValue>> values = {
+        {"overlay.v1", DefaultsData{std::string("{\"unit\": 64}\0\xff\xfe", 16)}},
+        {"empty.data", DefaultsData{}},
+        {"theme", std::string("space-black")},
+        {"empty.text", std::string()},
+        {"unicode", std::string("Ω ⌘ 🎹 \"quoted\" \\ /")},
+        {"size", 64.5},
+        {"negative", -0.375},
+        {"huge", 1e300},
+        {"positiveInfinity", inf},
+        {"negativeInfinity", -inf},
+        {"pinned", true},
+        {"hidden", false},
+        {"codenameMigration.v1", DefaultsDate{1767323045.25}},
+    };
+    {
+        auto domain = FileUserDefaults::open(path);
+        for (const auto& [key, value] : values) {
+            domain->set(key, value);
+        }
+        domain->set("notANumber", nan);
+    }
+    auto reopened = FileUserDefaults::open(path);
+    for (const auto& [key, value] : values) {
+        EXPECT_EQ(reopened->value(key), value) << key;
+    }
+    ASSERT_TRUE(reopened->number("notANumber"));
+    EXPECT_TRUE(std::isnan(*reopened->number("notANumber")));
+    EXPECT_EQ(reopened->text("size"), std::nullopt) << "a number stays a number";
+    EXPECT_EQ(reopened->truth("pinned"), true);
+    const auto keys = reopened->keys();
+    EXPECT_EQ(keys.size(), values.size() + 1);
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    EXPECT_TRUE(log.records().empty());
+}
+
+TEST_F(FileUserDefaultsTest, ChangesAndRemovalsReachTheFileAtOnce) {
+    auto domain = FileUserDefaults::open(path);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "opening writes nothing";
+    domain->set("theme", std::string("paper"));
+    EXPECT_EQ(contents(path), "{\n  \"theme\": {\n    \"text\": \"paper\"\n  }\n}\n");
+    domain->set("unit", 48.0);
+    domain->remove("theme");
+    domain->remove("never-there");
+    auto reopened = FileUserDefaults::open(path);
+    EXPECT_EQ(reopened->keys(), std::vector<std::string>{"unit"});
+    EXPECT_EQ(reopened->number("unit"), 48.0);
+}
+
+TEST_F(FileUserDefaultsTest, AFileThatCannotBeReadIsMovedAsideAndTheDomainStartsEmpty) {
+    const std::string bad[] = {
+        "not json at all",
+        "[1, 2]",
+        "{\"theme\": \"bare text without a kind\"}",
+        "{\"theme\": {\"text\": 1}}",
+        "{\"theme\": {\"text\": \"a\", \"number\": 1}}",
+        "{\"unit\": {\"number\": \"twelve\"}}",
+        "{\"overlay.v1\": {\"data\": \"***not base64***\"}}",
+        "{\"when\": {\"calendar\": 3}}",
+        "{\"theme\": {\"text\": \"paper\"}",
+        std::string("{\"theme\": {\"text\": \"\xff\"}}"),
+    };
+    for (const auto& text : bad) {
+        testing::TemporaryFolder here;
+        testing::ScopedRecordingLog records;
+        const auto file = here / "com.brindlewick.orvanta.json";
+        put(file, text);
+        auto domain = FileUserDefaults::open(file);
+        EXPECT_TRUE(domain->keys().empty()) << text;
+        EXPECT_FALSE(std::filesystem::exists(file)) << text;
+        const auto aside = filesStartingWith(here.path(), "com.brindlewick.orvanta.json.bad-");
+        ASSERT_EQ(aside.size(), 1u) << text;
+        EXPECT_EQ(contents(aside[0]), text);
+        EXPECT_TRUE(records.sink().logged("moved aside")) << text;
+
+        // Later changes write a new file and leave the moved one alone.
+        domain->set("theme", std::string("paper"));
+        EXPECT_EQ(FileUserDefaults::open(file)->text("theme"), "paper") << text;
+        EXPECT_EQ(contents(aside[0]), text);
+    }
+}
+
+TEST_F(FileUserDefaultsTest, TwoBadFilesInTheSameSecondAreBothKept) {
+    put(path, "first bad");
+    FileUserDefaults::open(path);
+    put(path, "second bad");
+    FileUserDefaults::open(path);
+    auto aside = filesStartingWith(path.parent_path(), "com.brindlewick.orvanta.json.bad-");
+    ASSERT_EQ(aside.size(), 2u);
+    std::vector<std::string> kept{contents(aside[0]), contents(aside[1])};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"first bad", "second bad"}));
+}
+
+TEST_F(FileUserDefaultsTest, AReadOnlyDomainNeverWritesNorMovesItsFile) {
+    put(path, "{\"theme\": {\"text\": \"paper\"}}");
+    auto domain = FileUserDefaults::open(path, FileUserDefaults::Access::readOnly);
+    EXPECT_EQ(domain->text("theme"), "paper");
+    domain->set("theme", std::string("ink"));
+    EXPECT_EQ(domain->text("theme"), "ink") << "kept in memory";
+    EXPECT_EQ(contents(path), "{\"theme\": {\"text\": \"paper\"}}");
+
+    put(path, "broken");
+    auto broken = FileUserDefaults::open(path, FileUserDefaults::Access::readOnly);
+    EXPECT_TRUE(broken->keys().empty());
+    EXPECT_EQ(contents(path), "broken");
+    EXPECT_TRUE(filesStartingWith(path.parent_path(), "com.brindlewick.orvanta.json.bad-").empty());
+}
+
+TEST_F(FileUserDefaultsTest, AFileThatCannotBeMovedAsideIsNeverOverwritten) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind root";
+    }
+    put(path, "broken");
+    std::filesystem::permissions(path.parent_path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    auto domain = FileUserDefaults::open(path);
+    EXPECT_FALSE(domain->writesToFile());
+    domain->set("theme", std::string("paper"));
+    EXPECT_EQ(domain->text("theme"), "paper");
+    std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(contents(path), "broken");
+    EXPECT_TRUE(log.sink().logged("could not be moved aside"));
+}
+
+TEST(FileUserDefaultsPlaces, OneFilePerDomainInTheConfigurationFolder) {
+    testing::ScopedEnvironment environment;
+    environment.set("HOME", "/home/ada");
+    environment.set("XDG_CONFIG_HOME", "/config");
+    EXPECT_EQ(FileUserDefaults::fileFor("com.brindlewick.orvanta"),
+              "/config/orvanta/com.brindlewick.orvanta.json");
+    EXPECT_EQ(FileUserDefaults::fileFor("com.brindlewick.fennick"),
+              "/config/fennick/com.brindlewick.fennick.json");
+    environment.set("XDG_CONFIG_HOME", "relative");
+    EXPECT_EQ(FileUserDefaults::fileFor("com.brindlewick.orvanta"),
+              "/home/ada/.config/orvanta/com.brindlewick.orvanta.json");
+}
+
+TEST(FileUserDefaultsPlaces, TheStandardAndFormerDomainsUseTheirFiles) {
+    testing::TemporaryFolder folder;
+    testing::ScopedEnvironment environment;
+    environment.set("XDG_CONFIG_HOME", folder.path().c_str());
+    put(folder / "fennick" / "com.brindlewick.fennick.json", "{\"theme\": {\"text\": \"old\"}}");
+    auto former = FileUserDefaults::former();
+    EXPECT_EQ(former->text("theme"), "old");
+    EXPECT_FALSE(former->writesToFile());
+    auto standard = FileUserDefaults::standard();
+    standard->set("theme", std::string("new"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "orvanta" / "com.brindlewick.orvanta.json"));
+}
+
+}  // namespace
+}  // namespace orvanta

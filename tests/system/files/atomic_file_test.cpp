@@ -1,0 +1,189 @@
+#include "system/files/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+#include "support/temporary_folder.h"
+
+namespace orvanta {
+namespace {
+
+std::string contents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void put(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Every name in the folder, so stray temporary files show.
+std::vector<std::string> names(const std::filesystem::path& folder) {
+    std::vector<std::string> all;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        all.push_back(entry.path().filename().string());
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+mode_t modeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    return info.st_mode & 07777;
+}
+
+TEST(AtomicFile, WritesANewFileInAFolderItMakesAndLeavesNothingElse) {
+    testing::TemporaryFolder folder;
+    const auto path = folder / "orvanta" / "settings.json";
+    const std::string bytes("{\"a\": 1}\n\0tail", 14);
+    ASSERT_TRUE(writeFileAtomically(path, bytes));
+    EXPECT_EQ(contents(path), bytes);
+    EXPECT_EQ(modeOf(path), 0644u);
+    EXPECT_EQ(names(folder / "orvanta"), (std::vector<std::string>{"settings.json"}));
+}
+
+TEST(AtomicFile, ReplacesAFileKeepingItsPermissions) {
+    testing::TemporaryFolder folder;
+    const auto path = folder / "layers.json";
+    put(path, "old and longer than the new text");
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    ASSERT_TRUE(writeFileAtomically(path, "new"));
+    EXPECT_EQ(contents(path), "new");
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(names(folder.path()), (std::vector<std::string>{"layers.json"}));
+}
+
+TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+    testing::TemporaryFolder folder;
+    // A folder where the file should be: the final rename cannot replace it.
+    const auto path = folder / "taken";
+    std::filesystem::create_directory(path);
+    put(path / "inside", "kept");
+    auto written = writeFileAtomically(path, "new");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().path, path);
+    EXPECT_EQ(contents(path / "inside"), "kept");
+    EXPECT_EQ(names(folder.path()), (std::vector<std::string>{"taken"}));
+
+    // A plain file on the way to the folder.
+    put(folder / "plain", "x");
+    auto blocked = writeFileAtomically(folder / "plain" / "file.json", "new");
+    ASSERT_FALSE(blocked);
+    EXPECT_EQ(blocked.error().kind, FileErrorKind::notFound);
+}
+
+TEST(AtomicFile, ReadsWholeFilesAndSaysWhenOneIsMissing) {
+    testing::TemporaryFolder folder;
+    const std::string big(100000, 'k');
+    put(folder / "big", big);
+    EXPECT_EQ(readWholeFile(folder / "big").value_or(""), big);
+    auto missing = readWholeFile(folder / "missing");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), (FileError{FileErrorKind::notFound, folder / "missing", ENOENT}));
+}
+
+TEST(AtomicFile, MoveNoReplaceNeverOverwrites) {
+    testing::TemporaryFolder folder;
+    put(folder / "a", "first");
+    put(folder / "b", "second");
+    auto refused = moveNoReplace(folder / "a", folder / "b");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, FileErrorKind::exists);
+    EXPECT_EQ(refused.error().path, folder / "b");
+    EXPECT_EQ(contents(folder / "a"), "first");
+    EXPECT_EQ(contents(folder / "b"), "second");
+
+    ASSERT_TRUE(moveNoReplace(folder / "a", folder / "c"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "a"));
+    EXPECT_EQ(contents(folder / "c"), "first");
+
+    auto gone = moveNoReplace(folder / "a", folder / "d");
+    ASSERT_FALSE(gone);
+    EXPECT_EQ(gone.error().kind, FileErrorKind::notFound);
+}
+
+class LocalTimeInUTC : public ::testing::Test {
+protected:
+    void SetUp() override {
+        environment_.set("TZ", "UTC");
+        ::tzset();
+    }
+    void TearDown() override { ::tzset(); }
+
+    // 2026-01-02 03:04:05 UTC
+    const std::chrono::system_clock::time_point when{std::chrono::seconds(1767323045)};
+
+private:
+    testing::ScopedEnvironment environment_;
+};
+
+TEST_F(LocalTimeInUTC, MovedAsideFilesGetAStampAndNeverTakeAnotherOnesName) {
+    EXPECT_EQ(badStamp(when), "20260102-030405");
+
+    testing::TemporaryFolder folder;
+    const auto path = folder / "com.brindlewick.orvanta.json";
+    std::vector<std::filesystem::path> moved;
+    for (const char* text : {"one", "two", "three"}) {
+        put(path, text);
+        auto aside = moveAside(path, when);
+        ASSERT_TRUE(aside) << message(aside.error());
+        moved.push_back(*aside);
+    }
+    EXPECT_EQ(moved, (std::vector<std::filesystem::path>{
+                         folder / "com.brindlewick.orvanta.json.bad-20260102-030405",
+                         folder / "com.brindlewick.orvanta.json.bad-20260102-030405-2",
+                         folder / "com.brindlewick.orvanta.json.bad-20260102-030405-3"}));
+    EXPECT_EQ(contents(moved[0]), "one");
+    EXPECT_EQ(contents(moved[2]), "three");
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(AtomicFile, TrashFollowsTheDesktopTrashInTheDataFolder) {
+    testing::TemporaryFolder folder;
+    testing::ScopedEnvironment environment;
+    environment.set("XDG_DATA_HOME", (folder / "data").c_str());
+    std::filesystem::create_directories(folder / "data");
+    put(folder / "Old Theme.orvantatheme", "{}");
+    auto trashed = moveToTrash(folder / "Old Theme.orvantatheme");
+    ASSERT_TRUE(trashed) << message(trashed.error());
+    EXPECT_FALSE(std::filesystem::exists(folder / "Old Theme.orvantatheme"));
+    EXPECT_EQ(trashed->parent_path(), folder / "data" / "Trash" / "files");
+    EXPECT_EQ(contents(*trashed), "{}");
+
+    auto missing = moveToTrash(folder / "missing");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind, FileErrorKind::notFound);
+}
+
+TEST(FileError, KindsFromSystemErrors) {
+    const struct {
+        int code;
+        FileErrorKind kind;
+        std::string_view name;
+    } cases[] = {
+        {ENOENT, FileErrorKind::notFound, "notFound"},
+        {EEXIST, FileErrorKind::exists, "exists"},
+        {EACCES, FileErrorKind::permissionDenied, "permissionDenied"},
+        {EROFS, FileErrorKind::permissionDenied, "permissionDenied"},
+        {ENOSPC, FileErrorKind::noSpace, "noSpace"},
+        {EIO, FileErrorKind::io, "io"},
+    };
+    for (const auto& c : cases) {
+        const auto error = FileError::fromErrno(c.code, "/tmp/x");
+        EXPECT_EQ(error.kind, c.kind) << c.code;
+        EXPECT_EQ(caseName(error.kind), c.name) << c.code;
+    }
+    EXPECT_EQ(message(FileError::fromErrno(ENOENT, "/home/ada/a.json")),
+              "/home/ada/a.json does not exist (No such file or directory).");
+}
+
+}  // namespace
+}  // namespace orvanta
