@@ -9,17 +9,12 @@
 #include "core/keys/synthetic_events.h"
 #include "core/log/log.h"
 #include "fake_tap_system.h"
+#include "support/recording_log_sink.h"
 
 namespace orvanta {
 namespace {
 
 using Journal = std::vector<std::string>;
-
-class RecordingSink final : public LogSink {
-public:
-    void write(const LogRecord& record) override { records.push_back(record); }
-    std::vector<LogRecord> records;
-};
 
 class EventTapTest : public ::testing::Test {
 protected:
@@ -35,7 +30,7 @@ protected:
     FakeTapSystem fake;
     std::vector<KeyEvent> events;
     int reenabled = 0;
-    std::shared_ptr<RecordingSink> sink_ = std::make_shared<RecordingSink>();
+    std::shared_ptr<testing::RecordingLogSink> sink_ = std::make_shared<testing::RecordingLogSink>();
 
 private:
     std::shared_ptr<LogSink> previousSink_;

@@ -7,6 +7,7 @@
 #include "core/keys/synthetic_events.h"
 #include "core/log/log.h"
 #include "fake_layer_tap_services.h"
+#include "support/recording_log_sink.h"
 
 namespace orvanta {
 namespace {
@@ -19,12 +20,6 @@ constexpr uint16_t codeS = 1;
 constexpr uint64_t second = 1'000'000'000;
 
 const UUID layer = *UUID::parse("AAAAAAAA-0000-4000-8000-000000000001");
-
-class RecordingSink final : public LogSink {
-public:
-    std::vector<LogRecord> records;
-    void write(const LogRecord& record) override { records.push_back(record); }
-};
 
 struct LayerRun {
     UUID layer;
@@ -125,7 +120,7 @@ TEST_F(LayerTapHandlerTest, PassedCountClearsOnlyOnceEveryHandOffHasRun) {
 }
 
 TEST_F(LayerTapHandlerTest, DisabledNoticeReenablesResetsTheGateAndLogs) {
-    auto sink = std::make_shared<RecordingSink>();
+    auto sink = std::make_shared<testing::RecordingLogSink>();
     auto previous = Logging::installSink(sink);
     handler->setPort(std::make_shared<FakeTapPort>());
 

@@ -6,14 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/recording_log_sink.h"
+
 namespace orvanta {
 namespace {
-
-class RecordingSink final : public LogSink {
-public:
-    void write(const LogRecord& record) override { records.push_back(record); }
-    std::vector<LogRecord> records;
-};
 
 // Counts how often it is formatted, to show when the facade formats at all.
 struct Counted {
@@ -36,7 +32,7 @@ struct fmt::formatter<orvanta::Counted> {
 namespace orvanta {
 namespace {
 
-class LoggingTest : public testing::Test {
+class LoggingTest : public ::testing::Test {
 protected:
     void SetUp() override { previous_ = Logging::installSink(sink_); }
     void TearDown() override {
@@ -44,7 +40,7 @@ protected:
         Logging::setShowPrivate(false);
     }
 
-    std::shared_ptr<RecordingSink> sink_ = std::make_shared<RecordingSink>();
+    std::shared_ptr<testing::RecordingLogSink> sink_ = std::make_shared<testing::RecordingLogSink>();
 
 private:
     std::shared_ptr<LogSink> previous_;
@@ -113,7 +109,7 @@ TEST_F(LoggingTest, WithoutSinkNothingIsFormatted) {
     EXPECT_EQ(formats, 1);
     EXPECT_EQ(sink_->records.size(), 1u);
 
-    const auto replacement = std::make_shared<RecordingSink>();
+    const auto replacement = std::make_shared<testing::RecordingLogSink>();
     EXPECT_EQ(Logging::installSink(replacement), nullptr);
     logger.info("{}", Counted{&formats});
     EXPECT_EQ(replacement->records.size(), 1u);
