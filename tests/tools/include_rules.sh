@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Fails, naming each line, when a module includes what it may not:
+#   src/core: no Qt, no X11/xcb/xkb, no header of another module;
+#   src/render: nothing of src/input.
+# Usage: include_rules.sh <src folder>
+set -uo pipefail
+src=${1:?usage: include_rules.sh <src folder>}
+cd "$src" || exit 2
+
+found=0
+report() {
+    local rule=$1
+    shift
+    local hits
+    hits=$(grep -rnE --include='*.h' --include='*.cpp' "$@")
+    if [ -n "$hits" ]; then
+        echo "$rule:"
+        echo "$hits" | sed 's/^/  /'
+        found=1
+    fi
+}
+
+report "src/core includes Qt" '^\s*#\s*include\s*[<"](Q[A-Za-z]|qt)' core
+report "src/core includes X11, xcb or xkb" '^\s*#\s*include\s*[<"](X11/|xcb/|xkbcommon/)' core
+report "src/core includes another module" \
+    '^\s*#\s*include\s*"(system|input|render|audio|recording|shortcuts|updates|app|main)/' core
+report "src/render includes src/input" '^\s*#\s*include\s*"input/' render
+
+if [ "$found" -eq 0 ]; then
+    echo "include rules hold"
+fi
+exit "$found"
