@@ -6,10 +6,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "core/pointer/effect_curves.h"
 #include "render/board/backdrops.h"
 #include "render/keyboard/keyboard_renderer.h"
 #include "render/pill/pill_renderer.h"
-#include "core/pointer/effect_curves.h"
 
 namespace orvanta::RenderGates {
 

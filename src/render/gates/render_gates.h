@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/keys/key_id.h"
+#include "core/pointer/mouse_colours.h"
 #include "core/theme/fill.h"
 #include "core/theme/theme_color.h"
 #include "render/board/key_colours.h"
 #include "render/gates/gate_failure.h"
 #include "render/legends/face_model.h"
 #include "render/pill/pill_chip_view.h"
-#include "core/pointer/mouse_colours.h"
 
 namespace orvanta {
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <optional>
 
+#include "core/pointer/effect_curves.h"
+#include "core/pointer/mouse_colours.h"
 #include "render/gfx/layer.h"
 #include "render/gfx/shape_layer.h"
-#include "core/pointer/effect_curves.h"
 #include "render/pointer/effect_pool.h"
-#include "core/pointer/mouse_colours.h"
 
 namespace orvanta {
 

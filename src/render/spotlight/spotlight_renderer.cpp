@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "render/gfx/transaction.h"
 #include "core/pointer/effect_curves.h"
+#include "render/gfx/transaction.h"
 
 namespace orvanta {
 

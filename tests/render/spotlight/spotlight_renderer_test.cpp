@@ -3,9 +3,9 @@
 #include <QImage>
 #include <cmath>
 
+#include "core/pointer/effect_curves.h"
 #include "render/gfx/compositor.h"
 #include "render/gfx/offscreen.h"
-#include "core/pointer/effect_curves.h"
 #include "render/spotlight/spotlight_renderer.h"
 #include "spotlight_test_support.h"
 
