@@ -28,8 +28,8 @@ constexpr std::array subcommands{
     Subcommand{"post", "--text T | --keys S", "post text or keys through the live poster", runPost},
     Subcommand{"render", "board|pill|...", "render pictures off screen to PNG", runRender},
     Subcommand{"gates", "[--decode]", "legibility report of an image, or a report read back", runGates},
-    Subcommand{"sound", "bank|stats|render|devices", "key sound banks, their measures, offline renders, outputs",
-               runSound},
+    Subcommand{"sound", "bank|stats|render|devices",
+               "key sound banks, their measures, offline renders, outputs", runSound},
     Subcommand{"help", "", "this text", runHelp},
 };
 
