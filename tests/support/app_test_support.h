@@ -3,7 +3,8 @@
 
 #include <QApplication>
 
-// Shared by the application's test programs: widgets need a QApplication, one for the whole program.
+// Shared by the test programs that need widgets (dialogs, menus, windows): one QApplication for the
+// whole program.
 namespace orvanta::testing {
 
 class WidgetsEnvironment final : public ::testing::Environment {
@@ -13,13 +14,22 @@ public:
         if (qEnvironmentVariableIsEmpty("DISPLAY")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
-        static int argc = 1;
-        static char name[] = "orvanta_app_tests";
-        static char* argv[] = {name, nullptr};
-        // Never destroyed: Qt's input devices do not survive the order of static destruction.
-        static QApplication* application = new QApplication(argc, argv);
-        (void)application;
+        if (QCoreApplication::instance() == nullptr) {
+            application_ = new QApplication(argc_, argv_);
+        }
     }
+    // Destroyed after the last test and before static destruction: Qt's input devices do not survive
+    // that order, and fonts loaded by menus and dialogs are released here.
+    void TearDown() override {
+        delete application_;
+        application_ = nullptr;
+    }
+
+private:
+    int argc_ = 1;
+    char name_[20] = "orvanta_app_tests";
+    char* argv_[2] = {name_, nullptr};
+    QApplication* application_ = nullptr;
 };
 
 inline ::testing::Environment* const widgetsEnvironment =

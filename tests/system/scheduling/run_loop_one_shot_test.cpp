@@ -9,8 +9,8 @@
 #include <cmath>
 #include <limits>
 
+#include "support/app_test_support.h"
 #include "support/qt_event_loop.h"
-#include "support/widgets_application.h"
 
 namespace orvanta {
 namespace {
