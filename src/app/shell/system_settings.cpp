@@ -1,0 +1,107 @@
+#include "app/shell/system_settings.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QString>
+#include <QVariant>
+
+#include "input/xkb/key_repeat.h"
+
+namespace orvanta {
+
+namespace {
+
+constexpr int portalTimeoutMs = 500;
+
+// The portal's answer to one key: ReadOne where the portal has it, else the older Read, whose answer
+// comes wrapped in one more variant.
+QDBusMessage callPortal(QDBusConnection& bus, const char* method, const QString& nameSpace,
+                        const QString& key) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall("org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+                                       "org.freedesktop.portal.Settings", method);
+    call << nameSpace << key;
+    return bus.call(call, QDBus::Block, portalTimeoutMs);
+}
+
+std::optional<QVariant> readPortal(std::string_view nameSpace, std::string_view key) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return std::nullopt;
+    }
+    const QString space = QString::fromUtf8(nameSpace.data(), static_cast<qsizetype>(nameSpace.size()));
+    const QString name = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+    QDBusMessage answer = callPortal(bus, "ReadOne", space, name);
+    if (answer.type() == QDBusMessage::ErrorMessage &&
+        answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {
+        answer = callPortal(bus, "Read", space, name);
+    }
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
+        return std::nullopt;
+    }
+    QVariant value = answer.arguments().constFirst();
+    // Unwrap every variant layer (Read adds one).
+    while (value.metaType() == QMetaType::fromType<QDBusVariant>()) {
+        value = value.value<QDBusVariant>().variant();
+    }
+    return value;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> PortalDesktopSettings::readUInt(std::string_view nameSpace,
+                                                             std::string_view key) {
+    auto value = readPortal(nameSpace, key);
+    if (!value || value->metaType() != QMetaType::fromType<uint>()) {
+        return std::nullopt;
+    }
+    return value->toUInt();
+}
+
+std::optional<bool> PortalDesktopSettings::readBool(std::string_view nameSpace, std::string_view key) {
+    auto value = readPortal(nameSpace, key);
+    if (!value || value->metaType() != QMetaType::fromType<bool>()) {
+        return std::nullopt;
+    }
+    return value->toBool();
+}
+
+AccessibilityDisplayOptions AccessibilityDisplayOptions::from(DesktopSettingsReading& desktop) {
+    AccessibilityDisplayOptions options;
+    // The standard keys first; the GNOME settings the portal also passes on where the standard ones are
+    // missing (older portals). Unknown values of the standard keys count as no preference.
+    if (auto contrast = desktop.readUInt("org.freedesktop.appearance", "contrast")) {
+        options.increaseContrast = *contrast == 1;
+    } else if (auto high = desktop.readBool("org.gnome.desktop.a11y.interface", "high-contrast")) {
+        options.increaseContrast = *high;
+    }
+    if (auto motion = desktop.readUInt("org.freedesktop.appearance", "reduced-motion")) {
+        options.reduceMotion = *motion == 1;
+    } else if (auto animations = desktop.readBool("org.gnome.desktop.interface", "enable-animations")) {
+        options.reduceMotion = !*animations;
+    }
+    // No desktop names a reduced-transparency setting; it stays off.
+    return options;
+}
+
+AccessibilityDisplayOptions AccessibilityDisplayOptions::live() {
+    PortalDesktopSettings portal;
+    return from(portal);
+}
+
+TypingSettings TypingSettings::from(KeyRepeatReading& keyboard) {
+    TypingSettings settings;
+    if (auto repeat = keyboard.keyRepeat()) {
+        settings.repeatDelay = repeat->delay;
+        settings.repeatInterval = repeat->interval;
+    }
+    return settings;
+}
+
+TypingSettings TypingSettings::live() {
+    XkbKeyRepeat keyboard;
+    return from(keyboard);
+}
+
+}  // namespace orvanta

@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace orvanta {
+
+class KeyRepeatReading;
+
+// Values of the desktop's settings, as its settings portal (or a test) answers them.
+class DesktopSettingsReading {
+public:
+    virtual ~DesktopSettingsReading() = default;
+    // Nothing when the desktop does not answer for that key or answers another type.
+    virtual std::optional<std::uint32_t> readUInt(std::string_view nameSpace, std::string_view key) = 0;
+    virtual std::optional<bool> readBool(std::string_view nameSpace, std::string_view key) = 0;
+};
+
+// The desktop's settings portal on the session bus (org.freedesktop.portal.Settings). Each read is one
+// call with a short time-out; without a session bus or a portal every read answers nothing at once.
+class PortalDesktopSettings final : public DesktopSettingsReading {
+public:
+    std::optional<std::uint32_t> readUInt(std::string_view nameSpace, std::string_view key) override;
+    std::optional<bool> readBool(std::string_view nameSpace, std::string_view key) override;
+};
+
+// The desktop's accessibility display settings that change how the overlay is drawn. A desktop that
+// does not say leaves them all off.
+struct AccessibilityDisplayOptions {
+    bool increaseContrast = false;
+    bool reduceMotion = false;
+    bool reduceTransparency = false;
+
+    bool operator==(const AccessibilityDisplayOptions&) const = default;
+
+    // The current values, asked anew on every call.
+    static AccessibilityDisplayOptions live();
+    static AccessibilityDisplayOptions from(DesktopSettingsReading& desktop);
+};
+
+// The keyboard's repeat timing and whether the top-row keys act as standard function keys.
+struct TypingSettings {
+    // The X server's own defaults, used when it cannot be asked.
+    static constexpr double defaultRepeatDelay = 0.66;
+    static constexpr double defaultRepeatInterval = 0.04;
+
+    double repeatDelay = defaultRepeatDelay;
+    double repeatInterval = defaultRepeatInterval;
+    // Fn is invisible here, so the function keys always act as media keys as far as we know.
+    bool fnKeysAreStandard = false;
+
+    bool operator==(const TypingSettings&) const = default;
+
+    // The current values, read anew on every call (from the X server's keyboard controls).
+    static TypingSettings live();
+    static TypingSettings from(KeyRepeatReading& keyboard);
+};
+
+}  // namespace orvanta

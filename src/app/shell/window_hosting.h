@@ -1,0 +1,21 @@
+#pragma once
+#include <functional>
+
+class QFileDialog;
+class QMessageBox;
+class QWidget;
+
+namespace orvanta {
+
+// Shows a file panel or an alert attached to a window when there is one (window-modal, `run` returns
+// at once and `done` follows later), else application-modal (`done` is called before `run` returns).
+// `done` always runs on the main thread, exactly once. The dialog must outlive the answer.
+namespace WindowHosting {
+// `done` is told whether the person confirmed.
+void run(QFileDialog& panel, QWidget* window, std::function<void(bool confirmed)> done);
+// `done` is told the dialog's result: the standard button that ended it, or the index of a button
+// of its own.
+void run(QMessageBox& alert, QWidget* window, std::function<void(int response)> done);
+}  // namespace WindowHosting
+
+}  // namespace orvanta
