@@ -5,6 +5,7 @@
 #include <QDBusVariant>
 #include <QString>
 #include <QVariant>
+#include <utility>
 
 #include "input/xkb/key_repeat.h"
 
@@ -25,8 +26,7 @@ QDBusMessage callPortal(QDBusConnection& bus, const char* method, const QString&
     return bus.call(call, QDBus::Block, portalTimeoutMs);
 }
 
-std::optional<QVariant> readPortal(std::string_view nameSpace, std::string_view key) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+std::optional<QVariant> readPortal(QDBusConnection& bus, std::string_view nameSpace, std::string_view key) {
     if (!bus.isConnected()) {
         return std::nullopt;
     }
@@ -50,9 +50,11 @@ std::optional<QVariant> readPortal(std::string_view nameSpace, std::string_view 
 
 }  // namespace
 
+PortalDesktopSettings::PortalDesktopSettings(QDBusConnection bus) : bus_(std::move(bus)) {}
+
 std::optional<std::uint32_t> PortalDesktopSettings::readUInt(std::string_view nameSpace,
                                                              std::string_view key) {
-    auto value = readPortal(nameSpace, key);
+    auto value = readPortal(bus_, nameSpace, key);
     if (!value || value->metaType() != QMetaType::fromType<uint>()) {
         return std::nullopt;
     }
@@ -60,7 +62,7 @@ std::optional<std::uint32_t> PortalDesktopSettings::readUInt(std::string_view na
 }
 
 std::optional<bool> PortalDesktopSettings::readBool(std::string_view nameSpace, std::string_view key) {
-    auto value = readPortal(nameSpace, key);
+    auto value = readPortal(bus_, nameSpace, key);
     if (!value || value->metaType() != QMetaType::fromType<bool>()) {
         return std::nullopt;
     }

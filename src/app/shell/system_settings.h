@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include <QDBusConnection>
+
 namespace orvanta {
 
 class KeyRepeatReading;
@@ -20,8 +22,13 @@ public:
 // call with a short time-out; without a session bus or a portal every read answers nothing at once.
 class PortalDesktopSettings final : public DesktopSettingsReading {
 public:
+    explicit PortalDesktopSettings(QDBusConnection bus = QDBusConnection::sessionBus());
+
     std::optional<std::uint32_t> readUInt(std::string_view nameSpace, std::string_view key) override;
     std::optional<bool> readBool(std::string_view nameSpace, std::string_view key) override;
+
+private:
+    QDBusConnection bus_;
 };
 
 // The desktop's accessibility display settings that change how the overlay is drawn. A desktop that

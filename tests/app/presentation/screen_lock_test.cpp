@@ -6,9 +6,9 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
-#include <QProcess>
 
 #include "support/app_test_support.h"
+#include "support/private_bus.h"
 
 namespace orvanta {
 namespace {
@@ -35,24 +35,14 @@ void spinUntil(const std::function<bool()>& done) {
     }
 }
 
-class ScreenLockBus : public ::testing::Test {
+class ScreenLockBus : public testing::PrivateBusTest {
 protected:
-    void SetUp() override {
-        daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-        if (!daemon.waitForStarted(5000) || !daemon.waitForReadyRead(5000)) {
-            GTEST_SKIP() << "dbus-daemon could not start";
-        }
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
-    }
     void TearDown() override {
         QDBusConnection::disconnectFromBus("saver");
         QDBusConnection::disconnectFromBus("watcher");
         QDBusConnection::disconnectFromBus("nobus");
-        daemon.kill();
-        daemon.waitForFinished();
+        PrivateBusTest::TearDown();
     }
-    QProcess daemon;
-    QString address;
 };
 
 TEST_F(ScreenLockBus, FollowsTheScreenSaver) {

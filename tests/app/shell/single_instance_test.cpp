@@ -4,40 +4,16 @@
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <atomic>
 #include <thread>
 
 #include "support/app_test_support.h"
+#include "support/private_bus.h"
 
 namespace orvanta {
 namespace {
 
-// A session bus of the test's own, so that nothing on the machine's bus is touched.
-class PrivateBus : public ::testing::Test {
-protected:
-    void SetUp() override {
-        daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-        if (!daemon.waitForStarted(5000) || !daemon.waitForReadyRead(5000)) {
-            GTEST_SKIP() << "dbus-daemon could not start";
-        }
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
-    }
-    void TearDown() override {
-        for (const QString& name : names) {
-            QDBusConnection::disconnectFromBus(name);
-        }
-        daemon.kill();
-        daemon.waitForFinished();
-    }
-    QDBusConnection connect(const QString& name) {
-        names << name;
-        return QDBusConnection::connectToBus(address, name);
-    }
-    QProcess daemon;
-    QString address;
-    QStringList names;
-};
+using PrivateBus = testing::PrivateBusTest;
 
 TEST_F(PrivateBus, ASecondStartHandsItsArgumentsToTheFirst) {
     SingleInstance first(connect("first"));

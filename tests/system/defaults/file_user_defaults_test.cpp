@@ -4,27 +4,13 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "support/recording_log_sink.h"
 #include "support/temporary_folder.h"
 
 namespace orvanta {
 namespace {
-
-std::string contents(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void put(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // Every file name in the folder that starts with `prefix`.
 std::vector<std::filesystem::path> filesStartingWith(const std::filesystem::path& folder,
@@ -88,7 +74,7 @@ TEST_F(FileUserDefaultsTest, ChangesAndRemovalsReachTheFileAtOnce) {
     auto domain = FileUserDefaults::open(path);
     EXPECT_FALSE(std::filesystem::exists(path)) << "opening writes nothing";
     domain->set("theme", std::string("paper"));
-    EXPECT_EQ(contents(path), "{\n  \"theme\": {\n    \"text\": \"paper\"\n  }\n}\n");
+    EXPECT_EQ(testing::fileContents(path), "{\n  \"theme\": {\n    \"text\": \"paper\"\n  }\n}\n");
     domain->set("unit", 48.0);
     domain->remove("theme");
     domain->remove("never-there");
@@ -114,46 +100,46 @@ TEST_F(FileUserDefaultsTest, AFileThatCannotBeReadIsMovedAsideAndTheDomainStarts
         testing::TemporaryFolder here;
         testing::ScopedRecordingLog records;
         const auto file = here / "com.brindlewick.orvanta.json";
-        put(file, text);
+        testing::writeFile(file, text);
         auto domain = FileUserDefaults::open(file);
         EXPECT_TRUE(domain->keys().empty()) << text;
         EXPECT_FALSE(std::filesystem::exists(file)) << text;
         const auto aside = filesStartingWith(here.path(), "com.brindlewick.orvanta.json.bad-");
         ASSERT_EQ(aside.size(), 1u) << text;
-        EXPECT_EQ(contents(aside[0]), text);
+        EXPECT_EQ(testing::fileContents(aside[0]), text);
         EXPECT_TRUE(records.sink().logged("moved aside")) << text;
 
         // Later changes write a new file and leave the moved one alone.
         domain->set("theme", std::string("paper"));
         EXPECT_EQ(FileUserDefaults::open(file)->text("theme"), "paper") << text;
-        EXPECT_EQ(contents(aside[0]), text);
+        EXPECT_EQ(testing::fileContents(aside[0]), text);
     }
 }
 
 TEST_F(FileUserDefaultsTest, TwoBadFilesInTheSameSecondAreBothKept) {
-    put(path, "first bad");
+    testing::writeFile(path, "first bad");
     FileUserDefaults::open(path);
-    put(path, "second bad");
+    testing::writeFile(path, "second bad");
     FileUserDefaults::open(path);
     auto aside = filesStartingWith(path.parent_path(), "com.brindlewick.orvanta.json.bad-");
     ASSERT_EQ(aside.size(), 2u);
-    std::vector<std::string> kept{contents(aside[0]), contents(aside[1])};
+    std::vector<std::string> kept{testing::fileContents(aside[0]), testing::fileContents(aside[1])};
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"first bad", "second bad"}));
 }
 
 TEST_F(FileUserDefaultsTest, AReadOnlyDomainNeverWritesNorMovesItsFile) {
-    put(path, "{\"theme\": {\"text\": \"paper\"}}");
+    testing::writeFile(path, "{\"theme\": {\"text\": \"paper\"}}");
     auto domain = FileUserDefaults::open(path, FileUserDefaults::Access::readOnly);
     EXPECT_EQ(domain->text("theme"), "paper");
     domain->set("theme", std::string("ink"));
     EXPECT_EQ(domain->text("theme"), "ink") << "kept in memory";
-    EXPECT_EQ(contents(path), "{\"theme\": {\"text\": \"paper\"}}");
+    EXPECT_EQ(testing::fileContents(path), "{\"theme\": {\"text\": \"paper\"}}");
 
-    put(path, "broken");
+    testing::writeFile(path, "broken");
     auto broken = FileUserDefaults::open(path, FileUserDefaults::Access::readOnly);
     EXPECT_TRUE(broken->keys().empty());
-    EXPECT_EQ(contents(path), "broken");
+    EXPECT_EQ(testing::fileContents(path), "broken");
     EXPECT_TRUE(filesStartingWith(path.parent_path(), "com.brindlewick.orvanta.json.bad-").empty());
 }
 
@@ -161,7 +147,7 @@ TEST_F(FileUserDefaultsTest, AFileThatCannotBeMovedAsideIsNeverOverwritten) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "permissions do not bind root";
     }
-    put(path, "broken");
+    testing::writeFile(path, "broken");
     std::filesystem::permissions(path.parent_path(),
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     auto domain = FileUserDefaults::open(path);
@@ -169,7 +155,7 @@ TEST_F(FileUserDefaultsTest, AFileThatCannotBeMovedAsideIsNeverOverwritten) {
     domain->set("theme", std::string("paper"));
     EXPECT_EQ(domain->text("theme"), "paper");
     std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all);
-    EXPECT_EQ(contents(path), "broken");
+    EXPECT_EQ(testing::fileContents(path), "broken");
     EXPECT_TRUE(log.sink().logged("could not be moved aside"));
 }
 
@@ -190,7 +176,8 @@ TEST(FileUserDefaultsPlaces, TheStandardAndFormerDomainsUseTheirFiles) {
     testing::TemporaryFolder folder;
     testing::ScopedEnvironment environment;
     environment.set("XDG_CONFIG_HOME", folder.path().c_str());
-    put(folder / "fennick" / "com.brindlewick.fennick.json", "{\"theme\": {\"text\": \"old\"}}");
+    testing::writeFile(folder / "fennick" / "com.brindlewick.fennick.json",
+                       "{\"theme\": {\"text\": \"old\"}}");
     auto former = FileUserDefaults::former();
     EXPECT_EQ(former->text("theme"), "old");
     EXPECT_FALSE(former->writesToFile());

@@ -5,24 +5,11 @@
 #include <time.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 
 #include "support/temporary_folder.h"
 
 namespace orvanta {
 namespace {
-
-std::string contents(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void put(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // Every name in the folder, so stray temporary files show.
 std::vector<std::string> names(const std::filesystem::path& folder) {
@@ -45,7 +32,7 @@ TEST(AtomicFile, WritesANewFileInAFolderItMakesAndLeavesNothingElse) {
     const auto path = folder / "orvanta" / "settings.json";
     const std::string bytes("{\"a\": 1}\n\0tail", 14);
     ASSERT_TRUE(writeFileAtomically(path, bytes));
-    EXPECT_EQ(contents(path), bytes);
+    EXPECT_EQ(testing::fileContents(path), bytes);
     EXPECT_EQ(modeOf(path), 0644u);
     EXPECT_EQ(names(folder / "orvanta"), (std::vector<std::string>{"settings.json"}));
 }
@@ -53,10 +40,10 @@ TEST(AtomicFile, WritesANewFileInAFolderItMakesAndLeavesNothingElse) {
 TEST(AtomicFile, ReplacesAFileKeepingItsPermissions) {
     testing::TemporaryFolder folder;
     const auto path = folder / "layers.json";
-    put(path, "old and longer than the new text");
+    testing::writeFile(path, "old and longer than the new text");
     ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
     ASSERT_TRUE(writeFileAtomically(path, "new"));
-    EXPECT_EQ(contents(path), "new");
+    EXPECT_EQ(testing::fileContents(path), "new");
     EXPECT_EQ(modeOf(path), 0600u);
     EXPECT_EQ(names(folder.path()), (std::vector<std::string>{"layers.json"}));
 }
@@ -66,15 +53,15 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     // A folder where the file should be: the final rename cannot replace it.
     const auto path = folder / "taken";
     std::filesystem::create_directory(path);
-    put(path / "inside", "kept");
+    testing::writeFile(path / "inside", "kept");
     auto written = writeFileAtomically(path, "new");
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().path, path);
-    EXPECT_EQ(contents(path / "inside"), "kept");
+    EXPECT_EQ(testing::fileContents(path / "inside"), "kept");
     EXPECT_EQ(names(folder.path()), (std::vector<std::string>{"taken"}));
 
     // A plain file on the way to the folder.
-    put(folder / "plain", "x");
+    testing::writeFile(folder / "plain", "x");
     auto blocked = writeFileAtomically(folder / "plain" / "file.json", "new");
     ASSERT_FALSE(blocked);
     EXPECT_EQ(blocked.error().kind, FileErrorKind::notFound);
@@ -83,7 +70,7 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
 TEST(AtomicFile, ReadsWholeFilesAndSaysWhenOneIsMissing) {
     testing::TemporaryFolder folder;
     const std::string big(100000, 'k');
-    put(folder / "big", big);
+    testing::writeFile(folder / "big", big);
     EXPECT_EQ(readWholeFile(folder / "big").value_or(""), big);
     auto missing = readWholeFile(folder / "missing");
     ASSERT_FALSE(missing);
@@ -92,18 +79,18 @@ TEST(AtomicFile, ReadsWholeFilesAndSaysWhenOneIsMissing) {
 
 TEST(AtomicFile, MoveNoReplaceNeverOverwrites) {
     testing::TemporaryFolder folder;
-    put(folder / "a", "first");
-    put(folder / "b", "second");
+    testing::writeFile(folder / "a", "first");
+    testing::writeFile(folder / "b", "second");
     auto refused = moveNoReplace(folder / "a", folder / "b");
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind, FileErrorKind::exists);
     EXPECT_EQ(refused.error().path, folder / "b");
-    EXPECT_EQ(contents(folder / "a"), "first");
-    EXPECT_EQ(contents(folder / "b"), "second");
+    EXPECT_EQ(testing::fileContents(folder / "a"), "first");
+    EXPECT_EQ(testing::fileContents(folder / "b"), "second");
 
     ASSERT_TRUE(moveNoReplace(folder / "a", folder / "c"));
     EXPECT_FALSE(std::filesystem::exists(folder / "a"));
-    EXPECT_EQ(contents(folder / "c"), "first");
+    EXPECT_EQ(testing::fileContents(folder / "c"), "first");
 
     auto gone = moveNoReplace(folder / "a", folder / "d");
     ASSERT_FALSE(gone);
@@ -132,7 +119,7 @@ TEST_F(LocalTimeInUTC, MovedAsideFilesGetAStampAndNeverTakeAnotherOnesName) {
     const auto path = folder / "com.brindlewick.orvanta.json";
     std::vector<std::filesystem::path> moved;
     for (const char* text : {"one", "two", "three"}) {
-        put(path, text);
+        testing::writeFile(path, text);
         auto aside = moveAside(path, when);
         ASSERT_TRUE(aside) << message(aside.error());
         moved.push_back(*aside);
@@ -141,8 +128,8 @@ TEST_F(LocalTimeInUTC, MovedAsideFilesGetAStampAndNeverTakeAnotherOnesName) {
                          folder / "com.brindlewick.orvanta.json.bad-20260102-030405",
                          folder / "com.brindlewick.orvanta.json.bad-20260102-030405-2",
                          folder / "com.brindlewick.orvanta.json.bad-20260102-030405-3"}));
-    EXPECT_EQ(contents(moved[0]), "one");
-    EXPECT_EQ(contents(moved[2]), "three");
+    EXPECT_EQ(testing::fileContents(moved[0]), "one");
+    EXPECT_EQ(testing::fileContents(moved[2]), "three");
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -151,12 +138,12 @@ TEST(AtomicFile, TrashFollowsTheDesktopTrashInTheDataFolder) {
     testing::ScopedEnvironment environment;
     environment.set("XDG_DATA_HOME", (folder / "data").c_str());
     std::filesystem::create_directories(folder / "data");
-    put(folder / "Old Theme.orvantatheme", "{}");
+    testing::writeFile(folder / "Old Theme.orvantatheme", "{}");
     auto trashed = moveToTrash(folder / "Old Theme.orvantatheme");
     ASSERT_TRUE(trashed) << message(trashed.error());
     EXPECT_FALSE(std::filesystem::exists(folder / "Old Theme.orvantatheme"));
     EXPECT_EQ(trashed->parent_path(), folder / "data" / "Trash" / "files");
-    EXPECT_EQ(contents(*trashed), "{}");
+    EXPECT_EQ(testing::fileContents(*trashed), "{}");
 
     auto missing = moveToTrash(folder / "missing");
     ASSERT_FALSE(missing);

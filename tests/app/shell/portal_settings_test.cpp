@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QThread>
+#include <map>
+#include <memory>
+
+#include "app/shell/system_settings.h"
+#include "support/app_test_support.h"
+#include "support/private_bus.h"
+
+namespace orvanta {
+namespace {
+
+// A desktop settings portal of the test's own. It answers on a thread of its own, since the reader's
+// calls block the main thread until the answer comes.
+class FakePortal final : public QDBusVirtualObject {
+public:
+    std::map<std::pair<QString, QString>, QVariant> values;
+    bool hasReadOne = true;
+
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.interface() != "org.freedesktop.portal.Settings" || message.arguments().size() != 2) {
+            return false;
+        }
+        const bool readOne = message.member() == "ReadOne";
+        if ((readOne && !hasReadOne) || (!readOne && message.member() != "Read")) {
+            connection.send(message.createErrorReply(QDBusError::UnknownMethod, "no such method"));
+            return true;
+        }
+        const auto found =
+            values.find({message.arguments()[0].toString(), message.arguments()[1].toString()});
+        if (found == values.end()) {
+            connection.send(message.createErrorReply("org.freedesktop.portal.Error.NotFound", "no such key"));
+            return true;
+        }
+        // The older Read wraps the value in one more variant.
+        const QVariant value =
+            readOne ? QVariant::fromValue(QDBusVariant(found->second))
+                    : QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(found->second))));
+        connection.send(message.createReply(value));
+        return true;
+    }
+};
+
+class PortalSettings : public testing::PrivateBusTest {
+protected:
+    void SetUp() override {
+        PrivateBusTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        portal_->moveToThread(&thread_);
+        thread_.start();
+        QDBusConnection service = connect("portal");
+        ASSERT_TRUE(service.registerVirtualObject("/org/freedesktop/portal/desktop", portal_.get()));
+        ASSERT_TRUE(service.registerService("org.freedesktop.portal.Desktop"));
+    }
+    void TearDown() override {
+        if (thread_.isRunning()) {
+            QDBusConnection("portal").unregisterObject("/org/freedesktop/portal/desktop");
+            thread_.quit();
+            thread_.wait();
+        }
+        PrivateBusTest::TearDown();
+    }
+    FakePortal& portal() { return *portal_; }
+
+private:
+    std::unique_ptr<FakePortal> portal_ = std::make_unique<FakePortal>();
+    QThread thread_;
+};
+
+TEST_F(PortalSettings, ReadsTheStandardKeysAndTheirTypes) {
+    portal().values[{"org.freedesktop.appearance", "contrast"}] = QVariant(uint(1));
+    portal().values[{"org.freedesktop.appearance", "reduced-motion"}] = QVariant(uint(0));
+    portal().values[{"org.gnome.desktop.interface", "enable-animations"}] = QVariant(false);
+    PortalDesktopSettings desktop(connect("reader"));
+    EXPECT_EQ(desktop.readUInt("org.freedesktop.appearance", "contrast"), 1u);
+    EXPECT_EQ(desktop.readBool("org.gnome.desktop.interface", "enable-animations"), false);
+    EXPECT_EQ(desktop.readBool("org.freedesktop.appearance", "contrast"), std::nullopt) << "another type";
+    EXPECT_EQ(desktop.readUInt("org.freedesktop.appearance", "color-scheme"), std::nullopt) << "not set";
+    // The standard motion key says no preference, so the GNOME one is not asked.
+    EXPECT_EQ(AccessibilityDisplayOptions::from(desktop), (AccessibilityDisplayOptions{true, false, false}));
+}
+
+TEST_F(PortalSettings, FallsBackToTheOlderReadMethod) {
+    portal().hasReadOne = false;
+    portal().values[{"org.freedesktop.appearance", "reduced-motion"}] = QVariant(uint(1));
+    PortalDesktopSettings desktop(connect("reader"));
+    EXPECT_EQ(desktop.readUInt("org.freedesktop.appearance", "reduced-motion"), 1u);
+    EXPECT_EQ(AccessibilityDisplayOptions::from(desktop), (AccessibilityDisplayOptions{false, true, false}));
+}
+
+TEST_F(PortalSettings, WithoutAPortalOnTheBusAllAreOff) {
+    QDBusConnection("portal").unregisterService("org.freedesktop.portal.Desktop");
+    PortalDesktopSettings desktop(connect("reader"));
+    EXPECT_EQ(AccessibilityDisplayOptions::from(desktop), AccessibilityDisplayOptions{});
+}
+
+}  // namespace
+}  // namespace orvanta
