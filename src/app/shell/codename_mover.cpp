@@ -1,11 +1,6 @@
 #include "app/shell/codename_mover.h"
 
-#include <fcntl.h>
-
-#include <QFile>
-#include <QString>
 #include <cerrno>
-#include <cstdio>
 #include <ctime>
 #include <set>
 #include <utility>
@@ -13,6 +8,7 @@
 
 #include "core/brand.h"
 #include "core/log/log.h"
+#include "system/files/atomic_file.h"
 
 namespace orvanta {
 namespace fs = std::filesystem;
@@ -253,23 +249,17 @@ std::error_code CodenameMover::copyRecursively(const fs::path& from, const fs::p
 }
 
 std::error_code CodenameMover::moveWithoutReplacing(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return {};
-    const int failure = errno;
-    if (failure != EINVAL && failure != ENOSYS)
-        return {failure, std::generic_category()};
-    // A file system without the flag: check, then move; the window between the two is the best it allows.
-    if (existsAt(to))
-        return std::make_error_code(std::errc::file_exists);
-    std::error_code error;
-    fs::rename(from, to, error);
-    return error;
+    if (auto moved = moveNoReplace(from, to); !moved) {
+        return {moved.error().code != 0 ? moved.error().code : EIO, std::generic_category()};
+    }
+    return {};
 }
 
 std::error_code CodenameMover::moveToTrash(const fs::path& item) {
-    if (QFile::moveToTrash(QString::fromStdString(item.string())))
-        return {};
-    return std::make_error_code(std::errc::io_error);
+    if (auto trashed = orvanta::moveToTrash(item); !trashed) {
+        return {trashed.error().code != 0 ? trashed.error().code : EIO, std::generic_category()};
+    }
+    return {};
 }
 
 std::string CodenameMover::Problem::lead() {

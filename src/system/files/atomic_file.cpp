@@ -146,6 +146,32 @@ std::expected<void, FileError> moveNoReplace(const std::filesystem::path& from,
     if (code != EINVAL && code != ENOSYS) {
         return failure(code, code == EEXIST ? to : from);
     }
+    return moveNoReplaceWithoutFlag(from, to);
+}
+
+std::expected<void, FileError> moveNoReplaceWithoutFlag(const std::filesystem::path& from,
+                                                        const std::filesystem::path& to) {
+    struct stat source {};
+    if (::lstat(from.c_str(), &source) != 0) {
+        return failure(errno, from);
+    }
+    if (S_ISDIR(source.st_mode)) {
+        // A folder cannot be linked. Claiming the name with a new empty folder is exclusive, and a
+        // rename may replace only an empty folder: should anything land in it meanwhile, the rename
+        // fails rather than replace it.
+        if (::mkdir(to.c_str(), 0700) != 0) {
+            const int mkdirCode = errno;
+            return failure(mkdirCode, mkdirCode == EEXIST ? to : from);
+        }
+        if (::rename(from.c_str(), to.c_str()) != 0) {
+            const int renameCode = errno;
+            ::rmdir(to.c_str());
+            return failure(renameCode == ENOTEMPTY ? EEXIST : renameCode,
+                           renameCode == ENOTEMPTY ? to : from);
+        }
+        syncFolder(folderOf(to));
+        return {};
+    }
     if (::link(from.c_str(), to.c_str()) != 0) {
         const int linkCode = errno;
         return failure(linkCode, linkCode == EEXIST ? to : from);

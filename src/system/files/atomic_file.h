@@ -18,10 +18,14 @@ std::expected<void, FileError> writeFileAtomically(const std::filesystem::path& 
 // The whole file as bytes.
 std::expected<std::string, FileError> readWholeFile(const std::filesystem::path& path);
 
-// Renames `from` to `to` unless `to` exists, in one step (exists when it does); where the file system
-// cannot do that, a hard link and an unlink do the same.
+// Renames a file or folder `from` to `to` unless `to` exists, in one step (exists when it does);
+// where the file system cannot do that, a hard link and an unlink do the same for a file, and an
+// exclusively made empty folder that the rename may replace for a folder.
 std::expected<void, FileError> moveNoReplace(const std::filesystem::path& from,
                                              const std::filesystem::path& to);
+// The same without the kernel's no-replace rename: what moveNoReplace falls back on.
+std::expected<void, FileError> moveNoReplaceWithoutFlag(const std::filesystem::path& from,
+                                                        const std::filesystem::path& to);
 
 // Moves a file out of the way without losing anything: to "<name>.bad-yyyyMMdd-HHmmss" (local time
 // of `when`) beside it, with "-2", "-3"... added when that name is taken. Answers the new path.

@@ -97,6 +97,35 @@ TEST(AtomicFile, MoveNoReplaceNeverOverwrites) {
     EXPECT_EQ(gone.error().kind, FileErrorKind::notFound);
 }
 
+TEST(AtomicFile, WithoutTheKernelsFlagFilesAndFoldersAreStillNeverReplaced) {
+    using Move =
+        std::expected<void, FileError> (*)(const std::filesystem::path&, const std::filesystem::path&);
+    for (Move move : {&moveNoReplace, &moveNoReplaceWithoutFlag}) {
+        testing::TemporaryFolder folder;
+        testing::writeFile(folder / "a", "file");
+        testing::writeFile(folder / "taken", "other");
+        testing::writeFile(folder / "dir" / "inside", "in dir");
+        testing::writeFile(folder / "full" / "kept", "kept");
+        std::filesystem::create_directory(folder / "empty");
+
+        EXPECT_EQ(move(folder / "a", folder / "taken").error().kind, FileErrorKind::exists);
+        EXPECT_EQ(move(folder / "dir", folder / "full").error().kind, FileErrorKind::exists);
+        EXPECT_EQ(move(folder / "dir", folder / "empty").error().kind, FileErrorKind::exists);
+        EXPECT_EQ(move(folder / "dir", folder / "taken").error().kind, FileErrorKind::exists);
+        EXPECT_EQ(testing::fileContents(folder / "taken"), "other");
+        EXPECT_EQ(testing::fileContents(folder / "full" / "kept"), "kept");
+        EXPECT_TRUE(std::filesystem::is_empty(folder / "empty"));
+
+        ASSERT_TRUE(move(folder / "a", folder / "b"));
+        ASSERT_TRUE(move(folder / "dir", folder / "moved"));
+        EXPECT_EQ(testing::fileContents(folder / "b"), "file");
+        EXPECT_EQ(testing::fileContents(folder / "moved" / "inside"), "in dir");
+        EXPECT_FALSE(std::filesystem::exists(folder / "a"));
+        EXPECT_FALSE(std::filesystem::exists(folder / "dir"));
+        EXPECT_EQ(move(folder / "a", folder / "c").error().kind, FileErrorKind::notFound);
+    }
+}
+
 class LocalTimeInUTC : public ::testing::Test {
 protected:
     void SetUp() override {
