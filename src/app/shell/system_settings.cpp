@@ -15,8 +15,7 @@ namespace {
 
 constexpr int portalTimeoutMs = 500;
 
-// The portal's answer to one key: ReadOne where the portal has it, else the older Read, whose answer
-// comes wrapped in one more variant.
+// One call to the portal, waiting at most the time-out.
 QDBusMessage callPortal(QDBusConnection& bus, const char* method, const QString& nameSpace,
                         const QString& key) {
     QDBusMessage call =
@@ -26,16 +25,38 @@ QDBusMessage callPortal(QDBusConnection& bus, const char* method, const QString&
     return bus.call(call, QDBus::Block, portalTimeoutMs);
 }
 
-std::optional<QVariant> readPortal(QDBusConnection& bus, std::string_view nameSpace, std::string_view key) {
-    if (!bus.isConnected()) {
+// Errors that say the portal itself is missing or stuck, rather than a key it does not have.
+bool portalAbsent(const QDBusMessage& answer) {
+    if (answer.type() != QDBusMessage::ErrorMessage) {
+        return false;
+    }
+    const QString name = answer.errorName();
+    return name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+           name == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+           name == QLatin1String("org.freedesktop.DBus.Error.TimedOut") ||
+           name == QLatin1String("org.freedesktop.DBus.Error.Disconnected");
+}
+
+}  // namespace
+
+// The portal's answer to one key: ReadOne where the portal has it, else the older Read, whose answer
+// comes wrapped in one more variant.
+std::optional<QVariant> PortalDesktopSettings::read(std::string_view nameSpace, std::string_view key) {
+    if (absent_ || !bus_.isConnected()) {
         return std::nullopt;
     }
     const QString space = QString::fromUtf8(nameSpace.data(), static_cast<qsizetype>(nameSpace.size()));
     const QString name = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
-    QDBusMessage answer = callPortal(bus, "ReadOne", space, name);
+    QDBusMessage answer = callPortal(bus_, "ReadOne", space, name);
     if (answer.type() == QDBusMessage::ErrorMessage &&
         answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {
-        answer = callPortal(bus, "Read", space, name);
+        answer = callPortal(bus_, "Read", space, name);
+    }
+    // A portal that is missing or does not answer is not asked again by this reader, so one reading of
+    // the options waits at most one time-out.
+    if (portalAbsent(answer)) {
+        absent_ = true;
+        return std::nullopt;
     }
     if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty()) {
         return std::nullopt;
@@ -48,13 +69,11 @@ std::optional<QVariant> readPortal(QDBusConnection& bus, std::string_view nameSp
     return value;
 }
 
-}  // namespace
-
 PortalDesktopSettings::PortalDesktopSettings(QDBusConnection bus) : bus_(std::move(bus)) {}
 
 std::optional<std::uint32_t> PortalDesktopSettings::readUInt(std::string_view nameSpace,
                                                              std::string_view key) {
-    auto value = readPortal(bus_, nameSpace, key);
+    auto value = read(nameSpace, key);
     if (!value || value->metaType() != QMetaType::fromType<uint>()) {
         return std::nullopt;
     }
@@ -62,7 +81,7 @@ std::optional<std::uint32_t> PortalDesktopSettings::readUInt(std::string_view na
 }
 
 std::optional<bool> PortalDesktopSettings::readBool(std::string_view nameSpace, std::string_view key) {
-    auto value = readPortal(bus_, nameSpace, key);
+    auto value = read(nameSpace, key);
     if (!value || value->metaType() != QMetaType::fromType<bool>()) {
         return std::nullopt;
     }

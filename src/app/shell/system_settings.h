@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include <QDBusConnection>
+#include <QVariant>
 
 namespace orvanta {
 
@@ -19,7 +20,8 @@ public:
 };
 
 // The desktop's settings portal on the session bus (org.freedesktop.portal.Settings). Each read is one
-// call with a short time-out; without a session bus or a portal every read answers nothing at once.
+// call with a short time-out; without a session bus or a portal every read answers nothing, and a
+// portal that is missing or stuck is asked no more by the same reader.
 class PortalDesktopSettings final : public DesktopSettingsReading {
 public:
     explicit PortalDesktopSettings(QDBusConnection bus = QDBusConnection::sessionBus());
@@ -28,7 +30,10 @@ public:
     std::optional<bool> readBool(std::string_view nameSpace, std::string_view key) override;
 
 private:
+    std::optional<QVariant> read(std::string_view nameSpace, std::string_view key);
+
     QDBusConnection bus_;
+    bool absent_ = false;
 };
 
 // The desktop's accessibility display settings that change how the overlay is drawn. A desktop that

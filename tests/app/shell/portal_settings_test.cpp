@@ -3,6 +3,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QElapsedTimer>
 #include <QThread>
 #include <map>
 #include <memory>
@@ -20,11 +21,15 @@ class FakePortal final : public QDBusVirtualObject {
 public:
     std::map<std::pair<QString, QString>, QVariant> values;
     bool hasReadOne = true;
+    bool stuck = false;  // takes every call and never answers
 
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
         if (message.interface() != "org.freedesktop.portal.Settings" || message.arguments().size() != 2) {
             return false;
+        }
+        if (stuck) {
+            return true;
         }
         const bool readOne = message.member() == "ReadOne";
         if ((readOne && !hasReadOne) || (!readOne && message.member() != "Read")) {
@@ -99,6 +104,16 @@ TEST_F(PortalSettings, WithoutAPortalOnTheBusAllAreOff) {
     QDBusConnection("portal").unregisterService("org.freedesktop.portal.Desktop");
     PortalDesktopSettings desktop(connect("reader"));
     EXPECT_EQ(AccessibilityDisplayOptions::from(desktop), AccessibilityDisplayOptions{});
+}
+
+TEST_F(PortalSettings, AStuckPortalCostsOneTimeOutPerReading) {
+    portal().stuck = true;
+    PortalDesktopSettings desktop(connect("reader"));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(AccessibilityDisplayOptions::from(desktop), AccessibilityDisplayOptions{});
+    // Four keys are asked for; only the first waits.
+    EXPECT_LT(clock.elapsed(), 1500);
 }
 
 }  // namespace
