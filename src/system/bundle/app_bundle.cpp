@@ -5,6 +5,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "core/brand.h"
+
 namespace orvanta {
 
 AppBundle AppBundle::main() {
@@ -14,7 +16,22 @@ AppBundle AppBundle::main() {
     std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
         return AppBundle(std::filesystem::current_path(error));
-    return AppBundle(executable.parent_path());
+    return containing(executable);
+}
+
+AppBundle AppBundle::containing(const std::filesystem::path& executable) {
+    std::filesystem::path folder = executable.parent_path();
+    if (folder.filename() == helpersFolderName)
+        folder = folder.parent_path();
+    return AppBundle(folder);
+}
+
+std::filesystem::path AppBundle::application() const {
+    return root_ / std::string(Brand::executable);
+}
+
+std::filesystem::path AppBundle::commandLineTool() const {
+    return root_ / helpersFolderName / std::string(Brand::commandLineTool);
 }
 
 std::optional<std::filesystem::path> AppBundle::resources() const {

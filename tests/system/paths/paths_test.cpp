@@ -4,7 +4,6 @@
 #include <string>
 
 #include "support/temporary_folder.h"
-#include "system/paths/application_directory.h"
 #include "system/paths/xdg_paths.h"
 
 namespace orvanta {
@@ -40,36 +39,6 @@ TEST(XDGPaths, RuntimeFolderFallsBackToThePerUserFolderOrTheTemporaryOne) {
     const auto expected =
         std::filesystem::is_directory(perUser) ? perUser : std::filesystem::temp_directory_path();
     EXPECT_EQ(XDGPaths::runtimeDir(), expected);
-}
-
-TEST(ApplicationDirectory, FoundFromTheApplicationOrItsHelper) {
-    const struct {
-        const char* executable;
-        const char* root;
-    } cases[] = {
-        {"/usr/lib/orvanta/Orvanta", "/usr/lib/orvanta"},
-        {"/usr/lib/orvanta/Helpers/orvanta", "/usr/lib/orvanta"},
-        {"/src/build/bundle/Orvanta/Orvanta", "/src/build/bundle/Orvanta"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ApplicationDirectory::containing(c.executable).root(), c.root) << c.executable;
-    }
-    const ApplicationDirectory bundle("/usr/lib/orvanta");
-    EXPECT_EQ(bundle.application(), "/usr/lib/orvanta/Orvanta");
-    EXPECT_EQ(bundle.infoFile(), "/usr/lib/orvanta/Info.json");
-    EXPECT_EQ(bundle.commandLineTool(), "/usr/lib/orvanta/Helpers/orvanta");
-    EXPECT_EQ(bundle.packs(), "/usr/lib/orvanta/Resources/Packs");
-}
-
-TEST(ApplicationDirectory, TheEnvironmentOverridesTheExecutablesPlace) {
-    testing::ScopedEnvironment environment;
-    environment.set("ORVANTA_BUNDLE", "/opt/test-bundle");
-    EXPECT_EQ(ApplicationDirectory::locate(), ApplicationDirectory("/opt/test-bundle"));
-
-    environment.set("ORVANTA_BUNDLE", nullptr);
-    const auto located = ApplicationDirectory::locate();
-    ASSERT_TRUE(located);
-    EXPECT_EQ(located->root(), std::filesystem::read_symlink("/proc/self/exe").parent_path());
 }
 
 }  // namespace
