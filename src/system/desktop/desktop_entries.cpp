@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "system/paths/xdg_paths.h"
+
 namespace orvanta {
 
 namespace {
@@ -57,27 +59,9 @@ std::string DesktopEntry::program() const {
 }
 
 std::vector<std::string> applicationFolders() {
-    std::vector<std::string> folders;
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (dataHome != nullptr && *dataHome == '/') {
-        folders.push_back(std::string(dataHome) + "/applications");
-    } else if (home != nullptr && *home != '\0') {
-        folders.push_back(std::string(home) + "/.local/share/applications");
-    }
-    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
-    std::string dirs = (dataDirs != nullptr && *dataDirs != '\0') ? dataDirs : "/usr/local/share:/usr/share";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        auto end = dirs.find(':', start);
-        if (end == std::string::npos) {
-            end = dirs.size();
-        }
-        const std::string dir = dirs.substr(start, end - start);
-        if (!dir.empty() && dir.front() == '/') {
-            folders.push_back(dir + "/applications");
-        }
-        start = end + 1;
+    std::vector<std::string> folders{(XDGPaths::dataHome() / "applications").string()};
+    for (const auto& folder : XDGPaths::dataDirs()) {
+        folders.push_back((folder / "applications").string());
     }
     return folders;
 }

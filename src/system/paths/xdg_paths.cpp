@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "core/brand.h"
@@ -34,6 +35,26 @@ std::filesystem::path configHome() {
 
 std::filesystem::path dataHome() {
     return userDataHome();
+}
+
+std::vector<std::filesystem::path> dataDirs() {
+    const char* value = std::getenv("XDG_DATA_DIRS");
+    const std::string_view list =
+        value != nullptr && value[0] != '\0' ? value : "/usr/local/share:/usr/share";
+    std::vector<std::filesystem::path> folders;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        auto end = list.find(':', start);
+        if (end == std::string_view::npos) {
+            end = list.size();
+        }
+        const std::string_view folder = list.substr(start, end - start);
+        if (!folder.empty() && folder.front() == '/') {
+            folders.emplace_back(folder);
+        }
+        start = end + 1;
+    }
+    return folders;
 }
 
 std::filesystem::path runtimeDir() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <vector>
 
 namespace orvanta {
 
@@ -10,6 +11,8 @@ namespace XDGPaths {
 std::filesystem::path configHome();
 // $XDG_DATA_HOME, or ~/.local/share (the same folder the support folder lives in).
 std::filesystem::path dataHome();
+// The absolute folders of $XDG_DATA_DIRS in order, or /usr/local/share and /usr/share.
+std::vector<std::filesystem::path> dataDirs();
 // $XDG_RUNTIME_DIR, or /run/user/<uid> when that exists, or the temporary folder when nothing else does.
 std::filesystem::path runtimeDir();
 }  // namespace XDGPaths

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "support/temporary_folder.h"
 #include "system/paths/xdg_paths.h"
@@ -27,6 +28,23 @@ TEST(XDGPaths, VariablesCountOnlyWhenAbsolute) {
         environment.set("XDG_DATA_HOME", c.value);
         EXPECT_EQ(XDGPaths::configHome(), c.config) << (c.value ? c.value : "unset");
         EXPECT_EQ(XDGPaths::dataHome(), c.data) << (c.value ? c.value : "unset");
+    }
+}
+
+TEST(XDGPaths, DataFoldersKeepTheirOrderAndOnlyAbsolutePaths) {
+    testing::ScopedEnvironment environment;
+    const struct {
+        const char* value;
+        std::vector<std::filesystem::path> folders;
+    } cases[] = {
+        {nullptr, {"/usr/local/share", "/usr/share"}},
+        {"", {"/usr/local/share", "/usr/share"}},
+        {"/opt/share:relative::/usr/share", {"/opt/share", "/usr/share"}},
+        {"/only", {"/only"}},
+    };
+    for (const auto& c : cases) {
+        environment.set("XDG_DATA_DIRS", c.value);
+        EXPECT_EQ(XDGPaths::dataDirs(), c.folders) << (c.value ? c.value : "unset");
     }
 }
 
