@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/json/json_object_reader.h"
 #include "core/json/json_value.h"
 
 namespace {

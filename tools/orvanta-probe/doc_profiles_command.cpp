@@ -26,7 +26,7 @@ int runDocProfiles(int argc, char**) {
     const std::string input = orvanta::probe::readStandardInput();
     const auto decoded = orvanta::ProfileCodec::decode(input);
     if (!decoded) {
-        JSONObject error{{"error", JSONValue(orvanta::rawValue(decoded.error().kind))}};
+        JSONObject error{{"error", JSONValue(orvanta::caseName(decoded.error().kind))}};
         if (decoded.error().kind == orvanta::ProfileError::Kind::unsupportedVersion)
             error.emplace("version", JSONValue(decoded.error().version));
         orvanta::probe::printJSONLine(JSONValue(std::move(error)));

@@ -19,35 +19,18 @@ namespace {
 using orvanta::JSONObject;
 using orvanta::JSONValue;
 
-std::string_view errorCase(orvanta::JSONError error) {
-    switch (error) {
-        case orvanta::JSONError::malformed:
-            return "malformed";
-        case orvanta::JSONError::invalidUTF8:
-            return "invalidUTF8";
-        case orvanta::JSONError::tooDeep:
-            return "tooDeep";
-        case orvanta::JSONError::numberOutOfRange:
-            return "numberOutOfRange";
-        case orvanta::JSONError::notAJSONValue:
-            return "notAJSONValue";
-        case orvanta::JSONError::nonFiniteNumber:
-            return "nonFiniteNumber";
-    }
-    return "malformed";
-}
-
 int refuse(JSONObject details) {
     orvanta::probe::printJSONLine(JSONValue(std::move(details)));
     return 1;
 }
 
 int refuse(orvanta::JSONError error) {
-    return refuse({{"error", JSONValue(errorCase(error))}, {"message", JSONValue(orvanta::message(error))}});
+    return refuse(
+        {{"error", JSONValue(orvanta::caseName(error))}, {"message", JSONValue(orvanta::message(error))}});
 }
 
 int refuse(const orvanta::DecodeError& error) {
-    return refuse({{"error", JSONValue("notAnObject")}, {"message", JSONValue(error.description)}});
+    return refuse({{"error", JSONValue("notAnObject")}, {"message", JSONValue(orvanta::message(error))}});
 }
 
 // The settings stores write compact JSON in field order; the probe writes the same members compact

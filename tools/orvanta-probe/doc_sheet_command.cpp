@@ -31,7 +31,7 @@ int runDocSheet(int argc, char**) {
     }
     const auto sheet = orvanta::SheetCodec::decode(input);
     if (!sheet) {
-        JSONObject error{{"error", JSONValue(orvanta::rawValue(sheet.error().kind))}};
+        JSONObject error{{"error", JSONValue(orvanta::caseName(sheet.error().kind))}};
         if (sheet.error().kind == orvanta::SheetError::Kind::unsupportedVersion)
             error.emplace("version", JSONValue(sheet.error().version));
         orvanta::probe::printJSONLine(JSONValue(std::move(error)));

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "commands.h"
+#include "core/json/json_object_reader.h"
 #include "core/json/json_value.h"
 #include "core/migration/codename_migration.h"
 #include "probe_support.h"
@@ -54,52 +56,55 @@ int runMigration(int argc, char** argv) {
     const auto value = JSONValue::parse(input);
     if (!value)
         return refuse("malformed");
-    const JSONObject* situation = value->asObject();
-    if (situation == nullptr)
+    if (!value->isObject())
         return refuse("notAnObject");
+    orvanta::JSONObjectReader reader(*value);
 
+    // Of several faults the one under the first member name in sorted order is reported.
+    std::optional<std::string> bad;
+    auto fault = [&bad](std::string_view name) {
+        if (!bad || name < *bad)
+            bad = std::string(name);
+    };
+    auto truth = [&](std::string_view name, bool& into) {
+        if (const JSONValue* member = reader.member(name)) {
+            if (auto given = member->asBool())
+                into = *given;
+            else
+                fault(name);
+        }
+    };
     std::set<std::string> oldKeys;
-    bool done = false;
+    if (const JSONValue* member = reader.member("oldKeys")) {
+        const JSONArray* keys = member->asArray();
+        if (keys == nullptr)
+            fault("oldKeys");
+        for (const JSONValue& key : keys ? *keys : JSONArray{}) {
+            if (const std::string* text = key.asString())
+                oldKeys.insert(*text);
+            else
+                fault("oldKeys");
+        }
+    }
     std::int64_t failedFolderAttempts = 0;
+    if (const JSONValue* member = reader.member("failedFolderAttempts")) {
+        const auto* number = member->asNumber();
+        if (auto whole = number ? number->int64() : std::nullopt)
+            failedFolderAttempts = *whole;
+        else
+            fault("failedFolderAttempts");
+    }
+    bool done = false;
     bool oldFolderExists = false;
     bool newFolderExists = false;
-    for (const auto& [name, member] : *situation) {
-        auto truth = [&](bool& into) {
-            if (auto given = member.asBool()) {
-                into = *given;
-                return true;
-            }
-            return false;
-        };
-        bool read = false;
-        if (name == "oldKeys") {
-            if (const JSONArray* keys = member.asArray()) {
-                read = true;
-                for (const JSONValue& key : *keys) {
-                    if (const std::string* text = key.asString())
-                        oldKeys.insert(*text);
-                    else
-                        read = false;
-                }
-            }
-        } else if (name == "failedFolderAttempts") {
-            const auto* number = member.asNumber();
-            if (auto whole = number ? number->int64() : std::nullopt) {
-                failedFolderAttempts = *whole;
-                read = true;
-            }
-        } else if (name == "done") {
-            read = truth(done);
-        } else if (name == "oldFolderExists") {
-            read = truth(oldFolderExists);
-        } else if (name == "newFolderExists") {
-            read = truth(newFolderExists);
-        } else {
-            return refuse("unknownMember", name);
-        }
-        if (!read)
-            return refuse("badMember", name);
-    }
+    truth("done", done);
+    truth("oldFolderExists", oldFolderExists);
+    truth("newFolderExists", newFolderExists);
+    const JSONObject unknown = reader.extras();
+    if (!unknown.empty() && (!bad || unknown.begin()->first < *bad))
+        return refuse("unknownMember", unknown.begin()->first);
+    if (bad)
+        return refuse("badMember", *bad);
 
     const auto plan = CM::plan(oldKeys, done, failedFolderAttempts, oldFolderExists, newFolderExists);
     const JSONValue answer = plan ? planJSON(*plan) : JSONValue();

@@ -22,12 +22,12 @@ using orvanta::ThemeError;
 
 // The case name and its payload under the payload's own names.
 JSONValue errorJSON(const ThemeError& error) {
-    JSONObject members{{"error", JSONValue(orvanta::rawValue(error.kind()))}};
-    if (const auto* version = std::get_if<ThemeError::UnsupportedVersion>(&error.value)) {
-        members.emplace("version", version->version);
-    } else if (const auto* badColor = std::get_if<ThemeError::BadColor>(&error.value)) {
-        members.emplace("field", badColor->field);
-        members.emplace("value", badColor->value);
+    JSONObject members{{"error", JSONValue(orvanta::caseName(error.kind))}};
+    if (error.kind == ThemeError::Kind::unsupportedVersion) {
+        members.emplace("version", error.version);
+    } else if (error.kind == ThemeError::Kind::badColor) {
+        members.emplace("field", error.field);
+        members.emplace("value", error.value);
     }
     return JSONValue(std::move(members));
 }

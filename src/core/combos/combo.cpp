@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/combos/member_decoding.h"
+#include "core/json/json_object_reader.h"
 #include "core/keys/key_event.h"
 
 namespace orvanta {
@@ -63,25 +63,25 @@ JSONValue toJSON(const Combo& combo) {
 }
 
 std::expected<Combo, DecodeError> comboFromJSON(const JSONValue& json) {
-    using namespace combosdetail;
     using Kind = DecodeError::Kind;
     if (!json.isObject())
-        return std::unexpected(decodeError(Kind::typeMismatch, {}, "Expected a key combination object"));
-    auto modifiersMember = requiredMember(json, "modifiers");
+        return std::unexpected(DecodeError{Kind::typeMismatch, {}, "Expected a key combination object"});
+    JSONObjectReader reader(json);
+    auto modifiersMember = reader.required("modifiers");
     if (!modifiersMember)
         return std::unexpected(modifiersMember.error());
     auto modifiers = keyModifiersFromJSON(**modifiersMember);
     if (!modifiers)
-        return std::unexpected(nested(modifiers.error(), "modifiers"));
-    auto keyMember = requiredMember(json, "key");
+        return std::unexpected(std::move(modifiers.error()).under("modifiers"));
+    auto keyMember = reader.required("key");
     if (!keyMember)
         return std::unexpected(keyMember.error());
     const std::string* name = (*keyMember)->asString();
     if (name == nullptr)
-        return std::unexpected(decodeError(Kind::typeMismatch, "key", "Expected the name of a key"));
+        return std::unexpected(DecodeError{Kind::typeMismatch, "key", "Expected the name of a key"});
     auto key = keyIDFromName(*name);
     if (!key)
-        return std::unexpected(decodeError(Kind::dataCorrupted, "key", "No key is named \"" + *name + "\""));
+        return std::unexpected(DecodeError{Kind::dataCorrupted, "key", "No key is named \"" + *name + "\""});
     return Combo(*modifiers, *key);
 }
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/combos/key_glyph.h"
-#include "core/combos/member_decoding.h"
+#include "core/json/json_object_reader.h"
 #include "core/text/unicode.h"
 
 namespace orvanta {
@@ -157,33 +157,33 @@ JSONValue toJSON(const KeySignature& signature) {
 }
 
 std::expected<KeySignature, DecodeError> keySignatureFromJSON(const JSONValue& json) {
-    using namespace combosdetail;
     using Kind = DecodeError::Kind;
     if (!json.isObject())
-        return std::unexpected(decodeError(Kind::typeMismatch, {}, "Expected a key signature object"));
-    auto modifiersMember = requiredMember(json, "modifiers");
+        return std::unexpected(DecodeError{Kind::typeMismatch, {}, "Expected a key signature object"});
+    JSONObjectReader reader(json);
+    auto modifiersMember = reader.required("modifiers");
     if (!modifiersMember)
         return std::unexpected(modifiersMember.error());
     auto modifiers = keyModifiersFromJSON(**modifiersMember);
     if (!modifiers)
-        return std::unexpected(nested(modifiers.error(), "modifiers"));
+        return std::unexpected(std::move(modifiers.error()).under("modifiers"));
 
     KeySignature signature(*modifiers);
-    if (const JSONValue* code = optionalMember(json, "keyCode")) {
+    if (const JSONValue* code = reader.present("keyCode")) {
         const JSONNumber* number = code->asNumber();
         if (number == nullptr)
-            return std::unexpected(decodeError(Kind::typeMismatch, "keyCode", "Expected a key code"));
+            return std::unexpected(DecodeError{Kind::typeMismatch, "keyCode", "Expected a key code"});
         auto value = number->uint64();
         if (!value || *value > UINT16_MAX) {
             return std::unexpected(
-                decodeError(Kind::dataCorrupted, "keyCode", "No key code can be " + code->compactText()));
+                DecodeError{Kind::dataCorrupted, "keyCode", "No key code can be " + code->compactText()});
         }
         signature.keyCode = static_cast<uint16_t>(*value);
     }
-    if (const JSONValue* character = optionalMember(json, "character")) {
+    if (const JSONValue* character = reader.present("character")) {
         const std::string* text = character->asString();
         if (text == nullptr)
-            return std::unexpected(decodeError(Kind::typeMismatch, "character", "Expected a character"));
+            return std::unexpected(DecodeError{Kind::typeMismatch, "character", "Expected a character"});
         signature.character = *text;
     }
     return signature;

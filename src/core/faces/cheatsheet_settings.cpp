@@ -1,4 +1,5 @@
 #include "core/faces/cheatsheet_settings.h"
+#include "core/json/json_object_reader.h"
 
 #include <algorithm>
 #include <cmath>

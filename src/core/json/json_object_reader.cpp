@@ -1,6 +1,6 @@
-#include <cmath>
+#include "core/json/json_object_reader.h"
 
-#include "core/json/json_value.h"
+#include <cmath>
 
 namespace orvanta {
 
@@ -27,15 +27,100 @@ int compareExactly(std::int64_t integer, double value) {
     return value > whole ? -1 : 1;
 }
 
+const JSONObject& noMembers() {
+    static const JSONObject empty;
+    return empty;
+}
+
 }  // namespace
 
+JSONObjectReader::JSONObjectReader(const JSONValue& value, std::string path)
+    : object_(value.isObject() ? value.asObject() : &noMembers()), path_(std::move(path)) {}
+
+JSONObjectReader::JSONObjectReader(JSONValue&& value, std::string path)
+    : object_(&noMembers()), path_(std::move(path)) {
+    adopt(std::move(value));
+}
+
 JSONObjectReader::JSONObjectReader(std::optional<JSONValue> value, std::string path)
-    : path_(std::move(path)) {
+    : object_(&noMembers()), path_(std::move(path)) {
     if (value) {
-        if (JSONObject* object = value->asObject()) {
-            object_ = std::move(*object);
-        }
+        adopt(std::move(*value));
     }
+}
+
+void JSONObjectReader::adopt(JSONValue&& value) {
+    if (JSONObject* object = value.asObject()) {
+        owned_ = std::move(*object);
+        object_ = &*owned_;
+    }
+}
+
+JSONObjectReader::JSONObjectReader(const JSONObjectReader& other)
+    : owned_(other.owned_),
+      object_(owned_ ? &*owned_ : other.object_),
+      path_(other.path_),
+      known_(other.known_),
+      unread_(other.unread_) {}
+
+JSONObjectReader::JSONObjectReader(JSONObjectReader&& other) noexcept
+    : owned_(std::move(other.owned_)),
+      object_(owned_ ? &*owned_ : other.object_),
+      path_(std::move(other.path_)),
+      known_(std::move(other.known_)),
+      unread_(std::move(other.unread_)) {}
+
+JSONObjectReader& JSONObjectReader::operator=(const JSONObjectReader& other) {
+    if (this != &other) {
+        *this = JSONObjectReader(other);
+    }
+    return *this;
+}
+
+JSONObjectReader& JSONObjectReader::operator=(JSONObjectReader&& other) noexcept {
+    owned_ = std::move(other.owned_);
+    object_ = owned_ ? &*owned_ : other.object_;
+    path_ = std::move(other.path_);
+    known_ = std::move(other.known_);
+    unread_ = std::move(other.unread_);
+    return *this;
+}
+
+const JSONValue* JSONObjectReader::present(std::string_view key) {
+    const JSONValue* found = lookUp(key);
+    return found == nullptr || found->isNull() ? nullptr : found;
+}
+
+std::expected<const JSONValue*, DecodeError> JSONObjectReader::required(std::string_view key) {
+    const JSONValue* found = lookUp(key);
+    if (found == nullptr) {
+        return std::unexpected(
+            DecodeError{DecodeError::Kind::keyNotFound, pathOf(key), "Missing \"" + std::string(key) + "\""});
+    }
+    if (found->isNull()) {
+        return std::unexpected(DecodeError{DecodeError::Kind::valueNotFound, pathOf(key),
+                                           "\"" + std::string(key) + "\" is null"});
+    }
+    return found;
+}
+
+const std::string* JSONObjectReader::text(std::string_view key) {
+    const JSONValue* found = lookUp(key);
+    return found ? found->asString() : nullptr;
+}
+
+std::optional<bool> JSONObjectReader::truth(std::string_view key) {
+    const JSONValue* found = lookUp(key);
+    return found ? found->asBool() : std::nullopt;
+}
+
+std::optional<double> JSONObjectReader::finiteNumber(std::string_view key) {
+    const JSONValue* found = lookUp(key);
+    const JSONNumber* number = found ? found->asNumber() : nullptr;
+    if (number == nullptr || !number->isFinite()) {
+        return std::nullopt;
+    }
+    return number->value();
 }
 
 std::string JSONObjectReader::pathOf(std::string_view key) const {
@@ -54,8 +139,8 @@ const JSONValue* JSONObjectReader::lookUp(std::string_view key) {
     if (known_.find(key) == known_.end()) {
         known_.emplace(key);
     }
-    auto member = object_.find(key);
-    return member == object_.end() ? nullptr : &member->second;
+    auto member = object_->find(key);
+    return member == object_->end() ? nullptr : &member->second;
 }
 
 std::optional<JSONValue> JSONObjectReader::value(std::string_view key) {
@@ -152,7 +237,7 @@ void JSONObjectReader::absorb(const UnreadValues& unread) {
 
 JSONObject JSONObjectReader::extras() const {
     JSONObject extras;
-    for (const auto& [key, member] : object_) {
+    for (const auto& [key, member] : *object_) {
         if (known_.find(key) == known_.end()) {
             extras.emplace(key, member);
         }

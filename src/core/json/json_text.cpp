@@ -264,6 +264,24 @@ private:
 
 }  // namespace
 
+std::string_view caseName(JSONError error) {
+    switch (error) {
+        case JSONError::malformed:
+            return "malformed";
+        case JSONError::invalidUTF8:
+            return "invalidUTF8";
+        case JSONError::tooDeep:
+            return "tooDeep";
+        case JSONError::numberOutOfRange:
+            return "numberOutOfRange";
+        case JSONError::notAJSONValue:
+            return "notAJSONValue";
+        case JSONError::nonFiniteNumber:
+            break;
+    }
+    return "nonFiniteNumber";
+}
+
 std::string_view message(JSONError error) {
     switch (error) {
         case JSONError::malformed:

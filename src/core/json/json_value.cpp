@@ -224,6 +224,29 @@ JSONValue JSONValue::restoring(const UnreadValue& unread, std::span<const std::s
     return std::move(*this);
 }
 
+DecodeError DecodeError::under(std::string_view key) && {
+    path = path.empty() ? std::string(key) : std::string(key) + "." + path;
+    return std::move(*this);
+}
+
+std::string_view caseName(DecodeError::Kind kind) {
+    switch (kind) {
+        case DecodeError::Kind::dataCorrupted:
+            return "dataCorrupted";
+        case DecodeError::Kind::typeMismatch:
+            return "typeMismatch";
+        case DecodeError::Kind::keyNotFound:
+            return "keyNotFound";
+        case DecodeError::Kind::valueNotFound:
+            break;
+    }
+    return "valueNotFound";
+}
+
+std::string_view message(const DecodeError& error) {
+    return error.description;
+}
+
 double ClosedRange::clamp(double value) const {
     if (!(value > lower)) {
         value = lower;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <set>
 
+#include "core/json/json_object_reader.h"
 #include "core/keys/text_limits.h"
 #include "core/layers/layer_names.h"
 #include "core/layers/layer_reading.h"
@@ -172,19 +173,19 @@ JSONValue toJSON(const Layer& layer) {
 }
 
 std::expected<Layer, LayerError> layerFromJSON(const JSONValue& json) {
-    const JSONObject* object = json.asObject();
-    if (object == nullptr)
+    if (!json.isObject())
         return std::unexpected(LayerError::badLayer());
+    JSONObjectReader reader(json);
     JSONObject kept;
     int removed = 0;
 
-    const JSONValue* idJSON = json.find("id");
+    const JSONValue* idJSON = reader.member("id");
     const std::string* idText = idJSON == nullptr ? nullptr : idJSON->asString();
     const std::optional<UUID> id = idText == nullptr ? std::nullopt : UUID::parse(*idText);
     if (!id)
         return std::unexpected(LayerError::badLayer());
 
-    const JSONValue* triggerJSON = json.find("trigger");
+    const JSONValue* triggerJSON = reader.member("trigger");
     if (triggerJSON == nullptr)
         return std::unexpected(LayerError::badLayer());
     auto trigger = layerTriggerFromJSON(*triggerJSON);
@@ -192,7 +193,7 @@ std::expected<Layer, LayerError> layerFromJSON(const JSONValue& json) {
         return std::unexpected(LayerError::badLayer());
 
     LayerKind kind = LayerKind::custom;
-    if (const JSONValue* member = json.find("kind"); member != nullptr && !member->isNull()) {
+    if (const JSONValue* member = reader.present("kind")) {
         const std::string* text = member->asString();
         const std::optional<LayerKind> named = text == nullptr ? std::nullopt : layerKindFromRawValue(*text);
         if (named)
@@ -202,7 +203,7 @@ std::expected<Layer, LayerError> layerFromJSON(const JSONValue& json) {
     }
 
     std::string name;
-    if (const JSONValue* member = json.find("name")) {
+    if (const JSONValue* member = reader.member("name")) {
         if (const std::string* text = member->asString())
             name = layersdetail::cleaned(*text, TextLimits::layerName, removed);
     }
@@ -210,7 +211,7 @@ std::expected<Layer, LayerError> layerFromJSON(const JSONValue& json) {
         name = "Layer";
 
     std::optional<double> holdDelay;
-    if (const JSONValue* member = json.find("holdDelay"); member != nullptr && !member->isNull()) {
+    if (const JSONValue* member = reader.present("holdDelay")) {
         if (const JSONNumber* number = member->asNumber())
             holdDelay = number->value();
         else
@@ -218,7 +219,7 @@ std::expected<Layer, LayerError> layerFromJSON(const JSONValue& json) {
     }
 
     std::optional<FillMode> fill;
-    if (const JSONValue* member = json.find("fill"); member != nullptr && !member->isNull()) {
+    if (const JSONValue* member = reader.present("fill")) {
         const std::string* text = member->asString();
         fill = text == nullptr ? std::nullopt : fillModeFromRawValue(*text);
         if (!fill)
@@ -226,7 +227,7 @@ std::expected<Layer, LayerError> layerFromJSON(const JSONValue& json) {
     }
 
     std::optional<std::string> appScope;
-    if (const JSONValue* member = json.find("appScope"); member != nullptr && !member->isNull()) {
+    if (const JSONValue* member = reader.present("appScope")) {
         const std::string* text = member->asString();
         if (text == nullptr || (!text->empty() && !LayerNames::isBundleID(*text)))
             return std::unexpected(LayerError::badLayer());
@@ -235,7 +236,7 @@ std::expected<Layer, LayerError> layerFromJSON(const JSONValue& json) {
     }
 
     bool enabled = false;
-    if (const JSONValue* member = json.find("enabled"); member != nullptr && !member->isNull()) {
+    if (const JSONValue* member = reader.present("enabled")) {
         if (const std::optional<bool> truth = member->asBool())
             enabled = *truth;
         else
@@ -243,19 +244,19 @@ std::expected<Layer, LayerError> layerFromJSON(const JSONValue& json) {
     }
 
     bool needsReview = false;
-    if (const JSONValue* member = json.find("needsReview"); member != nullptr && !member->isNull()) {
+    if (const JSONValue* member = reader.present("needsReview")) {
         // A review flag that cannot be read errs on the side of review.
         needsReview = member->asBool().value_or(true);
     }
     if (needsReview)
         enabled = false;
 
-    removed = saturatingAdd(removed, positiveCount(json.find("removedCharacters"), maxRemovedCharacters));
-    const int leftOutKeys = positiveCount(json.find("leftOutKeys"), maxLeftOutKeys);
+    removed = saturatingAdd(removed, positiveCount(reader.member("removedCharacters"), maxRemovedCharacters));
+    const int leftOutKeys = positiveCount(reader.member("leftOutKeys"), maxLeftOutKeys);
 
     std::map<KeyID, LayerKey> keys;
     JSONObject unreadKeys;
-    if (const JSONValue* member = json.find("keys"); member != nullptr && !member->isNull()) {
+    if (const JSONValue* member = reader.present("keys")) {
         if (const JSONObject* entries = member->asObject()) {
             for (const auto& [entryName, value] : *entries) {
                 const std::optional<KeyID> key = keyIDFromName(entryName);
@@ -277,14 +278,7 @@ std::expected<Layer, LayerError> layerFromJSON(const JSONValue& json) {
     if (!unreadKeys.empty())
         kept.insert_or_assign("keys", JSONValue(std::move(unreadKeys)));
 
-    static const std::set<std::string_view> knownKeys{
-        "id",          "trigger",           "kind",        "name", "holdDelay", "fill", "appScope", "enabled",
-        "needsReview", "removedCharacters", "leftOutKeys", "keys"};
-    JSONObject extras;
-    for (const auto& [key, value] : *object) {
-        if (!knownKeys.contains(key))
-            extras.emplace(key, value);
-    }
+    JSONObject extras = reader.extras();
     extras.merge(kept);
 
     const double delay = holdDelay.value_or(Layer::defaultHoldDelay(kind));

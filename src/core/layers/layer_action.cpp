@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "core/json/json_object_reader.h"
 #include "core/keys/key_id.h"
 #include "core/keys/text_limits.h"
 #include "core/layers/layer_names.h"
@@ -12,25 +13,20 @@ namespace {
 
 using layersdetail::cleaned;
 
-const std::string* stringMember(const JSONValue& json, std::string_view key) {
-    const JSONValue* member = json.find(key);
-    return member == nullptr ? nullptr : member->asString();
-}
-
-std::expected<LayerAction, LayerError> readOpenApp(const JSONValue& json, int& removed) {
-    const std::string* bundleID = stringMember(json, "bundleID");
+std::expected<LayerAction, LayerError> readOpenApp(JSONObjectReader& reader, int& removed) {
+    const std::string* bundleID = reader.text("bundleID");
     if (bundleID == nullptr || !LayerNames::isBundleID(*bundleID))
         return std::unexpected(LayerError::badAction());
     std::string name;
-    if (const std::string* written = stringMember(json, "name"))
+    if (const std::string* written = reader.text("name"))
         name = cleaned(*written, TextLimits::name, removed);
     if (name.empty())
         name = *bundleID;
     return LayerAction::openApp(*bundleID, std::move(name));
 }
 
-std::expected<LayerAction, LayerError> readTypeText(const JSONValue& json, int& removed) {
-    const std::string* text = stringMember(json, "text");
+std::expected<LayerAction, LayerError> readTypeText(JSONObjectReader& reader, int& removed) {
+    const std::string* text = reader.text("text");
     if (text == nullptr)
         return std::unexpected(LayerError::badAction());
     std::string typed = cleaned(*text, LayerAction::maxTextLength, removed);
@@ -39,12 +35,12 @@ std::expected<LayerAction, LayerError> readTypeText(const JSONValue& json, int& 
     return LayerAction::typeText(std::move(typed));
 }
 
-std::expected<LayerAction, LayerError> readSendShortcut(const JSONValue& json) {
-    const std::string* keyName = stringMember(json, "key");
+std::expected<LayerAction, LayerError> readSendShortcut(JSONObjectReader& reader) {
+    const std::string* keyName = reader.text("key");
     const std::optional<KeyID> key = keyName == nullptr ? std::nullopt : keyIDFromName(*keyName);
     if (!key)
         return std::unexpected(LayerError::badAction());
-    const JSONValue* modifiers = json.find("modifiers");
+    const JSONValue* modifiers = reader.member("modifiers");
     const JSONArray* names = modifiers == nullptr ? nullptr : modifiers->asArray();
     if (names == nullptr)
         return std::unexpected(LayerError::badAction());
@@ -66,12 +62,12 @@ std::expected<LayerAction, LayerError> readSendShortcut(const JSONValue& json) {
     return LayerAction::sendShortcut(Combo(bits, *key));
 }
 
-std::expected<LayerAction, LayerError> readShowSymbol(const JSONValue& json, int& removed) {
-    const std::string* name = stringMember(json, "name");
+std::expected<LayerAction, LayerError> readShowSymbol(JSONObjectReader& reader, int& removed) {
+    const std::string* name = reader.text("name");
     if (name == nullptr || !LayerNames::isSymbolName(*name))
         return std::unexpected(LayerError::badAction());
     std::optional<std::string> caption;
-    if (const JSONValue* member = json.find("caption"); member != nullptr && !member->isNull()) {
+    if (const JSONValue* member = reader.present("caption")) {
         const std::string* text = member->asString();
         if (text == nullptr)
             return std::unexpected(LayerError::badAction());
@@ -125,17 +121,20 @@ JSONValue toJSON(const LayerAction& action) {
 }
 
 std::expected<LayerAction, LayerError> layerActionFromJSON(const JSONValue& json, int& removed) {
-    const std::string* type = json.isObject() ? stringMember(json, "type") : nullptr;
+    if (!json.isObject())
+        return std::unexpected(LayerError::badAction());
+    JSONObjectReader reader(json);
+    const std::string* type = reader.text("type");
     if (type == nullptr)
         return std::unexpected(LayerError::badAction());
     if (*type == "openApp")
-        return readOpenApp(json, removed);
+        return readOpenApp(reader, removed);
     if (*type == "typeText")
-        return readTypeText(json, removed);
+        return readTypeText(reader, removed);
     if (*type == "sendShortcut")
-        return readSendShortcut(json);
+        return readSendShortcut(reader);
     if (*type == "showSymbol")
-        return readShowSymbol(json, removed);
+        return readShowSymbol(reader, removed);
     return std::unexpected(LayerError::badAction());
 }
 

@@ -1,4 +1,5 @@
 #include "core/layers/layer_codec.h"
+#include "core/json/json_object_reader.h"
 
 #include <unordered_set>
 
@@ -10,37 +11,32 @@ std::expected<LayerFile, LayerError> decodeFile(std::string_view bytes) {
     auto parsed = JSONValue::parse(bytes);
     if (!parsed)
         return std::unexpected(LayerError::notJSON());
-    JSONObject* top = parsed->asObject();
-    if (top == nullptr)
+    if (!parsed->isObject())
         return std::unexpected(LayerError::notJSON());
+    JSONObjectReader reader(std::move(*parsed));
 
     LayerFile file;
-    if (auto member = top->find("version"); member != top->end()) {
-        JSONObjectReader reader(JSONValue(JSONObject{{"version", member->second}}));
-        file.version = reader.integer("version", currentVersion);
-    }
+    file.version = reader.integer("version", currentVersion);
     if (file.version < 1)
         return std::unexpected(LayerError::unsupportedVersion(file.version));
 
-    auto layersMember = top->find("layers");
-    if (layersMember == top->end() || !layersMember->second.isArray())
+    const JSONValue* layers = reader.member("layers");
+    if (layers == nullptr || !layers->isArray())
         return std::unexpected(LayerError::notLayers());
-    JSONArray entries = std::move(*layersMember->second.asArray());
-    top->erase(layersMember);
-    top->erase("version");
-    file.extras = std::move(*top);
+    const JSONArray& entries = *layers->asArray();
+    file.extras = reader.extras();
 
     std::unordered_set<UUID> taken;
-    for (JSONValue& entry : entries) {
+    for (const JSONValue& entry : entries) {
         auto layer = layerFromJSON(entry);
         if (!layer) {
-            file.unparsed.push_back(std::move(entry));
+            file.unparsed.push_back(entry);
             if (file.version != currentVersion)
                 ++file.unparsedFromNewer;
         } else if (taken.insert(layer->id).second) {
             file.layers.push_back(std::move(*layer));
         } else {
-            file.unparsed.push_back(std::move(entry));
+            file.unparsed.push_back(entry);
         }
     }
     return file;

@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "core/json/json_object_reader.h"
 #include "core/keys/text_limits.h"
 #include "core/layers/layer_names.h"
 #include "core/layers/layer_reading.h"
@@ -53,10 +54,10 @@ bool isPlausible(const CapFace& face) {
 }  // namespace
 
 std::expected<LayerKey, LayerKeyError> layerKeyFromJSON(const JSONValue& json, int& removed) {
-    const JSONObject* object = json.asObject();
-    if (object == nullptr)
+    if (!json.isObject())
         return std::unexpected(LayerError::badKey());
-    const JSONValue* actionJSON = json.find("action");
+    JSONObjectReader reader(json);
+    const JSONValue* actionJSON = reader.member("action");
     if (actionJSON == nullptr)
         return std::unexpected(LayerError::badKey());
     auto action = layerActionFromJSON(*actionJSON, removed);
@@ -64,7 +65,7 @@ std::expected<LayerKey, LayerKeyError> layerKeyFromJSON(const JSONValue& json, i
         return std::unexpected(action.error());
 
     std::optional<CapFace> display;
-    if (const JSONValue* member = json.find("display"); member != nullptr && !member->isNull()) {
+    if (const JSONValue* member = reader.present("display")) {
         auto face = capFaceFromJSON(*member);
         if (!face)
             return std::unexpected(face.error());
@@ -76,16 +77,12 @@ std::expected<LayerKey, LayerKeyError> layerKeyFromJSON(const JSONValue& json, i
     }
 
     std::optional<std::string> caption;
-    if (const JSONValue* member = json.find("caption")) {
+    if (const JSONValue* member = reader.member("caption")) {
         if (const std::string* text = member->asString())
             caption = layersdetail::cleaned(*text, TextLimits::name, removed);
     }
 
-    JSONObject extras = *object;
-    extras.erase("action");
-    extras.erase("display");
-    extras.erase("caption");
-    return LayerKey{std::move(*action), std::move(display), std::move(caption), std::move(extras)};
+    return LayerKey{std::move(*action), std::move(display), std::move(caption), reader.extras()};
 }
 
 std::expected<LayerKey, LayerKeyError> layerKeyFromJSON(const JSONValue& json) {

@@ -6,6 +6,7 @@
 
 #include <fmt/core.h>
 
+#include "core/json/json_object_reader.h"
 #include "core/keys/key_event.h"
 
 namespace orvanta {
@@ -310,13 +311,8 @@ DecodeError decodeError(DecodeError::Kind kind, std::string path, std::string de
     return DecodeError{kind, std::move(path), std::move(description)};
 }
 
-DecodeError nested(DecodeError error, std::string_view key) {
-    error.path = error.path.empty() ? std::string(key) : std::string(key) + "." + error.path;
-    return error;
-}
-
-std::expected<const std::string*, DecodeError> requiredText(const JSONValue& json, std::string_view key) {
-    const JSONValue* member = json.find(key);
+std::expected<const std::string*, DecodeError> requiredText(JSONObjectReader& reader, std::string_view key) {
+    const JSONValue* member = reader.member(key);
     if (member == nullptr) {
         return std::unexpected(decodeError(DecodeError::Kind::keyNotFound, std::string(key),
                                            fmt::format("Missing \"{}\"", key)));
@@ -343,7 +339,8 @@ std::expected<TriggerPart, DecodeError> triggerPartFromJSON(const JSONValue& jso
         return std::unexpected(
             decodeError(DecodeError::Kind::typeMismatch, {}, "Expected a trigger part object"));
     }
-    auto modifierText = requiredText(json, "modifier");
+    JSONObjectReader reader(json);
+    auto modifierText = requiredText(reader, "modifier");
     if (!modifierText)
         return std::unexpected(modifierText.error());
     auto modifier = triggerModifierFromName(**modifierText);
@@ -351,7 +348,7 @@ std::expected<TriggerPart, DecodeError> triggerPartFromJSON(const JSONValue& jso
         return std::unexpected(decodeError(DecodeError::Kind::dataCorrupted, "modifier",
                                            fmt::format("No modifier is named \"{}\"", **modifierText)));
     }
-    auto sideText = requiredText(json, "side");
+    auto sideText = requiredText(reader, "side");
     if (!sideText)
         return std::unexpected(sideText.error());
     auto side = triggerSideFromName(**sideText);
@@ -375,7 +372,8 @@ std::expected<LayerTrigger, DecodeError> layerTriggerFromJSON(const JSONValue& j
         return std::unexpected(
             decodeError(DecodeError::Kind::typeMismatch, {}, "Expected a layer trigger object"));
     }
-    const JSONValue* member = json.find("parts");
+    JSONObjectReader reader(json);
+    const JSONValue* member = reader.member("parts");
     if (member == nullptr) {
         return std::unexpected(decodeError(DecodeError::Kind::keyNotFound, "parts", "Missing \"parts\""));
     }
@@ -389,7 +387,7 @@ std::expected<LayerTrigger, DecodeError> layerTriggerFromJSON(const JSONValue& j
     for (std::size_t i = 0; i < list->size(); ++i) {
         auto part = triggerPartFromJSON((*list)[i]);
         if (!part)
-            return std::unexpected(nested(nested(part.error(), std::to_string(i)), "parts"));
+            return std::unexpected(std::move(part.error()).under(std::to_string(i)).under("parts"));
         parts.push_back(*part);
     }
     return LayerTrigger(std::move(parts));

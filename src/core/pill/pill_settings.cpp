@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "core/json/json_object_reader.h"
+
 namespace orvanta {
 namespace {
 
@@ -67,19 +69,20 @@ std::expected<PillSettings, DecodeError> pillSettingsFromJSON(const JSONValue& j
     if (!json.isObject())
         return std::unexpected(
             DecodeError{DecodeError::Kind::typeMismatch, "", "pill settings are not an object"});
+    JSONObjectReader reader(json);
     PillSettings settings;
-    if (const JSONValue* filter = json.find("filter"); filter && filter->asString())
-        settings.filter = pillFilterFromRawValue(*filter->asString()).value_or(PillFilter::everything);
-    if (const JSONValue* length = json.find("historyLength"); length && length->asNumber()) {
+    if (const std::string* filter = reader.text("filter"))
+        settings.filter = pillFilterFromRawValue(*filter).value_or(PillFilter::everything);
+    if (const JSONValue* length = reader.member("historyLength"); length && length->asNumber()) {
         // Only a whole number counts; 3.5 or "3" keep the default.
         if (auto whole = length->asNumber()->int64())
             settings.setHistoryLength(*whole);
         else if (length->asNumber()->uint64())
             settings.setHistoryLength(PillSettings::historyRange.upper);
     }
-    if (const JSONValue* fade = json.find("fadeAfter"); fade && fade->asNumber())
+    if (const JSONValue* fade = reader.member("fadeAfter"); fade && fade->asNumber())
         settings.setFadeAfter(fade->asNumber()->value());
-    if (const JSONValue* scale = json.find("scale"); scale && scale->asNumber())
+    if (const JSONValue* scale = reader.member("scale"); scale && scale->asNumber())
         settings.setScale(scale->asNumber()->value());
     return settings;
 }

@@ -1,4 +1,5 @@
 #include "core/profiles/profile_codec.h"
+#include "core/json/json_object_reader.h"
 
 #include <array>
 #include <set>
@@ -31,13 +32,13 @@ DecodeError decodeError(DecodeError::Kind kind, std::string_view path, std::stri
 // the default too, and is recorded so that it goes back into the file.
 template <class T, class Read>
 T nestedPart(JSONObjectReader& reader, std::string_view key, const T& defaultValue, Read read) {
-    std::optional<JSONValue> member = reader.value(key);
-    if (!member)
+    const JSONValue* member = reader.member(key);
+    if (member == nullptr)
         return defaultValue;
     if (member->isObject())
         if (auto decoded = read(*member))
             return std::move(*decoded);
-    reader.markUnread(key, std::move(*member), toJSON(defaultValue));
+    reader.markUnread(key, *member, toJSON(defaultValue));
     return defaultValue;
 }
 
@@ -53,7 +54,7 @@ JSONValue uuidJSON(const std::optional<UUID>& id) {
 
 }  // namespace
 
-std::string_view rawValue(ProfileError::Kind kind) {
+std::string_view caseName(ProfileError::Kind kind) {
     switch (kind) {
         case ProfileError::Kind::tooLarge:
             return "tooLarge";
@@ -83,7 +84,7 @@ JSONValue toJSON(const ProfileLook& look) {
 
 ProfileLook profileLookFromJSON(const JSONValue& json) {
     const ProfileLook defaults;
-    JSONObjectReader reader(json.isObject() ? std::optional<JSONValue>(json) : std::nullopt);
+    JSONObjectReader reader(json);
     ProfileLook look;
     look.mode = reader.choice("mode", defaults.mode, allOverlayModes());
     look.themeID = reader.string("themeID", defaults.themeID);
@@ -113,9 +114,10 @@ JSONValue profileJSON(const Combo& combo) {
 }
 
 std::optional<Combo> comboFromProfileJSON(const JSONValue& json) {
-    const JSONValue* modifiers = json.find("modifiers");
-    const JSONValue* key = json.find("key");
-    if (modifiers == nullptr || !modifiers->isArray() || key == nullptr || !key->isString())
+    JSONObjectReader reader(json);
+    const JSONValue* modifiers = reader.member("modifiers");
+    const std::string* key = reader.text("key");
+    if (modifiers == nullptr || !modifiers->isArray() || key == nullptr)
         return std::nullopt;
     KeyModifiers held;
     for (const JSONValue& element : *modifiers->asArray()) {
@@ -128,7 +130,7 @@ std::optional<Combo> comboFromProfileJSON(const JSONValue& json) {
             return std::nullopt;
         held |= named->modifier;
     }
-    std::optional<KeyID> keyID = keyIDFromName(*key->asString());
+    std::optional<KeyID> keyID = keyIDFromName(*key);
     if (!keyID)
         return std::nullopt;
     return Combo(held, *keyID);
@@ -146,19 +148,20 @@ JSONValue profileJSON(const AppCandidate& app) {
 }
 
 std::optional<AppCandidate> appCandidateFromProfileJSON(const JSONValue& json) {
-    const JSONValue* bundleID = json.find("bundleID");
-    if (bundleID == nullptr || !bundleID->isString() || bundleID->asString()->empty())
+    JSONObjectReader reader(json);
+    const std::string* bundleID = reader.text("bundleID");
+    if (bundleID == nullptr || bundleID->empty())
         return std::nullopt;
-    AppCandidate app{*bundleID->asString(), *bundleID->asString(), std::nullopt, std::nullopt};
-    if (const JSONValue* name = json.find("name"); name && name->isString()) {
-        std::string clean = ThemeLimits::cleanName(*name->asString(), ProfileCodec::maxAppNameLength);
+    AppCandidate app{*bundleID, *bundleID, std::nullopt, std::nullopt};
+    if (const std::string* name = reader.text("name")) {
+        std::string clean = ThemeLimits::cleanName(*name, ProfileCodec::maxAppNameLength);
         if (!clean.empty())
             app.name = std::move(clean);
     }
-    if (const JSONValue* path = json.find("path"); path && path->isString())
-        app.path = *path->asString();
-    if (const JSONValue* bundleName = json.find("bundleName"); bundleName && bundleName->isString())
-        app.bundleName = *bundleName->asString();
+    if (const std::string* path = reader.text("path"))
+        app.path = *path;
+    if (const std::string* bundleName = reader.text("bundleName"))
+        app.bundleName = *bundleName;
     return app;
 }
 
@@ -186,14 +189,12 @@ std::expected<Profile, DecodeError> profileFromJSON(const JSONValue& json) {
     if (!json.isObject())
         return std::unexpected(decodeError(DecodeError::Kind::typeMismatch, "", "A profile is an object"));
     JSONObjectReader reader(json);
-    std::optional<JSONValue> idMember = reader.value("id");
-    std::optional<UUID> id = uuidMember(idMember ? &*idMember : nullptr);
+    std::optional<UUID> id = uuidMember(reader.member("id"));
     if (!id)
         return std::unexpected(decodeError(DecodeError::Kind::dataCorrupted, "id", "A profile needs a UUID"));
-    std::optional<JSONValue> nameMember = reader.value("name");
-    std::string name = nameMember && nameMember->isString()
-                           ? ThemeLimits::cleanName(*nameMember->asString(), ProfileCodec::maxNameLength)
-                           : std::string();
+    const std::string* nameMember = reader.text("name");
+    std::string name =
+        nameMember ? ThemeLimits::cleanName(*nameMember, ProfileCodec::maxNameLength) : std::string();
     if (name.empty())
         return std::unexpected(
             decodeError(DecodeError::Kind::dataCorrupted, "name", "A profile needs a name"));
@@ -202,18 +203,20 @@ std::expected<Profile, DecodeError> profileFromJSON(const JSONValue& json) {
     profile.id = *id;
     profile.name = std::move(name);
     JSONObject carried;
-    if (std::optional<JSONValue> builtIn = reader.value("builtIn"); builtIn && builtIn->isString()) {
+    if (const JSONValue* builtIn = reader.member("builtIn"); builtIn && builtIn->isString()) {
         profile.builtIn = builtInProfileFromRawValue(*builtIn->asString());
         if (!profile.builtIn)
-            carried.emplace("builtIn", std::move(*builtIn));
+            carried.emplace("builtIn", *builtIn);
     }
-    profile.look = profileLookFromJSON(reader.value("look").value_or(JSONValue()));
-    if (std::optional<JSONValue> hotKey = reader.value("hotKey"); hotKey && !hotKey->isNull()) {
+    static const JSONValue noLook;
+    const JSONValue* look = reader.member("look");
+    profile.look = profileLookFromJSON(look ? *look : noLook);
+    if (const JSONValue* hotKey = reader.present("hotKey")) {
         profile.hotKey = comboFromProfileJSON(*hotKey);
         if (!profile.hotKey)
-            reader.markUnread("hotKey", std::move(*hotKey), JSONValue());
+            reader.markUnread("hotKey", *hotKey, JSONValue());
     }
-    if (std::optional<JSONValue> apps = reader.value("apps"); apps && apps->isArray()) {
+    if (const JSONValue* apps = reader.member("apps"); apps && apps->isArray()) {
         std::set<std::string, std::less<>> seen;
         for (const JSONValue& element : *apps->asArray()) {
             if (std::optional<AppCandidate> app = appCandidateFromProfileJSON(element)) {
@@ -224,11 +227,11 @@ std::expected<Profile, DecodeError> profileFromJSON(const JSONValue& json) {
             }
         }
     }
-    if (std::optional<JSONValue> sections = reader.value("sections")) {
+    if (const JSONValue* sections = reader.member("sections")) {
         if (const JSONObject* object = sections->asObject())
             profile.sections = *object;
         else
-            reader.markUnread("sections", std::move(*sections), JSONValue(JSONObject{}));
+            reader.markUnread("sections", *sections, JSONValue(JSONObject{}));
     }
     profile.extras = reader.extras();
     profile.extras.merge(carried);
@@ -251,22 +254,20 @@ std::expected<Decoded, ProfileError> decode(std::string_view data) {
     set.version = reader.integer("version", ProfileSet::currentVersion);
     if (set.version < 1)
         return std::unexpected(ProfileError::unsupportedVersion(set.version));
-    std::optional<JSONValue> profiles = reader.value("profiles");
-    if (!profiles || !profiles->isArray())
+    const JSONValue* profiles = reader.member("profiles");
+    if (profiles == nullptr || !profiles->isArray())
         return std::unexpected(ProfileError::notProfiles());
-    std::optional<JSONValue> chosen = reader.value("chosen");
-    set.chosen = uuidMember(chosen ? &*chosen : nullptr);
-    std::optional<JSONValue> active = reader.value("active");
-    set.active = uuidMember(active ? &*active : nullptr);
+    set.chosen = uuidMember(reader.member("chosen"));
+    set.active = uuidMember(reader.member("active"));
     set.extras = reader.extras();
 
     std::set<UUID, decltype([](const UUID& a, const UUID& b) { return a.bytes < b.bytes; })> seen;
-    for (JSONValue& element : *profiles->asArray()) {
+    for (const JSONValue& element : *profiles->asArray()) {
         std::expected<Profile, DecodeError> profile = profileFromJSON(element);
         if (profile && seen.insert(profile->id).second)
             set.profiles.push_back(std::move(*profile));
         else
-            set.unparsed.push_back(std::move(element));
+            set.unparsed.push_back(element);
     }
     decoded.skipped = static_cast<int>(set.unparsed.size());
     return decoded;

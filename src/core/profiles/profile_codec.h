@@ -33,7 +33,7 @@ struct ProfileError {
 };
 
 // "tooLarge", "notJSON", "unsupportedVersion", "notProfiles".
-std::string_view rawValue(ProfileError::Kind kind);
+std::string_view caseName(ProfileError::Kind kind);
 
 // The look object. Reading never fails: a value that is not an object (null for a missing look) reads
 // as the default look, a member of the wrong kind takes the default and is kept in `unread`, sizes are

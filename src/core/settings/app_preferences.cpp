@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/json/json_object_reader.h"
+
 namespace orvanta {
 namespace {
 
@@ -11,11 +13,6 @@ constexpr std::array<AppCommand, 6> appCommands{AppCommand::showHide,       AppC
                                                 AppCommand::themeStudio,    AppCommand::settings};
 constexpr std::array<std::string_view, 6> appCommandNames{"showHide",       "clickToType", "cheatsheetList",
                                                           "editCheatsheet", "themeStudio", "settings"};
-
-bool truthOr(const JSONObject& object, std::string_view key, bool fallback) {
-    auto member = object.find(key);
-    return member == object.end() ? fallback : member->second.asBool().value_or(fallback);
-}
 
 }  // namespace
 
@@ -118,22 +115,18 @@ JSONValue toJSON(const AppPreferences& preferences) {
 }
 
 std::expected<AppPreferences, DecodeError> appPreferencesFromJSON(const JSONValue& json) {
-    const JSONObject* object = json.asObject();
-    if (object == nullptr)
+    if (!json.isObject())
         return std::unexpected(
             DecodeError{DecodeError::Kind::dataCorrupted, {}, "app.v1 is not a JSON object"});
+    JSONObjectReader reader(json);
     AppPreferences preferences;
-    preferences.showsMenuBarIcon = truthOr(*object, "showsMenuBarIcon", true);
-    preferences.fnTripleTapToggles = truthOr(*object, "fnTripleTapToggles", true);
-    preferences.checksForUpdates = truthOr(*object, "checksForUpdates", true);
-    preferences.welcomeCompleted = truthOr(*object, "welcomeCompleted", false);
-    if (auto shortcuts = object->find("shortcuts"); shortcuts != object->end())
-        preferences.shortcuts = commandShortcutsFromJSON(shortcuts->second);
-    static constexpr std::array<std::string_view, 5> fields{
-        "showsMenuBarIcon", "fnTripleTapToggles", "shortcuts", "checksForUpdates", "welcomeCompleted"};
-    for (const auto& [key, member] : *object)
-        if (std::find(fields.begin(), fields.end(), key) == fields.end())
-            preferences.extras.emplace(key, member);
+    preferences.showsMenuBarIcon = reader.truth("showsMenuBarIcon").value_or(true);
+    preferences.fnTripleTapToggles = reader.truth("fnTripleTapToggles").value_or(true);
+    preferences.checksForUpdates = reader.truth("checksForUpdates").value_or(true);
+    preferences.welcomeCompleted = reader.truth("welcomeCompleted").value_or(false);
+    if (const JSONValue* shortcuts = reader.member("shortcuts"))
+        preferences.shortcuts = commandShortcutsFromJSON(*shortcuts);
+    preferences.extras = reader.extras();
     return preferences;
 }
 

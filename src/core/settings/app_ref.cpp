@@ -2,6 +2,8 @@
 
 #include <unordered_set>
 
+#include "core/json/json_object_reader.h"
+
 namespace orvanta {
 
 JSONValue toJSON(const AppRef& app) {
@@ -15,15 +17,15 @@ std::expected<AppRef, DecodeError> appRefFromJSON(const JSONValue& json) {
     if (!json.isObject())
         return std::unexpected(
             DecodeError{DecodeError::Kind::typeMismatch, {}, "An application is not a JSON object"});
-    const JSONValue* bundleID = json.find("bundleID");
+    JSONObjectReader reader(json);
+    const JSONValue* bundleID = reader.member("bundleID");
     if (bundleID == nullptr)
         return std::unexpected(
             DecodeError{DecodeError::Kind::keyNotFound, "bundleID", "No bundle identifier"});
     const std::string* id = bundleID->asString();
     if (id == nullptr)
         return std::unexpected(DecodeError{DecodeError::Kind::typeMismatch, "bundleID", "Expected a text"});
-    const JSONValue* name = json.find("name");
-    const std::string* shown = name ? name->asString() : nullptr;
+    const std::string* shown = reader.text("name");
     return AppRef(*id, shown ? *shown : *id);
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "core/json/json_object_reader.h"
+
 namespace orvanta {
 namespace {
 
@@ -12,23 +14,6 @@ constexpr std::array<std::string_view, 4> standardChoiceNames{"automatic", "ansi
 constexpr std::array<OverlayMode, 3> overlayModes{OverlayMode::keyboard, OverlayMode::pill,
                                                   OverlayMode::both};
 constexpr std::array<std::string_view, 3> overlayModeNames{"keyboard", "pill", "both"};
-
-std::optional<double> finiteNumber(const JSONValue* member) {
-    if (member == nullptr)
-        return std::nullopt;
-    const JSONNumber* number = member->asNumber();
-    if (number == nullptr || !number->isFinite())
-        return std::nullopt;
-    return number->value();
-}
-
-std::optional<bool> truth(const JSONValue* member) {
-    return member ? member->asBool() : std::nullopt;
-}
-
-const std::string* text(const JSONValue* member) {
-    return member ? member->asString() : nullptr;
-}
 
 // One bad entry empties the whole map: a half-read map would put surfaces on some displays and
 // silently forget the others, which is harder to notice than starting over.
@@ -133,10 +118,11 @@ JSONValue toJSON(const DisplayPosition& position) {
 std::expected<DisplayPosition, DecodeError> displayPositionFromJSON(const JSONValue& json) {
     if (!json.isObject())
         return std::unexpected(notAnObject("A display position"));
-    auto centreX = finiteNumber(json.find("centreX"));
+    JSONObjectReader reader(json);
+    auto centreX = reader.finiteNumber("centreX");
     if (!centreX)
         return std::unexpected(DecodeError{DecodeError::Kind::typeMismatch, "centreX", "Expected a number"});
-    auto bottomY = finiteNumber(json.find("bottomY"));
+    auto bottomY = reader.finiteNumber("bottomY");
     if (!bottomY)
         return std::unexpected(DecodeError{DecodeError::Kind::typeMismatch, "bottomY", "Expected a number"});
     return DisplayPosition{*centreX, *bottomY};
@@ -153,9 +139,10 @@ JSONValue toJSON(const SurfaceLayout& layout) {
 std::expected<SurfaceLayout, DecodeError> surfaceLayoutFromJSON(const JSONValue& json) {
     if (!json.isObject())
         return std::unexpected(notAnObject("A surface layout"));
+    JSONObjectReader reader(json);
     SurfaceLayout layout;
-    layout.positions = positionsFromJSON(json.find("positions"));
-    if (const std::string* display = text(json.find("lastDisplay")))
+    layout.positions = positionsFromJSON(reader.member("positions"));
+    if (const std::string* display = reader.text("lastDisplay"))
         layout.lastDisplay = *display;
     return layout;
 }
@@ -186,39 +173,40 @@ JSONValue toJSON(const OverlaySettings& settings) {
 std::expected<OverlaySettings, DecodeError> overlaySettingsFromJSON(const JSONValue& json) {
     if (!json.isObject())
         return std::unexpected(notAnObject(OverlaySettings::defaultsKey));
+    JSONObjectReader reader(json);
     OverlaySettings settings;
-    if (auto visible = truth(json.find("visible")))
+    if (auto visible = reader.truth("visible"))
         settings.visible = *visible;
-    if (const std::string* model = text(json.find("model")))
+    if (const std::string* model = reader.text("model"))
         settings.model = keyboardModelFromRawValue(*model);
-    if (const std::string* standard = text(json.find("standard")))
+    if (const std::string* standard = reader.text("standard"))
         settings.standard = standardChoiceFromRawValue(*standard).value_or(settings.standard);
-    if (const std::string* themeID = text(json.find("themeID")))
+    if (const std::string* themeID = reader.text("themeID"))
         settings.themeID = *themeID;
-    if (auto unit = finiteNumber(json.find("unit")))
+    if (auto unit = reader.finiteNumber("unit"))
         settings.unit = *unit;
-    settings.positions = positionsFromJSON(json.find("positions"));
-    if (const std::string* display = text(json.find("lastDisplay")))
+    settings.positions = positionsFromJSON(reader.member("positions"));
+    if (const std::string* display = reader.text("lastDisplay"))
         settings.lastDisplay = *display;
-    if (const std::string* mode = text(json.find("mode")))
+    if (const std::string* mode = reader.text("mode"))
         settings.mode = overlayModeFromRawValue(*mode).value_or(settings.mode);
-    if (const JSONValue* pill = json.find("pill"))
+    if (const JSONValue* pill = reader.member("pill"))
         settings.pill = pillSettingsFromJSON(*pill).value_or(settings.pill);
-    if (const JSONValue* layout = json.find("pillLayout"))
+    if (const JSONValue* layout = reader.member("pillLayout"))
         settings.pillLayout = surfaceLayoutFromJSON(*layout).value_or(settings.pillLayout);
-    if (const JSONValue* layout = json.find("bothLayout"))
+    if (const JSONValue* layout = reader.member("bothLayout"))
         settings.bothLayout = surfaceLayoutFromJSON(*layout).value_or(SurfaceLayout{});
     else
         settings.bothLayout = settings.keyboardLayout();
-    if (const JSONValue* bothUnit = json.find("bothUnit"))
-        settings.bothUnit = finiteNumber(bothUnit).value_or(OverlaySettings::defaultUnit);
+    if (reader.member("bothUnit") != nullptr)
+        settings.bothUnit = reader.finiteNumber("bothUnit").value_or(OverlaySettings::defaultUnit);
     else
         settings.bothUnit = settings.unit;
-    if (const JSONValue* cheatsheets = json.find("cheatsheets"))
+    if (const JSONValue* cheatsheets = reader.member("cheatsheets"))
         settings.cheatsheets = cheatsheetSettingsFromJSON(*cheatsheets).value_or(settings.cheatsheets);
-    if (auto follows = truth(json.find("followsActiveDisplay")))
+    if (auto follows = reader.truth("followsActiveDisplay"))
         settings.followsActiveDisplay = *follows;
-    if (auto seconds = finiteNumber(json.find("idleFadeSeconds"))) {
+    if (auto seconds = reader.finiteNumber("idleFadeSeconds")) {
         for (const std::optional<double>& choice : OverlaySettings::idleFadeChoices)
             if (choice == *seconds)
                 settings.idleFadeSeconds = choice;

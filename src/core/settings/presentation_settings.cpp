@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "core/json/json_object_reader.h"
+
 namespace orvanta {
 namespace {
 
@@ -16,28 +18,12 @@ constexpr std::array<std::string_view, 6> soundPackTitles{"Linear", "Fennick",  
 constexpr std::array<SoundPlayWhen, 2> playWhens{SoundPlayWhen::overlayShown, SoundPlayWhen::always};
 constexpr std::array<std::string_view, 2> playWhenNames{"overlayShown", "always"};
 
-bool truthOr(const JSONValue& object, std::string_view key, bool fallback) {
-    const JSONValue* member = object.find(key);
-    return member ? member->asBool().value_or(fallback) : fallback;
-}
-
-double numberOr(const JSONValue& object, std::string_view key, double fallback) {
-    const JSONValue* member = object.find(key);
-    const JSONNumber* number = member ? member->asNumber() : nullptr;
-    return number && number->isFinite() ? number->value() : fallback;
-}
-
-std::optional<Combo> comboOrNone(const JSONValue& object, std::string_view key) {
-    const JSONValue* member = object.find(key);
+std::optional<Combo> comboOrNone(JSONObjectReader& reader, std::string_view key) {
+    const JSONValue* member = reader.member(key);
     if (member == nullptr)
         return std::nullopt;
     auto combo = comboFromJSON(*member);
     return combo ? std::optional<Combo>(*combo) : std::nullopt;
-}
-
-const std::string* textOf(const JSONValue& object, std::string_view key) {
-    const JSONValue* member = object.find(key);
-    return member ? member->asString() : nullptr;
 }
 
 }  // namespace
@@ -158,10 +144,11 @@ PrivacySettings privacySettingsFromJSON(const JSONValue& json) {
     PrivacySettings privacy;
     if (!json.isObject())
         return privacy;
-    if (auto apps = appRefListFromJSON(json.find("hiddenApps")))
+    JSONObjectReader reader(json);
+    if (auto apps = appRefListFromJSON(reader.member("hiddenApps")))
         privacy.hiddenApps = std::move(*apps);
-    privacy.hideLetters = truthOr(json, "hideLetters", false);
-    privacy.pauseShortcut = comboOrNone(json, "pauseShortcut");
+    privacy.hideLetters = reader.truth("hideLetters").value_or(false);
+    privacy.pauseShortcut = comboOrNone(reader, "pauseShortcut");
     return privacy;
 }
 
@@ -169,13 +156,14 @@ MouseSettings mouseSettingsFromJSON(const JSONValue& json) {
     MouseSettings mouse;
     if (!json.isObject())
         return mouse;
-    mouse.ripples = truthOr(json, "ripples", true);
-    mouse.trail = truthOr(json, "trail", true);
-    mouse.halo = truthOr(json, "halo", false);
-    mouse.clicksInPill = truthOr(json, "clicksInPill", false);
-    mouse.setSpotlightRadius(numberOr(json, "spotlightRadius", MouseSettings::defaultRadius));
-    mouse.setSpotlightDim(numberOr(json, "spotlightDim", MouseSettings::defaultDim));
-    mouse.spotlightShortcut = comboOrNone(json, "spotlightShortcut");
+    JSONObjectReader reader(json);
+    mouse.ripples = reader.truth("ripples").value_or(true);
+    mouse.trail = reader.truth("trail").value_or(true);
+    mouse.halo = reader.truth("halo").value_or(false);
+    mouse.clicksInPill = reader.truth("clicksInPill").value_or(false);
+    mouse.setSpotlightRadius(reader.finiteNumber("spotlightRadius").value_or(MouseSettings::defaultRadius));
+    mouse.setSpotlightDim(reader.finiteNumber("spotlightDim").value_or(MouseSettings::defaultDim));
+    mouse.spotlightShortcut = comboOrNone(reader, "spotlightShortcut");
     return mouse;
 }
 
@@ -183,9 +171,10 @@ RecordingSettings recordingSettingsFromJSON(const JSONValue& json) {
     RecordingSettings recording;
     if (!json.isObject())
         return recording;
-    recording.showWhenRecording = truthOr(json, "showWhenRecording", true);
-    recording.neverShowIn = appRefListFromJSON(json.find("neverShowIn")).value_or(std::vector<AppRef>{});
-    recording.showIn = appRefListFromJSON(json.find("showIn")).value_or(std::vector<AppRef>{});
+    JSONObjectReader reader(json);
+    recording.showWhenRecording = reader.truth("showWhenRecording").value_or(true);
+    recording.neverShowIn = appRefListFromJSON(reader.member("neverShowIn")).value_or(std::vector<AppRef>{});
+    recording.showIn = appRefListFromJSON(reader.member("showIn")).value_or(std::vector<AppRef>{});
     std::unordered_set<std::string> never;
     for (const AppRef& app : recording.neverShowIn)
         never.insert(app.bundleID);
@@ -197,10 +186,11 @@ SoundSettings soundSettingsFromJSON(const JSONValue& json) {
     SoundSettings sounds;
     if (!json.isObject())
         return sounds;
-    if (const std::string* pack = textOf(json, "pack"))
+    JSONObjectReader reader(json);
+    if (const std::string* pack = reader.text("pack"))
         sounds.pack = soundPackFromRawValue(*pack);
-    sounds.setVolume(numberOr(json, "volume", SoundSettings::defaultVolume));
-    if (const std::string* when = textOf(json, "playWhen"))
+    sounds.setVolume(reader.finiteNumber("volume").value_or(SoundSettings::defaultVolume));
+    if (const std::string* when = reader.text("playWhen"))
         sounds.playWhen = soundPlayWhenFromRawValue(*when).value_or(sounds.playWhen);
     return sounds;
 }
@@ -211,8 +201,9 @@ PresentationSettings presentationSettingsFromJSON(const JSONValue& json) {
         return settings;
     // A missing section reads as a null one, which every section reader takes as its defaults.
     static const JSONValue none;
-    auto section = [&json](std::string_view key) -> const JSONValue& {
-        const JSONValue* member = json.find(key);
+    JSONObjectReader reader(json);
+    auto section = [&reader](std::string_view key) -> const JSONValue& {
+        const JSONValue* member = reader.member(key);
         return member ? *member : none;
     };
     settings.privacy = privacySettingsFromJSON(section("privacy"));

@@ -1,4 +1,5 @@
 #include "core/shortcuts/sheet_codec.h"
+#include "core/json/json_object_reader.h"
 
 #include <optional>
 #include <utility>
@@ -41,19 +42,17 @@ struct App {
 std::optional<App> readApp(const JSONValue* value) {
     if (value == nullptr || !value->isObject())
         return std::nullopt;
-    const JSONValue* bundleID = value->find("bundleID");
-    if (bundleID == nullptr || !bundleID->isString() ||
-        !SheetOverrides::isValidBundleID(*bundleID->asString()))
+    JSONObjectReader reader(*value);
+    const std::string* bundleID = reader.text("bundleID");
+    if (bundleID == nullptr || !SheetOverrides::isValidBundleID(*bundleID))
         return std::nullopt;
-    App app{*bundleID->asString(), *bundleID->asString(), {}};
-    if (const JSONValue* name = value->find("name"); name && name->isString()) {
-        std::string clean = SheetOverrides::cleanText(*name->asString());
+    App app{*bundleID, *bundleID, {}};
+    if (const std::string* name = reader.text("name")) {
+        std::string clean = SheetOverrides::cleanText(*name);
         if (!SheetOverrides::isBlank(clean))
             app.name = std::move(clean);
     }
-    for (const auto& [key, member] : *value->asObject())
-        if (key != "bundleID" && key != "name")
-            app.extras.emplace(key, member);
+    app.extras = reader.extras();
     return app;
 }
 
@@ -93,7 +92,7 @@ void readAdditions(const JSONValue& value, SheetOverrides& sheet) {
 
 }  // namespace
 
-std::string_view rawValue(SheetError::Kind kind) {
+std::string_view caseName(SheetError::Kind kind) {
     switch (kind) {
         case SheetError::Kind::unsupportedVersion:
             return "unsupportedVersion";
@@ -114,11 +113,11 @@ JSONValue toJSON(const AddedShortcut& shortcut) {
 }
 
 std::expected<AddedShortcut, DecodeError> addedShortcutFromJSON(const JSONValue& json) {
-    const JSONObject* object = json.asObject();
-    if (object == nullptr)
+    if (!json.isObject())
         return std::unexpected(
             decodeError(DecodeError::Kind::typeMismatch, "", "An added shortcut is an object"));
-    const JSONValue* keys = json.find("keys");
+    JSONObjectReader reader(json);
+    const JSONValue* keys = reader.member("keys");
     if (keys == nullptr || !keys->isString())
         return std::unexpected(
             decodeError(keys == nullptr ? DecodeError::Kind::keyNotFound : DecodeError::Kind::typeMismatch,
@@ -127,7 +126,7 @@ std::expected<AddedShortcut, DecodeError> addedShortcutFromJSON(const JSONValue&
     if (!steps)
         return std::unexpected(
             decodeError(DecodeError::Kind::dataCorrupted, "keys", "Not a key sequence this version reads"));
-    const JSONValue* name = json.find("name");
+    const JSONValue* name = reader.member("name");
     if (name == nullptr || !name->isString())
         return std::unexpected(
             decodeError(name == nullptr ? DecodeError::Kind::keyNotFound : DecodeError::Kind::typeMismatch,
@@ -138,14 +137,12 @@ std::expected<AddedShortcut, DecodeError> addedShortcutFromJSON(const JSONValue&
 
     AddedShortcut shortcut{
         std::move(*steps), std::move(cleanName), std::string(AddedShortcut::defaultGroup), {}};
-    if (const JSONValue* group = json.find("group"); group && group->isString()) {
-        std::string cleanGroup = SheetOverrides::cleanText(*group->asString());
+    if (const std::string* group = reader.text("group")) {
+        std::string cleanGroup = SheetOverrides::cleanText(*group);
         if (!SheetOverrides::isBlank(cleanGroup))
             shortcut.group = std::move(cleanGroup);
     }
-    for (const auto& [key, member] : *object)
-        if (key != "keys" && key != "name" && key != "group")
-            shortcut.extras.emplace(key, member);
+    shortcut.extras = reader.extras();
     return shortcut;
 }
 
@@ -163,8 +160,7 @@ std::expected<SheetOverrides, SheetError> decode(std::string_view data) {
     if (sheet.version < 1)
         return std::unexpected(SheetError::unsupportedVersion(sheet.version));
 
-    std::optional<JSONValue> appValue = reader.value(appKey);
-    std::optional<App> app = readApp(appValue ? &*appValue : nullptr);
+    std::optional<App> app = readApp(reader.member(appKey));
     if (!app)
         return std::unexpected(SheetError::missingApp());
     sheet.bundleID = std::move(app->bundleID);
@@ -172,23 +168,23 @@ std::expected<SheetOverrides, SheetError> decode(std::string_view data) {
     if (!app->extras.empty())
         sheet.extras.insert_or_assign(std::string(appKey), JSONValue(std::move(app->extras)));
 
-    if (std::optional<JSONValue> rename = reader.value(renameKey)) {
+    if (const JSONValue* rename = reader.member(renameKey)) {
         if (rename->isObject())
             readRenames(*rename, sheet);
         else
-            sheet.extras.insert_or_assign(std::string(renameKey), std::move(*rename));
+            sheet.extras.insert_or_assign(std::string(renameKey), *rename);
     }
-    if (std::optional<JSONValue> hide = reader.value(hideKey)) {
+    if (const JSONValue* hide = reader.member(hideKey)) {
         if (hide->isArray())
             readHides(*hide, sheet);
         else
-            sheet.extras.insert_or_assign(std::string(hideKey), std::move(*hide));
+            sheet.extras.insert_or_assign(std::string(hideKey), *hide);
     }
-    if (std::optional<JSONValue> add = reader.value(addKey)) {
+    if (const JSONValue* add = reader.member(addKey)) {
         if (add->isArray())
             readAdditions(*add, sheet);
         else
-            sheet.extras.insert_or_assign(std::string(addKey), std::move(*add));
+            sheet.extras.insert_or_assign(std::string(addKey), *add);
     }
     for (auto& [key, member] : reader.extras())
         sheet.extras.insert_or_assign(key, std::move(member));

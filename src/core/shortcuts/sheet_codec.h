@@ -28,7 +28,7 @@ struct SheetError {
 };
 
 // "unsupportedVersion", "notJSON", "missingApp".
-std::string_view rawValue(SheetError::Kind kind);
+std::string_view caseName(SheetError::Kind kind);
 
 // {"keys": canonical key text, "name": ..., "group": ...} over the entry's extras. Reading needs a
 // readable key text and a name that is not blank; names and groups are cleaned and cut as a sheet

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/json/json_object_reader.h"
 #include "core/theme/theme_hashing.h"
 #include "core/theme/theme_limits.h"
 
@@ -31,13 +32,13 @@ double normalisedDegrees(double degrees) {
 }
 
 // One of "x", "y", "w", "h" of a radial shape: nothing when the member is not a number.
-std::optional<double> radialMember(const JSONObject& members, std::string_view key, double defaultValue,
+std::optional<double> radialMember(JSONObjectReader& reader, std::string_view key, double defaultValue,
                                    std::string_view rangeKey) {
-    auto member = members.find(key);
-    if (member == members.end()) {
+    const JSONValue* member = reader.member(key);
+    if (member == nullptr) {
         return defaultValue;
     }
-    const JSONNumber* number = member->second.asNumber();
+    const JSONNumber* number = member->asNumber();
     if (number == nullptr) {
         return std::nullopt;
     }
@@ -48,20 +49,16 @@ std::optional<double> radialMember(const JSONObject& members, std::string_view k
 }
 
 std::optional<GradientFill::Radial> radialShape(const JSONValue& json) {
-    const JSONObject* members = json.asObject();
-    if (members == nullptr) {
+    if (!json.isObject()) {
         return std::nullopt;
     }
-    for (const auto& [key, value] : *members) {
-        if (key != "x" && key != "y" && key != "w" && key != "h") {
-            return std::nullopt;
-        }
-    }
-    auto x = radialMember(*members, "x", 0.5, "gradient.radial.x");
-    auto y = radialMember(*members, "y", 0.5, "gradient.radial.y");
-    auto w = radialMember(*members, "w", 1, "gradient.radial.w");
-    auto h = radialMember(*members, "h", 1, "gradient.radial.h");
-    if (!x || !y || !w || !h) {
+    JSONObjectReader reader(json);
+    auto x = radialMember(reader, "x", 0.5, "gradient.radial.x");
+    auto y = radialMember(reader, "y", 0.5, "gradient.radial.y");
+    auto w = radialMember(reader, "w", 1, "gradient.radial.w");
+    auto h = radialMember(reader, "h", 1, "gradient.radial.h");
+    // A shape with members this version does not know is not one it can draw.
+    if (!x || !y || !w || !h || !reader.extras().empty()) {
         return std::nullopt;
     }
     return GradientFill::Radial{*x, *y, *w, *h};
@@ -131,42 +128,40 @@ std::expected<std::optional<Fill>, ThemeError> Fill::read(const JSONValue& json,
         }
         return std::unexpected(ThemeError::badColor(std::string(path), *text));
     }
-    const JSONObject* members = json.asObject();
-    if (members == nullptr || members->empty()) {
+    if (!json.isObject()) {
         return std::nullopt;
     }
-    auto top = members->find("top");
-    auto bottom = members->find("bottom");
-    if (top == members->end() || bottom == members->end()) {
+    JSONObjectReader reader(json);
+    const JSONValue* top = reader.member("top");
+    const JSONValue* bottom = reader.member("bottom");
+    if (top == nullptr || bottom == nullptr) {
         return std::nullopt;
     }
-    auto from = stopColor(top->second, std::string(path) + ".top");
+    auto from = stopColor(*top, std::string(path) + ".top");
     if (!from) {
         return std::unexpected(std::move(from).error());
     }
-    auto to = stopColor(bottom->second, std::string(path) + ".bottom");
+    auto to = stopColor(*bottom, std::string(path) + ".bottom");
     if (!to) {
         return std::unexpected(std::move(to).error());
     }
-    JSONObject rest = *members;
-    rest.erase("top");
-    rest.erase("bottom");
-    if (auto radial = rest.extract("radial")) {
-        auto shape = radialShape(radial.mapped());
+    // A radial gradient carries an "angle" along untouched; a linear one reads it.
+    if (const JSONValue* radial = reader.member("radial")) {
+        auto shape = radialShape(*radial);
         if (!shape) {
             return std::nullopt;
         }
-        return Fill::gradient({*shape, *from, *to, std::move(rest)});
+        return Fill::gradient({*shape, *from, *to, reader.extras()});
     }
     double degrees = 180;
-    if (auto angle = rest.extract("angle")) {
-        const JSONNumber* number = angle.mapped().asNumber();
+    if (const JSONValue* angle = reader.member("angle")) {
+        const JSONNumber* number = angle->asNumber();
         if (number == nullptr) {
             return std::nullopt;
         }
         degrees = number->value();
     }
-    return Fill::make(GradientFill::Linear{degrees}, *from, *to, std::move(rest));
+    return Fill::make(GradientFill::Linear{degrees}, *from, *to, reader.extras());
 }
 
 JSONValue Fill::json() const {

@@ -1,4 +1,5 @@
 #include "core/theme/shadow.h"
+#include "core/json/json_object_reader.h"
 
 #include "core/theme/theme_hashing.h"
 #include "core/theme/theme_limits.h"

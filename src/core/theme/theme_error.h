@@ -1,10 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 
 namespace orvanta {
 
@@ -12,43 +10,25 @@ namespace orvanta {
 struct ThemeError {
     enum class Kind : std::uint8_t { unsupportedVersion, badColor, notJSON, missingName, tooLarge };
 
-    struct UnsupportedVersion {
-        std::int64_t version = 0;
-        bool operator==(const UnsupportedVersion&) const = default;
-    };
-    struct BadColor {
-        std::string field;  // dotted path of the member; empty when the text came from nowhere
-        std::string value;  // the member's compact text
-        bool operator==(const BadColor&) const = default;
-    };
-    struct NotJSON {
-        bool operator==(const NotJSON&) const = default;
-    };
-    struct MissingName {
-        bool operator==(const MissingName&) const = default;
-    };
-    struct TooLarge {
-        bool operator==(const TooLarge&) const = default;
-    };
-    // The alternatives follow the order of Kind.
-    using Case = std::variant<UnsupportedVersion, BadColor, NotJSON, MissingName, TooLarge>;
+    Kind kind = Kind::notJSON;
+    std::int64_t version = 0;  // unsupportedVersion: the version read
+    std::string field;         // badColor: dotted path of the member; empty when the text came from nowhere
+    std::string value;         // badColor: the member's compact text
 
-    Case value;
-
-    static ThemeError unsupportedVersion(std::int64_t version) { return {UnsupportedVersion{version}}; }
-    static ThemeError badColor(std::string field, std::string value) {
-        return {BadColor{std::move(field), std::move(value)}};
+    static ThemeError unsupportedVersion(std::int64_t version) {
+        return {Kind::unsupportedVersion, version, {}, {}};
     }
-    static ThemeError notJSON() { return {NotJSON{}}; }
-    static ThemeError missingName() { return {MissingName{}}; }
-    static ThemeError tooLarge() { return {TooLarge{}}; }
+    static ThemeError badColor(std::string field, std::string value) {
+        return {Kind::badColor, 0, std::move(field), std::move(value)};
+    }
+    static ThemeError notJSON() { return {Kind::notJSON, 0, {}, {}}; }
+    static ThemeError missingName() { return {Kind::missingName, 0, {}, {}}; }
+    static ThemeError tooLarge() { return {Kind::tooLarge, 0, {}, {}}; }
 
-    Kind kind() const { return static_cast<Kind>(value.index()); }
     bool operator==(const ThemeError&) const = default;
 };
 
-// The case name ("badColor"...).
-std::string_view rawValue(ThemeError::Kind kind);
-std::optional<ThemeError::Kind> themeErrorKindFromRawValue(std::string_view text);
+// "unsupportedVersion", "badColor", "notJSON", "missingName", "tooLarge".
+std::string_view caseName(ThemeError::Kind kind);
 
 }  // namespace orvanta

@@ -2,6 +2,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/json/json_object_reader.h"
 #include "core/theme/theme.h"
 #include "core/theme/theme_limits.h"
 #include "core/theme/theme_reads.h"
@@ -34,8 +35,8 @@ template <class Part, class Read>
 std::expected<std::optional<Part>, ThemeError> optionalPart(JSONObjectReader& reader, std::string_view key,
                                                             const std::optional<Part>& defaultValue,
                                                             Read&& read) {
-    std::optional<JSONValue> member = reader.value(key);
-    if (!member) {
+    const JSONValue* member = reader.member(key);
+    if (member == nullptr) {
         return defaultValue;
     }
     if (member->isNull()) {
@@ -45,29 +46,8 @@ std::expected<std::optional<Part>, ThemeError> optionalPart(JSONObjectReader& re
     if (!outcome || *outcome) {
         return outcome;
     }
-    reader.markUnread(key, std::move(*member), optionalJSON(defaultValue));
+    reader.markUnread(key, *member, optionalJSON(defaultValue));
     return defaultValue;
-}
-
-// Takes key out of members, when present.
-std::optional<JSONValue> take(JSONObject& members, std::string_view key) {
-    auto member = members.find(key);
-    if (member == members.end()) {
-        return std::nullopt;
-    }
-    return std::move(members.extract(member).mapped());
-}
-
-std::optional<double> takeFiniteNumber(JSONObject& members, std::string_view key) {
-    std::optional<JSONValue> member = take(members, key);
-    if (!member) {
-        return std::nullopt;
-    }
-    const JSONNumber* number = member->asNumber();
-    if (number == nullptr || !number->isFinite()) {
-        return std::nullopt;
-    }
-    return number->value();
 }
 
 // A part member of the theme: a value that is not an object is recorded unread with the default
@@ -75,7 +55,7 @@ std::optional<double> takeFiniteNumber(JSONObject& members, std::string_view key
 std::optional<JSONValue> partMember(JSONObjectReader& root, std::string_view key, const auto& defaultPart) {
     std::optional<JSONValue> member = root.value(key);
     if (member && !member->isObject()) {
-        root.markUnread(key, std::move(*member), defaultPart.json());
+        root.markUnread(key, *member, defaultPart.json());
         return std::nullopt;
     }
     return member;
@@ -91,18 +71,17 @@ std::optional<JSONValue> partMember(JSONObjectReader& root, std::string_view key
 
 std::expected<std::optional<PlateFrame>, ThemeError> PlateFrame::read(const JSONValue& json,
                                                                       std::string_view path) {
-    const JSONObject* object = json.asObject();
-    if (object == nullptr) {
+    if (!json.isObject()) {
         return std::nullopt;
     }
-    JSONObject members = *object;
-    std::optional<JSONValue> color = take(members, "color");
-    std::optional<double> width = takeFiniteNumber(members, "width");
+    JSONObjectReader reader(json);
+    const JSONValue* color = reader.member("color");
+    std::optional<double> width = reader.finiteNumber("width");
     if (!color || !width) {
         return std::nullopt;
     }
     ORVANTA_THEME_TRY(colour, ThemeColor::fromJSON(*color, joined(path, "color")));
-    return PlateFrame{*colour, ThemeLimits::range("plate.frame.width").clamp(*width), std::move(members)};
+    return PlateFrame{*colour, ThemeLimits::range("plate.frame.width").clamp(*width), reader.extras()};
 }
 
 JSONValue PlateFrame::json() const {
@@ -114,20 +93,19 @@ JSONValue PlateFrame::json() const {
 
 std::expected<std::optional<PlateGrid>, ThemeError> PlateGrid::read(const JSONValue& json,
                                                                     std::string_view path) {
-    const JSONObject* object = json.asObject();
-    if (object == nullptr) {
+    if (!json.isObject()) {
         return std::nullopt;
     }
-    JSONObject members = *object;
-    std::optional<JSONValue> color = take(members, "color");
-    std::optional<double> spacing = takeFiniteNumber(members, "spacing");
-    std::optional<double> lineWidth = takeFiniteNumber(members, "lineWidth");
+    JSONObjectReader reader(json);
+    const JSONValue* color = reader.member("color");
+    std::optional<double> spacing = reader.finiteNumber("spacing");
+    std::optional<double> lineWidth = reader.finiteNumber("lineWidth");
     if (!color || !spacing || !lineWidth) {
         return std::nullopt;
     }
     ORVANTA_THEME_TRY(colour, ThemeColor::fromJSON(*color, joined(path, "color")));
     return PlateGrid{*colour, ThemeLimits::range("plate.grid.spacing").clamp(*spacing),
-                     ThemeLimits::range("plate.grid.lineWidth").clamp(*lineWidth), std::move(members)};
+                     ThemeLimits::range("plate.grid.lineWidth").clamp(*lineWidth), reader.extras()};
 }
 
 JSONValue PlateGrid::json() const {
@@ -328,22 +306,21 @@ JSONValue Backlight::json() const {
 
 std::expected<std::optional<MouseStyle>, ThemeError> MouseStyle::read(const JSONValue& json,
                                                                       std::string_view path) {
-    const JSONObject* object = json.asObject();
-    if (object == nullptr) {
+    if (!json.isObject()) {
         return std::nullopt;
     }
-    JSONObject members = *object;
+    JSONObjectReader reader(json);
     MouseStyle mouse;
     for (auto [key, color] : {std::pair{"left", &mouse.left},
                               {"right", &mouse.right},
                               {"middle", &mouse.middle},
                               {"halo", &mouse.halo}}) {
-        if (std::optional<JSONValue> member = take(members, key)) {
+        if (const JSONValue* member = reader.member(key)) {
             ORVANTA_THEME_TRY(read, ThemeColor::fromJSON(*member, joined(path, key)));
             *color = *read;
         }
     }
-    mouse.extras = std::move(members);
+    mouse.extras = reader.extras();
     return mouse;
 }
 

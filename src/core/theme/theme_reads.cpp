@@ -1,4 +1,5 @@
 #include "core/theme/theme_reads.h"
+#include "core/json/json_object_reader.h"
 
 #include <utility>
 
@@ -6,8 +7,8 @@ namespace orvanta::ThemeReads {
 
 std::expected<ThemeColor, ThemeError> color(JSONObjectReader& reader, std::string_view key,
                                             const ThemeColor& defaultValue) {
-    std::optional<JSONValue> member = reader.value(key);
-    if (!member) {
+    const JSONValue* member = reader.member(key);
+    if (member == nullptr) {
         return defaultValue;
     }
     return ThemeColor::fromJSON(*member, reader.pathOf(key));
@@ -15,8 +16,8 @@ std::expected<ThemeColor, ThemeError> color(JSONObjectReader& reader, std::strin
 
 std::expected<std::optional<ThemeColor>, ThemeError> optionalColor(
     JSONObjectReader& reader, std::string_view key, const std::optional<ThemeColor>& defaultValue) {
-    std::optional<JSONValue> member = reader.value(key);
-    if (!member) {
+    const JSONValue* member = reader.member(key);
+    if (member == nullptr) {
         return defaultValue;
     }
     if (member->isNull()) {
@@ -31,8 +32,8 @@ std::expected<std::optional<ThemeColor>, ThemeError> optionalColor(
 
 std::expected<Fill, ThemeError> fill(JSONObjectReader& reader, std::string_view key,
                                      const Fill& defaultValue) {
-    std::optional<JSONValue> member = reader.value(key);
-    if (!member) {
+    const JSONValue* member = reader.member(key);
+    if (member == nullptr) {
         return defaultValue;
     }
     auto read = Fill::read(*member, reader.pathOf(key));
@@ -42,14 +43,14 @@ std::expected<Fill, ThemeError> fill(JSONObjectReader& reader, std::string_view 
     if (*read) {
         return std::move(**read);
     }
-    reader.markUnread(key, std::move(*member), defaultValue.json());
+    reader.markUnread(key, *member, defaultValue.json());
     return defaultValue;
 }
 
 std::expected<std::optional<Fill>, ThemeError> optionalFill(JSONObjectReader& reader, std::string_view key,
                                                             const std::optional<Fill>& defaultValue) {
-    std::optional<JSONValue> member = reader.value(key);
-    if (!member) {
+    const JSONValue* member = reader.member(key);
+    if (member == nullptr) {
         return defaultValue;
     }
     if (member->isNull()) {
@@ -62,14 +63,14 @@ std::expected<std::optional<Fill>, ThemeError> optionalFill(JSONObjectReader& re
     if (*read) {
         return std::move(*read);
     }
-    reader.markUnread(key, std::move(*member), defaultValue ? defaultValue->json() : JSONValue());
+    reader.markUnread(key, *member, defaultValue ? defaultValue->json() : JSONValue());
     return defaultValue;
 }
 
 std::expected<std::optional<Shadow>, ThemeError> shadow(JSONObjectReader& reader, std::string_view key,
                                                         const std::optional<Shadow>& defaultValue) {
-    std::optional<JSONValue> member = reader.value(key);
-    if (!member) {
+    const JSONValue* member = reader.member(key);
+    if (member == nullptr) {
         return defaultValue;
     }
     if (member->isNull()) {
@@ -84,7 +85,7 @@ std::expected<std::optional<Shadow>, ThemeError> shadow(JSONObjectReader& reader
         reader.absorb(unread);
         return std::move(*read);
     }
-    reader.markUnread(key, std::move(*member), defaultValue ? defaultValue->json() : JSONValue());
+    reader.markUnread(key, *member, defaultValue ? defaultValue->json() : JSONValue());
     return defaultValue;
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/json/json_object_reader.h"
 #include "core/json/json_value.h"
 #include "core/theme/fill.h"
 #include "core/theme/shadow.h"

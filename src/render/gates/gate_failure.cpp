@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "core/json/json_object_reader.h"
+
 #include <utility>
 #include <vector>
 
@@ -49,15 +51,10 @@ DecodeError mismatch(std::string_view key, std::string_view wanted, const JSONVa
             fmt::format("\"{}\" should be {}, not {}", key, wanted, value.compactText())};
 }
 
-// The member under key, or null when it is missing or JSON null: both mean the field is absent.
-const JSONValue* member(const JSONValue& json, std::string_view key) {
-    const JSONValue* value = json.find(key);
-    return value != nullptr && !value->isNull() ? value : nullptr;
-}
-
-std::expected<std::optional<std::string>, DecodeError> readString(const JSONValue& json,
+// In each read a missing member and a null one both mean the field is absent.
+std::expected<std::optional<std::string>, DecodeError> readString(JSONObjectReader& reader,
                                                                   std::string_view key) {
-    const JSONValue* value = member(json, key);
+    const JSONValue* value = reader.present(key);
     if (value == nullptr) {
         return std::nullopt;
     }
@@ -67,8 +64,8 @@ std::expected<std::optional<std::string>, DecodeError> readString(const JSONValu
     return *value->asString();
 }
 
-std::expected<std::optional<double>, DecodeError> readNumber(const JSONValue& json, std::string_view key) {
-    const JSONValue* value = member(json, key);
+std::expected<std::optional<double>, DecodeError> readNumber(JSONObjectReader& reader, std::string_view key) {
+    const JSONValue* value = reader.present(key);
     if (value == nullptr) {
         return std::nullopt;
     }
@@ -78,9 +75,9 @@ std::expected<std::optional<double>, DecodeError> readNumber(const JSONValue& js
     return value->asNumber()->value();
 }
 
-std::expected<std::optional<GateFailure::Frame>, DecodeError> readFrame(const JSONValue& json,
+std::expected<std::optional<GateFailure::Frame>, DecodeError> readFrame(JSONObjectReader& reader,
                                                                         std::string_view key) {
-    const JSONValue* value = member(json, key);
+    const JSONValue* value = reader.present(key);
     if (value == nullptr) {
         return std::nullopt;
     }
@@ -99,9 +96,9 @@ std::expected<std::optional<GateFailure::Frame>, DecodeError> readFrame(const JS
     return frame;
 }
 
-std::expected<std::optional<std::int64_t>, DecodeError> readCount(const JSONValue& json,
+std::expected<std::optional<std::int64_t>, DecodeError> readCount(JSONObjectReader& reader,
                                                                   std::string_view key) {
-    const JSONValue* value = member(json, key);
+    const JSONValue* value = reader.present(key);
     if (value == nullptr) {
         return std::nullopt;
     }
@@ -193,7 +190,8 @@ std::expected<GateFailure, DecodeError> gateFailureFromJSON(const JSONValue& jso
         return std::unexpected(
             DecodeError{DecodeError::Kind::typeMismatch, "", "a gate failure should be a JSON object"});
     }
-    const JSONValue* gate = json.find("gate");
+    JSONObjectReader reader(json);
+    const JSONValue* gate = reader.member("gate");
     if (gate == nullptr || gate->isNull()) {
         return std::unexpected(DecodeError{DecodeError::Kind::keyNotFound, "gate", "\"gate\" is missing"});
     }
@@ -209,14 +207,14 @@ std::expected<GateFailure, DecodeError> gateFailureFromJSON(const JSONValue& jso
 
     GateFailure failure;
     failure.gate = *kind;
-    auto key = readString(json, "key");
-    auto ratio = readNumber(json, "ratio");
-    auto minimum = readNumber(json, "minimum");
-    auto legend = readString(json, "legend");
-    auto cap = readString(json, "cap");
-    auto capFrame = readFrame(json, "capFrame");
-    auto legendFrame = readFrame(json, "legendFrame");
-    auto colours = readCount(json, "colours");
+    auto key = readString(reader, "key");
+    auto ratio = readNumber(reader, "ratio");
+    auto minimum = readNumber(reader, "minimum");
+    auto legend = readString(reader, "legend");
+    auto cap = readString(reader, "cap");
+    auto capFrame = readFrame(reader, "capFrame");
+    auto legendFrame = readFrame(reader, "legendFrame");
+    auto colours = readCount(reader, "colours");
     for (const DecodeError* error :
          {key ? nullptr : &key.error(), ratio ? nullptr : &ratio.error(),
           minimum ? nullptr : &minimum.error(), legend ? nullptr : &legend.error(),

@@ -4,6 +4,7 @@
 #include "core/combos/key_modifiers.h"
 #include "core/combos/key_signature.h"
 #include "core/json/json_value.h"
+#include "support/fixtures.h"
 
 namespace orvanta {
 namespace {
@@ -12,40 +13,36 @@ constexpr KeyModifiers cmd = KeyModifiers::command;
 constexpr KeyModifiers shift = KeyModifiers::shift;
 constexpr KeyModifiers fn = KeyModifiers::function;
 
-JSONValue json(std::string_view text) {
-    auto value = JSONValue::parse(text);
-    EXPECT_TRUE(value) << text;
-    return value.value_or(JSONValue());
-}
+using orvanta::testing::parsedJSON;
 
 TEST(KeyModifiersJSON, IsTheBareIntegerWithEveryBitKept) {
-    EXPECT_EQ(toJSON(cmd | shift), json("3"));
+    EXPECT_EQ(toJSON(cmd | shift), parsedJSON("3"));
     for (int64_t raw : {int64_t{0}, int64_t{64 | 1}, int64_t{-1}, INT64_MAX}) {
         EXPECT_EQ(keyModifiersFromJSON(toJSON(KeyModifiers{raw})), KeyModifiers{raw}) << raw;
         auto text = toJSON(KeyModifiers{raw}).write(JSONStyle::compact);
         ASSERT_TRUE(text);
-        EXPECT_EQ(keyModifiersFromJSON(json(*text)), KeyModifiers{raw}) << *text;
+        EXPECT_EQ(keyModifiersFromJSON(parsedJSON(*text)), KeyModifiers{raw}) << *text;
     }
-    EXPECT_EQ(keyModifiersFromJSON(json("17.0")), cmd | fn);
+    EXPECT_EQ(keyModifiersFromJSON(parsedJSON("17.0")), cmd | fn);
 }
 
 TEST(KeyModifiersJSON, RefusesAnythingButAWholeNumber) {
     for (std::string_view text : {R"("3")", "1.5", "1e300", "null", "true", "[1]"})
-        EXPECT_FALSE(keyModifiersFromJSON(json(text))) << text;
-    EXPECT_EQ(keyModifiersFromJSON(json(R"("3")")).error().kind, DecodeError::Kind::typeMismatch);
+        EXPECT_FALSE(keyModifiersFromJSON(parsedJSON(text))) << text;
+    EXPECT_EQ(keyModifiersFromJSON(parsedJSON(R"("3")")).error().kind, DecodeError::Kind::typeMismatch);
 }
 
 TEST(KeySignatureJSON, WritesOptionalMembersOnlyWhenPresent) {
     EXPECT_EQ(toJSON(KeySignature(cmd, 12, "q")),
-              json(R"({"modifiers": 1, "keyCode": 12, "character": "q"})"));
-    EXPECT_EQ(toJSON(KeySignature(cmd)), json(R"({"modifiers": 1})"));
+              parsedJSON(R"({"modifiers": 1, "keyCode": 12, "character": "q"})"));
+    EXPECT_EQ(toJSON(KeySignature(cmd)), parsedJSON(R"({"modifiers": 1})"));
     for (const KeySignature& signature : {KeySignature(cmd, 12, "q"), KeySignature(cmd),
                                           KeySignature(shift, std::nullopt, ":"), KeySignature({}, 0)})
         EXPECT_EQ(keySignatureFromJSON(toJSON(signature)), signature) << signature.storageKey();
 }
 
 TEST(KeySignatureJSON, ReadsStoredCharactersAsTheyStand) {
-    auto read = keySignatureFromJSON(json(R"({"modifiers": 3, "character": "Q", "keyCode": null})"));
+    auto read = keySignatureFromJSON(parsedJSON(R"({"modifiers": 3, "character": "Q", "keyCode": null})"));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->modifiers, cmd | shift);
     EXPECT_EQ(read->keyCode, std::nullopt);
@@ -69,7 +66,7 @@ TEST(KeySignatureJSON, Refusals) {
         {R"([1, 12, "q"])", DecodeError::Kind::typeMismatch, ""},
     };
     for (const auto& c : cases) {
-        auto read = keySignatureFromJSON(json(c.text));
+        auto read = keySignatureFromJSON(parsedJSON(c.text));
         ASSERT_FALSE(read) << c.text;
         EXPECT_EQ(read.error().kind, c.kind) << c.text;
         EXPECT_EQ(read.error().path, c.path) << c.text;
@@ -77,9 +74,9 @@ TEST(KeySignatureJSON, Refusals) {
 }
 
 TEST(ComboJSON, RoundTripsAndDropsAStoredImpliedFn) {
-    EXPECT_EQ(toJSON(Combo(cmd, KeyID::keyK)), json(R"({"modifiers": 1, "key": "KeyK"})"));
-    EXPECT_EQ(comboFromJSON(json(R"({"modifiers": 17, "key": "F5"})")), Combo(cmd, KeyID::f5));
-    EXPECT_EQ(comboFromJSON(json(R"({"modifiers": 17, "key": "KeyA"})"))->modifiers, cmd | fn);
+    EXPECT_EQ(toJSON(Combo(cmd, KeyID::keyK)), parsedJSON(R"({"modifiers": 1, "key": "KeyK"})"));
+    EXPECT_EQ(comboFromJSON(parsedJSON(R"({"modifiers": 17, "key": "F5"})")), Combo(cmd, KeyID::f5));
+    EXPECT_EQ(comboFromJSON(parsedJSON(R"({"modifiers": 17, "key": "KeyA"})"))->modifiers, cmd | fn);
     for (KeyID key : allKeyIDs()) {
         Combo combo(cmd | shift | fn, key);
         EXPECT_EQ(comboFromJSON(toJSON(combo)), combo) << rawValue(key);
@@ -101,7 +98,7 @@ TEST(ComboJSON, Refusals) {
         {R"("cmd+k")", DecodeError::Kind::typeMismatch, ""},
     };
     for (const auto& c : cases) {
-        auto read = comboFromJSON(json(c.text));
+        auto read = comboFromJSON(parsedJSON(c.text));
         ASSERT_FALSE(read) << c.text;
         EXPECT_EQ(read.error().kind, c.kind) << c.text;
         EXPECT_EQ(read.error().path, c.path) << c.text;

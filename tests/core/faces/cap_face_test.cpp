@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <unordered_set>
+#include "support/fixtures.h"
 
 namespace orvanta {
 namespace {
 
-JSONValue parsed(const char* text) {
-    auto json = JSONValue::parse(text);
-    EXPECT_TRUE(json) << text;
-    return json.value_or(JSONValue());
-}
+using orvanta::testing::parsedJSON;
 
 TEST(CapFace, DecodesTheFirstPresentMember) {
     const struct {
@@ -30,7 +27,7 @@ TEST(CapFace, DecodesTheFirstPresentMember) {
         {R"({"label": "Copy", "text": 7})", CapFace::label("Copy")},
     };
     for (const auto& c : cases) {
-        auto face = capFaceFromJSON(parsed(c.json));
+        auto face = capFaceFromJSON(parsedJSON(c.json));
         ASSERT_TRUE(face) << c.json << ": " << face.error().description;
         EXPECT_EQ(*face, c.expected) << c.json;
     }
@@ -50,12 +47,12 @@ TEST(CapFace, RefusesWhatItCannotRead) {
         {R"("Copy")", DecodeError::Kind::typeMismatch, ""},
     };
     for (const auto& c : cases) {
-        auto face = capFaceFromJSON(parsed(c.json));
+        auto face = capFaceFromJSON(parsedJSON(c.json));
         ASSERT_FALSE(face) << c.json;
         EXPECT_EQ(face.error().kind, c.kind) << c.json;
         EXPECT_EQ(face.error().path, c.path) << c.json;
     }
-    EXPECT_EQ(capFaceFromJSON(parsed("{}")).error().description, "Not a cap face this version knows");
+    EXPECT_EQ(capFaceFromJSON(parsedJSON("{}")).error().description, "Not a cap face this version knows");
 }
 
 TEST(CapFace, EncodesExactlyItsOwnMembers) {
@@ -71,7 +68,7 @@ TEST(CapFace, EncodesExactlyItsOwnMembers) {
     };
     for (const auto& c : cases) {
         const JSONValue json = toJSON(c.face);
-        EXPECT_EQ(json, parsed(c.json)) << c.json;
+        EXPECT_EQ(json, parsedJSON(c.json)) << c.json;
         EXPECT_EQ(capFaceFromJSON(json), c.face) << c.json;
     }
 }

@@ -1,4 +1,5 @@
 #include "core/geometry/key_shape.h"
+#include "core/json/json_object_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "core/json/json_object_reader.h"
 #include "core/json/json_value.h"
+#include "support/fixtures.h"
 
 namespace orvanta {
 
@@ -37,11 +39,7 @@ std::optional<Appearance> appearanceNamed(std::string_view text) {
     return std::nullopt;
 }
 
-JSONValue object(std::string_view text) {
-    auto value = JSONValue::parse(text);
-    EXPECT_TRUE(value) << text;
-    return value ? *value : JSONValue();
-}
+using orvanta::testing::parsedJSON;
 
 TEST(JSONObjectReader, AnythingButAnObjectAnswersDefaults) {
     for (const std::optional<JSONValue>& value :
@@ -60,7 +58,7 @@ TEST(JSONObjectReader, AnythingButAnObjectAnswersDefaults) {
 }
 
 TEST(JSONObjectReader, PathsAreDottedFromTheRoot) {
-    JSONObjectReader root(object(R"({"plate": {"grid": 5}})"));
+    JSONObjectReader root(parsedJSON(R"({"plate": {"grid": 5}})"));
     EXPECT_EQ(root.pathOf("grid"), "grid");
     JSONObjectReader plate(root.value("plate"), root.pathOf("plate"));
     EXPECT_EQ(plate.path(), "plate");
@@ -72,7 +70,7 @@ TEST(JSONObjectReader, PathsAreDottedFromTheRoot) {
 }
 
 TEST(JSONObjectReader, Strings) {
-    JSONObjectReader reader(object(R"({"num": 5, "nul": null, "text": "t", "yes": true, "arr": ["a"]})"));
+    JSONObjectReader reader(parsedJSON(R"({"num": 5, "nul": null, "text": "t", "yes": true, "arr": ["a"]})"));
     EXPECT_EQ(reader.string("num", "x"), "x");
     EXPECT_EQ(reader.string("nul", "x"), "x");
     EXPECT_EQ(reader.string("text", "x"), "t");
@@ -93,7 +91,7 @@ TEST(JSONObjectReader, Strings) {
 }
 
 TEST(JSONObjectReader, Integers) {
-    JSONObjectReader reader(object(
+    JSONObjectReader reader(parsedJSON(
         R"({"a": 2.9, "b": -2.9, "c": 1e300, "d": "12", "e": null, "f": -1e300, "g": 9007199254740993,
             "h": 1.8446744073709552e19, "i": 50})"));
     const ClosedRange hundreds{100, 900};
@@ -116,7 +114,7 @@ TEST(JSONObjectReader, Integers) {
 }
 
 TEST(JSONObjectReader, Numbers) {
-    JSONObjectReader reader(object(R"({"big": 40, "low": -3, "text": "1", "ok": 0.25})"));
+    JSONObjectReader reader(parsedJSON(R"({"big": 40, "low": -3, "text": "1", "ok": 0.25})"));
     const ClosedRange range{0, 12};
     EXPECT_EQ(reader.number("big", 1, range), 12);
     EXPECT_EQ(reader.number("low", 1, range), 0);
@@ -139,7 +137,7 @@ TEST(JSONObjectReader, NonFiniteNumbersFallBackSilently) {
 }
 
 TEST(JSONObjectReader, Choices) {
-    JSONObjectReader reader(object(R"({"a": "auto", "b": "Dark", "c": 3, "d": null})"));
+    JSONObjectReader reader(parsedJSON(R"({"a": "auto", "b": "Dark", "c": 3, "d": null})"));
     EXPECT_EQ(reader.choice("a", Appearance::light, appearanceNamed), Appearance::automatic);
     EXPECT_EQ(reader.choice("b", Appearance::light, appearanceNamed), Appearance::light);
     EXPECT_EQ(reader.choice("c", Appearance::dark, std::span<const Appearance>(allAppearances)),
@@ -155,7 +153,7 @@ TEST(JSONObjectReader, Choices) {
 }
 
 TEST(JSONObjectReader, Objects) {
-    JSONObjectReader reader(object(R"({"o": {"k": 1}, "n": null, "s": "x"})"));
+    JSONObjectReader reader(parsedJSON(R"({"o": {"k": 1}, "n": null, "s": "x"})"));
     int calls = 0;
     auto readAs = [&calls] {
         ++calls;
@@ -179,7 +177,7 @@ struct Size {
 enum class SizeError { refused };
 
 TEST(JSONObjectReader, Parts) {
-    JSONObjectReader reader(object(R"({"good": {"w": 2}, "odd": [1], "nul": null, "bad": {"w": -1}})"),
+    JSONObjectReader reader(parsedJSON(R"({"good": {"w": 2}, "odd": [1], "nul": null, "bad": {"w": -1}})"),
                             "doc");
     auto toJSON = [](const Size& size) { return JSONValue(JSONObject{{"w", size.width}}); };
     std::string seenPath;
@@ -235,7 +233,7 @@ TEST(JSONObjectReader, MarkUnreadKeepsOnlyWritableValues) {
 }
 
 TEST(JSONObjectReader, ExtrasAreTheMembersNeverAskedFor) {
-    JSONObjectReader reader(object(R"({"read": 1, "kept": {"deep": [1, null]}, "odd": "x", "n": null})"));
+    JSONObjectReader reader(parsedJSON(R"({"read": 1, "kept": {"deep": [1, null]}, "odd": "x", "n": null})"));
     reader.integer("read", 0);
     reader.string("absent", "");
     reader.value("odd");
@@ -247,7 +245,7 @@ TEST(JSONObjectReader, ExtrasAreTheMembersNeverAskedFor) {
 
 // The whole cycle a codec runs: read tolerantly, write what it knows over the extras, restore.
 TEST(JSONObjectReader, UnreadValuesComeBackWhenWritten) {
-    JSONObjectReader reader(object(R"({"name": 5, "mode": "Bright", "future": {"x": 1}, "size": 99})"));
+    JSONObjectReader reader(parsedJSON(R"({"name": 5, "mode": "Bright", "future": {"x": 1}, "size": 99})"));
     const std::string name = reader.string("name", "x");
     const Appearance mode = reader.choice("mode", Appearance::dark, appearanceNamed);
     const double size = reader.number("size", 10, {0, 50});
@@ -259,7 +257,7 @@ TEST(JSONObjectReader, UnreadValuesComeBackWhenWritten) {
     for (const auto& [path, unread] : reader.unread()) {
         written = std::move(written).restoring(unread, std::vector<std::string>{path});
     }
-    EXPECT_EQ(written, object(R"({"name": 5, "mode": "Bright", "future": {"x": 1}, "size": 50})"));
+    EXPECT_EQ(written, parsedJSON(R"({"name": 5, "mode": "Bright", "future": {"x": 1}, "size": 50})"));
 }
 
 }  // namespace

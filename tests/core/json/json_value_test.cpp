@@ -7,19 +7,16 @@
 #include <limits>
 #include <string>
 #include <unordered_set>
+#include "support/fixtures.h"
 
 namespace orvanta {
 namespace {
 
-JSONValue parsed(std::string_view text) {
-    auto value = JSONValue::parse(text);
-    EXPECT_TRUE(value) << text;
-    return value ? *value : JSONValue();
-}
+using orvanta::testing::parsedJSON;
 
 TEST(JSONValue, ParsesEveryKindIntoTheTree) {
     const JSONValue value =
-        parsed(R"({"s": "a\u00e9/b", "n": -1.5, "t": true, "o": {"k": null}, "a": [1, "x"]})");
+        parsedJSON(R"({"s": "a\u00e9/b", "n": -1.5, "t": true, "o": {"k": null}, "a": [1, "x"]})");
     ASSERT_TRUE(value.isObject());
     EXPECT_EQ(*value.find("s")->asString(), "a\xC3\xA9/b");
     EXPECT_EQ(value.find("n")->asDouble(), -1.5);
@@ -74,11 +71,11 @@ TEST(JSONValue, AcceptsTheDeepestAllowedNestingAndALeadingBOM) {
     auto written = value->write(JSONStyle::compact);
     ASSERT_TRUE(written);
     EXPECT_EQ(*written, text);
-    EXPECT_EQ(parsed("\xEF\xBB\xBF{}"), JSONValue(JSONObject{}));
+    EXPECT_EQ(parsedJSON("\xEF\xBB\xBF{}"), JSONValue(JSONObject{}));
 }
 
 TEST(JSONValue, RepeatedMemberKeepsTheLastValue) {
-    EXPECT_EQ(parsed(R"({"a": 1, "a": {"b": 2}})"), JSONValue(JSONObject{{"a", JSONObject{{"b", 2}}}}));
+    EXPECT_EQ(parsedJSON(R"({"a": 1, "a": {"b": 2}})"), JSONValue(JSONObject{{"a", JSONObject{{"b", 2}}}}));
 }
 
 TEST(JSONValue, WritesPrettyTextWithSortedKeysAndPlainSlashes) {
@@ -106,7 +103,7 @@ TEST(JSONValue, WritesPrettyTextWithSortedKeysAndPlainSlashes) {
               "    null\n"
               "  ]\n"
               "}");
-    EXPECT_EQ(parsed(*written), value);
+    EXPECT_EQ(parsedJSON(*written), value);
 }
 
 TEST(JSONValue, WritingFailsOnNonFiniteNumbersAndExcessDepth) {
@@ -141,7 +138,7 @@ TEST(JSONValue, NumbersReadBackAsTheSameValue) {
     for (double v : values) {
         auto written = JSONValue(v).write();
         ASSERT_TRUE(written) << v;
-        const JSONValue back = parsed(*written);
+        const JSONValue back = parsedJSON(*written);
         ASSERT_TRUE(back.isNumber()) << *written;
         EXPECT_EQ(*back.asDouble(), v) << *written;
         EXPECT_EQ(std::signbit(*back.asDouble()), std::signbit(v)) << *written;
@@ -150,7 +147,7 @@ TEST(JSONValue, NumbersReadBackAsTheSameValue) {
 }
 
 TEST(JSONValue, WholeNumbersKeepAllSixtyFourBits) {
-    const JSONValue value = parsed(
+    const JSONValue value = parsedJSON(
         "[9223372036854775807, -9223372036854775808, 18446744073709551615, "
         "9007199254740993]");
     const JSONArray& numbers = *value.asArray();
@@ -165,12 +162,12 @@ TEST(JSONValue, WholeNumbersKeepAllSixtyFourBits) {
     EXPECT_EQ(*value.write(JSONStyle::compact),
               "[9223372036854775807,-9223372036854775808,18446744073709551615,9007199254740993]");
     const std::uint64_t flags = 0x8000000000100008ULL;
-    EXPECT_EQ(parsed(*JSONValue(flags).write()).asNumber()->uint64(), flags);
+    EXPECT_EQ(parsedJSON(*JSONValue(flags).write()).asNumber()->uint64(), flags);
 }
 
 TEST(JSONValue, EqualityIsStructuralAndHashingAgrees) {
-    const JSONValue a = parsed(R"({"x": [1, {"p": "q"}], "y": 0})");
-    const JSONValue b = parsed(R"({"y": -0.0, "x": [1.0, {"p": "q"}]})");
+    const JSONValue a = parsedJSON(R"({"x": [1, {"p": "q"}], "y": 0})");
+    const JSONValue b = parsedJSON(R"({"y": -0.0, "x": [1.0, {"p": "q"}]})");
     EXPECT_EQ(a, b);
     EXPECT_EQ(a.hash(), b.hash());
     EXPECT_EQ(JSONValue(0), JSONValue(-0.0));

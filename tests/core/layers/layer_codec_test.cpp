@@ -6,22 +6,16 @@
 
 #include "core/json/json_value.h"
 #include "core/layers/layer_codec.h"
+#include "support/fixtures.h"
 
 namespace orvanta {
 namespace {
 
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(ORVANTA_TEST_DATA) + "/layers/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+std::string fixture(std::string_view name) {
+    return orvanta::testing::fixture("layers/" + std::string(name));
 }
 
-JSONValue parsed(std::string_view text) {
-    auto json = JSONValue::parse(text);
-    EXPECT_TRUE(json) << text;
-    return json ? *json : JSONValue();
-}
+using orvanta::testing::parsedJSON;
 
 std::string layerEntry(std::string_view id, std::string_view extra = "") {
     return "{\"id\": \"" + std::string(id) +
@@ -35,9 +29,9 @@ TEST(LayerCodec, EmptyFileKeepsItsOtherMembers) {
     EXPECT_EQ(file->version, 1);
     EXPECT_TRUE(file->layers.empty());
     EXPECT_TRUE(file->unparsed.empty());
-    EXPECT_EQ(JSONValue(file->extras), parsed(R"({"note": {"by": "hand"}})"));
-    EXPECT_EQ(parsed(*LayerCodec::encode(*file)),
-              parsed(R"({"version": 1, "layers": [], "note": {"by": "hand"}})"));
+    EXPECT_EQ(JSONValue(file->extras), parsedJSON(R"({"note": {"by": "hand"}})"));
+    EXPECT_EQ(parsedJSON(*LayerCodec::encode(*file)),
+              parsedJSON(R"({"version": 1, "layers": [], "note": {"by": "hand"}})"));
 }
 
 TEST(LayerCodec, Versions) {
@@ -114,16 +108,16 @@ TEST(LayerCodec, NewerFileSetsAsideWhatItCannotReadAndWritesItBack) {
     EXPECT_EQ(*file->unparsed[1].find("name"), JSONValue("Apps again"));
     // The repeated id is not blamed on the newer version.
     EXPECT_EQ(file->unparsedFromNewer, 1);
-    EXPECT_EQ(JSONValue(file->extras), parsed(R"({"exportedBy": "a later release"})"));
+    EXPECT_EQ(JSONValue(file->extras), parsedJSON(R"({"exportedBy": "a later release"})"));
 
     const auto written = LayerCodec::encode(*file);
     ASSERT_TRUE(written);
-    const JSONValue tree = parsed(*written);
+    const JSONValue tree = parsedJSON(*written);
     EXPECT_EQ(*tree.find("version"), JSONValue(3));
     EXPECT_EQ(*tree.find("exportedBy"), JSONValue("a later release"));
     const JSONArray& layers = *tree.find("layers")->asArray();
     ASSERT_EQ(layers.size(), 4u);
-    const JSONValue original = parsed(text);
+    const JSONValue original = parsedJSON(text);
     EXPECT_EQ(layers[2], (*original.find("layers")->asArray())[1]);
     EXPECT_EQ(layers[3], (*original.find("layers")->asArray())[3]);
 
@@ -165,7 +159,7 @@ TEST(LayerCodec, WrittenFilesAreSortedIndentedAndKeepSlashes) {
     EXPECT_LT(written->find("\"enabled\""), written->find("\"trigger\""));
     EXPECT_LT(written->find("\"text\""), written->find("\"type\""));
 
-    const JSONValue tree = parsed(*written);
+    const JSONValue tree = parsedJSON(*written);
     ASSERT_TRUE(tree.isObject());
     EXPECT_EQ(tree.asObject()->size(), 2u);
     EXPECT_EQ(*tree.find("version"), JSONValue(1));

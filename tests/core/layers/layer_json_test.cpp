@@ -6,17 +6,14 @@
 
 #include "core/json/json_value.h"
 #include "core/layers/layer.h"
+#include "support/fixtures.h"
 
 namespace orvanta {
 namespace {
 
 constexpr std::string_view layerID = "1B4E28BA-2FA1-11D2-883F-0016D3CCA427";
 
-JSONValue parsed(std::string_view text) {
-    auto json = JSONValue::parse(text);
-    EXPECT_TRUE(json) << text;
-    return json ? *json : JSONValue();
-}
+using orvanta::testing::parsedJSON;
 
 // A layer object with a valid id and a one-part trigger, plus the members given.
 JSONValue layerObject(std::string_view members = "") {
@@ -24,7 +21,7 @@ JSONValue layerObject(std::string_view members = "") {
                        "\", \"trigger\": {\"parts\": [{\"modifier\": \"option\", \"side\": \"right\"}]}";
     if (!members.empty())
         text += ", " + std::string(members);
-    return parsed(text + "}");
+    return parsedJSON(text + "}");
 }
 
 Layer readLayer(std::string_view members = "") {
@@ -58,7 +55,7 @@ TEST(LayerJSON, MinimalLayerTakesDefaults) {
 }
 
 TEST(LayerJSON, LowerCaseIdReadsAndWritesUpperCase) {
-    auto layer = layerFromJSON(parsed(R"({"id": "1b4e28ba-2fa1-11d2-883f-0016d3cca427",
+    auto layer = layerFromJSON(parsedJSON(R"({"id": "1b4e28ba-2fa1-11d2-883f-0016d3cca427",
         "trigger": {"parts": [{"modifier": "fn", "side": "either"}]}})"));
     ASSERT_TRUE(layer);
     EXPECT_EQ(member(toJSON(*layer), "id"), JSONValue(layerID));
@@ -76,7 +73,7 @@ TEST(LayerJSON, RefusedLayers) {
         R"({"id": "1B4E28BA-2FA1-11D2-883F-0016D3CCA427", "trigger": {"parts": [{"modifier": "hyper"}]}})",
     };
     for (std::string_view text : cases)
-        EXPECT_EQ(layerFromJSON(parsed(text)), std::unexpected(LayerError::badLayer())) << text;
+        EXPECT_EQ(layerFromJSON(parsedJSON(text)), std::unexpected(LayerError::badLayer())) << text;
     for (std::string_view scope : {R"("appScope": ".org.example")", R"("appScope": "org..example")",
                                    R"("appScope": 3)", R"("appScope": "a b")"}) {
         EXPECT_EQ(layerFromJSON(layerObject(scope)), std::unexpected(LayerError::badLayer())) << scope;
@@ -154,11 +151,11 @@ TEST(LayerJSON, UnusableValuesAreKeptUntilSet) {
         EXPECT_EQ(layer.holdDelay(), 0.2) << c.members;
         EXPECT_EQ(layer.fill(), std::nullopt) << c.members;
         EXPECT_FALSE(layer.enabled()) << c.members;
-        EXPECT_EQ(member(toJSON(layer), c.key), parsed(c.raw)) << c.members;
+        EXPECT_EQ(member(toJSON(layer), c.key), parsedJSON(c.raw)) << c.members;
 
         // Setting an unrelated field keeps the raw value.
         layer.name = "Renamed";
-        EXPECT_EQ(member(toJSON(layer), c.key), parsed(c.raw)) << c.members;
+        EXPECT_EQ(member(toJSON(layer), c.key), parsedJSON(c.raw)) << c.members;
 
         c.set(layer);
         EXPECT_EQ(member(toJSON(layer), c.key), c.written) << c.members;
@@ -251,8 +248,8 @@ TEST(LayerJSON, UnknownMembersRoundTrip) {
     const Layer layer = readLayer(R"("colour": {"r": 1}, "future": [1, "/"])");
     EXPECT_EQ(layer.extras.size(), 2u);
     const JSONValue written = toJSON(layer);
-    EXPECT_EQ(member(written, "colour"), parsed(R"({"r": 1})"));
-    EXPECT_EQ(member(written, "future"), parsed(R"([1, "/"])"));
+    EXPECT_EQ(member(written, "colour"), parsedJSON(R"({"r": 1})"));
+    EXPECT_EQ(member(written, "future"), parsedJSON(R"([1, "/"])"));
     EXPECT_EQ(layerFromJSON(written), layer);
 }
 
@@ -273,12 +270,12 @@ TEST(LayerJSON, UnreadableKeyEntriesAreSetAsideAndWrittenBack) {
 
     const JSONValue written = toJSON(layer);
     EXPECT_EQ(member(member(written, "keys"), "KeyZZ"),
-              parsed(R"({"action": {"type": "typeText", "text": "hi"}})"));
+              parsedJSON(R"({"action": {"type": "typeText", "text": "hi"}})"));
     EXPECT_EQ(member(member(written, "keys"), "KeyC"),
-              parsed(R"({"action": {"type": "launchRocket"}, "future": true})"));
+              parsedJSON(R"({"action": {"type": "launchRocket"}, "future": true})"));
     EXPECT_EQ(member(member(written, "keys"), "KeyE"), JSONValue("nope"));
     EXPECT_EQ(member(member(written, "keys"), "KeyA"),
-              parsed(R"({"action": {"type": "typeText", "text": "hi"}})"));
+              parsedJSON(R"({"action": {"type": "typeText", "text": "hi"}})"));
     // The removed characters of a key that was set aside are not counted.
     EXPECT_EQ(layer.removedCharacters, 0);
     EXPECT_EQ(layerFromJSON(written), layer);
@@ -296,10 +293,10 @@ TEST(LayerJSON, KeysThatAreNotAnObject) {
     EXPECT_EQ(member(toJSON(layer), "keys"), JSONValue(5));
     layer.keys.emplace(KeyID::keyQ, LayerKey{LayerAction::typeText("q")});
     EXPECT_EQ(member(toJSON(layer), "keys"),
-              parsed(R"({"KeyQ": {"action": {"type": "typeText", "text": "q"}}})"));
+              parsedJSON(R"({"KeyQ": {"action": {"type": "typeText", "text": "q"}}})"));
 
-    EXPECT_EQ(member(toJSON(readLayer(R"("keys": null)")), "keys"), parsed("{}"));
-    EXPECT_EQ(member(toJSON(readLayer()), "keys"), parsed("{}"));
+    EXPECT_EQ(member(toJSON(readLayer(R"("keys": null)")), "keys"), parsedJSON("{}"));
+    EXPECT_EQ(member(toJSON(readLayer()), "keys"), parsedJSON("{}"));
 }
 
 TEST(LayerJSON, KeyCountsCleanedCharacters) {
@@ -309,7 +306,7 @@ TEST(LayerJSON, KeyCountsCleanedCharacters) {
     EXPECT_EQ(key.action, LayerAction::typeText("ab"));
     EXPECT_EQ(key.caption, "c");
     EXPECT_EQ(key.display, CapFace::label("l"));
-    EXPECT_EQ(JSONValue(key.extras), parsed(R"({"note": 1})"));
+    EXPECT_EQ(JSONValue(key.extras), parsedJSON(R"({"note": 1})"));
     EXPECT_EQ(layer.removedCharacters, 3);
 }
 
@@ -318,7 +315,7 @@ TEST(LayerJSON, WrittenLayerShape) {
                 LayerTrigger({{TriggerModifier::command, TriggerPart::Side::left}}), 0.5,
                 "org.gnome.Nautilus", FillMode::visible);
     layer.keys.emplace(KeyID::keyT, LayerKey{LayerAction::typeText("a/b")});
-    EXPECT_EQ(toJSON(layer), parsed(R"({
+    EXPECT_EQ(toJSON(layer), parsedJSON(R"({
         "id": "1B4E28BA-2FA1-11D2-883F-0016D3CCA427", "name": "Work", "enabled": true, "kind": "custom",
         "trigger": {"parts": [{"modifier": "command", "side": "left"}]}, "holdDelay": 0.5,
         "appScope": "org.gnome.Nautilus", "fill": "visible",

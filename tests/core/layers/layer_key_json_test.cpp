@@ -5,15 +5,12 @@
 
 #include "core/json/json_value.h"
 #include "core/layers/layer_key.h"
+#include "support/fixtures.h"
 
 namespace orvanta {
 namespace {
 
-JSONValue parsed(std::string_view text) {
-    auto json = JSONValue::parse(text);
-    EXPECT_TRUE(json) << text;
-    return json ? *json : JSONValue();
-}
+using orvanta::testing::parsedJSON;
 
 TEST(LayerActionJSON, ReadsAndWritesEveryCase) {
     const struct {
@@ -56,10 +53,10 @@ TEST(LayerActionJSON, ReadsAndWritesEveryCase) {
          LayerAction::showSymbol("star", ""), R"({"type": "showSymbol", "name": "star", "caption": ""})"},
     };
     for (const auto& c : cases) {
-        const auto action = layerActionFromJSON(parsed(c.text));
+        const auto action = layerActionFromJSON(parsedJSON(c.text));
         ASSERT_TRUE(action) << c.text;
         EXPECT_EQ(*action, c.action) << c.text;
-        EXPECT_EQ(toJSON(*action), parsed(c.written)) << c.text;
+        EXPECT_EQ(toJSON(*action), parsedJSON(c.written)) << c.text;
     }
 }
 
@@ -87,20 +84,20 @@ TEST(LayerActionJSON, Refusals) {
         R"({"type": "showSymbol", "name": "star", "caption": 1})",
     };
     for (std::string_view text : cases)
-        EXPECT_EQ(layerActionFromJSON(parsed(text)), std::unexpected(LayerError::badAction())) << text;
+        EXPECT_EQ(layerActionFromJSON(parsedJSON(text)), std::unexpected(LayerError::badAction())) << text;
 }
 
 TEST(LayerActionJSON, TextsAreCutAndCounted) {
     int removed = 0;
     const std::string longText(2500, 'x');
     auto typed = layerActionFromJSON(
-        parsed("{\"type\": \"typeText\", \"text\": \"\\u200B" + longText + "\"}"), removed);
+        parsedJSON("{\"type\": \"typeText\", \"text\": \"\\u200B" + longText + "\"}"), removed);
     ASSERT_TRUE(typed);
     EXPECT_EQ(*typed, LayerAction::typeText(std::string(2000, 'x')));
     EXPECT_EQ(removed, 1);
 
-    auto app = layerActionFromJSON(parsed("{\"type\": \"openApp\", \"bundleID\": \"a.b\", \"name\": \"" +
-                                          std::string(130, 'n') + "\u200E\"}"),
+    auto app = layerActionFromJSON(parsedJSON("{\"type\": \"openApp\", \"bundleID\": \"a.b\", \"name\": \"" +
+                                              std::string(130, 'n') + "\u200E\"}"),
                                    removed);
     ASSERT_TRUE(app);
     EXPECT_EQ(*app, LayerAction::openApp("a.b", std::string(120, 'n')));
@@ -123,12 +120,12 @@ TEST(LayerKeyJSON, ReadsLooksWithinLimits) {
         int removed = 0;
         const std::string text =
             R"({"action": {"type": "typeText", "text": "t"}, "display": )" + std::string(c.display) + "}";
-        const auto key = layerKeyFromJSON(parsed(text), removed);
+        const auto key = layerKeyFromJSON(parsedJSON(text), removed);
         ASSERT_TRUE(key) << text;
         EXPECT_EQ(key->display, c.face) << text;
         EXPECT_EQ(removed, c.removed) << text;
-        EXPECT_EQ(toJSON(*key), parsed(R"({"action": {"type": "typeText", "text": "t"}, "display": )" +
-                                       toJSON(c.face).compactText() + "}"))
+        EXPECT_EQ(toJSON(*key), parsedJSON(R"({"action": {"type": "typeText", "text": "t"}, "display": )" +
+                                           toJSON(c.face).compactText() + "}"))
             << text;
     }
 }
@@ -138,39 +135,40 @@ TEST(LayerKeyJSON, Refusals) {
         return !key && std::holds_alternative<LayerError>(key.error()) &&
                std::get<LayerError>(key.error()) == LayerError::badKey();
     };
-    EXPECT_TRUE(badKey(layerKeyFromJSON(parsed(R"([])"))));
-    EXPECT_TRUE(badKey(layerKeyFromJSON(parsed(R"({"caption": "no action"})"))));
+    EXPECT_TRUE(badKey(layerKeyFromJSON(parsedJSON(R"([])"))));
+    EXPECT_TRUE(badKey(layerKeyFromJSON(parsedJSON(R"({"caption": "no action"})"))));
     EXPECT_TRUE(badKey(layerKeyFromJSON(
-        parsed(R"({"action": {"type": "typeText", "text": "t"}, "display": {"symbol": "Star"}})"))));
-    EXPECT_TRUE(badKey(layerKeyFromJSON(parsed(
+        parsedJSON(R"({"action": {"type": "typeText", "text": "t"}, "display": {"symbol": "Star"}})"))));
+    EXPECT_TRUE(badKey(layerKeyFromJSON(parsedJSON(
         R"({"action": {"type": "typeText", "text": "t"}, "display": {"symbol": "star.", "caption": "c"}})"))));
     EXPECT_TRUE(badKey(layerKeyFromJSON(
-        parsed(R"({"action": {"type": "typeText", "text": "t"}, "display": {"appIcon": "../evil"}})"))));
+        parsedJSON(R"({"action": {"type": "typeText", "text": "t"}, "display": {"appIcon": "../evil"}})"))));
 
-    const auto action = layerKeyFromJSON(parsed(R"({"action": {"type": "typeText", "text": ""}})"));
+    const auto action = layerKeyFromJSON(parsedJSON(R"({"action": {"type": "typeText", "text": ""}})"));
     ASSERT_FALSE(action);
     EXPECT_EQ(action.error(), LayerKeyError(LayerError::badAction()));
 
     const auto look = layerKeyFromJSON(
-        parsed(R"({"action": {"type": "typeText", "text": "t"}, "display": {"emoji": "x"}})"));
+        parsedJSON(R"({"action": {"type": "typeText", "text": "t"}, "display": {"emoji": "x"}})"));
     ASSERT_FALSE(look);
     ASSERT_TRUE(std::holds_alternative<DecodeError>(look.error()));
     EXPECT_EQ(std::get<DecodeError>(look.error()).description, "Not a cap face this version knows");
 }
 
 TEST(LayerKeyJSON, CaptionAndKeptMembers) {
-    const auto key = layerKeyFromJSON(parsed(R"({"action": {"type": "typeText", "text": "t"}, "display": null,
+    const auto key =
+        layerKeyFromJSON(parsedJSON(R"({"action": {"type": "typeText", "text": "t"}, "display": null,
                                                 "caption": 12, "colour": "red"})"));
     ASSERT_TRUE(key);
     EXPECT_EQ(key->display, std::nullopt);
     EXPECT_EQ(key->caption, std::nullopt);
-    EXPECT_EQ(toJSON(*key), parsed(R"({"action": {"type": "typeText", "text": "t"}, "colour": "red"})"));
+    EXPECT_EQ(toJSON(*key), parsedJSON(R"({"action": {"type": "typeText", "text": "t"}, "colour": "red"})"));
 
     const auto empty =
-        layerKeyFromJSON(parsed(R"({"action": {"type": "typeText", "text": "t"}, "caption": ""})"));
+        layerKeyFromJSON(parsedJSON(R"({"action": {"type": "typeText", "text": "t"}, "caption": ""})"));
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->caption, "");
-    EXPECT_EQ(toJSON(*empty), parsed(R"({"action": {"type": "typeText", "text": "t"}, "caption": ""})"));
+    EXPECT_EQ(toJSON(*empty), parsedJSON(R"({"action": {"type": "typeText", "text": "t"}, "caption": ""})"));
 }
 
 TEST(LayerKeyJSON, LimitedAppliesTheCleanerWithEachLimit) {

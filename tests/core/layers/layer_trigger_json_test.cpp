@@ -2,6 +2,7 @@
 
 #include "core/json/json_value.h"
 #include "core/layers/layer_trigger.h"
+#include "support/fixtures.h"
 
 namespace orvanta {
 namespace {
@@ -9,16 +10,12 @@ namespace {
 using Side = TriggerPart::Side;
 using M = TriggerModifier;
 
-JSONValue parsed(std::string_view text) {
-    auto json = JSONValue::parse(text);
-    EXPECT_TRUE(json) << text;
-    return json ? *json : JSONValue();
-}
+using orvanta::testing::parsedJSON;
 
 TEST(LayerTriggerJSON, WritesRawTextsAndReadsBack) {
     const LayerTrigger trigger({{M::fn, Side::either}, {M::option, Side::left}, {M::command, Side::right}});
     const JSONValue json = toJSON(trigger);
-    EXPECT_EQ(json, parsed(R"({"parts": [{"modifier": "fn", "side": "either"},
+    EXPECT_EQ(json, parsedJSON(R"({"parts": [{"modifier": "fn", "side": "either"},
                                          {"modifier": "option", "side": "left"},
                                          {"modifier": "command", "side": "right"}]})"));
     EXPECT_EQ(layerTriggerFromJSON(json), trigger);
@@ -26,9 +23,9 @@ TEST(LayerTriggerJSON, WritesRawTextsAndReadsBack) {
 }
 
 TEST(LayerTriggerJSON, ReadingNormalises) {
-    EXPECT_EQ(triggerPartFromJSON(parsed(R"({"modifier": "fn", "side": "left"})")),
+    EXPECT_EQ(triggerPartFromJSON(parsedJSON(R"({"modifier": "fn", "side": "left"})")),
               TriggerPart(M::fn, Side::either));
-    const auto trigger = layerTriggerFromJSON(parsed(R"({"parts": [
+    const auto trigger = layerTriggerFromJSON(parsedJSON(R"({"parts": [
         {"modifier": "command", "side": "either"}, {"modifier": "control", "side": "left"},
         {"modifier": "control", "side": "left"}, {"modifier": "fn", "side": "right"}]})"));
     ASSERT_TRUE(trigger);
@@ -57,7 +54,7 @@ TEST(LayerTriggerJSON, Refusals) {
         {R"({"parts": [{"modifier": "shift", "side": 1}]})", Kind::typeMismatch, "parts.0.side"},
     };
     for (const auto& c : cases) {
-        const auto trigger = layerTriggerFromJSON(parsed(c.text));
+        const auto trigger = layerTriggerFromJSON(parsedJSON(c.text));
         ASSERT_FALSE(trigger) << c.text;
         EXPECT_EQ(trigger.error().kind, c.kind) << c.text;
         EXPECT_EQ(trigger.error().path, c.path) << c.text;

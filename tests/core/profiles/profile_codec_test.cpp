@@ -7,23 +7,16 @@
 
 #include "core/json/json_value.h"
 #include "core/profiles/profile_codec.h"
+#include "support/fixtures.h"
 
 namespace orvanta {
 namespace {
 
 std::string fixture(std::string_view name) {
-    std::ifstream file(std::string(ORVANTA_TEST_DATA) + "/profiles/" + std::string(name), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_FALSE(text.str().empty()) << name;
-    return text.str();
+    return orvanta::testing::fixture("profiles/" + std::string(name));
 }
 
-JSONValue tree(std::string_view text) {
-    auto value = JSONValue::parse(text);
-    EXPECT_TRUE(value) << text;
-    return value.value_or(JSONValue());
-}
+using orvanta::testing::parsedJSON;
 
 ProfileCodec::Decoded decoded(std::string_view text) {
     auto result = ProfileCodec::decode(text);
@@ -34,7 +27,7 @@ ProfileCodec::Decoded decoded(std::string_view text) {
 JSONValue written(const ProfileSet& set) {
     auto text = ProfileCodec::encode(set);
     EXPECT_TRUE(text);
-    return tree(text.value_or("null"));
+    return parsedJSON(text.value_or("null"));
 }
 
 // The written member at a path of object keys and array indices, or a text saying it is absent.
@@ -84,7 +77,7 @@ TEST(ProfileCodec, ReadsAStoredSetAndWritesBackAllItCouldNotUse) {
     ASSERT_EQ(demo.apps.size(), 1u);
     EXPECT_EQ(demo.apps[0].name, "org.gnome.TextEditor");
     EXPECT_EQ(demo.apps[0].path, "/usr/share/applications/org.gnome.TextEditor.desktop");
-    EXPECT_EQ(JSONValue(demo.unreadApps), tree(R"([{"name": "No id"}])"));
+    EXPECT_EQ(JSONValue(demo.unreadApps), parsedJSON(R"([{"name": "No id"}])"));
     EXPECT_TRUE(demo.sections.empty());
     EXPECT_EQ(demo.extras, (JSONObject{{"colour", JSONValue("teal")}}));
 
@@ -92,33 +85,34 @@ TEST(ProfileCodec, ReadsAStoredSetAndWritesBackAllItCouldNotUse) {
     EXPECT_EQ(travel.builtIn, std::nullopt);
     EXPECT_EQ(travel.hotKey, Combo(KeyModifiers::command | KeyModifiers::shift, KeyID::f5));
     EXPECT_EQ(travel.look, ProfileLook());
-    EXPECT_EQ(travel.sections, (JSONObject{{"pointer", tree(R"({"halo": true})")}}));
+    EXPECT_EQ(travel.sections, (JSONObject{{"pointer", parsedJSON(R"({"halo": true})")}}));
 
     const JSONValue out = written(set);
     EXPECT_EQ(at(out, {"version"}), JSONValue(3));
     EXPECT_EQ(at(out, {"chosen"}), JSONValue("0B9D6F1E-3C2A-4E5B-9F70-1A2B3C4D5E6F"));
     EXPECT_EQ(at(out, {"active"}), JSONValue());
     EXPECT_EQ(at(out, {"syncedAt"}), JSONValue("2024-05-01"));
-    EXPECT_EQ(at(out, {"profiles", 0, "look"}),
-              tree(R"({"mode": "split", "themeID": "mine-ocean", "unit": 64, "bothUnit": "big", "pill": 7,
+    EXPECT_EQ(
+        at(out, {"profiles", 0, "look"}),
+        parsedJSON(R"({"mode": "split", "themeID": "mine-ocean", "unit": 64, "bothUnit": "big", "pill": 7,
                        "keyboardLayout": {"positions": {"DP-1": {"centreX": 0.5, "bottomY": 0.25}},
                                           "lastDisplay": "DP-1"},
                        "bothLayout": [], "pillLayout": {"positions": {}}, "glow": true})"));
     EXPECT_EQ(at(out, {"profiles", 0, "hotKey"}),
-              tree(R"({"modifiers": ["control", "hyper"], "key": "KeyP"})"));
+              parsedJSON(R"({"modifiers": ["control", "hyper"], "key": "KeyP"})"));
     EXPECT_EQ(at(out, {"profiles", 0, "apps"}),
-              tree(R"([{"bundleID": "org.gnome.TextEditor", "name": "org.gnome.TextEditor",
+              parsedJSON(R"([{"bundleID": "org.gnome.TextEditor", "name": "org.gnome.TextEditor",
                         "path": "/usr/share/applications/org.gnome.TextEditor.desktop"}, {"name": "No id"}])"));
     EXPECT_EQ(at(out, {"profiles", 0, "sections"}), JSONValue("oops"));
     EXPECT_EQ(at(out, {"profiles", 0, "colour"}), JSONValue("teal"));
     EXPECT_EQ(at(out, {"profiles", 0, "name"}), JSONValue("Demo day"));
     EXPECT_EQ(at(out, {"profiles", 1, "builtIn"}), JSONValue("travelling"));
     EXPECT_EQ(at(out, {"profiles", 1, "hotKey"}),
-              tree(R"({"modifiers": ["shift", "command"], "key": "F5"})"));
+              parsedJSON(R"({"modifiers": ["shift", "command"], "key": "F5"})"));
     EXPECT_EQ(at(out, {"profiles", 1, "id"}), JSONValue("5C3E1A2B-0000-4000-8000-000000000002"));
     // The set-aside entries follow the readable profiles, unchanged and in order.
     EXPECT_EQ(at(out, {"profiles", 2}),
-              tree(R"({"id": "0b9d6f1e-3c2a-4e5b-9f70-1a2b3c4d5e6f", "name": "Repeat"})"));
+              parsedJSON(R"({"id": "0b9d6f1e-3c2a-4e5b-9f70-1a2b3c4d5e6f", "name": "Repeat"})"));
     EXPECT_EQ(at(out, {"profiles", 4}), JSONValue("junk"));
 
     // Reading what was written gives the same set again.
@@ -172,7 +166,7 @@ TEST(ProfileCodec, ProfilesThatDoNotReadAreSkipped) {
         ProfileCodec::Decoded result = decoded(R"({"profiles": [)" + std::string(entry) + "]}");
         EXPECT_EQ(result.skipped, 1) << entry;
         EXPECT_TRUE(result.set.profiles.empty()) << entry;
-        EXPECT_EQ(at(written(result.set), {"profiles", 0}), tree(entry)) << entry;
+        EXPECT_EQ(at(written(result.set), {"profiles", 0}), parsedJSON(entry)) << entry;
     }
 }
 
@@ -227,10 +221,11 @@ TEST(ProfileCodec, CorrectedValuesGoBackUntilThePersonChangesThem) {
     profile.look.mode = OverlayMode::both;
     EXPECT_EQ(look("mode"), JSONValue("split"));
 
-    EXPECT_EQ(at(written(set), {"profiles", 0, "hotKey", "modifiers"}), tree(R"(["control", "hyper"])"));
+    EXPECT_EQ(at(written(set), {"profiles", 0, "hotKey", "modifiers"}),
+              parsedJSON(R"(["control", "hyper"])"));
     profile.hotKey = Combo(KeyModifiers::control | KeyModifiers::option, KeyID::keyP);
     EXPECT_EQ(at(written(set), {"profiles", 0, "hotKey"}),
-              tree(R"({"modifiers": ["control", "option"], "key": "KeyP"})"));
+              parsedJSON(R"({"modifiers": ["control", "option"], "key": "KeyP"})"));
 }
 
 TEST(ProfileCodec, LookMembersOfTheWrongKind) {
@@ -272,10 +267,10 @@ TEST(ProfileCodec, HotKeyObjects) {
         {"[]", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(comboFromProfileJSON(tree(c.json)), c.combo) << c.json;
+        EXPECT_EQ(comboFromProfileJSON(parsedJSON(c.json)), c.combo) << c.json;
     EXPECT_EQ(profileJSON(
                   Combo(KeyModifiers::command | KeyModifiers::function | KeyModifiers::control, KeyID::keyA)),
-              tree(R"({"modifiers": ["fn", "control", "command"], "key": "KeyA"})"));
+              parsedJSON(R"({"modifiers": ["fn", "control", "command"], "key": "KeyA"})"));
 }
 
 TEST(ProfileCodec, Applications) {
@@ -294,9 +289,9 @@ TEST(ProfileCodec, Applications) {
         {R"("firefox")", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(appCandidateFromProfileJSON(tree(c.json)), c.app) << c.json;
-    auto longName =
-        appCandidateFromProfileJSON(tree(R"({"bundleID": "a", "name": ")" + std::string(250, 'n') + "\"}"));
+        EXPECT_EQ(appCandidateFromProfileJSON(parsedJSON(c.json)), c.app) << c.json;
+    auto longName = appCandidateFromProfileJSON(
+        parsedJSON(R"({"bundleID": "a", "name": ")" + std::string(250, 'n') + "\"}"));
     ASSERT_TRUE(longName);
     EXPECT_EQ(longName->name, std::string(200, 'n'));
 }
@@ -310,14 +305,14 @@ TEST(ProfileCodec, SectionsAndChosenIds) {
     const JSONValue out = written(set);
     EXPECT_EQ(at(out, {"chosen"}), JSONValue("5C3E1A2B-0000-4000-8000-00000000000A"));
     EXPECT_EQ(at(out, {"active"}), JSONValue());
-    EXPECT_EQ(at(out, {"profiles", 0, "sections"}), tree(R"({"sounds": [1, 2]})"));
+    EXPECT_EQ(at(out, {"profiles", 0, "sections"}), parsedJSON(R"({"sounds": [1, 2]})"));
     // Empty sections are still written, as an object.
-    EXPECT_EQ(at(written(decoded(setOf("")).set), {"profiles", 0, "sections"}), tree("{}"));
+    EXPECT_EQ(at(written(decoded(setOf("")).set), {"profiles", 0, "sections"}), parsedJSON("{}"));
     // Sections of the wrong kind stay as they were until the profile captures some.
     ProfileSet wrong = decoded(setOf(R"("sections": "oops")")).set;
     EXPECT_EQ(at(written(wrong), {"profiles", 0, "sections"}), JSONValue("oops"));
     wrong.profiles[0].sections.emplace("pointer", JSONValue(true));
-    EXPECT_EQ(at(written(wrong), {"profiles", 0, "sections"}), tree(R"({"pointer": true})"));
+    EXPECT_EQ(at(written(wrong), {"profiles", 0, "sections"}), parsedJSON(R"({"pointer": true})"));
 }
 
 TEST(ProfileCodec, WriteBackComparesNumbersAsNumbers) {

@@ -2,30 +2,30 @@
 
 #include <gtest/gtest.h>
 
-#include "settings_json.h"
+#include "support/fixtures.h"
 
 namespace orvanta {
 namespace {
 
-using testing::compact;
-using testing::json;
+using testing::compactJSON;
+using testing::parsedJSON;
 
 const KeyModifiers controlOptionCommand =
     KeyModifiers::control | KeyModifiers::option | KeyModifiers::command;
 
 AppPreferences read(std::string_view text) {
-    auto preferences = appPreferencesFromJSON(json(text));
+    auto preferences = appPreferencesFromJSON(parsedJSON(text));
     EXPECT_TRUE(preferences) << text;
     return preferences ? *preferences : AppPreferences{};
 }
 
 std::string roundTrip(std::string_view text) {
-    return compact(toJSON(read(text)));
+    return compactJSON(toJSON(read(text)));
 }
 
 TEST(AppPreferences, DefaultsWriteFiveKeysWithNoShortcutStored) {
     EXPECT_EQ(read("{}"), AppPreferences{});
-    EXPECT_EQ(compact(toJSON(AppPreferences{})),
+    EXPECT_EQ(compactJSON(toJSON(AppPreferences{})),
               R"({"checksForUpdates":true,"fnTripleTapToggles":true,"shortcuts":{},"showsMenuBarIcon":true,)"
               R"("welcomeCompleted":false})");
 
@@ -38,7 +38,7 @@ TEST(AppPreferences, DefaultsWriteFiveKeysWithNoShortcutStored) {
 
 TEST(AppPreferences, OnlyAnObjectReads) {
     for (std::string_view stored : {"[]", R"("app")", "null"}) {
-        auto preferences = appPreferencesFromJSON(json(stored));
+        auto preferences = appPreferencesFromJSON(parsedJSON(stored));
         ASSERT_FALSE(preferences) << stored;
         EXPECT_EQ(preferences.error().kind, DecodeError::Kind::dataCorrupted);
         EXPECT_EQ(preferences.error().description, "app.v1 is not a JSON object");
@@ -53,7 +53,7 @@ TEST(AppPreferences, BooleansOfAnotherTypeTakeTheirDefaultAndAreDropped) {
     EXPECT_TRUE(preferences.checksForUpdates);
     EXPECT_FALSE(preferences.welcomeCompleted);
     EXPECT_TRUE(preferences.extras.empty());
-    EXPECT_EQ(compact(*toJSON(preferences).find("showsMenuBarIcon")), "true");
+    EXPECT_EQ(compactJSON(*toJSON(preferences).find("showsMenuBarIcon")), "true");
 }
 
 TEST(AppPreferences, WhatThisVersionDoesNotKnowComesBackUnchanged) {
@@ -83,7 +83,7 @@ TEST(AppPreferences, WhatThisVersionDoesNotKnowComesBackUnchanged) {
 }
 
 TEST(CommandShortcuts, ReadingTellsClearedSetAndUnreadApart) {
-    const CommandShortcuts shortcuts = commandShortcutsFromJSON(json(R"({
+    const CommandShortcuts shortcuts = commandShortcutsFromJSON(parsedJSON(R"({
         "clickToType":null,
         "showHide":"cmd+k",
         "themeStudio":{"modifiers":5,"key":"KeyY"},
@@ -102,24 +102,24 @@ TEST(CommandShortcuts, ReadingTellsClearedSetAndUnreadApart) {
 }
 
 TEST(CommandShortcuts, SetAndRestoreDefault) {
-    CommandShortcuts shortcuts = commandShortcutsFromJSON(json(R"({"showHide":"cmd+k"})"));
+    CommandShortcuts shortcuts = commandShortcutsFromJSON(parsedJSON(R"({"showHide":"cmd+k"})"));
     const Combo studio(KeyModifiers::command, KeyID::keyY);
 
     shortcuts.set(studio, AppCommand::themeStudio);
-    EXPECT_EQ(compact(toJSON(shortcuts)),
+    EXPECT_EQ(compactJSON(toJSON(shortcuts)),
               R"({"showHide":"cmd+k","themeStudio":{"key":"KeyY","modifiers":1}})");
     shortcuts.restoreDefault(AppCommand::themeStudio);
     EXPECT_EQ(shortcuts.combo(AppCommand::themeStudio), std::nullopt);
-    EXPECT_EQ(compact(toJSON(shortcuts)), R"({"showHide":"cmd+k"})");
+    EXPECT_EQ(compactJSON(toJSON(shortcuts)), R"({"showHide":"cmd+k"})");
 
     // Setting a command replaces its unread value; clearing it is stored as null.
     shortcuts.set(std::nullopt, AppCommand::showHide);
     EXPECT_TRUE(shortcuts.unread.empty());
-    EXPECT_EQ(compact(toJSON(shortcuts)), R"({"showHide":null})");
+    EXPECT_EQ(compactJSON(toJSON(shortcuts)), R"({"showHide":null})");
     shortcuts.restoreDefault(AppCommand::showHide);
     EXPECT_EQ(shortcuts, CommandShortcuts::defaults());
 
-    shortcuts = commandShortcutsFromJSON(json(R"({"clickToType":"x"})"));
+    shortcuts = commandShortcutsFromJSON(parsedJSON(R"({"clickToType":"x"})"));
     shortcuts.restoreDefault(AppCommand::clickToType);
     EXPECT_EQ(shortcuts, CommandShortcuts::defaults());
 }

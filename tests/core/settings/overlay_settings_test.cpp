@@ -6,16 +6,16 @@
 #include <limits>
 #include <sstream>
 
-#include "settings_json.h"
+#include "support/fixtures.h"
 
 namespace orvanta {
 namespace {
 
-using testing::compact;
-using testing::json;
+using testing::compactJSON;
+using testing::parsedJSON;
 
 OverlaySettings read(std::string_view text) {
-    auto settings = overlaySettingsFromJSON(json(text));
+    auto settings = overlaySettingsFromJSON(parsedJSON(text));
     EXPECT_TRUE(settings) << text;
     return settings ? *settings : OverlaySettings{};
 }
@@ -28,7 +28,7 @@ TEST(OverlaySettings, DefaultsWriteTwelveKeysAndReadBack) {
     EXPECT_EQ(written.asObject()->size(), 12u);
     for (std::string_view absent : {"model", "lastDisplay", "idleFadeSeconds"})
         EXPECT_EQ(written.find(absent), nullptr) << absent;
-    EXPECT_EQ(compact(*written.find("bothLayout")), R"({"positions":{}})");
+    EXPECT_EQ(compactJSON(*written.find("bothLayout")), R"({"positions":{}})");
     EXPECT_EQ(overlaySettingsFromJSON(written), OverlaySettings{});
 }
 
@@ -56,10 +56,7 @@ TEST(OverlaySettings, EveryFieldSurvivesARoundTrip) {
 }
 
 TEST(OverlaySettings, SettingsFromBeforeBothModeKeepTheBoardWhereItWas) {
-    std::ifstream file(ORVANTA_TEST_DATA "/settings/overlay_before_both_mode.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    const OverlaySettings settings = read(text.str());
+    const OverlaySettings settings = read(testing::fixture("settings/overlay_before_both_mode.json"));
 
     EXPECT_EQ(settings.unit, 44);
     EXPECT_EQ(settings.bothUnit, 44);
@@ -134,12 +131,12 @@ TEST(OverlaySettings, OneBadPositionEmptiesTheWholeMap) {
 
 TEST(OverlaySettings, OnlyAnObjectReads) {
     for (std::string_view stored : {"[]", R"("overlay")", "3", "null", "true"}) {
-        auto settings = overlaySettingsFromJSON(json(stored));
+        auto settings = overlaySettingsFromJSON(parsedJSON(stored));
         ASSERT_FALSE(settings) << stored;
         EXPECT_EQ(settings.error().description, "overlay.v1 is not a JSON object");
     }
-    EXPECT_FALSE(surfaceLayoutFromJSON(json("[]")));
-    EXPECT_FALSE(displayPositionFromJSON(json(R"({"centreX":1})")));
+    EXPECT_FALSE(surfaceLayoutFromJSON(parsedJSON("[]")));
+    EXPECT_FALSE(displayPositionFromJSON(parsedJSON(R"({"centreX":1})")));
 }
 
 TEST(OverlaySettings, BothModeHasItsOwnBoardPlaceAndSize) {
@@ -186,7 +183,7 @@ TEST(OverlaySettings, KeySizesReachTheBoardOnlyInsideTheRange) {
     EXPECT_EQ(big.unit, 100);
     EXPECT_EQ(big.boardUnit(OverlayMode::keyboard), 64);
     EXPECT_EQ(big.boardUnit(OverlayMode::both), 64);
-    EXPECT_EQ(compact(*toJSON(big).find("unit")), "100");
+    EXPECT_EQ(compactJSON(*toJSON(big).find("unit")), "100");
 }
 
 TEST(OverlaySettings, ANonFiniteSizeRefusesToBeWritten) {

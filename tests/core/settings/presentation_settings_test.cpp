@@ -4,19 +4,19 @@
 
 #include <limits>
 
-#include "settings_json.h"
+#include "support/fixtures.h"
 
 namespace orvanta {
 namespace {
 
-using testing::compact;
-using testing::json;
+using testing::compactJSON;
+using testing::parsedJSON;
 
 TEST(PresentationSettings, WhateverIsNotAnObjectReadsAsTheDefaults) {
     for (std::string_view stored : {"{}", "[]", R"("presentation")", "null", "0"})
-        EXPECT_EQ(presentationSettingsFromJSON(json(stored)), PresentationSettings{}) << stored;
+        EXPECT_EQ(presentationSettingsFromJSON(parsedJSON(stored)), PresentationSettings{}) << stored;
     EXPECT_EQ(presentationSettingsFromJSON(
-                  json(R"({"privacy":[],"mouse":"x","recording":null,"sounds":{"volume":0.25}})")),
+                  parsedJSON(R"({"privacy":[],"mouse":"x","recording":null,"sounds":{"volume":0.25}})")),
               [] {
                   PresentationSettings settings;
                   settings.sounds.setVolume(0.25);
@@ -45,15 +45,15 @@ TEST(PresentationSettings, EveryFieldSurvivesARoundTrip) {
 
     auto text = toJSON(settings).write(JSONStyle::compact);
     ASSERT_TRUE(text);
-    EXPECT_EQ(presentationSettingsFromJSON(json(*text)), settings);
+    EXPECT_EQ(presentationSettingsFromJSON(parsedJSON(*text)), settings);
     EXPECT_EQ(presentationSettingsFromJSON(toJSON(PresentationSettings{})), PresentationSettings{});
 }
 
 TEST(PresentationSettings, OptionalMembersAreLeftOutWhenNone) {
-    EXPECT_EQ(compact(toJSON(SoundSettings{})), R"({"playWhen":"overlayShown","volume":0.5})");
+    EXPECT_EQ(compactJSON(toJSON(SoundSettings{})), R"({"playWhen":"overlayShown","volume":0.5})");
     EXPECT_EQ(toJSON(PrivacySettings{}).find("pauseShortcut"), nullptr);
     EXPECT_EQ(toJSON(MouseSettings{}).find("spotlightShortcut"), nullptr);
-    EXPECT_EQ(compact(toJSON(RecordingSettings{})),
+    EXPECT_EQ(compactJSON(toJSON(RecordingSettings{})),
               R"({"neverShowIn":[],"showIn":[],"showWhenRecording":true})");
 }
 
@@ -66,14 +66,14 @@ TEST(PresentationSettings, DefaultHiddenAppsAreThePasswordManagers) {
         {"org.gnome.World.Secrets", "Secrets"},
     };
     EXPECT_EQ(PrivacySettings{}.hiddenApps, expected);
-    EXPECT_EQ(privacySettingsFromJSON(json("{}")).hiddenApps, expected);
-    EXPECT_EQ(privacySettingsFromJSON(json(R"({"hiddenApps":"none"})")).hiddenApps, expected);
+    EXPECT_EQ(privacySettingsFromJSON(parsedJSON("{}")).hiddenApps, expected);
+    EXPECT_EQ(privacySettingsFromJSON(parsedJSON(R"({"hiddenApps":"none"})")).hiddenApps, expected);
     // Someone who removed every default keeps none.
-    EXPECT_TRUE(privacySettingsFromJSON(json(R"({"hiddenApps":[]})")).hiddenApps.empty());
+    EXPECT_TRUE(privacySettingsFromJSON(parsedJSON(R"({"hiddenApps":[]})")).hiddenApps.empty());
 }
 
 TEST(PresentationSettings, ApplicationListsDropBadAndRepeatedEntries) {
-    const auto privacy = privacySettingsFromJSON(json(R"({"hiddenApps":[
+    const auto privacy = privacySettingsFromJSON(parsedJSON(R"({"hiddenApps":[
         {"bundleID":"org.example.Vault"},
         {"name":"Nameless"},
         {"bundleID":"org.example.Vault","name":"Vault"},
@@ -86,7 +86,7 @@ TEST(PresentationSettings, ApplicationListsDropBadAndRepeatedEntries) {
 }
 
 TEST(PresentationSettings, NeverShowInWinsOverShowIn) {
-    const auto recording = recordingSettingsFromJSON(json(R"({
+    const auto recording = recordingSettingsFromJSON(parsedJSON(R"({
         "showIn":[{"bundleID":"a","name":"A"},{"bundleID":"b","name":"B"},{"bundleID":"c","name":"C"}],
         "neverShowIn":[{"bundleID":"b","name":"Other name"}],
         "showWhenRecording":"yes"})"));
@@ -120,7 +120,7 @@ TEST(MouseSettings, SpotlightNumbersSnapToTheOfferedChoices) {
     }
     EXPECT_EQ(MouseSettings::snap(3, {}, 7), 7);
 
-    const auto mouse = mouseSettingsFromJSON(json(
+    const auto mouse = mouseSettingsFromJSON(parsedJSON(
         R"({"spotlightRadius":100,"spotlightDim":0.5,"ripples":0,"halo":true,"spotlightShortcut":{"key":"KeyS"}})"));
     EXPECT_EQ(mouse.spotlightRadius(), 80);
     EXPECT_EQ(mouse.spotlightDim(), 0.55);
@@ -140,17 +140,18 @@ TEST(SoundSettings, VolumeStaysBetweenZeroAndOne) {
         sounds.setVolume(c.given);
         EXPECT_EQ(sounds.volume(), c.volume) << c.given;
     }
-    EXPECT_EQ(soundSettingsFromJSON(json(R"({"volume":3})")).volume(), 1);
-    EXPECT_EQ(soundSettingsFromJSON(json(R"({"volume":-1})")).volume(), 0);
-    EXPECT_EQ(soundSettingsFromJSON(json(R"({"volume":"loud"})")).volume(), 0.5);
+    EXPECT_EQ(soundSettingsFromJSON(parsedJSON(R"({"volume":3})")).volume(), 1);
+    EXPECT_EQ(soundSettingsFromJSON(parsedJSON(R"({"volume":-1})")).volume(), 0);
+    EXPECT_EQ(soundSettingsFromJSON(parsedJSON(R"({"volume":"loud"})")).volume(), 0.5);
 }
 
 TEST(SoundSettings, AnUnknownPackTurnsSoundsOff) {
-    EXPECT_EQ(soundSettingsFromJSON(json(R"({"pack":"fennick"})")).pack, SoundPack::fennick);
-    EXPECT_EQ(soundSettingsFromJSON(json(R"({"pack":"Fennick"})")).pack, std::nullopt);
-    EXPECT_EQ(soundSettingsFromJSON(json(R"({"pack":3})")).pack, std::nullopt);
-    EXPECT_EQ(soundSettingsFromJSON(json(R"({"playWhen":"always"})")).playWhen, SoundPlayWhen::always);
-    EXPECT_EQ(soundSettingsFromJSON(json(R"({"playWhen":"never"})")).playWhen, SoundPlayWhen::overlayShown);
+    EXPECT_EQ(soundSettingsFromJSON(parsedJSON(R"({"pack":"fennick"})")).pack, SoundPack::fennick);
+    EXPECT_EQ(soundSettingsFromJSON(parsedJSON(R"({"pack":"Fennick"})")).pack, std::nullopt);
+    EXPECT_EQ(soundSettingsFromJSON(parsedJSON(R"({"pack":3})")).pack, std::nullopt);
+    EXPECT_EQ(soundSettingsFromJSON(parsedJSON(R"({"playWhen":"always"})")).playWhen, SoundPlayWhen::always);
+    EXPECT_EQ(soundSettingsFromJSON(parsedJSON(R"({"playWhen":"never"})")).playWhen,
+              SoundPlayWhen::overlayShown);
 
     std::vector<std::string_view> titles;
     for (SoundPack pack : allSoundPacks()) {
@@ -165,10 +166,10 @@ TEST(AppRef, ComesFromACandidateAndReadsWithAFallbackName) {
     const AppCandidate candidate{"org.gnome.TextEditor", "Text Editor", "/usr/bin/gnome-text-editor",
                                  "TextEditor"};
     EXPECT_EQ(AppRef(candidate), AppRef("org.gnome.TextEditor", "Text Editor"));
-    EXPECT_EQ(appRefFromJSON(json(R"({"bundleID":"x","name":"X"})")), AppRef("x", "X"));
-    EXPECT_EQ(appRefFromJSON(json(R"({"bundleID":"x","name":[]})")), AppRef("x", "x"));
-    EXPECT_FALSE(appRefFromJSON(json(R"({"name":"X"})")));
-    EXPECT_FALSE(appRefFromJSON(json(R"(["x"])")));
+    EXPECT_EQ(appRefFromJSON(parsedJSON(R"({"bundleID":"x","name":"X"})")), AppRef("x", "X"));
+    EXPECT_EQ(appRefFromJSON(parsedJSON(R"({"bundleID":"x","name":[]})")), AppRef("x", "x"));
+    EXPECT_FALSE(appRefFromJSON(parsedJSON(R"({"name":"X"})")));
+    EXPECT_FALSE(appRefFromJSON(parsedJSON(R"(["x"])")));
 }
 
 }  // namespace

@@ -7,23 +7,16 @@
 #include "core/combos/key_spec.h"
 #include "core/json/json_value.h"
 #include "core/shortcuts/sheet_codec.h"
+#include "support/fixtures.h"
 
 namespace orvanta {
 namespace {
 
 std::string fixture(std::string_view name) {
-    std::ifstream file(std::string(ORVANTA_TEST_DATA) + "/sheets/" + std::string(name), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    EXPECT_FALSE(text.str().empty()) << name;
-    return text.str();
+    return orvanta::testing::fixture("sheets/" + std::string(name));
 }
 
-JSONValue tree(std::string_view text) {
-    auto value = JSONValue::parse(text);
-    EXPECT_TRUE(value) << text;
-    return value.value_or(JSONValue());
-}
+using orvanta::testing::parsedJSON;
 
 SheetOverrides decoded(std::string_view text) {
     auto sheet = SheetCodec::decode(text);
@@ -34,7 +27,7 @@ SheetOverrides decoded(std::string_view text) {
 JSONValue rewritten(const SheetOverrides& sheet) {
     auto text = SheetCodec::encode(sheet);
     EXPECT_TRUE(text);
-    return tree(text.value_or("null"));
+    return parsedJSON(text.value_or("null"));
 }
 
 // The written member, or a text saying it is absent.
@@ -64,11 +57,11 @@ TEST(SheetCodec, ReadsCleansCanonicalisesAndCarriesAFileWhole) {
     EXPECT_EQ(sheet.added[0].group, "Added");
     EXPECT_EQ(sheet.added[0].extras, (JSONObject{{"colour", JSONValue("blue")}}));
     EXPECT_EQ(JSONValue(sheet.unparsed),
-              tree(R"([{"rename": {"cmd+j": 5}}, {"rename": {"cmd+nosuchkey": "Ghost"}},
+              parsedJSON(R"([{"rename": {"cmd+j": 5}}, {"rename": {"cmd+nosuchkey": "Ghost"}},
         {"hide": "cmd+ +"}, {"hide": 3}, {"add": {"keys": "cmd+e"}},
         {"add": {"keys": "cmd+e", "name": "\u200B\u202E "}}, {"add": "not an entry"}])"));
 
-    EXPECT_EQ(rewritten(sheet), tree(fixture("carried.expected.orvantasheet")));
+    EXPECT_EQ(rewritten(sheet), parsedJSON(fixture("carried.expected.orvantasheet")));
     auto text = SheetCodec::encode(sheet);
     ASSERT_TRUE(text);
     EXPECT_NE(text->find("\n  \"add\": ["), std::string::npos) << "pretty-printed";
@@ -142,28 +135,29 @@ TEST(SheetCodec, MembersOfTheWrongKindAreCarriedUntilThereIsSomethingToWrite) {
     SheetOverrides sheet = decoded(withApp(R"("rename": "oops", "hide": {"a": 1}, "add": null)"));
     EXPECT_TRUE(sheet.renamed.empty());
     EXPECT_EQ(rewritten(sheet),
-              tree(R"({"app": {"bundleID": "org.example.App", "name": "org.example.App"}, "version": 1,
+              parsedJSON(R"({"app": {"bundleID": "org.example.App", "name": "org.example.App"}, "version": 1,
                        "rename": "oops", "hide": {"a": 1}, "add": null})"));
     sheet.renamed.emplace("cmd+k", "Link");
     ASSERT_TRUE(sheet.add(*KeySpec::parse("cmd+e"), "Export"));
-    EXPECT_EQ(member(sheet, "rename"), tree(R"({"cmd+k": "Link"})"));
-    EXPECT_EQ(member(sheet, "add"), tree(R"([{"keys": "cmd+e", "name": "Export", "group": "Added"}])"));
-    EXPECT_EQ(member(sheet, "hide"), tree(R"({"a": 1})"));
+    EXPECT_EQ(member(sheet, "rename"), parsedJSON(R"({"cmd+k": "Link"})"));
+    EXPECT_EQ(member(sheet, "add"), parsedJSON(R"([{"keys": "cmd+e", "name": "Export", "group": "Added"}])"));
+    EXPECT_EQ(member(sheet, "hide"), parsedJSON(R"({"a": 1})"));
 }
 
 TEST(SheetCodec, CurrentRenamesWinOverUnreadOnes) {
     SheetOverrides sheet = decoded(withApp(R"("rename": {"cmd+k": 7})"));
     ASSERT_EQ(sheet.unparsed.size(), 1u);
-    EXPECT_EQ(member(sheet, "rename"), tree(R"({"cmd+k": 7})"));
+    EXPECT_EQ(member(sheet, "rename"), parsedJSON(R"({"cmd+k": 7})"));
     sheet.renamed.emplace("cmd+k", "Link");
-    EXPECT_EQ(member(sheet, "rename"), tree(R"({"cmd+k": "Link"})"));
+    EXPECT_EQ(member(sheet, "rename"), parsedJSON(R"({"cmd+k": "Link"})"));
 }
 
 TEST(SheetCodec, UnparsedElementsOfNoKnownShapeAreDropped) {
     SheetOverrides sheet = decoded(withApp(""));
-    sheet.unparsed = {tree(R"({"rename": "x"})"), tree(R"({"hide": "a", "add": "b"})"), tree("[1]"),
-                      tree(R"({"colour": 1})")};
-    EXPECT_EQ(rewritten(sheet), tree(R"({"app": {"bundleID": "org.example.App", "name": "org.example.App"},
+    sheet.unparsed = {parsedJSON(R"({"rename": "x"})"), parsedJSON(R"({"hide": "a", "add": "b"})"),
+                      parsedJSON("[1]"), parsedJSON(R"({"colour": 1})")};
+    EXPECT_EQ(rewritten(sheet),
+              parsedJSON(R"({"app": {"bundleID": "org.example.App", "name": "org.example.App"},
                                          "version": 1})"));
 }
 
@@ -185,7 +179,7 @@ TEST(SheetCodec, AddedEntries) {
         {"[]", false, "", ""},
     };
     for (const auto& c : cases) {
-        auto added = addedShortcutFromJSON(tree(c.entry));
+        auto added = addedShortcutFromJSON(parsedJSON(c.entry));
         EXPECT_EQ(added.has_value(), c.reads) << c.entry;
         if (added && c.reads) {
             EXPECT_EQ(added->name, c.name) << c.entry;
@@ -205,7 +199,8 @@ TEST(SheetCodec, AnEmptySheetWritesOnlyItsApplicationVersionAndExtras) {
                          .extras = {{"note", JSONValue("kept")}}};
     EXPECT_EQ(
         rewritten(sheet),
-        tree(R"({"app": {"bundleID": "org.example.App", "name": "App"}, "version": 1, "note": "kept"})"));
+        parsedJSON(
+            R"({"app": {"bundleID": "org.example.App", "name": "App"}, "version": 1, "note": "kept"})"));
     EXPECT_EQ(decoded(*SheetCodec::encode(sheet)), sheet);
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/theme/fill.h"
 #include "core/theme/shadow.h"
+#include "support/fixtures.h"
 
 using namespace orvanta;
 
@@ -14,11 +15,7 @@ namespace {
 const ThemeColor black{0, 0, 0, 1};
 const ThemeColor white{1, 1, 1, 1};
 
-JSONValue parsed(std::string_view text) {
-    auto value = JSONValue::parse(text);
-    EXPECT_TRUE(value) << text;
-    return value ? *value : JSONValue();
-}
+using orvanta::testing::parsedJSON;
 
 }  // namespace
 
@@ -89,7 +86,7 @@ TEST(Fill, ReadsEachForm) {
          Fill::gradient({GradientFill::Radial{0.25, 0, 0.1, 3}, black, white, {}})},
     };
     for (const auto& c : cases) {
-        auto read = Fill::read(parsed(c.json), "caps.alpha");
+        auto read = Fill::read(parsedJSON(c.json), "caps.alpha");
         ASSERT_TRUE(read) << c.json;
         EXPECT_EQ(*read, c.fill) << c.json;
     }
@@ -101,7 +98,7 @@ TEST(Fill, ValuesThatAreNoFill) {
                              R"({"top":"#000","bottom":"#fff","radial":{"z":1}})",
                              R"({"top":"#000","bottom":"#fff","radial":{"x":"1"}})",
                              R"({"top":"#000","bottom":"#fff","radial":3})"}) {
-        auto read = Fill::read(parsed(json), "f");
+        auto read = Fill::read(parsedJSON(json), "f");
         ASSERT_TRUE(read) << json;
         EXPECT_EQ(*read, std::nullopt) << json;
     }
@@ -117,9 +114,9 @@ TEST(Fill, BadColoursAreRefusedAtTheirPath) {
         {R"({"top":null,"bottom":3})", ThemeError::badColor("caps.alpha.top", "null")},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Fill::read(parsed(c.json), "caps.alpha"), std::unexpected(c.error)) << c.json;
+        EXPECT_EQ(Fill::read(parsedJSON(c.json), "caps.alpha"), std::unexpected(c.error)) << c.json;
     }
-    EXPECT_EQ(Fill::fromJSON(parsed("[1]"), "settings.tint"),
+    EXPECT_EQ(Fill::fromJSON(parsedJSON("[1]"), "settings.tint"),
               std::unexpected(ThemeError::badColor("settings.tint", "[1]")));
 }
 
@@ -159,13 +156,13 @@ TEST(Fill, EqualFillsHashAlike) {
 TEST(Shadow, ReadsWithFixedDefaultsAndRecordsWrongTypes) {
     UnreadValues unread;
     auto shadow =
-        Shadow::read(parsed(R"({"radius":100,"x":-70,"y":"down","spread":2})"), "plate.shadow", unread);
+        Shadow::read(parsedJSON(R"({"radius":100,"x":-70,"y":"down","spread":2})"), "plate.shadow", unread);
     ASSERT_TRUE(shadow);
     EXPECT_EQ(*shadow, (Shadow{black, 80, -60, 0, {{"spread", 2}}}));
     ASSERT_EQ(unread.size(), 1u);
     EXPECT_EQ(unread.at("plate.shadow.y"), (UnreadValue{"down", 0.0}));
 
-    EXPECT_EQ(Shadow::read(parsed(R"({"color":"shade"})"), "legends.glow", unread),
+    EXPECT_EQ(Shadow::read(parsedJSON(R"({"color":"shade"})"), "legends.glow", unread),
               std::unexpected(ThemeError::badColor("legends.glow.color", "shade")));
 }
 

@@ -5,22 +5,17 @@
 #include <string>
 
 #include "core/theme/theme_codec.h"
+#include "support/fixtures.h"
 
 using namespace orvanta;
 
 namespace {
 
 std::string fixture(std::string_view name) {
-    std::ifstream file(std::string(ORVANTA_TEST_DATA "/theme/") + std::string(name), std::ios::binary);
-    EXPECT_TRUE(file) << name;
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return orvanta::testing::fixture("theme/" + std::string(name));
 }
 
-JSONValue parsed(std::string_view text) {
-    auto value = JSONValue::parse(text);
-    EXPECT_TRUE(value) << text;
-    return value ? *value : JSONValue();
-}
+using orvanta::testing::parsedJSON;
 
 Theme decoded(std::string_view text) {
     auto theme = ThemeCodec::decode(text);
@@ -32,7 +27,7 @@ Theme decoded(std::string_view text) {
 JSONValue written(const Theme& theme) {
     auto text = ThemeCodec::encode(theme);
     EXPECT_TRUE(text);
-    return text ? parsed(*text) : JSONValue();
+    return text ? parsedJSON(*text) : JSONValue();
 }
 
 const JSONValue& at(const JSONValue& tree, std::initializer_list<std::string_view> path) {
@@ -81,8 +76,8 @@ TEST(ThemeCodec, NameAloneTakesEveryDefault) {
         EXPECT_TRUE(at(tree, {key}).isNull()) << key;
     }
     EXPECT_EQ(at(tree, {"overrides"}), JSONValue(JSONObject{}));
-    EXPECT_EQ(at(tree, {"plate", "fill"}), parsed(R"({"top":"#E9EBEF","bottom":"#CFD3DA"})"));
-    EXPECT_EQ(at(tree, {"plate", "shadow"}), parsed(R"({"color":"#050A1E59","radius":40,"x":0,"y":18})"));
+    EXPECT_EQ(at(tree, {"plate", "fill"}), parsedJSON(R"({"top":"#E9EBEF","bottom":"#CFD3DA"})"));
+    EXPECT_EQ(at(tree, {"plate", "shadow"}), parsedJSON(R"({"color":"#050A1E59","radius":40,"x":0,"y":18})"));
 }
 
 TEST(ThemeCodec, Versions) {
@@ -232,7 +227,7 @@ TEST(ThemeCodec, OptionalMembersAndNull) {
 
 TEST(ThemeCodec, UnreadValuesAreWrittenBackWhileUnchanged) {
     const std::string text = fixture("unread_values.orvantatheme");
-    const JSONValue original = parsed(text);
+    const JSONValue original = parsedJSON(text);
     Theme theme = decoded(text);
 
     EXPECT_EQ(theme.version, 1);
@@ -244,7 +239,7 @@ TEST(ThemeCodec, UnreadValuesAreWrittenBackWhileUnchanged) {
     EXPECT_EQ(theme.sound, std::nullopt);
     EXPECT_EQ(theme.mouse, std::nullopt);
     EXPECT_EQ(theme.overrides.at(KeyID::keyA), (KeyOverride{std::nullopt, std::nullopt, {}}));
-    EXPECT_EQ(theme.unread.at("caps.alpha"), (UnreadValue{parsed(R"({"top":"#FFFFFF"})"), "#FBFBFD"}));
+    EXPECT_EQ(theme.unread.at("caps.alpha"), (UnreadValue{parsedJSON(R"({"top":"#FFFFFF"})"), "#FBFBFD"}));
     EXPECT_EQ(theme.unread.at("overrides.KeyA.cap"), (UnreadValue{4, nullptr}));
 
     // Unchanged, every value the file held comes back as it was.
@@ -262,7 +257,7 @@ TEST(ThemeCodec, UnreadValuesAreWrittenBackWhileUnchanged) {
 
 TEST(ThemeCodec, RichFileSurvivesReadAndWrite) {
     const std::string text = fixture("rich.orvantatheme");
-    const JSONValue original = parsed(text);
+    const JSONValue original = parsedJSON(text);
     const Theme theme = decoded(text);
 
     EXPECT_EQ(theme.id, "mine-0a1b2c3d");
@@ -283,7 +278,8 @@ TEST(ThemeCodec, RichFileSurvivesReadAndWrite) {
     EXPECT_EQ(theme.mouse->extras, (JSONObject{{"trail", "#000"}}));
     EXPECT_EQ(theme.overrides.size(), 3u);
     EXPECT_EQ(theme.overrides.at(KeyID::escape).extras, (JSONObject{{"sticker", "cat"}}));
-    EXPECT_EQ(theme.unknownOverrides, (JSONObject{{"Hyper", parsed(R"({"cap":"#000000"})")}, {"KeyQ", 7}}));
+    EXPECT_EQ(theme.unknownOverrides,
+              (JSONObject{{"Hyper", parsedJSON(R"({"cap":"#000000"})")}, {"KeyQ", 7}}));
     EXPECT_TRUE(theme.unread.empty());
 
     const JSONValue tree = written(theme);
@@ -296,7 +292,7 @@ TEST(ThemeCodec, OverridesBeyondTheLimitOrNotKeysAreCarried) {
     const Theme theme = decoded(text);
     EXPECT_TRUE(theme.overrides.empty());
     EXPECT_EQ(theme.unknownOverrides.size(), 603u);
-    EXPECT_EQ(at(written(theme), {"overrides"}), at(parsed(text), {"overrides"}));
+    EXPECT_EQ(at(written(theme), {"overrides"}), at(parsedJSON(text), {"overrides"}));
 
     // Below the limit the same key is read.
     EXPECT_EQ(

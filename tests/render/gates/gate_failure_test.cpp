@@ -4,6 +4,7 @@
 #include <string>
 
 #include "render/gates/gate_failure.h"
+#include "support/fixtures.h"
 
 namespace orvanta {
 namespace {
@@ -43,11 +44,7 @@ std::set<std::string> keysOf(const JSONValue& json) {
     return keys;
 }
 
-JSONValue parsed(std::string_view text) {
-    auto json = JSONValue::parse(text);
-    EXPECT_TRUE(json) << text;
-    return json ? *json : JSONValue();
-}
+using orvanta::testing::parsedJSON;
 
 TEST(GateFailure, GateNamesAreTheCaseNames) {
     const std::string_view names[] = {"blank",           "legendOutside",   "legendMissing",
@@ -84,14 +81,15 @@ TEST(GateFailure, RoundTripsThroughJSONText) {
     for (const GateFailure& failure : {contrastA(), outsideA(), blank(0), blank(1), every, GateFailure{}}) {
         auto text = toJSON(failure).write(JSONStyle::compact);
         ASSERT_TRUE(text);
-        auto back = gateFailureFromJSON(parsed(*text));
+        auto back = gateFailureFromJSON(parsedJSON(*text));
         ASSERT_TRUE(back) << *text << ": " << back.error().description;
         EXPECT_EQ(*back, failure) << *text;
     }
 }
 
 TEST(GateFailure, ReadingIgnoresUnknownKeysAndNulls) {
-    auto extra = gateFailureFromJSON(parsed(R"({"gate":"contrast","key":"KeyB","note":[1,2],"ratio":null})"));
+    auto extra =
+        gateFailureFromJSON(parsedJSON(R"({"gate":"contrast","key":"KeyB","note":[1,2],"ratio":null})"));
     ASSERT_TRUE(extra);
     EXPECT_EQ(extra->gate, GateFailure::Gate::contrast);
     EXPECT_EQ(extra->key, "KeyB");
@@ -115,7 +113,7 @@ TEST(GateFailure, ReadingRefusesBadValues) {
         R"(["gate","blank"])",
     };
     for (const char* text : refused) {
-        EXPECT_FALSE(gateFailureFromJSON(parsed(text))) << text;
+        EXPECT_FALSE(gateFailureFromJSON(parsedJSON(text))) << text;
     }
 }
 
