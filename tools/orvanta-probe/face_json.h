@@ -1,9 +1,9 @@
 #pragma once
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "core/faces/face_labels.h"
+#include "core/json/json_value.h"
 
 // The --face JSON that `render board` and `render page` both take.
 namespace orvanta::probe {
@@ -12,6 +12,6 @@ namespace orvanta::probe {
 // "pinned": B, "caps": {"KeyC": {"label": "Copy"}, ...}, "fill": "visible" | "dimmed" | "blank",
 // "tag": TEXT, "held": ["MetaLeft", ...]}. Plain keys with nothing on them is no face at all.
 // Answers the reason when the document does not read.
-std::optional<std::string> readFace(const nlohmann::json& document, std::optional<FaceLabels>& face);
+std::optional<std::string> readFace(const JSONValue& document, std::optional<FaceLabels>& face);
 
 }  // namespace orvanta::probe

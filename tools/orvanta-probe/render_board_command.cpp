@@ -150,11 +150,11 @@ int runRenderBoard(int argc, char** argv) {
     }
     std::optional<FaceLabels> face;
     if (faceText) {
-        const json document = json::parse(*faceText, nullptr, false);
-        if (document.is_discarded()) {
+        const auto document = JSONValue::parse(*faceText);
+        if (!document) {
             return fail("the face is not JSON");
         }
-        if (auto error = probe::readFace(document, face)) {
+        if (auto error = probe::readFace(*document, face)) {
             return fail(*error);
         }
     }

@@ -101,15 +101,15 @@ int runRenderPage(int argc, char** argv) {
         return 1;
     }
     // One face, or for a PDF a list of faces: one page each.
-    const json document = json::parse(*faceText, nullptr, false);
-    if (document.is_discarded()) {
+    const auto document = JSONValue::parse(*faceText);
+    if (!document) {
         return fail("the face is not JSON");
     }
-    std::vector<json> documents;
-    if (document.is_array()) {
-        documents.assign(document.begin(), document.end());
+    std::vector<JSONValue> documents;
+    if (const JSONArray* pages = document->asArray()) {
+        documents = *pages;
     } else {
-        documents.push_back(document);
+        documents.push_back(*document);
     }
     if (documents.empty()) {
         return fail("no face to draw");
@@ -118,7 +118,7 @@ int runRenderPage(int argc, char** argv) {
         return fail("a PNG holds one page: give one face");
     }
     std::vector<FaceLabels> faces;
-    for (const json& member : documents) {
+    for (const JSONValue& member : documents) {
         std::optional<FaceLabels> face;
         if (auto error = probe::readFace(member, face)) {
             return fail(*error);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/json/json_object_reader.h"
 #include "core/pill/pill_model.h"
 #include "core/theme/theme.h"
 #include "probe_support.h"
@@ -51,67 +52,76 @@ std::optional<ChipKind> chipKind(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<std::int64_t> wholeNumber(const JSONValue& value) {
+    const JSONNumber* number = value.asNumber();
+    return number && number->isInteger() ? number->int64() : std::nullopt;
+}
+
 // One item in the chip form `replay` prints; an error sentence when it does not read.
-std::optional<std::string> readItem(const json& entry, std::int64_t position, PillItem& item) {
-    if (!entry.is_object()) {
+std::optional<std::string> readItem(const JSONValue& entry, std::int64_t position, PillItem& item) {
+    if (!entry.isObject()) {
         return "an item is not a JSON object";
     }
+    JSONObjectReader reader(entry);
     item.id = position;
-    if (auto id = entry.find("id"); id != entry.end()) {
-        if (!id->is_number_integer()) {
+    if (const JSONValue* id = reader.member("id")) {
+        const auto whole = wholeNumber(*id);
+        if (!whole) {
             return "id is not a whole number";
         }
-        item.id = id->get<std::int64_t>();
+        item.id = *whole;
     }
-    if (auto leaving = entry.find("leavingSince"); leaving != entry.end() && !leaving->is_null()) {
-        if (!leaving->is_number()) {
+    if (const JSONValue* leaving = reader.present("leavingSince")) {
+        if (!leaving->isNumber()) {
             return "leavingSince is not a number";
         }
-        item.leavingSince = leaving->get<double>();
+        item.leavingSince = leaving->asNumber()->value();
     }
-    if (auto typing = entry.find("typing"); typing != entry.end()) {
-        if (!typing->is_string()) {
+    if (const JSONValue* typing = reader.member("typing")) {
+        if (!typing->isString()) {
             return "typing is not a text";
         }
-        item.chip = PillChip::typing(typing->get<std::string>());
+        item.chip = PillChip::typing(*typing->asString());
         return std::nullopt;
     }
-    auto keycaps = entry.find("keycaps");
-    if (keycaps == entry.end() || !keycaps->is_array()) {
+    const JSONValue* keycaps = reader.member("keycaps");
+    if (keycaps == nullptr || !keycaps->isArray()) {
         return "an item has neither typing nor keycaps";
     }
     std::vector<KeyCapText> labels;
-    for (const json& cap : *keycaps) {
-        if (cap.is_object() && cap.size() == 1 && cap.begin().value().is_string()) {
-            const std::string text = cap.begin().value().get<std::string>();
-            if (cap.begin().key() == "text") {
-                labels.push_back(KeyCapText::text(text));
+    for (const JSONValue& cap : *keycaps->asArray()) {
+        const JSONObject* members = cap.asObject();
+        if (members && members->size() == 1 && members->begin()->second.isString()) {
+            const auto& [form, text] = *members->begin();
+            if (form == "text") {
+                labels.push_back(KeyCapText::text(*text.asString()));
                 continue;
             }
-            if (cap.begin().key() == "symbol") {
-                labels.push_back(KeyCapText::symbol(text));
+            if (form == "symbol") {
+                labels.push_back(KeyCapText::symbol(*text.asString()));
                 continue;
             }
         }
         return "a keycap is not {\"text\":...} or {\"symbol\":...}";
     }
     std::optional<std::string> name;
-    if (auto found = entry.find("name"); found != entry.end() && !found->is_null()) {
-        if (!found->is_string()) {
+    if (const JSONValue* found = reader.present("name")) {
+        if (!found->isString()) {
             return "name is not a text";
         }
-        name = found->get<std::string>();
+        name = *found->asString();
     }
     std::int64_t count = 1;
-    if (auto found = entry.find("count"); found != entry.end()) {
-        if (!found->is_number_integer()) {
+    if (const JSONValue* found = reader.member("count")) {
+        const auto whole = wholeNumber(*found);
+        if (!whole) {
             return "count is not a whole number";
         }
-        count = found->get<std::int64_t>();
+        count = *whole;
     }
     ChipKind kind = ChipKind::shortcut;
-    if (auto found = entry.find("kind"); found != entry.end()) {
-        const auto known = found->is_string() ? chipKind(found->get<std::string>()) : std::nullopt;
+    if (const JSONValue* found = reader.member("kind")) {
+        const auto known = found->isString() ? chipKind(*found->asString()) : std::nullopt;
         if (!known) {
             return "kind is not one of shortcut, special, layer, notice, click, status";
         }
@@ -178,15 +188,15 @@ int runRenderPill(int argc, char** argv) {
     }
 
     const std::string input = orvanta::probe::readStandardInput();
-    const json document = json::parse(input, nullptr, false);
-    if (document.is_discarded()) {
+    const auto document = JSONValue::parse(input);
+    if (!document) {
         return fail("the items are not JSON");
     }
-    if (!document.is_array()) {
+    if (!document->isArray()) {
         return fail("the items are not a JSON array");
     }
     std::vector<PillItem> items;
-    for (const json& entry : document) {
+    for (const JSONValue& entry : *document->asArray()) {
         PillItem item;
         if (auto error = readItem(entry, static_cast<std::int64_t>(items.size()) + 1, item)) {
             return fail(*error);

@@ -11,6 +11,7 @@
 
 #include "commands.h"
 #include "core/faces/face_state.h"
+#include "core/json/json_object_reader.h"
 #include "core/keys/key_event.h"
 #include "core/keys/key_state.h"
 #include "core/legends/legend_set.h"
@@ -33,35 +34,28 @@ public:
     bool isDown(KeyID key) const override { return down.contains(key); }
 };
 
-std::optional<uint64_t> number(const json& value) {
-    if (value.is_number_unsigned())
-        return value.get<uint64_t>();
-    if (value.is_number_integer() && value.get<int64_t>() >= 0)
-        return static_cast<uint64_t>(value.get<int64_t>());
-    return std::nullopt;
+std::optional<uint64_t> number(const JSONValue& value) {
+    const JSONNumber* number = value.asNumber();
+    return number && number->isInteger() ? number->uint64() : std::nullopt;
 }
 
-std::optional<KeyEvent> parseEvent(const json& event, uint64_t stamp) {
-    if (!event.is_object() || event.size() != 1)
+std::optional<KeyEvent> parseEvent(const JSONValue& event, uint64_t stamp) {
+    const JSONObject* members = event.asObject();
+    if (members == nullptr || members->size() != 1)
         return std::nullopt;
-    const std::string& kind = event.begin().key();
-    const json& body = event.begin().value();
-    if (!body.is_object())
+    const auto& [kind, body] = *members->begin();
+    if (!body.isObject())
         return std::nullopt;
+    JSONObjectReader reader(body);
     auto keyName = [&]() -> std::optional<std::string> {
-        auto it = body.find("key");
-        if (it == body.end() || !it->is_string())
-            return std::nullopt;
-        return it->get<std::string>();
+        const std::string* text = reader.text("key");
+        return text ? std::optional<std::string>(*text) : std::nullopt;
     };
     auto flags = [&]() -> std::optional<uint64_t> {
-        auto it = body.find("flags");
-        return it == body.end() ? std::optional<uint64_t>(0) : number(*it);
+        const JSONValue* member = reader.member("flags");
+        return member == nullptr ? std::optional<uint64_t>(0) : number(*member);
     };
-    auto truth = [&](const char* name) {
-        auto it = body.find(name);
-        return it != body.end() && it->is_boolean() && it->get<bool>();
-    };
+    auto truth = [&](const char* name) { return reader.truth(name).value_or(false); };
     if (kind == "keyDown" || kind == "keyUp") {
         auto name = keyName();
         auto key = name ? keyIDFromName(*name) : std::nullopt;
@@ -212,31 +206,32 @@ int runReplay(int argc, char**) {
     for (int number = 1; std::getline(std::cin, line); ++number) {
         if (line.find_first_not_of(" \t\r") == std::string::npos)
             continue;
-        json input = json::parse(line, nullptr, false);
+        const auto parsed = JSONValue::parse(line);
         auto fail = [&](const char* why) {
             std::fprintf(stderr, "orvanta-probe: line %d: %s\n", number, why);
             std::puts(json({{"error", why}}).dump().c_str());
             status = 1;
         };
-        if (input.is_discarded() || !input.is_object()) {
+        if (!parsed || !parsed->isObject()) {
             fail("not a JSON object");
             continue;
         }
-        auto t = input.find("t");
-        if (t == input.end() || !t->is_number() || !std::isfinite(t->get<double>()) || t->get<double>() < 0) {
+        JSONObjectReader input(*parsed);
+        const std::optional<double> t = input.finiteNumber("t");
+        if (!t || *t < 0) {
             fail("missing or bad \"t\"");
             continue;
         }
-        const double now = t->get<double>();
+        const double now = *t;
         live.down.clear();
-        if (auto down = input.find("down"); down != input.end() && down->is_array()) {
-            for (const json& name : *down)
-                if (name.is_string())
-                    if (auto key = keyIDFromName(name.get<std::string>()))
+        if (const JSONValue* down = input.member("down"); down && down->isArray()) {
+            for (const JSONValue& name : *down->asArray())
+                if (name.isString())
+                    if (auto key = keyIDFromName(*name.asString()))
                         live.down.insert(*key);
         }
 
-        if (auto event = input.find("event"); event != input.end()) {
+        if (const JSONValue* event = input.member("event")) {
             auto decoded = parseEvent(*event, static_cast<uint64_t>(std::llround(now * 1e9)));
             if (!decoded) {
                 fail("bad \"event\"");
@@ -253,7 +248,7 @@ int runReplay(int argc, char**) {
                 true, repeated, notInTextField, std::nullopt, noChord, noCompose);
             if (classified)
                 pill.apply(std::move(*classified), now);
-        } else if (auto tick = input.find("tick"); tick != input.end() && tick->is_boolean()) {
+        } else if (input.truth("tick").has_value()) {
             // A sweep that drops keys whose releases were missed changes what the face sees as held.
             if (keyState.tick(now, live))
                 faceState.latchesChanged(noLatches, keyState.snapshot().pressed, now);

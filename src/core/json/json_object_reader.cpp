@@ -49,6 +49,9 @@ JSONObjectReader::JSONObjectReader(std::optional<JSONValue> value, std::string p
     }
 }
 
+JSONObjectReader::JSONObjectReader(JSONObject object, std::string path)
+    : owned_(std::move(object)), object_(&*owned_), path_(std::move(path)) {}
+
 void JSONObjectReader::adopt(JSONValue&& value) {
     if (JSONObject* object = value.asObject()) {
         owned_ = std::move(*object);

@@ -49,6 +49,7 @@ public:
     explicit JSONObjectReader(const JSONValue& value, std::string path = {});
     explicit JSONObjectReader(JSONValue&& value, std::string path = {});
     explicit JSONObjectReader(std::optional<JSONValue> value, std::string path = {});
+    explicit JSONObjectReader(JSONObject object, std::string path = {});
     JSONObjectReader(const JSONObjectReader& other);
     JSONObjectReader(JSONObjectReader&& other) noexcept;
     JSONObjectReader& operator=(const JSONObjectReader& other);
