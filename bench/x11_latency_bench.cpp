@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <new>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "input/posting/synthetic_ledger.h"
 #include "input/posting/xtest_key_poster.h"
 #include "input/x11/evdev_keys.h"
+#include "input/x11/x11_connection.h"
 #include "input/x11/x11_tap_system.h"
 
 namespace {
@@ -79,35 +81,36 @@ namespace {
 constexpr uint16_t codeK = 40;
 constexpr int warmUpPresses = 50;
 
-// The application's loop reduced to the listener's one descriptor.
-class OneDescriptorLoop final : public MainLoop {
+// The application's loop reduced to the X connection's descriptors.
+class XLoop final : public MainLoop {
 public:
-    void watch(int fd, std::function<void()> onReadable) override {
-        fd_ = fd;
-        onReadable_ = std::move(onReadable);
-    }
-    void unwatch(int) override {
-        fd_ = -1;
-        onReadable_ = nullptr;
-    }
+    void watch(int fd, std::function<void()> onReadable) override { watched_[fd] = std::move(onReadable); }
+    void unwatch(int fd) override { watched_.erase(fd); }
 
     // Reads until the condition holds; false after a second without it.
     template <class Condition>
     bool runUntil(Condition done) {
         while (!done()) {
-            pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, 1000) <= 0)
+            pollfd fds[4];
+            nfds_t count = 0;
+            for (const auto& entry : watched_) {
+                if (count < 4)
+                    fds[count++] = {entry.first, POLLIN, 0};
+            }
+            if (poll(fds, count, 1000) <= 0)
                 return false;
             counting = true;
-            onReadable_();
+            for (nfds_t i = 0; i < count; ++i) {
+                if (fds[i].revents != 0)
+                    watched_[fds[i].fd]();
+            }
             counting = false;
         }
         return true;
     }
 
 private:
-    int fd_ = -1;
-    std::function<void()> onReadable_;
+    std::map<int, std::function<void()>> watched_;
 };
 
 struct Arrival {
@@ -124,11 +127,16 @@ void postToHandler(benchmark::State& state, Sender sender) {
         state.SkipWithError("needs an X display: run under xvfb-run");
         return;
     }
-    OneDescriptorLoop loop;
+    XLoop loop;
+    auto x11 = X11Connection::open(&loop);
+    if (!x11) {
+        state.SkipWithError("no X connection");
+        return;
+    }
     SyntheticLedger listenerLedger;  // the listener reads one, as in the program; nothing writes to it
     Arrival arrival;
     EventTap tap(
-        x11TapSystem(loop, &listenerLedger),
+        x11TapSystem(*x11, &listenerLedger),
         [&arrival](const KeyEvent& event) {
             if (std::holds_alternative<KeyDown>(event)) {
                 arrival.lastDownNs = monotonicNowNs();
@@ -142,7 +150,7 @@ void postToHandler(benchmark::State& state, Sender sender) {
         state.SkipWithError("the listener could not start");
         return;
     }
-    auto opened = XTestConnection::open({});
+    auto opened = XTestConnection::open(*x11, {});
     if (!opened) {
         state.SkipWithError("no XTest connection");
         return;

@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "core/keys/event_tap.h"
 #include "core/keys/key_event.h"
+#include "input/x11/x11_connection.h"
 #include "input/x11/x11_session.h"
 #include "input/x11/x11_tap_system.h"
 #include "system/loop/main_loop.h"
@@ -92,14 +93,15 @@ int runListen(int argc, char** argv) {
         std::fputs("usage: orvanta-probe listen [--count N]\n", stderr);
         return 1;
     }
-    if (auto session = checkX11Session(); !session) {
-        std::fprintf(stderr, "orvanta-probe: %s\n", std::string(message(session.error())).c_str());
+    PollLoop loop;
+    auto connection = X11Connection::open(&loop);
+    if (!connection) {
+        std::fprintf(stderr, "orvanta-probe: %s\n", std::string(message(connection.error())).c_str());
         return 1;
     }
-    PollLoop loop;
     long printed = 0;
     EventTap tap(
-        x11TapSystem(loop, nullptr),
+        x11TapSystem(*connection, nullptr),
         [&](const KeyEvent& event) {
             std::puts(line(event).c_str());
             std::fflush(stdout);

@@ -14,6 +14,7 @@
 #include "input/posting/xtest_key_poster.h"
 #include "input/posting/xtest_text_poster.h"
 #include "input/x11/evdev_keys.h"
+#include "input/x11/x11_connection.h"
 #include "input/x11/x11_session.h"
 
 namespace {
@@ -31,7 +32,12 @@ int runPost(int argc, char** argv) {
         printUsage();
         return 1;
     }
-    auto connection = XTestConnection::open({std::make_shared<SyntheticLedger>()});
+    auto x11 = X11Connection::open(nullptr);
+    if (!x11) {
+        std::fprintf(stderr, "orvanta-probe post: %s\n", std::string(message(x11.error())).c_str());
+        return 1;
+    }
+    auto connection = XTestConnection::open(*x11, {std::make_shared<SyntheticLedger>()});
     if (!connection) {
         std::fprintf(stderr, "orvanta-probe post: %s\n", std::string(describe(connection.error())).c_str());
         return 1;

@@ -17,40 +17,36 @@ const Logger& tapLog() {
 
 }  // namespace
 
-TapHandler::TapHandler(KeyHandler onEvent, ReenableHandler onReenabled,
-                       std::function<void(TapPort&, bool)> enable)
+TapHandler::TapHandler(KeyHandler onEvent, ReenableHandler onReenabled)
     : onEvent(std::move(onEvent)),
       onReenabled(std::move(onReenabled)),
-      enable(std::move(enable)),
       mainThread_(std::this_thread::get_id()) {}
 
-void TapHandler::handle(uint32_t type, const RawEvent* event) {
-    // The source sits on the main run loop; an event anywhere else means the tap was wired wrongly,
-    // and the handlers below are not safe off the main thread.
+void TapHandler::handle(const TapInput& input) {
+    // The tap delivers on the thread that made it; an event anywhere else means the tap was wired
+    // wrongly, and the handlers below are not safe off the main thread.
     assert(std::this_thread::get_id() == mainThread_);
-    if (type == TapNotice::disabledByTimeout || type == TapNotice::disabledByUserInput) {
-        reenable(type);
+    if (const auto* disabled = std::get_if<TapDisabled>(&input)) {
+        reenable(disabled->reason);
         if (onReenabled)
             onReenabled();
         return;
     }
-    if (event == nullptr)
-        return;
-    if (auto decoded = EventDecoder::decode(*event); decoded && onEvent)
+    if (auto decoded = EventDecoder::decode(std::get<RawEvent>(input)); decoded && onEvent)
         onEvent(*decoded);
 }
 
-void TapHandler::reenable(uint32_t after) {
+void TapHandler::reenable(TapDisabledReason after) {
     if (!port)
         return;
-    enable(*port, true);
+    port->enable(true);
     ++reenableCount;
     tapLog().notice("event tap re-enabled after {} ({} so far)",
-                    after == TapNotice::disabledByTimeout ? "timeout" : "user input", reenableCount);
+                    after == TapDisabledReason::timeout ? "timeout" : "user input", reenableCount);
 }
 
 EventTap::EventTap(TapSystem system, KeyHandler onEvent, ReenableHandler onReenabled)
-    : handler_(std::make_shared<TapHandler>(std::move(onEvent), std::move(onReenabled), system.enable)),
+    : handler_(std::make_shared<TapHandler>(std::move(onEvent), std::move(onReenabled))),
       system_(std::move(system)) {}
 
 EventTap::~EventTap() {
@@ -62,40 +58,36 @@ TapStatus EventTap::start() {
         return TapStatus::notTrusted;
     if (handler_->port)
         return TapStatus::running;
-    auto port = system_.create(TapLocation::session, TapPlacement::headInsert, TapOptions::listenOnly,
-                               eventMask, &EventTap::tapCallback, handler_.get());
+    const TapRequest request{TapLocation::session, TapPlacement::headInsert, TapOptions::listenOnly,
+                             eventMask};
+    auto port = system_.create(request, listenerFor(handler_));
     if (!port)
         return TapStatus::failedToCreate;
-    port->addRunLoopSource();
-    system_.enable(*port, true);
+    port->enable(true);
     handler_->port = std::move(port);
-    handler_->hasSource = true;
     return TapStatus::running;
 }
 
 void EventTap::stop() {
-    auto& h = *handler_;
-    if (!h.port)
+    // Moved out first: taking the port down may run the last of its deliveries.
+    std::unique_ptr<TapPort> port = std::move(handler_->port);
+    if (!port)
         return;
-    h.enable(*h.port, false);
-    if (h.hasSource)
-        h.port->removeRunLoopSource();
-    h.port->invalidate();
-    h.port.reset();
-    h.hasSource = false;
+    port->enable(false);
+    port.reset();
 }
 
 bool EventTap::isRunning() const {
     return handler_->port != nullptr;
 }
 
-const RawEvent* EventTap::tapCallback(uint32_t type, const RawEvent* event, void* userInfo) {
-    if (userInfo == nullptr)
-        return event;
-    // A handler may drop the tap that owns this handler; keep the handler itself until we return.
-    auto handler = static_cast<TapHandler*>(userInfo)->shared_from_this();
-    handler->handle(type, event);
-    return event;
+TapListener EventTap::listenerFor(std::weak_ptr<TapHandler> handler) {
+    return [handler = std::move(handler)](const TapInput& input) {
+        // A handler may drop the tap that owns this handler; keep the handler itself until we return.
+        if (auto held = handler.lock())
+            held->handle(input);
+        return TapVerdict::pass;
+    };
 }
 
 }  // namespace orvanta

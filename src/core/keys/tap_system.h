@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <variant>
 
 #include "core/keys/raw_event.h"
 
@@ -12,36 +14,54 @@ enum class TapLocation : uint32_t { hid = 0, session = 1, annotatedSession = 2 }
 enum class TapPlacement : uint32_t { headInsert = 0, tailAppend = 1 };
 enum class TapOptions : uint32_t { active = 0, listenOnly = 1 };
 
-// The notices a tap gets, in place of an event, when the system has disabled it.
-namespace TapNotice {
-inline constexpr uint32_t disabledByTimeout = 0xFFFFFFFE;
-inline constexpr uint32_t disabledByUserInput = 0xFFFFFFFF;
-}  // namespace TapNotice
+// The mask bit of each raw event type a tap asks for.
+constexpr uint64_t tapEventMask(std::initializer_list<uint32_t> types) {
+    uint64_t mask = 0;
+    for (uint32_t type : types)
+        mask |= uint64_t{1} << type;
+    return mask;
+}
 
-// One tap the system made. Its run-loop source delivers the tap's events to the run loop of the thread
-// that adds it; invalidating the port takes the tap out of the event stream for good.
+// The system took the tap out of the event stream: it held an event too long, or input it cannot
+// explain turned it off.
+enum class TapDisabledReason : uint8_t { timeout, userInput };
+struct TapDisabled {
+    TapDisabledReason reason;
+    bool operator==(const TapDisabled&) const = default;
+};
+
+// What a tap hands its listener: one event of its mask, or the notice that it was disabled.
+using TapInput = std::variant<RawEvent, TapDisabled>;
+
+// A listening tap passes every event on; an active one may take one away from the applications.
+enum class TapVerdict : uint8_t { pass, take };
+
+// Called for each input of the tap, on the thread that made the tap.
+using TapListener = std::function<TapVerdict(const TapInput&)>;
+
+struct TapRequest {
+    TapLocation location = TapLocation::session;
+    TapPlacement placement = TapPlacement::headInsert;
+    TapOptions options = TapOptions::listenOnly;
+    uint64_t eventMask = 0;
+    bool operator==(const TapRequest&) const = default;
+};
+
+// One tap the system made, delivering to the thread that made it while enabled. Destroying the port
+// takes the tap out of the event stream for good.
 class TapPort {
 public:
     virtual ~TapPort() = default;
-    virtual void addRunLoopSource() = 0;
-    virtual void removeRunLoopSource() = 0;
-    virtual void invalidate() = 0;
+    virtual void enable(bool enabled) = 0;
 };
 
-// Called by the system for every event of the tap's mask and for the disabled notices (then `event`
-// may be null). A listening tap returns the event it was given; an active one returns null to remove it.
-using TapCallback = const RawEvent* (*)(uint32_t type, const RawEvent* event, void* userInfo);
-
 // The system calls behind an event tap, replaceable so that the tap's rules run without a system.
-// The display tap and the layer tap both use it; the live one belongs to the input backend.
+// The display tap uses it; the live one belongs to the input backend.
 struct TapSystem {
     // Whether the process may see the keyboard (asked without prompting).
     std::function<bool()> isTrusted;
     // A new, still disabled tap, or null when the system refuses.
-    std::function<std::shared_ptr<TapPort>(TapLocation, TapPlacement, TapOptions, uint64_t eventMask,
-                                           TapCallback, void* userInfo)>
-        create;
-    std::function<void(TapPort&, bool enabled)> enable;
+    std::function<std::unique_ptr<TapPort>(const TapRequest&, TapListener)> create;
 };
 
 }  // namespace orvanta

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/keys/event_decoder.h"
 #include "core/keys/key_event.h"
 #include "core/keys/key_id.h"
 #include "core/keys/raw_event.h"
@@ -60,9 +61,9 @@ struct GateDecision {
 // its owner keeps it on one thread or behind a lock.
 class LayerGate final {
 public:
-    static constexpr uint32_t keyDown = 10;
-    static constexpr uint32_t keyUp = 11;
-    static constexpr uint32_t flagsChanged = 12;
+    static constexpr uint32_t keyDown = EventDecoder::keyDown;
+    static constexpr uint32_t keyUp = EventDecoder::keyUp;
+    static constexpr uint32_t flagsChanged = EventDecoder::flagsChanged;
     // A key up this long after the key down the gate took is no longer its partner: the record went
     // stale (a lost key up) and the event passes.
     static constexpr uint64_t staleAfterNs = 5'000'000'000;

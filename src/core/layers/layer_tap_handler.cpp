@@ -20,32 +20,26 @@ std::optional<Percentiles> DurationRing::percentiles() const {
 
 std::shared_ptr<LayerTapHandler> LayerTapHandler::make(LayerRunHandler onRun,
                                                        std::function<void()> onReenabled,
-                                                       std::function<void(TapPort&, bool)> enable,
                                                        std::shared_ptr<LayerTapServices> services) {
-    return std::shared_ptr<LayerTapHandler>(new LayerTapHandler(std::move(onRun), std::move(onReenabled),
-                                                                std::move(enable), std::move(services)));
+    return std::shared_ptr<LayerTapHandler>(
+        new LayerTapHandler(std::move(onRun), std::move(onReenabled), std::move(services)));
 }
 
 LayerTapHandler::LayerTapHandler(LayerRunHandler onRun, std::function<void()> onReenabled,
-                                 std::function<void(TapPort&, bool)> enable,
                                  std::shared_ptr<LayerTapServices> services)
     : onRun_(std::move(onRun)),
       onReenabled_(std::move(onReenabled)),
-      enable_(std::move(enable)),
       services_(std::move(services)),
       gate_({}, SyntheticEvents::marker) {}
 
-const RawEvent* LayerTapHandler::handle(uint32_t type, const RawEvent* event) {
-    if (type == TapNotice::disabledByTimeout || type == TapNotice::disabledByUserInput) {
-        reenable(type);
-        return event;
+TapVerdict LayerTapHandler::handle(const TapInput& input) {
+    if (const auto* disabled = std::get_if<TapDisabled>(&input)) {
+        reenable(disabled->reason);
+        return TapVerdict::pass;
     }
-    if (event == nullptr)
-        return event;
 
     const uint64_t start = services_->now();
-    RawEvent fields = *event;
-    fields.type = type;
+    const RawEvent& fields = std::get<RawEvent>(input);
     GateDecision decision = [&] {
         std::lock_guard lock(gateLock_);
         return gate_.decide(fields);
@@ -88,7 +82,7 @@ const RawEvent* LayerTapHandler::handle(uint32_t type, const RawEvent* event) {
         std::lock_guard lock(durationsLock_);
         durations_.record(elapsedMicros);
     }
-    return decision.isPass() ? event : nullptr;
+    return decision.isPass() ? TapVerdict::pass : TapVerdict::take;
 }
 
 void LayerTapHandler::handOff(const UUID& layer, KeyID key, uint64_t timestamp) {
@@ -109,9 +103,9 @@ void LayerTapHandler::handOff(const UUID& layer, KeyID key, uint64_t timestamp) 
         waiting_.passed = 0;
 }
 
-void LayerTapHandler::reenable(uint32_t after) {
-    if (std::shared_ptr<TapPort> held = port(); held && enable_)
-        enable_(*held, true);
+void LayerTapHandler::reenable(TapDisabledReason after) {
+    if (std::shared_ptr<TapPort> held = port())
+        held->enable(true);
     {
         std::lock_guard lock(gateLock_);
         gate_.reset();
@@ -123,7 +117,7 @@ void LayerTapHandler::reenable(uint32_t after) {
     }
     static const Logger log(LogCategory::layers);
     log.notice("layer tap re-enabled after {} ({} so far)",
-               after == TapNotice::disabledByTimeout ? "timeout" : "user input", count);
+               after == TapDisabledReason::timeout ? "timeout" : "user input", count);
     if (onReenabled_)
         services_->toMain(onReenabled_);
 }

@@ -52,7 +52,8 @@ using LayerRunHandler = std::function<void(const UUID& layer, KeyID key, uint64_
 class LayerTapHandler final : public std::enable_shared_from_this<LayerTapHandler> {
 public:
     // Key down, key up and flags changed.
-    static constexpr uint64_t eventMask = (uint64_t{1} << 10) | (uint64_t{1} << 11) | (uint64_t{1} << 12);
+    static constexpr uint64_t eventMask =
+        tapEventMask({LayerGate::keyDown, LayerGate::keyUp, LayerGate::flagsChanged});
     // Late means owing a hand-off for longer than this.
     static constexpr uint64_t lateAfterNs = 1'000'000'000;
 
@@ -66,15 +67,14 @@ public:
 
     // The gate starts without routes and knows our own events by the synthetic-event marker.
     static std::shared_ptr<LayerTapHandler> make(LayerRunHandler onRun, std::function<void()> onReenabled,
-                                                 std::function<void(TapPort&, bool)> enable,
                                                  std::shared_ptr<LayerTapServices> services);
 
-    // One event of the tap's mask, or a disabled notice. Answers the event to let it through, or null
-    // to take it away.
-    const RawEvent* handle(uint32_t type, const RawEvent* event);
+    // One event of the tap's mask, or a disabled notice: whether it goes on to the application or
+    // is taken away.
+    TapVerdict handle(const TapInput& input);
     // After the system disabled the tap: enable it again, forget the holds (key ups may have been
     // missed), count, log and tell the main thread.
-    void reenable(uint32_t after);
+    void reenable(TapDisabledReason after);
 
     // A gate made anew for these routes, for a tap being installed.
     void replaceGate(std::span<const LayerRoute> routes);
@@ -89,13 +89,12 @@ public:
 
 private:
     LayerTapHandler(LayerRunHandler onRun, std::function<void()> onReenabled,
-                    std::function<void(TapPort&, bool)> enable, std::shared_ptr<LayerTapServices> services);
+                    std::shared_ptr<LayerTapServices> services);
 
     void handOff(const UUID& layer, KeyID key, uint64_t timestamp);
 
     LayerRunHandler onRun_;
     std::function<void()> onReenabled_;
-    std::function<void(TapPort&, bool)> enable_;
     std::shared_ptr<LayerTapServices> services_;
 
     // Each box has its own lock; the event callback never holds two at once.

@@ -17,6 +17,7 @@
 #include "core/keys/synthetic_events.h"
 #include "core/log/log.h"
 #include "input/x11/evdev_keys.h"
+#include "input/x11/x11_connection.h"
 #include "input/x11/x11_session.h"
 
 namespace orvanta {
@@ -64,7 +65,7 @@ ModifierMasks readMasks(xcb_connection_t* connection) {
 
 // What the tap's thread owns: the connection, the grabs in place and the routes to apply next.
 struct X11LayerTap::Loop {
-    xcb_connection_t* connection = nullptr;
+    XcbHandle connection;
     xcb_window_t root = 0;
     int wake = -1;
     std::atomic<bool> stop{false};
@@ -81,8 +82,6 @@ struct X11LayerTap::Loop {
     std::optional<uint8_t> activeKey;  // the press whose grab we kept; the keyboard is ours until it rises
 
     ~Loop() {
-        if (connection != nullptr)
-            xcb_disconnect(connection);
         if (wake >= 0)
             close(wake);
     }
@@ -101,8 +100,7 @@ std::string X11LayerTap::threadName() {
 
 X11LayerTap::X11LayerTap(LayerRunHandler onRun, std::function<void()> onReenabled, Options options)
     : options_(std::move(options)),
-      handler_(LayerTapHandler::make(
-          std::move(onRun), std::move(onReenabled), [](TapPort&, bool) {}, options_.services)) {}
+      handler_(LayerTapHandler::make(std::move(onRun), std::move(onReenabled), options_.services)) {}
 
 X11LayerTap::~X11LayerTap() {
     uninstall();
@@ -123,15 +121,16 @@ void X11LayerTap::install(std::span<const LayerRoute> routes) {
         return;
 
     int screen = 0;
-    xcb_connection_t* connection =
-        xcb_connect(options_.displayName.empty() ? nullptr : options_.displayName.c_str(), &screen);
-    if (xcb_connection_has_error(connection)) {
+    // The tap's thread blocks in its own loop, so it cannot share the main thread's connection.
+    XcbHandle owned(
+        xcb_connect(options_.displayName.empty() ? nullptr : options_.displayName.c_str(), &screen));
+    if (xcb_connection_has_error(owned.get())) {
         // No display: the X11 form of not being trusted to see keys. Nothing is logged.
-        xcb_disconnect(connection);
         return;
     }
+    xcb_connection_t* connection = owned.get();
     auto loop = std::make_unique<Loop>();
-    loop->connection = connection;
+    loop->connection = std::move(owned);
     loop->wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screen && it.rem > 0; ++i)
@@ -168,7 +167,7 @@ void X11LayerTap::install(std::span<const LayerRoute> routes) {
     Loop* running = loop_.get();
     thread_ = std::thread([this, running] {
         pthread_setname_np(pthread_self(), threadName().c_str());
-        xcb_connection_t* c = running->connection;
+        xcb_connection_t* c = running->connection.get();
 
         const auto apply = [&] {
             std::optional<std::vector<LayerRoute>> routes;
@@ -225,13 +224,11 @@ void X11LayerTap::install(std::span<const LayerRoute> routes) {
                 options_.modifiers ? options_.modifiers->heldModifiers() : HeldModifiers{};
             const HeldModifiers held = LayerGrabs::flagsFor(event.state, running->masks, listener, now);
 
-            RawEvent modifiers = rawFor(LayerGate::flagsChanged, 0, false, held.flags, held.since);
-            handler_->handle(LayerGate::flagsChanged, &modifiers);
+            handler_->handle(rawFor(LayerGate::flagsChanged, 0, false, held.flags, held.since));
             RawEvent raw = rawFor(LayerGate::keyDown, event.detail, repeat, held.flags, now);
             if (!repeat && options_.ownKeys && options_.ownKeys->consumeAny(event.detail, true, now))
                 raw.userData = SyntheticEvents::marker;
-            const bool taken =
-                raw.keyCode != 0xFFFF ? handler_->handle(LayerGate::keyDown, &raw) == nullptr : false;
+            const bool taken = raw.keyCode != 0xFFFF ? handler_->handle(raw) == TapVerdict::take : false;
             if (!frozen)
                 return;  // delivered under the grab we kept: nothing is frozen, nothing to replay
             if (taken) {
@@ -251,7 +248,7 @@ void X11LayerTap::install(std::span<const LayerRoute> routes) {
                 running->activeKey.reset();
             RawEvent raw = rawFor(LayerGate::keyUp, event.detail, false, 0, now);
             if (raw.keyCode != 0xFFFF)
-                handler_->handle(LayerGate::keyUp, &raw);
+                handler_->handle(raw);
         };
 
         apply();

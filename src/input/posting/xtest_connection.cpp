@@ -16,20 +16,18 @@ std::string_view describe(PostingError error) {
 }
 
 std::expected<std::shared_ptr<XTestConnection>, PostingError> XTestConnection::open(
-    std::vector<std::shared_ptr<SyntheticLedger>> ledgers, const char* displayName) {
-    Display* display = XOpenDisplay(displayName);
-    if (display == nullptr)
+    std::shared_ptr<X11Connection> connection, std::vector<std::shared_ptr<SyntheticLedger>> ledgers) {
+    if (!connection || !connection->isAlive())
         return std::unexpected(PostingError::noDisplay);
     int event = 0, error = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
-        XCloseDisplay(display);
+    if (!XTestQueryExtension(connection->display(), &event, &error, &major, &minor))
         return std::unexpected(PostingError::noXTest);
-    }
-    return std::shared_ptr<XTestConnection>(new XTestConnection(display, std::move(ledgers)));
+    return std::shared_ptr<XTestConnection>(new XTestConnection(std::move(connection), std::move(ledgers)));
 }
 
-XTestConnection::XTestConnection(Display* display, std::vector<std::shared_ptr<SyntheticLedger>> ledgers)
-    : display_(display), ledgers_(std::move(ledgers)) {}
+XTestConnection::XTestConnection(std::shared_ptr<X11Connection> connection,
+                                 std::vector<std::shared_ptr<SyntheticLedger>> ledgers)
+    : connection_(std::move(connection)), ledgers_(std::move(ledgers)) {}
 
 XTestConnection::~XTestConnection() {
     // Keys left down would stay down on the server's XTest device after we are gone.
@@ -37,8 +35,8 @@ XTestConnection::~XTestConnection() {
     for (auto it = down_.rbegin(); it != down_.rend(); ++it)
         send(*it, false);
     down_.clear();
-    XSync(display_, False);
-    XCloseDisplay(display_);
+    XSync(display(), False);
+    connection_->afterRoundTrip();
 }
 
 void XTestConnection::press(uint8_t xKeycode) {
@@ -56,15 +54,18 @@ void XTestConnection::send(uint8_t xKeycode, bool press) {
     const uint64_t now = monotonicNowNs();
     for (const auto& ledger : ledgers_)
         ledger->expect(xKeycode, press, now);
-    XTestFakeKeyEvent(display_, xKeycode, press ? True : False, CurrentTime);
+    XTestFakeKeyEvent(display(), xKeycode, press ? True : False, CurrentTime);
 }
 
 void XTestConnection::flush() {
-    XFlush(display_);
+    XFlush(display());
+    // The posters' round trips before it may have queued events of the shared connection.
+    connection_->afterRoundTrip();
 }
 
 void XTestConnection::sync() {
-    XSync(display_, False);
+    XSync(display(), False);
+    connection_->afterRoundTrip();
 }
 
 }  // namespace orvanta

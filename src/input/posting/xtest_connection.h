@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "input/posting/synthetic_ledger.h"
-
-using Display = struct _XDisplay;
+#include "input/x11/x11_connection.h"
 
 namespace orvanta {
 
@@ -18,22 +17,21 @@ enum class PostingError { noDisplay, noXTest };
 // One sentence for the person.
 std::string_view describe(PostingError error);
 
-// The private X connection through which both posters send keys. Every key goes into the ledgers
+// The shared X connection as both posters use it to send keys. Every key goes into the ledgers
 // before it is sent, so the listener (and the layer tap) know it for ours when it comes back. It also
 // remembers which keys it holds down, so that it never sends a release the server would drop: a
 // dropped release would sit at the head of the ledger and hide nothing but delay everything.
 class XTestConnection final {
 public:
-    // `displayName` null means $DISPLAY.
     static std::expected<std::shared_ptr<XTestConnection>, PostingError> open(
-        std::vector<std::shared_ptr<SyntheticLedger>> ledgers, const char* displayName = nullptr);
+        std::shared_ptr<X11Connection> connection, std::vector<std::shared_ptr<SyntheticLedger>> ledgers);
     ~XTestConnection();
     XTestConnection(const XTestConnection&) = delete;
     XTestConnection& operator=(const XTestConnection&) = delete;
 
     // Serialises the posters; hold it around every use of display().
     std::unique_lock<std::mutex> lock() { return std::unique_lock(mutex_); }
-    Display* display() const { return display_; }
+    Display* display() const { return connection_->display(); }
 
     // Callers hold lock().
     void press(uint8_t xKeycode);
@@ -44,10 +42,11 @@ public:
     void sync();
 
 private:
-    XTestConnection(Display* display, std::vector<std::shared_ptr<SyntheticLedger>> ledgers);
+    XTestConnection(std::shared_ptr<X11Connection> connection,
+                    std::vector<std::shared_ptr<SyntheticLedger>> ledgers);
     void send(uint8_t xKeycode, bool press);
 
-    Display* display_;
+    std::shared_ptr<X11Connection> connection_;
     std::vector<std::shared_ptr<SyntheticLedger>> ledgers_;
     std::mutex mutex_;
     std::set<uint8_t> down_;

@@ -40,31 +40,41 @@ uint64_t genericFlags(uint64_t deviceBits) {
 
 }  // namespace
 
-X11KeyListener::X11KeyListener(Display* display, TapCallback callback, void* userInfo,
+X11KeyListener::X11KeyListener(std::shared_ptr<X11Connection> connection, TapListener listener,
                                SyntheticLedger* ledger)
-    : display_(display), callback_(callback), userInfo_(userInfo), ledger_(ledger) {
+    : connection_(std::move(connection)),
+      display_(connection_->display()),
+      listener_(std::move(listener)),
+      ledger_(ledger) {
     keyByCode_.fill(-1);
     mediaByCode_.fill(-1);
 }
 
 X11KeyListener::~X11KeyListener() {
+    connection_->remove(*this);
+    if (connection_->isAlive()) {
+        // The raw key stream is this listener's alone; the keyboard notices stay, others read them too.
+        unsigned char none[XIMaskLen(XI_LASTEVENT)] = {};
+        XIEventMask masks[2] = {
+            {XIAllMasterDevices, sizeof none, none},
+            {XIAllDevices, sizeof none, none},
+        };
+        XISelectEvents(display_, DefaultRootWindow(display_), masks, 2);
+        XFlush(display_);
+    }
     if (xkbContext_ != nullptr)
         xkb_context_unref(xkbContext_);
-    if (display_ != nullptr)
-        XCloseDisplay(display_);
 }
 
-std::expected<std::unique_ptr<X11KeyListener>, X11Error> X11KeyListener::open(TapCallback callback,
-                                                                              void* userInfo,
-                                                                              SyntheticLedger* ledger,
-                                                                              const char* displayName) {
-    auto display = openX11Session(displayName);
-    if (!display)
-        return std::unexpected(display.error());
-    std::unique_ptr<X11KeyListener> listener(new X11KeyListener(*display, callback, userInfo, ledger));
-    if (!listener->setUp())
+std::expected<std::unique_ptr<X11KeyListener>, X11Error> X11KeyListener::open(
+    std::shared_ptr<X11Connection> connection, TapListener listener, SyntheticLedger* ledger) {
+    if (!connection || !connection->isAlive())
+        return std::unexpected(X11Error::noDisplay);
+    std::unique_ptr<X11KeyListener> made(
+        new X11KeyListener(std::move(connection), std::move(listener), ledger));
+    if (!made->setUp())
         return std::unexpected(X11Error::missingExtension);
-    return listener;
+    return made;
 }
 
 bool X11KeyListener::setUp() {
@@ -105,6 +115,8 @@ bool X11KeyListener::setUp() {
     readXTestDevices();
     seedHeldKeys();
     XFlush(display_);
+    connection_->add(*this);
+    connection_->afterRoundTrip();
     return true;
 }
 
@@ -182,53 +194,46 @@ void X11KeyListener::seedHeldKeys() {
     }
 }
 
-int X11KeyListener::fd() const {
-    return ConnectionNumber(display_);
+void X11KeyListener::handleEvent(XEvent& event) {
+    const uint64_t now = monotonicNowNs();
+    if (event.xcookie.type == GenericEvent && event.xcookie.extension == xiOpcode_) {
+        XGenericEventCookie* cookie = &event.xcookie;
+        if (cookie->data == nullptr)
+            return;
+        if (cookie->evtype == XI_RawKeyPress || cookie->evtype == XI_RawKeyRelease) {
+            // A key typed right after a layout change is read with the new layout's tables.
+            if (keymapChanged_) {
+                readKeymap(false);
+                keymapChanged_ = false;
+            }
+            const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+            // The listener may let go of this object: nothing of it is touched after the key.
+            if (raw->detail >= 8 && raw->detail <= 255)
+                handleKey(static_cast<uint8_t>(raw->detail), raw->sourceid, cookie->evtype == XI_RawKeyPress,
+                          now);
+        } else if (cookie->evtype == XI_HierarchyChanged) {
+            devicesChanged_ = true;
+        }
+    } else if (event.type == xkbEventBase_) {
+        const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
+        if (xkb.any.xkb_type == XkbStateNotify) {
+            capsLocked_ = (xkb.state.locked_mods & LockMask) != 0;
+            // Another group may be another standard and put media keys elsewhere.
+            if (xkb.state.changed & XkbGroupStateMask)
+                keymapChanged_ = true;
+        } else if (xkb.any.xkb_type == XkbNewKeyboardNotify || xkb.any.xkb_type == XkbMapNotify)
+            keymapChanged_ = true;
+    }
 }
 
-void X11KeyListener::dispatch() {
-    bool keymapChanged = false, devicesChanged = false;
-    while (XPending(display_) > 0) {
-        XEvent event;
-        XNextEvent(display_, &event);
-        const uint64_t now = monotonicNowNs();
-        if (event.xcookie.type == GenericEvent && event.xcookie.extension == xiOpcode_) {
-            XGenericEventCookie* cookie = &event.xcookie;
-            if (!XGetEventData(display_, cookie))
-                continue;
-            if (cookie->evtype == XI_RawKeyPress || cookie->evtype == XI_RawKeyRelease) {
-                // A key typed right after a layout change is read with the new layout's tables.
-                if (keymapChanged) {
-                    readKeymap(false);
-                    keymapChanged = false;
-                }
-                const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
-                if (raw->detail >= 8 && raw->detail <= 255)
-                    handleKey(static_cast<uint8_t>(raw->detail), raw->sourceid,
-                              cookie->evtype == XI_RawKeyPress, now);
-            } else if (cookie->evtype == XI_HierarchyChanged) {
-                devicesChanged = true;
-            }
-            XFreeEventData(display_, cookie);
-        } else if (event.type == xkbEventBase_) {
-            const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
-            if (xkb.any.xkb_type == XkbStateNotify) {
-                capsLocked_ = (xkb.state.locked_mods & LockMask) != 0;
-                // Another group may be another standard and put media keys elsewhere.
-                if (xkb.state.changed & XkbGroupStateMask)
-                    keymapChanged = true;
-            } else if (xkb.any.xkb_type == XkbNewKeyboardNotify || xkb.any.xkb_type == XkbMapNotify)
-                keymapChanged = true;
-        }
-    }
-    if (devicesChanged)
+void X11KeyListener::eventsRead() {
+    if (devicesChanged_) {
+        devicesChanged_ = false;
         readXTestDevices();
-    if (keymapChanged)
+    }
+    if (keymapChanged_) {
+        keymapChanged_ = false;
         readKeymap(true);
-    if (devicesChanged || keymapChanged) {
-        // Those round trips may have queued more events behind the ones just read.
-        if (XPending(display_) > 0)
-            dispatch();
     }
 }
 
@@ -237,8 +242,8 @@ uint64_t X11KeyListener::currentFlags() const {
 }
 
 void X11KeyListener::deliver(const RawEvent& event) {
-    if (enabled_ && callback_ != nullptr)
-        callback_(event.type, &event, userInfo_);
+    if (enabled_ && listener_)
+        listener_(event);
 }
 
 void X11KeyListener::handleKey(uint8_t code, int sourceDevice, bool press, uint64_t now) {

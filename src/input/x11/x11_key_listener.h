@@ -8,6 +8,7 @@
 #include "core/geometry/physical_standard.h"
 #include "core/keys/raw_event.h"
 #include "core/keys/tap_system.h"
+#include "input/x11/x11_connection.h"
 #include "input/x11/x11_session.h"
 
 struct xkb_context;
@@ -16,23 +17,21 @@ namespace orvanta {
 
 class SyntheticLedger;
 
-// The global key stream of an X display, on a private connection: XInput2 raw key events from every
-// master device, turned into the raw events the key decoder reads (virtual key codes, the 64-bit
-// flag mask, nanosecond stamps). The caller watches `fd()` and calls `dispatch()` when it is readable;
-// every event goes to the callback on that thread. Keys the program posted itself come back from the
-// XTest device: those that the ledger expects carry the synthetic-event marker.
-class X11KeyListener final {
+// The global key stream of an X display, read on the shared connection: XInput2 raw key events from
+// every master device, turned into the raw events the key decoder reads (virtual key codes, the 64-bit
+// flag mask, nanosecond stamps). Every event goes to the listener on the connection's thread. Keys the
+// program posted itself come back from the XTest device: those that the ledger expects carry the
+// synthetic-event marker. One listener per connection.
+class X11KeyListener final : public X11EventHandler {
 public:
-    static std::expected<std::unique_ptr<X11KeyListener>, X11Error> open(TapCallback callback, void* userInfo,
-                                                                         SyntheticLedger* ledger,
-                                                                         const char* displayName = nullptr);
-    ~X11KeyListener();
+    static std::expected<std::unique_ptr<X11KeyListener>, X11Error> open(
+        std::shared_ptr<X11Connection> connection, TapListener listener, SyntheticLedger* ledger);
+    ~X11KeyListener() override;
     X11KeyListener(const X11KeyListener&) = delete;
     X11KeyListener& operator=(const X11KeyListener&) = delete;
 
-    int fd() const;
-    // Reads every event the connection has and hands the key events on.
-    void dispatch();
+    void handleEvent(XEvent& event) override;
+    void eventsRead() override;
     // While disabled, events are still read so that the held keys stay known, but none is handed on.
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
@@ -40,7 +39,7 @@ public:
     PhysicalStandard physicalStandard() const { return standard_; }
 
 private:
-    X11KeyListener(Display* display, TapCallback callback, void* userInfo, SyntheticLedger* ledger);
+    X11KeyListener(std::shared_ptr<X11Connection> connection, TapListener listener, SyntheticLedger* ledger);
     bool setUp();
     void readKeymap(bool readLockState);
     void readXTestDevices();
@@ -49,15 +48,17 @@ private:
     uint64_t currentFlags() const;
     void deliver(const RawEvent& event);
 
+    std::shared_ptr<X11Connection> connection_;
     Display* display_ = nullptr;
-    TapCallback callback_ = nullptr;
-    void* userInfo_ = nullptr;
+    TapListener listener_;
     SyntheticLedger* ledger_ = nullptr;
     xkb_context* xkbContext_ = nullptr;
     int xiOpcode_ = 0;
     int xkbEventBase_ = 0;
     int32_t xkbDevice_ = -1;
     bool enabled_ = false;
+    bool keymapChanged_ = false;
+    bool devicesChanged_ = false;
 
     // Per X keycode, rebuilt when the keymap changes: the product's key ordinal (-1 none), the media
     // key (-1 none), and the flags a real press of the key carries by itself.

@@ -71,16 +71,14 @@ std::string_view message(X11Error error) {
     return {};
 }
 
-std::expected<Display*, X11Error> openX11Session(const char* displayName) {
+std::expected<DisplayHandle, X11Error> openX11Session(const char* displayName) {
     if (displayName == nullptr && !envSet("DISPLAY"))
         return std::unexpected(envSet("WAYLAND_DISPLAY") ? X11Error::waylandSession : X11Error::noDisplay);
-    Display* display = XOpenDisplay(displayName);
-    if (display == nullptr)
+    DisplayHandle display(XOpenDisplay(displayName));
+    if (!display)
         return std::unexpected(X11Error::noDisplay);
-    if (auto checked = checkExtensions(display); !checked) {
-        XCloseDisplay(display);
+    if (auto checked = checkExtensions(display.get()); !checked)
         return std::unexpected(checked.error());
-    }
     return display;
 }
 
@@ -88,7 +86,6 @@ std::expected<void, X11Error> checkX11Session(const char* displayName) {
     auto display = openX11Session(displayName);
     if (!display)
         return std::unexpected(display.error());
-    XCloseDisplay(*display);
     return {};
 }
 

@@ -5,9 +5,7 @@
 #include <string_view>
 
 #include "core/geometry/physical_standard.h"
-
-typedef struct _XDisplay Display;
-struct xcb_connection_t;
+#include "input/x11/x11_handles.h"
 
 namespace orvanta {
 
@@ -27,8 +25,8 @@ std::string_view message(X11Error error);
 // the session is not a Wayland one. `displayName` null means $DISPLAY.
 std::expected<void, X11Error> checkX11Session(const char* displayName = nullptr);
 
-// Opens a private connection and checks it as above; the caller closes it with XCloseDisplay.
-std::expected<Display*, X11Error> openX11Session(const char* displayName = nullptr);
+// Opens a connection and checks it as above.
+std::expected<DisplayHandle, X11Error> openX11Session(const char* displayName = nullptr);
 
 // The rules, model, layouts, variants and options the server's keymap was made from (the root
 // window's _XKB_RULES_NAMES); empty texts when the server does not say.

@@ -14,80 +14,40 @@ namespace {
 
 class X11TapPort final : public TapPort {
 public:
-    X11TapPort(MainLoop& loop, std::unique_ptr<X11KeyListener> listener)
-        : loop_(loop), listener_(std::move(listener)) {}
-    ~X11TapPort() override { invalidate(); }
+    explicit X11TapPort(std::unique_ptr<X11KeyListener> listener) : listener_(std::move(listener)) {}
 
-    void addRunLoopSource() override {
-        if (listener_ && !watching_) {
-            X11KeyListener* listener = listener_.get();
-            loop_.watch(listener->fd(), [listener] { listener->dispatch(); });
-            watching_ = true;
-        }
-    }
-    void removeRunLoopSource() override {
-        if (listener_ && watching_) {
-            loop_.unwatch(listener_->fd());
-            watching_ = false;
-        }
-    }
-    void invalidate() override {
-        removeRunLoopSource();
-        listener_.reset();
-    }
-    void setEnabled(bool enabled) {
-        if (listener_)
-            listener_->setEnabled(enabled);
-    }
+    void enable(bool enabled) override { listener_->setEnabled(enabled); }
 
 private:
-    MainLoop& loop_;
     std::unique_ptr<X11KeyListener> listener_;
-    bool watching_ = false;
 };
 
 }  // namespace
 
-TapSystem x11TapSystem(MainLoop& loop, SyntheticLedger* ledger, const char* displayName) {
-    const std::string display = displayName ? displayName : "";
-    auto name = [display] { return display.empty() ? nullptr : display.c_str(); };
+TapSystem x11TapSystem(std::shared_ptr<X11Connection> connection, SyntheticLedger* ledger) {
     TapSystem system;
-    system.isTrusted = [name] { return checkX11Session(name()).has_value(); };
-    system.create = [&loop, ledger, name](TapLocation, TapPlacement, TapOptions options, uint64_t,
-                                          TapCallback callback, void* userInfo) -> std::shared_ptr<TapPort> {
-        if (options != TapOptions::listenOnly)
+    system.isTrusted = [connection] { return connection && connection->isAlive(); };
+    system.create = [connection, ledger](const TapRequest& request,
+                                         TapListener listener) -> std::unique_ptr<TapPort> {
+        if (request.options != TapOptions::listenOnly)
             return nullptr;
-        auto listener = X11KeyListener::open(callback, userInfo, ledger, name());
-        if (!listener)
+        auto made = X11KeyListener::open(connection, std::move(listener), ledger);
+        if (!made)
             return nullptr;
-        return std::make_shared<X11TapPort>(loop, std::move(*listener));
-    };
-    system.enable = [](TapPort& port, bool enabled) {
-        if (auto* x11 = dynamic_cast<X11TapPort*>(&port))
-            x11->setEnabled(enabled);
+        return std::make_unique<X11TapPort>(std::move(*made));
     };
     return system;
 }
 
-std::unique_ptr<KeyTap> makeX11KeyTap(MainLoop& loop, SyntheticLedger* ledger, KeyHandler onEvent,
-                                      ReenableHandler onReenabled) {
-    return std::make_unique<EventTap>(x11TapSystem(loop, ledger), std::move(onEvent), std::move(onReenabled));
+std::unique_ptr<KeyTap> makeX11KeyTap(std::shared_ptr<X11Connection> connection, SyntheticLedger* ledger,
+                                      KeyHandler onEvent, ReenableHandler onReenabled) {
+    return std::make_unique<EventTap>(x11TapSystem(std::move(connection), ledger), std::move(onEvent),
+                                      std::move(onReenabled));
 }
 
-X11LiveKeyState::X11LiveKeyState(Display* display, std::function<PhysicalStandard()> standard)
-    : display_(display), standard_(std::move(standard)) {}
-
-X11LiveKeyState::~X11LiveKeyState() {
-    XCloseDisplay(display_);
-}
-
-std::unique_ptr<X11LiveKeyState> X11LiveKeyState::open(std::function<PhysicalStandard()> standard,
-                                                       const char* displayName) {
-    Display* display = XOpenDisplay(displayName);
-    if (display == nullptr)
-        return nullptr;
-    return std::unique_ptr<X11LiveKeyState>(new X11LiveKeyState(display, std::move(standard)));
-}
+X11LiveKeyState::X11LiveKeyState(std::shared_ptr<X11Connection> connection,
+                                 std::function<PhysicalStandard()> standard)
+    : connection_(std::move(connection)), standard_(std::move(standard)) {}
 
 bool X11LiveKeyState::isDown(KeyID key) const {
     const PhysicalStandard standard = standard_ ? standard_() : PhysicalStandard::ansi;
@@ -95,7 +55,8 @@ bool X11LiveKeyState::isDown(KeyID key) const {
     if (!code)
         return false;
     char keys[32] = {};
-    XQueryKeymap(display_, keys);
+    XQueryKeymap(connection_->display(), keys);
+    connection_->afterRoundTrip();
     return (keys[*code / 8] & (1 << (*code % 8))) != 0;
 }
 

@@ -6,40 +6,32 @@
 #include "core/keys/key_tap.h"
 #include "core/keys/live_key_state.h"
 #include "core/keys/tap_system.h"
-#include "system/loop/main_loop.h"
-
-typedef struct _XDisplay Display;
+#include "input/x11/x11_connection.h"
 
 namespace orvanta {
 
 class SyntheticLedger;
 
-// The event-tap calls on X11. Trusted means an X11 session with XInput 2.2, XTest and XKB. `create`
-// makes listen-only session taps on the raw key stream, whose source is a descriptor on `loop`;
-// it refuses active taps, which X11 has no equivalent of. `ledger` may be null; both must outlive
-// every tap made.
-TapSystem x11TapSystem(MainLoop& loop, SyntheticLedger* ledger, const char* displayName = nullptr);
+// The event-tap calls on X11. Trusted means the shared connection (a checked X11 session) is alive.
+// `create` makes listen-only session taps on the raw key stream of that connection, delivered on its
+// thread; it refuses active taps, which X11 has no equivalent of. `ledger` may be null and must
+// outlive every tap made.
+TapSystem x11TapSystem(std::shared_ptr<X11Connection> connection, SyntheticLedger* ledger);
 
 // The shell's display tap on X11.
-std::unique_ptr<KeyTap> makeX11KeyTap(MainLoop& loop, SyntheticLedger* ledger, KeyHandler onEvent,
-                                      ReenableHandler onReenabled);
+std::unique_ptr<KeyTap> makeX11KeyTap(std::shared_ptr<X11Connection> connection, SyntheticLedger* ledger,
+                                      KeyHandler onEvent, ReenableHandler onReenabled);
 
 // Whether a key is down right now, from the server's key map. Fn, Touch ID and Lock are never
 // reported by X. `standard` tells where the ISO board's swapped keys are.
 class X11LiveKeyState final : public LiveKeyState {
 public:
-    // Nothing when no X display can be opened.
-    static std::unique_ptr<X11LiveKeyState> open(std::function<PhysicalStandard()> standard,
-                                                 const char* displayName = nullptr);
-    ~X11LiveKeyState() override;
-    X11LiveKeyState(const X11LiveKeyState&) = delete;
-    X11LiveKeyState& operator=(const X11LiveKeyState&) = delete;
+    X11LiveKeyState(std::shared_ptr<X11Connection> connection, std::function<PhysicalStandard()> standard);
 
     bool isDown(KeyID key) const override;
 
 private:
-    X11LiveKeyState(Display* display, std::function<PhysicalStandard()> standard);
-    Display* display_;
+    std::shared_ptr<X11Connection> connection_;
     std::function<PhysicalStandard()> standard_;
 };
 

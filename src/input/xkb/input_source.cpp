@@ -3,7 +3,6 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
-#include <sys/epoll.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 #include <xkbcommon/xkbcommon-x11.h>
@@ -29,30 +28,23 @@ PhysicalStandard physicalStandardForKeyboardType(uint32_t keyboardType) {
 InputSource::InputSource(LayoutReader current, LayoutReader asciiCapable)
     : current_(std::move(current)), asciiCapable_(std::move(asciiCapable)) {}
 
-InputSource::~InputSource() {
-    if (loop_ != nullptr && watcher_)
-        loop_->unwatch(watcher_->fd());
-}
+InputSource::~InputSource() = default;
 
-std::expected<std::unique_ptr<InputSource>, X11Error> InputSource::open(MainLoop& loop,
-                                                                        const char* displayName) {
+std::expected<std::unique_ptr<InputSource>, X11Error> InputSource::open(
+    MainLoop& loop, std::shared_ptr<X11Connection> connection) {
     // The watcher calls back into the source it belongs to, which owns it and so outlives every call.
     auto source = std::unique_ptr<InputSource>(new InputSource(nullptr, nullptr));
     InputSource* raw = source.get();
-    auto watcher = KeyboardWatcher::open(
-        [raw] {
-            if (raw->onChange)
-                raw->onChange();
-        },
-        displayName);
+    auto watcher = KeyboardWatcher::open(loop, std::move(connection), [raw] {
+        if (raw->onChange)
+            raw->onChange();
+    });
     if (!watcher)
         return std::unexpected(watcher.error());
     KeyboardWatcher* w = watcher->get();
     source->current_ = [w]() -> std::shared_ptr<const KeyLayoutData> { return w->currentLayout(); };
     source->asciiCapable_ = [w]() -> std::shared_ptr<const KeyLayoutData> { return w->asciiCapableLayout(); };
     source->watcher_ = std::move(*watcher);
-    source->loop_ = &loop;
-    loop.watch(w->fd(), [w] { w->dispatch(); });
     return source;
 }
 
@@ -80,26 +72,29 @@ std::shared_ptr<const KeyLayoutData> InputSource::layout(std::string_view id) {
     return XkbLayout::fromID(id);
 }
 
-KeyboardWatcher::KeyboardWatcher(Display* display, std::function<void()> onChange)
-    : display_(display), onChange_(std::move(onChange)) {}
+KeyboardWatcher::KeyboardWatcher(MainLoop& loop, std::shared_ptr<X11Connection> connection,
+                                 std::function<void()> onChange)
+    : loop_(loop),
+      connection_(std::move(connection)),
+      display_(connection_->display()),
+      onChange_(std::move(onChange)) {}
 
 KeyboardWatcher::~KeyboardWatcher() {
-    if (pollFd_ >= 0)
-        close(pollFd_);
+    connection_->remove(*this);
+    if (watchingTimer_)
+        loop_.unwatch(timerFd_);
     if (timerFd_ >= 0)
         close(timerFd_);
     if (context_ != nullptr)
         xkb_context_unref(context_);
-    if (display_ != nullptr)
-        XCloseDisplay(display_);
 }
 
 std::expected<std::unique_ptr<KeyboardWatcher>, X11Error> KeyboardWatcher::open(
-    std::function<void()> onChange, const char* displayName) {
-    auto display = openX11Session(displayName);
-    if (!display)
-        return std::unexpected(display.error());
-    std::unique_ptr<KeyboardWatcher> watcher(new KeyboardWatcher(*display, std::move(onChange)));
+    MainLoop& loop, std::shared_ptr<X11Connection> connection, std::function<void()> onChange) {
+    if (!connection || !connection->isAlive())
+        return std::unexpected(X11Error::noDisplay);
+    std::unique_ptr<KeyboardWatcher> watcher(
+        new KeyboardWatcher(loop, std::move(connection), std::move(onChange)));
     if (!watcher->setUp())
         return std::unexpected(X11Error::missingExtension);
     return watcher;
@@ -115,7 +110,10 @@ bool KeyboardWatcher::setUp() {
     // Layout tools write the names of the new layout after loading it.
     rulesAtom_ = XInternAtom(display_, "_XKB_RULES_NAMES", False);
     loansSeen_ = KeymapRemaps::count();
-    XSelectInput(display_, DefaultRootWindow(display_), PropertyChangeMask);
+    XWindowAttributes root{};
+    XGetWindowAttributes(display_, DefaultRootWindow(display_), &root);
+    // Added to what the connection already asks of the root window.
+    XSelectInput(display_, DefaultRootWindow(display_), root.your_event_mask | PropertyChangeMask);
 
     xcb_connection_t* connection = XGetXCBConnection(display_);
     if (!xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
@@ -125,19 +123,29 @@ bool KeyboardWatcher::setUp() {
     device_ = xkb_x11_get_core_keyboard_device_id(connection);
     context_ = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
     timerFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    pollFd_ = epoll_create1(EPOLL_CLOEXEC);
-    if (device_ < 0 || context_ == nullptr || timerFd_ < 0 || pollFd_ < 0)
+    if (device_ < 0 || context_ == nullptr || timerFd_ < 0)
         return false;
-    epoll_event xEvent{.events = EPOLLIN, .data = {.fd = ConnectionNumber(display_)}};
-    epoll_event timerEvent{.events = EPOLLIN, .data = {.fd = timerFd_}};
-    if (epoll_ctl(pollFd_, EPOLL_CTL_ADD, ConnectionNumber(display_), &xEvent) != 0 ||
-        epoll_ctl(pollFd_, EPOLL_CTL_ADD, timerFd_, &timerEvent) != 0)
-        return false;
+    loop_.watch(timerFd_, [this] { settled(); });
+    watchingTimer_ = true;
     XFlush(display_);
+    connection_->add(*this);
+    connection_->afterRoundTrip();
     return true;
 }
 
-void KeyboardWatcher::dispatch() {
+void KeyboardWatcher::handleEvent(XEvent& event) {
+    if (event.type == xkbEventBase_) {
+        const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
+        if (xkb.any.xkb_type == XkbNewKeyboardNotify || xkb.any.xkb_type == XkbMapNotify)
+            sawKeymap_ = true;
+        else if (xkb.any.xkb_type == XkbStateNotify && (xkb.state.changed & XkbGroupStateMask))
+            sawChange_ = true;
+    } else if (event.type == PropertyNotify && event.xproperty.atom == rulesAtom_) {
+        sawChange_ = true;
+    }
+}
+
+void KeyboardWatcher::eventsRead() {
     // The text poster lends spare keycodes now and then, and the server answers each loan with map and
     // new-keyboard notices that are no change of layout. Layout tools also write the rules names, and a
     // group switch has a notice of its own: both still count. A loan begun since the last look is
@@ -145,24 +153,15 @@ void KeyboardWatcher::dispatch() {
     const uint64_t loans = KeymapRemaps::count();
     const bool lending = KeymapRemaps::expectNotices(monotonicNowNs()) || loans != loansSeen_;
     loansSeen_ = loans;
-    bool changed = false;
-    while (XPending(display_) > 0) {
-        XEvent event;
-        XNextEvent(display_, &event);
-        if (event.type == xkbEventBase_) {
-            const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
-            const bool keymap = xkb.any.xkb_type == XkbNewKeyboardNotify || xkb.any.xkb_type == XkbMapNotify;
-            if ((keymap && !lending) ||
-                (xkb.any.xkb_type == XkbStateNotify && (xkb.state.changed & XkbGroupStateMask)))
-                changed = true;
-        } else if (event.type == PropertyNotify && event.xproperty.atom == rulesAtom_) {
-            changed = true;
-        }
-    }
+    const bool changed = (sawKeymap_ && !lending) || sawChange_;
+    sawKeymap_ = sawChange_ = false;
     if (changed) {
         const itimerspec settle{.it_interval = {}, .it_value = {.tv_sec = 0, .tv_nsec = long(settleNs)}};
         timerfd_settime(timerFd_, 0, &settle, nullptr);
     }
+}
+
+void KeyboardWatcher::settled() {
     uint64_t expirations = 0;
     if (read(timerFd_, &expirations, sizeof expirations) == sizeof expirations && expirations > 0 &&
         onChange_)
@@ -193,7 +192,9 @@ std::shared_ptr<const XkbLayout> KeyboardWatcher::layoutOfGroup(bool current, ui
 }
 
 std::shared_ptr<const XkbLayout> KeyboardWatcher::currentLayout() const {
-    return layoutOfGroup(true, 0);
+    auto layout = layoutOfGroup(true, 0);
+    connection_->afterRoundTrip();
+    return layout;
 }
 
 std::shared_ptr<const XkbLayout> KeyboardWatcher::asciiCapableLayout() const {
@@ -206,6 +207,7 @@ std::shared_ptr<const XkbLayout> KeyboardWatcher::asciiCapableLayout() const {
             if (group == current->group())
                 continue;
             auto other = layoutOfGroup(false, group);
+            connection_->afterRoundTrip();
             if (other && other->isASCIICapable())
                 return other;
         }

@@ -7,6 +7,7 @@
 
 #include "core/geometry/physical_standard.h"
 #include "core/legends/key_layout_data.h"
+#include "input/x11/x11_connection.h"
 #include "input/x11/x11_session.h"
 #include "input/xkb/xkb_layout.h"
 #include "system/loop/main_loop.h"
@@ -36,10 +37,10 @@ class InputSource final : public InputSourceWatching {
 public:
     // Layouts from the two readers, without change notices (recorded layouts in tests).
     InputSource(LayoutReader current, LayoutReader asciiCapable);
-    // The live source: layouts read from the display's keymap, changes noticed on `loop` and told to
-    // `onChange` once a burst of keymap notices has settled.
-    static std::expected<std::unique_ptr<InputSource>, X11Error> open(MainLoop& loop,
-                                                                      const char* displayName = nullptr);
+    // The live source: layouts read from the shared connection's keymap, changes noticed on `loop`
+    // (the connection's) and told to `onChange` once a burst of keymap notices has settled.
+    static std::expected<std::unique_ptr<InputSource>, X11Error> open(
+        MainLoop& loop, std::shared_ptr<X11Connection> connection);
     ~InputSource() override;
     InputSource(const InputSource&) = delete;
     InputSource& operator=(const InputSource&) = delete;
@@ -55,26 +56,26 @@ public:
 private:
     LayoutReader current_;
     LayoutReader asciiCapable_;
-    MainLoop* loop_ = nullptr;
     std::unique_ptr<KeyboardWatcher> watcher_;
 };
 
-// The live keymap reader and change watcher behind InputSource.open, on a private connection. Its
-// descriptor becomes readable for X events and when the quiet period after a change has run out.
-class KeyboardWatcher final {
+// The live keymap reader and change watcher behind InputSource.open, on the shared connection. It
+// reads the connection's keyboard notices and tells a change once its quiet period, a timer on the
+// loop, has run out.
+class KeyboardWatcher final : public X11EventHandler {
 public:
     // How long the keymap must stay quiet before a change is told: one layout switch sends a burst of
     // notices.
     static constexpr uint64_t settleNs = 150'000'000;
 
-    static std::expected<std::unique_ptr<KeyboardWatcher>, X11Error> open(std::function<void()> onChange,
-                                                                          const char* displayName = nullptr);
-    ~KeyboardWatcher();
+    static std::expected<std::unique_ptr<KeyboardWatcher>, X11Error> open(
+        MainLoop& loop, std::shared_ptr<X11Connection> connection, std::function<void()> onChange);
+    ~KeyboardWatcher() override;
     KeyboardWatcher(const KeyboardWatcher&) = delete;
     KeyboardWatcher& operator=(const KeyboardWatcher&) = delete;
 
-    int fd() const { return pollFd_; }
-    void dispatch();
+    void handleEvent(XEvent& event) override;
+    void eventsRead() override;
 
     // Absent when the server's keymap cannot be read.
     std::shared_ptr<const XkbLayout> currentLayout() const;
@@ -83,16 +84,22 @@ public:
     std::shared_ptr<const XkbLayout> asciiCapableLayout() const;
 
 private:
-    KeyboardWatcher(Display* display, std::function<void()> onChange);
+    KeyboardWatcher(MainLoop& loop, std::shared_ptr<X11Connection> connection,
+                    std::function<void()> onChange);
     bool setUp();
+    void settled();
     std::shared_ptr<const XkbLayout> layoutOfGroup(bool current, uint32_t group) const;
 
+    MainLoop& loop_;
+    std::shared_ptr<X11Connection> connection_;
     Display* display_ = nullptr;
     std::function<void()> onChange_;
     ::xkb_context* context_ = nullptr;
     int32_t device_ = -1;
     int timerFd_ = -1;
-    int pollFd_ = -1;
+    bool watchingTimer_ = false;
+    bool sawKeymap_ = false;  // map or new-keyboard notices since the last look
+    bool sawChange_ = false;  // a group switch or new rules names since the last look
     unsigned long rulesAtom_ = 0;
     int xkbEventBase_ = 0;
     uint64_t loansSeen_ = 0;  // keymap loans of the text poster already accounted for

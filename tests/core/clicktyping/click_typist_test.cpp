@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "key_post_printing.h"
-#include "recording_key_poster.h"
+#include "support/recording_key_poster.h"
 
 namespace orvanta {
 namespace {

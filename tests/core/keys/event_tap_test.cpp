@@ -8,7 +8,7 @@
 #include "core/keys/event_decoder.h"
 #include "core/keys/synthetic_events.h"
 #include "core/log/log.h"
-#include "fake_tap_system.h"
+#include "support/fake_tap_system.h"
 #include "support/recording_log_sink.h"
 
 namespace orvanta {
@@ -27,7 +27,7 @@ protected:
             [this] { ++reenabled; });
     }
 
-    FakeTapSystem fake;
+    testing::FakeTapSystem fake;
     std::vector<KeyEvent> events;
     int reenabled = 0;
     std::shared_ptr<testing::RecordingLogSink> sink_ = std::make_shared<testing::RecordingLogSink>();
@@ -53,13 +53,12 @@ TEST_F(EventTapTest, StartMakesOneListeningSessionTapAndIsIdempotent) {
     EXPECT_TRUE(tap->isRunning());
 
     ASSERT_EQ(fake.creations.size(), 1u);
-    const auto& c = fake.creations[0];
+    const auto& c = fake.creations[0].request;
     EXPECT_EQ(c.location, TapLocation::session);
     EXPECT_EQ(c.placement, TapPlacement::headInsert);
     EXPECT_EQ(c.options, TapOptions::listenOnly);
     EXPECT_EQ(c.eventMask, 0x5C00u);  // key down, key up, flags changed, system-defined
-    EXPECT_EQ(c.userInfo, &tap->handler());
-    EXPECT_EQ(*fake.journal, (Journal{"create 1", "add source 1", "enable 1"}));
+    EXPECT_EQ(*fake.journal, (Journal{"create 1", "enable 1"}));
 }
 
 TEST_F(EventTapTest, StopTakesTheTapDownOnceAndStartMakesANewOne) {
@@ -71,14 +70,12 @@ TEST_F(EventTapTest, StopTakesTheTapDownOnceAndStartMakesANewOne) {
     tap->stop();
     tap->stop();
     EXPECT_FALSE(tap->isRunning());
-    EXPECT_EQ(*fake.journal, (Journal{"create 1", "add source 1", "enable 1", "disable 1", "remove source 1",
-                                      "invalidate 1"}));
+    EXPECT_EQ(*fake.journal, (Journal{"create 1", "enable 1", "disable 1", "destroy 1"}));
 
     fake.journal->clear();
     EXPECT_EQ(tap->start(), TapStatus::running);
     tap.reset();  // destroying a running tap stops it
-    EXPECT_EQ(*fake.journal, (Journal{"create 2", "add source 2", "enable 2", "disable 2", "remove source 2",
-                                      "invalidate 2"}));
+    EXPECT_EQ(*fake.journal, (Journal{"create 2", "enable 2", "disable 2", "destroy 2"}));
 }
 
 TEST_F(EventTapTest, TrustComesFirst) {
@@ -109,20 +106,19 @@ TEST_F(EventTapTest, RefusedCreationHoldsNothingAndTheNextStartTriesAgain) {
     EXPECT_EQ(fake.creations.size(), 2u);
 }
 
-TEST_F(EventTapTest, CallbackHandsDecodedEventsOnAndReturnsWhatItGot) {
+TEST_F(EventTapTest, ListenerHandsDecodedEventsOnAndPassesEveryEvent) {
     auto tap = makeTap();
     ASSERT_EQ(tap->start(), TapStatus::running);
 
-    const RawEvent a = keyDownA();
-    EXPECT_EQ(fake.deliver(EventDecoder::keyDown, &a), &a);
-    const RawEvent own = keyDownA(SyntheticEvents::marker);
-    EXPECT_EQ(fake.deliver(EventDecoder::keyDown, &own), &own);
+    EXPECT_EQ(fake.deliver(keyDownA()), TapVerdict::pass);
+    EXPECT_EQ(fake.deliver(keyDownA(SyntheticEvents::marker)), TapVerdict::pass);
     RawEvent unknown = keyDownA();
     unknown.keyCode = 0xFF;
-    EXPECT_EQ(fake.deliver(EventDecoder::keyDown, &unknown), &unknown);
+    EXPECT_EQ(fake.deliver(unknown), TapVerdict::pass);
 
     EXPECT_EQ(events, (std::vector<KeyEvent>{KeyDown{KeyID::keyA, false, 0, 5}}));
-    EXPECT_EQ(EventTap::tapCallback(EventDecoder::keyDown, &a, nullptr), &a);
+    // A listener whose handler is gone still lets events through.
+    EXPECT_EQ(EventTap::listenerFor({})(keyDownA()), TapVerdict::pass);
     EXPECT_EQ(events.size(), 1u);
     EXPECT_TRUE(sink_->records.empty());  // dropped events leave no message
 }
@@ -132,8 +128,8 @@ TEST_F(EventTapTest, DisabledTapIsEnabledAgainCountedAndLogged) {
     ASSERT_EQ(tap->start(), TapStatus::running);
     fake.journal->clear();
 
-    EXPECT_EQ(fake.deliver(TapNotice::disabledByTimeout, nullptr), nullptr);
-    fake.deliver(TapNotice::disabledByUserInput, nullptr);
+    EXPECT_EQ(fake.deliver(TapDisabled{TapDisabledReason::timeout}), TapVerdict::pass);
+    fake.deliver(TapDisabled{TapDisabledReason::userInput});
 
     EXPECT_EQ(*fake.journal, (Journal{"enable 1", "enable 1"}));
     EXPECT_EQ(tap->handler().reenableCount, 2);
@@ -150,12 +146,12 @@ TEST_F(EventTapTest, DisabledTapIsEnabledAgainCountedAndLogged) {
 TEST_F(EventTapTest, DisabledNoticeWithoutAPortStillResetsTheOwner) {
     auto tap = makeTap();
     ASSERT_EQ(tap->start(), TapStatus::running);
-    const FakeTapSystem::Creation made = fake.creations.back();
+    const TapListener listener = fake.creations.back().listener;
     tap->stop();
     fake.journal->clear();
 
     // A notice that was already queued when the tap went down.
-    made.callback(TapNotice::disabledByTimeout, nullptr, made.userInfo);
+    listener(TapDisabled{TapDisabledReason::timeout});
     EXPECT_EQ(reenabled, 1);
     EXPECT_EQ(tap->handler().reenableCount, 0);
     EXPECT_TRUE(fake.journal->empty());
@@ -173,11 +169,10 @@ TEST_F(EventTapTest, KeyHandlerMayDropTheTapItIsCalledFrom) {
         },
         [] {});
     ASSERT_EQ(tap->start(), TapStatus::running);
-    const RawEvent a = keyDownA();
-    EXPECT_EQ(fake.deliver(EventDecoder::keyDown, &a), &a);
+    EXPECT_EQ(fake.deliver(keyDownA()), TapVerdict::pass);
     EXPECT_EQ(seen, 1);
     EXPECT_EQ(tap, nullptr);
-    EXPECT_EQ(fake.journal->back(), "invalidate 1");
+    EXPECT_EQ(fake.journal->back(), "destroy 1");
 }
 
 #ifndef NDEBUG
@@ -187,8 +182,7 @@ TEST_F(EventTapTest, EventsOffTheMainThreadAreAProgrammingError) {
         {
             auto tap = makeTap();
             tap->start();
-            const RawEvent a = keyDownA();
-            std::thread other([&] { fake.deliver(EventDecoder::keyDown, &a); });
+            std::thread other([&] { fake.deliver(keyDownA()); });
             other.join();
         },
         "");

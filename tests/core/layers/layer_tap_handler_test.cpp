@@ -6,7 +6,8 @@
 
 #include "core/keys/synthetic_events.h"
 #include "core/log/log.h"
-#include "fake_layer_tap_services.h"
+#include "support/fake_layer_tap_services.h"
+#include "support/fake_tap_system.h"
 #include "support/recording_log_sink.h"
 
 namespace orvanta {
@@ -18,6 +19,8 @@ constexpr uint64_t leftCommandFlags = 0x100000 | 0x8;
 constexpr uint16_t codeA = 0;
 constexpr uint16_t codeS = 1;
 constexpr uint64_t second = 1'000'000'000;
+constexpr TapVerdict pass = TapVerdict::pass;
+constexpr TapVerdict take = TapVerdict::take;
 
 const UUID layer = *UUID::parse("AAAAAAAA-0000-4000-8000-000000000001");
 
@@ -37,69 +40,68 @@ protected:
             [this](const UUID& id, KeyID key, uint64_t at) {
                 runs.push_back({id, key, at});
             },
-            [this] { ++reenabledCalls; }, [this](TapPort&, bool on) { enables.push_back(on); }, services);
+            [this] { ++reenabledCalls; }, services);
         const std::vector<LayerRoute> routes{
             {layer, LayerTrigger({{TriggerModifier::command, Side::either}}), 0.25, {codeA, codeS}}};
         handler->replaceGate(routes);
         services->clock = 10 * second;
-        EXPECT_EQ(send(12, leftCommandFlags), &event);
+        EXPECT_EQ(send(12, leftCommandFlags), pass);
     }
 
-    // Hands one event of the given type to the handler at the fake clock's time; answers what the
-    // handler let through.
-    const RawEvent* send(uint32_t type, uint64_t flags, uint16_t code = 0, int64_t userData = 0) {
-        event = RawEvent{.type = type,
-                         .keyCode = code,
-                         .flags = flags,
-                         .timestamp = services->clock,
-                         .userData = userData};
-        return handler->handle(type, &event);
+    // Hands one event of the given type to the handler at the fake clock's time; answers whether the
+    // handler let it through.
+    TapVerdict send(uint32_t type, uint64_t flags, uint16_t code = 0, int64_t userData = 0) {
+        const RawEvent event{.type = type,
+                             .keyCode = code,
+                             .flags = flags,
+                             .timestamp = services->clock,
+                             .userData = userData};
+        return handler->handle(event);
     }
 
-    std::shared_ptr<FakeLayerTapServices> services = std::make_shared<FakeLayerTapServices>();
+    std::shared_ptr<testing::FakeLayerTapServices> services =
+        std::make_shared<testing::FakeLayerTapServices>();
     std::shared_ptr<LayerTapHandler> handler;
     std::vector<LayerRun> runs;
-    std::vector<bool> enables;
     int reenabledCalls = 0;
-    RawEvent event;
 };
 
 TEST_F(LayerTapHandlerTest, TakenKeyRunsOnTheMainQueueWithItsOwnTimeStamp) {
     services->clock = 11 * second;
-    EXPECT_EQ(send(10, leftCommandFlags, codeA), nullptr);
+    EXPECT_EQ(send(10, leftCommandFlags, codeA), take);
     EXPECT_TRUE(runs.empty());
     services->clock = 12 * second;
-    EXPECT_EQ(send(11, leftCommandFlags, codeA), nullptr);
+    EXPECT_EQ(send(11, leftCommandFlags, codeA), take);
     services->drain();
     EXPECT_EQ(runs, (std::vector<LayerRun>{{layer, KeyID::keyA, 11 * second}}));
     // Keys no layer takes, and our own events, go through untouched.
-    EXPECT_EQ(send(10, 0, 2), &event);
-    EXPECT_EQ(send(10, leftCommandFlags, codeA, SyntheticEvents::marker), &event);
+    EXPECT_EQ(send(10, 0, 2), pass);
+    EXPECT_EQ(send(10, leftCommandFlags, codeA, SyntheticEvents::marker), pass);
     services->drain();
     EXPECT_EQ(runs.size(), 1u);
 }
 
 TEST_F(LayerTapHandlerTest, KeysPassWhileTheMainQueueIsLateByMoreThanASecond) {
     services->clock = 11 * second;
-    ASSERT_EQ(send(10, leftCommandFlags, codeA), nullptr);
+    ASSERT_EQ(send(10, leftCommandFlags, codeA), take);
 
     // Exactly one second owed is not late yet.
     services->clock = 12 * second;
-    EXPECT_EQ(send(10, leftCommandFlags, codeS), nullptr);
+    EXPECT_EQ(send(10, leftCommandFlags, codeS), take);
     EXPECT_EQ(handler->keysPassedWhileLate(), 0);
 
     services->clock = 12 * second + 1;
-    EXPECT_EQ(send(10, leftCommandFlags, codeA), &event);
+    EXPECT_EQ(send(10, leftCommandFlags, codeA), pass);
     EXPECT_EQ(handler->keysPassedWhileLate(), 1);
     // The key it let through was released in the gate, so its key up reaches the application too.
-    EXPECT_EQ(send(11, leftCommandFlags, codeA), &event);
+    EXPECT_EQ(send(11, leftCommandFlags, codeA), pass);
 
     // Once the main queue has served every hand-off, keys are taken again and the count clears.
     services->drain();
     EXPECT_EQ(runs.size(), 2u);
     EXPECT_EQ(handler->keysPassedWhileLate(), 0);
     services->clock = 13 * second;
-    EXPECT_EQ(send(10, leftCommandFlags, codeA), nullptr);
+    EXPECT_EQ(send(10, leftCommandFlags, codeA), take);
 }
 
 TEST_F(LayerTapHandlerTest, PassedCountClearsOnlyOnceEveryHandOffHasRun) {
@@ -112,7 +114,7 @@ TEST_F(LayerTapHandlerTest, PassedCountClearsOnlyOnceEveryHandOffHasRun) {
     ASSERT_EQ(handler->keysPassedWhileLate(), 1);
 
     // Serve only the first hand-off; one is still owed.
-    auto queued = std::exchange(services->queued, {});
+    auto queued = services->takeQueued();
     queued[0]();
     EXPECT_EQ(handler->keysPassedWhileLate(), 1);
     queued[1]();
@@ -122,15 +124,16 @@ TEST_F(LayerTapHandlerTest, PassedCountClearsOnlyOnceEveryHandOffHasRun) {
 TEST_F(LayerTapHandlerTest, DisabledNoticeReenablesResetsTheGateAndLogs) {
     auto sink = std::make_shared<testing::RecordingLogSink>();
     auto previous = Logging::installSink(sink);
-    handler->setPort(std::make_shared<FakeTapPort>());
+    auto port = std::make_shared<testing::FakeTapPort>();
+    handler->setPort(port);
 
     services->clock = 11 * second;
     send(10, leftCommandFlags, codeA);
-    EXPECT_EQ(handler->handle(TapNotice::disabledByTimeout, nullptr), nullptr);
-    EXPECT_EQ(send(TapNotice::disabledByUserInput, 0), &event);
+    EXPECT_EQ(handler->handle(TapDisabled{TapDisabledReason::timeout}), TapVerdict::pass);
+    EXPECT_EQ(handler->handle(TapDisabled{TapDisabledReason::userInput}), TapVerdict::pass);
     Logging::installSink(previous);
 
-    EXPECT_EQ(enables, (std::vector<bool>{true, true}));
+    EXPECT_EQ(port->enables, (std::vector<bool>{true, true}));
     EXPECT_EQ(handler->reenables(), 2);
     ASSERT_EQ(sink->records.size(), 2u);
     EXPECT_EQ(sink->records[0].category, "layers");
@@ -141,23 +144,23 @@ TEST_F(LayerTapHandlerTest, DisabledNoticeReenablesResetsTheGateAndLogs) {
     services->drain();
     EXPECT_EQ(reenabledCalls, 2);
     // Taken keys stay taken; the hold is forgotten, so a key down now starts it anew and is too early.
-    EXPECT_EQ(send(11, leftCommandFlags, codeA), nullptr);
-    EXPECT_EQ(send(10, leftCommandFlags, codeS), &event);
+    EXPECT_EQ(send(11, leftCommandFlags, codeA), take);
+    EXPECT_EQ(send(10, leftCommandFlags, codeS), pass);
 }
 
 TEST_F(LayerTapHandlerTest, UpdatingToNoRoutesLetsEveryKeyPass) {
     handler->updateRoutes({});
-    EXPECT_EQ(send(10, leftCommandFlags, codeA), &event);
+    EXPECT_EQ(send(10, leftCommandFlags, codeA), pass);
     services->drain();
     EXPECT_TRUE(runs.empty());
 }
 
 TEST_F(LayerTapHandlerTest, CallbackDurationsKeepTheLast512Samples) {
-    auto fresh = LayerTapHandler::make({}, {}, {}, services);
+    auto fresh = LayerTapHandler::make({}, {}, services);
     EXPECT_EQ(fresh->callbackMicros(), std::nullopt);
     RawEvent key{.type = 10, .keyCode = codeS};
     for (int i = 0; i < 600; ++i)
-        fresh->handle(10, &key);
+        fresh->handle(key);
     const auto micros = fresh->callbackMicros();
     ASSERT_TRUE(micros);
     EXPECT_EQ(micros->count, 512);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/legends/table_layout.h"
+#include "support/table_layout.h"
 
 namespace orvanta {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <numeric>
 
-#include "core/legends/table_layout.h"
+#include "support/table_layout.h"
 
 namespace orvanta {
 namespace {

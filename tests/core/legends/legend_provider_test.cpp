@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/legends/table_layout.h"
+#include "support/table_layout.h"
 
 namespace orvanta {
 namespace {

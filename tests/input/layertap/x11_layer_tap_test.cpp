@@ -9,10 +9,11 @@
 #include <fstream>
 
 #include "core/keys/key_event.h"
-#include "fake_layer_tap_services.h"
-#include "input/posting/x_test_window.h"
 #include "input/posting/xtest_key_poster.h"
 #include "input/x11/evdev_keys.h"
+#include "support/fake_layer_tap_services.h"
+#include "support/fixed_modifiers.h"
+#include "support/x_test_window.h"
 
 namespace orvanta {
 namespace {
@@ -88,7 +89,7 @@ protected:
     }
 
     testing::XTestWindow window;
-    std::shared_ptr<testing::QueuedServices> services = std::make_shared<testing::QueuedServices>();
+    std::shared_ptr<testing::FakeLayerTapServices> services = testing::FakeLayerTapServices::onRealClock();
     std::shared_ptr<testing::FixedModifiers> modifiers = std::make_shared<testing::FixedModifiers>(
         HeldModifiers{EventFlags::control | DeviceModifierBits::leftControl, 0});
     std::shared_ptr<SyntheticLedger> tapLedger = std::make_shared<SyntheticLedger>();
@@ -208,7 +209,9 @@ TEST_F(X11LayerTapTest, TheSectionKeyIsGrabbedWhereTheGroupsBoardHasIt) {
 TEST_F(X11LayerTapTest, OurOwnPostedKeysAreNeverTaken) {
     const LayerRoute routes[] = {route(TriggerPart::Side::either, codeK)};
     installAndWait(routes);
-    auto connection = XTestConnection::open({std::make_shared<SyntheticLedger>(), tapLedger});
+    auto x11 = X11Connection::open(nullptr);
+    ASSERT_TRUE(x11) << message(x11.error());
+    auto connection = XTestConnection::open(*x11, {std::make_shared<SyntheticLedger>(), tapLedger});
     ASSERT_TRUE(connection);
     XTestKeyPoster poster(*connection);
     const uint64_t control = EventFlags::control | DeviceModifierBits::leftControl;

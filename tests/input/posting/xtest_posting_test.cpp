@@ -12,7 +12,7 @@
 #include "input/posting/xtest_key_poster.h"
 #include "input/posting/xtest_text_poster.h"
 #include "input/x11/evdev_keys.h"
-#include "x_test_window.h"
+#include "support/x_test_window.h"
 
 namespace orvanta {
 namespace {
@@ -20,13 +20,15 @@ namespace {
 constexpr uint16_t codeK = 40;
 constexpr uint16_t codeF5 = 96;
 
-class XTestPosting : public ::testing::Test {
+class X11PostingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "no X display";
         ASSERT_TRUE(window.ok()) << "the test window did not open on " << std::getenv("DISPLAY");
-        auto opened = XTestConnection::open({ledger});
+        auto x11 = X11Connection::open(nullptr);
+        ASSERT_TRUE(x11) << message(x11.error());
+        auto opened = XTestConnection::open(*x11, {ledger});
         ASSERT_TRUE(opened) << describe(opened.error());
         connection = *opened;
     }
@@ -44,7 +46,7 @@ protected:
     std::shared_ptr<XTestConnection> connection;
 };
 
-TEST_F(XTestPosting, KeysArriveWithTheModifiersOfTheirFlagsAndAreInTheLedger) {
+TEST_F(X11PostingTest, KeysArriveWithTheModifiersOfTheirFlagsAndAreInTheLedger) {
     XTestKeyPoster poster(connection);
     const uint64_t rightShift = EventFlags::shift | DeviceModifierBits::rightShift;
     const KeyPost requests[] = {
@@ -70,7 +72,7 @@ TEST_F(XTestPosting, KeysArriveWithTheModifiersOfTheirFlagsAndAreInTheLedger) {
     expectAllConsumed();
 }
 
-TEST_F(XTestPosting, AReleaseOfAKeyNeverPressedSendsNothing) {
+TEST_F(X11PostingTest, AReleaseOfAKeyNeverPressedSendsNothing) {
     XTestKeyPoster poster(connection);
     const KeyPost requests[] = {KeyCodePost{.code = codeK, .isDown = false}};
     EXPECT_TRUE(poster.post(requests).empty());
@@ -78,7 +80,7 @@ TEST_F(XTestPosting, AReleaseOfAKeyNeverPressedSendsNothing) {
     EXPECT_EQ(ledger->pending(), 0u) << "a dropped release would block the ledger's head";
 }
 
-TEST_F(XTestPosting, RequestsThatNameNoKeyComeBack) {
+TEST_F(X11PostingTest, RequestsThatNameNoKeyComeBack) {
     XTestKeyPoster poster(connection);
     const KeyPost requests[] = {
         KeyCodePost{.code = 0x7F, .isDown = true},  // names no key
@@ -92,7 +94,7 @@ TEST_F(XTestPosting, RequestsThatNameNoKeyComeBack) {
     EXPECT_EQ(window.keys[0].keysym, XK_F5);
 }
 
-TEST_F(XTestPosting, CapsLockToggleFlipsTheLockState) {
+TEST_F(X11PostingTest, CapsLockToggleFlipsTheLockState) {
     XTestKeyPoster poster(connection);
     const auto locked = [&] {
         XkbStateRec state{};
@@ -107,7 +109,7 @@ TEST_F(XTestPosting, CapsLockToggleFlipsTheLockState) {
     EXPECT_TRUE(window.waitFor([&] { return locked() == before; }));
 }
 
-TEST_F(XTestPosting, MediaKeysGoOutAsTheirKeysymsKeycode) {
+TEST_F(X11PostingTest, MediaKeysGoOutAsTheirKeysymsKeycode) {
     XTestKeyPoster poster(connection);
     const KeyCode expected = XKeysymToKeycode(window.display(), keysymForMediaKey(MediaKey::soundUp));
     if (expected == 0)
@@ -120,7 +122,7 @@ TEST_F(XTestPosting, MediaKeysGoOutAsTheirKeysymsKeycode) {
     expectAllConsumed();
 }
 
-TEST_F(XTestPosting, TextTypesThroughTheLayoutWithLevelModifiersAndLineBreaksAsReturn) {
+TEST_F(X11PostingTest, TextTypesThroughTheLayoutWithLevelModifiersAndLineBreaksAsReturn) {
     XTestTextPoster poster(connection);
     poster.post("Hi, you!\r\nA;b");
     const std::string expected = "Hi, you!\rA;b";
@@ -129,7 +131,7 @@ TEST_F(XTestPosting, TextTypesThroughTheLayoutWithLevelModifiersAndLineBreaksAsR
     expectAllConsumed();
 }
 
-TEST_F(XTestPosting, TextFollowsTheCapsLockState) {
+TEST_F(X11PostingTest, TextFollowsTheCapsLockState) {
     XTestKeyPoster keys(connection);
     const KeyPost toggle[] = {CapsLockToggle{}};
     XkbStateRec state{};
@@ -145,7 +147,7 @@ TEST_F(XTestPosting, TextFollowsTheCapsLockState) {
         keys.post(toggle);
 }
 
-TEST_F(XTestPosting, ACharacterTheLayoutLacksIsLentASpareKeycodeAndTheKeymapIsRestored) {
+TEST_F(X11PostingTest, ACharacterTheLayoutLacksIsLentASpareKeycodeAndTheKeymapIsRestored) {
     XTestTextPoster poster(connection);
     constexpr char32_t snowman = U'\u2603';
     if (poster.spotFor(snowman))
@@ -171,7 +173,7 @@ TEST_F(XTestPosting, ACharacterTheLayoutLacksIsLentASpareKeycodeAndTheKeymapIsRe
     expectAllConsumed();
 }
 
-TEST_F(XTestPosting, XdotoolKeysAreNotOurs) {
+TEST_F(X11PostingTest, XdotoolKeysAreNotOurs) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xdotool missing";
     window.focus();
@@ -182,7 +184,7 @@ TEST_F(XTestPosting, XdotoolKeysAreNotOurs) {
 }
 
 // Time from an XTest post to the key's arrival at a window, in process. Printed, never asserted.
-TEST_F(XTestPosting, LatencyFromPostToWindow) {
+TEST_F(X11PostingTest, LatencyFromPostToWindow) {
     XTestKeyPoster poster(connection);
     std::vector<double> micros;
     micros.reserve(1000);

@@ -5,11 +5,11 @@
 
 #include "core/legends/command_key_map.h"
 #include "core/legends/legend_provider.h"
-#include "input/listen/x11_test_env.h"
 #include "input/posting/keymap_remaps.h"
 #include "input/posting/xtest_text_poster.h"
 #include "input/xkb/input_source.h"
 #include "input/xkb/xkb_layout.h"
+#include "support/x11_test_env.h"
 
 namespace orvanta {
 namespace {
@@ -140,14 +140,17 @@ TEST(XkbLayout, CommandKeyMapFollowsTheLayout) {
     EXPECT_TRUE(empty.plain().empty());
 }
 
-class InputSourceTest : public ::testing::Test {
+class X11InputSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!testing::hasDisplay())
             GTEST_SKIP() << "needs an X display";
         ASSERT_TRUE(hold_.ok());
         ASSERT_TRUE(testing::run("setxkbmap -layout us"));
-        auto source = InputSource::open(loop_);
+        auto x11 = X11Connection::open(&loop_);
+        ASSERT_TRUE(x11) << message(x11.error());
+        x11_ = std::move(*x11);
+        auto source = InputSource::open(loop_, x11_);
         ASSERT_TRUE(source);
         source_ = std::move(*source);
         source_->onChange = [this] { ++changes_; };
@@ -164,11 +167,12 @@ protected:
     testing::PrivateHome home_;
     testing::ServerHold hold_;
     testing::PollLoop loop_;
+    std::shared_ptr<X11Connection> x11_;
     std::unique_ptr<InputSource> source_;
     int changes_ = 0;
 };
 
-TEST_F(InputSourceTest, ALayoutChangeReachesTheCallbackOnceWithTheNewLegends) {
+TEST_F(X11InputSourceTest, ALayoutChangeReachesTheCallbackOnceWithTheNewLegends) {
     struct Case {
         std::string layout;
         std::string id;
@@ -195,7 +199,7 @@ TEST_F(InputSourceTest, ALayoutChangeReachesTheCallbackOnceWithTheNewLegends) {
     }
 }
 
-TEST_F(InputSourceTest, TheASCIICapableLayoutIsAnotherGroupOrUS) {
+TEST_F(X11InputSourceTest, TheASCIICapableLayoutIsAnotherGroupOrUS) {
     ASSERT_TRUE(testing::run("setxkbmap -layout ru,de"));
     ASSERT_TRUE(loop_.runUntil([&] { return changes_ > 0; }));
     auto current = std::dynamic_pointer_cast<const XkbLayout>(source_->currentLayout());
@@ -211,8 +215,8 @@ TEST_F(InputSourceTest, TheASCIICapableLayoutIsAnotherGroupOrUS) {
     }));
 }
 
-TEST_F(InputSourceTest, TheTextPostersKeymapLoansAreNoLayoutChange) {
-    auto connection = XTestConnection::open({});
+TEST_F(X11InputSourceTest, TheTextPostersKeymapLoansAreNoLayoutChange) {
+    auto connection = XTestConnection::open(x11_, {});
     ASSERT_TRUE(connection) << describe(connection.error());
     XTestTextPoster poster(*connection);
     constexpr char32_t snowman = U'\u2603';

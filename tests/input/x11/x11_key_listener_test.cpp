@@ -5,10 +5,10 @@
 
 #include "core/keys/event_tap.h"
 #include "core/keys/key_event.h"
-#include "input/listen/x11_test_env.h"
 #include "input/posting/synthetic_ledger.h"
 #include "input/posting/xtest_key_poster.h"
 #include "input/x11/x11_tap_system.h"
+#include "support/x11_test_env.h"
 
 namespace orvanta {
 namespace {
@@ -54,8 +54,11 @@ protected:
             GTEST_SKIP() << "needs an X display";
         ASSERT_TRUE(hold_.ok());
         ASSERT_TRUE(testing::run("setxkbmap -layout us -option ''"));
+        auto opened = X11Connection::open(&loop_);
+        ASSERT_TRUE(opened) << message(opened.error());
+        x11_ = std::move(*opened);
         tap_ = std::make_unique<EventTap>(
-            x11TapSystem(loop_, ledger_.get()), [this](const KeyEvent& e) { events_.push_back(seen(e)); },
+            x11TapSystem(x11_, ledger_.get()), [this](const KeyEvent& e) { events_.push_back(seen(e)); },
             [] {});
         ASSERT_EQ(tap_->start(), TapStatus::running);
     }
@@ -88,6 +91,7 @@ protected:
     testing::PrivateHome home_;
     testing::ServerHold hold_;
     PollLoop loop_;
+    std::shared_ptr<X11Connection> x11_;
     std::shared_ptr<SyntheticLedger> ledger_ = std::make_shared<SyntheticLedger>();
     std::unique_ptr<EventTap> tap_;
     std::vector<Seen> events_;
@@ -169,7 +173,7 @@ TEST_F(X11KeyListenerTest, OnlyTheKeysTheLedgerExpectsAreOurs) {
 
 TEST_F(X11KeyListenerTest, OurPostedKeysAreDroppedWhileXdotoolsKeysShowInBetween) {
     // The program's one posting connection writes into the listener's ledger.
-    auto connection = XTestConnection::open({ledger_});
+    auto connection = XTestConnection::open(x11_, {ledger_});
     ASSERT_TRUE(connection) << describe(connection.error());
     const uint64_t shift = EventFlags::shift | DeviceModifierBits::leftShift;
     struct Step {
@@ -211,7 +215,7 @@ TEST_F(X11KeyListenerTest, OurPostedKeysAreDroppedWhileXdotoolsKeysShowInBetween
 
 TEST_F(X11KeyListenerTest, PostedISOKeysArriveAsTheKeysTheListenerReportsForTheirPlace) {
     // A ledger of its own, so that the listener shows what we post.
-    auto connection = XTestConnection::open({std::make_shared<SyntheticLedger>()});
+    auto connection = XTestConnection::open(x11_, {std::make_shared<SyntheticLedger>()});
     ASSERT_TRUE(connection) << describe(connection.error());
     struct Case {
         std::string layout;
@@ -240,8 +244,7 @@ TEST_F(X11KeyListenerTest, KeysHeldBeforeTheTapStartedCountAsHeld) {
     // xdotool lets go of the modifiers it pressed when it exits, so one run holds shift while the tap
     // starts.
     ASSERT_TRUE(testing::run("(xdotool keydown 50 sleep 3 key a keyup 50 &)"));
-    auto live = X11LiveKeyState::open([] { return PhysicalStandard::ansi; });
-    ASSERT_TRUE(live);
+    auto live = std::make_unique<X11LiveKeyState>(x11_, [] { return PhysicalStandard::ansi; });
     ASSERT_TRUE(loop_.runUntil([&] { return live->isDown(KeyID::shiftLeft); }));
     ASSERT_EQ(tap_->start(), TapStatus::running);
     const std::vector<Seen> want{
@@ -256,8 +259,9 @@ TEST(X11LiveKeyState, AnswersFromTheServersKeyMap) {
     testing::PrivateHome home;
     testing::ServerHold hold;
     ASSERT_TRUE(hold.ok());
-    auto live = X11LiveKeyState::open([] { return PhysicalStandard::ansi; });
-    ASSERT_TRUE(live);
+    auto x11 = X11Connection::open(nullptr);
+    ASSERT_TRUE(x11) << message(x11.error());
+    auto live = std::make_unique<X11LiveKeyState>(*x11, [] { return PhysicalStandard::ansi; });
     PollLoop wait;
     ASSERT_TRUE(testing::run("xdotool keydown k"));
     EXPECT_TRUE(wait.runUntil([&] { return live->isDown(KeyID::keyK); }));

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "input/listen/x11_test_env.h"
+#include "support/x11_test_env.h"
 
 namespace orvanta::testing {
 
@@ -24,8 +24,7 @@ public:
         std::string text;  // what XLookupString made of a press, Latin-1
     };
 
-    XTestWindow() {
-        display_ = openDisplay();
+    XTestWindow() : owned_(openDisplay()), display_(owned_.get()) {
         if (display_ == nullptr)
             return;
         window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 200, 100, 0, 0, 0);
@@ -35,10 +34,6 @@ public:
         XSync(display_, False);
         waitFor([this] { return mapped_; });
         focus();
-    }
-    ~XTestWindow() {
-        if (display_ != nullptr)
-            XCloseDisplay(display_);
     }
     XTestWindow(const XTestWindow&) = delete;
     XTestWindow& operator=(const XTestWindow&) = delete;
@@ -115,6 +110,7 @@ public:
     std::vector<Key> keys;
 
 private:
+    DisplayHandle owned_;
     Display* display_ = nullptr;
     Window window_ = 0;
     bool mapped_ = false;

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "system/loop/main_loop.h"
+#include "input/x11/x11_connection.h"
+#include "support/poll_loop.h"
 
 namespace orvanta::testing {
 
@@ -39,38 +40,6 @@ private:
     std::filesystem::path root_;
 };
 
-// A main loop over poll(2) that runs until a condition holds or a time-out passes.
-class PollLoop final : public MainLoop {
-public:
-    void watch(int fd, std::function<void()> onReadable) override { watched_[fd] = std::move(onReadable); }
-    void unwatch(int fd) override { watched_.erase(fd); }
-
-    bool runUntil(const std::function<bool()>& done,
-                  std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (!done()) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
-                return false;
-            std::vector<pollfd> fds;
-            for (const auto& [fd, _] : watched_)
-                fds.push_back({fd, POLLIN, 0});
-            if (poll(fds.data(), fds.size(), static_cast<int>(std::min<long>(left.count(), 50))) < 0)
-                return false;
-            for (const pollfd& p : fds) {
-                auto it = watched_.find(p.fd);
-                if (p.revents != 0 && it != watched_.end())
-                    it->second();
-            }
-        }
-        return true;
-    }
-
-private:
-    std::map<int, std::function<void()>> watched_;
-};
-
 inline bool hasDisplay() {
     const char* display = std::getenv("DISPLAY");
     return display != nullptr && *display != '\0';
@@ -78,10 +47,10 @@ inline bool hasDisplay() {
 
 // A new connection to $DISPLAY, or null when none opens within the time-out. An X server starts over
 // when its last client leaves (Xvfb's default) and turns connections away while it does.
-inline Display* openDisplay(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+inline DisplayHandle openDisplay(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (true) {
-        if (Display* display = XOpenDisplay(nullptr))
+        if (DisplayHandle display{XOpenDisplay(nullptr)})
             return display;
         if (std::chrono::steady_clock::now() >= end)
             return nullptr;
@@ -94,17 +63,11 @@ inline Display* openDisplay(std::chrono::milliseconds timeout = std::chrono::sec
 class ServerHold {
 public:
     ServerHold() : display_(openDisplay()) {}
-    ~ServerHold() {
-        if (display_ != nullptr)
-            XCloseDisplay(display_);
-    }
-    ServerHold(const ServerHold&) = delete;
-    ServerHold& operator=(const ServerHold&) = delete;
 
     bool ok() const { return display_ != nullptr; }
 
 private:
-    Display* display_;
+    DisplayHandle display_;
 };
 
 // Runs a command quietly; true when it succeeded.

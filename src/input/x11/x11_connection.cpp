@@ -1,0 +1,123 @@
+#include "input/x11/x11_connection.h"
+
+#include <X11/Xlib-xcb.h>
+#include <X11/Xlib.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+
+namespace orvanta {
+
+void DisplayCloser::operator()(Display* display) const {
+    if (display != nullptr)
+        XCloseDisplay(display);
+}
+
+void XcbDisconnector::operator()(xcb_connection_t* connection) const {
+    if (connection != nullptr)
+        xcb_disconnect(connection);
+}
+
+std::expected<std::shared_ptr<X11Connection>, X11Error> X11Connection::open(MainLoop* loop,
+                                                                            const char* displayName) {
+    // The key posters may send from a worker thread.
+    XInitThreads();
+    auto display = openX11Session(displayName);
+    if (!display)
+        return std::unexpected(display.error());
+    std::shared_ptr<X11Connection> connection(new X11Connection(std::move(*display), loop));
+    if (loop != nullptr) {
+        X11Connection* raw = connection.get();
+        loop->watch(ConnectionNumber(raw->display()), [raw] { raw->dispatch(); });
+        if (raw->wake_ >= 0)
+            loop->watch(raw->wake_, [raw] { raw->dispatch(); });
+    }
+    return connection;
+}
+
+X11Connection::X11Connection(DisplayHandle display, MainLoop* loop)
+    : display_(std::move(display)), loop_(loop), wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+X11Connection::~X11Connection() {
+    if (loop_ != nullptr) {
+        loop_->unwatch(ConnectionNumber(display_.get()));
+        if (wake_ >= 0)
+            loop_->unwatch(wake_);
+    }
+    if (wake_ >= 0)
+        close(wake_);
+}
+
+xcb_connection_t* X11Connection::xcb() const {
+    return XGetXCBConnection(display_.get());
+}
+
+uint32_t X11Connection::rootWindow() const {
+    return static_cast<uint32_t>(DefaultRootWindow(display_.get()));
+}
+
+bool X11Connection::isAlive() const {
+    return xcb_connection_has_error(xcb()) == 0;
+}
+
+void X11Connection::add(X11EventHandler& handler) {
+    if (!isAdded(&handler))
+        handlers_.push_back(&handler);
+}
+
+void X11Connection::remove(X11EventHandler& handler) {
+    std::erase(handlers_, &handler);
+}
+
+bool X11Connection::isAdded(const X11EventHandler* handler) const {
+    return std::find(handlers_.begin(), handlers_.end(), handler) != handlers_.end();
+}
+
+void X11Connection::dispatch() {
+    // A handler's round trip inside the loop below: the loop picks up what it read.
+    if (dispatching_)
+        return;
+    // A handler may let go of the last owner of this connection.
+    const auto self = shared_from_this();
+    dispatching_ = true;
+    if (wake_ >= 0) {
+        uint64_t count = 0;
+        [[maybe_unused]] ssize_t n = read(wake_, &count, sizeof count);
+    }
+    Display* display = display_.get();
+    // A member, so that reading events allocates nothing once warm.
+    std::vector<X11EventHandler*>& handlers = snapshot_;
+    do {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            const bool withData = XGetEventData(display, &event.xcookie);
+            handlers = handlers_;
+            for (X11EventHandler* handler : handlers) {
+                // One handled before may have removed another.
+                if (isAdded(handler))
+                    handler->handleEvent(event);
+            }
+            if (withData)
+                XFreeEventData(display, &event.xcookie);
+        }
+        handlers = handlers_;
+        for (X11EventHandler* handler : handlers) {
+            if (isAdded(handler))
+                handler->eventsRead();
+        }
+        // Their round trips may have queued more.
+    } while (XPending(display) > 0);
+    dispatching_ = false;
+}
+
+void X11Connection::afterRoundTrip() {
+    if (wake_ < 0 || XEventsQueued(display_.get(), QueuedAfterReading) == 0)
+        return;
+    const uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = write(wake_, &one, sizeof one);
+}
+
+}  // namespace orvanta

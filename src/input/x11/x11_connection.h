@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <vector>
+
+#include "input/x11/x11_handles.h"
+#include "input/x11/x11_session.h"
+#include "system/loop/main_loop.h"
+
+typedef union _XEvent XEvent;
+
+namespace orvanta {
+
+// Something on the main thread that reads the events of the shared connection.
+class X11EventHandler {
+public:
+    virtual ~X11EventHandler() = default;
+    // One event of the connection; an extension's generic event comes with its data. Every handler
+    // sees every event and picks its own.
+    virtual void handleEvent(XEvent& event) = 0;
+    // The connection had no more events for now: time for the work a burst of events asks for once.
+    virtual void eventsRead() {}
+};
+
+// The program's one X connection on the main thread, shared by the key listener, the live key state,
+// the key posters, the keyboard watcher and the hot keys. It reads its events when the main loop says
+// the socket is readable, and hands each to the handlers added.
+class X11Connection final : public std::enable_shared_from_this<X11Connection> {
+public:
+    // A checked session as checkX11Session asks for. With a loop, its events are read on the loop's
+    // thread; without one, nobody reads them (a tool that only posts keys).
+    static std::expected<std::shared_ptr<X11Connection>, X11Error> open(MainLoop* loop,
+                                                                        const char* displayName = nullptr);
+    ~X11Connection();
+    X11Connection(const X11Connection&) = delete;
+    X11Connection& operator=(const X11Connection&) = delete;
+
+    Display* display() const { return display_.get(); }
+    xcb_connection_t* xcb() const;
+    uint32_t rootWindow() const;
+    // False once the server has gone away.
+    bool isAlive() const;
+
+    // A handler is not owned; it removes itself before it goes away. Either may happen while the
+    // connection hands out events.
+    void add(X11EventHandler& handler);
+    void remove(X11EventHandler& handler);
+
+    // Reads every event the connection has and hands each out.
+    void dispatch();
+    // A request that waited for a reply outside dispatch() may have read events into the queue, where
+    // the socket no longer says so: wakes the loop for them. Safe from any thread.
+    void afterRoundTrip();
+
+private:
+    X11Connection(DisplayHandle display, MainLoop* loop);
+    bool isAdded(const X11EventHandler* handler) const;
+
+    DisplayHandle display_;
+    MainLoop* loop_ = nullptr;
+    int wake_ = -1;  // an eventfd the loop watches beside the socket
+    std::vector<X11EventHandler*> handlers_;
+    std::vector<X11EventHandler*> snapshot_;  // the handlers of the event being handed out
+    bool dispatching_ = false;
+};
+
+}  // namespace orvanta
