@@ -1,5 +1,7 @@
 #include "input/xkb/key_repeat.h"
 
+#include "input/x11/x11_handles.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
@@ -28,7 +30,7 @@ std::optional<KeyRepeatTiming> XkbKeyRepeat::keyRepeat() {
     if (shared_ != nullptr) {
         return readControls(shared_);
     }
-    std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+    const DisplayHandle display(XOpenDisplay(nullptr));
     if (!display) {
         return std::nullopt;
     }

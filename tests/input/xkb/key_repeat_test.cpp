@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "input/x11/x11_handles.h"
+
 namespace orvanta {
 namespace {
-
-using DisplayHandle = std::unique_ptr<Display, int (*)(Display*)>;
 
 // Sets the server's repeat timing in milliseconds and answers what it was.
 std::pair<unsigned, unsigned> setRepeat(Display* display, unsigned delay, unsigned interval) {
@@ -29,12 +29,12 @@ std::pair<unsigned, unsigned> setRepeat(Display* display, unsigned delay, unsign
     return before;
 }
 
-TEST(XkbKeyRepeat, ReadsTheServersRepeatTimingEachTime) {
+TEST(X11KeyRepeat, ReadsTheServersRepeatTimingEachTime) {
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0') {
         GTEST_SKIP() << "needs an X display";
     }
-    DisplayHandle display(XOpenDisplay(nullptr), XCloseDisplay);
+    DisplayHandle display(XOpenDisplay(nullptr));
     ASSERT_TRUE(display);
     const auto before = setRepeat(display.get(), 250, 40);
 
