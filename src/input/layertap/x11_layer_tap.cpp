@@ -32,32 +32,19 @@ const Logger& log() {
 // The modifier bit each of the eight side keys sits on, from the server's modifier map.
 ModifierMasks readMasks(xcb_connection_t* connection) {
     ModifierMasks masks;
-    xcb_get_modifier_mapping_reply_t* reply =
-        xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr);
-    if (reply == nullptr)
+    const std::optional<ModifierMap> map = readModifierMap(connection);
+    if (!map)
         return masks;
-    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(reply);
-    const int perModifier = reply->keycodes_per_modifier;
-    const auto maskOf = [&](std::optional<uint8_t> keycode, uint16_t fallback) -> uint16_t {
-        if (!keycode)
-            return fallback;
-        for (int modifier = 0; modifier < 8; ++modifier)
-            for (int i = 0; i < perModifier; ++i)
-                if (codes[modifier * perModifier + i] == *keycode)
-                    return static_cast<uint16_t>(1u << modifier);
-        return fallback;
-    };
-    masks.controlLeft = maskOf(xKeycodeForKeyID(KeyID::controlLeft), masks.controlLeft);
-    masks.controlRight = maskOf(xKeycodeForKeyID(KeyID::controlRight), masks.controlRight);
-    masks.optionLeft = maskOf(xKeycodeForKeyID(KeyID::altLeft), masks.optionLeft);
-    masks.optionRight = maskOf(xKeycodeForKeyID(KeyID::altRight), masks.optionRight);
-    masks.shiftLeft = maskOf(xKeycodeForKeyID(KeyID::shiftLeft), masks.shiftLeft);
-    masks.shiftRight = maskOf(xKeycodeForKeyID(KeyID::shiftRight), masks.shiftRight);
-    masks.commandLeft = maskOf(xKeycodeForKeyID(KeyID::metaLeft), masks.commandLeft);
-    masks.commandRight = maskOf(xKeycodeForKeyID(KeyID::metaRight), masks.commandRight);
+    masks.controlLeft = map->bitOfKey(KeyID::controlLeft, masks.controlLeft);
+    masks.controlRight = map->bitOfKey(KeyID::controlRight, masks.controlRight);
+    masks.optionLeft = map->bitOfKey(KeyID::altLeft, masks.optionLeft);
+    masks.optionRight = map->bitOfKey(KeyID::altRight, masks.optionRight);
+    masks.shiftLeft = map->bitOfKey(KeyID::shiftLeft, masks.shiftLeft);
+    masks.shiftRight = map->bitOfKey(KeyID::shiftRight, masks.shiftRight);
+    masks.commandLeft = map->bitOfKey(KeyID::metaLeft, masks.commandLeft);
+    masks.commandRight = map->bitOfKey(KeyID::metaRight, masks.commandRight);
     // Num Lock is the keypad clear key in our vocabulary.
-    masks.numLock = maskOf(xKeycodeForKeyID(KeyID::numpadClear), masks.numLock);
-    std::free(reply);
+    masks.numLock = map->bitOfKey(KeyID::numpadClear, masks.numLock);
     return masks;
 }
 

@@ -132,6 +132,28 @@ XkbRulesNames readRulesNames(xcb_connection_t* connection, uint32_t rootWindow) 
     return names;
 }
 
+uint16_t ModifierMap::bitOfKey(KeyID key, uint16_t fallback) const {
+    const std::optional<uint8_t> keycode = xKeycodeForKeyID(key);
+    return keycode && bitOf[*keycode] != 0 ? bitOf[*keycode] : fallback;
+}
+
+std::optional<ModifierMap> readModifierMap(xcb_connection_t* connection) {
+    xcb_get_modifier_mapping_reply_t* reply =
+        xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr);
+    if (reply == nullptr)
+        return std::nullopt;
+    ModifierMap map;
+    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(reply);
+    const int perModifier = reply->keycodes_per_modifier;
+    // The first modifier a key is listed under wins, as the server reports its state.
+    for (int modifier = 7; modifier >= 0; --modifier)
+        for (int i = 0; i < perModifier; ++i)
+            if (const xcb_keycode_t code = codes[modifier * perModifier + i]; code != 0)
+                map.bitOf[code] = static_cast<uint16_t>(1u << modifier);
+    std::free(reply);
+    return map;
+}
+
 PhysicalStandard currentPhysicalStandard(xcb_connection_t* connection, uint32_t rootWindow) {
     // The ISO key beside the left shift.
     constexpr xcb_keycode_t isoKey = 86 + EvdevKeys::xKeycodeOffset;

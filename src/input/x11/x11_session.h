@@ -1,10 +1,13 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/geometry/physical_standard.h"
+#include "core/keys/key_id.h"
 #include "input/x11/x11_handles.h"
 
 namespace orvanta {
@@ -44,6 +47,15 @@ struct XkbRulesNames {
 
 XkbRulesNames readRulesNames(Display* display);
 XkbRulesNames readRulesNames(xcb_connection_t* connection, uint32_t rootWindow);
+
+// The modifier bits of the server's modifier map, per X keycode (0 for a key that sets none); nothing
+// when the server does not answer. One round trip.
+struct ModifierMap {
+    std::array<uint16_t, 256> bitOf{};
+    // The key's bit, or `fallback` when the key sets none or X never sees it.
+    uint16_t bitOfKey(KeyID key, uint16_t fallback) const;
+};
+std::optional<ModifierMap> readModifierMap(xcb_connection_t* connection);
 
 // The standard of the board the server's current group is typed on, from that group's layout and
 // whether the keymap gives the ISO key beside the left shift anything to type. The listener, the key
