@@ -4,26 +4,18 @@
 #include <xcb/xcb.h>
 
 #include <QtGui/qguiapplication_platform.h>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <cstdlib>
 
 #include "support/app_test_support.h"
+#include "support/qt_event_loop.h"
 
 namespace orvanta {
 namespace {
 
 xcb_connection_t* connection() {
     return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-void spinUntil(const std::function<bool()>& done, int ms = 2000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
 }
 
 // The colour the X server shows at a point of the root window (what a screenshot sees).
@@ -69,7 +61,7 @@ TEST_F(X11PanelWindow, ShowsItsPictureAboveEverythingWithoutTakingFocus) {
     const QImage first = picture(Qt::red, {10, 10, 40, 40});
     panel.present(first, 1, {});
     panel.show();
-    spinUntil([&] { return panel.isExposed(); });
+    testing::runEventsUntil([&] { return panel.isExposed(); });
     ASSERT_TRUE(panel.isExposed());
     bool presented = false;
     panel.present(first, 1, {}, [&] { presented = true; });
@@ -106,13 +98,13 @@ TEST_F(X11PanelWindow, FadesHideAndShowTheWindow) {
     const QImage square = picture(Qt::white, {0, 0, 10, 10});
     panel.present(square, 1, {});
     panel.show();
-    spinUntil([&] { return panel.isExposed(); });
+    testing::runEventsUntil([&] { return panel.isExposed(); });
     panel.fade(0, 0.05);
-    spinUntil([&] { return !panel.isVisible(); });
+    testing::runEventsUntil([&] { return !panel.isVisible(); });
     EXPECT_FALSE(panel.isVisible());
     EXPECT_EQ(panel.targetAlpha(), 0);
     panel.fade(1, 0);
-    spinUntil([&] { return panel.isVisible(); });
+    testing::runEventsUntil([&] { return panel.isVisible(); });
     EXPECT_TRUE(panel.isVisible());
 }
 

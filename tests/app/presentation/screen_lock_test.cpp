@@ -5,10 +5,10 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
-#include <QElapsedTimer>
 
 #include "support/app_test_support.h"
 #include "support/private_bus.h"
+#include "support/qt_event_loop.h"
 
 namespace orvanta {
 namespace {
@@ -27,26 +27,10 @@ public:
     }
 };
 
-void spinUntil(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 2000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-}
-
-class ScreenLockBus : public testing::PrivateBusTest {
-protected:
-    void TearDown() override {
-        QDBusConnection::disconnectFromBus("saver");
-        QDBusConnection::disconnectFromBus("watcher");
-        QDBusConnection::disconnectFromBus("nobus");
-        PrivateBusTest::TearDown();
-    }
-};
+class ScreenLockBus : public testing::PrivateBusTest {};
 
 TEST_F(ScreenLockBus, FollowsTheScreenSaver) {
-    QDBusConnection saverBus = QDBusConnection::connectToBus(address, "saver");
+    QDBusConnection saverBus = connect("saver");
     FakeScreenSaver saver;
     saver.active = true;
     ASSERT_TRUE(saverBus.registerVirtualObject("/org/freedesktop/ScreenSaver", &saver));
@@ -55,7 +39,7 @@ TEST_F(ScreenLockBus, FollowsTheScreenSaver) {
     // The saver lives on this thread, so the watcher's first question times out and it starts from
     // "unlocked"; what is tested here is that it follows the signals.
     QDBusConnection none = QDBusConnection::connectToBus(QString("unix:path=/nonexistent"), "nobus");
-    ScreenLock lock(QDBusConnection::connectToBus(address, "watcher"), none);
+    ScreenLock lock(connect("watcher"), none);
     std::vector<bool> changes;
     lock.onChange = [&](bool locked) { changes.push_back(locked); };
 
@@ -66,13 +50,14 @@ TEST_F(ScreenLockBus, FollowsTheScreenSaver) {
         saverBus.send(signal);
     };
     emitActive(true);
-    spinUntil([&] { return lock.isLocked(); });
+    testing::runEventsUntil([&] { return lock.isLocked(); });
     EXPECT_TRUE(lock.isLocked());
     emitActive(true);  // no change, no call
     emitActive(false);
-    spinUntil([&] { return !lock.isLocked(); });
+    testing::runEventsUntil([&] { return !lock.isLocked(); });
     EXPECT_FALSE(lock.isLocked());
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+    QDBusConnection::disconnectFromBus("nobus");
 }
 
 TEST(ScreenLock, WithoutBusesTheScreenCountsAsUnlocked) {

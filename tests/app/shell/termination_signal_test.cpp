@@ -4,35 +4,26 @@
 #include <signal.h>
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
 #include "support/app_test_support.h"
+#include "support/qt_event_loop.h"
 
 namespace orvanta {
 namespace {
-
-// Runs the main loop until `done` or a second has passed.
-void spinUntil(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 1000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-}
 
 TEST(TerminationSignal, SigtermRunsTheQuitOnTheMainLoopInsteadOfEndingTheProcess) {
     int terminated = 0;
     TerminationSignal signal(SIGTERM, [&] { ++terminated; });
     ::raise(SIGTERM);
     EXPECT_EQ(terminated, 0);  // never inside the signal
-    spinUntil([&] { return terminated == 1; });
+    testing::runEventsUntil([&] { return terminated == 1; });
     EXPECT_EQ(terminated, 1);
 
     // Each delivery asks once more.
     ::raise(SIGTERM);
-    spinUntil([&] { return terminated == 2; });
+    testing::runEventsUntil([&] { return terminated == 2; });
     EXPECT_EQ(terminated, 2);
     signal.cancel();
 }
@@ -48,7 +39,7 @@ TEST(TerminationSignal, QuitEndsAModalDialogFirst) {
     });
     answer = dialog.exec();
     EXPECT_EQ(answer, TerminationSignal::abortResponse);
-    spinUntil([&] { return terminated; });
+    testing::runEventsUntil([&] { return terminated; });
     EXPECT_TRUE(terminated);
 }
 
@@ -65,7 +56,7 @@ TEST(TerminationSignal, QuitGivesUpOnADialogThatKeepsComingBack) {
     });
     dialog.show();
     TerminationSignal::quit(3, [&] { terminated = true; });
-    spinUntil([&] { return terminated; });
+    testing::runEventsUntil([&] { return terminated; });
     EXPECT_TRUE(terminated);
     EXPECT_EQ(shown, 3);
 }
