@@ -56,6 +56,23 @@ void syncFolder(const std::filesystem::path& folder) {
     }
 }
 
+// Where a symbolic link finally points (a settings file kept elsewhere and linked in stays a link);
+// the path itself when it is no link.
+std::filesystem::path linkTarget(std::filesystem::path path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(path, error)) {
+            return path;
+        }
+        auto target = std::filesystem::read_symlink(path, error);
+        if (error) {
+            return path;
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -72,8 +89,9 @@ bool writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::expected<void, FileError> writeFileAtomically(const std::filesystem::path& path,
+std::expected<void, FileError> writeFileAtomically(const std::filesystem::path& requested,
                                                    std::string_view bytes) {
+    const auto path = linkTarget(requested);
     const auto folder = folderOf(path);
     std::error_code made;
     std::filesystem::create_directories(folder, made);

@@ -12,7 +12,8 @@ namespace orvanta {
 // Replaces `path` with `bytes` so that a reader, or the next launch after a crash or power cut, sees
 // either the old file or the whole new one: a temporary file in the same folder, written and flushed
 // to disk, renamed over the old one, then the folder flushed. A missing folder is created. The new
-// file keeps the permissions of the one it replaces (0644 when there was none).
+// file keeps the permissions of the one it replaces (0644 when there was none). A symbolic link is
+// followed: its target is replaced and the link stays.
 std::expected<void, FileError> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 // The whole file as bytes.

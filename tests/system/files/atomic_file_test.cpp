@@ -48,6 +48,17 @@ TEST(AtomicFile, ReplacesAFileKeepingItsPermissions) {
     EXPECT_EQ(names(folder.path()), (std::vector<std::string>{"layers.json"}));
 }
 
+TEST(AtomicFile, ALinkedFileIsWrittenWhereTheLinkPoints) {
+    testing::TemporaryFolder folder;
+    testing::writeFile(folder / "dotfiles" / "settings.json", "old");
+    std::filesystem::create_directories(folder / "config");
+    std::filesystem::create_symlink("../dotfiles/settings.json", folder / "config" / "settings.json");
+    ASSERT_TRUE(writeFileAtomically(folder / "config" / "settings.json", "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "config" / "settings.json"));
+    EXPECT_EQ(testing::fileContents(folder / "dotfiles" / "settings.json"), "new");
+    EXPECT_EQ(names(folder / "dotfiles"), std::vector<std::string>{"settings.json"});
+}
+
 TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     testing::TemporaryFolder folder;
     // A folder where the file should be: the final rename cannot replace it.
