@@ -121,8 +121,8 @@ public:
     }
 
     void pause() override {
-        std::lock_guard lock(portAudioMutex());
-        if (stream_.stream != nullptr) {
+        std::unique_lock lock(portAudioMutex(), std::chrono::seconds(2));
+        if (lock.owns_lock() && stream_.stream != nullptr) {
             Pa_StopStream(stream_.stream);
         }
         running_ = false;
@@ -162,9 +162,12 @@ private:
         return true;
     }
 
+    // A backend stuck in another call keeps the stream open rather than hanging this thread too.
     void close() {
-        std::lock_guard lock(portAudioMutex());
-        closeLocked();
+        std::unique_lock lock(portAudioMutex(), std::chrono::seconds(2));
+        if (lock.owns_lock()) {
+            closeLocked();
+        }
     }
 
     void closeLocked() {
