@@ -24,9 +24,9 @@ int refuse(JSONObject details) {
     return 1;
 }
 
-int refuse(orvanta::JSONError error) {
-    return refuse(
-        {{"error", JSONValue(orvanta::caseName(error))}, {"message", JSONValue(orvanta::message(error))}});
+int refuse(const orvanta::JSONError& error) {
+    return refuse({{"error", JSONValue(orvanta::caseName(error.kind))},
+                   {"message", JSONValue(orvanta::message(error))}});
 }
 
 int refuse(const orvanta::DecodeError& error) {

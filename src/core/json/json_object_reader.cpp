@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/json/document_limits.h"
+
 namespace orvanta {
 
 namespace {
@@ -49,7 +51,10 @@ JSONObjectReader::JSONObjectReader(std::optional<JSONValue> value, std::string p
     }
 }
 
-JSONObjectReader::JSONObjectReader(JSONObject object, std::string path)
+JSONObjectReader::JSONObjectReader(const JSONObject& object, std::string path)
+    : object_(&object), path_(std::move(path)) {}
+
+JSONObjectReader::JSONObjectReader(JSONObject&& object, std::string path)
     : owned_(std::move(object)), object_(&*owned_), path_(std::move(path)) {}
 
 void JSONObjectReader::adopt(JSONValue&& value) {
@@ -240,10 +245,19 @@ void JSONObjectReader::absorb(const UnreadValues& unread) {
 
 JSONObject JSONObjectReader::extras() const {
     JSONObject extras;
+    std::size_t dropped = 0;
     for (const auto& [key, member] : *object_) {
-        if (known_.find(key) == known_.end()) {
-            extras.emplace(key, member);
+        if (known_.find(key) != known_.end()) {
+            continue;
         }
+        if (extras.size() < DocumentLimits::maxEntries) {
+            extras.emplace_hint(extras.end(), key, member);
+        } else {
+            ++dropped;
+        }
+    }
+    if (dropped > 0) {
+        DocumentLimits::logDropped(path_.empty() ? std::string_view("the unknown members") : path_, dropped);
     }
     return extras;
 }

@@ -49,7 +49,8 @@ public:
     explicit JSONObjectReader(const JSONValue& value, std::string path = {});
     explicit JSONObjectReader(JSONValue&& value, std::string path = {});
     explicit JSONObjectReader(std::optional<JSONValue> value, std::string path = {});
-    explicit JSONObjectReader(JSONObject object, std::string path = {});
+    explicit JSONObjectReader(const JSONObject& object, std::string path = {});
+    explicit JSONObjectReader(JSONObject&& object, std::string path = {});
     JSONObjectReader(const JSONObjectReader& other);
     JSONObjectReader(JSONObjectReader&& other) noexcept;
     JSONObjectReader& operator=(const JSONObjectReader& other);
@@ -184,7 +185,8 @@ public:
     void markUnread(std::string_view key, JSONValue raw, JSONValue readAs);
     // Takes a nested reader's unread values; an entry already present under the same path is replaced.
     void absorb(const UnreadValues& unread);
-    // The members no read asked for, unchanged.
+    // The members no read asked for, unchanged: the first DocumentLimits::maxEntries of them
+    // in name order; the rest are dropped and logged.
     JSONObject extras() const;
 
     friend bool operator==(const JSONObjectReader& a, const JSONObjectReader& b) {

@@ -1,5 +1,7 @@
-// Reading and writing JSON text. The parser is the library's SAX interface feeding our own tree
-// directly, so that depth and number limits are checked while reading and no exception escapes.
+// Reading and writing JSON text. Reading is our own, building the tree directly, so that the size,
+// depth and number limits are checked while reading and no exception escapes; the library only
+// escapes strings when writing.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -60,79 +62,387 @@ bool isValidUTF8(std::string_view text) {
 
 using Json = nlohmann::json;
 
-class TreeBuilder final : public nlohmann::json_sax<Json> {
+// Our own reader of JSON text: one pass, no look-back, so reading costs a small constant per byte on
+// every path, errors included; the error says where reading stopped instead of quoting the text.
+class Parser {
 public:
-    bool null() override { return add(JSONValue()) != nullptr; }
-    bool boolean(bool value) override { return add(JSONValue(value)) != nullptr; }
-    bool number_integer(number_integer_t value) override {
-        return add(JSONNumber(static_cast<std::int64_t>(value))) != nullptr;
-    }
-    bool number_unsigned(number_unsigned_t value) override {
-        return add(JSONNumber(static_cast<std::uint64_t>(value))) != nullptr;
-    }
-    bool number_float(number_float_t value, const string_t&) override {
-        // 1e400 overflows to infinity, which could never be written back out.
-        if (!std::isfinite(value)) {
-            return fail(JSONError::numberOutOfRange);
-        }
-        return add(JSONNumber(static_cast<double>(value))) != nullptr;
-    }
-    bool string(string_t& value) override { return add(JSONValue(std::move(value))) != nullptr; }
-    bool binary(binary_t&) override { return fail(JSONError::notAJSONValue); }
-    bool start_object(std::size_t) override { return open(JSONObject{}); }
-    bool key(string_t& name) override {
-        key_ = std::move(name);
-        return true;
-    }
-    bool end_object() override { return close(); }
-    bool start_array(std::size_t) override { return open(JSONArray{}); }
-    bool end_array() override { return close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
-        // The library checks float overflow itself and reports it as error 406.
-        constexpr int numberOverflow = 406;
-        return fail(error.id == numberOverflow ? JSONError::numberOutOfRange : JSONError::malformed);
-    }
+    explicit Parser(std::string_view text)
+        : begin_(text.data()), at_(text.data()), end_(text.data() + text.size()) {}
 
-    JSONValue takeRoot() { return std::move(root_); }
-    JSONError error() const { return error_; }
+    std::expected<JSONValue, JSONError> run() {
+        if (end_ - at_ >= 3 && std::string_view(at_, 3) == "\xEF\xBB\xBF") {
+            at_ += 3;
+        }
+        JSONValue root;
+        skipSpace();
+        if (!value(root, 0)) {
+            return std::unexpected(error_);
+        }
+        skipSpace();
+        if (at_ != end_) {
+            return std::unexpected(failure(JSONError::Kind::malformed));
+        }
+        return root;
+    }
 
 private:
-    JSONValue* add(JSONValue value) {
-        if (open_.empty()) {
-            root_ = std::move(value);
-            return &root_;
-        }
-        JSONValue* parent = open_.back();
-        if (JSONArray* array = parent->asArray()) {
-            array->push_back(std::move(value));
-            return &array->back();
-        }
-        // A repeated member name keeps its last value.
-        auto [member, inserted] = parent->asObject()->insert_or_assign(std::move(key_), std::move(value));
-        return &member->second;
+    JSONError failure(JSONError::Kind kind) const {
+        return JSONError{kind, static_cast<std::size_t>(at_ - begin_)};
     }
-    bool open(JSONValue container) {
-        if (open_.size() >= JSONValue::maxDepth) {
-            return fail(JSONError::tooDeep);
+    bool fail(JSONError::Kind kind) {
+        error_ = failure(kind);
+        return false;
+    }
+    void skipSpace() {
+        while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) {
+            ++at_;
         }
-        // An open container is the last thing added to its parent and nothing is added beside it
-        // until it closes, so the pointer stays valid.
-        open_.push_back(add(std::move(container)));
-        return true;
     }
-    bool close() {
-        open_.pop_back();
-        return true;
-    }
-    bool fail(JSONError error) {
-        error_ = error;
+    bool take(char c) {
+        if (at_ != end_ && *at_ == c) {
+            ++at_;
+            return true;
+        }
         return false;
     }
 
-    JSONValue root_;
-    std::vector<JSONValue*> open_;
-    std::string key_;
-    JSONError error_ = JSONError::malformed;
+    bool value(JSONValue& out, std::size_t depth) {
+        if (at_ == end_) {
+            return fail(JSONError::Kind::malformed);
+        }
+        switch (*at_) {
+            case '{':
+                return object(out, depth);
+            case '[':
+                return array(out, depth);
+            case '"': {
+                std::string text;
+                if (!string(text)) {
+                    return false;
+                }
+                out = JSONValue(std::move(text));
+                return true;
+            }
+            case 't':
+                return literal("true", JSONValue(true), out);
+            case 'f':
+                return literal("false", JSONValue(false), out);
+            case 'n':
+                return literal("null", JSONValue(), out);
+            default:
+                return number(out);
+        }
+    }
+
+    bool literal(std::string_view word, JSONValue meaning, JSONValue& out) {
+        if (static_cast<std::size_t>(end_ - at_) < word.size() ||
+            std::string_view(at_, word.size()) != word) {
+            return fail(JSONError::Kind::malformed);
+        }
+        at_ += word.size();
+        out = std::move(meaning);
+        return true;
+    }
+
+    bool object(JSONValue& out, std::size_t depth) {
+        if (depth >= JSONValue::maxDepth) {
+            return fail(JSONError::Kind::tooDeep);
+        }
+        ++at_;
+        JSONObject members;
+        skipSpace();
+        if (!take('}')) {
+            while (true) {
+                if (at_ == end_ || *at_ != '"') {
+                    return fail(JSONError::Kind::malformed);
+                }
+                std::string key;
+                if (!string(key)) {
+                    return false;
+                }
+                skipSpace();
+                if (!take(':')) {
+                    return fail(JSONError::Kind::malformed);
+                }
+                skipSpace();
+                JSONValue member;
+                if (!value(member, depth + 1)) {
+                    return false;
+                }
+                // A repeated member name keeps its last value.
+                members.insert_or_assign(std::move(key), std::move(member));
+                skipSpace();
+                if (take('}')) {
+                    break;
+                }
+                if (!take(',')) {
+                    return fail(JSONError::Kind::malformed);
+                }
+                skipSpace();
+            }
+        }
+        out = JSONValue(std::move(members));
+        return true;
+    }
+
+    bool array(JSONValue& out, std::size_t depth) {
+        if (depth >= JSONValue::maxDepth) {
+            return fail(JSONError::Kind::tooDeep);
+        }
+        ++at_;
+        JSONArray elements;
+        skipSpace();
+        if (!take(']')) {
+            while (true) {
+                JSONValue element;
+                if (!value(element, depth + 1)) {
+                    return false;
+                }
+                elements.push_back(std::move(element));
+                skipSpace();
+                if (take(']')) {
+                    break;
+                }
+                if (!take(',')) {
+                    return fail(JSONError::Kind::malformed);
+                }
+                skipSpace();
+            }
+        }
+        out = JSONValue(std::move(elements));
+        return true;
+    }
+
+    std::optional<unsigned> hex4() {
+        if (end_ - at_ < 4) {
+            return std::nullopt;
+        }
+        unsigned code = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = *at_++;
+            code <<= 4;
+            if (c >= '0' && c <= '9') {
+                code |= static_cast<unsigned>(c - '0');
+            } else if (c >= 'a' && c <= 'f') {
+                code |= static_cast<unsigned>(c - 'a' + 10);
+            } else if (c >= 'A' && c <= 'F') {
+                code |= static_cast<unsigned>(c - 'A' + 10);
+            } else {
+                --at_;
+                return std::nullopt;
+            }
+        }
+        return code;
+    }
+
+    static void appendUTF8(std::string& out, unsigned code) {
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (code >> 18));
+            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+
+    // The text is already known to be UTF-8, so only escapes and control characters need a look.
+    bool string(std::string& out) {
+        ++at_;
+        while (true) {
+            const char* run = at_;
+            while (at_ != end_ && *at_ != '"' && *at_ != '\\' && static_cast<unsigned char>(*at_) >= 0x20) {
+                ++at_;
+            }
+            out.append(run, at_);
+            if (at_ == end_ || static_cast<unsigned char>(*at_) < 0x20) {
+                return fail(JSONError::Kind::malformed);
+            }
+            if (*at_++ == '"') {
+                return true;
+            }
+            if (at_ == end_) {
+                return fail(JSONError::Kind::malformed);
+            }
+            switch (*at_++) {
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'u': {
+                    std::optional<unsigned> code = hex4();
+                    if (!code) {
+                        return fail(JSONError::Kind::malformed);
+                    }
+                    if (*code >= 0xDC00 && *code <= 0xDFFF) {
+                        return fail(JSONError::Kind::malformed);  // a low surrogate with no high one
+                    }
+                    if (*code >= 0xD800 && *code <= 0xDBFF) {
+                        if (!take('\\') || !take('u')) {
+                            return fail(JSONError::Kind::malformed);
+                        }
+                        std::optional<unsigned> low = hex4();
+                        if (!low || *low < 0xDC00 || *low > 0xDFFF) {
+                            return fail(JSONError::Kind::malformed);
+                        }
+                        *code = 0x10000 + ((*code - 0xD800) << 10) + (*low - 0xDC00);
+                    }
+                    appendUTF8(out, *code);
+                    break;
+                }
+                default:
+                    --at_;
+                    return fail(JSONError::Kind::malformed);
+            }
+        }
+    }
+
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    bool number(JSONValue& out) {
+        const char* start = at_;
+        take('-');
+        if (at_ == end_ || !isDigit(*at_)) {
+            return fail(JSONError::Kind::malformed);
+        }
+        if (!take('0')) {
+            while (at_ != end_ && isDigit(*at_)) {
+                ++at_;
+            }
+        }
+        bool whole = true;
+        if (take('.')) {
+            whole = false;
+            if (at_ == end_ || !isDigit(*at_)) {
+                return fail(JSONError::Kind::malformed);
+            }
+            while (at_ != end_ && isDigit(*at_)) {
+                ++at_;
+            }
+        }
+        if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
+            whole = false;
+            ++at_;
+            if (!take('+')) {
+                take('-');
+            }
+            if (at_ == end_ || !isDigit(*at_)) {
+                return fail(JSONError::Kind::malformed);
+            }
+            while (at_ != end_ && isDigit(*at_)) {
+                ++at_;
+            }
+        }
+        if (whole) {
+            // A whole number keeps its exact value when a 64-bit integer holds it.
+            if (*start == '-') {
+                std::int64_t value = 0;
+                if (auto [end, error] = std::from_chars(start, at_, value);
+                    error == std::errc() && end == at_) {
+                    out = JSONValue(JSONNumber(value));
+                    return true;
+                }
+            } else {
+                std::uint64_t value = 0;
+                if (auto [end, error] = std::from_chars(start, at_, value);
+                    error == std::errc() && end == at_) {
+                    out = JSONValue(JSONNumber(value));
+                    return true;
+                }
+            }
+        }
+        double value = 0;
+        auto [end, error] = std::from_chars(start, at_, value);
+        if (error == std::errc::result_out_of_range) {
+            if (overflows(start, at_)) {
+                at_ = start;
+                return fail(JSONError::Kind::numberOutOfRange);
+            }
+            value = *start == '-' ? -0.0 : 0.0;  // too small for a double: as near to it as one gets
+        } else if (error != std::errc() || end != at_ || !std::isfinite(value)) {
+            at_ = start;
+            return fail(JSONError::Kind::numberOutOfRange);
+        }
+        out = JSONValue(JSONNumber(value));
+        return true;
+    }
+
+    // Whether a number the float conversion could not hold is too large rather than too small: the
+    // power of ten of its first significant digit, exponent included, is positive.
+    static bool overflows(const char* at, const char* end) {
+        if (*at == '-') {
+            ++at;
+        }
+        const char* digits = at;
+        while (at != end && isDigit(*at)) {
+            ++at;
+        }
+        const std::string_view integer(digits, static_cast<std::size_t>(at - digits));
+        std::int64_t power = 0;
+        if (const auto first = integer.find_first_not_of('0'); first != std::string_view::npos) {
+            power = static_cast<std::int64_t>(integer.size() - first) - 1;
+        } else {
+            power = -1;
+            if (take(at, end, '.')) {
+                for (; at != end && *at == '0'; ++at) {
+                    --power;
+                }
+            }
+        }
+        while (at != end && *at != 'e' && *at != 'E') {
+            ++at;
+        }
+        std::int64_t exponent = 0;
+        if (at != end) {
+            ++at;
+            const bool negative = take(at, end, '-');
+            take(at, end, '+');
+            for (; at != end; ++at) {
+                exponent = std::min<std::int64_t>(exponent * 10 + (*at - '0'), 1'000'000'000);
+            }
+            exponent = negative ? -exponent : exponent;
+        }
+        return power + exponent > 0;
+    }
+    static bool take(const char*& at, const char* end, char c) {
+        if (at != end && *at == c) {
+            ++at;
+            return true;
+        }
+        return false;
+    }
+
+    const char* begin_;
+    const char* at_;
+    const char* end_;
+    JSONError error_{JSONError::Kind::malformed, 0};
 };
 
 constexpr double twoTo53 = 9007199254740992.0;
@@ -264,56 +574,54 @@ private:
 
 }  // namespace
 
-std::string_view caseName(JSONError error) {
-    switch (error) {
-        case JSONError::malformed:
+std::string_view caseName(JSONError::Kind kind) {
+    switch (kind) {
+        case JSONError::Kind::malformed:
             return "malformed";
-        case JSONError::invalidUTF8:
+        case JSONError::Kind::invalidUTF8:
             return "invalidUTF8";
-        case JSONError::tooDeep:
+        case JSONError::Kind::tooDeep:
             return "tooDeep";
-        case JSONError::numberOutOfRange:
+        case JSONError::Kind::numberOutOfRange:
             return "numberOutOfRange";
-        case JSONError::notAJSONValue:
+        case JSONError::Kind::notAJSONValue:
             return "notAJSONValue";
-        case JSONError::nonFiniteNumber:
+        case JSONError::Kind::nonFiniteNumber:
+            return "nonFiniteNumber";
+        case JSONError::Kind::tooLarge:
             break;
     }
-    return "nonFiniteNumber";
+    return "tooLarge";
 }
 
-std::string_view message(JSONError error) {
-    switch (error) {
-        case JSONError::malformed:
+std::string_view message(const JSONError& error) {
+    switch (error.kind) {
+        case JSONError::Kind::malformed:
             return "The data is not valid JSON.";
-        case JSONError::invalidUTF8:
+        case JSONError::Kind::invalidUTF8:
             return "The data is not valid UTF-8 text.";
-        case JSONError::tooDeep:
+        case JSONError::Kind::tooDeep:
             return "The JSON data is nested too deeply.";
-        case JSONError::numberOutOfRange:
+        case JSONError::Kind::numberOutOfRange:
             return "The JSON data holds a number too large to read.";
-        case JSONError::notAJSONValue:
+        case JSONError::Kind::notAJSONValue:
             return "Not a JSON value";
-        case JSONError::nonFiniteNumber:
+        case JSONError::Kind::nonFiniteNumber:
             return "The data holds a number that is not finite, which JSON cannot hold.";
+        case JSONError::Kind::tooLarge:
+            break;
     }
-    return "The data is not valid JSON.";
+    return "The data is too large to read.";
 }
 
-std::expected<JSONValue, JSONError> JSONValue::parse(std::string_view text) {
+std::expected<JSONValue, JSONError> JSONValue::parse(std::string_view text, std::size_t maxBytes) {
+    if (text.size() > maxBytes) {
+        return std::unexpected(JSONError::tooLarge);
+    }
     if (!isValidUTF8(text)) {
         return std::unexpected(JSONError::invalidUTF8);
     }
-    TreeBuilder builder;
-    try {
-        if (!Json::sax_parse(text.data(), text.data() + text.size(), &builder, Json::input_format_t::json,
-                             /*strict=*/true, /*ignore_comments=*/false)) {
-            return std::unexpected(builder.error());
-        }
-    } catch (const Json::exception&) {
-        return std::unexpected(JSONError::malformed);
-    }
-    return builder.takeRoot();
+    return Parser(text).run();
 }
 
 std::expected<std::string, JSONError> JSONValue::write(JSONStyle style) const {

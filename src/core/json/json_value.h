@@ -51,19 +51,41 @@ private:
     std::variant<double, std::int64_t, std::uint64_t> repr_ = 0.0;
 };
 
-enum class JSONError : std::uint8_t {
-    malformed,         // the text is not JSON
-    invalidUTF8,       // the text is not UTF-8
-    tooDeep,           // arrays and objects nest deeper than JSONValue::maxDepth
-    numberOutOfRange,  // a number too large for a 64-bit float
-    notAJSONValue,     // a value of no JSON kind
-    nonFiniteNumber,   // writing: the tree holds an infinite or NaN number
+// Why JSON text could not be read, or a tree could not be written.
+struct JSONError {
+    enum class Kind : std::uint8_t {
+        malformed,         // the text is not JSON (a NUL byte anywhere included)
+        invalidUTF8,       // the text is not UTF-8
+        tooDeep,           // arrays and objects nest deeper than JSONValue::maxDepth
+        numberOutOfRange,  // a number too large for a 64-bit float
+        notAJSONValue,     // a value of no JSON kind
+        nonFiniteNumber,   // writing: the tree holds an infinite or NaN number
+        tooLarge,          // more than JSONValue::maxDocumentBytes, refused before reading
+    };
+    // The cases under their own names, so that JSONError::malformed reads as a kind.
+    static constexpr Kind malformed = Kind::malformed;
+    static constexpr Kind invalidUTF8 = Kind::invalidUTF8;
+    static constexpr Kind tooDeep = Kind::tooDeep;
+    static constexpr Kind numberOutOfRange = Kind::numberOutOfRange;
+    static constexpr Kind notAJSONValue = Kind::notAJSONValue;
+    static constexpr Kind nonFiniteNumber = Kind::nonFiniteNumber;
+    static constexpr Kind tooLarge = Kind::tooLarge;
+
+    Kind kind = Kind::malformed;
+    // Reading: the offset of the byte at which the text stopped being readable; 0 when it was
+    // refused whole (too large, not UTF-8) and when writing.
+    std::size_t offset = 0;
+
+    constexpr JSONError(Kind kind = Kind::malformed, std::size_t offset = 0) : kind(kind), offset(offset) {}
+    bool operator==(const JSONError&) const = default;
+    // Compares the kind alone, wherever the text stopped.
+    friend constexpr bool operator==(const JSONError& error, Kind kind) { return error.kind == kind; }
 };
 
 // "malformed", "invalidUTF8"...: the case's own name.
-std::string_view caseName(JSONError error);
+std::string_view caseName(JSONError::Kind kind);
 // One sentence for the person.
-std::string_view message(JSONError error);
+std::string_view message(const JSONError& error);
 
 enum class JSONStyle : std::uint8_t {
     pretty,   // two-space indentation, one member or element per line
@@ -137,9 +159,15 @@ public:
     JSONValue restoring(const UnreadValue& unread, std::span<const std::string> at) const&;
     JSONValue restoring(const UnreadValue& unread, std::span<const std::string> at) &&;
 
+    // Every document and stored value is read only up to this size: no file or value a person makes
+    // comes near it, and the tree of a text this long stays a few tens of megabytes.
+    static constexpr std::size_t maxDocumentBytes = 1'048'576;
+
     // Reads one JSON value from UTF-8 text (a leading byte-order mark is allowed). A member name that
-    // occurs twice keeps its last value.
-    static std::expected<JSONValue, JSONError> parse(std::string_view text);
+    // occurs twice keeps its last value. Text longer than maxBytes is refused before it is read; the
+    // cost of reading is a small constant per byte, refusals included.
+    static std::expected<JSONValue, JSONError> parse(std::string_view text,
+                                                     std::size_t maxBytes = maxDocumentBytes);
     // Writes JSON text with members in sorted key order, "/" unescaped and numbers in a form that reads
     // back as the same value, whatever the process locale. No trailing newline.
     std::expected<std::string, JSONError> write(JSONStyle style = JSONStyle::pretty) const;

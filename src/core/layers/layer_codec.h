@@ -19,7 +19,7 @@ namespace LayerCodec {
 
 inline constexpr int64_t currentVersion = 1;
 // Larger files are refused before any parsing.
-inline constexpr std::size_t maxFileBytes = 16'777'216;
+inline constexpr std::size_t maxFileBytes = JSONValue::maxDocumentBytes;
 inline constexpr std::string_view fileExtension = "orvantalayer";
 
 struct Decoded {

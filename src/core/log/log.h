@@ -26,6 +26,7 @@ inline constexpr std::string_view render = "render";
 inline constexpr std::string_view themes = "themes";
 inline constexpr std::string_view profiles = "profiles";
 inline constexpr std::string_view settings = "settings";
+inline constexpr std::string_view documents = "documents";
 inline constexpr std::string_view shortcuts = "shortcuts";
 inline constexpr std::string_view hotkey = "hotkey";
 inline constexpr std::string_view mouse = "mouse";

@@ -61,7 +61,7 @@ std::optional<AppCandidate> appCandidateFromProfileJSON(const JSONValue& json);
 // state.
 namespace ProfileCodec {
 
-inline constexpr std::size_t maxBytes = 1'048'576;
+inline constexpr std::size_t maxBytes = JSONValue::maxDocumentBytes;
 inline constexpr int maxNameLength = 40;      // characters of a profile name
 inline constexpr int maxAppNameLength = 200;  // characters of an application name
 inline constexpr std::string_view defaultsKey = "profiles.v1";

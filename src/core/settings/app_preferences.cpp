@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/json/document_limits.h"
 #include "core/json/json_object_reader.h"
 
 namespace orvanta {
@@ -87,10 +88,14 @@ CommandShortcuts commandShortcutsFromJSON(const JSONValue& json) {
     const JSONObject* object = json.asObject();
     if (object == nullptr)
         return shortcuts;
+    std::size_t dropped = 0;
     for (const auto& [key, member] : *object) {
         std::optional<AppCommand> command = appCommandFromRawValue(key);
         if (!command) {
-            shortcuts.extras.emplace(key, member);
+            if (shortcuts.extras.size() < DocumentLimits::maxEntries)
+                shortcuts.extras.emplace(key, member);
+            else
+                ++dropped;
         } else if (member.isNull()) {
             shortcuts.assigned.erase(*command);
             shortcuts.chosen.insert(*command);
@@ -101,6 +106,8 @@ CommandShortcuts commandShortcutsFromJSON(const JSONValue& json) {
             shortcuts.unread.insert_or_assign(*command, member);
         }
     }
+    if (dropped > 0)
+        DocumentLimits::logDropped("shortcuts", dropped);
     return shortcuts;
 }
 

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "core/json/document_limits.h"
 #include "core/json/json_object_reader.h"
 
 namespace orvanta {
@@ -43,8 +44,12 @@ std::optional<std::vector<AppRef>> appRefListFromJSON(const JSONValue* member) {
         return std::nullopt;
     std::vector<AppRef> apps;
     std::unordered_set<std::string> seen;
-    for (const JSONValue& element : *array) {
-        auto app = appRefFromJSON(element);
+    for (std::size_t index = 0; index < array->size(); ++index) {
+        if (apps.size() == DocumentLimits::maxEntries) {
+            DocumentLimits::logDropped("applications", array->size() - index);
+            break;
+        }
+        auto app = appRefFromJSON((*array)[index]);
         if (app && seen.insert(app->bundleID).second)
             apps.push_back(std::move(*app));
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/json/document_limits.h"
 #include "core/json/json_object_reader.h"
 
 namespace orvanta {
@@ -23,10 +24,14 @@ DisplayPositions positionsFromJSON(const JSONValue* member) {
     if (object == nullptr)
         return positions;
     for (const auto& [display, entry] : *object) {
+        if (positions.size() == DocumentLimits::maxEntries) {
+            DocumentLimits::logDropped("display positions", object->size() - positions.size());
+            break;
+        }
         auto position = displayPositionFromJSON(entry);
         if (!position)
             return {};
-        positions.emplace(display, *position);
+        positions.emplace_hint(positions.end(), display, *position);
     }
     return positions;
 }

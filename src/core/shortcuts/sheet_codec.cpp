@@ -1,4 +1,5 @@
 #include "core/shortcuts/sheet_codec.h"
+#include "core/json/document_limits.h"
 #include "core/json/json_object_reader.h"
 
 #include <optional>
@@ -56,9 +57,20 @@ std::optional<App> readApp(const JSONValue* value) {
     return app;
 }
 
+// Whether one more entry of a part may be read; past the limit the rest of the part is dropped.
+bool withinLimit(std::size_t read, std::size_t total, std::string_view part) {
+    if (read < DocumentLimits::maxEntries)
+        return true;
+    DocumentLimits::logDropped(part, total - read);
+    return false;
+}
+
 void readRenames(const JSONValue& value, SheetOverrides& sheet) {
     // Members come in ascending name order, so of two spellings of the same keys the later name wins.
+    std::size_t read = 0;
     for (const auto& [key, member] : *value.asObject()) {
+        if (!withinLimit(read++, value.asObject()->size(), renameKey))
+            break;
         std::optional<std::string> keys = member.isString() ? canonicalKeyText(key) : std::nullopt;
         if (keys) {
             sheet.renamed.insert_or_assign(std::move(*keys), SheetOverrides::cleanText(*member.asString()));
@@ -69,7 +81,10 @@ void readRenames(const JSONValue& value, SheetOverrides& sheet) {
 }
 
 void readHides(const JSONValue& value, SheetOverrides& sheet) {
+    std::size_t read = 0;
     for (const JSONValue& element : *value.asArray()) {
+        if (!withinLimit(read++, value.asArray()->size(), hideKey))
+            break;
         std::optional<std::string> keys =
             element.isString() ? canonicalKeyText(*element.asString()) : std::nullopt;
         if (keys) {
@@ -81,7 +96,10 @@ void readHides(const JSONValue& value, SheetOverrides& sheet) {
 }
 
 void readAdditions(const JSONValue& value, SheetOverrides& sheet) {
+    std::size_t read = 0;
     for (const JSONValue& element : *value.asArray()) {
+        if (!withinLimit(read++, value.asArray()->size(), addKey))
+            break;
         if (auto shortcut = addedShortcutFromJSON(element)) {
             sheet.added.push_back(std::move(*shortcut));
         } else {
@@ -100,8 +118,10 @@ std::string_view caseName(SheetError::Kind kind) {
             return "notJSON";
         case SheetError::Kind::missingApp:
             return "missingApp";
+        case SheetError::Kind::tooLarge:
+            break;
     }
-    return "";
+    return "tooLarge";
 }
 
 JSONValue toJSON(const AddedShortcut& shortcut) {
@@ -149,6 +169,8 @@ std::expected<AddedShortcut, DecodeError> addedShortcutFromJSON(const JSONValue&
 namespace SheetCodec {
 
 std::expected<SheetOverrides, SheetError> decode(std::string_view data) {
+    if (data.size() > maxFileBytes)
+        return std::unexpected(SheetError::tooLarge());
     std::expected<JSONValue, JSONError> root = JSONValue::parse(data);
     if (!root || !root->isObject())
         return std::unexpected(SheetError::notJSON());

@@ -16,6 +16,7 @@ struct SheetError {
         unsupportedVersion,  // "version" is below 1; `version` carries it
         notJSON,             // not JSON, or the top level is not an object
         missingApp,          // no usable "app" object with a plausible "bundleID"
+        tooLarge,            // more than SheetCodec::maxFileBytes; tested before anything else
     };
     Kind kind = Kind::notJSON;
     int64_t version = 0;
@@ -23,11 +24,12 @@ struct SheetError {
     static SheetError unsupportedVersion(int64_t version) { return {Kind::unsupportedVersion, version}; }
     static SheetError notJSON() { return {Kind::notJSON, 0}; }
     static SheetError missingApp() { return {Kind::missingApp, 0}; }
+    static SheetError tooLarge() { return {Kind::tooLarge, 0}; }
 
     bool operator==(const SheetError&) const = default;
 };
 
-// "unsupportedVersion", "notJSON", "missingApp".
+// "unsupportedVersion", "notJSON", "missingApp", "tooLarge".
 std::string_view caseName(SheetError::Kind kind);
 
 // {"keys": canonical key text, "name": ..., "group": ...} over the entry's extras. Reading needs a
@@ -41,7 +43,7 @@ std::expected<AddedShortcut, DecodeError> addedShortcutFromJSON(const JSONValue&
 namespace SheetCodec {
 
 // Readers of sheet files refuse a larger file before decoding it.
-inline constexpr std::size_t maxFileBytes = 1'048'576;
+inline constexpr std::size_t maxFileBytes = JSONValue::maxDocumentBytes;
 
 // Entries that do not read never fail the file: they go to `unparsed` or `extras`. A higher version
 // is read like version 1 and kept.

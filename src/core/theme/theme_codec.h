@@ -14,7 +14,7 @@ namespace orvanta {
 namespace ThemeCodec {
 
 inline constexpr std::string_view fileExtension = "orvantatheme";
-inline constexpr std::size_t maxFileBytes = 1048576;
+inline constexpr std::size_t maxFileBytes = JSONValue::maxDocumentBytes;
 
 // Larger data is tooLarge, text that is not JSON (malformed, not UTF-8, nested too deeply) or whose
 // top-level value is not an object is notJSON; then the theme reader's refusals.

@@ -2,6 +2,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/json/document_limits.h"
 #include "core/json/json_object_reader.h"
 #include "core/theme/theme.h"
 #include "core/theme/theme_limits.h"
@@ -431,14 +432,22 @@ std::expected<Theme, ThemeError> Theme::fromJSON(const JSONValue& json) {
     if (std::optional<JSONValue> overrides = root.value("overrides")) {
         if (const JSONObject* members = overrides->asObject()) {
             std::size_t position = 0;
+            std::size_t droppedOverrides = 0;
             for (const auto& [key, member] : *members) {
                 const std::optional<KeyID> keyID = keyIDFromName(key);
                 if (position++ >= ThemeLimits::maxOverrides || !keyID || !member.isObject()) {
-                    theme.unknownOverrides.insert_or_assign(key, member);
+                    if (theme.unknownOverrides.size() < DocumentLimits::maxEntries) {
+                        theme.unknownOverrides.insert_or_assign(key, member);
+                    } else {
+                        ++droppedOverrides;
+                    }
                     continue;
                 }
                 ORVANTA_THEME_TRY(override, KeyOverride::read(member, joined("overrides", key), partsUnread));
                 theme.overrides.insert_or_assign(*keyID, std::move(*override));
+            }
+            if (droppedOverrides > 0) {
+                DocumentLimits::logDropped("overrides", droppedOverrides);
             }
         } else {
             root.markUnread("overrides", std::move(*overrides), JSONObject{});

@@ -132,7 +132,7 @@ std::optional<std::string> FileUserDefaults::encode(
 
 std::optional<std::map<std::string, DefaultsValue, std::less<>>> FileUserDefaults::decode(
     std::string_view text) {
-    auto json = JSONValue::parse(text);
+    auto json = JSONValue::parse(text, maxFileBytes);
     if (!json || !json->isObject()) {
         return std::nullopt;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -6,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/json/json_value.h"
 #include "system/defaults/user_defaults.h"
 
 namespace orvanta {
@@ -46,6 +48,10 @@ public:
     const std::filesystem::path& path() const { return path_; }
     // False when changes stay in memory (read only, or a file that could not be moved aside).
     bool writesToFile() const { return writable_; }
+
+    // A domain holds a few stored values, each at most a document's size; a file larger than this is
+    // refused before it is read, like any document.
+    static constexpr std::size_t maxFileBytes = 4 * JSONValue::maxDocumentBytes;
 
     // The file's text for a set of values, and back; decoding fails on anything but that exact form.
     static std::optional<std::string> encode(const std::map<std::string, DefaultsValue, std::less<>>& values);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <limits>
@@ -35,7 +36,7 @@ TEST(JSONValue, RefusesBadText) {
     }
     const struct {
         std::string text;
-        JSONError error;
+        JSONError::Kind error;
     } cases[] = {
         {"", JSONError::malformed},
         {"{", JSONError::malformed},
@@ -59,9 +60,83 @@ TEST(JSONValue, RefusesBadText) {
     for (const auto& c : cases) {
         auto value = JSONValue::parse(c.text);
         ASSERT_FALSE(value) << c.text.substr(0, 40);
-        EXPECT_EQ(value.error(), c.error) << c.text.substr(0, 40);
+        EXPECT_EQ(value.error().kind, c.error) << c.text.substr(0, 40);
     }
     EXPECT_EQ(message(JSONError::notAJSONValue), "Not a JSON value");
+}
+
+TEST(JSONValue, SaysWhereTheTextStoppedBeingJSON) {
+    using namespace std::string_literals;
+    const struct {
+        std::string text;
+        JSONError error;
+    } cases[] = {
+        // A NUL byte ends nothing: what follows it is still part of the text, and the NUL is refused.
+        {"{}\0{\"a\": 1}"s, {JSONError::malformed, 2}},
+        {"{\"a\": \"x\0y\"}"s, {JSONError::malformed, 8}},
+        {"\0"s, {JSONError::malformed, 0}},
+        {"[1, 2, x]", {JSONError::malformed, 7}},
+        {"\n\n\n}", {JSONError::malformed, 3}},
+        {"{\"a\": tru}", {JSONError::malformed, 6}},
+        {"\"\\q\"", {JSONError::malformed, 2}},
+        {"[1e999]", {JSONError::numberOutOfRange, 1}},
+        {"\"\\ud800\\u0041\"", {JSONError::malformed, 13}},
+    };
+    for (const auto& c : cases) {
+        auto value = JSONValue::parse(c.text);
+        ASSERT_FALSE(value) << c.text;
+        EXPECT_EQ(value.error(), c.error) << c.text << " stopped at " << value.error().offset;
+    }
+}
+
+TEST(JSONValue, ReadsNumbersAsTheLibraryDid) {
+    const struct {
+        std::string_view text;
+        JSONNumber number;
+    } cases[] = {
+        {"0", JSONNumber(std::int64_t{0})},
+        {"-0", JSONNumber(std::int64_t{0})},
+        {"-9223372036854775808", JSONNumber(std::numeric_limits<std::int64_t>::min())},
+        {"18446744073709551615", JSONNumber(std::numeric_limits<std::uint64_t>::max())},
+        {"18446744073709551616", JSONNumber(18446744073709551616.0)},
+        {"-9223372036854775809", JSONNumber(-9223372036854775809.0)},
+        {"1.5e3", JSONNumber(1500.0)},
+        {"1E-400", JSONNumber(0.0)},
+        {"0.0000000000000000000000000001e-300", JSONNumber(0.0)},
+        {"4.9e-324", JSONNumber(4.9e-324)},
+        {"1797693134862315708145274237317043567980e269", JSONNumber(1.797693134862315708e308)},
+    };
+    for (const auto& c : cases) {
+        auto value = JSONValue::parse(c.text);
+        ASSERT_TRUE(value) << c.text;
+        ASSERT_TRUE(value->isNumber()) << c.text;
+        EXPECT_EQ(*value->asNumber(), c.number) << c.text;
+        EXPECT_EQ(value->asNumber()->isInteger(), c.number.isInteger()) << c.text;
+    }
+}
+
+// Hostile documents are refused by their size before anything is read, and text under the limit is
+// read in one pass whatever it holds, so neither costs more than a moment.
+TEST(JSONValue, HostileTextIsRefusedQuickly) {
+    const auto seconds = [](const std::string& text) {
+        const auto start = std::chrono::steady_clock::now();
+        auto value = JSONValue::parse(text);
+        EXPECT_FALSE(value);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (std::size_t megabytes : {50, 100}) {
+        std::string lines(megabytes << 20, '\n');
+        lines.back() = '!';
+        EXPECT_LT(seconds(lines), 1.0) << megabytes << " MB";
+        EXPECT_EQ(JSONValue::parse(lines).error(), JSONError::tooLarge);
+    }
+    std::string underTheLimit(JSONValue::maxDocumentBytes, '\n');
+    underTheLimit.back() = '!';
+    EXPECT_LT(seconds(underTheLimit), 1.0);
+    EXPECT_EQ(JSONValue::parse(underTheLimit).error(),
+              (JSONError{JSONError::malformed, JSONValue::maxDocumentBytes - 1}));
+    EXPECT_TRUE(JSONValue::parse(R"({"a": [1, 2]})", 13));
+    EXPECT_EQ(JSONValue::parse(R"({"a": [1, 2]})", 12).error(), JSONError::tooLarge);
 }
 
 TEST(JSONValue, AcceptsTheDeepestAllowedNestingAndALeadingBOM) {
