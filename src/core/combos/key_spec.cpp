@@ -37,18 +37,20 @@ bool isPrintableCharacter(std::string_view grapheme) {
 
 std::optional<KeySignature> parseStep(std::string_view step) {
     auto parts = split(step, '+');
-    if (parts.back().empty())
+    std::string_view last = parts.back();
+    // Every name of a key is short, and a character is one grapheme of a few code points.
+    if (last.empty() || last.size() > maxKeyTextBytes)
         return std::nullopt;
 
     KeyModifiers modifiers;
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
         auto it = modifierNames().find(unicode::lowercased(parts[i]));
-        if (it == modifierNames().end())
+        // A modifier written twice ("cmd+cmd+k", "alt+opt+x") is a slip, not a stronger modifier.
+        if (it == modifierNames().end() || modifiers.contains(it->second))
             return std::nullopt;
         modifiers |= it->second;
     }
 
-    std::string_view last = parts.back();
     std::string lowered = unicode::lowercased(last);
     if (lowered == "plus")
         return KeySignature(modifiers, std::nullopt, "+");
@@ -117,7 +119,7 @@ std::string formatStep(const KeySignature& step) {
 
 std::optional<std::vector<KeySignature>> parse(std::string_view text) {
     // Malformed bytes would otherwise come through as U+FFFD, a character nobody wrote.
-    if (!unicode::isValidUTF8(text))
+    if (text.size() > maxTextBytes || !unicode::isValidUTF8(text))
         return std::nullopt;
     auto pieces = split(text, ' ');
     if (pieces.size() > maxSteps)

@@ -20,7 +20,12 @@ namespace orvanta {
 // Case is ignored when reading; writing gives the canonical form.
 namespace KeySpec {
 
-// One or two steps, or nothing when the text is refused.
+// The key of a step, a name or one grapheme, is at most this many bytes; a whole spec at most
+// maxTextBytes. Longer texts are refused before they are looked at.
+inline constexpr std::size_t maxKeyTextBytes = 64;
+inline constexpr std::size_t maxTextBytes = 256;
+
+// One or two steps, or nothing when the text is refused. A modifier may be written once per step.
 std::optional<std::vector<KeySignature>> parse(std::string_view text);
 std::string format(std::span<const KeySignature> steps);
 // Names physical keys only, so the text identifies a shortcut on every keyboard layout.

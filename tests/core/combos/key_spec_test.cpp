@@ -25,7 +25,7 @@ TEST(KeySpec, CanonicalForm) {
         {"cmd+shift+[KeyK]", "shift+cmd+[KeyK]"},
         {"cmd+[keyk]", "cmd+[KeyK]"},
         {"alt+x", "opt+x"},
-        {"fn+ctrl+alt+opt+cmd+cmd+a", "ctrl+opt+cmd+fn+a"},
+        {"fn+ctrl+alt+cmd+a", "ctrl+opt+cmd+fn+a"},
         {"cmd+plus", "cmd+plus"},
         {"cmd+PLUS", "cmd+plus"},
         {"cmd+k cmd+l", "cmd+k cmd+l"},
@@ -71,11 +71,35 @@ TEST(KeySpec, RefusedTexts) {
         "cmd+ab",
         "command+k",
         "cmd+shift",
-        "cmd+\xff",  // malformed UTF-8
-        "cmd+\xc3",  // truncated sequence
+        "cmd+\xff",   // malformed UTF-8
+        "cmd+\xc3",   // truncated sequence
+        "cmd+cmd+k",  // a modifier written twice
+        "alt+opt+x",
+        "shift+ctrl+SHIFT+a",
     };
     for (auto text : refused)
         EXPECT_FALSE(KeySpec::parse(text)) << text;
+}
+
+TEST(KeySpec, KeysAreBounded) {
+    std::string marked = "e";  // one grapheme however many combining marks it carries
+    for (int i = 0; i < 40; ++i)
+        marked += "\u0301";
+    std::string repeated;
+    for (int i = 0; i < 30000; ++i)
+        repeated += "cmd+";
+    const std::string refused[] = {
+        "cmd+" + marked,
+        "cmd+" + std::string(1 << 20, 'a'),
+        repeated + "k",
+        "cmd+k " + std::string(KeySpec::maxTextBytes, 'x'),
+    };
+    for (const std::string& text : refused)
+        EXPECT_FALSE(KeySpec::parse(text)) << text.substr(0, 40);
+    // The longest characters people type as one key still read.
+    for (std::string_view text :
+         {"cmd+\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466", "opt+\U0001F1E9\U0001F1EA"})
+        EXPECT_TRUE(KeySpec::parse(text)) << text;
 }
 
 TEST(KeySpec, ParsedSteps) {
