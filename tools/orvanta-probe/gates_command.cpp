@@ -12,6 +12,7 @@
 #include "core/json/json_value.h"
 #include "probe_support.h"
 #include "render/gates/gate_failure.h"
+#include "render/gates/gate_report.h"
 #include "render/gates/render_gates.h"
 #include "render_commands.h"
 
@@ -28,53 +29,13 @@ int fail(const std::string& message) {
     return 1;
 }
 
-// A report is one object per line as this command writes it; a whole JSON array of objects, or a single
-// object, reads too.
-std::expected<std::vector<JSONValue>, std::string> reportObjects(const std::string& text) {
-    if (auto whole = JSONValue::parse(text)) {
-        if (const JSONArray* array = whole->asArray()) {
-            return *array;
-        }
-        return std::vector<JSONValue>{*whole};
-    }
-    std::vector<JSONValue> objects;
-    std::size_t start = 0;
-    int lineNumber = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        ++lineNumber;
-        const std::string_view line(text.data() + start, end - start);
-        if (line.find_first_not_of(" \t\r") != std::string_view::npos) {
-            auto json = JSONValue::parse(line);
-            if (!json) {
-                return std::unexpected("line " + std::to_string(lineNumber) + ": " +
-                                       std::string(message(json.error())));
-            }
-            objects.push_back(std::move(*json));
-        }
-        start = end + 1;
-    }
-    return objects;
-}
-
 int decode() {
-    auto objects = reportObjects(probe::readStandardInput());
-    if (!objects) {
-        return fail(objects.error());
+    auto failures = GateReport::decode(probe::readStandardInput());
+    if (!failures) {
+        return fail(failures.error().description);
     }
-    std::vector<std::string> lines;
-    for (const JSONValue& object : *objects) {
-        auto failure = gateFailureFromJSON(object);
-        if (!failure) {
-            return fail(failure.error().description);
-        }
-        lines.push_back(failure->summary());
-    }
-    for (const std::string& line : lines) {
-        std::cout << line << '\n';
+    for (const GateFailure& failure : *failures) {
+        std::cout << failure.summary() << '\n';
     }
     return 0;
 }

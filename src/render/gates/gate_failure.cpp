@@ -46,9 +46,32 @@ JSONValue frameJSON(const GateFailure::Frame& frame) {
     return JSONArray{JSONValue(frame[0]), JSONValue(frame[1]), JSONValue(frame[2]), JSONValue(frame[3])};
 }
 
+// Text from a report, made safe to print: control characters (line breaks and terminal escape
+// sequences among them) are written as \xNN or \u{NN}, and backslashes doubled so the result reads
+// back unambiguously.
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += fmt::format("\\x{:02X}", byte);
+        } else if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            // C1 controls, U+0080 to U+009F, which some terminals obey as well.
+            out += fmt::format("\\u{{{:02X}}}", static_cast<unsigned char>(text[++i]));
+        } else if (byte == '\\') {
+            out += "\\\\";
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 DecodeError mismatch(std::string_view key, std::string_view wanted, const JSONValue& value) {
     return {DecodeError::Kind::typeMismatch, std::string(key),
-            fmt::format("\"{}\" should be {}, not {}", key, wanted, value.compactText())};
+            fmt::format("\"{}\" should be {}, not {}", key, wanted, printable(value.compactText()))};
 }
 
 // In each read a missing member and a null one both mean the field is absent.
@@ -64,15 +87,17 @@ std::expected<std::optional<std::string>, DecodeError> readString(JSONObjectRead
     return *value->asString();
 }
 
-std::expected<std::optional<double>, DecodeError> readNumber(JSONObjectReader& reader, std::string_view key) {
+std::expected<std::optional<double>, DecodeError> readRatio(JSONObjectReader& reader, std::string_view key) {
     const JSONValue* value = reader.present(key);
     if (value == nullptr) {
         return std::nullopt;
     }
-    if (!value->isNumber()) {
-        return std::unexpected(mismatch(key, "a number", *value));
+    // A contrast ratio lies between 1 (the same colour) and 21 (black on white).
+    const JSONNumber* number = value->asNumber();
+    if (number == nullptr || !(number->value() >= 1 && number->value() <= 21)) {
+        return std::unexpected(mismatch(key, "a contrast ratio from 1 to 21", *value));
     }
-    return value->asNumber()->value();
+    return number->value();
 }
 
 std::expected<std::optional<GateFailure::Frame>, DecodeError> readFrame(JSONObjectReader& reader,
@@ -85,11 +110,14 @@ std::expected<std::optional<GateFailure::Frame>, DecodeError> readFrame(JSONObje
     if (array == nullptr || array->size() != 4) {
         return std::unexpected(mismatch(key, "an array of four numbers", *value));
     }
+    // Boards and pages are a few thousand points across; a size is never negative.
+    constexpr double farthest = 1e6;
     GateFailure::Frame frame{};
     for (std::size_t i = 0; i < 4; ++i) {
         const JSONNumber* number = (*array)[i].asNumber();
-        if (number == nullptr) {
-            return std::unexpected(mismatch(key, "an array of four numbers", *value));
+        const double lowest = i < 2 ? -farthest : 0;
+        if (number == nullptr || !(number->value() >= lowest && number->value() <= farthest)) {
+            return std::unexpected(mismatch(key, "a frame of x, y, width and height in points", *value));
         }
         frame[i] = number->value();
     }
@@ -104,8 +132,8 @@ std::expected<std::optional<std::int64_t>, DecodeError> readCount(JSONObjectRead
     }
     const JSONNumber* number = value->asNumber();
     std::optional<std::int64_t> count = number != nullptr ? number->int64() : std::nullopt;
-    if (!count) {
-        return std::unexpected(mismatch(key, "a whole number", *value));
+    if (!count || *count < 0 || *count > GateFailure::maxColours) {
+        return std::unexpected(mismatch(key, "a whole number from 0 to 20", *value));
     }
     return *count;
 }
@@ -133,13 +161,13 @@ std::optional<GateFailure::Gate> gateFromName(std::string_view name) {
 std::string GateFailure::summary() const {
     std::vector<std::string> parts{std::string(rawValue(gate))};
     if (key) {
-        parts.push_back(*key);
+        parts.push_back(printable(*key));
     }
     if (ratio && minimum) {
         parts.push_back(fmt::format("{:.2f}:1 under {:g}:1", *ratio, *minimum));
     }
     if (legend && cap) {
-        parts.push_back(fmt::format("({} on {})", *legend, *cap));
+        parts.push_back(fmt::format("({} on {})", printable(*legend), printable(*cap)));
     }
     if (legendFrame && capFrame) {
         parts.push_back(
@@ -202,14 +230,14 @@ std::expected<GateFailure, DecodeError> gateFailureFromJSON(const JSONValue& jso
     if (!kind) {
         return std::unexpected(
             DecodeError{DecodeError::Kind::dataCorrupted, "gate",
-                        fmt::format("\"{}\" is not a legibility gate", *gate->asString())});
+                        fmt::format("\"{}\" is not a legibility gate", printable(*gate->asString()))});
     }
 
     GateFailure failure;
     failure.gate = *kind;
     auto key = readString(reader, "key");
-    auto ratio = readNumber(reader, "ratio");
-    auto minimum = readNumber(reader, "minimum");
+    auto ratio = readRatio(reader, "ratio");
+    auto minimum = readRatio(reader, "minimum");
     auto legend = readString(reader, "legend");
     auto cap = readString(reader, "cap");
     auto capFrame = readFrame(reader, "capFrame");

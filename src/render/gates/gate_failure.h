@@ -26,6 +26,8 @@ struct GateFailure {
     };
     // x, y, width, height in points, each rounded to hundredths.
     using Frame = std::array<double, 4>;
+    // Colours that each cover more than 5% of a picture: there cannot be more than 20.
+    static constexpr std::int64_t maxColours = 20;
 
     Gate gate = Gate::blank;
     std::optional<std::string> key;
@@ -37,7 +39,8 @@ struct GateFailure {
     std::optional<Frame> legendFrame;
     std::optional<std::int64_t> colours;
 
-    // The line a person reads, such as "contrast KeyA 2.35:1 under 3:1 (#FFFFFF on #D8D8D8)".
+    // The line a person reads, such as "contrast KeyA 2.35:1 under 3:1 (#FFFFFF on #D8D8D8)". Control
+    // characters of the texts are written escaped, so a summary is always one harmless line.
     std::string summary() const;
 
     bool operator==(const GateFailure&) const = default;
@@ -49,7 +52,8 @@ std::optional<GateFailure::Gate> gateFromName(std::string_view name);
 
 // Absent fields are left out rather than written as null.
 JSONValue toJSON(const GateFailure& failure);
-// A null member reads as absent; members the report does not know are ignored.
+// A null member reads as absent; members the report does not know are ignored. Values no gate can
+// produce are refused: ratios outside 1 to 21, negative or over-large counts and frames.
 std::expected<GateFailure, DecodeError> gateFailureFromJSON(const JSONValue& json);
 
 }  // namespace orvanta

@@ -111,10 +111,52 @@ TEST(GateFailure, ReadingRefusesBadValues) {
         R"({"gate":"blank","colours":1.5})",
         R"({"gate":"blank","colours":"1"})",
         R"(["gate","blank"])",
+        // Values no gate produces.
+        R"({"gate":"blank","colours":-1})",
+        R"({"gate":"blank","colours":21})",
+        R"({"gate":"contrast","ratio":-2,"minimum":3})",
+        R"({"gate":"contrast","ratio":0.5,"minimum":3})",
+        R"({"gate":"contrast","ratio":2,"minimum":22})",
+        R"({"gate":"contrast","ratio":1e308,"minimum":3})",
+        R"({"gate":"legendOutside","capFrame":[0,0,1e308,46]})",
+        R"({"gate":"legendOutside","capFrame":[0,0,-46,46]})",
+        R"({"gate":"legendOutside","legendFrame":[-1e7,0,4,4]})",
     };
     for (const char* text : refused) {
         EXPECT_FALSE(gateFailureFromJSON(parsedJSON(text))) << text;
     }
+}
+
+TEST(GateFailure, ValuesAtTheEdgesOfWhatGatesProduceRead) {
+    const char* read[] = {
+        R"({"gate":"blank","colours":0})",
+        R"({"gate":"blank","colours":20})",
+        R"({"gate":"contrast","ratio":1,"minimum":21})",
+        R"({"gate":"legendOutside","capFrame":[-1000,-1000,0,0]})",
+    };
+    for (const char* text : read) {
+        EXPECT_TRUE(gateFailureFromJSON(parsedJSON(text))) << text;
+    }
+}
+
+// A report is outside input: its texts must not be able to forge lines or steer the terminal.
+TEST(GateFailure, SummariesAndRefusalsEscapeControlCharacters) {
+    GateFailure forged = contrastA();
+    forged.key = "KeyA\ncontrast KeyB 9.00:1 under 3:1";
+    forged.legend = "\x1B]0;title\x07#FFF";
+    forged.cap =
+        "#000\xC2\x9B"
+        "31m\\";
+    EXPECT_EQ(forged.summary(),
+              "contrast KeyA\\x0Acontrast KeyB 9.00:1 under 3:1 1.45:1 under 3:1 "
+              "(\\x1B]0;title\\x07#FFF on #000\\u{9B}31m\\\\)");
+    auto refused = gateFailureFromJSON(parsedJSON(R"({"gate":"contrast","ratio":"\u001b[2J"})"));
+    ASSERT_FALSE(refused);
+    // The refusal quotes the value with its control characters escaped too.
+    EXPECT_EQ(refused.error().description.find('\x1B'), std::string::npos);
+    auto unknownGate = gateFailureFromJSON(parsedJSON(R"({"gate":"\u001b[2J"})"));
+    ASSERT_FALSE(unknownGate);
+    EXPECT_EQ(unknownGate.error().description, "\"\\x1B[2J\" is not a legibility gate");
 }
 
 TEST(GateFailure, Summaries) {
