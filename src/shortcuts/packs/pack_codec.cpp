@@ -1,9 +1,9 @@
 #include "shortcuts/packs/pack_codec.h"
 
-#include <set>
 #include <utility>
 
 #include "core/combos/key_spec.h"
+#include "core/json/json_object_reader.h"
 
 namespace orvanta::PackCodec {
 namespace {
@@ -11,70 +11,38 @@ namespace {
 template <class T>
 using Read = std::expected<T, PackError>;
 
-// One object being read: remembers every key looked up, whatever was found there, so that only the
-// members never asked for become extras.
-class ObjectReading {
-public:
-    ObjectReading(const JSONObject& object, std::string path) : object_(object), path_(std::move(path)) {}
+Read<std::string> requiredString(JSONObjectReader& reader, std::string_view key) {
+    const std::string* text = reader.text(key);
+    if (text == nullptr)
+        return std::unexpected(PackError::missingField(reader.pathOf(key)));
+    return *text;
+}
 
-    std::string pathOf(std::string_view key) const {
-        return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+Read<const JSONArray*> requiredArray(JSONObjectReader& reader, std::string_view key) {
+    const JSONValue* value = reader.member(key);
+    if (value == nullptr || !value->isArray())
+        return std::unexpected(PackError::missingField(reader.pathOf(key)));
+    return value->asArray();
+}
+
+Read<std::vector<std::string>> requiredStrings(JSONObjectReader& reader, std::string_view key) {
+    auto array = requiredArray(reader, key);
+    if (!array)
+        return std::unexpected(array.error());
+    std::vector<std::string> strings;
+    strings.reserve((*array)->size());
+    for (std::size_t i = 0; i < (*array)->size(); ++i) {
+        const JSONValue& element = (**array)[i];
+        if (!element.isString())
+            return std::unexpected(
+                PackError::missingField(reader.pathOf(key) + "[" + std::to_string(i) + "]"));
+        strings.push_back(*element.asString());
     }
+    return strings;
+}
 
-    const JSONValue* look(std::string_view key) {
-        looked_.emplace(key);
-        auto found = object_.find(key);
-        return found == object_.end() ? nullptr : &found->second;
-    }
-
-    Read<std::string> requiredString(std::string_view key) {
-        const JSONValue* value = look(key);
-        if (value == nullptr || !value->isString())
-            return std::unexpected(PackError::missingField(pathOf(key)));
-        return *value->asString();
-    }
-
-    Read<const JSONArray*> requiredArray(std::string_view key) {
-        const JSONValue* value = look(key);
-        if (value == nullptr || !value->isArray())
-            return std::unexpected(PackError::missingField(pathOf(key)));
-        return value->asArray();
-    }
-
-    Read<std::vector<std::string>> requiredStrings(std::string_view key) {
-        auto array = requiredArray(key);
-        if (!array)
-            return std::unexpected(array.error());
-        std::vector<std::string> strings;
-        strings.reserve((*array)->size());
-        for (std::size_t i = 0; i < (*array)->size(); ++i) {
-            const JSONValue& element = (**array)[i];
-            if (!element.isString())
-                return std::unexpected(PackError::missingField(pathOf(key) + "[" + std::to_string(i) + "]"));
-            strings.push_back(*element.asString());
-        }
-        return strings;
-    }
-
-    bool has(std::string_view key) const { return object_.contains(key); }
-
-    // Taken last, after every known key was looked up.
-    JSONObject extras() const {
-        JSONObject rest;
-        for (const auto& [key, value] : object_)
-            if (!looked_.contains(key))
-                rest.emplace(key, value);
-        return rest;
-    }
-
-private:
-    const JSONObject& object_;
-    std::string path_;
-    std::set<std::string, std::less<>> looked_;
-};
-
-Read<int64_t> packVersion(ObjectReading& reader) {
-    const JSONValue* value = reader.look("version");
+Read<int64_t> packVersion(JSONObjectReader& reader) {
+    const JSONValue* value = reader.member("version");
     const JSONNumber* number = value ? value->asNumber() : nullptr;
     std::optional<int64_t> whole = number ? number->int64() : std::nullopt;
     if (!whole)
@@ -85,41 +53,39 @@ Read<int64_t> packVersion(ObjectReading& reader) {
 }
 
 Read<PackEntry> readEntry(const JSONValue& value, const std::string& path) {
-    const JSONObject* object = value.asObject();
-    if (object == nullptr)
+    if (!value.isObject())
         return std::unexpected(PackError::missingField(path));
-    ObjectReading reader(*object, path);
+    JSONObjectReader reader(value, path);
     PackEntry entry;
-    auto name = reader.requiredString("name");
+    auto name = requiredString(reader, "name");
     if (!name)
         return std::unexpected(name.error());
     entry.name = std::move(*name);
-    auto keysText = reader.requiredString("keys");
+    auto keysText = requiredString(reader, "keys");
     if (!keysText)
         return std::unexpected(keysText.error());
     auto keys = KeySpec::parse(*keysText);
     if (!keys)
         return std::unexpected(PackError::badKeys(entry.name, *keysText));
     entry.keys = std::move(*keys);
-    if (const JSONValue* command = reader.look("command"); command && command->isString())
+    if (const JSONValue* command = reader.member("command"); command && command->isString())
         entry.command = *command->asString();
-    if (const JSONValue* alias = reader.look("alias"); alias && alias->isBool())
+    if (const JSONValue* alias = reader.member("alias"); alias && alias->isBool())
         entry.isAlias = *alias->asBool();
     entry.extras = reader.extras();
     return entry;
 }
 
 Read<PackGroup> readGroup(const JSONValue& value, const std::string& path) {
-    const JSONObject* object = value.asObject();
-    if (object == nullptr)
+    if (!value.isObject())
         return std::unexpected(PackError::missingField(path));
-    ObjectReading reader(*object, path);
+    JSONObjectReader reader(value, path);
     PackGroup group;
-    auto name = reader.requiredString("name");
+    auto name = requiredString(reader, "name");
     if (!name)
         return std::unexpected(name.error());
     group.name = std::move(*name);
-    auto shortcuts = reader.requiredArray("shortcuts");
+    auto shortcuts = requiredArray(reader, "shortcuts");
     if (!shortcuts)
         return std::unexpected(shortcuts.error());
     const std::string shortcutsPath = reader.pathOf("shortcuts");
@@ -173,35 +139,35 @@ std::expected<Pack, PackError> decode(std::string_view data) {
     auto parsed = JSONValue::parse(data);
     if (!parsed || !parsed->isObject())
         return std::unexpected(PackError::notJSON());
-    ObjectReading reader(*parsed->asObject(), {});
+    JSONObjectReader reader(*parsed);
     Pack pack;
     auto version = packVersion(reader);
     if (!version)
         return std::unexpected(version.error());
     pack.version = *version;
-    auto app = reader.requiredString("app");
+    auto app = requiredString(reader, "app");
     if (!app)
         return std::unexpected(app.error());
     pack.app = std::move(*app);
-    auto bundleIDs = reader.requiredStrings("bundleIDs");
+    auto bundleIDs = requiredStrings(reader, "bundleIDs");
     if (!bundleIDs)
         return std::unexpected(bundleIDs.error());
     pack.bundleIDs = std::move(*bundleIDs);
-    if (reader.has("bundleIDPrefixes")) {
-        auto prefixes = reader.requiredStrings("bundleIDPrefixes");
+    if (reader.member("bundleIDPrefixes") != nullptr) {
+        auto prefixes = requiredStrings(reader, "bundleIDPrefixes");
         if (!prefixes)
             return std::unexpected(prefixes.error());
         pack.bundleIDPrefixes = std::move(*prefixes);
     }
-    auto source = reader.requiredString("source");
+    auto source = requiredString(reader, "source");
     if (!source)
         return std::unexpected(source.error());
     pack.source = std::move(*source);
-    auto reviewed = reader.requiredString("reviewed");
+    auto reviewed = requiredString(reader, "reviewed");
     if (!reviewed)
         return std::unexpected(reviewed.error());
     pack.reviewed = std::move(*reviewed);
-    auto groups = reader.requiredArray("groups");
+    auto groups = requiredArray(reader, "groups");
     if (!groups)
         return std::unexpected(groups.error());
     for (std::size_t i = 0; i < (*groups)->size(); ++i) {

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/brand.h"
+#include "core/json/json_object_reader.h"
 
 namespace orvanta {
 
@@ -59,10 +60,9 @@ JSONObject AppBundle::info() const {
 }
 
 std::string AppBundle::string(const JSONObject& info, std::string_view key) {
-    auto found = info.find(key);
-    if (found == info.end() || !found->second.isString())
-        return {};
-    return *found->second.asString();
+    JSONObjectReader reader(info);
+    const std::string* text = reader.text(key);
+    return text ? *text : std::string();
 }
 
 }  // namespace orvanta
