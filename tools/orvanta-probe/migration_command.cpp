@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "commands.h"
-#include "core/json/json_object_reader.h"
 #include "core/json/json_value.h"
 #include "core/migration/codename_migration.h"
+#include "migration_input.h"
 #include "probe_support.h"
 
 namespace {
@@ -53,60 +53,11 @@ int runMigration(int argc, char** argv) {
         return 1;
     }
     const std::string input = orvanta::probe::readStandardInput();
-    const auto value = JSONValue::parse(input);
-    if (!value)
-        return refuse("malformed");
-    if (!value->isObject())
-        return refuse("notAnObject");
-    orvanta::JSONObjectReader reader(*value);
-
-    // Of several faults the one under the first member name in sorted order is reported.
-    std::optional<std::string> bad;
-    auto fault = [&bad](std::string_view name) {
-        if (!bad || name < *bad)
-            bad = std::string(name);
-    };
-    auto truth = [&](std::string_view name, bool& into) {
-        if (const JSONValue* member = reader.member(name)) {
-            if (auto given = member->asBool())
-                into = *given;
-            else
-                fault(name);
-        }
-    };
-    std::set<std::string> oldKeys;
-    if (const JSONValue* member = reader.member("oldKeys")) {
-        const JSONArray* keys = member->asArray();
-        if (keys == nullptr)
-            fault("oldKeys");
-        for (const JSONValue& key : keys ? *keys : JSONArray{}) {
-            if (const std::string* text = key.asString())
-                oldKeys.insert(*text);
-            else
-                fault("oldKeys");
-        }
-    }
-    std::int64_t failedFolderAttempts = 0;
-    if (const JSONValue* member = reader.member("failedFolderAttempts")) {
-        const auto* number = member->asNumber();
-        if (auto whole = number ? number->int64() : std::nullopt)
-            failedFolderAttempts = *whole;
-        else
-            fault("failedFolderAttempts");
-    }
-    bool done = false;
-    bool oldFolderExists = false;
-    bool newFolderExists = false;
-    truth("done", done);
-    truth("oldFolderExists", oldFolderExists);
-    truth("newFolderExists", newFolderExists);
-    const JSONObject unknown = reader.extras();
-    if (!unknown.empty() && (!bad || unknown.begin()->first < *bad))
-        return refuse("unknownMember", unknown.begin()->first);
-    if (bad)
-        return refuse("badMember", *bad);
-
-    const auto plan = CM::plan(oldKeys, done, failedFolderAttempts, oldFolderExists, newFolderExists);
+    const auto situation = orvanta::probe::readMigrationSituation(input);
+    if (!situation)
+        return refuse(situation.error().why, situation.error().member);
+    const auto plan = CM::plan(situation->oldKeys, situation->done, situation->failedFolderAttempts,
+                               situation->oldFolderExists, situation->newFolderExists);
     const JSONValue answer = plan ? planJSON(*plan) : JSONValue();
     std::puts(answer.write(orvanta::JSONStyle::compact).value_or("null").c_str());
     return 0;

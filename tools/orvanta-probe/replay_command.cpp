@@ -11,13 +11,13 @@
 
 #include "commands.h"
 #include "core/faces/face_state.h"
-#include "core/json/json_object_reader.h"
 #include "core/keys/key_event.h"
 #include "core/keys/key_state.h"
 #include "core/legends/legend_set.h"
 #include "core/pill/pill_classifier.h"
 #include "core/pill/pill_model.h"
 #include "core/pill/pill_repeats.h"
+#include "replay_input.h"
 
 namespace {
 
@@ -33,60 +33,6 @@ public:
     KeySet down;
     bool isDown(KeyID key) const override { return down.contains(key); }
 };
-
-std::optional<uint64_t> number(const JSONValue& value) {
-    const JSONNumber* number = value.asNumber();
-    return number && number->isInteger() ? number->uint64() : std::nullopt;
-}
-
-std::optional<KeyEvent> parseEvent(const JSONValue& event, uint64_t stamp) {
-    const JSONObject* members = event.asObject();
-    if (members == nullptr || members->size() != 1)
-        return std::nullopt;
-    const auto& [kind, body] = *members->begin();
-    if (!body.isObject())
-        return std::nullopt;
-    JSONObjectReader reader(body);
-    auto keyName = [&]() -> std::optional<std::string> {
-        const std::string* text = reader.text("key");
-        return text ? std::optional<std::string>(*text) : std::nullopt;
-    };
-    auto flags = [&]() -> std::optional<uint64_t> {
-        const JSONValue* member = reader.member("flags");
-        return member == nullptr ? std::optional<uint64_t>(0) : number(*member);
-    };
-    auto truth = [&](const char* name) { return reader.truth(name).value_or(false); };
-    if (kind == "keyDown" || kind == "keyUp") {
-        auto name = keyName();
-        auto key = name ? keyIDFromName(*name) : std::nullopt;
-        auto bits = flags();
-        if (!key || !bits)
-            return std::nullopt;
-        if (kind == "keyDown")
-            return KeyDown{*key, truth("isRepeat"), *bits, stamp};
-        return KeyUp{*key, *bits, stamp};
-    }
-    if (kind == "flagsChanged") {
-        auto bits = flags();
-        if (!bits)
-            return std::nullopt;
-        std::optional<KeyID> key;
-        if (auto name = keyName()) {
-            key = keyIDFromName(*name);
-            if (!key)
-                return std::nullopt;
-        }
-        return FlagsChanged{key, *bits, stamp};
-    }
-    if (kind == "media") {
-        auto name = keyName();
-        auto key = name ? mediaKeyFromCaseName(*name) : std::nullopt;
-        if (!key)
-            return std::nullopt;
-        return MediaKeyEvent{*key, truth("isDown"), stamp};
-    }
-    return std::nullopt;
-}
 
 json deadline(std::optional<double> next) {
     return next ? json(*next) : json(nullptr);
@@ -206,37 +152,20 @@ int runReplay(int argc, char**) {
     for (int number = 1; std::getline(std::cin, line); ++number) {
         if (line.find_first_not_of(" \t\r") == std::string::npos)
             continue;
-        const auto parsed = JSONValue::parse(line);
-        auto fail = [&](const char* why) {
-            std::fprintf(stderr, "orvanta-probe: line %d: %s\n", number, why);
+        auto fail = [&](const std::string& why) {
+            std::fprintf(stderr, "orvanta-probe: line %d: %s\n", number, why.c_str());
             std::puts(json({{"error", why}}).dump().c_str());
             status = 1;
         };
-        if (!parsed || !parsed->isObject()) {
-            fail("not a JSON object");
+        auto read = probe::readReplayLine(line);
+        if (!read) {
+            fail(read.error());
             continue;
         }
-        JSONObjectReader input(*parsed);
-        const std::optional<double> t = input.finiteNumber("t");
-        if (!t || *t < 0) {
-            fail("missing or bad \"t\"");
-            continue;
-        }
-        const double now = *t;
-        live.down.clear();
-        if (const JSONValue* down = input.member("down"); down && down->isArray()) {
-            for (const JSONValue& name : *down->asArray())
-                if (name.isString())
-                    if (auto key = keyIDFromName(*name.asString()))
-                        live.down.insert(*key);
-        }
+        const double now = read->t;
+        live.down = read->down;
 
-        if (const JSONValue* event = input.member("event")) {
-            auto decoded = parseEvent(*event, static_cast<uint64_t>(std::llround(now * 1e9)));
-            if (!decoded) {
-                fail("bad \"event\"");
-                continue;
-            }
+        if (const std::optional<KeyEvent>& decoded = read->event) {
             keyState.apply(*decoded, now);
             const KeySet& held = keyState.snapshot().pressed;
             faceState.apply(*decoded, held, noLatches, now);
@@ -248,15 +177,12 @@ int runReplay(int argc, char**) {
                 true, repeated, notInTextField, std::nullopt, noChord, noCompose);
             if (classified)
                 pill.apply(std::move(*classified), now);
-        } else if (input.truth("tick").has_value()) {
+        } else {
             // A sweep that drops keys whose releases were missed changes what the face sees as held.
             if (keyState.tick(now, live))
                 faceState.latchesChanged(noLatches, keyState.snapshot().pressed, now);
             faceState.tick(now);
             pill.tick(now);
-        } else {
-            fail("neither \"event\" nor \"tick\"");
-            continue;
         }
         json out = {
             {"keyState", keyStateJSON(keyState)}, {"face", faceJSON(faceState)}, {"pill", pillJSON(pill)}};

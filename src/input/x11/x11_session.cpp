@@ -115,20 +115,11 @@ XkbRulesNames readRulesNames(xcb_connection_t* connection, uint32_t rootWindow) 
         nullptr);
     if (property == nullptr)
         return names;
-    // Five NUL-terminated strings in a row.
-    std::vector<std::string> parts;
     const char* text = static_cast<const char*>(xcb_get_property_value(property));
     const std::size_t count =
         property->format == 8 ? static_cast<std::size_t>(xcb_get_property_value_length(property)) : 0;
-    std::size_t at = 0;
-    while (at < count && parts.size() < 5) {
-        const std::size_t length = strnlen(text + at, count - at);
-        parts.emplace_back(text + at, length);
-        at += length + 1;
-    }
+    names = rulesNamesFromProperty(std::string_view(text, count));
     std::free(property);
-    parts.resize(5);
-    names = {parts[0], parts[1], parts[2], parts[3], parts[4]};
     return names;
 }
 
@@ -152,6 +143,19 @@ std::optional<ModifierMap> readModifierMap(xcb_connection_t* connection) {
                 map.bitOf[code] = static_cast<uint16_t>(1u << modifier);
     std::free(reply);
     return map;
+}
+
+XkbRulesNames rulesNamesFromProperty(std::string_view value) {
+    // Five NUL-terminated strings in a row; the last NUL may be missing.
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at < value.size() && parts.size() < 5) {
+        const std::size_t end = std::min(value.find('\0', at), value.size());
+        parts.emplace_back(value.substr(at, end - at));
+        at = end + 1;
+    }
+    parts.resize(5);
+    return {parts[0], parts[1], parts[2], parts[3], parts[4]};
 }
 
 PhysicalStandard currentPhysicalStandard(xcb_connection_t* connection, uint32_t rootWindow) {

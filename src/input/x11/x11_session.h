@@ -47,6 +47,8 @@ struct XkbRulesNames {
 
 XkbRulesNames readRulesNames(Display* display);
 XkbRulesNames readRulesNames(xcb_connection_t* connection, uint32_t rootWindow);
+// The names from the property's value: five NUL-terminated texts in a row, any of them missing.
+XkbRulesNames rulesNamesFromProperty(std::string_view value);
 
 // The modifier bits of the server's modifier map, per X keycode (0 for a key that sets none); nothing
 // when the server does not answer. One round trip.
