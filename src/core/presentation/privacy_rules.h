@@ -1,0 +1,57 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/combos/combo.h"
+#include "core/keys/key_id.h"
+#include "core/keys/key_set.h"
+#include "core/pill/pill_status.h"
+#include "core/presentation/typing_visibility.h"
+#include "core/settings/app_ref.h"
+#include "core/settings/presentation_settings.h"
+
+namespace orvanta {
+
+// How much of what is typed may be shown now: nothing while paused, no typed characters while typing is
+// hidden, dots in their place while it is dotted, and the status line the pill shows meanwhile.
+struct PrivacyState {
+    bool paused = false;
+    TypingVisibility typing = TypingVisibility::shown;
+    std::optional<PillStatus> status;
+
+    // Not paused, typing shown, no status: where every holder of a state starts.
+    static PrivacyState open() { return {}; }
+
+    bool operator==(const PrivacyState&) const = default;
+};
+
+// The pure rules behind PrivacyState; the privacy controller feeds them the live situation.
+namespace PrivacyRules {
+
+// First matching situation wins: paused, secure input (named by its holder when there is one), a listed
+// application in front, and otherwise the person's choice of dotted letters. `front` is none when there is
+// no front application to report (or it is this program).
+PrivacyState state(bool paused, bool secureInput, const std::optional<std::string>& secureInputHolder,
+                   const std::optional<AppRef>& front, const PrivacySettings& settings);
+
+// A key types a character by itself: character keys and the keypad but its Enter and Clear.
+bool typesAlone(KeyID key);
+// The press of `key` types a character with `held` down: it types alone and no Command, Control or Fn
+// key is held. Shift and Option only change which character it is.
+bool isTyping(KeyID key, const KeySet& held);
+// The combination types a character: its key types alone and its modifiers hold none of Command,
+// Control and Fn.
+bool isTyping(const Combo& combo);
+
+// The pressed keys the board may light: none while paused; while typing is dotted or hidden, the pressed
+// keys less the typed keys still down; while it is shown, the pressed keys less those that went down while
+// it was not, so such a key stays dark until it is released.
+KeySet boardKeys(const KeySet& pressed, const KeySet& typedDown, const KeySet& hiddenAtDown,
+                 const PrivacyState& state);
+
+// Every user-perceived character but the space becomes "•", so word lengths stay visible.
+std::string dotted(std::string_view text);
+
+}  // namespace PrivacyRules
+}  // namespace orvanta

@@ -1,0 +1,151 @@
+#include "core/presentation/privacy_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace orvanta {
+namespace {
+
+using PrivacyRules::boardKeys;
+using PrivacyRules::dotted;
+using PrivacyRules::isTyping;
+
+PrivacySettings listing(std::vector<AppRef> apps, bool hideLetters = false) {
+    PrivacySettings settings;
+    settings.hiddenApps = std::move(apps);
+    settings.hideLetters = hideLetters;
+    return settings;
+}
+
+TEST(PrivacyRules, StateFirstMatchingSituationWins) {
+    const AppRef vault("com.example.vault", "Vault");
+    const AppRef editor("org.example.editor", "Editor");
+    const struct {
+        const char* name;
+        bool paused, secure;
+        std::optional<std::string> holder;
+        std::optional<AppRef> front;
+        PrivacySettings settings;
+        PrivacyState expected;
+    } cases[] = {
+        {"paused beats secure input",
+         true,
+         true,
+         "Terminal",
+         vault,
+         listing({vault}, true),
+         {true, TypingVisibility::hidden, PillStatus::paused()}},
+        {"secure input names its holder",
+         false,
+         true,
+         "Terminal",
+         vault,
+         listing({vault}),
+         {false, TypingVisibility::hidden, PillStatus::secureInputIn("Terminal")}},
+        {"secure input with an empty holder",
+         false,
+         true,
+         "",
+         std::nullopt,
+         listing({}),
+         {false, TypingVisibility::hidden, PillStatus::secureInput()}},
+        {"secure input without a holder",
+         false,
+         true,
+         std::nullopt,
+         std::nullopt,
+         listing({}),
+         {false, TypingVisibility::hidden, PillStatus::secureInput()}},
+        {"listed app hides even with dotted letters",
+         false,
+         false,
+         std::nullopt,
+         vault,
+         listing({vault}, true),
+         {false, TypingVisibility::hidden, PillStatus::hiddenIn("Vault")}},
+        {"listed app without a front name takes the listed name",
+         false,
+         false,
+         std::nullopt,
+         AppRef("com.example.vault", ""),
+         listing({AppRef("com.example.vault", "Listed Vault")}),
+         {false, TypingVisibility::hidden, PillStatus::hiddenIn("Listed Vault")}},
+        {"unlisted app with dotted letters",
+         false,
+         false,
+         std::nullopt,
+         editor,
+         listing({vault}, true),
+         {false, TypingVisibility::dots, std::nullopt}},
+        {"no front app: only the letters choice", false, false, std::nullopt, std::nullopt, listing({vault}),
+         PrivacyState::open()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PrivacyRules::state(c.paused, c.secure, c.holder, c.front, c.settings), c.expected)
+            << c.name;
+
+    auto nameless = PrivacyRules::state(false, false, std::nullopt, AppRef("com.example.vault", ""),
+                                        listing({AppRef("com.example.vault", "")}));
+    ASSERT_TRUE(nameless.status);
+    EXPECT_EQ(nameless.status->text(), "Typing hidden");
+}
+
+TEST(PrivacyRules, WhatCountsAsTyping) {
+    const KeySet none;
+    const struct {
+        KeyID key;
+        KeySet held;
+        bool typing;
+    } presses[] = {
+        {KeyID::keyA, none, true},
+        {KeyID::keyA, {KeyID::shiftLeft}, true},
+        {KeyID::keyA, {KeyID::altRight}, true},
+        {KeyID::keyA, {KeyID::metaLeft}, false},
+        {KeyID::keyA, {KeyID::controlRight}, false},
+        {KeyID::keyA, {KeyID::fn}, false},
+        {KeyID::space, none, true},
+        {KeyID::numpad1, none, true},
+        {KeyID::numpadEnter, none, false},
+        {KeyID::numpadClear, none, false},
+        {KeyID::tab, none, false},
+        {KeyID::backspace, none, false},
+        {KeyID::enter, none, false},
+        {KeyID::escape, none, false},
+        {KeyID::arrowLeft, none, false},
+        {KeyID::shiftLeft, none, false},
+    };
+    for (const auto& p : presses)
+        EXPECT_EQ(isTyping(p.key, p.held), p.typing) << rawValue(p.key);
+
+    EXPECT_TRUE(isTyping(Combo(KeyModifiers::shift, KeyID::keyA)));
+    EXPECT_TRUE(isTyping(Combo(KeyModifiers::option.inserting(KeyModifiers::shift), KeyID::keyA)));
+    EXPECT_FALSE(isTyping(Combo(KeyModifiers::command, KeyID::keyA)));
+    EXPECT_FALSE(isTyping(Combo(KeyModifiers::control, KeyID::keyA)));
+    EXPECT_FALSE(isTyping(Combo(KeyModifiers::function, KeyID::keyA)));
+    EXPECT_FALSE(isTyping(Combo(KeyModifiers{}, KeyID::f5)));
+}
+
+TEST(PrivacyRules, BoardKeysFollowTheTwoRecords) {
+    const KeySet pressed{KeyID::keyA, KeyID::keyB, KeyID::shiftLeft};
+    const KeySet typed{KeyID::keyA, KeyID::keyB};
+    const KeySet hiddenAtDown{KeyID::keyB};
+    const PrivacyState shown = PrivacyState::open();
+    const PrivacyState dots{false, TypingVisibility::dots, std::nullopt};
+    const PrivacyState hidden{false, TypingVisibility::hidden, std::nullopt};
+    const PrivacyState paused{true, TypingVisibility::hidden, PillStatus::paused()};
+
+    EXPECT_EQ(boardKeys(pressed, typed, {}, shown), pressed);
+    EXPECT_EQ(boardKeys(pressed, typed, hiddenAtDown, shown), (KeySet{KeyID::keyA, KeyID::shiftLeft}));
+    EXPECT_EQ(boardKeys(pressed, typed, hiddenAtDown, dots), KeySet{KeyID::shiftLeft});
+    EXPECT_EQ(boardKeys(pressed, typed, {}, hidden), KeySet{KeyID::shiftLeft});
+    EXPECT_TRUE(boardKeys(pressed, typed, hiddenAtDown, paused).empty());
+}
+
+TEST(PrivacyRules, DotsKeepSpacesAndCountCharactersAsSeen) {
+    EXPECT_EQ(dotted("ab c"), "\u2022\u2022 \u2022");
+    EXPECT_EQ(dotted(""), "");
+    EXPECT_EQ(dotted("e\u0301"), "\u2022");  // a letter with a combining accent is one character
+    EXPECT_EQ(dotted("\U0001F44D\U0001F3FD x"), "\u2022 \u2022");
+}
+
+}  // namespace
+}  // namespace orvanta
