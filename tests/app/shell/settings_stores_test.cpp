@@ -13,8 +13,8 @@
 namespace orvanta {
 namespace {
 
-using testing::ScopedRecordingLog;
 using testing::MemoryUserDefaults;
+using testing::ScopedRecordingLog;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 

@@ -1,0 +1,291 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "app/overlay/coordinator_services.h"
+#include "app/overlay/overlay_surfaces.h"
+#include "app/shell/settings_store.h"
+#include "core/faces/face_state.h"
+#include "core/keys/fn_triple_tap.h"
+#include "core/keys/key_state.h"
+#include "core/layers/layer_gate.h"
+#include "core/pill/pill_classifier.h"
+#include "core/pill/pill_model.h"
+#include "core/pill/pill_repeats.h"
+#include "core/presentation/privacy_rules.h"
+#include "system/scheduling/one_shot_scheduler.h"
+
+namespace orvanta {
+
+// A look picked through the overlay's selections: a theme id or a mode.
+struct LookPick {
+    struct ThemePick {
+        std::string id;
+        bool operator==(const ThemePick&) const = default;
+    };
+    struct ModePick {
+        OverlayMode mode;
+        bool operator==(const ModePick&) const = default;
+    };
+    std::variant<ThemePick, ModePick> value;
+
+    static LookPick theme(std::string id) { return {ThemePick{std::move(id)}}; }
+    static LookPick mode(OverlayMode mode) { return {ModePick{mode}}; }
+    bool operator==(const LookPick&) const = default;
+};
+
+// One of the three size choices of the menus.
+struct OverlaySize {
+    const char* title;
+    double unit;       // the board's key unit in points
+    double pillScale;  // the pill's scale
+};
+
+// What the coordinator is made with; every closure is asked on the main thread.
+struct CoordinatorParts {
+    std::shared_ptr<BoardSurface> surface;
+    SettingsStore* settings = nullptr;
+    OneShotScheduler* scheduler = nullptr;
+    DrawingTransactions* transactions = nullptr;
+    // Now in seconds; every time handed to a state machine comes from it.
+    std::function<double()> clock;
+    // Whether the system reports the key down at this moment; the sweep of lost releases asks it.
+    std::function<bool(KeyID)> isKeyDown;
+    std::function<LegendSet()> legendsProvider;
+    std::function<PhysicalStandard()> standardProvider;
+    bool isLaptop = false;
+    std::function<bool()> capsLockOn;
+    // Nanoseconds of the uptime clock, the clock of key-event time stamps.
+    std::function<uint64_t()> uptimeNs;
+    std::function<bool()> secureInputOn;
+    // A theme by id: the theme library's, else the built-in catalogue's.
+    std::function<std::optional<Theme>(const std::string&)> resolveTheme;
+    std::weak_ptr<VisibilityPolicy> visibilityPolicy;
+};
+
+// The one owner of the overlay's state. Every key event, board click and pointer press becomes board and
+// pill state here, under one timer, with all the drawing of one key event in one transaction. Main thread
+// only; the application shell makes exactly one.
+class Coordinator final {
+public:
+    static constexpr double holdDelay = 0.4;
+    static constexpr double sweepAfter = 1.5;
+    static constexpr double fnTripleTapWindow = 0.6;
+    static constexpr double noticeSeconds = 3;
+    // Modifiers of a combination that may start a two-step shortcut: command, control, function.
+    static constexpr KeyModifiers chordStarters{1 | 8 | 16};
+    static const std::array<OverlaySize, 3>& sizes();
+
+    explicit Coordinator(CoordinatorParts parts);
+    ~Coordinator();
+    Coordinator(const Coordinator&) = delete;
+    Coordinator& operator=(const Coordinator&) = delete;
+
+    // Wiring, each once.
+    void attach(std::shared_ptr<PillSurface> pill, std::shared_ptr<ShortcutBook> book,
+                std::function<bool()> textInputFocused, std::function<TopRowMode()> topRow);
+    void attach(std::shared_ptr<ShortcutBook> book);
+    void attach(std::shared_ptr<LayerController> layers);
+    void attach(std::shared_ptr<KeySoundSink> sounds);
+    void attach(OverlayTimings* timings) { timings_ = timings; }
+
+    // Input.
+    void handle(const KeyEvent& event);
+    // A key typed by clicking the board; `flags` is the raw flag mask of its synthetic key-down.
+    void clicked(KeyID key, uint64_t flags, bool isRepeat);
+    void pointerPressed();
+    void resetKeys();
+    void tapReenabled() { resetKeys(); }
+    // A pointer click to caption on the pill, as its pill entry.
+    void mouseClicked(const PillInput& click);
+    void latchesChanged(const KeySet& latched);
+    void shortcutsChanged();
+    void layerRan(const Layer& layer, KeyID key);
+    void showNotice(const std::string& text);
+    void recordCPUSample();
+
+    // Visibility, privacy and pause.
+    bool isVisible() const { return shown(); }
+    void toggleVisible();
+    void showIfHidden();
+    void setVisibilityPolicy(std::weak_ptr<VisibilityPolicy> policy);
+    void visibilityPolicyChanged();
+    void set(const PrivacyState& privacy);
+    void permissionChanged(bool trusted);
+
+    // Configuration and selections.
+    void reloadSettings();
+    void select(const std::string& themeID);
+    void select(OverlayMode mode);
+    void selectUnit(double unit);
+    void selectSize(int index);
+    void select(std::optional<KeyboardModel> model);
+    void select(StandardChoice standard);
+    void select(const PillSettings& pill);
+    void select(const CheatsheetSettings& cheatsheets);
+    void themesChanged();
+    void inputSourceChanged();
+    void boardFrameChanged(const ScreenRect& frame);
+
+    // Temporary theme, temporary layer and preview.
+    void setTemporaryTheme(const std::optional<Theme>& theme);
+    void setTemporaryLayer(const std::optional<Layer>& layer);
+    void preview(const std::optional<Combo>& combo);
+
+    // Reading.
+    const KeySet& pressedKeys() const { return keyState_.snapshot().pressed; }
+    const PrivacyState& privacy() const { return privacy_; }
+    const KeySet& latches() const { return latches_; }
+    LayerTapReport layerTapReport() const;
+    const BoardFace& face() const { return faceState_.face(); }
+    bool shows(KeyID key) const;
+    KeyStateSnapshot privacyFiltered(const KeyStateSnapshot& snapshot) const;
+    bool pillActive() const;
+    bool showsBoard() const;
+    const OverlaySettings& settings() const { return store_.value(); }
+    OverlayMode mode() const { return store_.value().mode; }
+    const Theme& currentTheme() const { return theme_; }
+    const std::string& currentThemeID() const { return theme_.id; }
+    const Theme& savedTheme() const { return announcedTheme_; }
+    const std::string& savedThemeID() const { return announcedTheme_.id; }
+    const LegendSet& currentLegends() const { return legends_; }
+    const KeyboardGeometry& geometry() const { return geometry_; }
+    bool topRowPrintsMedia() const { return topRowPrintsMedia_; }
+    std::optional<int> boardSizeIndex() const;
+    std::optional<int> selectedSize() const;
+    const std::optional<Theme>& temporaryTheme() const { return temporaryTheme_; }
+    const std::optional<Layer>& temporaryLayer() const { return temporaryLayer_; }
+    const std::optional<Combo>& previewCombo() const { return previewCombo_; }
+    const PillModel& pillModel() const { return pillModel_; }
+
+    static PillTextFace pillTextFace(const Theme& theme);
+    // The held modifier keys a raw event-flag mask describes.
+    static KeySet heldKeys(uint64_t flags);
+    // A combination's key and the left-hand key of each of its modifiers.
+    static KeySet keys(const Combo& combo);
+
+    // Settable by other parts of the program.
+    bool fnTripleTapEnabled = true;
+    std::function<bool()> ownWindowIsKey;
+    std::function<void(bool)> onShownChange;
+    std::function<void()> onBoardChanged;
+    std::function<void()> onShownKeysChanged;
+    std::function<void()> onPreviewEnded;
+    std::function<void()> onSettingsChanged;
+    std::function<void(const LookPick&)> onLookPicked;
+    std::function<void(const Theme&)> onThemeChanged;
+    std::function<bool(const std::string&)> temporaryLayerApps;
+
+private:
+    class LiveKeys final : public LiveKeyState {
+    public:
+        explicit LiveKeys(const std::function<bool(KeyID)>& isDown) : isDown_(isDown) {}
+        bool isDown(KeyID key) const override { return isDown_ && isDown_(key); }
+
+    private:
+        const std::function<bool(KeyID)>& isDown_;
+    };
+
+    bool shown() const;
+    bool personVisible() const { return store_.value().visible; }
+    void store(OverlaySettings value);
+
+    // Drawing, each inside the event's outer transaction when one is running.
+    void openKeyTransaction();
+    void render(std::optional<uint64_t> latencyFrom);
+    void rebuildFace();
+    void renderPill();
+    void armTimer();
+    void tick();
+    void releaseLayerModifiersIfNeeded(const KeyEvent& event);
+    void layerRoutesChanged();
+    void presented(uint64_t eventTimestampNs);
+
+    // Faces.
+    KeySet heldModifiers() const;
+    KeySet boardKeys() const;
+    CharacterLayer boardLayer() const;
+    KeyStateSnapshot boardSnapshot() const;
+    bool heldModifiersChanged() const;
+    void clearFaceIfHidden();
+    std::optional<LayerFace> temporaryLayerFace() const;
+    std::optional<LayerFace> layerFace(const UUID& id) const;
+
+    // The pill.
+    void syncPill();
+    void feedPill(const KeyEvent& event, const KeySet& held, double now, bool typingVisible, bool repeated);
+    bool noteTyping(const KeyEvent& event, const KeySet& before);
+
+    // Visibility.
+    void applyShown(bool keepingPreview);
+
+    // Configuration.
+    void applyConfiguration();
+    void applyPillConfiguration();
+    Theme resolveSaved() const;
+    void endPreview();
+
+    std::shared_ptr<BoardSurface> surface_;
+    SettingsStore& store_;
+    OneShotScheduler& scheduler_;
+    DrawingTransactions& transactions_;
+    std::function<double()> clock_;
+    std::function<bool(KeyID)> isKeyDown_;
+    std::function<LegendSet()> legendsProvider_;
+    std::function<PhysicalStandard()> standardProvider_;
+    bool isLaptop_;
+    std::function<bool()> capsLockOn_;
+    std::function<uint64_t()> uptimeNs_;
+    std::function<bool()> secureInputOn_;
+    std::function<std::optional<Theme>(const std::string&)> resolveTheme_;
+    std::weak_ptr<VisibilityPolicy> policy_;
+
+    KeyState keyState_{holdDelay, sweepAfter};
+    FnTripleTap fnTripleTap_{fnTripleTapWindow};
+    LegendSet legends_;
+    Theme theme_;
+    Theme announcedTheme_;
+    std::optional<Theme> temporaryTheme_;
+    std::optional<Layer> temporaryLayer_;
+    KeyboardGeometry geometry_;
+    bool topRowPrintsMedia_ = true;
+    std::optional<ScreenRect> boardFrame_;
+
+    std::shared_ptr<PillSurface> pill_;
+    std::shared_ptr<ShortcutBook> book_;
+    std::shared_ptr<LayerController> layers_;
+    std::shared_ptr<KeySoundSink> sounds_;
+    OverlayTimings* timings_ = nullptr;
+    std::function<bool()> textInputFocused_;
+    std::function<TopRowMode()> topRow_;
+
+    PillModel pillModel_;
+    PillRepeats pillRepeats_;
+    std::optional<Combo> chordFirst_;
+    uint32_t deadKeyState_ = 0;
+    std::optional<FrontApp> deadKeyApp_;
+
+    FaceState faceState_;
+    KeySet latches_;
+    std::optional<FaceLabels> appliedFace_;
+    KeySet faceHeld_;
+    CharacterLayer renderedLayer_ = CharacterLayer::base;
+    std::optional<Combo> previewCombo_;
+
+    LayerGate mirror_;
+    PrivacyState privacy_;
+    bool shownApplied_ = false;
+    bool needsPermission_ = false;
+    KeySet typedDown_;
+    KeySet hiddenDown_;
+
+    int keyDepth_ = 0;
+    bool keyTransactionOpen_ = false;
+};
+
+}  // namespace orvanta

@@ -1,0 +1,112 @@
+#pragma once
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/faces/face_labels.h"
+#include "core/geometry/keyboard_geometry.h"
+#include "core/keys/key_event.h"
+#include "core/keys/key_state.h"
+#include "core/legends/legend_set.h"
+#include "core/pill/pill_model.h"
+#include "core/presentation/typing_visibility.h"
+#include "core/theme/theme.h"
+#include "render/pill/pill_look.h"
+
+namespace orvanta {
+
+// A frame in screen coordinates: origin at the bottom left, y upwards, in points.
+struct ScreenRect {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    bool operator==(const ScreenRect&) const = default;
+};
+
+// The coordinator drives the overlay through these four, each with exactly one live implementation, so it
+// depends on no window, sound or screen-recording code. Every call is made on the main thread. show() and
+// hide() are called without asking the current state first: a repeated call must change nothing.
+
+// The floating keyboard picture.
+class BoardSurface {
+public:
+    virtual ~BoardSurface() = default;
+
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    // Whether the board window is on screen now.
+    virtual bool isShown() const = 0;
+    // The pressed keys, the caps-lock light and the character layer. Always inside a drawing transaction
+    // the coordinator opened.
+    virtual void render(const KeyStateSnapshot& snapshot) = 0;
+    // A new look, board shape, layout legends and key size in points.
+    virtual void apply(const Theme& theme, const KeyboardGeometry& geometry, const LegendSet& legends,
+                       double unit) = 0;
+    // The notice that keys cannot be seen (no permission to listen, or the key tap is not running).
+    virtual void showPermissionNotice(bool show) = 0;
+    // A non-repeating Escape key-down reached the overlay, before key state saw it; the board ends a
+    // temporary interaction mode of its own with it.
+    virtual void escapePressed() = 0;
+    // The labels of every cap for the current face, or none for plain keys. Inside a drawing transaction,
+    // and only when they differ from the last ones applied.
+    virtual void apply(const std::optional<FaceLabels>& face) = 0;
+    // A short notice on the board; the coordinator always asks for 3 seconds.
+    virtual void showNotice(std::string_view tag, double seconds) = 0;
+};
+
+// The floating caption.
+class PillSurface {
+public:
+    virtual ~PillSurface() = default;
+
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    virtual bool isShown() const = 0;
+    // Lays out and draws the items. Inside a drawing transaction; the coordinator times the call.
+    virtual void render(const std::vector<PillItem>& items) = 0;
+    virtual void apply(PillStyle style, double scale) = 0;
+    virtual void apply(PillTextFace textFace) = 0;
+    virtual void apply(PillGlassInk glassInk) = 0;
+    // Docks the pill just above the board's frame, or undocks it with none.
+    virtual void dock(const std::optional<ScreenRect>& aboveBoard) = 0;
+    // The same notice as the board's; a pill without one ignores it.
+    virtual void showPermissionNotice(bool) {}
+};
+
+// The key-sound player.
+class KeySoundSink {
+public:
+    virtual ~KeySoundSink() = default;
+    // One key event to voice; `typing` says whether typed text is shown, dotted or hidden now, so that a
+    // hidden key cannot be told apart by its sound. Called first for every key event the overlay handles
+    // and for every key clicked on the board, never while paused.
+    virtual void key(const KeyEvent& event, TypingVisibility typing) = 0;
+};
+
+// The rule that may show or hide the overlay on its own, while the screen is recorded or shared.
+class VisibilityPolicy {
+public:
+    virtual ~VisibilityPolicy() = default;
+    // Whether the overlay is to be on screen now, given the person's own choice.
+    virtual bool isShown(bool personVisible) = 0;
+    // The person asked to toggle the overlay while their choice is `personVisible`; answers their new
+    // choice, which the coordinator stores.
+    virtual bool personToggled(bool personVisible) = 0;
+};
+
+// Drawing transactions: every drawing of one key event reaches the screen in one commit. Nested begin and
+// commit; only the outermost commit shows.
+class DrawingTransactions {
+public:
+    virtual ~DrawingTransactions() = default;
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    // Once the change of the innermost open transaction is on screen, the presented handler is told the
+    // event time stamp given here.
+    virtual void measure(uint64_t eventTimestampNs) = 0;
+    // One handler; the coordinator sets it when it is made and clears it when it goes.
+    virtual void setPresentedHandler(std::function<void(uint64_t eventTimestampNs)> handler) = 0;
+};
+
+}  // namespace orvanta

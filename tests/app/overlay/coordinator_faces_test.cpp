@@ -1,0 +1,195 @@
+#include "coordinator_fixture.h"
+
+namespace orvanta::testing {
+namespace {
+
+constexpr uint64_t leftCommand = 0x100008;
+constexpr uint64_t leftShift = 0x20002;
+
+using Faces = CoordinatorTest;
+
+Layer sampleLayer(std::string name) {
+    return Layer(UUID::random(), std::move(name), true, LayerKind::custom, LayerTrigger::hyper());
+}
+
+TEST_F(Faces, CheatsheetIsAppliedOnceWhileHeldAndClearedOnce) {
+    make();
+    reallyDown = {KeyID::metaLeft};  // the sweep finds it still down
+    coordinator->attach(book);
+    modifiers(KeyID::metaLeft, leftCommand);
+    while (!coordinator->face().asCheatsheet() && fireTimer()) {
+    }
+    ASSERT_TRUE(coordinator->face().asCheatsheet());
+    ASSERT_EQ(board->faces.size(), 1u);
+    ASSERT_TRUE(board->faces[0]);
+    EXPECT_EQ(board->faces[0]->face, coordinator->face());
+    EXPECT_EQ(board->faces[0]->held, KeySet{KeyID::metaLeft});
+
+    now += 1;  // Command stays held, nothing changes
+    fireTimer();
+    EXPECT_EQ(board->faces.size(), 1u);
+
+    modifiers(KeyID::metaLeft, 0);
+    ASSERT_EQ(board->faces.size(), 2u);
+    EXPECT_FALSE(board->faces[1]);
+}
+
+TEST_F(Faces, WithoutAShortcutBookEveryFaceIsPlainKeys) {
+    make();
+    modifiers(KeyID::metaLeft, leftCommand);
+    for (int i = 0; i < 3; ++i)
+        fireTimer();
+    EXPECT_TRUE(board->faces.empty());
+}
+
+TEST_F(Faces, CapsLockIsNoHeldModifierButALatchIs) {
+    make();
+    coordinator->attach(book);
+    coordinator->preview(Combo(KeyModifiers::command, KeyID::keyC));  // a face to compare against
+    const std::size_t applied = board->faces.size();
+    modifiers(KeyID::capsLock, 0x10000);
+    EXPECT_EQ(board->faces.size(), applied);
+    coordinator->latchesChanged({KeyID::shiftLeft});
+    ASSERT_GT(board->faces.size(), applied);
+    EXPECT_TRUE(board->faces.back()->held.contains(KeyID::shiftLeft));
+}
+
+TEST_F(Faces, PreviewLightsTheCombinationWithItsFace) {
+    make();
+    coordinator->attach(book);
+    coordinator->preview(Combo(KeyModifiers::command, KeyID::keyC));
+    EXPECT_EQ(board->last.pressed, (KeySet{KeyID::keyC, KeyID::metaLeft}));
+    EXPECT_EQ(board->last.layer, CharacterLayer::base);
+    ASSERT_TRUE(board->faces.back());
+    EXPECT_EQ(board->faces.back()->face, BoardFace::cheatsheet(KeyModifiers::command, false));
+    EXPECT_TRUE(board->faces.back()->held.contains(KeyID::metaLeft));
+    EXPECT_TRUE(board->faces.back()->sendsShownSet);
+
+    const int renders = board->renderCount;
+    coordinator->preview(Combo(KeyModifiers::command, KeyID::keyC));
+    EXPECT_EQ(board->renderCount, renders);
+
+    for (KeyModifiers modifiers : {KeyModifiers{}, KeyModifiers::function}) {
+        coordinator->preview(Combo(modifiers, KeyID::f5));
+        EXPECT_EQ(board->faces.back()->face, BoardFace::toolKeys());
+    }
+}
+
+TEST_F(Faces, ARealKeyPressEndsThePreviewUnlessOurWindowHasTheKeys) {
+    make();
+    int ended = 0;
+    coordinator->onPreviewEnded = [&] { ++ended; };
+    bool ownKey = true;
+    coordinator->ownWindowIsKey = [&] { return ownKey; };
+
+    coordinator->preview(Combo(KeyModifiers::command, KeyID::keyC));
+    type(KeyID::keyA);
+    EXPECT_TRUE(coordinator->previewCombo());
+
+    ownKey = false;
+    up(KeyID::keyB);
+    modifiers(KeyID::shiftLeft, leftShift);
+    down(KeyID::keyB, 0, true);
+    EXPECT_TRUE(coordinator->previewCombo());
+    down(KeyID::keyD);
+    EXPECT_FALSE(coordinator->previewCombo());
+    EXPECT_EQ(ended, 1);
+
+    coordinator->preview(Combo(KeyModifiers::command, KeyID::keyC));
+    coordinator->preview(std::nullopt);
+    EXPECT_EQ(ended, 1);  // ended by its caller: no call
+}
+
+TEST_F(Faces, PreviewShowsAHiddenBoardForItsOwnTime) {
+    OverlaySettings pillOnly;
+    pillOnly.mode = OverlayMode::pill;
+    make(pillOnly);
+    EXPECT_FALSE(board->shown);
+    coordinator->preview(Combo(KeyModifiers::command, KeyID::keyC));
+    EXPECT_TRUE(board->shown);
+    coordinator->preview(std::nullopt);
+    EXPECT_FALSE(board->shown);
+
+    make();
+    coordinator->preview(Combo(KeyModifiers::command, KeyID::keyC));
+    coordinator->preview(std::nullopt);
+    EXPECT_TRUE(board->shown);
+}
+
+TEST_F(Faces, TemporaryLayerStandsInForPlainKeysOnly) {
+    OverlaySettings keyboard;
+    keyboard.mode = OverlayMode::keyboard;
+    make(keyboard);
+    coordinator->attach(book);
+    Layer layer = sampleLayer("Arrows");
+    coordinator->setTemporaryLayer(layer);
+    ASSERT_TRUE(board->faces.back());
+    EXPECT_EQ(board->faces.back()->face, BoardFace::layer(layer.id));
+    EXPECT_EQ(board->faces.back()->tag, "Arrows");
+
+    // A held modifier's cheatsheet wins, and the layer comes back after it.
+    modifiers(KeyID::metaLeft, leftCommand);
+    while (!coordinator->face().asCheatsheet() && fireTimer()) {
+    }
+    EXPECT_TRUE(board->faces.back()->face.asCheatsheet());
+    modifiers(KeyID::metaLeft, 0);
+    EXPECT_EQ(board->faces.back()->face, BoardFace::layer(layer.id));
+
+    // Dropped when the board goes off screen.
+    coordinator->toggleVisible();
+    EXPECT_FALSE(coordinator->temporaryLayer());
+    EXPECT_FALSE(board->faces.back());
+}
+
+TEST_F(Faces, TemporaryLayerIsRefusedInPillMode) {
+    make();
+    coordinator->setTemporaryLayer(sampleLayer("One"));
+    ASSERT_TRUE(coordinator->temporaryLayer());
+    coordinator->select(OverlayMode::pill);
+    EXPECT_FALSE(coordinator->temporaryLayer());
+    coordinator->setTemporaryLayer(sampleLayer("Two"));
+    EXPECT_FALSE(coordinator->temporaryLayer());
+}
+
+TEST_F(Faces, WhichKeysTheOverlayShows) {
+    make();
+    attachPill();
+    coordinator->set(PrivacyState{false, TypingVisibility::hidden, std::nullopt});
+    down(KeyID::keyA);
+    down(KeyID::arrowLeft);
+    EXPECT_FALSE(coordinator->shows(KeyID::keyA));
+    EXPECT_TRUE(coordinator->shows(KeyID::arrowLeft));
+    EXPECT_EQ(board->last.pressed, KeySet{KeyID::arrowLeft});
+
+    KeyStateSnapshot stage{{KeyID::keyA, KeyID::arrowLeft, KeyID::keyZ}, true, CharacterLayer::shift};
+    KeyStateSnapshot filtered = coordinator->privacyFiltered(stage);
+    EXPECT_EQ(filtered.pressed, KeySet{KeyID::arrowLeft});
+    EXPECT_TRUE(filtered.capsLockOn);
+    EXPECT_EQ(filtered.layer, CharacterLayer::shift);
+
+    // A key pressed while hidden stays dark until released, even once typing shows again.
+    coordinator->set(PrivacyState::open());
+    EXPECT_FALSE(coordinator->shows(KeyID::keyA));
+    up(KeyID::keyA);
+    down(KeyID::keyA);
+    EXPECT_TRUE(coordinator->shows(KeyID::keyA));
+
+    coordinator->select(OverlayMode::pill);
+    EXPECT_TRUE(coordinator->shows(KeyID::keyQ));
+    coordinator->set(PrivacyState{true, TypingVisibility::hidden, PillStatus::paused()});
+    EXPECT_FALSE(coordinator->shows(KeyID::keyQ));
+    EXPECT_EQ(coordinator->privacyFiltered(stage).layer, CharacterLayer::base);
+}
+
+TEST_F(Faces, PausedLegendsStayOnTheBaseLayer) {
+    make();
+    modifiers(KeyID::shiftLeft, leftShift);
+    fireTimer();
+    EXPECT_EQ(board->last.layer, CharacterLayer::shift);
+    coordinator->set(PrivacyState{true, TypingVisibility::hidden, PillStatus::paused()});
+    EXPECT_EQ(board->last.layer, CharacterLayer::base);
+    EXPECT_TRUE(board->last.pressed.empty());
+}
+
+}  // namespace
+}  // namespace orvanta::testing

@@ -1,0 +1,169 @@
+#include "coordinator_fixture.h"
+
+namespace orvanta::testing {
+namespace {
+
+constexpr uint64_t leftCommand = 0x100008;
+
+using PillFeeding = CoordinatorTest;
+
+TEST_F(PillFeeding, TypedTextFollowsThePrivacyState) {
+    const struct {
+        TypingVisibility typing;
+        std::string text;
+    } cases[] = {
+        {TypingVisibility::shown, "ab c"},
+        {TypingVisibility::dots, "\u2022\u2022 \u2022"},
+    };
+    for (const auto& c : cases) {
+        make();
+        attachPill();
+        coordinator->set(PrivacyState{false, c.typing, std::nullopt});
+        for (KeyID key : {KeyID::keyA, KeyID::keyB, KeyID::space, KeyID::keyC})
+            type(key);
+        EXPECT_EQ(pillText(), c.text);
+    }
+
+    make();
+    attachPill();
+    coordinator->set(PrivacyState{false, TypingVisibility::hidden, std::nullopt});
+    type(KeyID::keyA);
+    EXPECT_EQ(pillText(), "");
+    down(KeyID::arrowLeft);  // the board still lights keys that do not type
+    EXPECT_EQ(board->last.pressed, KeySet{KeyID::arrowLeft});
+}
+
+TEST_F(PillFeeding, DottedTypingHidesNamesOfTypingCombinations) {
+    make();
+    book->names = {{Combo(KeyModifiers::command, KeyID::keyS), "Save"}};
+    attachPill();
+    coordinator->set(PrivacyState{false, TypingVisibility::dots, std::nullopt});
+    modifiers(KeyID::metaLeft, leftCommand);
+    down(KeyID::keyS, leftCommand);
+    ASSERT_FALSE(pill->last.empty());
+    const auto* chip = std::get_if<PillChip::Keys>(&pill->last.back().chip.value);
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(chip->name, "Save");  // a shortcut is no typing: its name stays
+}
+
+TEST_F(PillFeeding, NothingIsFedWhereThePillIsNotInUse) {
+    OverlaySettings keyboard;
+    keyboard.mode = OverlayMode::keyboard;
+    make(keyboard);
+    attachPill();
+    const int renders = pill->renderCount;
+    type(KeyID::keyA);
+    EXPECT_EQ(pill->renderCount, renders);
+    EXPECT_TRUE(pill->last.empty());
+    EXPECT_FALSE(pill->shown);
+
+    make();
+    type(KeyID::keyA);  // no pill attached yet
+    attachPill();
+    EXPECT_TRUE(pill->shown);
+    type(KeyID::keyB);
+    EXPECT_EQ(pillText(), "b");
+
+    // Switching the pill off empties it.
+    coordinator->select(OverlayMode::keyboard);
+    EXPECT_TRUE(pill->last.empty());
+    EXPECT_FALSE(pill->shown);
+}
+
+TEST_F(PillFeeding, ChordsStartOnlyAfterAShortcutThatMayStartOne) {
+    make();
+    attachPill();
+    const Combo commandK(KeyModifiers::command, KeyID::keyK);
+    const Combo commandB(KeyModifiers::command, KeyID::keyB);
+
+    modifiers(KeyID::metaLeft, leftCommand);
+    down(KeyID::keyK, leftCommand);
+    up(KeyID::keyK, leftCommand);
+    modifiers(KeyID::shiftLeft, leftCommand | 0x20002);  // a modifier alone keeps the first step
+    modifiers(KeyID::shiftLeft, leftCommand);
+    down(KeyID::keyB, leftCommand);
+    ASSERT_FALSE(book->chordAsks.empty());
+    EXPECT_EQ(book->chordAsks.back(), std::make_pair(commandK, commandB));
+    up(KeyID::keyB, leftCommand);
+
+    book->chordAsks.clear();
+    down(KeyID::keyK, leftCommand);
+    up(KeyID::keyK, leftCommand);
+    modifiers(KeyID::metaLeft, 0);
+    type(KeyID::keyA);  // a plain letter ends it (after being asked about as the second step)
+    book->chordAsks.clear();
+    modifiers(KeyID::metaLeft, leftCommand);
+    down(KeyID::keyB, leftCommand);
+    for (const auto& ask : book->chordAsks)
+        EXPECT_NE(ask.first, commandK);
+}
+
+TEST_F(PillFeeding, NoticesShowOnTheBoardAlwaysAndOnThePillWhenInUse) {
+    OverlaySettings keyboard;
+    keyboard.mode = OverlayMode::keyboard;
+    make(keyboard);
+    attachPill();
+    const int renders = pill->renderCount;
+    coordinator->showNotice("Layer saved");
+    ASSERT_EQ(board->notices.size(), 1u);
+    EXPECT_EQ(board->notices[0], std::make_pair(std::string("Layer saved"), 3.0));
+    EXPECT_EQ(pill->renderCount, renders);
+
+    coordinator->select(OverlayMode::both);
+    coordinator->showNotice("Again");
+    ASSERT_FALSE(pill->last.empty());
+    const auto* chip = std::get_if<PillChip::Keys>(&pill->last.back().chip.value);
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(chip->kind, ChipKind::notice);
+}
+
+TEST_F(PillFeeding, ThePillDocksAboveTheBoardOnceItsFrameIsKnown) {
+    make();
+    attachPill();
+    EXPECT_TRUE(pill->docks.empty());  // mode both, no frame yet: shown undocked
+    EXPECT_TRUE(pill->shown);
+    const ScreenRect frame{100, 40, 600, 220};
+    coordinator->boardFrameChanged(frame);
+    ASSERT_EQ(pill->docks.size(), 1u);
+    EXPECT_EQ(pill->docks[0], frame);
+
+    coordinator->select(OverlayMode::pill);
+    EXPECT_EQ(pill->docks.back(), std::nullopt);
+    const std::size_t docks = pill->docks.size();
+    coordinator->boardFrameChanged({0, 0, 10, 10});  // stored, not docked outside mode both
+    EXPECT_EQ(pill->docks.size(), docks);
+    coordinator->select(OverlayMode::both);
+    EXPECT_EQ(pill->docks.back(), (ScreenRect{0, 0, 10, 10}));
+}
+
+TEST_F(PillFeeding, ItemsAgeOnTheCoordinatorsTimer) {
+    make();
+    attachPill();
+    type(KeyID::keyA);
+    ASSERT_TRUE(scheduler.isArmed());
+    for (int i = 0; i < 10 && !pill->last.empty(); ++i)
+        fireTimer();
+    EXPECT_TRUE(pill->last.empty());
+    EXPECT_FALSE(scheduler.isArmed());  // an idle overlay runs no timer
+}
+
+TEST_F(PillFeeding, PointerClicksAndLayerKeysAreCaptioned) {
+    make();
+    attachPill();
+    coordinator->mouseClicked(PillInput::click({KeyCapText::text("Left click")}, "Click"));
+    ASSERT_EQ(pill->last.size(), 1u);
+    EXPECT_EQ(std::get<PillChip::Keys>(pill->last[0].chip.value).kind, ChipKind::click);
+
+    Layer layer(UUID::random(), "Apps", true, LayerKind::custom, LayerTrigger::hyper());
+    layer.keys.emplace(KeyID::keyT, LayerKey(LayerAction::typeText("hello"), std::nullopt, "Greeting"));
+    coordinator->layerRan(layer, KeyID::keyT);
+    ASSERT_EQ(pill->last.size(), 2u);
+    const auto& chip = std::get<PillChip::Keys>(pill->last[1].chip.value);
+    EXPECT_EQ(chip.kind, ChipKind::layer);
+    EXPECT_EQ(chip.name, "Greeting");
+    coordinator->layerRan(layer, KeyID::keyQ);  // no entry for that key
+    EXPECT_EQ(pill->last.size(), 2u);
+}
+
+}  // namespace
+}  // namespace orvanta::testing
