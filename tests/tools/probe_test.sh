@@ -49,6 +49,20 @@ expect replay-held-command 1 0 -- bash -c 'printf "%s\n" "$1" | sed -n 5p | grep
 expect replay-cheatsheet-after-hold 1 0 -- bash -c 'printf "%s\n" "$1" | sed -n 6p | grep -c -F "\"kind\":\"cheatsheet\""' _ "$replay_out"
 expect replay-shortcut-chip 1 0 -- bash -c 'printf "%s\n" "$1" | sed -n 7p | grep -c -F "\"keycaps\":[{\"text\":\"⌘\"},{\"text\":\"K\"}],\"kind\":\"shortcut\""' _ "$replay_out"
 expect replay-bad-line '{"error":"not a JSON object"}' 1 -- bash -c 'echo "nope" | "$1" replay' _ "$probe"
+# coordinator: one overlay coordinator driven by replay's lines, with recording surfaces
+coordinator_out=$(printf '%s\n' "$replay_lines" | "$probe" coordinator)
+expect coordinator-one-line-per-input 7 0 -- bash -c 'printf "%s\n" "$1" | wc -l' _ "$coordinator_out"
+expect coordinator-key-drawn-and-voiced 2 0 -- bash -c 'printf "%s\n" "$1" | sed -n 1p | grep -o -F -e "\"board\":{\"capsLock\":false,\"layer\":\"base\",\"pressed\":[\"KeyH\"]}" -e "\"typing\":\"shown\"}]}" | wc -l' _ "$coordinator_out"
+expect coordinator-next-deadline 1 0 -- bash -c 'printf "%s\n" "$1" | sed -n 1p | grep -c -F "\"next\":2.5,"' _ "$coordinator_out"
+expect coordinator-typing-run 1 0 -- bash -c 'printf "%s\n" "$1" | sed -n 3p | grep -c -F "\"typing\":\"hi\"}]"' _ "$coordinator_out"
+expect coordinator-cheatsheet-on-tick 1 0 -- bash -c 'printf "%s\n" "$1" | sed -n 6p | grep -c -F "\"face\":{\"glyphs\":[\"⌘\"],\"kind\":\"cheatsheet\",\"modifiers\":1,\"pinned\":false}"' _ "$coordinator_out"
+expect coordinator-shortcut-chip 1 0 -- bash -c 'printf "%s\n" "$1" | sed -n 7p | grep -c -F "\"keycaps\":[{\"text\":\"⌘\"},{\"text\":\"K\"}],\"kind\":\"shortcut\""' _ "$coordinator_out"
+expect coordinator-board-mode-has-no-pill 0 0 -- bash -c 'printf "%s\n" "$2" | "$1" coordinator --mode board | grep -c -F "\"pill\":"; true' _ "$probe" "$replay_lines"
+expect coordinator-settings-mode 0 0 -- bash -c 'printf "%s\n" "$2" | "$1" coordinator --settings "{\"mode\":\"keyboard\"}" | grep -c -F "\"pill\":"; true' _ "$probe" "$replay_lines"
+expect coordinator-toggle-by-fn-triple-tap '{"board":false,"pill":false}' 0 -- bash -c 'printf "%s\n" "{\"t\":1,\"event\":{\"flagsChanged\":{\"key\":\"Fn\",\"flags\":8388864}}}" "{\"t\":1.0625,\"event\":{\"flagsChanged\":{\"key\":\"Fn\",\"flags\":256}}}" "{\"t\":1.125,\"event\":{\"flagsChanged\":{\"key\":\"Fn\",\"flags\":8388864}}}" "{\"t\":1.1875,\"event\":{\"flagsChanged\":{\"key\":\"Fn\",\"flags\":256}}}" "{\"t\":1.25,\"event\":{\"flagsChanged\":{\"key\":\"Fn\",\"flags\":8388864}}}" | "$1" coordinator | sed -n 5p | grep -o -F "{\"board\":false,\"pill\":false}"' _ "$probe"
+expect coordinator-bad-line '{"error":"not a JSON object"}' 1 -- bash -c 'echo "nope" | "$1" coordinator' _ "$probe"
+expect coordinator-bad-mode "" 1 -- "$probe" coordinator --mode wide
+expect coordinator-bad-settings "" 1 -- "$probe" coordinator --settings "[1]"
 # doc overlay|presentation|app: settings values read as their stores read them, written back
 settings_data="$(dirname "$0")/../data/settings"
 expect doc-overlay-both-mode-from-keyboard-mode 3 0 -- bash -c '"$1" doc overlay decode < "$2" | grep -o -F -e "\"bothUnit\":44," -e "\"bothLayout\":{\"lastDisplay\":\"69733382\"," -e "\"pillLayout\":{\"positions\":{}}" | wc -l' _ "$probe" "$settings_data/overlay_before_both_mode.json"

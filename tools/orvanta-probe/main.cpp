@@ -18,6 +18,8 @@ int runHelp(int, char**);
 constexpr std::array subcommands{
     Subcommand{"keyspec", "canon TEXT", "canonical written form of a key sequence", runKeySpec},
     Subcommand{"replay", "", "drive key state, face state and pill from JSON lines on stdin", runReplay},
+    Subcommand{"coordinator", "[--mode board|pill|both] [--settings JSON]",
+               "drive the overlay coordinator from replay's lines on stdin", runCoordinator},
     Subcommand{"geometry", "MODEL STANDARD", "keyboard geometry as JSON", runGeometry},
     Subcommand{"theme", "decode|builtin|list", "theme files and the built-in catalogue", runTheme},
     Subcommand{"doc", "KIND decode",

@@ -288,8 +288,8 @@ void Coordinator::render(std::optional<uint64_t> latencyFrom) {
 }
 
 void Coordinator::presented(uint64_t eventTimestampNs) {
-    if (timings_ && uptimeNs_)
-        timings_->recordKeyToCommit(eventTimestampNs, uptimeNs_());
+    if (uptimeNs_)
+        perf_.recordKeyToCommit(eventTimestampNs, uptimeNs_());
 }
 
 void Coordinator::armTimer() {
@@ -376,8 +376,8 @@ LayerTapReport Coordinator::layerTapReport() const {
 }
 
 void Coordinator::recordCPUSample() {
-    if (timings_)
-        timings_->recordCPUSample();
+    if (auto sample = PerfMeter::currentCPUSample())
+        perf_.recordCPU(*sample);
 }
 
 // MARK: faces
@@ -657,8 +657,7 @@ void Coordinator::feedPill(const KeyEvent& event, const KeySet& held, double now
     pill_->render(pillModel_.items());
     const uint64_t t1 = uptimeNs_ ? uptimeNs_() : 0;
     transactions_.commit();
-    if (timings_)
-        timings_->recordPill(static_cast<double>(t1 - t0) / 1000.0);
+    perf_.recordPill(static_cast<double>(t1 - t0) / 1000.0);
 }
 
 bool Coordinator::noteTyping(const KeyEvent& event, const KeySet& before) {

@@ -9,6 +9,7 @@
 
 #include "app/overlay/coordinator_services.h"
 #include "app/overlay/overlay_surfaces.h"
+#include "app/shell/perf_meter.h"
 #include "app/shell/settings_store.h"
 #include "core/faces/face_state.h"
 #include "core/keys/fn_triple_tap.h"
@@ -92,7 +93,6 @@ public:
     void attach(std::shared_ptr<ShortcutBook> book);
     void attach(std::shared_ptr<LayerController> layers);
     void attach(std::shared_ptr<KeySoundSink> sounds);
-    void attach(OverlayTimings* timings) { timings_ = timings; }
 
     // Input.
     void handle(const KeyEvent& event);
@@ -139,6 +139,7 @@ public:
 
     // Reading.
     const KeySet& pressedKeys() const { return keyState_.snapshot().pressed; }
+    const PerfMeter& perf() const { return perf_; }
     const PrivacyState& privacy() const { return privacy_; }
     const KeySet& latches() const { return latches_; }
     LayerTapReport layerTapReport() const;
@@ -260,7 +261,6 @@ private:
     std::shared_ptr<ShortcutBook> book_;
     std::shared_ptr<LayerController> layers_;
     std::shared_ptr<KeySoundSink> sounds_;
-    OverlayTimings* timings_ = nullptr;
     std::function<bool()> textInputFocused_;
     std::function<TopRowMode()> topRow_;
 
@@ -278,6 +278,7 @@ private:
     std::optional<Combo> previewCombo_;
 
     LayerGate mirror_;
+    PerfMeter perf_;
     PrivacyState privacy_;
     bool shownApplied_ = false;
     bool needsPermission_ = false;

@@ -15,8 +15,8 @@
 #include "core/layers/layer_tapping.h"
 #include "core/layers/layer_trigger.h"
 
-// What the coordinator needs of subsystems that are built elsewhere: the per-application shortcut book,
-// the layer controller and the performance meter. Each is an interface here, with a stand-in that shows
+// What the coordinator needs of subsystems that are built elsewhere: the per-application shortcut book
+// and the layer controller. Each is an interface here, with a stand-in that shows
 // nothing until the subsystem itself takes its place.
 namespace orvanta {
 
@@ -86,25 +86,6 @@ public:
     std::function<void(const Layer&, KeyID)> onRan;
     std::function<void()> onRoutesChanged;
     std::function<void()> onTapReenabled;
-};
-
-// How the layer tap is doing, for the performance report.
-struct LayerTapReport {
-    bool installed = false;
-    std::optional<Percentiles> callbackMicros;  // only while installed
-    bool operator==(const LayerTapReport&) const = default;
-};
-
-// Where the coordinator's timings go: the performance meter. Until it exists nothing is measured.
-class OverlayTimings {
-public:
-    virtual ~OverlayTimings() = default;
-    // A key event that added keys reached the screen; both on the uptime clock in nanoseconds.
-    virtual void recordKeyToCommit(uint64_t eventTimestampNs, uint64_t committedNs) = 0;
-    // One drawing of the pill, from the start of the feed to the end of the render call.
-    virtual void recordPill(double micros) = 0;
-    // Takes a CPU sample now when one can be had.
-    virtual void recordCPUSample() = 0;
 };
 
 }  // namespace orvanta

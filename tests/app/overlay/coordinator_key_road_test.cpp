@@ -65,27 +65,17 @@ TEST_F(KeyRoad, DrawsOnlyWhatChangedWithOneCommitPerEvent) {
     EXPECT_EQ(transactions.measureCount, 2);
 }
 
-TEST_F(KeyRoad, MeasuredLatencyReachesTheTimingsWhenPresented) {
-    struct Timings final : OverlayTimings {
-        void recordKeyToCommit(uint64_t event, uint64_t committed) override {
-            latencies.push_back(committed - event);
-        }
-        void recordPill(double micros) override { pills.push_back(micros); }
-        void recordCPUSample() override { ++cpu; }
-        std::vector<uint64_t> latencies;
-        std::vector<double> pills;
-        int cpu = 0;
-    } timings;
+TEST_F(KeyRoad, LatencyIsMeasuredWhenTheFrameIsPresented) {
     make();
-    coordinator->attach(&timings);
     attachPill();
     down(KeyID::keyA);
-    EXPECT_TRUE(timings.latencies.empty());  // only once the frame is on screen
+    EXPECT_TRUE(coordinator->perf().latencies().empty());  // only once the frame is on screen
     transactions.present();
-    EXPECT_EQ(timings.latencies, std::vector<uint64_t>{1000});
-    EXPECT_EQ(timings.pills.size(), 1u);  // the pill's drawing is timed on every change
+    ASSERT_EQ(coordinator->perf().latencies().size(), 1u);
+    EXPECT_DOUBLE_EQ(coordinator->perf().latencies()[0], 0.001);  // the fixture's uptime runs 1 µs late
+    EXPECT_EQ(coordinator->perf().pillTimes().size(), 1u);  // the pill's drawing is timed on every change
     fireTimer();
-    EXPECT_GE(timings.cpu, 1);
+    EXPECT_FALSE(coordinator->perf().cpuSamples().empty());
 }
 
 TEST_F(KeyRoad, PauseKeepsTrackingButVoicesDrawsAndCaptionsNothing) {
