@@ -31,7 +31,47 @@ std::string capital(std::string_view text) {
     return std::string(text);
 }
 
+bool isBidiFormatting(char32_t scalar) {
+    return scalar == 0x061C || scalar == 0x200E || scalar == 0x200F ||
+           (scalar >= 0x202A && scalar <= 0x202E) || (scalar >= 0x2066 && scalar <= 0x2069);
+}
+
+bool drawsNothing(char32_t scalar) {
+    using enum unicode::GeneralCategory;
+    switch (unicode::generalCategory(scalar)) {
+        case format:
+        case spaceSeparator:
+        case lineSeparator:
+        case paragraphSeparator:
+        case privateUse:
+        case unassigned:
+        case surrogate:
+        case control:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isCombiningMark(char32_t scalar) {
+    using enum unicode::GeneralCategory;
+    const auto category = unicode::generalCategory(scalar);
+    return category == nonspacingMark || category == spacingMark || category == enclosingMark;
+}
+
 }  // namespace
+
+std::string printableLegend(std::string_view text) {
+    std::u32string scalars = unicode::decodeUTF8(text);
+    std::erase_if(scalars, isBidiFormatting);
+    if (std::ranges::all_of(scalars, drawsNothing)) {
+        return {};
+    }
+    if (isCombiningMark(scalars.front())) {
+        scalars.insert(scalars.begin(), U'\u25CC');
+    }
+    return unicode::encodeUTF8(scalars);
+}
 
 const std::array<unicode::GeneralCategory, 5>& letterCategories() {
     using enum unicode::GeneralCategory;
@@ -73,7 +113,7 @@ std::string translate(uint16_t keyCode, uint32_t modifierState, const KeyLayoutD
             return {};
         }
     }
-    return std::move(*produced);
+    return printableLegend(*produced);
 }
 
 std::optional<DualLegend> dual(std::string_view base, std::string_view shift) {

@@ -24,8 +24,15 @@ LegendSet legends(const std::shared_ptr<const KeyLayoutData>& layout);
 
 // What the key prints in one modifier state (translation units: command 1, shift 2, option 8), with
 // dead keys answering their own mark. Empty when the layout is unusable, the translation fails, or
-// the answer holds a control character.
+// the answer holds a control character; made drawable by printableLegend.
 std::string translate(uint16_t keyCode, uint32_t modifierState, const KeyLayoutData& layout);
+
+// A key's text as a cap can print it. Bidirectional formatting characters (embeddings, overrides,
+// isolates and the direction marks) are dropped, so that no legend can reorder the text around it;
+// a text left with nothing visible (format characters such as joiners and the soft hyphen, spaces,
+// private-use and unassigned code points) is empty; a text that starts with a combining mark gets a
+// dotted circle to sit on.
+std::string printableLegend(std::string_view text);
 
 // The keys a layout's legends and Command characters are read for, in key order: character keys
 // with a virtual key code, without the space bar.

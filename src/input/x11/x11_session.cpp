@@ -10,6 +10,8 @@
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -159,36 +161,34 @@ XkbRulesNames rulesNamesFromProperty(std::string_view value) {
 }
 
 PhysicalStandard currentPhysicalStandard(xcb_connection_t* connection, uint32_t rootWindow) {
-    // The ISO key beside the left shift.
-    constexpr xcb_keycode_t isoKey = 86 + EvdevKeys::xKeycodeOffset;
+    const XkbRulesNames names = readRulesNames(connection, rootWindow);
     // xcb closes a connection that sends a request of an extension the server lacks.
     const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(connection, &xcb_xkb_id);
-    const bool haveXkb = xkb != nullptr && xkb->present;
-    xcb_xkb_get_state_cookie_t stateCookie{0};
-    if (haveXkb) {
-        // The server answers XKB requests only after the client has announced its version.
-        xcb_discard_reply(connection, xcb_xkb_use_extension(connection, 1, 0).sequence);
-        stateCookie = xcb_xkb_get_state(connection, XCB_XKB_ID_USE_CORE_KBD);
-    }
-    const auto mappingCookie = xcb_get_keyboard_mapping(connection, isoKey, 1);
-    const XkbRulesNames names = readRulesNames(connection, rootWindow);
-
+    if (xkb == nullptr || !xkb->present ||
+        !xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr,
+                                     nullptr))
+        return physicalStandardFor(nullptr, 0, names.layoutAt(0), names.variantAt(0));
+    const int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
+    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
+    xkb_keymap* keymap =
+        context == nullptr || device < 0
+            ? nullptr
+            : xkb_x11_keymap_new_from_device(context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
     uint32_t group = 0;
-    if (haveXkb) {
-        if (xcb_xkb_get_state_reply_t* state = xcb_xkb_get_state_reply(connection, stateCookie, nullptr)) {
-            group = state->group;
-            std::free(state);
+    if (keymap != nullptr) {
+        if (xkb_state* state = xkb_x11_state_new_from_device(keymap, connection, device)) {
+            group = xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE);
+            xkb_state_unref(state);
         }
     }
-    bool hasISOKey = false;
-    if (xcb_get_keyboard_mapping_reply_t* mapping =
-            xcb_get_keyboard_mapping_reply(connection, mappingCookie, nullptr)) {
-        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping);
-        const int count = xcb_get_keyboard_mapping_keysyms_length(mapping);
-        hasISOKey = std::any_of(syms, syms + count, [](xcb_keysym_t sym) { return sym != XCB_NO_SYMBOL; });
-        std::free(mapping);
-    }
-    return physicalStandardFor(names.layoutAt(group), hasISOKey);
+    const PhysicalStandard standard =
+        physicalStandardFor(keymap, group, names.layoutAt(group), names.variantAt(group));
+    if (keymap != nullptr)
+        xkb_keymap_unref(keymap);
+    if (context != nullptr)
+        xkb_context_unref(context);
+    return standard;
 }
 
 }  // namespace orvanta

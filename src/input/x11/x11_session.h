@@ -59,10 +59,10 @@ struct ModifierMap {
 };
 std::optional<ModifierMap> readModifierMap(xcb_connection_t* connection);
 
-// The standard of the board the server's current group is typed on, from that group's layout and
-// whether the keymap gives the ISO key beside the left shift anything to type. The listener, the key
+// The standard of the board the server's current group is typed on, decided from the server's keymap
+// and that group's layout and variant names as physicalStandardFor says. The listener, the key
 // poster and the layer tap all ask the server this way, so that a key they post or grab is the
-// physical key the listener reports. Two round trips.
+// physical key the listener reports.
 PhysicalStandard currentPhysicalStandard(xcb_connection_t* connection, uint32_t rootWindow);
 
 }  // namespace orvanta

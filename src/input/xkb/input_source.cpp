@@ -184,11 +184,11 @@ std::shared_ptr<const XkbLayout> KeyboardWatcher::layoutOfGroup(bool current, ui
         return nullptr;
     }
     const XkbRulesNames names = readRulesNames(display_);
-    const bool hasISOKey = xkb_keymap_num_layouts_for_key(keymap, 86 + EvdevKeys::xKeycodeOffset) > 0;
     const std::string code = names.layoutAt(group);
-    std::string id = code.empty() ? std::string() : inputSourceID(code, names.variantAt(group));
+    const std::string variant = names.variantAt(group);
+    std::string id = code.empty() ? std::string() : inputSourceID(code, variant);
     return std::make_shared<const XkbLayout>(keymap, group, std::move(id),
-                                             physicalStandardFor(code, hasISOKey));
+                                             physicalStandardFor(keymap, group, code, variant));
 }
 
 std::shared_ptr<const XkbLayout> KeyboardWatcher::currentLayout() const {

@@ -7,7 +7,12 @@
 #include <array>
 #include <clocale>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <span>
+#include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "core/keys/key_id.h"
 #include "input/x11/evdev_keys.h"
@@ -24,51 +29,71 @@ struct DeadMark {
     const char* mark;
 };
 
-// What a dead key prints on its own, as its spacing mark.
-const char* deadKeyMark(uint32_t keysym) {
-    static constexpr DeadMark marks[] = {
-        {XKB_KEY_dead_grave, "`"},
-        {XKB_KEY_dead_acute, "\u00B4"},
-        {XKB_KEY_dead_circumflex, "^"},
-        {XKB_KEY_dead_tilde, "~"},
-        {XKB_KEY_dead_macron, "\u00AF"},
-        {XKB_KEY_dead_breve, "\u02D8"},
-        {XKB_KEY_dead_abovedot, "\u02D9"},
-        {XKB_KEY_dead_diaeresis, "\u00A8"},
-        {XKB_KEY_dead_abovering, "\u02DA"},
-        {XKB_KEY_dead_doubleacute, "\u02DD"},
-        {XKB_KEY_dead_caron, "\u02C7"},
-        {XKB_KEY_dead_cedilla, "\u00B8"},
-        {XKB_KEY_dead_ogonek, "\u02DB"},
-        {XKB_KEY_dead_iota, "\u037A"},
-        {XKB_KEY_dead_belowdot, "."},
-        {XKB_KEY_dead_hook, "\u02C0"},
-        {XKB_KEY_dead_horn, "\u031B"},
-        {XKB_KEY_dead_stroke, "/"},
-        {XKB_KEY_dead_abovecomma, "\u02BC"},
-        {XKB_KEY_dead_abovereversedcomma, "\u02BD"},
-        {XKB_KEY_dead_doublegrave, "\u02F5"},
-        {XKB_KEY_dead_belowcomma, ","},
-        {XKB_KEY_dead_currency, "\u00A4"},
-        {XKB_KEY_dead_greek, "\u00B5"},
-    };
-    for (const DeadMark& m : marks)
-        if (m.keysym == keysym)
-            return m.mark;
-    return nullptr;
-}
+// U+25CC, the dotted circle a combining mark is shown on when it has no spacing form.
+#define ON_CIRCLE(mark) "\u25CC" mark
 
-bool isDeadKey(uint32_t keysym) {
-    return keysym >= XKB_KEY_dead_grave && keysym <= XKB_KEY_dead_greek;
-}
+// Every dead key xkbcommon names. A spacing form where Unicode has one, so that the cap shows the
+// accent alone; otherwise the combining mark on a dotted circle, so that it draws on something.
+constexpr DeadMark deadMarks[] = {
+    {XKB_KEY_dead_grave, "`"},
+    {XKB_KEY_dead_acute, "\u00B4"},
+    {XKB_KEY_dead_circumflex, "^"},
+    {XKB_KEY_dead_tilde, "~"},
+    {XKB_KEY_dead_macron, "\u00AF"},
+    {XKB_KEY_dead_breve, "\u02D8"},
+    {XKB_KEY_dead_abovedot, "\u02D9"},
+    {XKB_KEY_dead_diaeresis, "\u00A8"},
+    {XKB_KEY_dead_abovering, "\u02DA"},
+    {XKB_KEY_dead_doubleacute, "\u02DD"},
+    {XKB_KEY_dead_caron, "\u02C7"},
+    {XKB_KEY_dead_cedilla, "\u00B8"},
+    {XKB_KEY_dead_ogonek, "\u02DB"},
+    {XKB_KEY_dead_iota, "\u037A"},
+    {XKB_KEY_dead_voiced_sound, "\u309B"},
+    {XKB_KEY_dead_semivoiced_sound, "\u309C"},
+    {XKB_KEY_dead_belowdot, ON_CIRCLE("\u0323")},
+    {XKB_KEY_dead_hook, ON_CIRCLE("\u0309")},
+    {XKB_KEY_dead_horn, ON_CIRCLE("\u031B")},
+    {XKB_KEY_dead_stroke, ON_CIRCLE("\u0335")},
+    {XKB_KEY_dead_abovecomma, "\u02BC"},
+    {XKB_KEY_dead_abovereversedcomma, "\u02BD"},
+    {XKB_KEY_dead_doublegrave, "\u02F5"},
+    {XKB_KEY_dead_belowring, "\u02F3"},
+    {XKB_KEY_dead_belowmacron, "\u02CD"},
+    {XKB_KEY_dead_belowcircumflex, "\uA788"},
+    {XKB_KEY_dead_belowtilde, "\u02F7"},
+    {XKB_KEY_dead_belowbreve, ON_CIRCLE("\u032E")},
+    {XKB_KEY_dead_belowdiaeresis, ON_CIRCLE("\u0324")},
+    {XKB_KEY_dead_invertedbreve, ON_CIRCLE("\u0311")},
+    {XKB_KEY_dead_belowcomma, ","},
+    {XKB_KEY_dead_currency, "\u00A4"},
+    {XKB_KEY_dead_lowline, "_"},
+    {XKB_KEY_dead_aboveverticalline, "\u02C8"},
+    {XKB_KEY_dead_belowverticalline, "\u02CC"},
+    {XKB_KEY_dead_longsolidusoverlay, ON_CIRCLE("\u0338")},
+    {XKB_KEY_dead_a, "a"},
+    {XKB_KEY_dead_A, "A"},
+    {XKB_KEY_dead_e, "e"},
+    {XKB_KEY_dead_E, "E"},
+    {XKB_KEY_dead_i, "i"},
+    {XKB_KEY_dead_I, "I"},
+    {XKB_KEY_dead_o, "o"},
+    {XKB_KEY_dead_O, "O"},
+    {XKB_KEY_dead_u, "u"},
+    {XKB_KEY_dead_U, "U"},
+    {XKB_KEY_dead_small_schwa, "\u0259"},
+    {XKB_KEY_dead_capital_schwa, "\u018F"},
+    // The next letter becomes Greek: alpha says so better than any accent.
+    {XKB_KEY_dead_greek, "\u03B1"},
+};
+
+#undef ON_CIRCLE
 
 std::string keysymText(uint32_t keysym) {
     if (keysym == XKB_KEY_NoSymbol)
         return {};
-    if (isDeadKey(keysym)) {
-        const char* mark = deadKeyMark(keysym);
-        return mark ? std::string(mark) : std::string();
-    }
+    if (isDeadKeysym(keysym))
+        return deadKeyMark(keysym);
     std::array<char, 16> buffer{};
     const int written = xkb_keysym_to_utf8(keysym, buffer.data(), buffer.size());
     if (written <= 1)
@@ -101,15 +126,115 @@ bool validNamePart(std::string_view text) {
     });
 }
 
+// The key that types `keysym` with no modifier held, for a modifier the person presses: for the
+// level-three shift, AltGr where it is one, else whichever key carries it (Caps Lock, the <LVL3>
+// keycode). 0 for none.
+xkb_keycode_t keycodeTyping(xkb_keymap* keymap, uint32_t group, xkb_keysym_t keysym) {
+    std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> state(xkb_state_new(keymap), xkb_state_unref);
+    if (!state)
+        return 0;
+    xkb_state_update_mask(state.get(), 0, 0, 0, 0, 0, group);
+    constexpr xkb_keycode_t rightAlt = 100 + EvdevKeys::xKeycodeOffset;
+    if (xkb_state_key_get_one_sym(state.get(), rightAlt) == keysym)
+        return rightAlt;
+    for (xkb_keycode_t keycode = xkb_keymap_min_keycode(keymap); keycode <= xkb_keymap_max_keycode(keymap);
+         ++keycode)
+        if (xkb_state_key_get_one_sym(state.get(), keycode) == keysym)
+            return keycode;
+    return 0;
+}
+
 }  // namespace
 
-PhysicalStandard physicalStandardFor(std::string_view layoutCode, bool hasISOKey) {
+bool isDeadKeysym(uint32_t keysym) {
+    // The dead keys sit in one block of the keysym space, with gaps; their names say what they are.
+    if (keysym < XKB_KEY_dead_grave || keysym > 0xFEFF)
+        return false;
+    std::array<char, 64> name{};
+    return xkb_keysym_get_name(keysym, name.data(), name.size()) > 0 &&
+           std::string_view(name.data()).starts_with("dead_");
+}
+
+std::string deadKeyMark(uint32_t keysym) {
+    for (const DeadMark& m : deadMarks)
+        if (m.keysym == keysym)
+            return m.mark;
+    return {};
+}
+
+PhysicalStandard physicalStandardFor(xkb_keymap* keymap, uint32_t group, std::string_view layoutCode,
+                                     std::string_view variant) {
     if (layoutCode == "jp")
         return PhysicalStandard::jis;
-    static constexpr std::string_view ansiLayouts[] = {"us", "cn", "kr", "tw", "th", "il"};
-    if (std::ranges::find(ansiLayouts, layoutCode) != std::end(ansiLayouts))
+    // Variants made for one shape say so in their names (colemak_dh_iso).
+    for (std::size_t at = 0; at < variant.size();) {
+        const std::size_t end = std::min(variant.find_first_of("_-", at), variant.size());
+        const std::string_view word = variant.substr(at, end - at);
+        if (word == "iso")
+            return PhysicalStandard::iso;
+        if (word == "ansi")
+            return PhysicalStandard::ansi;
+        at = end + 1;
+    }
+    if (keymap == nullptr)
         return PhysicalStandard::ansi;
-    return hasISOKey ? PhysicalStandard::iso : PhysicalStandard::ansi;
+    // Every pc105 keymap puts something on the ISO key, so its mere presence says nothing; a
+    // character only that key types says the layout is made for a board that has it.
+    constexpr xkb_keycode_t isoKey = 86 + EvdevKeys::xKeycodeOffset;
+    const auto symsAt = [&](xkb_keycode_t keycode, xkb_level_index_t level) {
+        const xkb_layout_index_t groups = xkb_keymap_num_layouts_for_key(keymap, keycode);
+        const xkb_keysym_t* syms = nullptr;
+        const int count = groups == 0
+                              ? 0
+                              : xkb_keymap_key_get_syms_by_level(
+                                    keymap, keycode, group < groups ? group : group % groups, level, &syms);
+        return std::span<const xkb_keysym_t>(syms, count > 0 ? static_cast<std::size_t>(count) : 0);
+    };
+    std::vector<xkb_keysym_t> own;
+    for (xkb_level_index_t level = 0; level < 2; ++level)
+        for (xkb_keysym_t sym : symsAt(isoKey, level))
+            if (sym != XKB_KEY_NoSymbol)
+                own.push_back(sym);
+    for (xkb_keycode_t keycode = xkb_keymap_min_keycode(keymap);
+         keycode <= xkb_keymap_max_keycode(keymap) && !own.empty(); ++keycode) {
+        if (keycode == isoKey)
+            continue;
+        for (xkb_level_index_t level = 0; level < 2; ++level)
+            for (xkb_keysym_t sym : symsAt(keycode, level))
+                std::erase(own, sym);
+    }
+    return own.empty() ? PhysicalStandard::ansi : PhysicalStandard::iso;
+}
+
+std::vector<std::string> installedLayoutIDs() {
+    std::vector<std::string> ids;
+    std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> context(newContext(), xkb_context_unref);
+    if (!context)
+        return ids;
+    for (unsigned path = 0; path < xkb_context_num_include_paths(context.get()) && ids.empty(); ++path) {
+        std::ifstream list(std::string(xkb_context_include_path_get(context.get(), path)) +
+                           "/rules/evdev.lst");
+        std::string line, section;
+        while (std::getline(list, line)) {
+            if (line.starts_with("! ")) {
+                section = line.substr(2);
+                continue;
+            }
+            std::istringstream fields(line);
+            std::string name, layout;
+            fields >> name >> layout;
+            if (name.empty() || !validNamePart(name))
+                continue;
+            if (section == "layout") {
+                ids.push_back(inputSourceID(name, ""));
+            } else if (section == "variant" && layout.ends_with(':')) {
+                layout.pop_back();
+                if (validNamePart(layout))
+                    ids.push_back(inputSourceID(layout, name));
+            }
+        }
+    }
+    return ids;
 }
 
 std::string inputSourceID(std::string_view layout, std::string_view variant) {
@@ -137,12 +262,20 @@ XkbLayout::XkbLayout(xkb_keymap* keymap, uint32_t group, std::string id, Physica
         // The same keymap typed in another group is another layout.
         data_ += "\ngroup " + std::to_string(group_) + "\n";
     }
+    const auto realMask = [&](const char* name) {
+        const xkb_mod_index_t index = xkb_keymap_mod_get_index(keymap_, name);
+        return index == XKB_MOD_INVALID ? 0u : 1u << index;
+    };
+    shiftMask_ = realMask(XKB_MOD_NAME_SHIFT);
+    lockMask_ = realMask(XKB_MOD_NAME_CAPS);
+    shiftKeycode_ = keycodeTyping(keymap_, group_, XKB_KEY_Shift_L);
+    levelThreeKeycode_ = keycodeTyping(keymap_, group_, XKB_KEY_ISO_Level3_Shift);
     std::array<bool, 26> letters{};
     for (KeyID key : allKeyIDs()) {
         auto code = xKeycodeForKeyID(key, standard_);
         if (!code || kind(key) != KeyKind::character)
             continue;
-        const uint32_t sym = keysym(*code, 0);
+        const uint32_t sym = keysym(*code, false, false);
         if (sym >= XKB_KEY_a && sym <= XKB_KEY_z)
             letters[sym - XKB_KEY_a] = true;
     }
@@ -186,10 +319,8 @@ std::shared_ptr<const XkbLayout> XkbLayout::fromID(std::string_view id) {
     xkb_context_unref(context);
     if (keymap == nullptr)
         return nullptr;
-    const xkb_keycode_t isoKey = 86 + EvdevKeys::xKeycodeOffset;
-    const bool hasISOKey = xkb_keymap_num_layouts_for_key(keymap, isoKey) > 0;
     return std::make_shared<const XkbLayout>(keymap, 0, inputSourceID(layout, variant),
-                                             physicalStandardFor(layout, hasISOKey));
+                                             physicalStandardFor(keymap, 0, layout, variant));
 }
 
 std::shared_ptr<const XkbLayout> XkbLayout::empty() {
@@ -212,16 +343,36 @@ uint32_t XkbLayout::keyboardType() const {
     return 40;
 }
 
-uint32_t XkbLayout::keysym(uint8_t xKeycode, uint32_t level) const {
-    if (keymap_ == nullptr)
+uint32_t XkbLayout::keysym(uint8_t xKeycode, bool shift, bool levelThree, bool capsLock) const {
+    if (keymap_ == nullptr || xkb_keymap_num_layouts_for_key(keymap_, xKeycode) == 0)
         return XKB_KEY_NoSymbol;
-    const xkb_layout_index_t groups = xkb_keymap_num_layouts_for_key(keymap_, xKeycode);
-    if (groups == 0)
+    if (levelThree && levelThreeKeycode_ == 0)
         return XKB_KEY_NoSymbol;
-    const xkb_layout_index_t group = group_ < groups ? group_ : group_ % groups;
-    const xkb_keysym_t* syms = nullptr;
-    const int count = xkb_keymap_key_get_syms_by_level(keymap_, xKeycode, group, level, &syms);
-    return count == 1 ? syms[0] : XKB_KEY_NoSymbol;
+    // The person holds Shift and then the level-three key, and the key's own type decides where that
+    // leads (Shift is not level two on every key; Shift with AltGr may reach level five or six), so
+    // press those keys on a state rather than count levels.
+    std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> state(xkb_state_new(keymap_), xkb_state_unref);
+    if (!state)
+        return XKB_KEY_NoSymbol;
+    xkb_state_update_mask(state.get(), 0, 0, capsLock ? lockMask_ : 0, 0, 0, group_);
+    if (shift) {
+        if (shiftKeycode_ != 0)
+            xkb_state_update_key(state.get(), shiftKeycode_, XKB_KEY_DOWN);
+        else
+            xkb_state_update_mask(state.get(), shiftMask_, 0, capsLock ? lockMask_ : 0, 0, 0, group_);
+    }
+    if (!levelThree)
+        return xkb_state_key_get_one_sym(state.get(), xKeycode);
+    const xkb_keysym_t without = xkb_state_key_get_one_sym(state.get(), xKeycode);
+    const xkb_mod_mask_t before = xkb_state_serialize_mods(state.get(), XKB_STATE_MODS_EFFECTIVE);
+    xkb_state_update_key(state.get(), levelThreeKeycode_, XKB_KEY_DOWN);
+    const xkb_mod_mask_t added = xkb_state_serialize_mods(state.get(), XKB_STATE_MODS_EFFECTIVE) & ~before;
+    const xkb_keysym_t with = xkb_state_key_get_one_sym(state.get(), xKeycode);
+    // A key the level-three key leaves alone has nothing on the option layers.
+    if (with == without &&
+        (xkb_state_key_get_consumed_mods2(state.get(), xKeycode, XKB_CONSUMED_MODE_XKB) & added) == 0)
+        return XKB_KEY_NoSymbol;
+    return with;
 }
 
 uint32_t XkbLayout::keysymFor(uint16_t keyCode, uint32_t modifierState) const {
@@ -234,12 +385,9 @@ uint32_t XkbLayout::keysymFor(uint16_t keyCode, uint32_t modifierState) const {
     if (!code)
         return XKB_KEY_NoSymbol;
     // Command selects no level of its own on X11: shortcuts match the character the level types.
-    const bool shift = (modifierState & TranslationModifiers::shift) != 0;
-    const bool option = (modifierState & TranslationModifiers::option) != 0;
-    uint32_t sym = keysym(*code, (shift ? 1u : 0u) + (option ? 2u : 0u));
-    if ((modifierState & TranslationModifiers::capsLock) != 0)
-        sym = xkb_keysym_to_upper(sym);
-    return sym;
+    return keysym(*code, (modifierState & TranslationModifiers::shift) != 0,
+                  (modifierState & TranslationModifiers::option) != 0,
+                  (modifierState & TranslationModifiers::capsLock) != 0);
 }
 
 std::expected<std::string, KeyTranslationError> XkbLayout::translate(const KeyTranslationRequest& request,
@@ -273,7 +421,7 @@ std::expected<std::string, KeyTranslationError> XkbLayout::compose(uint32_t keys
     std::vector<uint32_t> pending;
     if (deadKeyState != 0 && deadKeyState <= sequences_.size())
         pending = sequences_[deadKeyState - 1];
-    if (pending.empty() && !isDeadKey(keysym) && keysym != XKB_KEY_Multi_key) {
+    if (pending.empty() && !isDeadKeysym(keysym) && keysym != XKB_KEY_Multi_key) {
         deadKeyState = 0;
         return keysymText(keysym);
     }

@@ -16,16 +16,30 @@ struct xkb_compose_table;
 namespace orvanta {
 
 // The physical standard a keymap group is typed on. X never learns the keyboard's shape, so it is
-// inferred: Japanese layouts are JIS; layouts sold mostly on ANSI-shaped keyboards are ANSI; every other
-// layout that gives the ISO key beside the left shift something to type is ISO, else ANSI.
-PhysicalStandard physicalStandardFor(std::string_view layoutCode, bool hasISOKey);
+// inferred, first rule that answers: the Japanese layout is JIS; a variant whose name has the word
+// "iso" or "ansi" is that; a group whose key beside the left shift types, with or without Shift,
+// a character no other key of the group types is ISO (the layout needs that key); else ANSI. A null
+// keymap leaves only the names to go by.
+PhysicalStandard physicalStandardFor(xkb_keymap* keymap, uint32_t group, std::string_view layoutCode,
+                                     std::string_view variant);
+
+// What a dead keysym prints on its own: its spacing form where Unicode has one, else its combining
+// mark on a dotted circle. Empty for a keysym that is not a dead key.
+std::string deadKeyMark(uint32_t keysym);
+// Whether the keysym is one of the dead keys.
+bool isDeadKeysym(uint32_t keysym);
+
+// The input-source ids of every layout and variant the installed XKB data lists, in its order.
+std::vector<std::string> installedLayoutIDs();
 
 // An input-source id for a layout and variant: "xkb:de" or "xkb:de(nodeadkeys)".
 std::string inputSourceID(std::string_view layout, std::string_view variant);
 
-// One group of an XKB keymap as the legends, typing and command key maps read it. Levels 1 to 4 of a
-// key are its base, shift, option and option-shift characters; dead keys compose through the
-// locale's compose table, with the pending keys held in the caller's dead-key state.
+// One group of an XKB keymap as the legends, typing and command key maps read it. A key's base,
+// shift, option and option-shift characters are what it types with no modifier, with Shift, with the
+// level-three key (AltGr) and with Shift and then the level-three key, as its key type resolves them
+// (the option layers are empty where the level-three key does not change the key); dead keys compose through
+// the locale's compose table, with the pending keys held in the caller's dead-key state.
 class XkbLayout final : public KeyLayoutData {
 public:
     // Takes over one reference to `keymap`; a null keymap gives an empty layout that translates nothing.
@@ -54,8 +68,10 @@ public:
     uint32_t group() const { return group_; }
     xkb_keymap* keymap() const { return keymap_; }
 
-    // The keysym a key gives at a level (0-based) of this layout's group; 0 for none.
-    uint32_t keysym(uint8_t xKeycode, uint32_t level) const;
+    // The keysym a key types in this layout's group while Shift, then the level-three key, are held
+    // and the caps lock is on, as given; 0 for none, and 0 with `levelThree` when the level-three
+    // key leaves the key as it is.
+    uint32_t keysym(uint8_t xKeycode, bool shift, bool levelThree, bool capsLock = false) const;
 
 private:
     uint32_t keysymFor(uint16_t keyCode, uint32_t modifierState) const;
@@ -69,6 +85,10 @@ private:
     std::string data_;
     PhysicalStandard standard_ = PhysicalStandard::ansi;
     bool asciiCapable_ = false;
+    uint32_t shiftMask_ = 0;
+    uint32_t lockMask_ = 0;
+    uint32_t shiftKeycode_ = 0;
+    uint32_t levelThreeKeycode_ = 0;
 
     // Compose table and the pending dead-key sequences behind dead-key states (state n is entry n-1).
     mutable std::mutex composeMutex_;

@@ -90,9 +90,12 @@ TEST(LegendProvider, NothingPrintableGivesNoLegend) {
     auto layout = testing::usLayout();
     layout.keys[KeyID::keyQ] = {"\t", "\x1b", "", "\x7f"};
     layout.keys[KeyID::keyW] = {"w", "\tW", "", ""};
+    // Only joiners, overrides, private-use characters and soft hyphens: nothing would draw.
+    layout.keys[KeyID::keyR] = {"\u200D", "\u202E", "\uE000", "\u00AD"};
     layout.failingKeys = {KeyID::keyE};
     const LegendSet set = legendsOf(layout);
     EXPECT_FALSE(set.legends.contains(KeyID::keyQ));
+    EXPECT_FALSE(set.legends.contains(KeyID::keyR));
     EXPECT_FALSE(set.legends.contains(KeyID::keyE));
     EXPECT_EQ(set.legends.at(KeyID::keyW), (KeyLegends{"w", "", "", "", "W", std::nullopt}));
 }
@@ -140,6 +143,26 @@ TEST(LegendSet, TypingsCompareByIdentity) {
     withoutTyping.typing = nullptr;
     EXPECT_NE(withoutTyping, legendsOf(us));
     EXPECT_EQ(withoutTyping, withoutTyping);
+}
+
+TEST(LegendProvider, InvisibleAndDirectionalTextIsMadePrintable) {
+    const std::pair<std::string, std::string> table[] = {
+        {"\u202E", ""},              // right-to-left override alone
+        {"\u2066", ""},              // left-to-right isolate alone
+        {"\u200F", ""},              // right-to-left mark
+        {"\u200D", ""},              // zero-width joiner
+        {"\u200C", ""},              // zero-width non-joiner
+        {"\u00AD", ""},              // soft hyphen
+        {"\u00A0", ""},              // no-break space
+        {"\uE60B", ""},              // private use
+        {"\u0301", "\u25CC\u0301"},  // a bare combining mark
+        {"a\u202Eb", "ab"},          // an override inside text would reorder what follows
+        {"\u05D0", "\u05D0"},        // right-to-left letters stay
+        {"\u00E9", "\u00E9"},
+        {"", ""},
+    };
+    for (const auto& [text, printable] : table)
+        EXPECT_EQ(LegendProvider::printableLegend(text), printable) << text;
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ const std::vector<LegendCase>& deCases() {
         {KeyID::equal, "\u00B4", "`", "\u00B8", "\u02DB"},
         // ISO boards: the key left of 1 is the section key, the one beside the left shift backquote.
         {KeyID::intlSection, "^", "\u00B0", "\u2032", "\u2033"},
-        {KeyID::backquote, "<", ">", "|", ""},
+        {KeyID::backquote, "<", ">", "|", "\u02CD"},
     };
     return cases;
 }
