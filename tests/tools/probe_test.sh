@@ -141,6 +141,7 @@ expect legends-us-standard 1 0 -- bash -c 'env -u DISPLAY "$1" legends --layout 
 expect legends-de-qwertz 1 0 -- bash -c 'env -u DISPLAY "$1" legends --layout xkb:de | grep -c -F "\"KeyY\":{\"base\":\"z\",\"shift\":\"Z\""' _ "$probe"
 expect legends-de-dead-key-mark 1 0 -- bash -c 'env -u DISPLAY "$1" legends --layout xkb:de | grep -c -F "\"Equal\":{\"base\":\"´\",\"shift\":\"\`\""' _ "$probe"
 expect legends-de-iso 1 0 -- bash -c 'env -u DISPLAY "$1" legends --layout xkb:de | grep -c -F "\"standard\":\"iso\""' _ "$probe"
+expect legends-sweep-no-blank-dead-key 1 0 -- bash -c 'env -u DISPLAY "$1" legends --all 2>/dev/null | grep -c -F "dead keys shown blank 0, legends that would not print 0"' _ "$probe"
 expect legends-unknown-layout "" 1 -- env -u DISPLAY "$probe" legends --layout xkb:nosuchlayout
 expect legends-usage "" 1 -- "$probe" legends xkb:us
 # listen: without a display it refuses
