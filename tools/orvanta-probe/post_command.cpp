@@ -44,7 +44,10 @@ int runPost(int argc, char** argv) {
     }
     XTestTextPoster text(*connection);
     if (std::string_view(argv[0]) == "--text") {
-        text.post(argv[1]);
+        if (auto posted = text.post(argv[1]); !posted) {
+            std::fprintf(stderr, "orvanta-probe post: %s\n", describe(posted.error()).c_str());
+            return 1;
+        }
         return 0;
     }
 

@@ -10,8 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <unordered_map>
-#include <vector>
+#include <variant>
 
 #include "core/text/unicode.h"
 #include "input/posting/keymap_remaps.h"
@@ -20,27 +21,49 @@ namespace orvanta {
 
 namespace {
 
+// The least time between two changes of the keymap made for lending.
+constexpr uint64_t remapSpacingNs = 30'000'000;
+
 bool isLineBreak(char32_t scalar) {
     return (scalar >= 0x0A && scalar <= 0x0D) || scalar == 0x85 || scalar == 0x2028 || scalar == 0x2029;
 }
 
-// The X modifier bit (0-7) the keycode sits on, or nothing.
-std::optional<uint32_t> modifierMaskOf(Display* display, KeyCode keycode) {
-    if (keycode == 0)
-        return std::nullopt;
-    XModifierKeymap* map = XGetModifierMapping(display);
-    if (map == nullptr)
-        return std::nullopt;
-    std::optional<uint32_t> mask;
-    for (int modifier = 0; modifier < 8 && !mask; ++modifier)
-        for (int i = 0; i < map->max_keypermod; ++i)
-            if (map->modifiermap[modifier * map->max_keypermod + i] == keycode) {
-                mask = 1u << modifier;
-                break;
-            }
-    XFreeModifiermap(map);
-    return mask;
+// Keys few keyboards have and fewer people press: F13 to F35, the launcher keys and Tools.
+bool isRarelyPressed(xkb_keysym_t sym) {
+    return (sym >= XKB_KEY_F13 && sym <= XKB_KEY_F35) ||
+           (sym >= XKB_KEY_XF86Launch0 && sym <= XKB_KEY_XF86LaunchF) || sym == XKB_KEY_XF86Tools;
 }
+
+// Characters a text may hold that no key types: control characters other than the tab (line breaks
+// are typed as Return before this is asked).
+bool isTypableScalar(char32_t scalar) {
+    return scalar == U'\t' || unicode::generalCategory(scalar) != unicode::GeneralCategory::control;
+}
+
+// The keycodes on each of the eight X modifiers, read once.
+struct ModifierKeys {
+    std::array<std::vector<uint8_t>, 8> keys;
+
+    static ModifierKeys read(Display* display) {
+        ModifierKeys result;
+        XModifierKeymap* map = XGetModifierMapping(display);
+        if (map == nullptr)
+            return result;
+        for (int modifier = 0; modifier < 8; ++modifier)
+            for (int i = 0; i < map->max_keypermod; ++i)
+                if (const KeyCode code = map->modifiermap[modifier * map->max_keypermod + i]; code != 0)
+                    result.keys[modifier].push_back(static_cast<uint8_t>(code));
+        XFreeModifiermap(map);
+        return result;
+    }
+
+    std::optional<uint32_t> maskOf(uint8_t keycode) const {
+        for (int modifier = 0; modifier < 8; ++modifier)
+            if (std::ranges::find(keys[modifier], keycode) != keys[modifier].end())
+                return 1u << modifier;
+        return std::nullopt;
+    }
+};
 
 template <class T, void (*Free)(T*)>
 struct Freer {
@@ -53,15 +76,56 @@ using KeymapPtr = std::unique_ptr<xkb_keymap, Freer<xkb_keymap, xkb_keymap_unref
 using StatePtr = std::unique_ptr<xkb_state, Freer<xkb_state, xkb_state_unref>>;
 using ContextPtr = std::unique_ptr<xkb_context, Freer<xkb_context, xkb_context_unref>>;
 
+// What the server's core mapping gives a keycode, trailing NoSymbols dropped.
+std::vector<unsigned long> coreKeysyms(Display* display, uint8_t keycode) {
+    int perKeycode = 0;
+    KeySym* syms = XGetKeyboardMapping(display, keycode, 1, &perKeycode);
+    std::vector<unsigned long> result;
+    if (syms != nullptr) {
+        result.assign(syms, syms + std::max(perKeycode, 0));
+        XFree(syms);
+    }
+    while (!result.empty() && result.back() == NoSymbol)
+        result.pop_back();
+    return result;
+}
+
+// Whether the keycode still types what was lent to it. The server reports a key's symbols in the
+// core protocol's columns, which repeat the first group's for the second, so only the lent prefix is
+// compared.
+bool holds(Display* display, uint8_t keycode, const std::vector<unsigned long>& lent) {
+    const std::vector<unsigned long> now = coreKeysyms(display, keycode);
+    return !lent.empty() && now.size() >= lent.size() && std::equal(lent.begin(), lent.end(), now.begin());
+}
+
+void setCoreKeysyms(Display* display, uint8_t keycode, std::vector<unsigned long> syms) {
+    if (syms.empty())
+        syms.push_back(NoSymbol);
+    std::vector<KeySym> list(syms.begin(), syms.end());
+    XChangeKeyboardMapping(display, keycode, static_cast<int>(list.size()), list.data(), 1);
+}
+
+// The keysyms a lent keycode carries for one keysym: a letter with both its cases, so that Shift
+// reaches the capital (a lone letter keysym would be read as its lower case), anything else alone.
+std::vector<unsigned long> lentKeysyms(xkb_keysym_t sym) {
+    const xkb_keysym_t lower = xkb_keysym_to_lower(sym);
+    const xkb_keysym_t upper = xkb_keysym_to_upper(sym);
+    if (lower != upper)
+        return {lower, upper};
+    return {sym};
+}
+
 }  // namespace
 
 // The server's keymap as it stands, read once per text: every keysym it types at the four levels a
 // person reaches with shift and the level-three key, under the lock state of the moment.
 struct XTestTextPoster::Keymap {
     std::unordered_map<xkb_keysym_t, KeymapSpot> spots;
-    std::vector<uint8_t> spare;  // keycodes that type nothing
+    std::vector<uint8_t> spare;     // keycodes that type nothing and move no modifier
+    std::vector<uint8_t> borrowed;  // keycodes of rarely pressed keys, lent when no keycode is spare
     uint8_t shiftKeycode = 0;
     uint8_t levelThreeKeycode = 0;
+    bool capsLocked = false;
 
     static std::optional<Keymap> read(Display* display) {
         xcb_connection_t* xcb = XGetXCBConnection(display);
@@ -82,11 +146,12 @@ struct XTestTextPoster::Keymap {
             return std::nullopt;
 
         Keymap result;
+        const ModifierKeys modifiers = ModifierKeys::read(display);
         const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
         const KeyCode levelThree = XKeysymToKeycode(display, XK_ISO_Level3_Shift);
         result.shiftKeycode = static_cast<uint8_t>(shift);
         result.levelThreeKeycode = static_cast<uint8_t>(levelThree);
-        const uint32_t levelThreeX = modifierMaskOf(display, levelThree).value_or(0);
+        const uint32_t levelThreeX = modifiers.maskOf(static_cast<uint8_t>(levelThree)).value_or(0);
 
         // xkbcommon numbers the eight real modifiers by their names.
         const auto xkbMask = [&](uint32_t xMask) {
@@ -108,6 +173,7 @@ struct XTestTextPoster::Keymap {
             levels.push_back(levelThreeX | ShiftMask);
         }
         const xkb_mod_mask_t locked = xkb_state_serialize_mods(current.get(), XKB_STATE_MODS_LOCKED);
+        result.capsLocked = (locked & xkbMask(LockMask)) != 0;
         const xkb_layout_index_t group =
             xkb_state_serialize_layout(current.get(), XKB_STATE_LAYOUT_EFFECTIVE);
         StatePtr probe(xkb_state_new(keymap.get()));
@@ -125,20 +191,62 @@ struct XTestTextPoster::Keymap {
                 result.spots.try_emplace(sym, KeymapSpot{static_cast<uint8_t>(keycode), level});
             }
         }
-        // A spare key types nothing in any layout and level and moves no modifier.
-        for (xkb_keycode_t keycode = highest; keycode >= lowest && result.spare.size() < 4; --keycode) {
-            if (xkb_keymap_num_layouts_for_key(keymap.get(), keycode) == 0 &&
-                !modifierMaskOf(display, static_cast<KeyCode>(keycode)))
-                result.spare.push_back(static_cast<uint8_t>(keycode));
+        for (xkb_keycode_t keycode = lowest; keycode <= highest; ++keycode) {
+            const auto code = static_cast<uint8_t>(keycode);
+            if (modifiers.maskOf(code))
+                continue;
+            const xkb_layout_index_t groups = xkb_keymap_num_layouts_for_key(keymap.get(), keycode);
+            if (groups == 0) {
+                result.spare.push_back(code);
+                continue;
+            }
+            bool onlyRarelyPressed = true, any = false;
+            for (xkb_layout_index_t g = 0; g < groups && onlyRarelyPressed; ++g)
+                for (xkb_level_index_t l = 0; l < xkb_keymap_num_levels_for_key(keymap.get(), keycode, g);
+                     ++l) {
+                    const xkb_keysym_t* syms = nullptr;
+                    const int count = xkb_keymap_key_get_syms_by_level(keymap.get(), keycode, g, l, &syms);
+                    for (int i = 0; i < count; ++i) {
+                        any = true;
+                        if (!isRarelyPressed(syms[i]))
+                            onlyRarelyPressed = false;
+                    }
+                }
+            if (any && onlyRarelyPressed)
+                result.borrowed.push_back(code);
         }
         return result;
     }
 };
 
 XTestTextPoster::XTestTextPoster(std::shared_ptr<XTestConnection> connection)
-    : connection_(std::move(connection)) {}
+    : XTestTextPoster(std::move(connection), Timing{}) {}
 
-XTestTextPoster::~XTestTextPoster() = default;
+XTestTextPoster::XTestTextPoster(std::shared_ptr<XTestConnection> connection, Timing timing)
+    : connection_(std::move(connection)), timing_(timing) {
+    restorer_ = std::thread([this] { restorerLoop(); });
+}
+
+XTestTextPoster::~XTestTextPoster() {
+    {
+        std::lock_guard wake(wakeMutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    restorer_.join();
+    // The last characters may not have been looked up yet: give them their time before taking the
+    // keycodes back.
+    auto guard = connection_->lock();
+    uint64_t last = 0;
+    for (const Loan& loan : loans_)
+        last = std::max(last, loan.lastUseNs);
+    const uint64_t restoreAfterNs = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(timing_.restoreAfter).count());
+    const uint64_t now = monotonicNowNs();
+    if (!loans_.empty() && last + restoreAfterNs > now)
+        std::this_thread::sleep_for(std::chrono::nanoseconds(last + restoreAfterNs - now));
+    restoreDue(monotonicNowNs(), true);
+}
 
 std::optional<KeymapSpot> XTestTextPoster::spotFor(char32_t scalar) {
     auto guard = connection_->lock();
@@ -149,81 +257,220 @@ std::optional<KeymapSpot> XTestTextPoster::spotFor(char32_t scalar) {
     auto it = keymap->spots.find(sym);
     if (it == keymap->spots.end())
         return std::nullopt;
+    // A keycode we lent is no key of the layout.
+    for (const Loan& loan : loans_)
+        if (loan.xKeycode == it->second.xKeycode)
+            return std::nullopt;
     return it->second;
 }
 
-void XTestTextPoster::post(std::string_view text) {
+std::size_t XTestTextPoster::lentKeycodes() {
+    auto guard = connection_->lock();
+    return loans_.size();
+}
+
+void XTestTextPoster::dropLoansTheServerForgot() {
+    // A new layout replaces the whole keymap, our loans with it; those keycodes are not ours to reset.
+    std::erase_if(loans_,
+                  [&](const Loan& loan) { return !holds(connection_->display(), loan.xKeycode, loan.lent); });
+}
+
+std::expected<void, TextPostingError> XTestTextPoster::post(std::string_view text) {
     if (text.empty())
-        return;
+        return {};
     auto guard = connection_->lock();
     Display* display = connection_->display();
+    const bool hadLoans = !loans_.empty();
+    dropLoansTheServerForgot();
+    if (hadLoans && loans_.empty())
+        KeymapRemaps::end(monotonicNowNs());
     std::optional<Keymap> keymap = Keymap::read(display);
     if (!keymap)
-        return;
+        return std::unexpected(TextPostingError{TextPostingError::Reason::noKeyboard, {}});
 
-    const auto typeAt = [&](const KeymapSpot& spot) {
-        std::vector<uint8_t> modifiers;
-        if ((spot.xModifiers & ShiftMask) && keymap->shiftKeycode)
-            modifiers.push_back(keymap->shiftKeycode);
-        if ((spot.xModifiers & ~static_cast<uint32_t>(ShiftMask)) && keymap->levelThreeKeycode)
-            modifiers.push_back(keymap->levelThreeKeycode);
-        for (uint8_t m : modifiers)
-            connection_->press(m);
-        connection_->press(spot.xKeycode);
-        connection_->release(spot.xKeycode);
-        for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
-            connection_->release(*it);
+    // Plan every character before typing any, so that a text that cannot be typed whole is not
+    // typed at all.
+    struct Lend {
+        xkb_keysym_t sym;
     };
-
-    std::vector<uint8_t> lent;
-    std::size_t nextSpare = 0;
-    const auto lend = [&](xkb_keysym_t sym) {
-        if (keymap->spare.empty())
-            return;
-        if (lent.empty())
-            KeymapRemaps::begin();
-        // Each loan waits until the server holds the new keysym, and a used spare key is lent again
-        // only after the keys typed on it have reached the server.
-        const uint8_t keycode = keymap->spare[nextSpare++ % keymap->spare.size()];
-        connection_->sync();
-        KeySym keysym = sym;
-        XChangeKeyboardMapping(display, keycode, 1, &keysym, 1);
-        connection_->sync();
-        if (std::find(lent.begin(), lent.end(), keycode) == lent.end())
-            lent.push_back(keycode);
-        typeAt({keycode, 0});
-    };
-
+    using Step = std::variant<KeymapSpot, Lend>;
+    std::vector<Step> steps;
+    std::vector<std::string> untypable;
+    const bool canLend = !keymap->spare.empty() || !keymap->borrowed.empty() || !loans_.empty();
     for (const std::string& grapheme : unicode::graphemeClusters(text)) {
         const std::u32string scalars = unicode::decodeUTF8(grapheme);
         if (scalars.empty())
             continue;
+        const auto fail = [&] {
+            if (std::ranges::find(untypable, grapheme) == untypable.end())
+                untypable.push_back(grapheme);
+        };
         if (isLineBreak(scalars.front())) {
             if (auto it = keymap->spots.find(XKB_KEY_Return); it != keymap->spots.end())
-                typeAt(it->second);
+                steps.emplace_back(it->second);
+            else
+                fail();
             continue;
         }
         for (char32_t scalar : scalars) {
-            const xkb_keysym_t sym = xkb_utf32_to_keysym(scalar);
-            if (sym == XKB_KEY_NoSymbol)
-                continue;
-            if (auto it = keymap->spots.find(sym); it != keymap->spots.end())
-                typeAt(it->second);
+            const xkb_keysym_t sym = isTypableScalar(scalar) ? xkb_utf32_to_keysym(scalar) : XKB_KEY_NoSymbol;
+            if (sym == XKB_KEY_NoSymbol) {
+                fail();
+                break;
+            }
+            const auto it = keymap->spots.find(sym);
+            const bool onLoan = it != keymap->spots.end() && std::ranges::any_of(loans_, [&](const Loan& l) {
+                                    return l.xKeycode == it->second.xKeycode;
+                                });
+            if (it != keymap->spots.end() && !onLoan)
+                steps.emplace_back(it->second);
+            else if (canLend)
+                steps.emplace_back(Lend{sym});
             else
-                lend(sym);
+                fail();
         }
     }
+    if (!untypable.empty())
+        return std::unexpected(TextPostingError{TextPostingError::Reason::untypableCharacters, untypable});
 
-    if (!lent.empty()) {
-        connection_->sync();
-        for (uint8_t keycode : lent) {
-            KeySym nothing = NoSymbol;
-            XChangeKeyboardMapping(display, keycode, 1, &nothing, 1);
+    const auto press = [&](uint8_t keycode, uint32_t xModifiers) {
+        std::vector<uint8_t> held;
+        if ((xModifiers & ShiftMask) && keymap->shiftKeycode)
+            held.push_back(keymap->shiftKeycode);
+        if ((xModifiers & ~static_cast<uint32_t>(ShiftMask)) && keymap->levelThreeKeycode)
+            held.push_back(keymap->levelThreeKeycode);
+        for (uint8_t m : held)
+            connection_->press(m);
+        connection_->press(keycode);
+        connection_->release(keycode);
+        for (auto it = held.rbegin(); it != held.rend(); ++it)
+            connection_->release(*it);
+    };
+
+    const uint64_t reuseAfterNs = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(timing_.reuseAfter).count());
+    std::size_t nextSpare = 0, nextBorrowed = 0;
+    const auto lend = [&](xkb_keysym_t sym) {
+        const std::vector<unsigned long> syms = lentKeysyms(sym);
+        auto loan = std::ranges::find(loans_, syms, &Loan::lent);
+        if (loan == loans_.end()) {
+            // A keycode nobody else uses first; then, round-robin, the one whose character went out
+            // longest ago, once its receivers have had `reuseAfter` to look it up.
+            std::optional<uint8_t> fresh;
+            while (nextSpare < keymap->spare.size() && !fresh) {
+                const uint8_t code = keymap->spare[nextSpare++];
+                if (std::ranges::find(loans_, code, &Loan::xKeycode) == loans_.end())
+                    fresh = code;
+            }
+            if (!fresh && keymap->spare.empty()) {
+                while (nextBorrowed < keymap->borrowed.size() && !fresh) {
+                    const uint8_t code = keymap->borrowed[nextBorrowed++];
+                    if (std::ranges::find(loans_, code, &Loan::xKeycode) == loans_.end())
+                        fresh = code;
+                }
+            }
+            if (fresh) {
+                if (loans_.empty())
+                    KeymapRemaps::begin();
+                loans_.push_back(Loan{*fresh, coreKeysyms(display, *fresh), {}, 0});
+                loan = loans_.end() - 1;
+            } else {
+                loan = std::ranges::min_element(loans_, {}, &Loan::lastUseNs);
+                const uint64_t due = loan->lastUseNs + reuseAfterNs;
+                // Everything typed so far reaches the server before the wait starts counting.
+                connection_->sync();
+                const uint64_t now = monotonicNowNs();
+                if (due > now)
+                    std::this_thread::sleep_for(std::chrono::nanoseconds(due - now));
+            }
+            // Changes of the keymap in quick succession are lost by a client still reading the whole
+            // keymap for the first time (Xlib drops the changes that arrive meanwhile): leave each
+            // change a moment to itself.
+            connection_->sync();
+            const uint64_t calm = lastRemapNs_ + remapSpacingNs;
+            if (const uint64_t now = monotonicNowNs(); calm > now)
+                std::this_thread::sleep_for(std::chrono::nanoseconds(calm - now));
+            setCoreKeysyms(display, loan->xKeycode, syms);
+            loan->lent = syms;
+            connection_->sync();
+            lastRemapNs_ = monotonicNowNs();
         }
-        connection_->sync();
+        // Level two is the capital; with the caps lock on, a letter pair swaps its levels.
+        const bool capital = syms.size() == 2 && sym == syms[1];
+        const bool shift = syms.size() == 2 && capital != keymap->capsLocked;
+        press(loan->xKeycode, shift ? ShiftMask : 0);
+        loan->lastUseNs = monotonicNowNs();
+    };
+
+    for (const Step& step : steps) {
+        if (const auto* spot = std::get_if<KeymapSpot>(&step))
+            press(spot->xKeycode, spot->xModifiers);
+        else
+            lend(std::get<Lend>(step).sym);
+    }
+    connection_->flush();
+    if (!loans_.empty())
+        scheduleRestore();
+    return {};
+}
+
+uint64_t XTestTextPoster::restoreDue(uint64_t nowNs, bool all) {
+    if (loans_.empty())
+        return 0;
+    const uint64_t restoreAfterNs = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(timing_.restoreAfter).count());
+    Display* display = connection_->display();
+    connection_->sync();
+    uint64_t next = 0;
+    std::erase_if(loans_, [&](const Loan& loan) {
+        const uint64_t due = loan.lastUseNs + restoreAfterNs;
+        if (!all && due > nowNs) {
+            next = next == 0 ? due : std::min(next, due);
+            return false;
+        }
+        // Only what is still ours goes back; a new layout may have put its own keys there.
+        if (holds(display, loan.xKeycode, loan.lent))
+            setCoreKeysyms(display, loan.xKeycode, loan.original);
+        return true;
+    });
+    connection_->sync();
+    if (loans_.empty())
         KeymapRemaps::end(monotonicNowNs());
-    } else {
-        connection_->flush();
+    return next;
+}
+
+void XTestTextPoster::scheduleRestore() {
+    const uint64_t restoreAfterNs = static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(timing_.restoreAfter).count());
+    uint64_t first = 0;
+    for (const Loan& loan : loans_)
+        first = first == 0 ? loan.lastUseNs : std::min(first, loan.lastUseNs);
+    {
+        std::lock_guard wake(wakeMutex_);
+        deadlineNs_ = first + restoreAfterNs;
+    }
+    wake_.notify_all();
+}
+
+void XTestTextPoster::restorerLoop() {
+    std::unique_lock wake(wakeMutex_);
+    while (!stopping_) {
+        if (deadlineNs_ == 0) {
+            wake_.wait(wake);
+            continue;
+        }
+        const uint64_t now = monotonicNowNs();
+        if (now < deadlineNs_) {
+            wake_.wait_for(wake, std::chrono::nanoseconds(deadlineNs_ - now));
+            continue;
+        }
+        // The connection's lock comes first.
+        wake.unlock();
+        auto guard = connection_->lock();
+        wake.lock();
+        if (stopping_)
+            break;
+        deadlineNs_ = restoreDue(monotonicNowNs(), false);
     }
 }
 

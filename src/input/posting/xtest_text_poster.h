@@ -1,8 +1,13 @@
 #pragma once
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "core/clicktyping/text_posting.h"
 #include "input/posting/xtest_connection.h"
@@ -18,22 +23,65 @@ struct KeymapSpot {
 
 // Types a text through the keyboard layout in use, the way a person would: each character as its key
 // with the modifiers of its level, line breaks as Return. A character the layout lacks is lent a
-// spare keycode for the moment it is typed, and the keymap is put back when the text is done.
+// spare keycode (one that types nothing; where the keymap has none, one of the rarely pressed keys:
+// F13 to F35, the launcher keys, Tools), with both cases of a letter on it. Control characters other
+// than the tab and line breaks are typed by no key.
+//
+// A receiving client looks the keysym of a key event up only when it gets to the event, from the
+// keymap of that moment. So a lent keycode keeps its character for a while: it takes another one only
+// after `reuseAfter`, the lent keycodes are used round-robin, and each is given back `restoreAfter`
+// after its last use, by a thread of the poster's own (or when the poster goes, waiting that long).
 class XTestTextPoster final : public TextPosting {
 public:
-    explicit XTestTextPoster(std::shared_ptr<XTestConnection> connection);
-    ~XTestTextPoster() override;
+    struct Timing {
+        // A client busy or slowed down (it reads the whole keymap again after each change) can take
+        // its time; these err on the side of the character arriving.
+        std::chrono::milliseconds reuseAfter{2000};
+        std::chrono::milliseconds restoreAfter{5000};
+    };
 
-    void post(std::string_view text) override;
+    explicit XTestTextPoster(std::shared_ptr<XTestConnection> connection);
+    XTestTextPoster(std::shared_ptr<XTestConnection> connection, Timing timing);
+    ~XTestTextPoster() override;
+    XTestTextPoster(const XTestTextPoster&) = delete;
+    XTestTextPoster& operator=(const XTestTextPoster&) = delete;
+
+    // Nothing is typed when a character has no key and none can be lent, or the keymap cannot be read.
+    std::expected<void, TextPostingError> post(std::string_view text) override;
 
     // The key and level that type the scalar now, caps lock and group considered; nothing when the
     // layout lacks it.
     std::optional<KeymapSpot> spotFor(char32_t scalar);
 
+    // Keycodes lent and not yet given back.
+    std::size_t lentKeycodes();
+
 private:
     struct Keymap;
+    struct Loan {
+        uint8_t xKeycode = 0;
+        std::vector<unsigned long> original;  // what the keycode typed before, given back at the end
+        std::vector<unsigned long> lent;
+        uint64_t lastUseNs = 0;
+    };
+
+    // Callers hold the connection's lock. Gives back the loans due at `nowNs` (all with `all`) and
+    // answers the time the next one falls due, 0 for none.
+    uint64_t restoreDue(uint64_t nowNs, bool all);
+    void dropLoansTheServerForgot();
+    void scheduleRestore();
+    void restorerLoop();
 
     std::shared_ptr<XTestConnection> connection_;
+    Timing timing_;
+    std::vector<Loan> loans_;  // guarded by the connection's lock
+    uint64_t lastRemapNs_ = 0;
+
+    std::mutex wakeMutex_;  // taken after the connection's lock, never before
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    uint64_t deadlineNs_ = 0;
+    std::thread restorer_;
 };
 
 }  // namespace orvanta

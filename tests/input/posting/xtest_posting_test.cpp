@@ -124,7 +124,7 @@ TEST_F(X11PostingTest, MediaKeysGoOutAsTheirKeysymsKeycode) {
 
 TEST_F(X11PostingTest, TextTypesThroughTheLayoutWithLevelModifiersAndLineBreaksAsReturn) {
     XTestTextPoster poster(connection);
-    poster.post("Hi, you!\r\nA;b");
+    ASSERT_TRUE(poster.post("Hi, you!\r\nA;b"));
     const std::string expected = "Hi, you!\rA;b";
     ASSERT_TRUE(window.waitFor([&] { return window.typed().size() >= expected.size(); })) << window.typed();
     EXPECT_EQ(window.typed(), expected);
@@ -140,7 +140,7 @@ TEST_F(X11PostingTest, TextFollowsTheCapsLockState) {
     if (!wasLocked)
         keys.post(toggle);
     XTestTextPoster poster(connection);
-    poster.post("aB");
+    ASSERT_TRUE(poster.post("aB"));
     ASSERT_TRUE(window.waitFor([&] { return window.typed().size() >= 2; }));
     EXPECT_EQ(window.typed(), "aB");
     if (!wasLocked)
@@ -148,12 +148,13 @@ TEST_F(X11PostingTest, TextFollowsTheCapsLockState) {
 }
 
 TEST_F(X11PostingTest, ACharacterTheLayoutLacksIsLentASpareKeycodeAndTheKeymapIsRestored) {
-    XTestTextPoster poster(connection);
+    XTestTextPoster poster(connection, {.reuseAfter = std::chrono::milliseconds(50),
+                                        .restoreAfter = std::chrono::milliseconds(100)});
     constexpr char32_t snowman = U'\u2603';
     if (poster.spotFor(snowman))
         GTEST_SKIP() << "the layout types the test character";
     const uint64_t loansBefore = KeymapRemaps::count();
-    poster.post("x\u2603y");
+    ASSERT_TRUE(poster.post("x\u2603y"));
     EXPECT_EQ(KeymapRemaps::count(), loansBefore + 1);
     EXPECT_TRUE(KeymapRemaps::expectNotices(monotonicNowNs()));
     ASSERT_TRUE(window.waitFor([&] { return window.presses() >= 3; }));
@@ -161,6 +162,7 @@ TEST_F(X11PostingTest, ACharacterTheLayoutLacksIsLentASpareKeycodeAndTheKeymapIs
     const uint8_t spare = window.keys[2].keycode;
     EXPECT_EQ(window.keys[0].text, "x");
     EXPECT_EQ(window.keys[4].text, "y");
+    ASSERT_TRUE(window.waitFor([&] { return poster.lentKeycodes() == 0; }));
     int perKey = 0;
     KeySym* syms = XGetKeyboardMapping(window.display(), spare, 1, &perKey);
     ASSERT_NE(syms, nullptr);

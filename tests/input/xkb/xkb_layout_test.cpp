@@ -218,12 +218,13 @@ TEST_F(X11InputSourceTest, TheASCIICapableLayoutIsAnotherGroupOrUS) {
 TEST_F(X11InputSourceTest, TheTextPostersKeymapLoansAreNoLayoutChange) {
     auto connection = XTestConnection::open(x11_, {});
     ASSERT_TRUE(connection) << describe(connection.error());
-    XTestTextPoster poster(*connection);
+    XTestTextPoster poster(*connection, {.reuseAfter = std::chrono::milliseconds(50),
+                                         .restoreAfter = std::chrono::milliseconds(100)});
     constexpr char32_t snowman = U'\u2603';
     if (poster.spotFor(snowman))
         GTEST_SKIP() << "the layout types the test character";
     const uint64_t loans = KeymapRemaps::count();
-    poster.post("\u2603");
+    ASSERT_TRUE(poster.post("\u2603"));
     ASSERT_EQ(KeymapRemaps::count(), loans + 1) << "no keycode was lent";
     // Long enough for the loan's notices to arrive and for the watcher's quiet period to run out.
     const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(
