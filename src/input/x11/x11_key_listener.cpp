@@ -4,6 +4,7 @@
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
+#include <X11/keysym.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -24,6 +25,9 @@ constexpr uint64_t nonCoalesced = 0x100;
 constexpr int64_t mediaDown = 0x0A;
 constexpr int64_t mediaUp = 0x0B;
 
+// A flags change that names no key: the key model lights no cap for it.
+constexpr uint16_t noKeyCode = 0xFFFF;
+
 uint64_t genericFlags(uint64_t deviceBits) {
     using namespace DeviceModifierBits;
     uint64_t flags = deviceBits;
@@ -36,6 +40,25 @@ uint64_t genericFlags(uint64_t deviceBits) {
     if (deviceBits & (leftCommand | rightCommand))
         flags |= EventFlags::command;
     return flags;
+}
+
+X11KeyListener::Role roleOf(xkb_keysym_t sym) {
+    using Role = X11KeyListener::Role;
+    switch (sym) {
+        case XKB_KEY_ISO_Level3_Shift:
+        case XKB_KEY_ISO_Level3_Latch:
+        case XKB_KEY_ISO_Level3_Lock:
+            return Role::levelThree;
+        case XKB_KEY_ISO_Level5_Shift:
+        case XKB_KEY_ISO_Level5_Latch:
+        case XKB_KEY_ISO_Level5_Lock:
+            return Role::levelFive;
+        case XKB_KEY_Caps_Lock:
+        case XKB_KEY_Shift_Lock:
+            return Role::capsLock;
+        default:
+            return Role::ordinary;
+    }
 }
 
 }  // namespace
@@ -129,8 +152,11 @@ void X11KeyListener::readKeymap(bool readLockState) {
     XkbStateRec state{};
     XkbGetState(display_, XkbUseCoreKbd, &state);
     // The lock state of the server is that of now; events still queued may be older.
-    if (readLockState)
+    levelThreeMask_ = XkbKeysymToModifiers(display_, XK_ISO_Level3_Shift);
+    if (readLockState) {
         capsLocked_ = (state.locked_mods & LockMask) != 0;
+        levelThreeLocked_ = levelThreeMask_ != 0 && (state.locked_mods & levelThreeMask_) == levelThreeMask_;
+    }
     const uint32_t group = state.group;
 
     standard_ = currentPhysicalStandard(connection, DefaultRootWindow(display_));
@@ -140,12 +166,14 @@ void X11KeyListener::readKeymap(bool readLockState) {
         auto mac = key ? macKeyCode(*key) : std::nullopt;
         impliedByCode_[code] = mac ? SyntheticKeys::impliedFlags(*mac) : 0;
         mediaByCode_[code] = -1;
+        roleByCode_[code] = Role::ordinary;
         if (keymap != nullptr && code >= 8) {
             const xkb_keysym_t* syms = nullptr;
             const xkb_layout_index_t groups = xkb_keymap_num_layouts_for_key(keymap, code);
             if (groups > 0 && xkb_keymap_key_get_syms_by_level(keymap, code, group % groups, 0, &syms) == 1) {
                 if (auto media = mediaKeyForKeysym(syms[0]))
                     mediaByCode_[code] = static_cast<int8_t>(rawValue(*media));
+                roleByCode_[code] = roleOf(syms[0]);
             }
         }
     }
@@ -182,12 +210,15 @@ void X11KeyListener::seedHeldKeys() {
     char keys[32] = {};
     XQueryKeymap(display_, keys);
     down_.reset();
+    levelThreeHeld_.reset();
     deviceBits_ = 0;
     for (unsigned code = 8; code < 256; ++code) {
         if ((keys[code / 8] & (1 << (code % 8))) == 0)
             continue;
         down_.set(code);
-        if (keyByCode_[code] >= 0) {
+        if (roleByCode_[code] == Role::levelThree) {
+            levelThreeHeld_.set(code);
+        } else if (keyByCode_[code] >= 0) {
             if (auto bit = DeviceModifierBits::side(static_cast<KeyID>(keyByCode_[code])))
                 deviceBits_ |= *bit;
         }
@@ -218,6 +249,8 @@ void X11KeyListener::handleEvent(XEvent& event) {
         const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
         if (xkb.any.xkb_type == XkbStateNotify) {
             capsLocked_ = (xkb.state.locked_mods & LockMask) != 0;
+            levelThreeLocked_ =
+                levelThreeMask_ != 0 && (xkb.state.locked_mods & levelThreeMask_) == levelThreeMask_;
             // Another group may be another standard and put media keys elsewhere.
             if (xkb.state.changed & XkbGroupStateMask)
                 keymapChanged_ = true;
@@ -238,7 +271,10 @@ void X11KeyListener::eventsRead() {
 }
 
 uint64_t X11KeyListener::currentFlags() const {
-    return genericFlags(deviceBits_) | (capsLocked_ ? EventFlags::capsLock : 0) | nonCoalesced;
+    // Level three is the right option key's, whichever key selects it.
+    const bool levelThree = levelThreeHeld_.any() || levelThreeLocked_;
+    return genericFlags(deviceBits_ | (levelThree ? DeviceModifierBits::rightOption : 0)) |
+           (capsLocked_ ? EventFlags::capsLock : 0) | nonCoalesced;
 }
 
 void X11KeyListener::deliver(const RawEvent& event) {
@@ -268,6 +304,26 @@ void X11KeyListener::handleKey(uint8_t code, int sourceDevice, bool press, uint6
     event.timestamp = now;
     event.userData = userData;
 
+    if (roleByCode_[code] == Role::levelThree || roleByCode_[code] == Role::levelFive) {
+        // A key that shifts to another level is a modifier, whatever key it is (AltGr, Caps Lock or
+        // the key left of Enter on some layouts, the keycode xdotool reaches level three with) and
+        // never the caps lock. Level three shows as the right option key; level five has no flag.
+        if (repeat)
+            return;
+        if (keyByCode_[code] >= 0) {
+            if (auto bit = DeviceModifierBits::side(static_cast<KeyID>(keyByCode_[code])))
+                deviceBits_ &= ~*bit;
+        }
+        const bool levelThree = roleByCode_[code] == Role::levelThree;
+        if (levelThree)
+            levelThreeHeld_.set(code, press);
+        event.type = EventDecoder::flagsChanged;
+        event.keyCode = levelThree ? *macKeyCode(KeyID::altRight) : noKeyCode;
+        event.flags = currentFlags();
+        deliver(event);
+        return;
+    }
+
     if (mediaByCode_[code] >= 0) {
         event.type = EventDecoder::systemDefined;
         event.subtype = EventDecoder::auxControlButtons;
@@ -286,10 +342,12 @@ void X11KeyListener::handleKey(uint8_t code, int sourceDevice, bool press, uint6
 
     if (key == KeyID::capsLock) {
         // The lock changes as the key goes down; the server's notice of it comes later, so the new
-        // state is foreseen here and corrected by that notice.
+        // state is foreseen here and corrected by that notice. A caps key that the layout makes
+        // something else leaves the lock to the server.
         if (!press || repeat)
             return;
-        capsLocked_ = !capsLocked_;
+        if (roleByCode_[code] == Role::capsLock)
+            capsLocked_ = !capsLocked_;
         event.type = EventDecoder::flagsChanged;
         event.flags = currentFlags();
         deliver(event);

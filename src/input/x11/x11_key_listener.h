@@ -38,6 +38,10 @@ public:
 
     PhysicalStandard physicalStandard() const { return standard_; }
 
+    // What a key is, from what it types with no modifier: an ordinary key, a shift to level three or
+    // five (a modifier, whichever key it is), or the caps lock.
+    enum class Role : uint8_t { ordinary, levelThree, levelFive, capsLock };
+
 private:
     X11KeyListener(std::shared_ptr<X11Connection> connection, TapListener listener, SyntheticLedger* ledger);
     bool setUp();
@@ -67,7 +71,12 @@ private:
     std::array<uint64_t, 256> impliedByCode_{};
     PhysicalStandard standard_ = PhysicalStandard::ansi;
 
+    std::array<Role, 256> roleByCode_{};
+    uint32_t levelThreeMask_ = 0;  // the real modifiers of level three, for its lock
+
     std::bitset<256> down_;
+    std::bitset<256> levelThreeHeld_;
+    bool levelThreeLocked_ = false;
     uint64_t deviceBits_ = 0;  // side-specific modifier bits of the held modifier keys
     bool capsLocked_ = false;
     std::array<int, 8> xtestDevices_{};

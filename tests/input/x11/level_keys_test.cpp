@@ -1,0 +1,149 @@
+// Keys that shift to level three or five are modifiers, whichever key carries them; the caps bit is
+// the server's lock.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/keys/event_tap.h"
+#include "core/keys/key_event.h"
+#include "input/posting/synthetic_ledger.h"
+#include "input/x11/x11_tap_system.h"
+#include "support/x11_test_env.h"
+
+namespace orvanta {
+namespace {
+
+constexpr uint64_t base = 0x100;             // every real key event carries it
+constexpr uint64_t option = 0x80000 | 0x40;  // option, right side: level three
+constexpr uint64_t capsBit = 0x10000;
+
+struct Seen {
+    std::string kind;
+    std::string key;
+    uint64_t flags = 0;
+    bool operator==(const Seen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Seen& s) {
+    return out << s.kind << ' ' << s.key << ' ' << std::hex << s.flags;
+}
+
+Seen seen(const KeyEvent& event) {
+    struct Visitor {
+        Seen operator()(const KeyDown& e) const { return {"down", std::string(rawValue(e.key)), e.flags}; }
+        Seen operator()(const KeyUp& e) const { return {"up", std::string(rawValue(e.key)), e.flags}; }
+        Seen operator()(const FlagsChanged& e) const {
+            return {"flags", e.key ? std::string(rawValue(*e.key)) : "", e.flags};
+        }
+        Seen operator()(const MediaKeyEvent&) const { return {"media", "", 0}; }
+    };
+    return std::visit(Visitor{}, event);
+}
+
+class LevelKeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testing::hasDisplay())
+            GTEST_SKIP() << "needs an X display";
+        ASSERT_TRUE(hold_.ok());
+    }
+    void TearDown() override {
+        if (tap_)
+            tap_->stop();
+        if (testing::hasDisplay())
+            testing::run("setxkbmap -layout us -option ''");
+    }
+
+    // The layout is set before listening starts, as a person's would be.
+    void listenWith(const std::string& setxkbmapArgs) {
+        ASSERT_TRUE(testing::run("setxkbmap -option '' " + setxkbmapArgs)) << setxkbmapArgs;
+        if (tap_)
+            tap_->stop();
+        tap_.reset();
+        x11_.reset();
+        auto opened = X11Connection::open(&loop_);
+        ASSERT_TRUE(opened) << message(opened.error());
+        x11_ = std::move(*opened);
+        tap_ = std::make_unique<EventTap>(
+            x11TapSystem(x11_, ledger_.get()), [this](const KeyEvent& e) { events_.push_back(seen(e)); },
+            [] {});
+        ASSERT_EQ(tap_->start(), TapStatus::running);
+    }
+
+    // Sends keys with xdotool and waits for `count` events (and a moment more for any extra).
+    std::vector<Seen> send(const std::string& xdotoolArgs, std::size_t count) {
+        events_.clear();
+        EXPECT_TRUE(testing::run("xdotool " + xdotoolArgs)) << xdotoolArgs;
+        loop_.runUntil([&] { return events_.size() >= count; });
+        loop_.runUntil([] { return false; }, std::chrono::milliseconds(100));
+        return events_;
+    }
+
+    testing::PrivateHome home_;
+    testing::ServerHold hold_;
+    testing::PollLoop loop_;
+    std::shared_ptr<SyntheticLedger> ledger_ = std::make_shared<SyntheticLedger>();
+    std::shared_ptr<X11Connection> x11_;
+    std::unique_ptr<EventTap> tap_;
+    std::vector<Seen> events_;
+};
+
+// Caps Lock (keycode 66) or the key left of Enter (51) held for level three while Q (24) is typed.
+const std::vector<Seen> levelThreeQ{
+    {"flags", "AltRight", base | option},
+    {"down", "KeyQ", base | option},
+    {"up", "KeyQ", base | option},
+    {"flags", "AltRight", base},
+};
+
+TEST_F(LevelKeys, CapsLockAsLevelThreeOnNeo) {
+    listenWith("-layout de -variant neo");
+    EXPECT_EQ(send("keydown 66 key 24 keyup 66", 4), levelThreeQ);
+    EXPECT_EQ(send("keydown 51 key 24 keyup 51", 4), levelThreeQ);
+    // The lock never moved: no caps bit afterwards.
+    EXPECT_EQ(send("key 24", 2), (std::vector<Seen>{{"down", "KeyQ", base}, {"up", "KeyQ", base}}));
+}
+
+TEST_F(LevelKeys, CapsLockSwitchedToLevelThree) {
+    listenWith("-layout de -option lv3:caps_switch");
+    EXPECT_EQ(send("keydown 66 key 24 keyup 66", 4), levelThreeQ);
+    EXPECT_EQ(send("key 24", 2), (std::vector<Seen>{{"down", "KeyQ", base}, {"up", "KeyQ", base}}));
+}
+
+TEST_F(LevelKeys, AltGrIsLevelThreeAndTheLevelFiveKeyHasNoFlag) {
+    listenWith("-layout de");
+    EXPECT_EQ(send("keydown 108 key 24 keyup 108", 4), levelThreeQ);
+    listenWith("-layout de -variant neo");
+    // Neo's right Alt shifts to level five.
+    const std::vector<Seen> levelFive{
+        {"flags", "", base},
+        {"down", "KeyQ", base},
+        {"up", "KeyQ", base},
+        {"flags", "", base},
+    };
+    EXPECT_EQ(send("keydown 108 key 24 keyup 108", 4), levelFive);
+}
+
+TEST_F(LevelKeys, XdotoolReachesLevelThroughTheLevelThreeKeycode) {
+    listenWith("-layout de");
+    // xdotool types @ and the euro sign with the keycode of ISO_Level3_Shift that has no key of its
+    // own on the board; the keys still carry the option flag, so the board shows their level.
+    const std::vector<Seen> events = send("type '@\u20AC'", 8);
+    std::vector<Seen> presses;
+    for (const Seen& s : events)
+        if (s.kind == "down")
+            presses.push_back(s);
+    EXPECT_EQ(presses, (std::vector<Seen>{{"down", "KeyQ", base | option}, {"down", "KeyE", base | option}}));
+}
+
+TEST_F(LevelKeys, TheCapsLockKeyStillLocksOnPlainLayouts) {
+    listenWith("-layout us");
+    EXPECT_EQ(send("key 66", 1), (std::vector<Seen>{{"flags", "CapsLock", base | capsBit}}));
+    EXPECT_EQ(send("key 24", 2),
+              (std::vector<Seen>{{"down", "KeyQ", base | capsBit}, {"up", "KeyQ", base | capsBit}}));
+    EXPECT_EQ(send("key 66", 1), (std::vector<Seen>{{"flags", "CapsLock", base}}));
+}
+
+}  // namespace
+}  // namespace orvanta
