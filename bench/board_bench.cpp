@@ -12,13 +12,14 @@
 #include "core/geometry/keyboard_geometry.h"
 #include "core/legends/legend_provider.h"
 #include "input/xkb/xkb_layout.h"
+#include "render/board/keyboard_renderer.h"
 #include "render/gfx/compositor.h"
 #include "render/gfx/custom_layer.h"
 #include "render/gfx/media_clock.h"
+#include "render/gfx/scene.h"
 #include "render/gfx/shape_layer.h"
 #include "render/gfx/text_layer.h"
 #include "render/gfx/transaction.h"
-#include "render/keyboard/keyboard_renderer.h"
 
 namespace {
 
@@ -52,26 +53,26 @@ const LegendSet& usLegends() {
     return legends;
 }
 
-std::unique_ptr<KeyboardRenderer> makeBoard() {
+std::unique_ptr<KeyboardRenderer> makeBoard(const std::shared_ptr<gfx::Scene>& scene) {
     RenderOptions options;
     options.unit = unit;
     options.contentsScale = scale;
     return std::make_unique<KeyboardRenderer>(
         KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi),
-        *BuiltInThemes::theme(BuiltInThemes::defaultID), usLegends(), options, RenderThread::current());
+        *BuiltInThemes::theme(BuiltInThemes::defaultID), usLegends(), options, RenderThread::current(),
+        scene);
 }
 
 void BM_BoardBuildAndFirstRender(benchmark::State& state) {
     ensureApplication();
     auto clock = std::make_shared<SteppedClock>();
-    gfx::setMediaClock(clock);
+    const auto scene = gfx::Scene::make(clock);
     usLegends();
     for (auto _ : state) {
-        auto board = makeBoard();
-        gfx::Compositor compositor(board->layer(), board->boardSize(), scale);
+        auto board = makeBoard(scene);
+        gfx::Compositor compositor(scene, board->layer(), board->boardSize(), scale);
         benchmark::DoNotOptimize(compositor.paint(clock->time));
     }
-    gfx::setMediaClock(nullptr);
 }
 BENCHMARK(BM_BoardBuildAndFirstRender)
     ->Unit(benchmark::kMillisecond)
@@ -81,9 +82,9 @@ BENCHMARK(BM_BoardBuildAndFirstRender)
 void BM_KeyPressOnWarmBoard(benchmark::State& state) {
     ensureApplication();
     auto clock = std::make_shared<SteppedClock>();
-    gfx::setMediaClock(clock);
-    auto board = makeBoard();
-    gfx::Compositor compositor(board->layer(), board->boardSize(), scale);
+    const auto scene = gfx::Scene::make(clock);
+    auto board = makeBoard(scene);
+    gfx::Compositor compositor(scene, board->layer(), board->boardSize(), scale);
     compositor.paint(clock->time);
     compositor.presented();
     KeyStateSnapshot pressed;
@@ -92,7 +93,7 @@ void BM_KeyPressOnWarmBoard(benchmark::State& state) {
     // One press and release before timing, so that every picture a press needs is already prepared.
     for (const KeyStateSnapshot* snapshot :
          std::initializer_list<const KeyStateSnapshot*>{&pressed, &released}) {
-        gfx::TransactionScope transaction;
+        gfx::TransactionScope transaction(*scene);
         board->update(*snapshot);
     }
     clock->time += 1;
@@ -100,7 +101,7 @@ void BM_KeyPressOnWarmBoard(benchmark::State& state) {
     compositor.presented();
     for (auto _ : state) {
         {
-            gfx::TransactionScope transaction;
+            gfx::TransactionScope transaction(*scene);
             board->update(pressed);
         }
         benchmark::DoNotOptimize(compositor.paint(clock->time));
@@ -108,7 +109,7 @@ void BM_KeyPressOnWarmBoard(benchmark::State& state) {
 
         state.PauseTiming();
         {
-            gfx::TransactionScope transaction;
+            gfx::TransactionScope transaction(*scene);
             board->update(released);
         }
         clock->time += 1;
@@ -116,7 +117,6 @@ void BM_KeyPressOnWarmBoard(benchmark::State& state) {
         compositor.presented();
         state.ResumeTiming();
     }
-    gfx::setMediaClock(nullptr);
 }
 BENCHMARK(BM_KeyPressOnWarmBoard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -124,25 +124,24 @@ BENCHMARK(BM_KeyPressOnWarmBoard)->Unit(benchmark::kMicrosecond)->Repetitions(5)
 void BM_KeyPressSnapshotOnly(benchmark::State& state) {
     ensureApplication();
     auto clock = std::make_shared<SteppedClock>();
-    gfx::setMediaClock(clock);
-    auto board = makeBoard();
+    const auto scene = gfx::Scene::make(clock);
+    auto board = makeBoard(scene);
     KeyStateSnapshot pressed;
     pressed.pressed.insert(KeyID::keyF);
     const KeyStateSnapshot released;
     for (auto _ : state) {
         {
-            gfx::TransactionScope transaction;
+            gfx::TransactionScope transaction(*scene);
             board->update(pressed);
         }
         state.PauseTiming();
         {
-            gfx::TransactionScope transaction;
+            gfx::TransactionScope transaction(*scene);
             board->update(released);
         }
         clock->time += 1;
         state.ResumeTiming();
     }
-    gfx::setMediaClock(nullptr);
 }
 BENCHMARK(BM_KeyPressSnapshotOnly)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -192,7 +191,7 @@ long residentBytes() {
 void BM_WarmBoardMemory(benchmark::State& state) {
     ensureApplication();
     auto clock = std::make_shared<SteppedClock>();
-    gfx::setMediaClock(clock);
+    const auto scene = gfx::Scene::make(clock);
     usLegends();
     double layers = 0;
     double prepared = 0;
@@ -200,8 +199,8 @@ void BM_WarmBoardMemory(benchmark::State& state) {
     double resident = 0;
     for (auto _ : state) {
         const long before = residentBytes();
-        auto board = makeBoard();
-        gfx::Compositor compositor(board->layer(), board->boardSize(), scale);
+        auto board = makeBoard(scene);
+        gfx::Compositor compositor(scene, board->layer(), board->boardSize(), scale);
         compositor.paint(clock->time);
         resident = static_cast<double>(residentBytes() - before);
         layers = pictureBytes(*board->layer());
@@ -215,7 +214,6 @@ void BM_WarmBoardMemory(benchmark::State& state) {
     state.counters["preparedImagesMiB"] = prepared / (1 << 20);
     state.counters["frameMiB"] = frame / (1 << 20);
     state.counters["residentGrowthMiB"] = resident / (1 << 20);
-    gfx::setMediaClock(nullptr);
 }
 BENCHMARK(BM_WarmBoardMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -78,7 +78,7 @@ void BM_FirstFullRender(benchmark::State& state) {
         state.PauseTiming();
         Board board = makeBoard();
         state.ResumeTiming();
-        Compositor compositor(board.root, board.size, scale);
+        Compositor compositor(nullptr, board.root, board.size, scale);
         benchmark::DoNotOptimize(compositor.paint(0));
     }
 }
@@ -87,7 +87,7 @@ BENCHMARK(BM_FirstFullRender)->Unit(benchmark::kMillisecond);
 void BM_RecompositeOneCap(benchmark::State& state) {
     ensureApplication();
     Board board = makeBoard();
-    Compositor compositor(board.root, board.size, scale);
+    Compositor compositor(nullptr, board.root, board.size, scale);
     compositor.paint(0);
     bool lit = false;
     for (auto _ : state) {

@@ -8,7 +8,7 @@
 
 #include "core/pill/pill_model.h"
 #include "render/gfx/compositor.h"
-#include "render/gfx/media_clock.h"
+#include "render/gfx/scene.h"
 #include "render/gfx/transaction.h"
 #include "render/pill/pill_renderer.h"
 
@@ -30,7 +30,8 @@ void ensureApplication() {
 
 void typedCharacter(benchmark::State& state) {
     ensureApplication();
-    PillRenderer renderer(PillStyle::dark, 1, contentsScale, false);
+    const auto scene = gfx::Scene::make();
+    PillRenderer renderer(PillStyle::dark, 1, contentsScale, false, scene);
     std::vector<PillItem> items{
         {1,
          PillChip::keys({KeyCapText::text("⌘"), KeyCapText::text("S")}, "Save", 1, ChipKind::shortcut),
@@ -45,8 +46,8 @@ void typedCharacter(benchmark::State& state) {
     };
     renderer.update(items);
     // Room for the widest the typing run gets, as the pill's window keeps.
-    gfx::Compositor compositor(renderer.layer(), {900, PillRenderer::restingHeight(1)}, contentsScale);
-    compositor.paint(gfx::mediaTime() + 1);
+    gfx::Compositor compositor(scene, renderer.layer(), {900, PillRenderer::restingHeight(1)}, contentsScale);
+    compositor.paint(scene->now() + 1);
     compositor.presented();
 
     const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
@@ -59,10 +60,10 @@ void typedCharacter(benchmark::State& state) {
             text.erase(0, text.size() - PillModel::typingLimit);
         }
         {
-            gfx::TransactionScope transaction;
+            gfx::TransactionScope transaction(*scene);
             renderer.update(items);
         }
-        const gfx::Frame frame = compositor.paint(gfx::mediaTime());
+        const gfx::Frame frame = compositor.paint(scene->now());
         compositor.presented();
         benchmark::DoNotOptimize(frame);
     }
@@ -70,7 +71,7 @@ void typedCharacter(benchmark::State& state) {
 // The renderer's own share: the same update without the recomposite.
 void typedCharacterUpdateOnly(benchmark::State& state) {
     ensureApplication();
-    PillRenderer renderer(PillStyle::dark, 1, contentsScale, false);
+    PillRenderer renderer(PillStyle::dark, 1, contentsScale, false, gfx::Scene::make());
     std::vector<PillItem> items{{3, PillChip::typing("hello wor"), 0, {}}};
     renderer.update(items);
     const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";

@@ -27,9 +27,10 @@ void spotlightMove(benchmark::State& state) {
     ensureApplication();
     const double scale = static_cast<double>(state.range(0));
     const QSizeF size(1440, 900);
-    SpotlightRenderer spotlight(size, scale);
+    const auto scene = gfx::Scene::make();
+    SpotlightRenderer spotlight(size, scale, scene);
     spotlight.setHole(QPointF(720, 450));
-    gfx::Compositor compositor(spotlight.layer(), size, scale);
+    gfx::Compositor compositor(scene, spotlight.layer(), size, scale);
     compositor.paint(0);
     // A pointer sweeping to and fro a few points per event, as a hand moves it.
     double x = 400;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "render/gfx/media_clock.h"
+#include "render/gfx/scene.h"
 
 // Shared by every rendering test program.
 namespace orvanta::testing {
@@ -29,15 +30,17 @@ public:
     double time = 0;
 };
 
-// Installs a manual clock for one test and puts the system clock back afterwards.
+// A scene on a manual clock for one test: renderers and compositors are given scene(), and the test moves
+// time with setTime.
 class ClockTest : public ::testing::Test {
 protected:
-    void SetUp() override { gfx::setMediaClock(clock_); }
-    void TearDown() override { gfx::setMediaClock(nullptr); }
     void setTime(double time) { clock_->time = time; }
+    const std::shared_ptr<gfx::Scene>& scene() const { return scene_; }
+    gfx::Transactions& transactions() const { return scene_->transactions(); }
 
 private:
     std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
+    std::shared_ptr<gfx::Scene> scene_ = gfx::Scene::make(clock_);
 };
 
 }  // namespace orvanta::testing

@@ -27,14 +27,14 @@
 #include "face_json.h"
 #include "input/xkb/xkb_layout.h"
 #include "probe_support.h"
-#include "render/caps/pixel_glyphs.h"
+#include "render/board/keyboard_renderer.h"
+#include "render/board/pixel_glyphs.h"
 #include "render/gfx/image_output.h"
 #include "render/gfx/media_clock.h"
 #include "render/gfx/offscreen.h"
 #include "render/gfx/transaction.h"
-#include "render/keyboard/keyboard_renderer.h"
-#include "render/keyboard/render_thread.h"
 #include "render/legends/pixel_mask_source.h"
+#include "render/render_thread.h"
 #include "render_commands.h"
 
 using nlohmann::json;
@@ -160,19 +160,18 @@ int runRenderBoard(int argc, char** argv) {
     }
 
     const orvanta::probe::GuiSession gui;
-    // Pixel-look themes draw their legends from the hand-stamped masks, as the program does.
-    PixelMasks::install(std::make_shared<PixelGlyphMasks>());
-    gfx::setMediaClock(std::make_shared<StillClock>());
+    const auto scene = gfx::Scene::make(std::make_shared<StillClock>());
 
     const auto layout = XkbLayout::fromID("xkb:us");
     const LegendSet legends = layout ? LegendProvider::legends(layout) : LegendSet{};
     RenderOptions options;
     options.unit = *unit;
     options.contentsScale = *scale;
+    // Pixel-look themes draw their legends from the hand-stamped masks, as the program does.
     KeyboardRenderer renderer(KeyboardGeometry::make(*model, *standard), *theme, legends, options,
-                              RenderThread::current());
+                              RenderThread::current(), scene, std::make_shared<PixelGlyphMasks>());
     {
-        gfx::TransactionScope transaction;
+        gfx::TransactionScope transaction(*scene);
         renderer.update(snapshot);
         if (face) {
             renderer.apply(face, {});
@@ -184,6 +183,7 @@ int runRenderBoard(int argc, char** argv) {
     // The picture holds the board with its shadow room around it, as the board's window does. A window's
     // space is y-up: the board's flipped root stands on its bottom-left corner.
     auto frame = std::make_shared<gfx::Layer>();
+    frame->setScene(scene);
     frame->setAnchorPoint({0, 0});
     const QSizeF pictureSize(size.width() + room.left + room.right, size.height() + room.top + room.bottom);
     frame->setBounds({QPointF(0, 0), pictureSize});

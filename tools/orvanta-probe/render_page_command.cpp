@@ -25,11 +25,11 @@
 #include "face_json.h"
 #include "input/xkb/xkb_layout.h"
 #include "probe_support.h"
-#include "render/caps/pixel_glyphs.h"
+#include "render/board/pixel_glyphs.h"
 #include "render/gfx/image_output.h"
 #include "render/gfx/media_clock.h"
-#include "render/keyboard/offscreen_renderer.h"
 #include "render/legends/pixel_mask_source.h"
+#include "render/offscreen_renderer.h"
 #include "render/page/sheet_page_renderer.h"
 #include "render_commands.h"
 
@@ -42,11 +42,6 @@ constexpr const char* usage =
     "usage: orvanta-probe render page --face JSON --app NAME --format png|pdf --out FILE\n";
 
 // The page is drawn at a fixed moment long after every fade has settled.
-class StillClock final : public gfx::MediaClock {
-public:
-    double now() const override { return 0; }
-};
-
 int fail(const std::string& message) {
     std::cout << json{{"error", message}}.dump() << '\n';
     std::fprintf(stderr, "orvanta-probe: %s\n", message.c_str());
@@ -133,8 +128,8 @@ int runRenderPage(int argc, char** argv) {
     }
 
     const orvanta::probe::GuiSession gui;
-    PixelMasks::install(std::make_shared<PixelGlyphMasks>());
-    gfx::setMediaClock(std::make_shared<StillClock>());
+    // Pixel-look themes draw their legends from the hand-stamped masks, as the program does.
+    const auto masks = std::make_shared<PixelGlyphMasks>();
 
     const auto layout = XkbLayout::fromID("xkb:us");
     const LegendSet legends = layout ? LegendProvider::legends(layout) : LegendSet{};
@@ -144,7 +139,7 @@ int runRenderPage(int argc, char** argv) {
 
     if (*format == "png") {
         const FaceLabels& face = faces.front();
-        const auto board = SheetPageRenderer::board(face, theme, geometry, legends, std::nullopt);
+        const auto board = SheetPageRenderer::board(face, theme, geometry, legends, std::nullopt, {}, masks);
         const auto notes = SheetPageRenderer::footnotes(board.truncated, face.face, legends);
         const QImage image =
             SheetPageRenderer::page(board, notes, SheetPageRenderer::title(*app, face.face), {});
@@ -169,13 +164,13 @@ int runRenderPage(int argc, char** argv) {
     json pageNotes = json::array();
     for (const FaceLabels& face : faces) {
         auto board = SheetPageRenderer::board(face, theme, geometry, legends,
-                                              paper.width() - 2 * SheetPageRenderer::margin);
+                                              paper.width() - 2 * SheetPageRenderer::margin, {}, masks);
         auto notes = SheetPageRenderer::footnotes(board.truncated, face.face, legends);
         const double aspect = board.plate.width() > 0 ? board.plate.height() / board.plate.width() : 0;
         const double fitted =
             SheetPageRenderer::fittedPlateWidth(paper, aspect, static_cast<int>(notes.size()));
         if (fitted < board.plate.width() - 0.5) {
-            board = SheetPageRenderer::board(face, theme, geometry, legends, fitted);
+            board = SheetPageRenderer::board(face, theme, geometry, legends, fitted, {}, masks);
             notes = SheetPageRenderer::footnotes(board.truncated, face.face, legends);
         }
         const auto layer = SheetPageRenderer::pageLayer(paper, board, board.plate.width(),

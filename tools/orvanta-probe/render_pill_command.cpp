@@ -103,15 +103,15 @@ int runRenderPill(int argc, char** argv) {
     }
 
     const orvanta::probe::GuiSession gui;
-    gfx::setMediaClock(std::make_shared<StillClock>());
-
-    PillRenderer renderer(style, scale, contentsScale, false);
+    const auto scene = gfx::Scene::make(std::make_shared<StillClock>());
+    PillRenderer renderer(style, scale, contentsScale, false, scene);
     renderer.update(*items);
     const QSizeF size = renderer.size();
     const ShadowRoom room = renderer.shadowRoom();
 
     // The picture holds the pill with its shadow room around it, as the pill's window does.
     auto frame = std::make_shared<gfx::Layer>();
+    frame->setScene(scene);
     // A window's space is y-up: the pill's flipped root stands on its bottom-left corner.
     frame->setAnchorPoint({0, 0});
     const QSizeF pictureSize(size.width() + room.left + room.right, size.height() + room.top + room.bottom);

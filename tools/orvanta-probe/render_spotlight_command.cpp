@@ -94,7 +94,7 @@ int runRenderSpotlight(int argc, char** argv) {
     const orvanta::probe::GuiSession gui;
 
     const QSizeF size(*width, *height);
-    SpotlightRenderer spotlight(size, 1);
+    SpotlightRenderer spotlight(size, 1, gfx::Scene::make());
     spotlight.apply(*radius, *dim);
     spotlight.setHole(hole);
     const QImage image = gfx::renderImage(*spotlight.layer(), size, 1);

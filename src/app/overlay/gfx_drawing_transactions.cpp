@@ -1,23 +1,25 @@
 #include "app/overlay/gfx_drawing_transactions.h"
 
+#include <utility>
+
 #include "render/gfx/transaction.h"
 
 namespace orvanta {
 
-GfxDrawingTransactions::GfxDrawingTransactions()
-    : handler_(std::make_shared<std::function<void(uint64_t)>>()) {}
+GfxDrawingTransactions::GfxDrawingTransactions(std::shared_ptr<gfx::Scene> scene)
+    : scene_(std::move(scene)), handler_(std::make_shared<std::function<void(uint64_t)>>()) {}
 
 void GfxDrawingTransactions::begin() {
-    gfx::Transaction::begin();
+    scene_->transactions().begin();
 }
 
 void GfxDrawingTransactions::commit() {
-    gfx::Transaction::commit();
+    scene_->transactions().commit();
 }
 
 void GfxDrawingTransactions::measure(uint64_t eventTimestampNs) {
     std::weak_ptr<std::function<void(uint64_t)>> handler = handler_;
-    gfx::Transaction::setCompletion([handler, eventTimestampNs] {
+    scene_->transactions().setCompletion([handler, eventTimestampNs] {
         if (auto live = handler.lock(); live && *live)
             (*live)(eventTimestampNs);
     });

@@ -13,9 +13,9 @@
 #include "core/theme/theme_codec.h"
 #include "input/xkb/xkb_layout.h"
 #include "render/board/backdrops.h"
+#include "render/board/keyboard_renderer.h"
 #include "render/gfx/offscreen.h"
-#include "render/keyboard/keyboard_renderer.h"
-#include "render/keyboard/render_thread.h"
+#include "render/render_thread.h"
 #include "shortcuts/packs/pack_library.h"
 #include "updates/appcast.h"
 #include "updates/update_checker.h"
@@ -126,7 +126,8 @@ std::pair<QImage, QSizeF> renderBoard() {
     options.reduceTransparency = false;
     options.backdrop = Backdrops::desktop;
     KeyboardRenderer renderer(KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi),
-                              BuiltInThemes::spaceBlack(), legends, options, RenderThread::current());
+                              BuiltInThemes::spaceBlack(), legends, options, RenderThread::current(),
+                              gfx::Scene::make());
     const QSizeF size = renderer.boardSize();
     return {gfx::renderImage(*renderer.layer(), size, 1), size};
 }

@@ -11,8 +11,8 @@
 #include "core/keys/key_id.h"
 #include "core/keys/key_set.h"
 #include "core/legends/key_typing.h"
-#include "core/pill/function_ref.h"
 #include "core/pill/pill_input.h"
+#include "core/util/function_ref.h"
 
 namespace orvanta {
 

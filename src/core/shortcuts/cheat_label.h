@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/pill/function_ref.h"
+#include "core/util/function_ref.h"
 
 namespace orvanta {
 

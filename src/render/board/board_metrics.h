@@ -10,7 +10,7 @@
 #include "core/theme/theme.h"
 #include "core/theme/theme_color.h"
 #include "render/board/backdrops.h"
-#include "render/keyboard/plate_decor.h"
+#include "render/board/plate_decor.h"
 
 namespace orvanta {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/theme/fill.h"
-#include "render/caps/fill_layer.h"
+#include "render/board/fill_layer.h"
 #include "render/gfx/layer.h"
 
 namespace orvanta {

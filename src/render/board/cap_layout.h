@@ -1,6 +1,7 @@
 #pragma once
 #include <QPainterPath>
 #include <QPointF>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "render/board/board_metrics.h"
 #include "render/board/cap_model.h"
 #include "render/legends/legend_typeface.h"
+#include "render/legends/pixel_mask_source.h"
 
 namespace orvanta {
 
@@ -38,6 +40,8 @@ struct Context {
     LegendTypeface typeface;
     // From cheatSurface for this theme and these options.
     CheatSurface cheat;
+    // Where pixel-look legends get their masks; none draws them as text.
+    std::shared_ptr<const PixelMaskSource> pixelMasks;
 
     bool operator==(const Context&) const = default;
 };

@@ -8,7 +8,7 @@
 
 #include "core/pointer/effect_curves.h"
 #include "render/board/backdrops.h"
-#include "render/keyboard/keyboard_renderer.h"
+#include "render/board/keyboard_renderer.h"
 #include "render/pill/pill_renderer.h"
 
 namespace orvanta::RenderGates {

@@ -11,8 +11,12 @@
 
 namespace orvanta::gfx {
 
-Compositor::Compositor(std::shared_ptr<Layer> root, const QSizeF& size, double scale)
-    : root_(std::move(root)) {
+Compositor::Compositor(std::shared_ptr<Scene> scene, std::shared_ptr<Layer> root, const QSizeF& size,
+                       double scale)
+    : scene_(scene ? std::move(scene) : Scene::make()), root_(std::move(root)) {
+    if (root_) {
+        root_->setScene(scene_);
+    }
     setSize(size, scale);
 }
 
@@ -208,7 +212,7 @@ void Compositor::presented() {
     for (auto& stop : finished) {
         stop();
     }
-    Transaction::framePresented();
+    scene_->transactions().framePresented();
 }
 
 QPointF Compositor::toLayer(const QPointF& windowPoint, const Layer& layer) const {

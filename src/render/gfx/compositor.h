@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "render/gfx/layer.h"
+#include "render/gfx/scene.h"
 
 namespace orvanta::gfx {
 
@@ -30,13 +31,18 @@ struct Frame {
 // sits in it by its position and anchor point. The picture is premultiplied sRGB, `scale` pixels a
 // point. Damage is found by walking only the branches that changed since the last frame (and those
 // with animations), comparing each layer's painted area before and after.
+//
+// Each compositor presents one scene: the tree is put in it, and a presented frame releases only that
+// scene's transaction completions.
 class Compositor final {
 public:
-    Compositor(std::shared_ptr<Layer> root, const QSizeF& size, double scale);
+    // Without a scene the compositor keeps one of its own, on the steady clock.
+    Compositor(std::shared_ptr<Scene> scene, std::shared_ptr<Layer> root, const QSizeF& size, double scale);
     Compositor(const Compositor&) = delete;
     Compositor& operator=(const Compositor&) = delete;
 
     const std::shared_ptr<Layer>& root() const { return root_; }
+    Scene& scene() const { return *scene_; }
     // A new size or scale damages everything.
     void setSize(const QSizeF& size, double scale);
     // Painted behind the tree; none leaves the picture transparent there.
@@ -48,7 +54,7 @@ public:
     // Repaints the pending damage and `extra` (an expose) at `time`; answers the frame.
     Frame paint(double time, const QRegion& extra = {});
     // Once the host has handed the frame to the display: runs the stop callbacks of animations that
-    // finished and the transaction completions that were waiting for this frame.
+    // finished and the scene's transaction completions that were waiting for this frame.
     void presented();
 
     const QImage& image() const { return image_; }
@@ -85,6 +91,7 @@ private:
     void forget(std::uint64_t id);
     void addDamage(const QRect& rect);
 
+    std::shared_ptr<Scene> scene_;
     std::shared_ptr<Layer> root_;
     QSizeF size_;
     double scale_ = 1;

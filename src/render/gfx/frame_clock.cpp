@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "render/gfx/media_clock.h"
-
 namespace orvanta::gfx {
 
 namespace {
@@ -28,7 +26,7 @@ void QtFrameTimer::stop() {
 FrameClock::FrameClock(Compositor& compositor, FrameTimer& timer) : compositor_(compositor), timer_(timer) {}
 
 Frame FrameClock::tick() {
-    Frame frame = compositor_.paint(mediaTime());
+    Frame frame = compositor_.paint(compositor_.scene().now());
     if (frame.animating && !timer_.isActive()) {
         timer_.start();
     } else if (!frame.animating && timer_.isActive()) {

@@ -33,7 +33,7 @@ class FrameClock final {
 public:
     FrameClock(Compositor& compositor, FrameTimer& timer);
 
-    // Composites the frame due at the media time and starts or stops the timer. The host shows the
+    // Composites the frame due at the scene's media time and starts or stops the timer. The host shows the
     // frame's damage and then calls the compositor's presented().
     Frame tick();
     bool isRunning() const { return timer_.isActive(); }

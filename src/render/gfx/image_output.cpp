@@ -65,7 +65,7 @@ void PdfDocument::addPage(const Layer& layer, const QSizeF& size, const std::opt
         writer_->setPageSize(pageSize);
         writer_->newPage();
     }
-    paintTree(*painter_, layer, size, pdfResolution / 72.0, background, mediaTime() + after);
+    paintTree(*painter_, layer, size, pdfResolution / 72.0, background, layer.mediaTime() + after);
     ++pages_;
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "render/gfx/media_clock.h"
+#include "render/gfx/scene.h"
 #include "render/gfx/transaction.h"
 
 namespace orvanta::gfx {
@@ -187,7 +188,7 @@ Layer::~Layer() {
     // Completions waiting on these animations must not wait for ever; the stop callbacks are not run,
     // since their owners may be what is being torn down.
     for (auto& running : animations_) {
-        Transaction::stopped(running.groups);
+        Transactions::stopped(running.groups);
     }
     for (auto& child : children_) {
         child->parent_ = nullptr;
@@ -467,8 +468,41 @@ void Layer::resolveStarts(Animation& animation, const Animatables& visible) cons
     }
 }
 
+void Layer::setScene(const std::shared_ptr<Scene>& scene) {
+    scene_ = scene;
+}
+
+std::shared_ptr<Scene> Layer::scene() const {
+    for (const Layer* layer = this; layer; layer = layer->parent_ ? layer->parent_ : layer->maskOwner_) {
+        if (auto scene = layer->scene_.lock()) {
+            return scene;
+        }
+    }
+    return nullptr;
+}
+
+double Layer::mediaTime() const {
+    if (const auto scene = this->scene()) {
+        return scene->now();
+    }
+    return SystemMediaClock().now();
+}
+
+namespace {
+
+void deferStop(Scene* scene, std::function<void(bool)> callback, bool finished) {
+    if (scene) {
+        scene->transactions().deferStop(std::move(callback), finished);
+    } else if (callback) {
+        callback(finished);
+    }
+}
+
+}  // namespace
+
 void Layer::addAnimation(Animation animation, std::string_view key) {
-    const double now = mediaTime();
+    const auto scene = this->scene();
+    const double now = scene ? scene->now() : SystemMediaClock().now();
     Running running;
     running.key = std::string(key);
     running.begin = animation.beginTime == 0 ? now : animation.beginTime;
@@ -479,7 +513,9 @@ void Layer::addAnimation(Animation animation, std::string_view key) {
     const auto shown = presentation();
     resolveStarts(running.resolved, shown ? shown->state : stateAt(now));
     running.animation = std::move(animation);
-    running.groups = Transaction::joinOpenGroups();
+    if (scene) {
+        running.groups = scene->transactions().joinOpenGroups();
+    }
     running.serial = ++animationSerial_;
     std::optional<Running> replaced;
     const auto it =
@@ -492,8 +528,8 @@ void Layer::addAnimation(Animation animation, std::string_view key) {
     changed(Change::appearance);
     // Last, since a stop callback may add animations of its own.
     if (replaced) {
-        Transaction::stopped(replaced->groups);
-        Transaction::deferStop(std::move(replaced->animation.onStop), false);
+        Transactions::stopped(replaced->groups);
+        deferStop(scene.get(), std::move(replaced->animation.onStop), false);
     }
 }
 
@@ -506,8 +542,8 @@ void Layer::removeAnimation(std::string_view key) {
     Running gone = std::move(*it);
     animations_.erase(it);
     changed(Change::appearance);
-    Transaction::stopped(gone.groups);
-    Transaction::deferStop(std::move(gone.animation.onStop), false);
+    Transactions::stopped(gone.groups);
+    deferStop(scene().get(), std::move(gone.animation.onStop), false);
 }
 
 void Layer::removeAllAnimations() {
@@ -517,9 +553,10 @@ void Layer::removeAllAnimations() {
     auto gone = std::move(animations_);
     animations_.clear();
     changed(Change::appearance);
+    const auto scene = this->scene();
     for (auto& running : gone) {
-        Transaction::stopped(running.groups);
-        Transaction::deferStop(std::move(running.animation.onStop), false);
+        Transactions::stopped(running.groups);
+        deferStop(scene.get(), std::move(running.animation.onStop), false);
     }
 }
 
@@ -551,7 +588,7 @@ void Layer::reap(double time, std::vector<std::function<void()>>& stops) {
             ++it;
             continue;
         }
-        Transaction::stopped(it->groups);
+        Transactions::stopped(it->groups);
         if (auto onStop = std::move(it->animation.onStop)) {
             stops.push_back([onStop = std::move(onStop)] { onStop(true); });
         }

@@ -22,6 +22,7 @@ class QPainter;
 namespace orvanta::gfx {
 
 struct CompletionGroup;
+class Scene;
 
 enum class ContentsGravity { resize, resizeAspect };
 enum class ContentsFilter { linear, nearest };
@@ -181,6 +182,14 @@ public:
     // A point in this layer's coordinates in `other`'s coordinates (both in one tree).
     QPointF convert(const QPointF& point, const Layer& other) const;
 
+    // The scene the tree's animations are timed and grouped by: the one set on this layer or on the nearest
+    // ancestor (or mask owner) with one. A tree in no scene runs on the steady clock, its animations
+    // waiting for no transaction. The layer keeps the scene only as long as someone else does.
+    void setScene(const std::shared_ptr<Scene>& scene);
+    std::shared_ptr<Scene> scene() const;
+    // The media time of the tree's scene.
+    double mediaTime() const;
+
     // Called on every change anywhere in the tree while this layer is its root.
     void setChangeObserver(std::function<void()> observer);
     // How often the layer's own drawing has been rasterised into its cache.
@@ -274,6 +283,7 @@ private:
     std::vector<Running> animations_;
     std::uint64_t animationSerial_ = 0;
     std::function<void()> observer_;
+    std::weak_ptr<Scene> scene_;
 
     std::uint64_t revision_ = 1;
     std::uint64_t structureRevision_ = 1;

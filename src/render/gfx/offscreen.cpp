@@ -62,7 +62,7 @@ QImage renderImage(const Layer& layer, const QSizeF& size, double scale,
     QImage image(pixelSize(size, scale), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    paintPlaced(painter, layer, scale, image.size(), background, mediaTime() + after, true);
+    paintPlaced(painter, layer, scale, image.size(), background, layer.mediaTime() + after, true);
     return image;
 }
 

@@ -14,7 +14,7 @@ namespace orvanta::gfx {
 QSize pixelSize(const QSizeF& points, double scale);
 
 // Renders a layer and its subtree into a premultiplied sRGB image of pixelSize(size, scale), as the
-// tree will stand `after` seconds from now. The layer is drawn as if taken out of its tree: the
+// tree will stand `after` seconds from its scene's now. The layer is drawn as if taken out of its tree: the
 // top-left corner of its bounds (as seen) at the image's top-left, its own transform turning and
 // scaling about that corner, its parent's opacity and transforms left out. The tree is not changed.
 QImage renderImage(const Layer& layer, const QSizeF& size, double scale,

@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "render/gfx/scene.h"
+
 namespace orvanta::gfx {
 
 struct CompletionGroup {
@@ -10,74 +12,52 @@ struct CompletionGroup {
     int pending = 0;
 };
 
-namespace {
+Transactions::Transactions() = default;
+Transactions::~Transactions() = default;
 
-struct Level {
-    std::shared_ptr<CompletionGroup> group;
-};
+TransactionScope::TransactionScope(Scene& scene) : TransactionScope(scene.transactions()) {}
 
-struct ThreadState {
-    std::vector<Level> levels;
-    std::vector<std::pair<std::function<void(bool)>, bool>> stops;
-    std::vector<std::shared_ptr<CompletionGroup>> committed;
-};
-
-ThreadState& state() {
-    thread_local ThreadState instance;
-    return instance;
-}
-
-void runStops() {
+void Transactions::runStops() {
     // A callback may change trees and queue more stops; run until none is left.
-    auto& s = state();
-    while (!s.stops.empty()) {
-        auto stops = std::move(s.stops);
-        s.stops.clear();
+    while (!stops_.empty()) {
+        auto stops = std::move(stops_);
+        stops_.clear();
         for (auto& [callback, finished] : stops) {
             callback(finished);
         }
     }
 }
 
-}  // namespace
-
-void Transaction::begin() {
-    state().levels.push_back({});
+void Transactions::begin() {
+    levels_.emplace_back();
 }
 
-void Transaction::commit() {
-    auto& s = state();
-    if (s.levels.empty()) {
+void Transactions::commit() {
+    if (levels_.empty()) {
         return;
     }
-    if (auto group = std::move(s.levels.back().group)) {
-        s.committed.push_back(std::move(group));
+    if (auto group = std::move(levels_.back())) {
+        committed_.push_back(std::move(group));
     }
-    s.levels.pop_back();
-    if (s.levels.empty()) {
+    levels_.pop_back();
+    if (levels_.empty()) {
         runStops();
     }
 }
 
-int Transaction::depth() {
-    return static_cast<int>(state().levels.size());
-}
-
-void Transaction::setCompletion(std::function<void()> completion) {
+void Transactions::setCompletion(std::function<void()> completion) {
     auto group = std::make_shared<CompletionGroup>();
     group->completion = std::move(completion);
-    auto& s = state();
-    if (s.levels.empty()) {
-        s.committed.push_back(std::move(group));
+    if (levels_.empty()) {
+        committed_.push_back(std::move(group));
     } else {
-        s.levels.back().group = std::move(group);
+        levels_.back() = std::move(group);
     }
 }
 
-void Transaction::framePresented() {
-    auto& s = state();
+void Transactions::framePresented() {
     std::vector<std::function<void()>> due;
-    std::erase_if(s.committed, [&](const std::shared_ptr<CompletionGroup>& group) {
+    std::erase_if(committed_, [&](const std::shared_ptr<CompletionGroup>& group) {
         if (group->pending > 0) {
             return false;
         }
@@ -91,30 +71,29 @@ void Transaction::framePresented() {
     }
 }
 
-std::vector<std::shared_ptr<CompletionGroup>> Transaction::joinOpenGroups() {
+std::vector<std::shared_ptr<CompletionGroup>> Transactions::joinOpenGroups() {
     std::vector<std::shared_ptr<CompletionGroup>> groups;
-    for (const auto& level : state().levels) {
-        if (level.group) {
-            ++level.group->pending;
-            groups.push_back(level.group);
+    for (const auto& group : levels_) {
+        if (group) {
+            ++group->pending;
+            groups.push_back(group);
         }
     }
     return groups;
 }
 
-void Transaction::stopped(const std::vector<std::shared_ptr<CompletionGroup>>& groups) {
+void Transactions::stopped(const std::vector<std::shared_ptr<CompletionGroup>>& groups) {
     for (const auto& group : groups) {
         --group->pending;
     }
 }
 
-void Transaction::deferStop(std::function<void(bool)> callback, bool finished) {
+void Transactions::deferStop(std::function<void(bool)> callback, bool finished) {
     if (!callback) {
         return;
     }
-    auto& s = state();
-    s.stops.emplace_back(std::move(callback), finished);
-    if (s.levels.empty()) {
+    stops_.emplace_back(std::move(callback), finished);
+    if (levels_.empty()) {
         runStops();
     }
 }

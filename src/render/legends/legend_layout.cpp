@@ -26,6 +26,7 @@ struct Setting {
     double size = 0;
     double modifierSize = 0;
     bool topLeft = false;
+    const PixelMaskSource* pixelMasks = nullptr;
 };
 
 double anchored(Align align, double at, double width) {
@@ -48,7 +49,7 @@ LegendItem textAtBaseline(const Setting& setting, const std::string& text, const
     const double x = anchored(align, at, line.width);
     const bool pixel = typeface == setting.typeface ? setting.pixel : typeface.isPixel();
     if (pixel) {
-        if (auto mask = PixelMasks::mask(text, font.size)) {
+        if (auto mask = setting.pixelMasks ? setting.pixelMasks->mask(text, font.size) : std::nullopt) {
             const double cell = mask->cell;
             return {LegendItem::Pixel{
                 text, font.size, weight, cell,
@@ -323,6 +324,7 @@ std::vector<LegendItem> legendItems(const KeyCap& cap, const QRectF& content, co
         style.size * s,
         style.modifierSize,
         style.placement == LegendPlacement::topLeft,
+        context.pixelMasks.get(),
     };
     std::vector<LegendItem> items = laidOutItems(cap, setting, context);
     // The inset is in points whatever the scale: it only keeps antialiased edges off the cap's rim.

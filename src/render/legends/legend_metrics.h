@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/pill/function_ref.h"
 #include "core/theme/theme.h"
+#include "core/util/function_ref.h"
 #include "render/gfx/text_layer.h"
 #include "render/legends/legend_typeface.h"
 

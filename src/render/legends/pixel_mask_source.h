@@ -1,6 +1,5 @@
 #pragma once
 #include <QPointF>
-#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -21,6 +20,7 @@ struct PixelMask {
 };
 
 // Where pixel-look legends get their masks: the pixel glyph cache in the program, a stand-in in checks.
+// The board is given one and hands it to the legend layout.
 class PixelMaskSource {
 public:
     virtual ~PixelMaskSource() = default;
@@ -28,11 +28,4 @@ public:
     virtual std::optional<PixelMask> mask(std::string_view text, double size) const = 0;
 };
 
-namespace PixelMasks {
-
-// Installed once by the program at start; with none installed, pixel legends are drawn as text.
-void install(std::shared_ptr<const PixelMaskSource> source);
-std::optional<PixelMask> mask(std::string_view text, double size);
-
-}  // namespace PixelMasks
 }  // namespace orvanta

@@ -13,9 +13,9 @@
 #include "render/gfx/offscreen.h"
 #include "render/gfx/text_layer.h"
 #include "render/gfx/transaction.h"
-#include "render/keyboard/offscreen_renderer.h"
-#include "render/keyboard/render_thread.h"
 #include "render/legends/legend_metrics.h"
+#include "render/offscreen_renderer.h"
+#include "render/render_thread.h"
 
 namespace orvanta::SheetPageRenderer {
 namespace {
@@ -109,7 +109,7 @@ std::string printable(const KeyCapText& keycap) {
 
 Board board(const FaceLabels& face, const Theme& theme, const KeyboardGeometry& geometry,
             const LegendSet& legends, std::optional<double> plateWidth,
-            const KeyboardRenderer::IconSource& icon) {
+            const KeyboardRenderer::IconSource& icon, std::shared_ptr<const PixelMaskSource> pixelMasks) {
     const double unit =
         plateWidth ? *plateWidth / (geometry.size.width + 2 * theme.plate.padding / designUnit) : designUnit;
     RenderOptions options;
@@ -120,12 +120,15 @@ Board board(const FaceLabels& face, const Theme& theme, const KeyboardGeometry& 
     options.reduceTransparency = false;
     options.backdrop = Backdrops::desktop;
 
-    KeyboardRenderer renderer(geometry, theme, legends, options, RenderThread::current());
+    // The board is drawn once, settled, into a target of its own.
+    const auto scene = gfx::Scene::make();
+    KeyboardRenderer renderer(geometry, theme, legends, options, RenderThread::current(), scene,
+                              std::move(pixelMasks));
     // The page carries its own title: the board shows no layer tag.
     FaceLabels worn = face;
     worn.tag.clear();
     {
-        gfx::TransactionScope transaction;
+        gfx::TransactionScope transaction(*scene);
         renderer.apply(
             std::optional<FaceLabels>(worn), icon ? icon : [](const std::string&) { return QImage(); });
     }
@@ -135,10 +138,11 @@ Board board(const FaceLabels& face, const Theme& theme, const KeyboardGeometry& 
 
     // The container's space is y-up: the board's flipped root stands on its bottom-left corner.
     auto container = std::make_shared<gfx::Layer>();
+    container->setScene(scene);
     container->setAnchorPoint({0, 0});
     container->setBounds({QPointF(0, 0), size});
     {
-        gfx::TransactionScope transaction;
+        gfx::TransactionScope transaction(*scene);
         renderer.layer()->setPosition({room.left, room.bottom});
         container->addChild(renderer.layer());
     }
@@ -260,7 +264,6 @@ std::shared_ptr<gfx::Layer> pageLayer(const QSizeF& page, const Board& board, do
                                       const std::string& title, const QImage& titleIcon,
                                       const std::vector<Footnote>& footnotes) {
     auto layer = std::make_shared<gfx::CustomLayer>();
-    gfx::TransactionScope transaction;
     // The page is drawn y downwards from its top-left corner.
     layer->setGeometryFlipped(true);
     layer->setAnchorPoint({0, 0});

@@ -17,8 +17,8 @@
 #include "core/keys/key_id.h"
 #include "core/legends/legend_set.h"
 #include "core/theme/theme.h"
+#include "render/board/keyboard_renderer.h"
 #include "render/gfx/layer.h"
-#include "render/keyboard/keyboard_renderer.h"
 
 namespace orvanta {
 
@@ -63,10 +63,12 @@ std::string title(const std::string& app, const BoardFace& face);
 std::string printable(const KeyCapText& keycap);
 
 // The board wearing `face`; `plateWidth` asks for a plate that wide in points (none: 46 points per key
-// unit). Main thread only: the renderer made for it is bound to the calling thread.
+// unit). Main thread only: the renderer made for it is bound to the calling thread. Pixel-look legends
+// take their masks from `pixelMasks`, or are drawn as text without one.
 Board board(const FaceLabels& face, const Theme& theme, const KeyboardGeometry& geometry,
             const LegendSet& legends, std::optional<double> plateWidth,
-            const KeyboardRenderer::IconSource& icon = {});
+            const KeyboardRenderer::IconSource& icon = {},
+            std::shared_ptr<const PixelMaskSource> pixelMasks = nullptr);
 
 std::vector<Footnote> footnotes(const std::vector<std::pair<KeyID, std::string>>& truncated,
                                 const BoardFace& face, const LegendSet& legends);

@@ -52,11 +52,13 @@ PillChipView::Metrics::Metrics(double s, PillTextFace face) : scale(s) {
     noticeFont = LegendMetrics::font(legend, pixel ? 700 : 500, 13 * s);
 }
 
-PillChipView::PillChipView(double contentsScale)
-    : root_(std::make_shared<gfx::Layer>()),
+PillChipView::PillChipView(double contentsScale, std::shared_ptr<gfx::Scene> scene)
+    : scene_(std::move(scene)),
+      root_(std::make_shared<gfx::Layer>()),
       fill_(std::make_shared<gfx::Layer>()),
       caret_(std::make_shared<gfx::Layer>()),
       contentsScale_(contentsScale) {
+    root_->setScene(scene_);
     root_->addChild(fill_);
     caret_->setHidden(true);
     root_->addChild(caret_);
@@ -414,7 +416,7 @@ void PillChipView::leave(const Metrics& metrics) {
     const QTransform target = QTransform::fromTranslate(0, 6 * metrics.scale);
     // Sink from wherever the chip is now, even halfway through its entrance.
     const auto presented = root_->presentation();
-    const gfx::Animatables now = presented ? presented->state : root_->stateAt(gfx::mediaTime());
+    const gfx::Animatables now = presented ? presented->state : root_->stateAt(scene_->now());
     gfx::Animation group =
         gfx::Animation::group({gfx::Animation::basic(gfx::Property::opacity, now.opacity, 0.0, 0.3),
                                gfx::Animation::basic(gfx::Property::transform, now.transform, target, 0.3)},

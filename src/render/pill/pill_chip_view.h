@@ -11,6 +11,7 @@
 #include "core/pill/pill_model.h"
 #include "core/theme/theme_color.h"
 #include "render/gfx/layer.h"
+#include "render/gfx/scene.h"
 #include "render/gfx/shape_layer.h"
 #include "render/gfx/text_layer.h"
 #include "render/pill/pill_look.h"
@@ -58,7 +59,8 @@ public:
         bool operator==(const Metrics&) const = default;
     };
 
-    explicit PillChipView(double contentsScale);
+    // The chip's layers are timed and grouped by the pill's scene, even before they join its tree.
+    PillChipView(double contentsScale, std::shared_ptr<gfx::Scene> scene);
     PillChipView(const PillChipView&) = delete;
     PillChipView& operator=(const PillChipView&) = delete;
 
@@ -105,6 +107,7 @@ public:
     void leave(const Metrics& metrics);
 
 private:
+    std::shared_ptr<gfx::Scene> scene_;
     double roundPx(double v) const;
     double ceilPx(double v) const;
     std::shared_ptr<gfx::TextLayer> makeText() const;

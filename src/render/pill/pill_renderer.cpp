@@ -27,8 +27,10 @@ const Shadow& PillRenderer::shadow() {
     return value;
 }
 
-PillRenderer::PillRenderer(PillStyle style, double scale, double contentsScale, bool reduceMotion)
-    : layer_(std::make_shared<gfx::Layer>()),
+PillRenderer::PillRenderer(PillStyle style, double scale, double contentsScale, bool reduceMotion,
+                           std::shared_ptr<gfx::Scene> scene)
+    : scene_(scene ? std::move(scene) : gfx::Scene::make()),
+      layer_(std::make_shared<gfx::Layer>()),
       maxWidth_(std::numeric_limits<double>::max()),
       style_(style),
       palette_(PillPalette::palette(style)),
@@ -38,7 +40,8 @@ PillRenderer::PillRenderer(PillStyle style, double scale, double contentsScale, 
       shadowLayer_(std::make_shared<gfx::Layer>()),
       shadowMask_(std::make_shared<gfx::ShapeLayer>()),
       background_(std::make_shared<gfx::Layer>()) {
-    gfx::TransactionScope transaction;
+    gfx::TransactionScope transaction(*scene_);
+    layer_->setScene(scene_);
     layer_->setGeometryFlipped(true);
     layer_->setAnchorPoint({0, 0});
     layer_->setPosition({0, 0});
@@ -75,7 +78,7 @@ void PillRenderer::configureAll(const PillChipView::Metrics& metrics) {
 }
 
 void PillRenderer::update(const std::vector<PillItem>& given) {
-    gfx::TransactionScope transaction;
+    gfx::TransactionScope transaction(*scene_);
     std::vector<PillItem> items;
     items.reserve(given.size());
     for (const PillItem& item : given) {
@@ -100,7 +103,7 @@ void PillRenderer::update(const std::vector<PillItem>& given) {
     for (const PillItem& item : items) {
         auto found = chips_.find(item.id);
         if (found == chips_.end()) {
-            auto view = std::make_unique<PillChipView>(contentsScale_);
+            auto view = std::make_unique<PillChipView>(contentsScale_, scene_);
             configure(*view, item.chip, metrics);
             layer_->addChild(view->root());
             if (item.leavingSince) {
@@ -150,7 +153,7 @@ void PillRenderer::apply(PillStyle style, double scale, bool reduceMotion) {
     if (style == style_ && scale == scale_ && reduceMotion == reduceMotion_) {
         return;
     }
-    gfx::TransactionScope transaction;
+    gfx::TransactionScope transaction(*scene_);
     style_ = style;
     palette_ = PillPalette::palette(style, glassInk_);
     scale_ = scale;
@@ -163,7 +166,7 @@ void PillRenderer::apply(PillTextFace textFace) {
     if (textFace == textFace_) {
         return;
     }
-    gfx::TransactionScope transaction;
+    gfx::TransactionScope transaction(*scene_);
     textFace_ = textFace;
     configureAll(PillChipView::Metrics(scale_, textFace_));
     layout();
@@ -173,7 +176,7 @@ void PillRenderer::applyContentsScale(double contentsScale) {
     if (!(contentsScale > 0) || contentsScale == contentsScale_) {
         return;
     }
-    gfx::TransactionScope transaction;
+    gfx::TransactionScope transaction(*scene_);
     contentsScale_ = contentsScale;
     for (auto& [id, view] : chips_) {
         view->setContentsScale(contentsScale);
@@ -188,7 +191,7 @@ void PillRenderer::apply(PillGlassInk glassInk) {
     if (palette == palette_) {
         return;
     }
-    gfx::TransactionScope transaction;
+    gfx::TransactionScope transaction(*scene_);
     palette_ = palette;
     configureAll(PillChipView::Metrics(scale_, textFace_));
     update(std::vector<PillItem>(items_));
@@ -199,7 +202,7 @@ void PillRenderer::setMaxWidth(double maxWidth) {
         return;
     }
     maxWidth_ = maxWidth;
-    gfx::TransactionScope transaction;
+    gfx::TransactionScope transaction(*scene_);
     layout();
 }
 

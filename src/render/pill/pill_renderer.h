@@ -11,6 +11,7 @@
 #include "core/theme/theme.h"
 #include "render/board/board_metrics.h"
 #include "render/gfx/layer.h"
+#include "render/gfx/scene.h"
 #include "render/gfx/shape_layer.h"
 #include "render/pill/pill_chip_view.h"
 #include "render/pill/pill_look.h"
@@ -30,12 +31,15 @@ public:
     // The height a window reserves for the pill.
     static constexpr double restingHeight(double scale) { return 60 * scale; }
 
-    PillRenderer(PillStyle style, double scale, double contentsScale, bool reduceMotion);
+    // The pill draws into `scene` (its window's or off-screen target's).
+    PillRenderer(PillStyle style, double scale, double contentsScale, bool reduceMotion,
+                 std::shared_ptr<gfx::Scene> scene);
     PillRenderer(const PillRenderer&) = delete;
     PillRenderer& operator=(const PillRenderer&) = delete;
 
     // The root: y grows downwards, anchor and position at (0, 0), bounds the pill's size.
     const std::shared_ptr<gfx::Layer>& layer() const { return layer_; }
+    const std::shared_ptr<gfx::Scene>& scene() const { return scene_; }
 
     void update(const std::vector<PillItem>& items);
     void apply(PillStyle style, double scale, bool reduceMotion);
@@ -70,6 +74,7 @@ public:
     const PillChipView* chipView(std::int64_t id) const;
 
 private:
+    std::shared_ptr<gfx::Scene> scene_;
     void configure(PillChipView& view, const PillChip& chip, const PillChipView::Metrics& metrics);
     void configureAll(const PillChipView::Metrics& metrics);
     void layout();

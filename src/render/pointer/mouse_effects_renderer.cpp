@@ -101,8 +101,9 @@ gfx::Animation scaleFrom(double from, double to, double duration) {
 }  // namespace
 
 MouseEffectsRenderer::MouseEffectsRenderer(const MouseColours& style, double contentsScale, bool reduceMotion,
-                                           bool increaseContrast)
-    : layer_(std::make_shared<gfx::Layer>()),
+                                           bool increaseContrast, std::shared_ptr<gfx::Scene> scene)
+    : scene_(scene ? std::move(scene) : gfx::Scene::make()),
+      layer_(std::make_shared<gfx::Layer>()),
       style_(style),
       reduceMotion_(reduceMotion),
       increaseContrast_(increaseContrast),
@@ -114,7 +115,8 @@ MouseEffectsRenderer::MouseEffectsRenderer(const MouseColours& style, double con
       haloRing_(std::make_shared<gfx::ShapeLayer>()),
       haloKeyline_(std::make_shared<gfx::ShapeLayer>()),
       self_(std::make_shared<MouseEffectsRenderer*>(this)) {
-    gfx::TransactionScope scope;
+    gfx::TransactionScope scope(*scene_);
+    layer_->setScene(scene_);
     layer_->setAnchorPoint({0, 0});
     layer_->setPosition({0, 0});
 
@@ -151,7 +153,7 @@ MouseEffectsRenderer::MouseEffectsRenderer(const MouseColours& style, double con
 }
 
 void MouseEffectsRenderer::apply(const MouseColours& style, bool reduceMotion, bool increaseContrast) {
-    gfx::TransactionScope scope;
+    gfx::TransactionScope scope(*scene_);
     style_ = style;
     reduceMotion_ = reduceMotion;
     increaseContrast_ = increaseContrast;
@@ -166,7 +168,7 @@ void MouseEffectsRenderer::recolourHalo() {
 }
 
 void MouseEffectsRenderer::ripple(const MouseButton& button, const QPointF& point) {
-    gfx::TransactionScope scope;
+    gfx::TransactionScope scope(*scene_);
     const std::size_t index = rippleSlots_.next([this] {
         auto layer = std::make_shared<gfx::ShapeLayer>();
         layer->setBounds({0, 0, box, box});
@@ -223,7 +225,7 @@ void MouseEffectsRenderer::trail(const MouseButton& button, const QPointF& point
         return;
     }
     lastDot_ = now;
-    gfx::TransactionScope scope;
+    gfx::TransactionScope scope(*scene_);
     const std::size_t index = dotSlots_.next([this] {
         const double side = EffectCurves::trailDotSize;
         auto dot = std::make_shared<gfx::Layer>();
@@ -270,7 +272,7 @@ void MouseEffectsRenderer::trail(const MouseButton& button, const QPointF& point
 }
 
 void MouseEffectsRenderer::setHalo(const std::optional<QPointF>& point) {
-    gfx::TransactionScope scope;
+    gfx::TransactionScope scope(*scene_);
     if (point) {
         halo_->setPosition(*point);
         if (haloState_ != HaloState::shown) {
@@ -302,7 +304,7 @@ void MouseEffectsRenderer::fadeHalo(double to) {
         }
         renderer.haloState_ = HaloState::hidden;
         {
-            gfx::TransactionScope scope;
+            gfx::TransactionScope scope(*renderer.scene_);
             renderer.halo_->setHidden(true);
         }
         renderer.reportIdle();
@@ -322,7 +324,7 @@ void MouseEffectsRenderer::reportIdle() {
 }
 
 void MouseEffectsRenderer::pose(double t) {
-    gfx::TransactionScope scope;
+    gfx::TransactionScope scope(*scene_);
     for (const std::size_t i : rippleSlots_.liveIndices()) {
         auto& slot = rippleSlots_.slots[i];
         // The animation removed here still reports its end; the new generation keeps the slot live.

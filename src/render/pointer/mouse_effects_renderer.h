@@ -8,6 +8,7 @@
 #include "core/pointer/effect_curves.h"
 #include "core/pointer/mouse_colours.h"
 #include "render/gfx/layer.h"
+#include "render/gfx/scene.h"
 #include "render/gfx/shape_layer.h"
 #include "render/pointer/effect_pool.h"
 
@@ -29,7 +30,7 @@ public:
     static constexpr double haloReach = 35.0;
 
     MouseEffectsRenderer(const MouseColours& style, double contentsScale, bool reduceMotion,
-                         bool increaseContrast);
+                         bool increaseContrast, std::shared_ptr<gfx::Scene> scene);
     MouseEffectsRenderer(const MouseEffectsRenderer&) = delete;
     MouseEffectsRenderer& operator=(const MouseEffectsRenderer&) = delete;
 
@@ -74,6 +75,7 @@ public:
     const DotPool& dotSlots() const { return dotSlots_; }
 
 private:
+    std::shared_ptr<gfx::Scene> scene_;
     void recolourHalo();
     void fadeHalo(double to);
     void reportIdle();

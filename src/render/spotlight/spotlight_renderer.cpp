@@ -25,12 +25,15 @@ double snapped(double value, double scale) {
 
 }  // namespace
 
-SpotlightRenderer::SpotlightRenderer(const QSizeF& size, double contentsScale)
-    : layer_(std::make_shared<gfx::Layer>()),
+SpotlightRenderer::SpotlightRenderer(const QSizeF& size, double contentsScale,
+                                     std::shared_ptr<gfx::Scene> scene)
+    : scene_(scene ? std::move(scene) : gfx::Scene::make()),
+      layer_(std::make_shared<gfx::Layer>()),
       size_(size),
       contentsScale_(contentsScale > 0 && std::isfinite(contentsScale) ? contentsScale : 1),
       disk_(std::make_shared<gfx::GradientLayer>()) {
-    gfx::TransactionScope scope;
+    gfx::TransactionScope scope(*scene_);
+    layer_->setScene(scene_);
     layer_->setAnchorPoint({0, 0});
     layer_->setPosition({0, 0});
     layer_->setBounds({0, 0, size.width(), size.height()});
@@ -50,7 +53,7 @@ SpotlightRenderer::SpotlightRenderer(const QSizeF& size, double contentsScale)
 }
 
 void SpotlightRenderer::apply(double radius, double dim) {
-    gfx::TransactionScope scope;
+    gfx::TransactionScope scope(*scene_);
     // A radius that is not a length would make the gradient's stops meaningless; such a hole is closed.
     radius_ = std::isfinite(radius) ? std::max(radius, 0.0) : 0.0;
     dim_ = std::isfinite(dim) ? std::clamp(dim, 0.0, 1.0) : defaultDim;
@@ -66,13 +69,13 @@ void SpotlightRenderer::apply(double radius, double dim) {
 }
 
 void SpotlightRenderer::setHole(const std::optional<QPointF>& centre) {
-    gfx::TransactionScope scope;
+    gfx::TransactionScope scope(*scene_);
     hole_ = centre;
     placeHole();
 }
 
 void SpotlightRenderer::resize(const QSizeF& size) {
-    gfx::TransactionScope scope;
+    gfx::TransactionScope scope(*scene_);
     size_ = size;
     layer_->setBounds({0, 0, size.width(), size.height()});
     placeHole();

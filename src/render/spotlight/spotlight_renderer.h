@@ -9,6 +9,7 @@
 #include "core/settings/presentation_settings.h"
 #include "render/gfx/gradient_layer.h"
 #include "render/gfx/layer.h"
+#include "render/gfx/scene.h"
 
 namespace orvanta {
 
@@ -24,7 +25,7 @@ public:
     static constexpr double defaultRadius = MouseSettings::defaultRadius;
     static constexpr double defaultDim = MouseSettings::defaultDim;
 
-    SpotlightRenderer(const QSizeF& size, double contentsScale);
+    SpotlightRenderer(const QSizeF& size, double contentsScale, std::shared_ptr<gfx::Scene> scene);
     SpotlightRenderer(const SpotlightRenderer&) = delete;
     SpotlightRenderer& operator=(const SpotlightRenderer&) = delete;
 
@@ -49,6 +50,7 @@ public:
     const std::array<std::shared_ptr<gfx::Layer>, 4>& bands() const { return bands_; }
 
 private:
+    std::shared_ptr<gfx::Scene> scene_;
     void placeHole();
 
     std::shared_ptr<gfx::Layer> layer_;

@@ -30,7 +30,8 @@ CapLayout::Context contextFor(const Theme& theme, const RenderOptions& options =
             options,
             CharacterLayer::base,
             LegendTypeface{theme.legends.font, std::nullopt},
-            CapLayout::cheatSurface(theme, options)};
+            CapLayout::cheatSurface(theme, options),
+            nullptr};
 }
 
 KeyCap rectCap(KeyID id, UnitRect rect, CapRole role = CapRole::alpha) {

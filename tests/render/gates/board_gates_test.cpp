@@ -8,9 +8,9 @@
 #include "core/catalogue/built_in_themes.h"
 #include "core/geometry/keyboard_geometry.h"
 #include "gates_test_support.h"
+#include "render/board/keyboard_renderer.h"
 #include "render/gates/render_gates.h"
 #include "render/gfx/offscreen.h"
-#include "render/keyboard/keyboard_renderer.h"
 
 namespace orvanta {
 namespace {
@@ -26,7 +26,7 @@ protected:
         ASSERT_NE(theme, nullptr);
         renderer_ = std::make_unique<KeyboardRenderer>(
             KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi), *theme, LegendSet{},
-            RenderOptions{}, RenderThread::current());
+            RenderOptions{}, RenderThread::current(), gfx::Scene::make());
     }
 
     QImage picture() const {

@@ -25,7 +25,7 @@ TEST(PillGates, FailuresAgreeWithTheMeasuredContrasts) {
     const std::vector<ThemeColor> backdrops(RenderGates::pillBackdrops.begin(),
                                             RenderGates::pillBackdrops.end());
     for (PillStyle style : {PillStyle::light, PillStyle::dark, PillStyle::glass}) {
-        PillRenderer renderer(style, 1, 1, true);
+        PillRenderer renderer(style, 1, 1, true, gfx::Scene::make());
         renderer.update(items());
         ASSERT_EQ(renderer.chipFrames().size(), 2u);
 
@@ -48,7 +48,7 @@ TEST(PillGates, FailuresAgreeWithTheMeasuredContrasts) {
 }
 
 TEST(PillGates, AnEmptyPillGivesNothing) {
-    PillRenderer renderer(PillStyle::dark, 1, 1, true);
+    PillRenderer renderer(PillStyle::dark, 1, 1, true, gfx::Scene::make());
     renderer.update({});
     const std::vector<ThemeColor> backdrops(RenderGates::pillBackdrops.begin(),
                                             RenderGates::pillBackdrops.end());

@@ -15,6 +15,7 @@ using testing::ClockTest;
 
 class Animations : public ClockTest {
 protected:
+    Animations() { layer->setScene(scene()); }
     double opacityAt(double time) const { return layer->stateAt(time).opacity; }
 
     std::shared_ptr<Layer> layer = std::make_shared<Layer>();
@@ -112,7 +113,7 @@ TEST_F(Animations, StartFromWhatIsOnScreen) {
     auto root = std::make_shared<Layer>();
     root->setBounds({0, 0, 10, 10});
     root->addChild(layer);
-    Compositor compositor(root, {10, 10}, 1);
+    Compositor compositor(scene(), root, {10, 10}, 1);
     EXPECT_FALSE(layer->presentation());
 
     setTime(1);
@@ -172,7 +173,7 @@ protected:
 TEST_F(StopCallbacks, OnFinishReplaceAndRemove) {
     auto root = std::make_shared<Layer>();
     root->addChild(layer);
-    Compositor compositor(root, {10, 10}, 1);
+    Compositor compositor(scene(), root, {10, 10}, 1);
 
     layer->addAnimation(counted(0.5), "fade");
     compositor.paint(0.25);
@@ -190,10 +191,10 @@ TEST_F(StopCallbacks, OnFinishReplaceAndRemove) {
     EXPECT_EQ(stops, (std::vector<bool>{false}));
     layer->addAnimation(counted(1), "other");
     {
-        TransactionScope outer;
+        TransactionScope outer(*scene());
         layer->removeAnimation("fade");
         {
-            TransactionScope inner;
+            TransactionScope inner(*scene());
             layer->removeAllAnimations();
         }
         // Held until the outermost commit.
@@ -221,15 +222,15 @@ protected:
     }
 
     std::shared_ptr<Layer> root = std::make_shared<Layer>();
-    Compositor compositor{root, {10, 10}, 1};
+    Compositor compositor{scene(), root, {10, 10}, 1};
     int completed = 0;
 };
 
 TEST_F(Completions, RunAfterThePaintedFrame) {
-    Transaction::begin();
+    transactions().begin();
     layer->setOpacity(0.5);
-    Transaction::setCompletion([this] { ++completed; });
-    Transaction::commit();
+    transactions().setCompletion([this] { ++completed; });
+    transactions().commit();
     EXPECT_EQ(completed, 0);
     compositor.paint(0);
     compositor.presented();
@@ -240,11 +241,11 @@ TEST_F(Completions, RunAfterThePaintedFrame) {
 
 TEST_F(Completions, WaitForTheirAnimations) {
     {
-        TransactionScope outer;
-        Transaction::setCompletion([this] { ++completed; });
+        TransactionScope outer(*scene());
+        transactions().setCompletion([this] { ++completed; });
         layer->addAnimation(Animation::basic(Property::opacity, 0.0, 1.0, 0.5), "a");
         {
-            TransactionScope inner;
+            TransactionScope inner(*scene());
             layer->addAnimation(Animation::basic(Property::position, QPointF(), QPointF(1, 1), 0.75), "b");
         }
     }
@@ -257,17 +258,18 @@ TEST_F(Completions, WaitForTheirAnimations) {
 
     // Removal counts as an end; so does the layer going away.
     {
-        TransactionScope scope;
-        Transaction::setCompletion([this] { ++completed; });
+        TransactionScope scope(*scene());
+        transactions().setCompletion([this] { ++completed; });
         layer->addAnimation(Animation::basic(Property::opacity, 0.0, 1.0, 5), "a");
     }
     layer->removeAnimation("a");
     compositor.presented();
     EXPECT_EQ(completed, 2);
     auto doomed = std::make_shared<Layer>();
+    doomed->setScene(scene());
     {
-        TransactionScope scope;
-        Transaction::setCompletion([this] { ++completed; });
+        TransactionScope scope(*scene());
+        transactions().setCompletion([this] { ++completed; });
         doomed->addAnimation(Animation::basic(Property::opacity, 0.0, 1.0, 5), "a");
     }
     compositor.presented();
@@ -275,6 +277,70 @@ TEST_F(Completions, WaitForTheirAnimations) {
     doomed.reset();
     compositor.presented();
     EXPECT_EQ(completed, 3);
+}
+
+// Two windows, each with its own scene: a frame presented in one releases only its own completions.
+TEST(SceneCompletions, AFramePresentedInOneWindowReleasesOnlyItsOwn) {
+    struct Window {
+        std::shared_ptr<Scene> scene = Scene::make(std::make_shared<testing::ManualClock>());
+        std::shared_ptr<Layer> root = std::make_shared<Layer>();
+        std::shared_ptr<Layer> layer = std::make_shared<Layer>();
+        Compositor compositor{scene, root, {10, 10}, 1};
+        int completed = 0;
+
+        Window() { root->addChild(layer); }
+        void change(double opacity, double animated = 0) {
+            TransactionScope scope(*scene);
+            scene->transactions().setCompletion([this] { ++completed; });
+            layer->setOpacity(opacity);
+            if (animated > 0) {
+                layer->addAnimation(Animation::basic(Property::opacity, 1.0, opacity, animated), "fade");
+            }
+        }
+        void present(double time) {
+            compositor.paint(time);
+            compositor.presented();
+        }
+    };
+    Window first;
+    Window second;
+    EXPECT_EQ(first.layer->scene(), first.scene);
+    EXPECT_EQ(second.layer->scene(), second.scene);
+
+    first.change(0.5);
+    second.change(0.25);
+    second.present(0);
+    EXPECT_EQ(first.completed, 0);
+    EXPECT_EQ(second.completed, 1);
+    first.present(0);
+    EXPECT_EQ(first.completed, 1);
+    EXPECT_EQ(second.completed, 1);
+
+    // An animation in one window holds back only that window's completion; the other's frames never
+    // release it, however many there are.
+    first.change(0, 1);
+    second.change(0.75);
+    for (const double time : {0.25, 0.5}) {
+        second.present(time);
+        first.present(time);
+    }
+    EXPECT_EQ(first.completed, 1);
+    EXPECT_EQ(second.completed, 2);
+    second.present(1);
+    EXPECT_EQ(first.completed, 1);
+    first.present(1);
+    EXPECT_EQ(first.completed, 2);
+
+    // Transactions open in one scene do not hold back stop callbacks in the other.
+    bool stopped = false;
+    {
+        TransactionScope held(*first.scene);
+        auto animation = Animation::basic(Property::opacity, 1.0, 0.0, 1);
+        animation.onStop = [&](bool) { stopped = true; };
+        second.layer->addAnimation(animation, "fade");
+        second.layer->removeAnimation("fade");
+        EXPECT_TRUE(stopped);
+    }
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(Board, ChangingOneCapRepaintsOnlyThatCap) {
-    Compositor compositor(root, {200, 80}, 2);
+    Compositor compositor(scene(), root, {200, 80}, 2);
     Frame first = compositor.paint(0);
     EXPECT_EQ(first.damage, QRegion(0, 0, 400, 160));
     EXPECT_FALSE(first.animating);
@@ -81,7 +81,7 @@ TEST_F(Board, ChangingOneCapRepaintsOnlyThatCap) {
 }
 
 TEST_F(Board, StructuralChangesDamageOldAndNewAreas) {
-    Compositor compositor(root, {200, 80}, 2);
+    Compositor compositor(scene(), root, {200, 80}, 2);
     compositor.paint(0);
     const QRect oldPixels(2 * 2, 2 * 2, 32, 32);
 
@@ -109,7 +109,7 @@ TEST_F(Board, AnimationsDamageWhileTheyRunAndTheClockStopsAfter) {
         bool isActive() const override { return active; }
         bool active = false;
     } timer;
-    Compositor compositor(root, {200, 80}, 2);
+    Compositor compositor(scene(), root, {200, 80}, 2);
     FrameClock clock(compositor, timer);
     setTime(1);
     clock.tick();
@@ -139,7 +139,7 @@ TEST_F(Board, AnimationsDamageWhileTheyRunAndTheClockStopsAfter) {
 }
 
 TEST_F(Board, FadeTransitionCrossFadesTheOldPicture) {
-    Compositor compositor(root, {200, 80}, 2);
+    Compositor compositor(scene(), root, {200, 80}, 2);
     setTime(1);
     compositor.paint(1);
     const QPoint inside(2 * 63, 2 * 30);
@@ -153,7 +153,7 @@ TEST_F(Board, FadeTransitionCrossFadesTheOldPicture) {
 }
 
 TEST_F(Board, WindowPointsReachLayers) {
-    Compositor compositor(root, {200, 80}, 2);
+    Compositor compositor(scene(), root, {200, 80}, 2);
     // The window's y runs down from its top; the flipped root's does too.
     EXPECT_EQ(compositor.toLayer({63, 30}, *cap(13)), QPointF(1, 8));
     EXPECT_EQ(compositor.toWindow({1, 8}, *cap(13)), QPointF(63, 30));
@@ -165,7 +165,7 @@ TEST(CompositorBackground, FillsBehindTheTree) {
     root->setPosition({0, 10});
     root->setAnchorPoint({0, 1});
     root->addChild(box({0, 0, 5, 10}, QColor(0, 0, 255)));
-    Compositor compositor(root, {10, 10}, 1);
+    Compositor compositor(nullptr, root, {10, 10}, 1);
     compositor.setBackground(QColor(Qt::white));
     compositor.paint(0);
     EXPECT_TRUE(near(at(compositor.image(), 8, 5), Qt::white));

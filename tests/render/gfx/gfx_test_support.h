@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "support/colour_test_support.h"
 #include "support/gui_test_support.h"
 
 #include <QColor>
@@ -12,6 +13,8 @@
 #include "render/gfx/media_clock.h"
 
 namespace orvanta::gfx::testing {
+
+using orvanta::testing::near;
 
 using orvanta::testing::ClockTest;
 using orvanta::testing::ManualClock;
@@ -53,21 +56,6 @@ inline int coverage(const QImage& image, int threshold = 128) {
         }
     }
     return count;
-}
-
-// Whether two colours agree within `tolerance` on every 8-bit channel.
-inline ::testing::AssertionResult near(const QColor& actual, const QColor& expected, int tolerance = 3) {
-    const bool ok = std::abs(actual.red() - expected.red()) <= tolerance &&
-                    std::abs(actual.green() - expected.green()) <= tolerance &&
-                    std::abs(actual.blue() - expected.blue()) <= tolerance &&
-                    std::abs(actual.alpha() - expected.alpha()) <= tolerance;
-    if (ok) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure()
-           << "got rgba(" << actual.red() << ", " << actual.green() << ", " << actual.blue() << ", "
-           << actual.alpha() << "), wanted rgba(" << expected.red() << ", " << expected.green() << ", "
-           << expected.blue() << ", " << expected.alpha() << ")";
 }
 
 }  // namespace orvanta::gfx::testing

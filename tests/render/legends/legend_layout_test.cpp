@@ -341,12 +341,16 @@ protected:
             return PixelMask{5, 7, QPointF(0, 0), 2};
         }
     };
-    void SetUp() override { PixelMasks::install(std::make_shared<Masks>()); }
-    void TearDown() override { PixelMasks::install(nullptr); }
+    // The board hands its mask source to the layout in the context.
+    CapLayout::Context pixelContext() {
+        auto context = makeContext({LegendFont::pixel, std::nullopt});
+        context.pixelMasks = std::make_shared<Masks>();
+        return context;
+    }
 };
 
 TEST_F(PixelLegends, ThePixelLookDrawsMasksWhereItHasThem) {
-    auto context = makeContext({LegendFont::pixel, std::nullopt});
+    auto context = pixelContext();
     withLegends(context, KeyID::keyA, legendsOf("A"));
     withLegends(context, KeyID::keyB, legendsOf("B"));
 
@@ -372,6 +376,11 @@ TEST_F(PixelLegends, ThePixelLookDrawsMasksWhereItHasThem) {
         CapLayout::legendItems(capOf(KeyID::keyA, CapRole::alpha, std::nullopt), content, context)[0].value));
     context.typeface.family = "No Such Family 7c1e";
     EXPECT_TRUE(std::holds_alternative<LegendItem::Pixel>(
+        CapLayout::legendItems(capOf(KeyID::keyA, CapRole::alpha, std::nullopt), content, context)[0].value));
+
+    // A board given no mask source draws the pixel look as text.
+    context.pixelMasks = nullptr;
+    EXPECT_TRUE(std::holds_alternative<LegendItem::Text>(
         CapLayout::legendItems(capOf(KeyID::keyA, CapRole::alpha, std::nullopt), content, context)[0].value));
 }
 

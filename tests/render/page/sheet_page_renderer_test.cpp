@@ -11,8 +11,8 @@
 
 #include "core/combos/key_modifiers.h"
 #include "core/faces/cap_face.h"
+#include "render/board/keyboard_test_support.h"
 #include "render/gfx/image_output.h"
-#include "render/keyboard/keyboard_test_support.h"
 
 namespace orvanta {
 namespace {

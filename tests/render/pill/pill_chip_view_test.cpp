@@ -21,7 +21,7 @@ double ceilPx(double v, double cs) {
 std::unique_ptr<PillChipView> keysChip(const std::vector<KeyCapText>& keycaps,
                                        std::optional<std::string> name, std::int64_t count, ChipKind kind,
                                        double s, double cs = 2) {
-    auto view = std::make_unique<PillChipView>(cs);
+    auto view = std::make_unique<PillChipView>(cs, gfx::Scene::make());
     view->setChip(PillChip::keys(keycaps, name, count, kind));
     view->configureKeys(keycaps, name, count, kind == ChipKind::status, kind == ChipKind::notice,
                         PillChipView::Metrics(s, PillTextFace::system), PillPalette::dark());
@@ -171,7 +171,7 @@ TEST(PillChipView, NoticeBreaksAtTheLastSentence) {
 
 TEST(PillChipView, TypingChipGrowsWithItsTextAndCarriesTheCaret) {
     for (double s : {0.8, 1.0, 1.25}) {
-        PillChipView view(2);
+        PillChipView view(2, gfx::Scene::make());
         const PillChipView::Metrics metrics(s, PillTextFace::system);
         view.setChip(PillChip::typing("hello"));
         view.configureTyping("hello", metrics, PillPalette::light());
@@ -195,7 +195,7 @@ TEST(PillChipView, TypingChipGrowsWithItsTextAndCarriesTheCaret) {
 }
 
 TEST(PillChipView, LayersStackFillKeycapsTypingCaretThenTexts) {
-    PillChipView view(1);
+    PillChipView view(1, gfx::Scene::make());
     const PillChipView::Metrics metrics(1, PillTextFace::system);
     view.configureKeys({KeyCapText::text("A"), KeyCapText::text("B")}, std::string("Name"), 3, false, false,
                        metrics, PillPalette::dark());
@@ -234,7 +234,7 @@ TEST(PillChipView, LayersStackFillKeycapsTypingCaretThenTexts) {
 class PillChipAnimation : public ClockTest {};
 
 TEST_F(PillChipAnimation, CaretBlinksHalfASecondOnHalfOff) {
-    PillChipView view(1);
+    PillChipView view(1, scene());
     view.setChip(PillChip::typing("a"));
     view.configureTyping("a", PillChipView::Metrics(1, PillTextFace::system), PillPalette::dark());
     view.setCaret(true, true, true);
@@ -263,7 +263,7 @@ TEST_F(PillChipAnimation, CaretBlinksHalfASecondOnHalfOff) {
 }
 
 TEST_F(PillChipAnimation, KeysChipNeverShowsACaret) {
-    PillChipView view(1);
+    PillChipView view(1, scene());
     view.setChip(PillChip::keys({KeyCapText::text("K")}, std::nullopt, 1, ChipKind::shortcut));
     view.setCaret(true, true, true);
     EXPECT_TRUE(view.caret()->isHidden());
@@ -271,7 +271,7 @@ TEST_F(PillChipAnimation, KeysChipNeverShowsACaret) {
 
 TEST_F(PillChipAnimation, EnterRisesGrowsAndFadesIn) {
     const double s = 1.25;
-    PillChipView view(1);
+    PillChipView view(1, scene());
     view.enter(PillChipView::Metrics(s, PillTextFace::system));
     const gfx::Animatables start = view.root()->stateAt(0);
     EXPECT_EQ(start.opacity, 0);
@@ -291,7 +291,7 @@ TEST_F(PillChipAnimation, EnterRisesGrowsAndFadesIn) {
 
 TEST_F(PillChipAnimation, LeaveFadesAndSinksFromWhereTheEntranceWas) {
     const double s = 1;
-    PillChipView view(1);
+    PillChipView view(1, scene());
     const PillChipView::Metrics metrics(s, PillTextFace::system);
     view.enter(metrics);
     setTime(0.09);

@@ -22,7 +22,7 @@ double chipWidth(const PillRenderer& renderer, std::int64_t id) {
 }
 
 TEST_F(PillRendererTest, EmptyPillShowsNothing) {
-    PillRenderer renderer(PillStyle::dark, 1, 2, false);
+    PillRenderer renderer(PillStyle::dark, 1, 2, false, scene());
     EXPECT_EQ(renderer.size(), QSizeF(0, 0));
     renderer.update({typingItem(1, "a")});
     EXPECT_NE(renderer.size(), QSizeF(0, 0));
@@ -40,7 +40,7 @@ TEST_F(PillRendererTest, EmptyPillShowsNothing) {
 
 TEST_F(PillRendererTest, SizeFollowsChipsAndScale) {
     for (double s : {0.8, 1.0, 1.25}) {
-        PillRenderer renderer(PillStyle::light, s, 2, false);
+        PillRenderer renderer(PillStyle::light, s, 2, false, scene());
         renderer.update({typingItem(1, "hi")});
         EXPECT_DOUBLE_EQ(renderer.size().height(), 58 * s) << s;
         EXPECT_DOUBLE_EQ(renderer.size().width(), 16 * s + chipWidth(renderer, 1)) << s;
@@ -57,7 +57,7 @@ TEST_F(PillRendererTest, SizeFollowsChipsAndScale) {
 
 TEST_F(PillRendererTest, ChipsStandOldestLeftAndCentred) {
     const double s = 1.25;
-    PillRenderer renderer(PillStyle::dark, s, 2, false);
+    PillRenderer renderer(PillStyle::dark, s, 2, false, scene());
     renderer.update({keysItem(7, {KeyCapText::text("⌘"), KeyCapText::text("C")}, "Copy"), typingItem(9, "ok"),
                      keysItem(3, {KeyCapText::symbol("bell.fill")}, "Paused", 1, ChipKind::status)});
     const auto& frames = renderer.chipFrames();
@@ -86,7 +86,7 @@ TEST_F(PillRendererTest, ChipsStandOldestLeftAndCentred) {
 }
 
 TEST_F(PillRendererTest, NewestChipAlwaysShowsAndOlderOnesWhileTheyFit) {
-    PillRenderer renderer(PillStyle::dark, 1, 1, false);
+    PillRenderer renderer(PillStyle::dark, 1, 1, false, scene());
     const std::vector<PillItem> items{typingItem(1, "a"), typingItem(2, "a much longer run of text"),
                                       typingItem(3, "b")};
     renderer.update(items);
@@ -119,7 +119,7 @@ TEST_F(PillRendererTest, NewestChipAlwaysShowsAndOlderOnesWhileTheyFit) {
 }
 
 TEST_F(PillRendererTest, NewChipsEnterAndLeavingChipsLeave) {
-    PillRenderer renderer(PillStyle::dark, 1, 1, false);
+    PillRenderer renderer(PillStyle::dark, 1, 1, false, scene());
     renderer.update({typingItem(1, "a")});
     const auto root = renderer.chipView(1)->root();
     EXPECT_TRUE(root->hasAnimation("enter"));
@@ -142,7 +142,7 @@ TEST_F(PillRendererTest, NewChipsEnterAndLeavingChipsLeave) {
 }
 
 TEST_F(PillRendererTest, ReduceMotionShowsAtOnceAndDropsLeavingItems) {
-    PillRenderer renderer(PillStyle::dark, 1, 1, true);
+    PillRenderer renderer(PillStyle::dark, 1, 1, true, scene());
     renderer.update({typingItem(1, "a"), typingItem(2, "b")});
     EXPECT_FALSE(renderer.chipView(1)->root()->hasAnimation("enter"));
     EXPECT_EQ(renderer.chipView(1)->root()->stateAt(0).opacity, 1);
@@ -157,7 +157,7 @@ TEST_F(PillRendererTest, ReduceMotionShowsAtOnceAndDropsLeavingItems) {
 }
 
 TEST_F(PillRendererTest, UnchangedChipsAreLeftAloneAndTheBlinkKeepsItsPhase) {
-    PillRenderer renderer(PillStyle::dark, 1, 1, false);
+    PillRenderer renderer(PillStyle::dark, 1, 1, false, scene());
     const std::vector<PillItem> items{keysItem(1, {KeyCapText::text("K")}), typingItem(2, "he")};
     renderer.update(items);
     const auto caret = renderer.chipView(2)->caret();
@@ -193,7 +193,7 @@ TEST_F(PillRendererTest, CaretGoesToTheNewestChipBeforeAStatusLine) {
         {{status}, std::nullopt},
     };
     for (const auto& c : cases) {
-        PillRenderer renderer(PillStyle::dark, 1, 1, false);
+        PillRenderer renderer(PillStyle::dark, 1, 1, false, scene());
         renderer.update(c.items);
         for (const PillItem& item : c.items) {
             EXPECT_EQ(!renderer.chipView(item.id)->caret()->isHidden(), c.caret == item.id) << item.id;
@@ -202,7 +202,7 @@ TEST_F(PillRendererTest, CaretGoesToTheNewestChipBeforeAStatusLine) {
 }
 
 TEST_F(PillRendererTest, RestylingReconfiguresEveryChip) {
-    PillRenderer renderer(PillStyle::dark, 1, 1, false);
+    PillRenderer renderer(PillStyle::dark, 1, 1, false, scene());
     renderer.update({keysItem(1, {KeyCapText::text("K")}, "Kill")});
     const double width = renderer.size().width();
     renderer.apply(PillStyle::light, 1.25, false);
@@ -226,7 +226,7 @@ TEST_F(PillRendererTest, RestylingReconfiguresEveryChip) {
 }
 
 TEST_F(PillRendererTest, GlassInkIsRememberedForALaterSwitchToGlass) {
-    PillRenderer renderer(PillStyle::dark, 1, 1, false);
+    PillRenderer renderer(PillStyle::dark, 1, 1, false, scene());
     renderer.update({typingItem(1, "a")});
     renderer.apply(PillGlassInk::light);
     EXPECT_EQ(renderer.glassInk(), PillGlassInk::light);
@@ -244,13 +244,13 @@ TEST_F(PillRendererTest, ShadowRoomGrowsWithScale) {
         ShadowRoom room;
     } cases[] = {{1, {37, 47, 57, 47}}, {1.25, {46, 59, 71, 59}}, {0.8, {30, 38, 46, 38}}};
     for (const auto& c : cases) {
-        EXPECT_EQ(PillRenderer(PillStyle::dark, c.scale, 1, false).shadowRoom(), c.room) << c.scale;
+        EXPECT_EQ(PillRenderer(PillStyle::dark, c.scale, 1, false, scene()).shadowRoom(), c.room) << c.scale;
     }
 }
 
 TEST_F(PillRendererTest, ShadowIsCastFromTheOutlineAndMaskedOutsideIt) {
     for (double s : {0.8, 1.25}) {
-        PillRenderer renderer(PillStyle::glass, s, 2, false);
+        PillRenderer renderer(PillStyle::glass, s, 2, false, scene());
         renderer.update({typingItem(1, "a")});
         const auto& shadow = renderer.layer()->children()[0];
         const auto& background = renderer.layer()->children()[1];
@@ -273,6 +273,7 @@ TEST_F(PillRendererTest, ShadowIsCastFromTheOutlineAndMaskedOutsideIt) {
 QImage picture(PillRenderer& renderer, double cs) {
     const ShadowRoom room = renderer.shadowRoom();
     auto frame = std::make_shared<gfx::Layer>();
+    frame->setScene(renderer.scene());
     // The host's space is y-up, as a window's: the pill's flipped root stands on its bottom-left corner.
     frame->setAnchorPoint({0, 0});
     const QSizeF size(renderer.size().width() + room.left + room.right,
@@ -296,7 +297,7 @@ TEST_F(PillRendererTest, ColoursAtPointsForEveryStyle) {
     };
     for (const auto& c : cases) {
         const double cs = 2;
-        PillRenderer renderer(c.style, 1, cs, false);
+        PillRenderer renderer(c.style, 1, cs, false, scene());
         renderer.apply(c.ink);
         renderer.update(
             {keysItem(1, {KeyCapText::text("⌘"), KeyCapText::text("K")}, "Kill"), typingItem(2, "ab")});

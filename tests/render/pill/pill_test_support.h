@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "support/colour_test_support.h"
 #include "support/gui_test_support.h"
 
 #include <QColor>
@@ -17,6 +18,9 @@
 #include "render/gfx/media_clock.h"
 
 namespace orvanta::pilltest {
+
+using orvanta::testing::near;
+using orvanta::testing::qcolour;
 
 using orvanta::testing::ClockTest;
 using orvanta::testing::ManualClock;
@@ -43,25 +47,6 @@ inline ThemeColor over(const ThemeColor& top, const ThemeColor& bottom) {
         return a > 0 ? (t * top.a + b * bottom.a * (1 - top.a)) / a : 0;
     };
     return {channel(top.r, bottom.r), channel(top.g, bottom.g), channel(top.b, bottom.b), a};
-}
-
-inline QColor qcolour(const ThemeColor& c) {
-    return QColor::fromRgbF(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b),
-                            static_cast<float>(c.a));
-}
-
-inline ::testing::AssertionResult near(const QColor& actual, const QColor& expected, int tolerance = 3) {
-    const bool ok = std::abs(actual.red() - expected.red()) <= tolerance &&
-                    std::abs(actual.green() - expected.green()) <= tolerance &&
-                    std::abs(actual.blue() - expected.blue()) <= tolerance &&
-                    std::abs(actual.alpha() - expected.alpha()) <= tolerance;
-    if (ok) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure()
-           << "got rgba(" << actual.red() << ", " << actual.green() << ", " << actual.blue() << ", "
-           << actual.alpha() << "), wanted rgba(" << expected.red() << ", " << expected.green() << ", "
-           << expected.blue() << ", " << expected.alpha() << ")";
 }
 
 }  // namespace orvanta::pilltest

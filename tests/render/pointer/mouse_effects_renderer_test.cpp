@@ -33,11 +33,11 @@ protected:
 
     void make(bool reduceMotion, bool increaseContrast) {
         compositor.reset();
-        renderer =
-            std::make_unique<MouseEffectsRenderer>(MouseColours::canvas(), 1, reduceMotion, increaseContrast);
+        renderer = std::make_unique<MouseEffectsRenderer>(MouseColours::canvas(), 1, reduceMotion,
+                                                          increaseContrast, scene());
         renderer->layer()->setBounds({0, 0, side, side});
         renderer->setOnIdle([this] { ++idleCalls; });
-        compositor = std::make_unique<gfx::Compositor>(renderer->layer(), QSizeF(side, side), 1);
+        compositor = std::make_unique<gfx::Compositor>(scene(), renderer->layer(), QSizeF(side, side), 1);
     }
 
     // Paints and presents the frame at `t`: where animation ends are reported.

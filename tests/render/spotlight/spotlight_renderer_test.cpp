@@ -15,7 +15,7 @@ namespace {
 using testing::alphaAt;
 
 TEST(SpotlightRenderer, NewRendererDimsTheWholeDisplay) {
-    SpotlightRenderer spotlight({1440, 900}, 1);
+    SpotlightRenderer spotlight({1440, 900}, 1, gfx::Scene::make());
     EXPECT_EQ(spotlight.radius(), 80);
     EXPECT_EQ(spotlight.dim(), 0.72);
     EXPECT_FALSE(spotlight.holeFrame());
@@ -63,7 +63,7 @@ TEST(SpotlightRenderer, HoleFramesAndBands) {
          {{0, 0, 1440, 350}, {0, 550, 1440, 350}, {0, 350, 0, 200}, {0, 350, 1440, 200}}},
     };
     for (const auto& c : cases) {
-        SpotlightRenderer spotlight({1440, 900}, 1);
+        SpotlightRenderer spotlight({1440, 900}, 1, gfx::Scene::make());
         spotlight.setHole(c.hole);
         ASSERT_TRUE(spotlight.holeFrame());
         EXPECT_EQ(*spotlight.holeFrame(), c.disk) << c.hole.x() << "," << c.hole.y();
@@ -80,7 +80,7 @@ TEST(SpotlightRenderer, HoleFramesAndBands) {
 }
 
 TEST(SpotlightRenderer, RemovingTheHoleDimsEvenly) {
-    SpotlightRenderer spotlight({400, 300}, 1);
+    SpotlightRenderer spotlight({400, 300}, 1, gfx::Scene::make());
     spotlight.setHole(QPointF(200, 150));
     spotlight.setHole(std::nullopt);
     EXPECT_TRUE(spotlight.disk()->isHidden());
@@ -92,7 +92,7 @@ TEST(SpotlightRenderer, RemovingTheHoleDimsEvenly) {
 TEST(SpotlightRenderer, RadiusSetsSoftEdgeAndKeepsTheCentre) {
     const struct { double radius, outer; } cases[] = {{40, 56}, {64, 80}, {80, 100}, {200, 250}};
     for (const auto& c : cases) {
-        SpotlightRenderer spotlight({1440, 900}, 1);
+        SpotlightRenderer spotlight({1440, 900}, 1, gfx::Scene::make());
         spotlight.setHole(QPointF(700, 400));
         spotlight.apply(c.radius, 0.5);
         ASSERT_TRUE(spotlight.holeFrame());
@@ -105,14 +105,14 @@ TEST(SpotlightRenderer, RadiusSetsSoftEdgeAndKeepsTheCentre) {
         EXPECT_NEAR(spotlight.disk()->colors()[2].alphaF(), 0.5, 1e-4);
         EXPECT_NEAR(spotlight.bands()[0]->backgroundColor().alphaF(), 0.5, 1e-4);
     }
-    SpotlightRenderer spotlight({1440, 900}, 1);
+    SpotlightRenderer spotlight({1440, 900}, 1, gfx::Scene::make());
     const auto& locations = spotlight.disk()->locations();
     EXPECT_NEAR(locations[1], 0.5657, 1e-4);
     EXPECT_NEAR(locations[2], 0.7071, 1e-4);
 }
 
 TEST(SpotlightRenderer, DiskSitsOnWholeDevicePixels) {
-    SpotlightRenderer spotlight({400, 300}, 2);
+    SpotlightRenderer spotlight({400, 300}, 2, gfx::Scene::make());
     spotlight.setHole(QPointF(100.3, 150));
     EXPECT_EQ(spotlight.holeFrame()->x(), 0.5);
     spotlight.setHole(QPointF(100.2, 150.25));
@@ -129,7 +129,7 @@ TEST(SpotlightRenderer, MeasuredPixelsOfTheSoftHole) {
         double dim;
     } cases[] = {{1, 80, 0.72}, {2, 80, 0.72}, {1, 40, 0.55}, {1, 120, 0.85}};
     for (const auto& c : cases) {
-        SpotlightRenderer spotlight({400, 300}, c.scale);
+        SpotlightRenderer spotlight({400, 300}, c.scale, gfx::Scene::make());
         spotlight.apply(c.radius, c.dim);
         spotlight.setHole(QPointF(200, 150));
         const QImage image = gfx::renderImage(*spotlight.layer(), {400, 300}, c.scale);
@@ -166,7 +166,7 @@ TEST(SpotlightRenderer, MeasuredPixelsOfTheSoftHole) {
 
 TEST(SpotlightRenderer, ImageRowsRunDownFromTheTop) {
     // The root's y runs up: a hole near the top of the display shows near the image's first rows.
-    SpotlightRenderer spotlight({400, 300}, 1);
+    SpotlightRenderer spotlight({400, 300}, 1, gfx::Scene::make());
     spotlight.apply(60, 0.85);
     spotlight.setHole(QPointF(100, 250));
     const QImage image = gfx::renderImage(*spotlight.layer(), {400, 300}, 1);
@@ -175,7 +175,7 @@ TEST(SpotlightRenderer, ImageRowsRunDownFromTheTop) {
 }
 
 TEST(SpotlightRenderer, ResizeKeepsTheBandsTiling) {
-    SpotlightRenderer spotlight({400, 300}, 1);
+    SpotlightRenderer spotlight({400, 300}, 1, gfx::Scene::make());
     spotlight.setHole(QPointF(200, 150));
     spotlight.resize({800, 600});
     EXPECT_EQ(spotlight.layer()->bounds(), QRectF(0, 0, 800, 600));
@@ -184,9 +184,10 @@ TEST(SpotlightRenderer, ResizeKeepsTheBandsTiling) {
 }
 
 TEST(SpotlightRenderer, MovingTheHoleRecompositesThroughTheCompositor) {
-    SpotlightRenderer spotlight({400, 300}, 1);
+    const auto scene = gfx::Scene::make();
+    SpotlightRenderer spotlight({400, 300}, 1, scene);
     spotlight.setHole(QPointF(100, 150));
-    gfx::Compositor compositor(spotlight.layer(), {400, 300}, 1);
+    gfx::Compositor compositor(scene, spotlight.layer(), {400, 300}, 1);
     compositor.paint(0);
     EXPECT_EQ(alphaAt(compositor.image(), 100, 150), 0);
     EXPECT_EQ(alphaAt(compositor.image(), 300, 150), qRound(0.72 * 255));
@@ -197,7 +198,7 @@ TEST(SpotlightRenderer, MovingTheHoleRecompositesThroughTheCompositor) {
 }
 
 TEST(SpotlightRenderer, UnusableNumbersAreKeptInRange) {
-    SpotlightRenderer spotlight({400, 300}, 1);
+    SpotlightRenderer spotlight({400, 300}, 1, gfx::Scene::make());
     spotlight.setHole(QPointF(200, 150));
     spotlight.apply(-30, 1.5);
     EXPECT_EQ(spotlight.radius(), 0);
@@ -209,7 +210,7 @@ TEST(SpotlightRenderer, UnusableNumbersAreKeptInRange) {
         EXPECT_TRUE(std::isfinite(location));
     }
     // A scale that is not a scale would put the disk nowhere while snapping it to pixels.
-    SpotlightRenderer unscaled({400, 300}, 0);
+    SpotlightRenderer unscaled({400, 300}, 0, gfx::Scene::make());
     unscaled.setHole(QPointF(200.25, 150));
     EXPECT_EQ(unscaled.contentsScale(), 1);
     EXPECT_EQ(unscaled.holeFrame()->topLeft(), QPointF(100, 50));
