@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <QGuiApplication>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "core/catalogue/built_in_themes.h"
@@ -180,6 +181,19 @@ double preparedBytes(const CapLayer& cap) {
     return bytes;
 }
 
+// What the layers really keep, each shared picture counted once.
+void cachedBytes(const gfx::Layer& layer, std::map<qint64, double>& pictures) {
+    for (const QImage& image : layer.cachedPictures()) {
+        pictures[image.cacheKey()] = static_cast<double>(image.sizeInBytes());
+    }
+    if (layer.mask()) {
+        cachedBytes(*layer.mask(), pictures);
+    }
+    for (const auto& child : layer.children()) {
+        cachedBytes(*child, pictures);
+    }
+}
+
 long residentBytes() {
     std::ifstream statm("/proc/self/statm");
     long size = 0;
@@ -197,6 +211,7 @@ void BM_WarmBoardMemory(benchmark::State& state) {
     double prepared = 0;
     double frame = 0;
     double resident = 0;
+    double kept = 0;
     for (auto _ : state) {
         const long before = residentBytes();
         auto board = makeBoard(scene);
@@ -209,8 +224,15 @@ void BM_WarmBoardMemory(benchmark::State& state) {
             prepared += preparedBytes(*cap);
         }
         frame = static_cast<double>(compositor.image().sizeInBytes());
+        std::map<qint64, double> pictures;
+        cachedBytes(*board->layer(), pictures);
+        kept = 0;
+        for (const auto& [key, bytes] : pictures) {
+            kept += bytes;
+        }
     }
     state.counters["layerCachesMiB"] = layers / (1 << 20);
+    state.counters["keptPicturesMiB"] = kept / (1 << 20);
     state.counters["preparedImagesMiB"] = prepared / (1 << 20);
     state.counters["frameMiB"] = frame / (1 << 20);
     state.counters["residentGrowthMiB"] = resident / (1 << 20);

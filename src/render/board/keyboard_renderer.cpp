@@ -42,6 +42,8 @@ KeyboardRenderer::KeyboardRenderer(KeyboardGeometry geometry, Theme theme, Legen
     RenderThread::require(thread_.isCurrent(), [] {
         return std::string("init (KeyboardRenderer made for the main thread on another)");
     });
+    // Reported just now as made on the wrong thread; what the making calls is part of that.
+    const Entry entry(*this, nullptr);
     currentGeometry_ = std::move(geometry);
     theme_ = std::move(theme);
     legendSet_ = std::move(legends);
@@ -64,10 +66,23 @@ KeyboardRenderer::KeyboardRenderer(KeyboardGeometry geometry, Theme theme, Legen
     restyle();
 }
 
-void KeyboardRenderer::check(const char* member) const {
-    RenderThread::require(thread_.isCurrent(), [member] {
-        return std::string(member) + " (KeyboardRenderer used off its thread)";
-    });
+namespace {
+
+// How deep the calling thread is inside a board renderer's public members.
+thread_local int entryDepth = 0;
+
+}  // namespace
+
+KeyboardRenderer::Entry::Entry(const KeyboardRenderer& renderer, const char* member) {
+    if (entryDepth++ == 0 && member) {
+        RenderThread::require(renderer.thread_.isCurrent(), [member] {
+            return std::string(member) + " (KeyboardRenderer used off its thread)";
+        });
+    }
+}
+
+KeyboardRenderer::Entry::~Entry() {
+    --entryDepth;
 }
 
 CapLayer* KeyboardRenderer::capLayer(KeyID key) const {
@@ -96,7 +111,7 @@ CapLayout::Context KeyboardRenderer::context() const {
 // Changing the input.
 
 void KeyboardRenderer::apply(const Theme& theme) {
-    check("apply(theme:)");
+    const Entry entry(*this, "apply(theme:)");
     if (theme == theme_) {
         return;
     }
@@ -105,7 +120,7 @@ void KeyboardRenderer::apply(const Theme& theme) {
 }
 
 void KeyboardRenderer::apply(const LegendSet& legends) {
-    check("apply(legends:)");
+    const Entry entry(*this, "apply(legends:)");
     if (legends == legendSet_) {
         return;
     }
@@ -117,7 +132,7 @@ void KeyboardRenderer::apply(const LegendSet& legends) {
 }
 
 void KeyboardRenderer::apply(const KeyboardGeometry& geometry) {
-    check("apply(geometry:)");
+    const Entry entry(*this, "apply(geometry:)");
     if (geometry == currentGeometry_) {
         return;
     }
@@ -139,7 +154,7 @@ void KeyboardRenderer::apply(const KeyboardGeometry& geometry) {
 }
 
 void KeyboardRenderer::apply(const RenderOptions& options) {
-    check("apply(options:)");
+    const Entry entry(*this, "apply(options:)");
     if (options == currentOptions_) {
         return;
     }
@@ -274,7 +289,7 @@ void KeyboardRenderer::layOutPlate() {
 // Key state.
 
 void KeyboardRenderer::update(const KeyStateSnapshot& snapshot) {
-    check("update");
+    const Entry entry(*this, "update");
     if (snapshot.layer != characterLayer_) {
         characterLayer_ = snapshot.layer;
         relegend();
@@ -312,44 +327,44 @@ void KeyboardRenderer::update(const KeyStateSnapshot& snapshot) {
 }
 
 KeyboardGeometry KeyboardRenderer::geometry() const {
-    check("geometry");
+    const Entry entry(*this, "geometry");
     return currentGeometry_;
 }
 
 RenderOptions KeyboardRenderer::options() const {
-    check("options");
+    const Entry entry(*this, "options");
     return currentOptions_;
 }
 
 int KeyboardRenderer::litTransitionCount() const {
-    check("litTransitionCount");
+    const Entry entry(*this, "litTransitionCount");
     return litTransitions_;
 }
 
 // Measures.
 
 QSizeF KeyboardRenderer::boardSize() const {
-    check("boardSize");
+    const Entry entry(*this, "boardSize");
     return BoardMetrics::boardSize(currentGeometry_, theme_, currentOptions_);
 }
 
 ShadowRoom KeyboardRenderer::shadowRoom() const {
-    check("shadowRoom");
+    const Entry entry(*this, "shadowRoom");
     return BoardMetrics::shadowRoom(theme_, currentOptions_);
 }
 
 CornerRadii KeyboardRenderer::plateCorners() const {
-    check("plateCorners");
+    const Entry entry(*this, "plateCorners");
     return BoardMetrics::plateCorners(currentGeometry_, theme_, currentOptions_);
 }
 
 double KeyboardRenderer::plateFrameWidth() const {
-    check("plateFrameWidth");
+    const Entry entry(*this, "plateFrameWidth");
     return BoardMetrics::plateFrameWidth(theme_, currentOptions_);
 }
 
 PlateMaterial KeyboardRenderer::plateMaterial() const {
-    check("plateMaterial");
+    const Entry entry(*this, "plateMaterial");
     return theme_.plate.material;
 }
 
@@ -526,7 +541,7 @@ std::optional<std::string> KeyboardRenderer::tagText() const {
 }
 
 void KeyboardRenderer::apply(const std::optional<FaceLabels>& face, const IconSource& icon) {
-    check("apply(face:icon:)");
+    const Entry entry(*this, "apply(face:icon:)");
     std::map<std::string, QImage> icons;
     if (face) {
         for (const auto& [key, capFace] : face->caps) {
@@ -556,7 +571,7 @@ void KeyboardRenderer::apply(const std::optional<FaceLabels>& face, const IconSo
 }
 
 void KeyboardRenderer::showNotice(const std::optional<std::string>& text) {
-    check("showNotice");
+    const Entry entry(*this, "showNotice");
     if (text == notice_) {
         return;
     }
@@ -590,7 +605,7 @@ void KeyboardRenderer::relayFaces(bool characterCapsOnly) {
 }
 
 void KeyboardRenderer::setDimmed(const KeySet& keys) {
-    check("setDimmed");
+    const Entry entry(*this, "setDimmed");
     if (keys == dimmed_) {
         return;
     }
@@ -606,7 +621,7 @@ void KeyboardRenderer::applyDimming() {
 }
 
 bool KeyboardRenderer::isDimmed(KeyID key) const {
-    check("isDimmed");
+    const Entry entry(*this, "isDimmed");
     return dimmed_.contains(key) && capLayer(key);
 }
 
@@ -623,14 +638,14 @@ void KeyboardRenderer::refreshCallout() {
 }
 
 void KeyboardRenderer::showCallout(std::optional<KeyID> key) {
-    check("showCallout");
+    const Entry entry(*this, "showCallout");
     calloutKey_ = key;
     gfx::TransactionScope transaction(*scene_);
     refreshCallout();
 }
 
 void KeyboardRenderer::place(const TagPlacement& placement) {
-    check("place(tag:)");
+    const Entry entry(*this, "place(tag:)");
     if (placement == tag_.placement()) {
         return;
     }
@@ -644,12 +659,12 @@ void KeyboardRenderer::place(const TagPlacement& placement) {
 }
 
 TagPlacement KeyboardRenderer::tagPlacement() const {
-    check("tagPlacement");
+    const Entry entry(*this, "tagPlacement");
     return tag_.placement();
 }
 
 std::optional<QRectF> KeyboardRenderer::tagFrame() const {
-    check("tagFrame");
+    const Entry entry(*this, "tagFrame");
     if (!tag_.string()) {
         return std::nullopt;
     }
@@ -659,7 +674,7 @@ std::optional<QRectF> KeyboardRenderer::tagFrame() const {
 // Queries.
 
 std::optional<QRectF> KeyboardRenderer::capFrame(KeyID key) const {
-    check("capFrame");
+    const Entry entry(*this, "capFrame");
     const CapLayer* cap = capLayer(key);
     if (!cap || !cap->model()) {
         return std::nullopt;
@@ -668,7 +683,7 @@ std::optional<QRectF> KeyboardRenderer::capFrame(KeyID key) const {
 }
 
 std::vector<QRectF> KeyboardRenderer::legendFrames(KeyID key) const {
-    check("legendFrames");
+    const Entry entry(*this, "legendFrames");
     std::vector<QRectF> frames;
     const CapLayer* cap = capLayer(key);
     if (!cap || !cap->model()) {
@@ -691,7 +706,7 @@ std::vector<QRectF> KeyboardRenderer::legendFrames(KeyID key) const {
 }
 
 std::optional<KeyColours> KeyboardRenderer::colours(KeyID key) const {
-    check("colours");
+    const Entry entry(*this, "colours");
     const CapLayer* cap = capLayer(key);
     if (!cap || !cap->model()) {
         return std::nullopt;
@@ -700,12 +715,12 @@ std::optional<KeyColours> KeyboardRenderer::colours(KeyID key) const {
 }
 
 bool KeyboardRenderer::isLit(KeyID key) const {
-    check("isLit");
+    const Entry entry(*this, "isLit");
     return lit_.contains(key);
 }
 
 std::optional<KeyID> KeyboardRenderer::key(const QPointF& point) const {
-    check("key(at:)");
+    const Entry entry(*this, "key(at:)");
     std::vector<const CapModel*> models;
     models.reserve(caps_.size());
     for (const KeyCap& keyCap : currentGeometry_.caps) {
@@ -734,7 +749,7 @@ std::optional<KeyID> KeyboardRenderer::key(const QPointF& point) const {
 }
 
 std::vector<QRectF> KeyboardRenderer::faceFrames(KeyID key) const {
-    check("faceFrames");
+    const Entry entry(*this, "faceFrames");
     std::vector<QRectF> frames;
     const CapLayer* cap = capLayer(key);
     if (!looks_.contains(key) || !cap || !cap->model() || !cap->faceModel()) {
@@ -748,7 +763,7 @@ std::vector<QRectF> KeyboardRenderer::faceFrames(KeyID key) const {
 }
 
 std::optional<std::string> KeyboardRenderer::fullName(KeyID key) const {
-    check("fullName");
+    const Entry entry(*this, "fullName");
     const CapLayer* cap = capLayer(key);
     if (!looks_.contains(key) || !cap || !cap->faceModel()) {
         return std::nullopt;
@@ -757,7 +772,7 @@ std::optional<std::string> KeyboardRenderer::fullName(KeyID key) const {
 }
 
 std::optional<FaceColours> KeyboardRenderer::faceColours(KeyID key) const {
-    check("faceColours");
+    const Entry entry(*this, "faceColours");
     const CapLayer* cap = capLayer(key);
     if (!looks_.contains(key) || !cap || !cap->faceModel()) {
         return std::nullopt;

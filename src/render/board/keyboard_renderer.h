@@ -140,7 +140,16 @@ public:
     int waveTableBuilds() const { return waveTableBuilds_; }
 
 private:
-    void check(const char* member) const;
+    // Marks a public call for as long as it runs, and reports it when it comes from another thread. The
+    // renderer's own calls to its public members are part of the call that made them: one misuse, one
+    // report.
+    class Entry final {
+    public:
+        Entry(const KeyboardRenderer& renderer, const char* member);
+        ~Entry();
+        Entry(const Entry&) = delete;
+        Entry& operator=(const Entry&) = delete;
+    };
     CapLayer* capLayer(KeyID key) const;
     CapLayout::Context context() const;
     double scale() const;

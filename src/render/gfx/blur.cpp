@@ -55,6 +55,14 @@ void boxPass(uchar* data, int n, std::ptrdiff_t stride, int radius, std::vector<
 
 }  // namespace
 
+int blurReach(double sigma) {
+    if (!(sigma >= 0.5)) {
+        return 0;
+    }
+    const auto radii = boxRadii(sigma);
+    return radii[0] + radii[1] + radii[2];
+}
+
 void blurAlpha(QImage& alpha, double sigma) {
     if (!(sigma >= 0.5) || alpha.isNull() || alpha.format() != QImage::Format_Alpha8) {
         return;

@@ -11,6 +11,49 @@
 
 namespace orvanta::gfx {
 
+namespace {
+
+// Antialiased edges reach a little past the geometry (as the painter's own rectangles allow for).
+constexpr int edgeRoom = 2;
+
+// What is in `a` and not in `b`, as up to four rectangles.
+void addDifference(QRegion& into, const QRectF& a, const QRectF& b, const QRect& clip) {
+    if (a.isEmpty()) {
+        return;
+    }
+    auto add = [&](const QRectF& piece) {
+        if (piece.width() > 0 && piece.height() > 0) {
+            into += piece.toAlignedRect().adjusted(-edgeRoom, -edgeRoom, edgeRoom, edgeRoom) & clip;
+        }
+    };
+    const QRectF common = a & b;
+    if (common.isEmpty()) {
+        add(a);
+        return;
+    }
+    add(QRectF(QPointF(a.left(), a.top()), QPointF(a.right(), common.top())));
+    add(QRectF(QPointF(a.left(), common.bottom()), QPointF(a.right(), a.bottom())));
+    add(QRectF(QPointF(a.left(), common.top()), QPointF(common.left(), common.bottom())));
+    add(QRectF(QPointF(common.right(), common.top()), QPointF(a.right(), common.bottom())));
+}
+
+}  // namespace
+
+// The device rectangle a layer paints when all it paints is an upright rectangle of its background
+// colour; none for any other layer.
+std::optional<QRectF> Compositor::plainRect(const Layer& layer, const Animatables& state, const QTransform& m,
+                                            bool shown) {
+    if (layer.drawsContent() || !state.contents.isNull() || layer.borderWidth() > 0 ||
+        layer.cornerRadius() > 0 || layer.mask() || !layer.children().empty() || state.shadowOpacity > 0 ||
+        m.type() > QTransform::TxScale) {
+        return std::nullopt;
+    }
+    if (!shown || !(state.opacity > 0) || state.backgroundColor.alpha() == 0) {
+        return QRectF();
+    }
+    return m.mapRect(state.bounds);
+}
+
 Compositor::Compositor(std::shared_ptr<Scene> scene, std::shared_ptr<Layer> root, const QSizeF& size,
                        double scale)
     : scene_(scene ? std::move(scene) : Scene::make()), root_(std::move(root)) {
@@ -103,9 +146,25 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
     const bool shown = visible && !layer.isHidden();
     const QTransform m = layer.toParent(state) * parentToDevice;
     if (selfChanged) {
-        addDamage(record.own);
+        const auto plain = plainRect(layer, state, m, shown);
+        const bool shiftedOnly = !fresh && !forced && !animated && plain && record.plain &&
+                                 record.colour == state.backgroundColor && record.opacity == state.opacity &&
+                                 record.z == layer.zPosition();
+        if (shiftedOnly) {
+            // One colour before and after: only what the rectangle gained or lost changes.
+            addDifference(pending_, *record.plain, *plain, image_.rect());
+            addDifference(pending_, *plain, *record.plain, image_.rect());
+        } else {
+            addDamage(record.own);
+        }
         record.own = shown ? TreePainter::ownRect(layer, state, m) : QRect();
-        addDamage(record.own);
+        if (!shiftedOnly) {
+            addDamage(record.own);
+        }
+        record.plain = plain;
+        record.colour = state.backgroundColor;
+        record.opacity = state.opacity;
+        record.z = layer.zPosition();
         layer.markPresented();
     }
 

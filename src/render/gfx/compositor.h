@@ -74,6 +74,12 @@ private:
         std::vector<std::uint64_t> children;
         bool animated = false;
         bool animatedBelow = false;
+        // A layer that paints only an upright rectangle of one colour: where it was, exactly, so that a
+        // move or resize repaints only the pixels it gained or lost.
+        std::optional<QRectF> plain;
+        QColor colour;
+        double opacity = 1;
+        double z = 0;
     };
     struct Fade {
         QRect area;
@@ -85,6 +91,10 @@ private:
         bool seen = false;
     };
 
+    // The device rectangle a layer paints when all it paints is an upright rectangle of its background
+    // colour (an empty one when it paints nothing); none for any other layer.
+    static std::optional<QRectF> plainRect(const Layer& layer, const Animatables& state, const QTransform& m,
+                                           bool shown);
     QTransform hostToDevice() const;
     QRect walk(Layer& layer, const QTransform& parentToDevice, bool flipped, bool forced, bool visible,
                double time);

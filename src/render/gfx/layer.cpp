@@ -451,6 +451,16 @@ void Layer::setChangeObserver(std::function<void()> observer) {
 
 void Layer::drawContent(QPainter&, const Animatables&, const ContentSpace&) const {}
 
+std::vector<QImage> Layer::cachedPictures() const {
+    std::vector<QImage> pictures;
+    for (const QImage* image : {&content_.image, &shadow_.image, &isolated_.image}) {
+        if (!image->isNull()) {
+            pictures.push_back(*image);
+        }
+    }
+    return pictures;
+}
+
 // ---- Layer: animations
 
 void Layer::resolveStarts(Animation& animation, const Animatables& visible) const {

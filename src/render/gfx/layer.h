@@ -194,6 +194,9 @@ public:
     void setChangeObserver(std::function<void()> observer);
     // How often the layer's own drawing has been rasterised into its cache.
     int rasterizations() const { return rasterizations_; }
+    // For checks and benchmarks: the pictures the layer keeps (its drawing, its shadow, the picture of its
+    // subtree). Layers of one shape share their shadow's pixels.
+    std::vector<QImage> cachedPictures() const;
 
 protected:
     enum class Change : std::uint8_t {
@@ -291,9 +294,20 @@ private:
     std::uint64_t contentRevision_ = 1;
     std::uint64_t shadowRevision_ = 1;
 
+    // The picture of the layer with its subtree and the shadow that picture casts, kept while nothing in
+    // the subtree changes, so that an unchanged glow is never blurred again.
+    struct Isolated {
+        QImage image;
+        QRect area;
+        QTransform toDevice;
+        std::uint64_t subtree = 0;
+        bool valid = false;
+    };
+
     mutable std::optional<Presentation> presented_;
     mutable Raster content_;
     mutable Raster shadow_;
+    mutable Isolated isolated_;
     mutable int rasterizations_ = 0;
 };
 

@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace orvanta::gfx {
 
@@ -15,9 +18,12 @@ const QString& productFace() {
     return face;
 }
 
-const QString& fallbackFace() {
-    static const QString face = QStringLiteral("DejaVu Sans");
-    return face;
+// After the product face, in order: symbols and scripts it lacks (Greek, Cyrillic, arrows), then Chinese,
+// Japanese and Korean (the JIS keys' "英数" and "かな"). The scripts install both, so every legend a layout
+// can produce finds its glyphs here and never in whatever the machine falls back to.
+const QStringList& fallbackFaces() {
+    static const QStringList faces{QStringLiteral("DejaVu Sans"), QStringLiteral("Droid Sans Fallback")};
+    return faces;
 }
 
 const QImage& measuringDevice() {
@@ -41,7 +47,7 @@ QFont qtFont(const Font& font, const QPaintDevice& device) {
     if (font.family != productFace()) {
         families << productFace();
     }
-    families << fallbackFace();
+    families << fallbackFaces();
     qt.setFamilies(families);
     qt.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 100, 900)));
     // Point sizes scale by the device's dots per inch; undo that so a size is in layer units.
@@ -54,9 +60,49 @@ QFont qtFont(const Font& font, const QPaintDevice& device) {
     return qt;
 }
 
+namespace {
+
+// Renderers measure the same few strings over and over (a typing run on every key); a font is looked up
+// once per family, weight and size, and a line once per text.
+constexpr std::size_t measuredLimit = 4096;
+
+struct Measured {
+    std::mutex lock;
+    std::map<std::tuple<QString, int, double>, QFontMetricsF> fonts;
+    std::map<std::tuple<QString, int, double, QString>, LineMetrics> lines;
+};
+
+Measured& measured() {
+    static Measured shared;
+    return shared;
+}
+
+}  // namespace
+
 LineMetrics measureLine(const QString& line, const Font& font) {
-    const QFontMetricsF metrics(qtFont(font, measuringDevice()), &measuringDevice());
-    return {metrics.horizontalAdvance(line), metrics.ascent(), metrics.descent()};
+    auto& shared = measured();
+    std::lock_guard guard(shared.lock);
+    auto key = std::make_tuple(font.family, font.weight, font.size, line);
+    if (const auto it = shared.lines.find(key); it != shared.lines.end()) {
+        return it->second;
+    }
+    const auto fontKey = std::make_tuple(font.family, font.weight, font.size);
+    auto found = shared.fonts.find(fontKey);
+    if (found == shared.fonts.end()) {
+        if (shared.fonts.size() >= measuredLimit) {
+            shared.fonts.clear();
+        }
+        found =
+            shared.fonts.emplace(fontKey, QFontMetricsF(qtFont(font, measuringDevice()), &measuringDevice()))
+                .first;
+    }
+    const QFontMetricsF& metrics = found->second;
+    const LineMetrics measure{metrics.horizontalAdvance(line), metrics.ascent(), metrics.descent()};
+    if (shared.lines.size() >= measuredLimit) {
+        shared.lines.clear();
+    }
+    shared.lines.emplace(std::move(key), measure);
+    return measure;
 }
 
 void TextLayer::setString(const QString& string) {

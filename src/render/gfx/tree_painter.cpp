@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/gfx/blur.h"
+#include "render/gfx/shadow_cache.h"
 
 namespace orvanta::gfx {
 
@@ -185,14 +186,56 @@ void TreePainter::paintLayer(QPainter& painter, const Layer& layer, const Animat
     }
 
     // The layer becomes one picture first: then its shadow, mask and opacity apply to the whole.
-    QRect area =
+    const QRect whole =
         subtreeRect(layer, state, m) & QRect(0, 0, painter.device()->width(), painter.device()->height());
+    QRect area = whole;
     if (topLevel && !options_.area.isEmpty()) {
         area &= options_.area;
     }
     if (area.isEmpty()) {
         return;
     }
+    // A shadow cast by the picture is blurred from all of it, never from the part being repainted, and
+    // kept while the subtree stands still.
+    if (shadow && !layer.shadowPath() && options_.cached) {
+        Layer::Isolated& kept = layer.isolated_;
+        const bool still = !animatedWithin(layer);
+        if (!still || !kept.valid || kept.subtree != layer.subtreeRevision_ || kept.toDevice != m ||
+            kept.area != whole) {
+            kept.image = isolatedPicture(layer, state, m, flipped, whole, shadow);
+            kept.area = whole;
+            kept.toDevice = m;
+            kept.subtree = layer.subtreeRevision_;
+            kept.valid = still;
+        }
+        painter.save();
+        painter.setWorldTransform(QTransform());
+        painter.setOpacity(opacity * own);
+        painter.drawImage(area.topLeft(), kept.image, area.translated(-whole.topLeft()));
+        painter.restore();
+        if (!still) {
+            kept = {};
+        }
+        return;
+    }
+    const QImage picture = isolatedPicture(layer, state, m, flipped, area, shadow);
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    painter.setOpacity(opacity * own);
+    painter.drawImage(area.topLeft(), picture);
+    painter.restore();
+}
+
+bool TreePainter::animatedWithin(const Layer& layer) {
+    if (layer.hasAnimations() || (layer.mask() && animatedWithin(*layer.mask()))) {
+        return true;
+    }
+    return std::any_of(layer.children().begin(), layer.children().end(),
+                       [](const auto& child) { return animatedWithin(*child); });
+}
+
+QImage TreePainter::isolatedPicture(const Layer& layer, const Animatables& state, const QTransform& m,
+                                    bool flipped, const QRect& area, bool shadow) {
     const QTransform shifted = m * QTransform::fromTranslate(-area.left(), -area.top());
     QImage picture = blankImage(area.size());
     {
@@ -225,11 +268,7 @@ void TreePainter::paintLayer(QPainter& painter, const Layer& layer, const Animat
         p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         p.drawImage(0, 0, coverage);
     }
-    painter.save();
-    painter.setWorldTransform(QTransform());
-    painter.setOpacity(opacity * own);
-    painter.drawImage(area.topLeft(), picture);
-    painter.restore();
+    return picture;
 }
 
 void TreePainter::drawLayer(QPainter& painter, const Layer& layer, const Animatables& state,
@@ -407,16 +446,7 @@ const Layer::Raster& TreePainter::shadowRaster(const Layer& layer, const Animata
     }
     const QTransform localToRaster = localToUpright * QTransform::fromScale(scale, scale) *
                                      QTransform::fromTranslate(-pixels.left(), -pixels.top());
-    QImage alpha(pixels.size(), QImage::Format_Alpha8);
-    alpha.fill(0);
-    {
-        QPainter p(&alpha);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setWorldTransform(localToRaster);
-        p.fillPath(path, Qt::black);
-    }
-    blurAlpha(alpha, sigma);
-    raster.image = tint(alpha, layer.shadowColor());
+    raster.image = ShadowCache::shadow(localToRaster.map(path), pixels.size(), sigma, layer.shadowColor());
     raster.rasterToLocal = localToRaster.inverted();
     return raster;
 }

@@ -44,6 +44,10 @@ private:
                     bool flipped, double opacity, bool topLevel);
     void drawLayer(QPainter& painter, const Layer& layer, const Animatables& state, const QTransform& m,
                    bool flipped, double opacity, bool topLevel);
+    // The layer, its subtree and what they cast, as one picture of the device area `area`.
+    QImage isolatedPicture(const Layer& layer, const Animatables& state, const QTransform& m, bool flipped,
+                           const QRect& area, bool shadow);
+    static bool animatedWithin(const Layer& layer);
     void drawContents(QPainter& painter, const Layer& layer, const Animatables& state, const QTransform& m,
                       bool flipped, double opacity) const;
     const Layer::Raster& contentRaster(const Layer& layer, const Animatables& state, bool flipped) const;

@@ -43,7 +43,7 @@ struct Split {
     std::string tail;
 };
 
-std::optional<Split> hyphenated(std::string_view word, std::string_view prefix,
+std::optional<Split> hyphenated(std::string_view word, std::string_view prefix, std::string_view language,
                                 FunctionRef<bool(std::string_view)> fits) {
     const std::vector<std::string> characters = unicode::graphemeClusters(word);
     const std::size_t n = characters.size();
@@ -60,7 +60,7 @@ std::optional<Split> hyphenated(std::string_view word, std::string_view prefix,
     auto split = [&](std::size_t p) { return Split{joined(characters, 0, p), joined(characters, p, n)}; };
 
     std::vector<std::size_t> candidates;
-    for (int point : hyphenationPoints(word)) {
+    for (int point : Hyphenation::points(word, language)) {
         const auto p = static_cast<std::size_t>(point);
         if (p >= 2 && p <= n - 2 && headFits(p)) {
             candidates.push_back(p);
@@ -71,78 +71,23 @@ std::optional<Split> hyphenated(std::string_view word, std::string_view prefix,
             return split(p);
         }
     }
-    for (std::size_t c = n - 2; c >= 2; --c) {
-        if (headFits(c) && tailFits(c)) {
-            return split(c);
-        }
-    }
+    // A break the dictionary does not give reads as a misspelling ("Bookmar-ks"): the word stays whole
+    // and the label is shortened instead.
     if (!candidates.empty()) {
         return split(candidates.front());
     }
     return std::nullopt;
 }
 
-bool isVowel(char c) {
-    switch (c | 0x20) {
-        case 'a':
-        case 'e':
-        case 'i':
-        case 'o':
-        case 'u':
-        case 'y':
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool isDigraph(char first, char second) {
-    static constexpr std::string_view pairs[] = {"ch", "ck", "gh", "ph", "qu", "sh", "th", "wh"};
-    const char pair[] = {static_cast<char>(first | 0x20), static_cast<char>(second | 0x20)};
-    for (std::string_view known : pairs) {
-        if (known == std::string_view(pair, 2)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string key(double size, double floor, double width, int maxLines, std::string_view text) {
-    return fmt::format("{}|{}|{}|{}|{}", size, floor, width, maxLines, text);
+std::string key(double size, double floor, double width, int maxLines, std::string_view language,
+                std::string_view text) {
+    return fmt::format("{}|{}|{}|{}|{}|{}", size, floor, width, maxLines, language, text);
 }
 
 }  // namespace
 
-std::vector<int> hyphenationPoints(std::string_view word) {
-    const auto n = static_cast<int>(word.size());
-    for (char c : word) {
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
-            return {};
-        }
-    }
-    std::vector<int> points;
-    for (int p = n - 2; p >= 1; --p) {
-        if (isVowel(word[p])) {
-            continue;
-        }
-        // A final e is silent and makes no syllable of its own ("machine", not "machi-ne").
-        const bool vowelAfter = isVowel(word[p + 1]) && !(p + 1 == n - 1 && (word[p + 1] | 0x20) == 'e');
-        // Before a lone consonant between vowels.
-        if (isVowel(word[p - 1]) && vowelAfter) {
-            points.push_back(p);
-            continue;
-        }
-        // Between two consonants between vowels.
-        if (p >= 2 && isVowel(word[p - 2]) && !isVowel(word[p - 1]) && vowelAfter &&
-            !isDigraph(word[p - 1], word[p])) {
-            points.push_back(p);
-        }
-    }
-    return points;
-}
-
 std::optional<std::vector<std::string>> lines(std::string_view text, const gfx::Font& font, double width,
-                                              int maxLines, bool hyphenate) {
+                                              int maxLines, bool hyphenate, std::string_view language) {
     auto fits = [&](std::string_view piece) { return LegendMetrics::line(piece, font).width <= width; };
 
     std::vector<std::string> words;
@@ -176,7 +121,7 @@ std::optional<std::vector<std::string>> lines(std::string_view text, const gfx::
             }
             if (hyphenate) {
                 const std::string prefix = current.empty() ? std::string() : current + " ";
-                if (auto split = hyphenated(word, prefix, fits)) {
+                if (auto split = hyphenated(word, prefix, language, fits)) {
                     finished.push_back(prefix + split->head + "-");
                     word = std::move(split->tail);
                     current.clear();
@@ -199,8 +144,9 @@ std::optional<std::vector<std::string>> lines(std::string_view text, const gfx::
     return finished;
 }
 
-Result fit(std::string_view text, double size, double floor, double width, int maxLines) {
-    const std::string cacheKey = key(size, floor, width, maxLines, text);
+Result fit(std::string_view text, double size, double floor, double width, int maxLines,
+           std::string_view language) {
+    const std::string cacheKey = key(size, floor, width, maxLines, language, text);
     {
         std::lock_guard guard(cache().lock);
         if (auto hit = cache().fits.find(cacheKey); hit != cache().fits.end()) {
@@ -233,7 +179,7 @@ Result fit(std::string_view text, double size, double floor, double width, int m
                     return true;
                 }
             }
-            return lines(candidate, labelFont(lo), width, maxLines, true).has_value();
+            return lines(candidate, labelFont(lo), width, maxLines, true, language).has_value();
         });
         result.truncated = shortened.truncated;
         bool found = false;
@@ -246,7 +192,7 @@ Result fit(std::string_view text, double size, double floor, double width, int m
             }
         }
         if (!found) {
-            result.lines = lines(shortened.text, labelFont(lo), width, maxLines, true)
+            result.lines = lines(shortened.text, labelFont(lo), width, maxLines, true, language)
                                .value_or(std::vector<std::string>{});
         }
     }

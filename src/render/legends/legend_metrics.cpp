@@ -241,22 +241,78 @@ gfx::Font font(LegendFont look, int weight, double size) {
     return systemFont(weight, size);
 }
 
-LegendLine line(std::string_view text, const gfx::Font& font) {
+namespace {
+
+// Lines are measured at the one measuring size and scaled, so one entry serves a text at every size it is
+// fitted at; the same legends and labels are measured again on every layout.
+constexpr std::size_t measuredLineLimit = 8192;
+
+struct MeasuredLines {
+    std::mutex lock;
+    // By family, weight and text.
+    std::map<std::tuple<QString, int, std::string>, LegendLine, std::less<>> lines;
+    std::map<std::pair<QString, int>, FontMeasures> fonts;
+};
+
+MeasuredLines& measuredLines() {
+    static MeasuredLines shared;
+    return shared;
+}
+
+LegendLine measuredLine(std::string_view text, const gfx::Font& font) {
+    auto key = std::make_tuple(font.family, font.weight, std::string(text));
+    auto& shared = measuredLines();
+    {
+        std::lock_guard guard(shared.lock);
+        if (const auto it = shared.lines.find(key); it != shared.lines.end()) {
+            return it->second;
+        }
+    }
     const QFont qt = measuringFont(font);
     const QFontMetricsF metrics(qt);
     const QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     QPainterPath outline;
     outline.addText(0, 0, qt, string);
+    const LegendLine measured{metrics.horizontalAdvance(string), metrics.ascent(), metrics.descent(),
+                              outline.boundingRect()};
+    std::lock_guard guard(shared.lock);
+    if (shared.lines.size() >= measuredLineLimit) {
+        shared.lines.clear();
+    }
+    shared.lines.insert_or_assign(std::move(key), measured);
+    return measured;
+}
+
+}  // namespace
+
+LegendLine line(std::string_view text, const gfx::Font& font) {
+    const LegendLine measured = measuredLine(text, font);
     const double k = measuringScale(font);
-    const QRectF ink = outline.boundingRect();
-    return {metrics.horizontalAdvance(string) * k, metrics.ascent() * k, metrics.descent() * k,
+    const QRectF& ink = measured.glyphBounds;
+    return {measured.width * k, measured.ascent * k, measured.descent * k,
             QRectF(ink.x() * k, ink.y() * k, ink.width() * k, ink.height() * k)};
 }
 
 FontMeasures measures(const gfx::Font& font) {
-    const QFontMetricsF metrics(measuringFont(font));
+    auto key = std::make_pair(font.family, font.weight);
+    auto& shared = measuredLines();
+    FontMeasures measured;
+    bool found = false;
+    {
+        std::lock_guard guard(shared.lock);
+        if (const auto it = shared.fonts.find(key); it != shared.fonts.end()) {
+            measured = it->second;
+            found = true;
+        }
+    }
+    if (!found) {
+        const QFontMetricsF metrics(measuringFont(font));
+        measured = {metrics.ascent(), metrics.descent(), metrics.capHeight()};
+        std::lock_guard guard(shared.lock);
+        shared.fonts.insert_or_assign(std::move(key), measured);
+    }
     const double k = measuringScale(font);
-    return {metrics.ascent() * k, metrics.descent() * k, metrics.capHeight() * k};
+    return {measured.ascent * k, measured.descent * k, measured.capHeight * k};
 }
 
 Fitted fit(std::string_view text, const LegendTypeface& typeface, int weight, double size, QSizeF box) {

@@ -75,8 +75,7 @@ TEST(RenderThread, BoardUsedOffItsThreadReportsAndStillDraws) {
     KeyStateSnapshot snapshot;
     snapshot.pressed.insert(KeyID::keyA);
     std::thread([&] { renderer->update(snapshot); }).join();
-    ASSERT_EQ(reports.lines.size(), 1u);
-    EXPECT_EQ(reports.lines[0], "update (KeyboardRenderer used off its thread)");
+    EXPECT_EQ(reports.lines, std::vector<std::string>{"update (KeyboardRenderer used off its thread)"});
     EXPECT_TRUE(renderer->isLit(KeyID::keyA));
 
     reports.lines.clear();
@@ -85,8 +84,13 @@ TEST(RenderThread, BoardUsedOffItsThreadReportsAndStillDraws) {
         made = std::make_unique<KeyboardRenderer>(macBookANSI(), BuiltInThemes::silver(), LegendSet{},
                                                   options(), RenderThread::main(), gfx::Scene::make());
     }).join();
-    ASSERT_FALSE(reports.lines.empty());
-    EXPECT_EQ(reports.lines[0], "init (KeyboardRenderer made for the main thread on another)");
+    EXPECT_EQ(reports.lines,
+              std::vector<std::string>{"init (KeyboardRenderer made for the main thread on another)"});
+
+    // A member that asks others of the renderer (a face change lays out and measures) is one misuse.
+    reports.lines.clear();
+    std::thread([&] { renderer->showNotice("Notice"); }).join();
+    EXPECT_EQ(reports.lines, std::vector<std::string>{"showNotice (KeyboardRenderer used off its thread)"});
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "legends_test_support.h"
+#include "render/legends/hyphenation.h"
 #include "render/legends/legend_metrics.h"
 
 namespace orvanta {
@@ -71,41 +73,69 @@ TEST(LabelFit, LinesBreakAtSpacesAndFailWhenTooMany) {
     EXPECT_EQ(LabelFit::lines("Transformation", font, widthOf("Transform", 8), 2, false), std::nullopt);
 }
 
-TEST(LabelFit, LongWordsAreHyphenatedWhereBothHalvesFit) {
+TEST(LabelFit, LongWordsBreakWhereTheDictionarySays) {
     const gfx::Font font = semibold(7);
     auto width = [](std::string_view text) { return LegendMetrics::line(text, semibold(7)).width + 0.01; };
     const struct {
         std::string_view text;
         std::string_view widest;  // the longest line that must fit
-        std::vector<std::string> lines;
+        int maxLines;
+        std::optional<std::vector<std::string>> lines;
     } cases[] = {
-        // The rule's point nearest the end whose head fits, not the longest head that fits.
-        {"Transformation", "Transformati-", {"Transforma-", "tion"}},
-        // No vowels, no rule: the longest head whose tail also fits.
-        {"Bcdfghjklmnp", "Bcdfghjk-", {"Bcdfghjk-", "lmnp"}},
+        // The dictionary's point nearest the end whose head fits, not the longest head that fits.
+        {"Transformation", "Transformati-", 2, std::vector<std::string>{"Transforma-", "tion"}},
         // The head joins the words before it on their line.
-        {"Go Transformation", "Go Transfor-", {"Go Transfor-", "mation"}},
+        {"Go Transformation", "Go Transfor-", 2, std::vector<std::string>{"Go Transfor-", "mation"}},
+        {"Bookmarks Toolbar", "Bookmar-", 3, std::vector<std::string>{"Book-", "marks", "Toolbar"}},
+        // What follows the letters stays with the tail.
+        {"Bookmarks\u2026", "Bookmar-", 2, std::vector<std::string>{"Book-", "marks\u2026"}},
+        // No point the dictionary gives: the word is never cut at a guess.
+        {"Bcdfghjklmnp", "Bcdfghjk-", 2, std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(LabelFit::lines(c.text, font, width(c.widest), 2, true), c.lines) << c.text;
+        EXPECT_EQ(LabelFit::lines(c.text, font, width(c.widest), c.maxLines, true, "en_US"), c.lines)
+            << c.text;
     }
-    // Three characters are never split, and each half keeps two characters.
-    EXPECT_EQ(LabelFit::lines("Abc", font, width("Ab"), 2, true), std::nullopt);
-    const auto split = LabelFit::lines("Abcdefg", font, width("A-"), 3, true);
-    EXPECT_EQ(split, std::nullopt);
+    // A language without a dictionary hyphenates nothing.
+    EXPECT_EQ(LabelFit::lines("Transformation", font, width("Transformati-"), 2, true, "xx"), std::nullopt);
+    // Each half keeps two characters.
+    EXPECT_EQ(LabelFit::lines("Abcdefg", font, width("A-"), 3, true, "en_US"), std::nullopt);
 }
 
-TEST(LabelFit, HyphenationPoints) {
+TEST(LabelFit, ALabelTooLongForItsLinesIsShortenedNeverCutMidSyllable) {
+    const double width = widthOf("Bookmar-", 7);
+    const auto result = LabelFit::fit("Bookmarks Toolbar Visibility", 8.6, 7, width, 2, "en_US");
+    ASSERT_FALSE(result.lines.empty());
+    for (const std::string& line : result.lines) {
+        EXPECT_FALSE(line.starts_with("ks")) << line;
+        EXPECT_NE(line, "Bookmar-");
+        EXPECT_LE(widthOf(line, result.size), width) << line;
+    }
+}
+
+TEST(Hyphenation, PointsByLanguage) {
     const struct {
         std::string_view word;
+        std::string_view language;
         std::vector<int> points;
     } cases[] = {
-        {"transformation", {10, 8}}, {"Filter", {3}}, {"machine", {}}, {"together", {2}},
-        {"Gr\u00F6\u00DFe", {}},     {"abc", {}},     {"", {}},
+        {"transformation", "en_US", {10, 8, 5}},
+        {"Bookmarks", "en_US", {4}},
+        {"Bookmarks\u2026", "en_US.UTF-8", {4}},
+        {"Visibility", "en-GB", {7, 5, 3}},
+        {"Gr\u00F6\u00DFe", "de_DE", {3}},
+        {"together", "en", {2}},
+        {"transformation", "xx", {}},
+        {"transformation", "", {}},
+        {"abc", "en_US", {}},
+        {"\u2026", "en_US", {}},
+        {"", "en_US", {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(LabelFit::hyphenationPoints(c.word), c.points) << c.word;
+        EXPECT_EQ(Hyphenation::points(c.word, c.language), c.points) << c.word << " in " << c.language;
     }
+    EXPECT_TRUE(Hyphenation::covers("en_US"));
+    EXPECT_FALSE(Hyphenation::covers("xx"));
 }
 
 TEST(LabelFit, TheCacheEmptiesWhenFull) {

@@ -1,0 +1,25 @@
+#pragma once
+#include <QColor>
+#include <QImage>
+#include <QPainterPath>
+#include <cstddef>
+
+namespace orvanta::gfx {
+
+// Blurred, tinted shadows of paths, drawn in device pixels. A shape whose middle is straight (a rounded
+// rectangle, a cap's outline) is blurred once at the smallest size that keeps its corners and its straight
+// middle apart; any larger one of the same corners is that picture with its middle rows and columns
+// repeated, exactly what blurring the larger shape would give. The small pictures are shared by every
+// layer and tree, behind a lock: caps of one shape blur once, and a pill that grows never blurs again.
+namespace ShadowCache {
+
+// The shadow of `path` (in the pixels of an image `size` large, filled non-zero) blurred with `sigma`
+// pixels and tinted with `colour`.
+QImage shadow(const QPainterPath& path, const QSize& size, double sigma, const QColor& colour);
+
+// For checks: how many blurs have been made, and how many pictures are kept.
+std::size_t blurs();
+std::size_t kept();
+
+}  // namespace ShadowCache
+}  // namespace orvanta::gfx
