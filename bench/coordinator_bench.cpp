@@ -144,10 +144,14 @@ void BM_SettingsStoreWrite(benchmark::State& state) {
     OverlaySettings value;
     for (int i = 0; i < 4; ++i)
         value.positions.emplace("display-" + std::to_string(i), DisplayPosition{0.5, 0.125});
+    const long before = allocations.load();
     for (auto _ : state) {
         value.visible = !value.visible;
         benchmark::DoNotOptimize(store.setValue(value));
     }
+    // Encoding builds a JSON tree and text, so this one does allocate; it also shows the counter works.
+    state.counters["allocs_per_write"] = benchmark::Counter(static_cast<double>(allocations.load() - before) /
+                                                            static_cast<double>(state.iterations()));
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_SettingsStoreWrite)->Repetitions(5)->ReportAggregatesOnly(true);
