@@ -14,20 +14,12 @@
 #include "core/layers/layer_gate.h"
 #include "core/layers/layer_tapping.h"
 #include "core/layers/layer_trigger.h"
+#include "core/shortcuts/front_app.h"
 
 // What the coordinator needs of subsystems that are built elsewhere: the per-application shortcut book
 // and the layer controller. Each is an interface here, with a stand-in that shows
 // nothing until the subsystem itself takes its place.
 namespace orvanta {
-
-// The application in front.
-struct FrontApp {
-    int64_t pid = 0;
-    std::string bundleID;
-    std::string name;
-    std::string version;
-    bool operator==(const FrontApp&) const = default;
-};
 
 // The front application's shortcuts, merged from its menus, packs and the person's own sheets.
 class ShortcutBook {

@@ -8,21 +8,13 @@
 #include "core/keys/key_event.h"
 #include "core/keys/key_state.h"
 #include "core/legends/legend_set.h"
+#include "core/overlay/screen_geometry.h"
 #include "core/pill/pill_model.h"
 #include "core/presentation/typing_visibility.h"
 #include "core/theme/theme.h"
 #include "render/pill/pill_look.h"
 
 namespace orvanta {
-
-// A frame in screen coordinates: origin at the bottom left, y upwards, in points.
-struct ScreenRect {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-    bool operator==(const ScreenRect&) const = default;
-};
 
 // The coordinator drives the overlay through these four, each with exactly one live implementation, so it
 // depends on no window, sound or screen-recording code. Every call is made on the main thread. show() and

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/overlay/overlay_surfaces.h"
 #include "audio/mapping/key_sound_map.h"
 #include "audio/player/key_sound_player.h"
 #include "audio/player/output_device.h"
@@ -34,7 +35,7 @@ public:
 // Studio's preview; carries out the player lifecycle's commands, building banks in the background
 // with the newest request winning; keeps the one rest timer; and says what the Sounds pane and the
 // report show. Main thread only.
-class SoundController final {
+class SoundController final : public KeySoundSink {
 public:
     using Post = std::function<void(std::function<void()>)>;
 
@@ -67,8 +68,8 @@ public:
     SoundController(const SoundController&) = delete;
     SoundController& operator=(const SoundController&) = delete;
 
-    // The key-sound sink's operation. To be bound to the coordinator's sink interface by the wiring.
-    void key(const KeyEvent& event, TypingVisibility typing);
+    // Every key event the overlay handles, before anything else sees it.
+    void key(const KeyEvent& event, TypingVisibility typing) override;
 
     void settingsChanged();
     void boardChanged();

@@ -1,0 +1,50 @@
+#include "app/overlay/layer_host.h"
+
+#include <QTimer>
+
+#include "app/overlay/panel_window.h"
+
+namespace orvanta {
+
+LayerHost::LayerHost(PanelWindow& window, std::shared_ptr<gfx::Scene> scene, std::shared_ptr<gfx::Layer> root,
+                     const QSizeF& size, double scale)
+    : window_(window),
+      scene_(std::move(scene)),
+      compositor_(scene_, std::move(root), size, scale),
+      timer_([this] { frame(); }),
+      clock_(compositor_, timer_),
+      scale_(scale) {
+    // Any change in the tree asks for a frame; many changes in one pass of the loop make one frame.
+    compositor_.root()->setChangeObserver([this] { requestFrame(); });
+}
+
+LayerHost::~LayerHost() {
+    compositor_.root()->setChangeObserver(nullptr);
+}
+
+void LayerHost::setSize(const QSizeF& size, double scale) {
+    scale_ = scale;
+    compositor_.setSize(size, scale);
+    shownOnce_ = false;
+}
+
+void LayerHost::frame() {
+    requested_ = false;
+    const gfx::Frame painted = clock_.tick();
+    if (!painted.damage.isEmpty() || !shownOnce_) {
+        // The first frame of a size shows the whole picture; later ones only their damage.
+        window_.present(compositor_.image(), scale_, shownOnce_ ? painted.damage : QRegion());
+        shownOnce_ = true;
+    }
+    compositor_.presented();
+}
+
+void LayerHost::requestFrame() {
+    if (requested_) {
+        return;
+    }
+    requested_ = true;
+    QTimer::singleShot(0, &context_, [this] { frame(); });
+}
+
+}  // namespace orvanta

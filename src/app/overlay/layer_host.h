@@ -1,0 +1,52 @@
+#pragma once
+#include <QObject>
+#include <QSizeF>
+#include <memory>
+
+#include "render/gfx/compositor.h"
+#include "render/gfx/frame_clock.h"
+#include "render/gfx/scene.h"
+
+namespace orvanta {
+
+class PanelWindow;
+
+// Shows one layer tree in one panel window: the window's scene (its media clock and transactions), the
+// compositor that keeps its picture, and the frame clock that runs only while an animation is live.
+// Changes show when the owner asks for a frame, at once on the key path or on the next pass of the
+// main loop; a frame repaints only what changed, and the scene's completions run once it is at the X
+// server.
+class LayerHost final {
+public:
+    LayerHost(PanelWindow& window, std::shared_ptr<gfx::Scene> scene, std::shared_ptr<gfx::Layer> root,
+              const QSizeF& size, double scale);
+    ~LayerHost();
+    LayerHost(const LayerHost&) = delete;
+    LayerHost& operator=(const LayerHost&) = delete;
+
+    gfx::Scene& scene() { return *scene_; }
+    const std::shared_ptr<gfx::Scene>& sharedScene() const { return scene_; }
+    gfx::Compositor& compositor() { return compositor_; }
+    double scale() const { return scale_; }
+
+    // A new size in points or scale; the next frame repaints everything.
+    void setSize(const QSizeF& size, double scale);
+    // Composites what changed and shows it now.
+    void frame();
+    // A frame on the next pass of the main loop; requests before it make one frame.
+    void requestFrame();
+
+private:
+    PanelWindow& window_;
+    std::shared_ptr<gfx::Scene> scene_;
+    gfx::Compositor compositor_;
+    gfx::QtFrameTimer timer_;
+    gfx::FrameClock clock_;
+    double scale_;
+    bool requested_ = false;
+    bool shownOnce_ = false;
+    // Queued frames are dropped with the host.
+    QObject context_;
+};
+
+}  // namespace orvanta

@@ -1,0 +1,73 @@
+#include "app/overlay/layer_host.h"
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <QtGui/qguiapplication_platform.h>
+#include <QGuiApplication>
+#include <cstdlib>
+
+#include "app/overlay/panel_window.h"
+#include "render/gfx/layer.h"
+#include "render/gfx/transaction.h"
+#include "support/app_test_support.h"
+#include "support/qt_event_loop.h"
+
+namespace orvanta {
+namespace {
+
+QRgb screenPixel(int x, int y) {
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(x), int16_t(y), 1, 1, ~0u),
+        nullptr);
+    if (image == nullptr) {
+        return 0;
+    }
+    const uint8_t* data = xcb_get_image_data(image);
+    const QRgb pixel = qRgb(data[2], data[1], data[0]);
+    std::free(image);
+    return pixel;
+}
+
+class X11LayerHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != "xcb") {
+            GTEST_SKIP() << "needs an X display";
+        }
+    }
+};
+
+TEST_F(X11LayerHost, ChangesReachTheWindowAndReleaseTheirCompletions) {
+    PanelWindow window("Orvanta Keyboard", true);
+    window.setPosition(300, 200);
+    auto root = std::make_shared<gfx::Layer>();
+    root->setBounds(QRectF(0, 0, 100, 60));
+    root->setPosition(QPointF(50, 30));
+    root->setBackgroundColor(Qt::red);
+    auto scene = gfx::Scene::make();
+    LayerHost host(window, scene, root, QSizeF(100, 60), 2);
+    host.frame();
+    window.show();
+    testing::runEventsUntil([&] { return window.isExposed(); });
+    testing::runEventsUntil([&] { return screenPixel(350, 230) == qRgb(255, 0, 0); });
+    EXPECT_EQ(screenPixel(350, 230), qRgb(255, 0, 0));
+    EXPECT_EQ(window.size(), QSize(100, 60));  // points, drawn at two pixels a point
+
+    // A change inside a transaction shows on the next pass of the loop, and its completion runs after.
+    bool completed = false;
+    {
+        gfx::TransactionScope transaction(host.scene());
+        host.scene().transactions().setCompletion([&] { completed = true; });
+        root->setBackgroundColor(Qt::blue);
+    }
+    EXPECT_FALSE(completed);
+    testing::runEventsUntil([&] { return completed; });
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(screenPixel(350, 230), qRgb(0, 0, 255));
+}
+
+}  // namespace
+}  // namespace orvanta
