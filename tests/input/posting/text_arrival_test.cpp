@@ -113,7 +113,7 @@ private:
     std::string text_;
 };
 
-class TextArrival : public ::testing::Test {
+class X11TextArrival : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!testing::hasDisplay())
@@ -157,7 +157,7 @@ protected:
     std::shared_ptr<XTestConnection> connection_;
 };
 
-TEST_F(TextArrival, CharactersTheLayoutLacksArriveAsThemselvesEveryTime) {
+TEST_F(X11TextArrival, CharactersTheLayoutLacksArriveAsThemselvesEveryTime) {
     XTestTextPoster poster(connection_);
     // On us: letters with and without a case partner, an emoji beyond the basic plane, a capital
     // typed alone, both cases in a row, and characters the layout has in between.
@@ -171,7 +171,7 @@ TEST_F(TextArrival, CharactersTheLayoutLacksArriveAsThemselvesEveryTime) {
     }
 }
 
-TEST_F(TextArrival, MoreMissingCharactersThanSpareKeycodesStillArriveInOrder) {
+TEST_F(X11TextArrival, MoreMissingCharactersThanSpareKeycodesStillArriveInOrder) {
     // Every spare keycode is lent again and again, each only after its delay: the client, slowed by
     // reading the keymap anew after every change, must still find each character in place.
     XTestTextPoster poster(connection_);
@@ -185,7 +185,7 @@ TEST_F(TextArrival, MoreMissingCharactersThanSpareKeycodesStillArriveInOrder) {
     EXPECT_EQ(exact, 3) << "arrived as " << wrong;
 }
 
-TEST_F(TextArrival, LentKeycodesAreGivenBackAfterTheirDelay) {
+TEST_F(X11TextArrival, LentKeycodesAreGivenBackAfterTheirDelay) {
     const uint64_t loans = KeymapRemaps::count();
     {
         XTestTextPoster poster(connection_, {.reuseAfter = std::chrono::milliseconds(100),
@@ -216,7 +216,7 @@ TEST_F(TextArrival, LentKeycodesAreGivenBackAfterTheirDelay) {
     EXPECT_FALSE(after.spotFor(U'\u2603'));
 }
 
-TEST_F(TextArrival, CapitalsArriveWithTheCapsLockOn) {
+TEST_F(X11TextArrival, CapitalsArriveWithTheCapsLockOn) {
     XTestKeyPoster keys(connection_);
     const KeyPost toggle[] = {CapsLockToggle{}};
     ASSERT_TRUE(keys.post(toggle).empty());
@@ -229,7 +229,7 @@ TEST_F(TextArrival, CapitalsArriveWithTheCapsLockOn) {
     keys.post(toggle);
 }
 
-TEST_F(TextArrival, WithoutSpareKeycodesARarelyPressedKeyIsBorrowedAndPutBack) {
+TEST_F(X11TextArrival, WithoutSpareKeycodesARarelyPressedKeyIsBorrowedAndPutBack) {
     Display* display = connection_->display();
     int lowest = 0, highest = 0;
     XDisplayKeycodes(display, &lowest, &highest);
@@ -269,7 +269,7 @@ TEST_F(TextArrival, WithoutSpareKeycodesARarelyPressedKeyIsBorrowedAndPutBack) {
     }
 }
 
-TEST_F(TextArrival, AnUntypableCharacterFailsTheWholeTextAndTypesNothing) {
+TEST_F(X11TextArrival, AnUntypableCharacterFailsTheWholeTextAndTypesNothing) {
     XTestTextPoster poster(connection_);
     // A control character and a noncharacter.
     auto posted = poster.post("ab\u0001c\uFFFE\u0001");

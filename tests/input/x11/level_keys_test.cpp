@@ -41,7 +41,7 @@ Seen seen(const KeyEvent& event) {
     return std::visit(Visitor{}, event);
 }
 
-class LevelKeys : public ::testing::Test {
+class X11LevelKeys : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!testing::hasDisplay())
@@ -97,7 +97,7 @@ const std::vector<Seen> levelThreeQ{
     {"flags", "AltRight", base},
 };
 
-TEST_F(LevelKeys, CapsLockAsLevelThreeOnNeo) {
+TEST_F(X11LevelKeys, CapsLockAsLevelThreeOnNeo) {
     listenWith("-layout de -variant neo");
     EXPECT_EQ(send("keydown 66 key 24 keyup 66", 4), levelThreeQ);
     EXPECT_EQ(send("keydown 51 key 24 keyup 51", 4), levelThreeQ);
@@ -105,13 +105,13 @@ TEST_F(LevelKeys, CapsLockAsLevelThreeOnNeo) {
     EXPECT_EQ(send("key 24", 2), (std::vector<Seen>{{"down", "KeyQ", base}, {"up", "KeyQ", base}}));
 }
 
-TEST_F(LevelKeys, CapsLockSwitchedToLevelThree) {
+TEST_F(X11LevelKeys, CapsLockSwitchedToLevelThree) {
     listenWith("-layout de -option lv3:caps_switch");
     EXPECT_EQ(send("keydown 66 key 24 keyup 66", 4), levelThreeQ);
     EXPECT_EQ(send("key 24", 2), (std::vector<Seen>{{"down", "KeyQ", base}, {"up", "KeyQ", base}}));
 }
 
-TEST_F(LevelKeys, AltGrIsLevelThreeAndTheLevelFiveKeyHasNoFlag) {
+TEST_F(X11LevelKeys, AltGrIsLevelThreeAndTheLevelFiveKeyHasNoFlag) {
     listenWith("-layout de");
     EXPECT_EQ(send("keydown 108 key 24 keyup 108", 4), levelThreeQ);
     listenWith("-layout de -variant neo");
@@ -125,7 +125,7 @@ TEST_F(LevelKeys, AltGrIsLevelThreeAndTheLevelFiveKeyHasNoFlag) {
     EXPECT_EQ(send("keydown 108 key 24 keyup 108", 4), levelFive);
 }
 
-TEST_F(LevelKeys, XdotoolReachesLevelThroughTheLevelThreeKeycode) {
+TEST_F(X11LevelKeys, XdotoolReachesLevelThroughTheLevelThreeKeycode) {
     listenWith("-layout de");
     // xdotool types @ and the euro sign with the keycode of ISO_Level3_Shift that has no key of its
     // own on the board; the keys still carry the option flag, so the board shows their level.
@@ -137,7 +137,7 @@ TEST_F(LevelKeys, XdotoolReachesLevelThroughTheLevelThreeKeycode) {
     EXPECT_EQ(presses, (std::vector<Seen>{{"down", "KeyQ", base | option}, {"down", "KeyE", base | option}}));
 }
 
-TEST_F(LevelKeys, TheCapsLockKeyStillLocksOnPlainLayouts) {
+TEST_F(X11LevelKeys, TheCapsLockKeyStillLocksOnPlainLayouts) {
     listenWith("-layout us");
     EXPECT_EQ(send("key 66", 1), (std::vector<Seen>{{"flags", "CapsLock", base | capsBit}}));
     EXPECT_EQ(send("key 24", 2),
