@@ -12,24 +12,10 @@
 #include "render/gfx/transaction.h"
 #include "support/app_test_support.h"
 #include "support/qt_event_loop.h"
+#include "support/screen_pixel.h"
 
 namespace orvanta {
 namespace {
-
-QRgb screenPixel(int x, int y) {
-    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    xcb_get_image_reply_t* image = xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(x), int16_t(y), 1, 1, ~0u),
-        nullptr);
-    if (image == nullptr) {
-        return 0;
-    }
-    const uint8_t* data = xcb_get_image_data(image);
-    const QRgb pixel = qRgb(data[2], data[1], data[0]);
-    std::free(image);
-    return pixel;
-}
 
 class X11LayerHost : public ::testing::Test {
 protected:
@@ -52,8 +38,8 @@ TEST_F(X11LayerHost, ChangesReachTheWindowAndReleaseTheirCompletions) {
     host.frame();
     window.show();
     testing::runEventsUntil([&] { return window.isExposed(); });
-    testing::runEventsUntil([&] { return screenPixel(350, 230) == qRgb(255, 0, 0); });
-    EXPECT_EQ(screenPixel(350, 230), qRgb(255, 0, 0));
+    testing::runEventsUntil([&] { return testing::screenPixel(350, 230) == qRgb(255, 0, 0); });
+    EXPECT_EQ(testing::screenPixel(350, 230), qRgb(255, 0, 0));
     EXPECT_EQ(window.size(), QSize(100, 60));  // points, drawn at two pixels a point
 
     // A change inside a transaction shows on the next pass of the loop, and its completion runs after.
@@ -66,7 +52,7 @@ TEST_F(X11LayerHost, ChangesReachTheWindowAndReleaseTheirCompletions) {
     EXPECT_FALSE(completed);
     testing::runEventsUntil([&] { return completed; });
     EXPECT_TRUE(completed);
-    EXPECT_EQ(screenPixel(350, 230), qRgb(0, 0, 255));
+    EXPECT_EQ(testing::screenPixel(350, 230), qRgb(0, 0, 255));
 }
 
 }  // namespace

@@ -10,29 +10,10 @@
 
 #include "support/app_test_support.h"
 #include "support/qt_event_loop.h"
+#include "support/screen_pixel.h"
 
 namespace orvanta {
 namespace {
-
-xcb_connection_t* connection() {
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-// The colour the X server shows at a point of the root window (what a screenshot sees).
-QRgb screenPixel(int x, int y) {
-    xcb_connection_t* c = connection();
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    xcb_get_image_reply_t* image = xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(x), int16_t(y), 1, 1, ~0u),
-        nullptr);
-    if (image == nullptr) {
-        return 0;
-    }
-    const uint8_t* data = xcb_get_image_data(image);
-    const QRgb pixel = qRgb(data[2], data[1], data[0]);
-    std::free(image);
-    return pixel;
-}
 
 // A transparent picture with one opaque square.
 QImage picture(QColor colour, QRect square, QSize size = {120, 80}) {
@@ -66,16 +47,16 @@ TEST_F(X11PanelWindow, ShowsItsPictureAboveEverythingWithoutTakingFocus) {
     bool presented = false;
     panel.present(first, 1, {}, [&] { presented = true; });
     EXPECT_TRUE(presented);
-    EXPECT_EQ(screenPixel(200 + 20, 150 + 20), qRgb(255, 0, 0));
+    EXPECT_EQ(testing::screenPixel(200 + 20, 150 + 20), qRgb(255, 0, 0));
 
     // Only the damaged part is repainted: a square drawn outside the damage does not appear.
     QImage next = picture(Qt::red, {10, 10, 40, 40});
     QPainter(&next).fillRect(QRect(70, 10, 20, 20), Qt::blue);
     QPainter(&next).fillRect(QRect(10, 10, 40, 40), Qt::green);
     panel.present(next, 1, QRegion(10, 10, 40, 40));
-    EXPECT_EQ(screenPixel(200 + 20, 150 + 20), qRgb(0, 255, 0));
+    EXPECT_EQ(testing::screenPixel(200 + 20, 150 + 20), qRgb(0, 255, 0));
     panel.present(next, 1, QRegion(70, 10, 20, 20));
-    EXPECT_EQ(screenPixel(200 + 75, 150 + 15), qRgb(0, 0, 255));
+    EXPECT_EQ(testing::screenPixel(200 + 75, 150 + 15), qRgb(0, 0, 255));
 }
 
 TEST_F(X11PanelWindow, WithoutACompositorItsShapeFollowsThePicture) {
