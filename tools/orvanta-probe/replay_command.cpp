@@ -18,6 +18,7 @@
 #include "core/pill/pill_model.h"
 #include "core/pill/pill_repeats.h"
 #include "replay_input.h"
+#include "replay_lines.h"
 
 namespace {
 
@@ -34,97 +35,21 @@ public:
     bool isDown(KeyID key) const override { return down.contains(key); }
 };
 
-json deadline(std::optional<double> next) {
-    return next ? json(*next) : json(nullptr);
-}
-
-std::string_view layerName(CharacterLayer layer) {
-    switch (layer) {
-        case CharacterLayer::base:
-            return "base";
-        case CharacterLayer::shift:
-            return "shift";
-        case CharacterLayer::option:
-            return "option";
-        case CharacterLayer::optionShift:
-            return "optionShift";
-    }
-    return "base";
-}
-
-std::string_view chipKindName(ChipKind kind) {
-    switch (kind) {
-        case ChipKind::shortcut:
-            return "shortcut";
-        case ChipKind::special:
-            return "special";
-        case ChipKind::layer:
-            return "layer";
-        case ChipKind::notice:
-            return "notice";
-        case ChipKind::click:
-            return "click";
-        case ChipKind::status:
-            return "status";
-    }
-    return "shortcut";
-}
-
 json keyStateJSON(const KeyState& state) {
-    std::vector<std::string> pressed;
-    for (KeyID key : state.snapshot().pressed)
-        pressed.emplace_back(rawValue(key));
-    std::sort(pressed.begin(), pressed.end());
-    return {{"pressed", pressed},
+    return {{"pressed", probe::keySetJSON(state.snapshot().pressed)},
             {"capsLock", state.snapshot().capsLockOn},
-            {"layer", layerName(state.snapshot().layer)},
-            {"next", deadline(state.nextDeadline())}};
+            {"layer", probe::layerName(state.snapshot().layer)},
+            {"next", probe::deadline(state.nextDeadline())}};
 }
 
 json faceJSON(const FaceState& state) {
-    const BoardFace& face = state.face();
-    json out;
-    if (face.isKeys()) {
-        out["kind"] = "keys";
-    } else if (face.isToolKeys()) {
-        out["kind"] = "toolKeys";
-    } else if (const auto* sheet = face.asCheatsheet()) {
-        out["kind"] = "cheatsheet";
-        out["modifiers"] = sheet->modifiers.rawValue;
-        out["glyphs"] = sheet->modifiers.glyphs();
-        out["pinned"] = sheet->pinned;
-    } else if (const auto* layer = face.asLayer()) {
-        out["kind"] = "layer";
-        out["id"] = layer->id.string();
-    }
-    out["next"] = deadline(state.nextDeadline());
-    return out;
-}
-
-json keycapsJSON(const std::vector<KeyCapText>& keycaps) {
-    json out = json::array();
-    for (const KeyCapText& cap : keycaps)
-        out.push_back({{cap.isSymbol() ? "symbol" : "text", cap.string()}});
+    json out = probe::faceJSON(state.face());
+    out["next"] = probe::deadline(state.nextDeadline());
     return out;
 }
 
 json pillJSON(const PillModel& pill) {
-    json items = json::array();
-    for (const PillItem& item : pill.items()) {
-        json entry = {
-            {"id", item.id}, {"touched", item.touched}, {"leavingSince", deadline(item.leavingSince)}};
-        if (const auto* typing = std::get_if<PillChip::Typing>(&item.chip.value)) {
-            entry["typing"] = typing->text;
-        } else {
-            const auto& keys = std::get<PillChip::Keys>(item.chip.value);
-            entry["keycaps"] = keycapsJSON(keys.keycaps);
-            entry["name"] = keys.name ? json(*keys.name) : json(nullptr);
-            entry["count"] = keys.count;
-            entry["kind"] = chipKindName(keys.kind);
-        }
-        items.push_back(std::move(entry));
-    }
-    return {{"items", std::move(items)}, {"next", deadline(pill.nextDeadline())}};
+    return {{"items", probe::pillItemsJSON(pill.items())}, {"next", probe::deadline(pill.nextDeadline())}};
 }
 
 }  // namespace
