@@ -868,11 +868,8 @@ void Coordinator::applyPillConfiguration() {
     pill_->apply(pillGlassInk(theme_));
 }
 
-void Coordinator::reloadSettings() {
-    const OverlaySettings s = store_.value();
-    faceState_.update(s.cheatsheets);
-    faceState_.reset();
-    pillModel_.update(s.pill);
+void Coordinator::restartWithConfiguration() {
+    // A new mode or a whole new set of settings starts typing afresh: nothing half-typed carries over.
     pillModel_.clear();
     chordFirst_.reset();
     deadKeyState_ = 0;
@@ -883,6 +880,14 @@ void Coordinator::reloadSettings() {
         surface_->show();
     else
         surface_->hide();
+}
+
+void Coordinator::reloadSettings() {
+    const OverlaySettings s = store_.value();
+    faceState_.update(s.cheatsheets);
+    faceState_.reset();
+    pillModel_.update(s.pill);
+    restartWithConfiguration();
     if (!showsBoard())
         temporaryLayer_.reset();
     render(std::nullopt);
@@ -920,16 +925,7 @@ void Coordinator::select(OverlayMode mode) {
     OverlaySettings value = store_.value();
     value.mode = mode;
     store(std::move(value));
-    pillModel_.clear();
-    chordFirst_.reset();
-    deadKeyState_ = 0;
-    if (pill_)
-        renderPill();
-    applyConfiguration();
-    if (showsBoard())
-        surface_->show();
-    else
-        surface_->hide();
+    restartWithConfiguration();
     clearFaceIfHidden();
     syncPill();
     armTimer();

@@ -214,6 +214,7 @@ private:
     KeyStateSnapshot boardSnapshot() const;
     bool heldModifiersChanged() const;
     void clearFaceIfHidden();
+    void restartWithConfiguration();
     std::optional<LayerFace> temporaryLayerFace() const;
     std::optional<LayerFace> layerFace(const UUID& id) const;
 
