@@ -147,6 +147,36 @@ SnappedFrame snap(const ScreenRect& frame, const DisplayInfo& display) {
     return out;
 }
 
+std::set<SnapGuide> guides(const ScreenRect& frame, const DisplayInfo& display) {
+    const ScreenRect& vf = display.visibleFrame;
+    const Candidate lines[] = {
+        {SnapGuide::left, frame.minX() - (vf.minX() + margin)},
+        {SnapGuide::right, frame.maxX() - (vf.maxX() - margin)},
+        {SnapGuide::centreX, frame.midX() - vf.midX()},
+        {SnapGuide::bottom, frame.minY() - (vf.minY() + margin)},
+        {SnapGuide::top, frame.maxY() - (vf.maxY() - margin)},
+        {SnapGuide::centreY, frame.midY() - vf.midY()},
+    };
+    std::set<SnapGuide> out;
+    for (const Candidate& line : lines) {
+        if (std::abs(line.distance) < 0.5) {
+            out.insert(line.guide);
+        }
+    }
+    return out;
+}
+
+double resizedUnit(double unit) {
+    // NaN is treated as the smallest size rather than travelling on into the renderer.
+    const double c = unit > 64 ? 64 : (unit > 26 ? unit : 26);
+    for (double preset : unitPresets) {
+        if (std::abs(preset - c) <= 1) {
+            return preset;
+        }
+    }
+    return std::round(c * 4) / 4;
+}
+
 }  // namespace OverlayPlacement
 
 SurfaceLayout PlacementOverride::layout(const SurfaceLayout& base) const {

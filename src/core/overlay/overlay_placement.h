@@ -60,6 +60,15 @@ std::optional<DisplayInfo> displayContainingMostOf(const ScreenRect& frame,
                                                    std::span<const DisplayInfo> displays);
 // The frame moved onto the nearest guide within snapDistance on each axis, with the guides it touches.
 SnappedFrame snap(const ScreenRect& frame, const DisplayInfo& display);
+// The guide lines a frame lies on (within half a point), as shown while it is dragged. A frame held
+// off a line by clamping shows none for it.
+std::set<SnapGuide> guides(const ScreenRect& frame, const DisplayInfo& display);
+
+// The key sizes a resize lands on when it comes within a point of them.
+inline constexpr double unitPresets[] = {30, 38, 48};
+// A key size proposed by a resize, kept within 26...64 points, pulled onto a preset within a point of
+// it, else stepped to quarter points.
+double resizedUnit(double unit);
 
 }  // namespace OverlayPlacement
 

@@ -3,6 +3,13 @@
 
 namespace orvanta {
 
+// A point in global screen points (see ScreenRect).
+struct ScreenPoint {
+    double x = 0;
+    double y = 0;
+    bool operator==(const ScreenPoint&) const = default;
+};
+
 // A rectangle in global screen points: origin at the bottom left of the primary display, y growing
 // upwards. Windows convert to the toolkit's top-left space only where they are moved.
 struct ScreenRect {
@@ -18,6 +25,10 @@ struct ScreenRect {
     double midX() const { return x + width / 2; }
     double midY() const { return y + height / 2; }
     bool operator==(const ScreenRect&) const = default;
+
+    // Edges count as inside on the left and bottom, outside on the right and top, so that two
+    // rectangles side by side never both hold a point.
+    bool contains(const ScreenPoint& p) const { return p.x >= x && p.x < maxX() && p.y >= y && p.y < maxY(); }
 };
 
 struct ScreenSize {

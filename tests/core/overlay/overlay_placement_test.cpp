@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace orvanta {
@@ -120,6 +121,42 @@ TEST(OverlayPlacement, SnapPicksTheNearestGuideOnEachAxis) {
         const auto snapped = OverlayPlacement::snap(c.frame, mainDisplay);
         EXPECT_EQ(snapped.frame, c.expected) << c.frame.x << "," << c.frame.y;
         EXPECT_EQ(snapped.guides, c.guides) << c.frame.x << "," << c.frame.y;
+    }
+}
+
+TEST(OverlayPlacement, GuidesShowTheLinesAFrameLiesOn) {
+    const struct {
+        ScreenRect frame;
+        std::set<SnapGuide> guides;
+    } cases[] = {
+        // Whatever snap put on a line shows that line.
+        {{12, 300, 100, 100}, {SnapGuide::left}},
+        {{888, 688, 100, 100}, {SnapGuide::right, SnapGuide::top}},
+        {{450, 350, 100, 100}, {SnapGuide::centreX, SnapGuide::centreY}},
+        // Half a point off is no longer on the line; just under half still is.
+        {{12.5, 300, 100, 100}, {}},
+        {{12.49, 12.49, 100, 100}, {SnapGuide::left, SnapGuide::bottom}},
+        // A frame as wide as the room between the margin lines lies on both and on the centre line.
+        {{12, 300, 976, 100}, {SnapGuide::left, SnapGuide::right, SnapGuide::centreX}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OverlayPlacement::guides(c.frame, mainDisplay), c.guides) << c.frame.x << "," << c.frame.y;
+    }
+    // On another display the lines are that display's.
+    EXPECT_EQ(OverlayPlacement::guides({1012, 112, 50, 50}, sideDisplay),
+              (std::set<SnapGuide>{SnapGuide::left, SnapGuide::bottom}));
+}
+
+TEST(OverlayPlacement, ResizedUnitsStayInRangeAndLandOnPresets) {
+    const struct {
+        double proposed, unit;
+    } cases[] = {
+        {29.2, 30},     {29.5, 30},      {31.1, 31}, {31, 30},  {37, 38},           {39, 38},
+        {40.13, 40.25}, {40.125, 40.25}, {47.5, 48}, {70, 64},  {64, 64},           {20, 26},
+        {26, 26},       {26.1, 26},      {12, 26},   {100, 64}, {std::nan(""), 26},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OverlayPlacement::resizedUnit(c.proposed), c.unit) << c.proposed;
     }
 }
 
