@@ -2,6 +2,7 @@
 
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -111,6 +112,23 @@ void X11Connection::dispatch() {
         // Their round trips may have queued more.
     } while (XPending(display) > 0);
     dispatching_ = false;
+}
+
+void X11Connection::selectRootEvents(const void* user, int deviceID, std::vector<int> xiEvents) {
+    if (xiEvents.empty())
+        rootSelections_.erase({user, deviceID});
+    else
+        rootSelections_[{user, deviceID}] = std::move(xiEvents);
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    for (const auto& [key, events] : rootSelections_) {
+        if (key.second != deviceID)
+            continue;
+        for (int event : events)
+            XISetMask(bits, event);
+    }
+    XIEventMask mask{deviceID, sizeof bits, bits};
+    XISelectEvents(display_.get(), DefaultRootWindow(display_.get()), &mask, 1);
+    XFlush(display_.get());
 }
 
 void X11Connection::afterRoundTrip() {

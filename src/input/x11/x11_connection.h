@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <expected>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "input/x11/x11_handles.h"
@@ -47,6 +49,11 @@ public:
     void add(X11EventHandler& handler);
     void remove(X11EventHandler& handler);
 
+    // XInput2 events chosen on the root window are one mask per client and device, so a second
+    // selection would silently replace the first: each user states its own events here (an empty list
+    // withdraws them) and the connection selects the union for that device.
+    void selectRootEvents(const void* user, int deviceID, std::vector<int> xiEvents);
+
     // Reads every event the connection has and hands each out.
     void dispatch();
     // A request that waited for a reply outside dispatch() may have read events into the queue, where
@@ -63,6 +70,7 @@ private:
     std::vector<X11EventHandler*> handlers_;
     std::vector<X11EventHandler*> snapshot_;  // the handlers of the event being handed out
     bool dispatching_ = false;
+    std::map<std::pair<const void*, int>, std::vector<int>> rootSelections_;
 };
 
 }  // namespace orvanta

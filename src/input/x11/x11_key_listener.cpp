@@ -77,13 +77,8 @@ X11KeyListener::~X11KeyListener() {
     connection_->remove(*this);
     if (connection_->isAlive()) {
         // The raw key stream is this listener's alone; the keyboard notices stay, others read them too.
-        unsigned char none[XIMaskLen(XI_LASTEVENT)] = {};
-        XIEventMask masks[2] = {
-            {XIAllMasterDevices, sizeof none, none},
-            {XIAllDevices, sizeof none, none},
-        };
-        XISelectEvents(display_, DefaultRootWindow(display_), masks, 2);
-        XFlush(display_);
+        connection_->selectRootEvents(this, XIAllMasterDevices, {});
+        connection_->selectRootEvents(this, XIAllDevices, {});
     }
     if (xkbContext_ != nullptr)
         xkb_context_unref(xkbContext_);
@@ -108,16 +103,8 @@ bool X11KeyListener::setUp() {
     if (!XkbQueryExtension(display_, &opcode, &xkbEventBase_, &error, &major, &minor))
         return false;
 
-    unsigned char rawBits[XIMaskLen(XI_LASTEVENT)] = {};
-    XISetMask(rawBits, XI_RawKeyPress);
-    XISetMask(rawBits, XI_RawKeyRelease);
-    unsigned char hierarchyBits[XIMaskLen(XI_LASTEVENT)] = {};
-    XISetMask(hierarchyBits, XI_HierarchyChanged);
-    XIEventMask masks[2] = {
-        {XIAllMasterDevices, sizeof rawBits, rawBits},
-        {XIAllDevices, sizeof hierarchyBits, hierarchyBits},
-    };
-    XISelectEvents(display_, DefaultRootWindow(display_), masks, 2);
+    connection_->selectRootEvents(this, XIAllMasterDevices, {XI_RawKeyPress, XI_RawKeyRelease});
+    connection_->selectRootEvents(this, XIAllDevices, {XI_HierarchyChanged});
 
     XkbSelectEvents(display_, XkbUseCoreKbd, XkbNewKeyboardNotifyMask | XkbMapNotifyMask,
                     XkbNewKeyboardNotifyMask | XkbMapNotifyMask);
