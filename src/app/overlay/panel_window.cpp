@@ -7,10 +7,14 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPropertyAnimation>
 #include <QTimer>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+
+#include "app/overlay/screen_space.h"
 
 namespace orvanta {
 
@@ -80,6 +84,22 @@ PanelWindow::PanelWindow(const QString& title, bool clickThrough) : clickThrough
 
 PanelWindow::~PanelWindow() = default;
 
+QColor accentColour() {
+    return QGuiApplication::palette().color(QPalette::Highlight);
+}
+
+void PanelWindow::setFrame(const ScreenRect& frame) {
+    const QRectF qt = ScreenSpace::toQt(frame);
+    const QPoint origin(int(std::lround(qt.x())), int(std::lround(qt.y())));
+    if (position() != origin) {
+        setPosition(origin);
+    }
+}
+
+ScreenRect PanelWindow::frame() const {
+    return ScreenSpace::fromQt(QRectF(geometry()));
+}
+
 bool PanelWindow::compositorActive() {
     xcb_connection_t* connection = xcbConnection();
     if (connection == nullptr) {
@@ -146,7 +166,9 @@ void PanelWindow::updateShape(const QRegion& damage) {
     for (const QRect& rect : shape_) {
         points += toPoints(rect, scale_);
     }
-    setMask(points);
+    // An empty mask would mean no shape at all, the whole window; a pixel outside the window leaves
+    // nothing of it to see.
+    setMask(points.isEmpty() ? QRegion(-1, -1, 1, 1) : points);
 }
 
 void PanelWindow::paint(const QRegion& region) {

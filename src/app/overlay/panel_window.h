@@ -1,9 +1,12 @@
 #pragma once
+#include <QColor>
 #include <QImage>
 #include <QRegion>
 #include <QWindow>
 #include <functional>
 #include <memory>
+
+#include "core/overlay/screen_geometry.h"
 
 class QBackingStore;
 class QPropertyAnimation;
@@ -16,6 +19,9 @@ namespace orvanta {
 // keyboard focus. It shows a premultiplied picture drawn elsewhere and repaints only the damaged part.
 // With a compositing manager the picture's alpha shows through; without one the window's shape
 // follows the picture's alpha, so that no black box appears around it.
+// The system's accent colour: the guides, the interaction ring and an active grip are drawn in it.
+QColor accentColour();
+
 class PanelWindow final : public QWindow {
 public:
     PanelWindow(const QString& title, bool clickThrough);
@@ -30,6 +36,11 @@ public:
     // next present() or the window's end, as a compositor's picture does.
     void present(const QImage& picture, qreal scale, const QRegion& damage,
                  const std::function<void()>& presented = {});
+
+    // Moves the window so that its frame (in global screen points, origin bottom left) starts at the
+    // frame's origin; the size is the picture's.
+    void setFrame(const ScreenRect& frame);
+    ScreenRect frame() const;
 
     // Clicks pass to the windows below while this is on.
     void setClickThrough(bool on);
