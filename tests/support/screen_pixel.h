@@ -3,7 +3,10 @@
 
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
+#include <QPixmap>
 #include <QRgb>
+#include <QScreen>
+#include <QString>
 #include <cstdint>
 #include <cstdlib>
 
@@ -24,6 +27,15 @@ inline QRgb screenPixel(int x, int y) {
     const QRgb pixel = qRgb(data[2], data[1], data[0]);
     std::free(image);
     return pixel;
+}
+
+// With ORVANTA_SCREENSHOTS naming a folder, saves the whole screen there as `name`.png, for a person to
+// look at what a window test drew.
+inline void saveScreen(const char* name) {
+    const QString folder = qEnvironmentVariable("ORVANTA_SCREENSHOTS");
+    if (!folder.isEmpty() && QGuiApplication::primaryScreen() != nullptr) {
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + name + ".png");
+    }
 }
 
 }  // namespace orvanta::testing

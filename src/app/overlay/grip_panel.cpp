@@ -169,7 +169,7 @@ GripPanel::GripPanel(bool clickToType) : PaintedPanel(brandName() + " Grip", tru
         }
     };
     // Invisible until its owner reveals it.
-    window().setOpacity(0);
+    window().fadeAlpha(0, 0);
     setFrame({0, 0, size.width, size.height});
 }
 

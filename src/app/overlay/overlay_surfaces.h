@@ -1,4 +1,6 @@
 #pragma once
+#include <QPointF>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -6,13 +8,18 @@
 #include "core/faces/face_labels.h"
 #include "core/geometry/keyboard_geometry.h"
 #include "core/keys/key_event.h"
+#include "core/keys/key_set.h"
 #include "core/keys/key_state.h"
 #include "core/legends/legend_set.h"
+#include "core/overlay/overlay_placement.h"
 #include "core/overlay/screen_geometry.h"
 #include "core/pill/pill_model.h"
 #include "core/presentation/typing_visibility.h"
+#include "core/text/uuid.h"
 #include "core/theme/theme.h"
 #include "render/pill/pill_look.h"
+
+class QWindow;
 
 namespace orvanta {
 
@@ -45,6 +52,49 @@ public:
     virtual void apply(const std::optional<FaceLabels>& face) = 0;
     // A short notice on the board; the coordinator always asks for 3 seconds.
     virtual void showNotice(std::string_view tag, double seconds) = 0;
+};
+
+// The board as the rest of the program sees it: callbacks out of the board, Click to Type, the
+// temporary placement, the idle fade and the hide fade. Stand-ins that need less take the defaults.
+class OverlaySurface : public BoardSurface {
+public:
+    // A key size chosen by resizing the board.
+    std::function<void(double unit)> onUnitChosen;
+    // Asked to pop up the overlay's menu at a point of one of the overlay's windows.
+    std::function<void(QWindow* window, const QPointF& point)> showMenu;
+    virtual void toggleClickToType() = 0;
+    virtual bool isClickToTypeOn() const = 0;
+    // Lets go of every key and latch Click to Type holds (before an update is installed).
+    virtual void releaseHeldKeys() = 0;
+    virtual void accessibilityOptionsChanged() = 0;
+    virtual ScreenRect boardFrame() const = 0;
+    // The board with the room it keeps above itself (grip, docked pill) and the notice.
+    virtual ScreenRect occupiedFrame() const { return boardFrame(); }
+    std::function<void(const ScreenRect&)> onBoardFrameChange;
+    // A key typed by Click to Type: the key, the flags of its key-down, whether it repeats.
+    std::function<void(KeyID key, uint64_t flags, bool isRepeat)> onKeyClicked;
+    virtual bool docksPill() const = 0;
+    virtual void setDocksPill(bool docks) = 0;
+    // The pill drags the board along by its whole movement since its drag began.
+    virtual void dragBoard(double dx, double dy) = 0;
+    virtual void endBoardDrag() = 0;
+    std::function<void(const KeySet& latched)> onLatchesChanged;
+    std::function<void(const UUID& layer, KeyID key)> onLayerKeyClicked;
+    std::function<void()> onClickToTypeButton;
+    // Asked to handle a click while a cheatsheet list previews its shortcuts; the callee keeps the
+    // completion and runs it once the list has stepped aside.
+    std::function<void(std::function<void()> then)> onPreviewClick;
+    virtual bool isClickToTypeAvailable() const = 0;
+    virtual void setClickToTypeAvailable(bool available) = 0;
+    virtual void showClickToTypeNotice(const std::string& text, double seconds) = 0;
+    virtual void setPlacementOverride(const std::optional<PlacementOverride>&) {}
+    virtual std::optional<double> idleFadeSeconds() const { return std::nullopt; }
+    virtual void setIdleFadeSeconds(std::optional<double>) {}
+    virtual std::optional<double> nextHideFade() const { return std::nullopt; }
+    virtual void setNextHideFade(std::optional<double>) {}
+    virtual double drawnUnit() const { return 0; }
+    // The written form of the Click to Type hot key, or nothing when it has none.
+    std::function<std::optional<std::string>()> clickToTypeKeys;
 };
 
 // The floating caption.

@@ -248,6 +248,39 @@ void PanelWindow::fade(double alpha, double duration) {
     fade_->start();
 }
 
+void PanelWindow::orderFront() {
+    orderedIn_ = true;
+    fade_.reset();
+    visibility_.reset();
+    if (composited_) {
+        setOpacity(targetAlpha_);
+        show();
+    } else {
+        setVisible(targetAlpha_ > 0);
+    }
+    raise();
+}
+
+void PanelWindow::orderOut() {
+    orderedIn_ = false;
+    fade_.reset();
+    visibility_.reset();
+    hide();
+}
+
+void PanelWindow::fadeAlpha(double alpha, double duration) {
+    if (orderedIn_) {
+        fade(alpha, duration);
+        return;
+    }
+    fade_.reset();
+    visibility_.reset();
+    targetAlpha_ = alpha;
+    if (composited_) {
+        setOpacity(alpha);
+    }
+}
+
 void PanelWindow::exposeEvent(QExposeEvent*) {
     if (isExposed()) {
         paint(QRegion(QRect(QPoint(0, 0), pictureSize_)));

@@ -53,6 +53,14 @@ public:
     // The alpha the last fade is going to.
     double targetAlpha() const { return targetAlpha_; }
 
+    // Puts the window on screen above the others at its target alpha (not at all while that is 0
+    // without a compositor), or takes it off. An owner that orders its panel in and out fades it with
+    // fadeAlpha, which never brings an ordered-out panel on screen.
+    void orderFront();
+    void orderOut();
+    bool isOrderedIn() const { return orderedIn_; }
+    void fadeAlpha(double alpha, double duration);
+
     // Mouse events of the panel, in window points from the top left.
     std::function<void(QMouseEvent&)> onMouse;
     // The pointer entered (true) or left the panel.
@@ -81,6 +89,7 @@ private:
     bool clickThrough_ = false;
     bool composited_ = false;
     double targetAlpha_ = 1;
+    bool orderedIn_ = false;
     std::unique_ptr<QPropertyAnimation> fade_;
     std::unique_ptr<QTimer> visibility_;
 };

@@ -75,7 +75,7 @@ TEST_F(X11OverlayPanels, TitlesAndWhoTakesClicks) {
         EXPECT_TRUE(c.window.flags().testFlag(Qt::WindowStaysOnTopHint)) << c.title;
         EXPECT_FALSE(c.window.isVisible()) << c.title;
     }
-    EXPECT_EQ(grip.window().opacity(), 0);
+    EXPECT_EQ(grip.window().targetAlpha(), 0);
 }
 
 TEST_F(X11OverlayPanels, TheNoticeSizesItselfAndItsButtonWorksAtTheFirstClick) {

@@ -1,0 +1,110 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/overlay/overlay_controller.h"
+#include "app/overlay/screen_space.h"
+#include "core/catalogue/built_in_themes.h"
+#include "support/app_test_support.h"
+#include "support/manual_scheduler.h"
+#include "support/memory_user_defaults.h"
+#include "support/qt_event_loop.h"
+#include "support/recording_key_poster.h"
+#include "support/screen_pixel.h"
+#include "support/x11_test_env.h"
+
+namespace orvanta::testing {
+
+// A board controller on the X server with a real renderer and windows, a hand-moved clock and a timer
+// that fires when the test says.
+class OverlayControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != "xcb") {
+            GTEST_SKIP() << "needs an X display";
+        }
+        // Nothing of ours under the pointer when a test starts.
+        run("xdotool mousemove 2 2");
+        store = std::make_unique<SettingsStore>(defaults);
+        displays = ScreenSpace::liveDisplays();
+    }
+
+    OverlayController& make(OverlayControllerParts extra = {}) {
+        const auto scene = gfx::Scene::make();
+        RenderOptions options;
+        options.unit = 38;
+        renderer = std::make_shared<KeyboardRenderer>(geometry, BuiltInThemes::spaceBlack(), LegendSet{},
+                                                      options, RenderThread::main(), scene);
+        OverlayControllerParts parts = std::move(extra);
+        parts.renderer = renderer;
+        parts.settings = store.get();
+        parts.displays = [this] { return displays; };
+        parts.clock = [this] { return now; };
+        parts.onInteractChange = [this](bool on) { interactChanges.push_back(on); };
+        if (!parts.keyPoster) {
+            parts.keyPoster = poster;
+        }
+        parts.scheduler = &scheduler;
+        parts.animated = false;
+        parts.typingSettings = [] { return TypingSettings{0.5, 0.125, false}; };
+        controller = std::make_unique<OverlayController>(std::move(parts));
+        controller->onBoardFrameChange = [this](const ScreenRect& frame) { frames.push_back(frame); };
+        return *controller;
+    }
+
+    // Applies the default look at 38-point keys and shows the board.
+    void showBoard(double unit = 38) {
+        controller->apply(BuiltInThemes::spaceBlack(), geometry, LegendSet{}, unit);
+        controller->show();
+        runEventsUntil([&] { return controller->boardPanel().window().isExposed(); });
+        // Let the first frame reach the server.
+        runEventsFor(50);
+    }
+
+    // Where a cap's centre is on the X screen.
+    QPoint capOnScreen(KeyID key) {
+        const auto cap = controller->renderer().capFrame(key);
+        EXPECT_TRUE(cap.has_value());
+        const ScreenRect board = controller->boardFrame();
+        const ScreenPoint centre{board.x + cap->center().x(), board.maxY() - cap->center().y()};
+        const QPointF q = ScreenSpace::toQt(centre);
+        return {int(std::lround(q.x())), int(std::lround(q.y()))};
+    }
+
+    static QPoint onScreen(ScreenPoint p) {
+        const QPointF q = ScreenSpace::toQt(p);
+        return {int(std::lround(q.x())), int(std::lround(q.y()))};
+    }
+
+    static void xdotool(const std::string& arguments) {
+        ASSERT_TRUE(run("xdotool " + arguments)) << arguments;
+    }
+    static void moveTo(QPoint p) {
+        xdotool("mousemove --sync " + std::to_string(p.x()) + " " + std::to_string(p.y()));
+    }
+
+    // Fires the controller's timer at its deadline.
+    void fireAt(double time) {
+        now = time;
+        scheduler.fire();
+    }
+
+    KeyboardGeometry geometry = KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi);
+    MemoryUserDefaults defaults;
+    std::unique_ptr<SettingsStore> store;
+    ManualScheduler scheduler;
+    double now = 0;
+    std::vector<DisplayInfo> displays;
+    std::shared_ptr<RecordingKeyPoster> poster = std::make_shared<RecordingKeyPoster>();
+    std::shared_ptr<KeyboardRenderer> renderer;
+    std::unique_ptr<OverlayController> controller;
+    std::vector<bool> interactChanges;
+    std::vector<ScreenRect> frames;
+};
+
+}  // namespace orvanta::testing

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include "overlay_controller_fixture.h"
+
+namespace orvanta {
+namespace {
+
+using X11OverlayController = testing::OverlayControllerTest;
+
+KeyStateSnapshot pressing(std::initializer_list<KeyID> keys) {
+    KeyStateSnapshot snapshot;
+    for (KeyID key : keys) {
+        snapshot.pressed.insert(key);
+    }
+    return snapshot;
+}
+
+TEST_F(X11OverlayController, PlacesTheBoardAndAPressLightsItsCapOnScreen) {
+    make();
+    // Nothing is placed before a look arrives.
+    EXPECT_EQ(controller->boardFrame(), ScreenRect{});
+    showBoard();
+    const DisplayInfo& display = displays.front();
+    const ScreenRect board = controller->boardFrame();
+    // Centred, 24 points above the bottom of the visible frame, at the configured size.
+    EXPECT_NEAR(board.midX(), display.visibleFrame.midX(), 0.5);
+    EXPECT_EQ(board.y, display.visibleFrame.y + OverlayPlacement::defaultBottomInset);
+    EXPECT_EQ(controller->drawnUnit(), 38);
+    EXPECT_EQ(controller->displayID(), display.id);
+    EXPECT_TRUE(controller->boardPanel().window().isVisible());
+    EXPECT_EQ(controller->boardPanel().window().title(), "Orvanta Keyboard");
+    EXPECT_TRUE(controller->boardPanel().window().isClickThrough());
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back(), board);
+
+    const QPoint a = capOnScreen(KeyID::keyA);
+    const QRgb before = testing::screenPixel(a.x(), a.y());
+    {
+        gfx::TransactionScope transaction(*renderer->scene());
+        controller->render(pressing({KeyID::keyA}));
+    }
+    EXPECT_TRUE(testing::runEventsUntil([&] { return testing::screenPixel(a.x(), a.y()) != before; }));
+    testing::saveScreen("board-a-pressed");
+    // Another cap is left as it was.
+    const QPoint s = capOnScreen(KeyID::keyS);
+    const QRgb other = testing::screenPixel(s.x(), s.y());
+    {
+        gfx::TransactionScope transaction(*renderer->scene());
+        controller->render(pressing({}));
+    }
+    EXPECT_TRUE(testing::runEventsUntil([&] { return testing::screenPixel(a.x(), a.y()) == before; }));
+    EXPECT_EQ(testing::screenPixel(s.x(), s.y()), other);
+
+    controller->hide();
+    EXPECT_FALSE(controller->isShown());
+    EXPECT_FALSE(controller->boardPanel().window().isVisible());
+    controller->show();
+    EXPECT_TRUE(controller->boardPanel().window().isVisible());
+}
+
+TEST_F(X11OverlayController, ABoardTooWideForItsDisplayIsDrawnSmallerUntilThereIsRoom) {
+    make();
+    showBoard();
+    const double width = controller->boardFrame().width;
+    // A display narrower than the board and its margins.
+    displays = {{"narrow", {0, 0, width / 2 + 24, 1000}, true, 1}};
+    controller->screenParametersChanged();
+    const double k = (width / 2) / width;
+    EXPECT_NEAR(controller->drawnUnit(), 38 * k, 1e-9);
+    EXPECT_NEAR(controller->boardFrame().width, width / 2, 0.5);
+    EXPECT_EQ(controller->unit(), 38);
+    EXPECT_EQ(controller->boardFrame().y, 24);
+    displays = ScreenSpace::liveDisplays();
+    controller->screenParametersChanged();
+    EXPECT_EQ(controller->drawnUnit(), 38);
+
+    // An override's unit draws the board at that size; the same override again changes nothing.
+    const std::size_t before = frames.size();
+    controller->setPlacementOverride(PlacementOverride{std::nullopt, std::nullopt, 30.0});
+    EXPECT_EQ(controller->drawnUnit(), 30);
+    EXPECT_EQ(frames.size(), before + 1);
+    controller->setPlacementOverride(PlacementOverride{std::nullopt, std::nullopt, 30.0});
+    EXPECT_EQ(frames.size(), before + 1);
+    controller->setPlacementOverride(std::nullopt);
+    EXPECT_EQ(controller->drawnUnit(), 38);
+}
+
+TEST_F(X11OverlayController, RestingPointerDimsTheBoardAndLeavingBringsItBack) {
+    make();
+    showBoard();
+    const ScreenRect board = controller->boardFrame();
+    const ScreenPoint inside{board.midX(), board.midY()};
+    // The grip shows only while the pointer is over the board.
+    EXPECT_FALSE(controller->gripPanel().isVisible());
+    now = 10;
+    controller->pointerMoved(inside);
+    EXPECT_TRUE(controller->gripPanel().isRevealed);
+    EXPECT_TRUE(testing::runEventsUntil([&] { return controller->gripPanel().isVisible(); }));
+    EXPECT_EQ(controller->armedDeadline(), 10.5);
+    fireAt(10.5);
+    EXPECT_EQ(controller->boardAlpha(), OverlayController::hoverFadedAlpha);
+    now = 11;
+    controller->pointerMoved({board.maxX() + 50, board.maxY() + 200});
+    EXPECT_EQ(controller->boardAlpha(), 1.0);
+    EXPECT_FALSE(controller->gripPanel().isRevealed);
+    EXPECT_TRUE(testing::runEventsUntil([&] { return !controller->gripPanel().isVisible(); }));
+
+    // While the interaction mode is on, the board stays at full strength.
+    controller->pointerMoved(inside);
+    controller->toggleInteract();
+    fireAt(11.5);
+    EXPECT_EQ(controller->boardAlpha(), 1.0);
+}
+
+TEST_F(X11OverlayController, IdleFadeAndWhatBringsTheBoardBack) {
+    make();
+    showBoard();
+    controller->setIdleFadeSeconds(5.0);
+    EXPECT_EQ(controller->armedDeadline(), 5.0);
+    fireAt(5);
+    EXPECT_TRUE(controller->isIdleFaded());
+    EXPECT_EQ(controller->boardAlpha(), 0);
+    // Without a compositor a faded board is off the screen.
+    if (!PanelWindow::compositorActive()) {
+        EXPECT_FALSE(controller->boardPanel().window().isVisible());
+    }
+    now = 7;
+    controller->render(pressing({KeyID::keyQ}));
+    EXPECT_FALSE(controller->isIdleFaded());
+    EXPECT_EQ(controller->boardAlpha(), 1.0);
+    EXPECT_TRUE(controller->boardPanel().window().isVisible());
+    // A held key keeps it up; its release starts the time again.
+    EXPECT_EQ(controller->armedDeadline(), std::nullopt);
+    now = 8;
+    controller->render(pressing({}));
+    EXPECT_EQ(controller->armedDeadline(), 13.0);
+    // A face shown keeps it up too.
+    FaceLabels face;
+    face.face = BoardFace::toolKeys();
+    controller->apply(face);
+    fireAt(13);
+    EXPECT_FALSE(controller->isIdleFaded());
+    controller->apply(std::optional<FaceLabels>());
+    fireAt(18);
+    EXPECT_TRUE(controller->isIdleFaded());
+    // Clearing the setting while faded brings the board back at once.
+    controller->setIdleFadeSeconds(std::nullopt);
+    EXPECT_FALSE(controller->isIdleFaded());
+    EXPECT_FALSE(scheduler.isArmed());
+}
+
+TEST_F(X11OverlayController, NoticesOnTheBoardAndBesideIt) {
+    make();
+    showBoard();
+    now = 1;
+    controller->showNotice("Layer off", 3);
+    EXPECT_EQ(renderer->notice(), "Layer off");
+    now = 3;
+    controller->showNotice("Layer on", 3);
+    fireAt(4);
+    EXPECT_EQ(renderer->notice(), "Layer on");
+    fireAt(6);
+    EXPECT_EQ(renderer->notice(), std::nullopt);
+
+    controller->showPermissionNotice(true);
+    controller->showPermissionNotice(true);
+    EXPECT_TRUE(controller->isNoticeAttached());
+    EXPECT_TRUE(controller->noticePanel().isVisible());
+    // Above the grip, left-aligned with the board.
+    const ScreenRect notice = controller->noticePanel().frame();
+    EXPECT_EQ(notice.x, controller->boardFrame().x);
+    EXPECT_EQ(notice.y, std::round(controller->boardFrame().maxY() + 9 + 5));
+    EXPECT_EQ(controller->occupiedFrame().maxY(), notice.maxY());
+    controller->showPermissionNotice(false);
+    EXPECT_FALSE(controller->noticePanel().isVisible());
+    EXPECT_EQ(controller->occupiedFrame().height, controller->boardFrame().height + 9);
+}
+
+TEST_F(X11OverlayController, ADockedPillKeepsItsRoomAboveTheBoard) {
+    OverlaySettings settings;
+    settings.mode = OverlayMode::both;
+    store->setValue(settings);
+    make();
+    showBoard();
+    const ScreenRect alone = controller->boardFrame();
+    controller->setDocksPill(true);
+    EXPECT_EQ(controller->dockRoom(), 60 * store->value().pill.scale() + 19);
+    EXPECT_EQ(controller->occupiedFrame().height, alone.height + controller->dockRoom());
+    EXPECT_EQ(controller->boardFrame().y, alone.y);
+}
+
+TEST_F(X11OverlayController, AHideFadeLetsChangesWaitAndShowTakesThemAtOnce) {
+    OverlayControllerParts parts;
+    make(std::move(parts));
+    showBoard();
+    // Animated hides need a live fade; this controller is not animated, so the board goes at once.
+    controller->setNextHideFade(0.3);
+    controller->hide();
+    EXPECT_FALSE(controller->boardPanel().window().isVisible());
+    EXPECT_EQ(controller->nextHideFade(), std::nullopt);
+    // Hiding turns Click to Type off and says so.
+    controller->show();
+    controller->toggleClickToType();
+    EXPECT_TRUE(controller->isClickToTypeOn());
+    controller->hide();
+    EXPECT_FALSE(controller->isClickToTypeOn());
+    EXPECT_EQ(interactChanges, (std::vector<bool>{true, false}));
+}
+
+}  // namespace
+}  // namespace orvanta
+
+namespace orvanta {
+namespace {
+
+// With a compositing manager the board fades by its window's opacity instead of leaving the screen.
+class X11OverlayControllerComposited : public testing::OverlayControllerTest {
+protected:
+    void SetUp() override {
+        testing::OverlayControllerTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        compositor_.start("xcompmgr", {});
+        if (!compositor_.waitForStarted(3000) ||
+            !testing::runEventsUntil([] { return PanelWindow::compositorActive(); }, 3000)) {
+            GTEST_SKIP() << "xcompmgr did not start";
+        }
+    }
+    void TearDown() override {
+        controller.reset();
+        if (compositor_.state() != QProcess::NotRunning) {
+            compositor_.terminate();
+            compositor_.waitForFinished(3000);
+        }
+    }
+
+private:
+    QProcess compositor_;
+};
+
+TEST_F(X11OverlayControllerComposited, HoverAndIdleFadesChangeTheWindowsOpacity) {
+    make();
+    showBoard();
+    const ScreenRect board = controller->boardFrame();
+    controller->pointerMoved({board.midX(), board.midY()});
+    fireAt(0.5);
+    PanelWindow& window = controller->boardPanel().window();
+    EXPECT_TRUE(testing::runEventsUntil([&] { return std::abs(window.opacity() - 0.15) < 0.01; }));
+    EXPECT_TRUE(window.isVisible());
+    controller->pointerMoved({board.midX(), board.maxY() + 300});
+    EXPECT_TRUE(testing::runEventsUntil([&] { return window.opacity() > 0.99; }));
+
+    controller->setIdleFadeSeconds(5.0);
+    fireAt(now + 5);
+    EXPECT_TRUE(controller->isIdleFaded());
+    EXPECT_TRUE(testing::runEventsUntil([&] { return window.opacity() < 0.01; }));
+    // No picture to cut out: the shape stays whole and the alpha shows through.
+    EXPECT_TRUE(window.shape().isEmpty());
+}
+
+}  // namespace
+}  // namespace orvanta
