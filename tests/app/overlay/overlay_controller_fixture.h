@@ -17,6 +17,11 @@
 #include "support/recording_key_poster.h"
 #include "support/screen_pixel.h"
 #include "support/x11_test_env.h"
+#include "system/loop/qt_main_loop.h"
+
+// Last: Xlib's macros would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace orvanta::testing {
 
@@ -57,6 +62,37 @@ protected:
         return *controller;
     }
 
+    // The live pointer monitors over the shared connection, as the program installs them.
+    PointerMonitorInstaller liveMonitors() {
+        if (!connection) {
+            auto opened = X11Connection::open(&loop);
+            EXPECT_TRUE(opened);
+            if (opened) {
+                connection = *opened;
+            }
+        }
+        return PointerMonitorInstaller::live(connection);
+    }
+
+    // Moves the pointer the way a mouse does (a warp, as `xdotool mousemove` makes, is no device
+    // motion and reaches no monitor), then lets the program see it.
+    void fakeMove(QPoint p) {
+        if (!tool) {
+            tool = openDisplay();
+        }
+        XTestFakeMotionEvent(tool.get(), -1, p.x(), p.y(), 0);
+        XSync(tool.get(), False);
+        runEventsFor(30);
+    }
+    void fakeButton(bool down) {
+        if (!tool) {
+            tool = openDisplay();
+        }
+        XTestFakeButtonEvent(tool.get(), 1, down ? True : False, 0);
+        XSync(tool.get(), False);
+        runEventsFor(30);
+    }
+
     // Applies the default look at 38-point keys and shows the board.
     void showBoard(double unit = 38) {
         controller->apply(BuiltInThemes::spaceBlack(), geometry, LegendSet{}, unit);
@@ -74,6 +110,15 @@ protected:
         const ScreenPoint centre{board.x + cap->center().x(), board.maxY() - cap->center().y()};
         const QPointF q = ScreenSpace::toQt(centre);
         return {int(std::lround(q.x())), int(std::lround(q.y()))};
+    }
+
+    // The same, in the board window's points from its top left, as a click there reports it.
+    QPointF capInWindow(KeyID key) {
+        const auto cap = controller->renderer().capFrame(key);
+        EXPECT_TRUE(cap.has_value());
+        const ShadowRoom& room = controller->windowRoom();
+        const double upward = room.bottom + controller->boardFrame().height - cap->center().y();
+        return {room.left + cap->center().x(), controller->windowRoomFrame().height - upward};
     }
 
     static QPoint onScreen(ScreenPoint p) {
@@ -94,6 +139,10 @@ protected:
         scheduler.fire();
     }
 
+    // Outlive the controller, whose monitors read the connection.
+    QtMainLoop loop;
+    std::shared_ptr<X11Connection> connection;
+    DisplayHandle tool;  // another client, as a mouse is
     KeyboardGeometry geometry = KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi);
     MemoryUserDefaults defaults;
     std::unique_ptr<SettingsStore> store;
