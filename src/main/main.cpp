@@ -1,14 +1,60 @@
 // Orvanta: the application. Its self-check runs first, before anything else is made.
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDir>
+#include <QTimer>
 #include <cstdio>
+#include <memory>
+#include <string>
 
+#include "app/shell/app_delegate.h"
 #include "app/shell/self_check.h"
+#include "app/shell/single_instance.h"
+#include "app/shell/termination_signal.h"
+#include "core/log/log.h"
+#include "input/x11/x11_session.h"
+#include "system/log/journal_log_sink.h"
+#include "system/log/stderr_log_sink.h"
 
 int main(int argc, char** argv) {
-    if (auto code = orvanta::SelfCheck::main(argc, argv))
+    using namespace orvanta;
+    if (auto code = SelfCheck::main(argc, argv))
         return *code;
-    std::fputs(
-        "Orvanta: the application is not built yet; only the key model and tools/orvanta-probe exist so "
-        "far.\n",
-        stderr);
-    return 2;
+
+    Logging::installSink(std::make_shared<FanOutLogSink>(std::vector<std::shared_ptr<LogSink>>{
+        std::make_shared<StderrLogSink>(), std::make_shared<JournalLogSink>()}));
+
+    // The overlay's windows and the key listener need an X display; without one there is nothing to run.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fprintf(stderr, "%s\n", std::string(message(X11Error::noDisplay)).c_str());
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(Brand::name.data(), Brand::name.size()));
+    QApplication::setDesktopFileName(
+        QString::fromUtf8(Brand::bundleIdentifier.data(), Brand::bundleIdentifier.size()));
+    // The program lives in its overlay and menu: closing its last window does not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+
+    // One program per session: a second start hands its links and documents to the first and leaves.
+    SingleInstance instance(QDBusConnection::sessionBus());
+    const QStringList handed = AppDelegate::handOverArguments(arguments, QDir::currentPath());
+    if (instance.claim(handed) == InstanceRole::handedOver)
+        return 0;
+
+    AppDelegate delegate(AppDelegate::liveLaunch(), arguments);
+    instance.onOpen = [&delegate](const QStringList& later) { delegate.received(later); };
+    delegate.open(AppDelegate::urls(handed));
+
+    // SIGTERM takes the ordinary quit, so the stop work runs, also while a menu or dialog is open.
+    TerminationSignal termination(TerminationSignal::defaultSignal,
+                                  [] { TerminationSignal::quit(8, [] { QCoreApplication::quit(); }); });
+
+    QTimer::singleShot(0, [&delegate] { delegate.didFinishLaunching(); });
+    QApplication::exec();
+    return 0;
 }

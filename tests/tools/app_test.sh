@@ -28,10 +28,10 @@ expect() {  # expect NAME WANTED_OUTPUT WANTED_STATUS -- command...
 }
 expect self-check "$report" 0 -- bare "$app" --self-check
 expect self-check-later-argument "$report" 0 -- bare "$app" --verbose --self-check
-expect no-self-check-not-built "" 2 -- bare "$app"
+expect no-display "" 1 -- bare "$app"
 message=$(bare "$app" 2>&1 >/dev/null)
-if [ "$message" != "Orvanta: the application is not built yet; only the key model and tools/orvanta-probe exist so far." ]; then
-    echo "FAIL not-built-message: got [$message]"
+if [ "$message" != "No X display could be reached. Orvanta needs an X11 session." ]; then
+    echo "FAIL no-display-message: got [$message]"
     fail=1
 fi
 
@@ -52,6 +52,13 @@ prefix=$(mktemp -d)
 if cmake --install "$build" --prefix "$prefix" >/dev/null; then
     expect installed-self-check "$report" 0 -- bare "$prefix/lib/orvanta/Orvanta" --self-check
     [ -f "$prefix/lib/orvanta/Info.json" ] || { echo "FAIL installed Info.json missing"; fail=1; }
+    entry="$prefix/share/applications/com.brindlewick.orvanta.desktop"
+    grep -qx "Exec=$prefix/lib/orvanta/Orvanta %U" "$entry" || { echo "FAIL installed entry Exec"; fail=1; }
+    grep -q '^MimeType=x-scheme-handler/orvanta;' "$entry" || { echo "FAIL installed entry scheme"; fail=1; }
+    [ -f "$prefix/share/icons/hicolor/scalable/apps/com.brindlewick.orvanta.svg" ] || { echo "FAIL icon missing"; fail=1; }
+    if command -v desktop-file-validate >/dev/null; then
+        desktop-file-validate "$entry" || { echo "FAIL entry does not validate"; fail=1; }
+    fi
 else
     echo "FAIL install"
     fail=1

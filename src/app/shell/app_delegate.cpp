@@ -1,0 +1,244 @@
+#include "app/shell/app_delegate.h"
+
+#include <time.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/shell/codename_mover.h"
+#include "app/shell/system_info.h"
+#include "app/shell/x11_caps_lock.h"
+#include "core/brand.h"
+#include "core/legends/legend_provider.h"
+#include "core/log/log.h"
+#include "input/posting/synthetic_ledger.h"
+#include "input/x11/x11_tap_system.h"
+#include "system/defaults/file_user_defaults.h"
+#include "system/loop/qt_main_loop.h"
+#include "system/scheduling/run_loop_one_shot.h"
+
+namespace orvanta {
+
+namespace {
+
+const Logger& log() {
+    static const Logger logger(LogCategory::app);
+    return logger;
+}
+
+uint64_t uptimeNanoseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000ULL + static_cast<uint64_t>(now.tv_nsec);
+}
+
+// A key tap where keys cannot be seen (no X display, or one without the extensions the listener
+// needs): it never runs, and the overlay shows its notice.
+class UnavailableKeyTap final : public KeyTap {
+public:
+    TapStatus start() override { return TapStatus::notTrusted; }
+    void stop() override {}
+    bool isRunning() const override { return false; }
+};
+
+// Until the board's window is part of the program, the board is nowhere on screen and nothing is drawn,
+// so there is nothing to hold back for a frame.
+class NoBoardYet final : public BoardSurface {
+public:
+    void show() override {}
+    void hide() override {}
+    bool isShown() const override { return false; }
+    void render(const KeyStateSnapshot&) override {}
+    void apply(const Theme&, const KeyboardGeometry&, const LegendSet&, double) override {}
+    void showPermissionNotice(bool) override {}
+    void escapePressed() override {}
+    void apply(const std::optional<FaceLabels>&) override {}
+    void showNotice(std::string_view, double) override {}
+};
+
+class NoFrames final : public DrawingTransactions {
+public:
+    void begin() override {}
+    void commit() override {}
+    void measure(uint64_t) override {}
+    void setPresentedHandler(std::function<void(uint64_t)>) override {}
+};
+
+// Everything the live launch makes that the wiring uses, kept for the life of the process. Members go
+// in reverse order, so the connection outlives everything reading it and the loop outlives the
+// connection.
+struct LiveServices {
+    QtMainLoop loop;
+    std::unique_ptr<FileUserDefaults> defaults;
+    std::unique_ptr<SettingsStore> settings;
+    std::shared_ptr<X11Connection> connection;
+    std::unique_ptr<InputSource> inputSource;
+    SyntheticLedger ledger;
+    std::unique_ptr<X11LiveKeyState> keyState;
+    std::shared_ptr<HotKeyPlatform> hotKeys;
+    RunLoopOneShot keyScheduler{0.01};
+    RunLoopOneShot permissionScheduler{0.5};
+    NoFrames transactions;
+};
+
+}  // namespace
+
+AppDelegate::AppDelegate(Launch launch, QStringList arguments)
+    : launch_(std::move(launch)), arguments_(std::move(arguments)) {}
+
+AppDelegate::~AppDelegate() = default;
+
+AppDelegate::Launch AppDelegate::liveLaunch() {
+    return [](LaunchReason reason) {
+        log().info("launching ({})", caseName(reason));
+        auto services = std::make_shared<LiveServices>();
+
+        // The move from the former name runs before any store reads anything.
+        services->defaults = FileUserDefaults::standard();
+        {
+            auto former = FileUserDefaults::former();
+            auto outcome = CodenameMover::live(former.get(), *services->defaults).runIfNeeded();
+            if (outcome && outcome->problem)
+                log().error("moving the former settings: {}", *outcome->problem);
+        }
+        services->settings = std::make_unique<SettingsStore>(*services->defaults);
+
+        auto connection = X11Connection::open(&services->loop);
+        if (connection) {
+            services->connection = *connection;
+            if (auto source = InputSource::open(services->loop, services->connection))
+                services->inputSource = std::move(*source);
+            services->hotKeys = std::make_shared<X11HotKeyPlatform>(services->connection);
+        } else {
+            log().error("keys cannot be seen: {}", message(connection.error()));
+        }
+        if (!services->inputSource) {
+            // Without a keymap to read, legends come from the US layout.
+            services->inputSource = std::make_unique<InputSource>([] { return InputSource::layout("us"); },
+                                                                  [] { return InputSource::layout("us"); });
+        }
+        InputSource* inputSource = services->inputSource.get();
+        if (services->connection)
+            services->keyState = std::make_unique<X11LiveKeyState>(
+                services->connection, [inputSource] { return inputSource->physicalStandard(); });
+
+        AppWiring::Parts parts;
+        parts.overlay = std::make_shared<NoBoardYet>();
+        parts.settings = services->settings.get();
+        parts.inputSource = inputSource;
+        parts.legends = [inputSource] { return LegendProvider::legends(inputSource->currentLayout()); };
+        parts.standard = [inputSource] { return inputSource->physicalStandard(); };
+        parts.isLaptop = SystemInfo::isLaptop(SystemInfo::livePowerSourceTypes());
+        parts.uptimeNs = uptimeNanoseconds;
+        parts.clock = [] { return static_cast<double>(uptimeNanoseconds()) / 1e9; };
+        X11LiveKeyState* keyState = services->keyState.get();
+        parts.isKeyDown = [keyState](KeyID key) { return keyState && keyState->isDown(key); };
+        std::weak_ptr<X11Connection> weakConnection = services->connection;
+        parts.capsLockOn = [weakConnection] { return x11CapsLockOn(weakConnection.lock()); };
+        parts.secureInputOn = [] { return false; };
+        LiveServices* live = services.get();
+        parts.makeTap = [live](KeyHandler onEvent, ReenableHandler onReenabled) -> std::unique_ptr<KeyTap> {
+            if (!live->connection)
+                return std::make_unique<UnavailableKeyTap>();
+            return makeX11KeyTap(live->connection, &live->ledger, std::move(onEvent), std::move(onReenabled));
+        };
+        parts.isTrusted = [weakConnection] {
+            auto held = weakConnection.lock();
+            return held && held->isAlive();
+        };
+        parts.observeWillTerminate = [](std::function<void()> block) {
+            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, std::move(block));
+        };
+        if (services->hotKeys)
+            parts.registerHotKey = registerHotKeyWith(services->hotKeys);
+        parts.keyScheduler = &services->keyScheduler;
+        parts.permissionScheduler = &services->permissionScheduler;
+        parts.transactions = &services->transactions;
+
+        Launched launched;
+        launched.keepAlive = services;
+        launched.wiring = std::make_unique<AppWiring>(std::move(parts));
+        return launched;
+    };
+}
+
+void AppDelegate::didFinishLaunching() {
+    if (launched_.wiring)
+        return;
+    launchReason_ = LaunchReasons::from(arguments_, !pendingLinks_.empty());
+    launched_ = launch_(*launchReason_);
+    launched_.wiring->start();
+    performPendingLinks();
+}
+
+bool AppDelegate::isAdmitted(const QUrl& url) {
+    if (url.isLocalFile())
+        return true;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String(Brand::urlScheme.data(), static_cast<qsizetype>(Brand::urlScheme.size()));
+}
+
+void AppDelegate::open(const std::vector<QUrl>& urls) {
+    std::vector<QUrl> kept;
+    for (const QUrl& url : urls)
+        if (isAdmitted(url))
+            kept.push_back(url);
+    if (kept.empty())
+        return;
+    if (launched_.wiring && launched_.openLinks) {
+        launched_.openLinks(kept);
+        return;
+    }
+    pendingLinks_.insert(pendingLinks_.end(), kept.begin(), kept.end());
+}
+
+void AppDelegate::performPendingLinks() {
+    if (!launched_.wiring || !launched_.openLinks || pendingLinks_.empty())
+        return;
+    launched_.openLinks(std::exchange(pendingLinks_, {}));
+}
+
+bool AppDelegate::reopen() {
+    if (launched_.wiring)
+        launched_.wiring->reopen();
+    return false;
+}
+
+void AppDelegate::received(const QStringList& arguments) {
+    const std::vector<QUrl> handed = urls(arguments);
+    if (handed.empty()) {
+        reopen();
+        return;
+    }
+    open(handed);
+}
+
+QStringList AppDelegate::handOverArguments(const QStringList& arguments, const QString& workingDirectory) {
+    QStringList handed;
+    const QDir base(workingDirectory);
+    for (const QString& argument : arguments) {
+        if (argument.isEmpty() || argument.startsWith(QLatin1Char('-')))
+            continue;
+        const QUrl url(argument, QUrl::StrictMode);
+        if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1) {
+            handed.push_back(argument);  // a link, or a file:// address
+            continue;
+        }
+        handed.push_back(QUrl::fromLocalFile(QDir::cleanPath(base.absoluteFilePath(argument)))
+                             .toString(QUrl::FullyEncoded));
+    }
+    return handed;
+}
+
+std::vector<QUrl> AppDelegate::urls(const QStringList& handedOver) {
+    std::vector<QUrl> urls;
+    for (const QString& text : handedOver) {
+        const QUrl url(text, QUrl::TolerantMode);
+        if (url.isValid() && !url.scheme().isEmpty())
+            urls.push_back(url);
+    }
+    return urls;
+}
+
+}  // namespace orvanta

@@ -1,0 +1,67 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include "app/shell/app_wiring.h"
+#include "app/shell/launch_reason.h"
+
+namespace orvanta {
+
+// The application's side of the process: when launching has finished it builds everything once (the
+// launch), starts the composition root and hands it the links that came meanwhile; afterwards it routes
+// opened links and documents and answers a second start. Main thread only.
+class AppDelegate final {
+public:
+    // What launching built: the composition root and what must live beside it for the whole run.
+    struct Launched {
+        // Declared first so that it goes last, after the wiring that uses it.
+        std::shared_ptr<void> keepAlive;
+        std::unique_ptr<AppWiring> wiring;
+        // Where links and documents go once the program can perform them; none keeps them queued.
+        std::function<void(const std::vector<QUrl>&)> openLinks;
+    };
+    using Launch = std::function<Launched(LaunchReason reason)>;
+
+    // `arguments` are the process's, without the program path.
+    AppDelegate(Launch launch, QStringList arguments);
+    ~AppDelegate();
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    // The live launch: stores, the one-time move, the X connection, key input, hot keys, the overlay.
+    static Launch liveLaunch();
+
+    void didFinishLaunching();
+    // Links of the program's own scheme (any letter case) and documents; everything else is dropped.
+    void open(const std::vector<QUrl>& urls);
+    void performPendingLinks();
+    // Answers false in every case: nothing else is to happen.
+    bool reopen();
+    // The arguments of a later start, handed over by it: links and documents, or none for a reopen.
+    void received(const QStringList& arguments);
+
+    AppWiring* wiring() const { return launched_.wiring.get(); }
+    const std::vector<QUrl>& pendingLinks() const { return pendingLinks_; }
+    std::optional<LaunchReason> launchReason() const { return launchReason_; }
+
+    // The links and documents among command-line arguments: flags are skipped, the program's links kept
+    // as they are, anything else taken as a path from `workingDirectory`. The second start resolves
+    // paths itself before handing them over, since the first runs elsewhere.
+    static QStringList handOverArguments(const QStringList& arguments, const QString& workingDirectory);
+    static std::vector<QUrl> urls(const QStringList& handedOver);
+    static bool isAdmitted(const QUrl& url);
+
+private:
+    Launch launch_;
+    QStringList arguments_;
+    Launched launched_;
+    std::vector<QUrl> pendingLinks_;
+    std::optional<LaunchReason> launchReason_;
+};
+
+}  // namespace orvanta

@@ -1,0 +1,228 @@
+#include "app/shell/app_wiring.h"
+
+#include "core/catalogue/built_in_themes.h"
+#include "core/log/log.h"
+
+namespace orvanta {
+
+namespace {
+
+const Logger& log() {
+    static const Logger logger(LogCategory::app);
+    return logger;
+}
+
+}  // namespace
+
+const std::vector<AppWiring::OwnHotKey>& AppWiring::ownHotKeyTable() {
+    static const std::vector<OwnHotKey> table{
+        {HotKeyCombo::showHide, "could not register Control Alt Super K"},
+        {HotKeyCombo::clickToType, "could not register Control Alt Super T; Click to Type stays in the menu"},
+    };
+    return table;
+}
+
+std::string AppWiring::clickToTypeNotice(const std::optional<std::string>& appName) {
+    return "Click a key to type it in " + appName.value_or("the app in front") +
+           ". Click the button again to stop.";
+}
+
+AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
+    // Until the shortcut book is built, faces show plain keys and the pill names no shortcut.
+    book_ = std::make_shared<EmptyShortcutBook>();
+
+    CoordinatorParts coordinatorParts;
+    coordinatorParts.surface = parts_.overlay;
+    coordinatorParts.settings = parts_.settings;
+    coordinatorParts.scheduler = parts_.keyScheduler;
+    coordinatorParts.transactions = parts_.transactions;
+    coordinatorParts.clock = parts_.clock;
+    coordinatorParts.isKeyDown = parts_.isKeyDown;
+    coordinatorParts.legendsProvider = parts_.legends;
+    coordinatorParts.standardProvider = parts_.standard;
+    coordinatorParts.isLaptop = parts_.isLaptop;
+    coordinatorParts.capsLockOn = parts_.capsLockOn;
+    coordinatorParts.uptimeNs = parts_.uptimeNs;
+    coordinatorParts.secureInputOn = parts_.secureInputOn;
+    // Without a theme library of the person's own, a theme is a built-in one.
+    coordinatorParts.resolveTheme = [](const std::string& id) -> std::optional<Theme> {
+        if (const Theme* theme = BuiltInThemes::theme(id))
+            return *theme;
+        return std::nullopt;
+    };
+    coordinator_ = std::make_shared<Coordinator>(std::move(coordinatorParts));
+
+    tap_ = parts_.makeTap(weakly([](AppWiring& self, const KeyEvent& event) { self.keyEvent(event); }),
+                          weakly([](AppWiring& self) { self.coordinator_->resetKeys(); }));
+
+    if (parts_.inputSource)
+        parts_.inputSource->onChange = weakly([](AppWiring& self) { self.inputSourceChanged(); });
+
+    coordinator_->attach(book_);
+    coordinator_->ownWindowIsKey = parts_.ownWindowIsKey;
+
+    if (parts_.pill) {
+        std::weak_ptr<Coordinator> coordinator = coordinator_;
+        auto fnKeysAreStandard = parts_.fnKeysAreStandard;
+        coordinator_->attach(
+            parts_.pill, book_, [] { return false; },
+            [coordinator, fnKeysAreStandard] {
+                if (auto held = coordinator.lock(); held && !held->topRowPrintsMedia())
+                    return TopRowMode::functionKeys;
+                return fnKeysAreStandard && fnKeysAreStandard() ? TopRowMode::functionKeys
+                                                                : TopRowMode::media;
+            });
+    }
+    if (parts_.sounds)
+        coordinator_->attach(parts_.sounds);
+}
+
+AppWiring::~AppWiring() {
+    *self_ = nullptr;
+    if (parts_.inputSource)
+        parts_.inputSource->onChange = nullptr;
+}
+
+void AppWiring::keyEvent(const KeyEvent& event) {
+    coordinator_->handle(event);
+}
+
+void AppWiring::inputSourceChanged() {
+    coordinator_->inputSourceChanged();
+}
+
+void AppWiring::start() {
+    if (started_)
+        return;
+    started_ = true;
+    coordinator_->recordCPUSample();
+
+    const TapStatus status = tap_->start();
+    if (status == TapStatus::failedToCreate)
+        log().error("event tap could not be created although trusted");
+    const bool shownTrust = status != TapStatus::notTrusted;
+    showState(shownTrust);
+
+    permission_ = std::make_unique<PermissionMonitor>(
+        parts_.isTrusted, weakly([](AppWiring& self, bool trusted) { self.trustChanged(trusted); }),
+        weakly([](AppWiring& self) { self.retryMissingTap(); }), *parts_.permissionScheduler);
+    permission_->start();
+    if (permission_->isTrusted() != shownTrust)
+        trustChanged(permission_->isTrusted());
+
+    registerOwnHotKeys();
+
+    if (parts_.frontApps) {
+        parts_.frontApps->onChange =
+            weakly([](AppWiring& self, const std::optional<FrontApp>& app) { self.frontAppChanged(app); });
+        frontAppChanged(parts_.frontApps->current());
+    }
+    if (parts_.observeSleepAndWake)
+        parts_.observeSleepAndWake(weakly([](AppWiring& self) { self.sleepOrWake(); }));
+    if (parts_.observeWillTerminate)
+        parts_.observeWillTerminate(weakly([](AppWiring& self) { self.stop(); }));
+}
+
+void AppWiring::stop() {
+    if (stopped_)
+        return;
+    stopped_ = true;
+    if (parts_.clickToType.releaseHeldKeys)
+        parts_.clickToType.releaseHeldKeys();
+    // The grabs of the own hot keys go with the program; dropping them first keeps a late press from
+    // reaching a half-stopped overlay.
+    ownHotKeys_.clear();
+    if (permission_)
+        permission_->stop();
+    tap_->stop();
+    if (parts_.stopLast)
+        parts_.stopLast();
+}
+
+void AppWiring::reopen() {
+    coordinator_->showIfHidden();
+}
+
+void AppWiring::toggleOverlay() {
+    coordinator_->toggleVisible();
+}
+
+void AppWiring::showState(bool trusted) {
+    isAccessibilityOn_ = trusted;
+    if (parts_.clickToType.setAvailable)
+        parts_.clickToType.setAvailable(trusted);
+    coordinator_->permissionChanged(trusted && tap_->isRunning());
+}
+
+void AppWiring::trustChanged(bool trusted) {
+    if (trusted) {
+        if (tap_->start() == TapStatus::failedToCreate)
+            log().error("event tap could not be created after the grant");
+        if (parts_.frontApps)
+            frontAppChanged(parts_.frontApps->current());
+    } else {
+        tap_->stop();
+        if (parts_.clickToType.releaseHeldKeys)
+            parts_.clickToType.releaseHeldKeys();
+        if (parts_.clickToType.isOn && parts_.clickToType.isOn() && parts_.clickToType.toggle)
+            parts_.clickToType.toggle();
+    }
+    showState(trusted);
+}
+
+void AppWiring::retryMissingTap() {
+    if (tap_->isRunning())
+        return;
+    if (tap_->start() == TapStatus::running)
+        showState(true);
+}
+
+void AppWiring::registerOwnHotKeys() {
+    if (!parts_.registerHotKey)
+        return;
+    for (const OwnHotKey& row : ownHotKeyTable()) {
+        const bool showHide = row.combo == HotKeyCombo::showHide;
+        std::function<void()> action =
+            showHide ? std::function<void()>(weakly([](AppWiring& self) { self.toggleOverlay(); }))
+                     : std::function<void()>(weakly([](AppWiring& self) { self.clickToTypeRequested(); }));
+        if (auto hotKey = parts_.registerHotKey(row.combo, std::move(action)))
+            ownHotKeys_.emplace_back(row.combo, std::move(hotKey));
+        else
+            log().error("{}", row.failure);
+    }
+}
+
+std::vector<HotKeyCombo> AppWiring::registeredOwnHotKeys() const {
+    std::vector<HotKeyCombo> combos;
+    for (const auto& [combo, hotKey] : ownHotKeys_)
+        combos.push_back(combo);
+    return combos;
+}
+
+void AppWiring::clickToTypeRequested() {
+    if (!isAccessibilityOn_ || !parts_.clickToType.toggle)
+        return;
+    parts_.clickToType.toggle();
+    const bool on = parts_.clickToType.isOn && parts_.clickToType.isOn();
+    if (on && !hasExplainedClickToType_) {
+        hasExplainedClickToType_ = true;
+        std::optional<std::string> name;
+        if (parts_.frontApps && parts_.frontApps->current())
+            name = parts_.frontApps->current()->name;
+        if (parts_.clickToType.showNotice)
+            parts_.clickToType.showNotice(clickToTypeNotice(name), clickToTypeNoticeSeconds);
+    }
+}
+
+void AppWiring::frontAppChanged(const std::optional<FrontApp>&) {
+    // The shortcut book, layers, profiles and presentation aids follow the front application once they
+    // are part of the program; the empty book has nothing to follow.
+}
+
+void AppWiring::sleepOrWake() {
+    if (parts_.clickToType.releaseHeldKeys)
+        parts_.clickToType.releaseHeldKeys();
+    coordinator_->resetKeys();
+}
+
+}  // namespace orvanta

@@ -1,0 +1,146 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/overlay/coordinator.h"
+#include "app/overlay/coordinator_services.h"
+#include "app/overlay/overlay_surfaces.h"
+#include "app/shell/front_app_tracker.h"
+#include "app/shell/hot_keys.h"
+#include "app/shell/permission_monitor.h"
+#include "app/shell/settings_store.h"
+#include "core/keys/key_tap.h"
+#include "core/legends/legend_set.h"
+#include "input/xkb/input_source.h"
+#include "system/scheduling/one_shot_scheduler.h"
+
+namespace orvanta {
+
+// The composition root: made once when launching has finished, it builds the coordinator and the parts
+// around it from what the launch hands over, connects them, and keeps them for the life of the process.
+// Making it starts nothing; start() does. Main thread only.
+class AppWiring final {
+public:
+    // Everything the wiring reaches the system through; the launch fills it with the live services and
+    // tests with fakes. Every closure is called on the main thread.
+    struct Parts {
+        std::shared_ptr<BoardSurface> overlay;
+        SettingsStore* settings = nullptr;
+        InputSourceWatching* inputSource = nullptr;  // none: layout changes are not followed
+        std::function<LegendSet()> legends;
+        std::function<PhysicalStandard()> standard;
+        bool isLaptop = false;
+        // Seconds of the uptime clock, and the same clock in nanoseconds (key events are stamped with it).
+        std::function<double()> clock;
+        std::function<uint64_t()> uptimeNs;
+        std::function<bool(KeyID)> isKeyDown;
+        std::function<bool()> capsLockOn;
+        std::function<bool()> secureInputOn;
+        // Makes the listening key tap with the key handler and the handler of a tap enabled again.
+        std::function<std::unique_ptr<KeyTap>(KeyHandler, ReenableHandler)> makeTap;
+        // Whether keys can be seen at all (an X11 session with the extensions the listener needs).
+        std::function<bool()> isTrusted;
+        // Runs the block once when the application is about to quit, whatever made it quit.
+        std::function<void(std::function<void()>)> observeWillTerminate;
+        // Runs the block before the system sleeps and after it wakes.
+        std::function<void(std::function<void()>)> observeSleepAndWake;
+        RegisterHotKey registerHotKey;
+        std::function<void(const Coordinator&)> showPerformanceReport;
+        OneShotScheduler* keyScheduler = nullptr;
+        OneShotScheduler* permissionScheduler = nullptr;
+        DrawingTransactions* transactions = nullptr;
+        std::shared_ptr<FrontAppTracker> frontApps;  // none: no front application is known
+        std::shared_ptr<PillSurface> pill;           // none: the program runs without a pill
+        std::shared_ptr<KeySoundSink> sounds;        // none: no key sounds
+        // Whether the top row types F1, F2... rather than media keys.
+        std::function<bool()> fnKeysAreStandard = [] { return false; };
+        std::function<bool()> ownWindowIsKey = [] { return false; };
+        // Work done last when the application stops (key sounds put away), after the wiring's own.
+        std::function<void()> stopLast;
+        // Click to Type on the board; each absent while the board offers none.
+        struct ClickToType {
+            std::function<void(bool)> setAvailable;
+            std::function<bool()> isOn;
+            std::function<void()> toggle;
+            std::function<void(const std::string&, double)> showNotice;
+            std::function<void()> releaseHeldKeys;
+        } clickToType;
+    };
+
+    static constexpr double clickToTypeNoticeSeconds = 5.0;
+    // The one-time explanation when Click to Type is turned on; none names the front application.
+    static std::string clickToTypeNotice(const std::optional<std::string>& appName);
+
+    // The wiring's own two hot keys, registered when no product wiring brings the command hot keys.
+    struct OwnHotKey {
+        HotKeyCombo combo;
+        const char* failure;  // the log line when it cannot be registered
+    };
+    static const std::vector<OwnHotKey>& ownHotKeyTable();
+
+    explicit AppWiring(Parts parts);
+    ~AppWiring();
+    AppWiring(const AppWiring&) = delete;
+    AppWiring& operator=(const AppWiring&) = delete;
+
+    // Once, after construction: starts the key tap, the permission polling and the hot keys and installs
+    // the observers, among them the one that stops everything when the application quits.
+    void start();
+    // The person opened the running program again: the overlay shows when it is hidden.
+    void reopen();
+    // The orderly stop; the will-terminate observer runs it once.
+    void stop();
+
+    Coordinator& coordinator() { return *coordinator_; }
+    const Coordinator& coordinator() const { return *coordinator_; }
+    const std::shared_ptr<ShortcutBook>& book() const { return book_; }
+    KeyTap& tap() { return *tap_; }
+    const PermissionMonitor* permission() const { return permission_.get(); }
+    bool isAccessibilityOn() const { return isAccessibilityOn_; }
+    bool hasExplainedClickToType() const { return hasExplainedClickToType_; }
+    // The combinations of the own hot keys that are registered now.
+    std::vector<HotKeyCombo> registeredOwnHotKeys() const;
+    bool isStarted() const { return started_; }
+    bool isStopped() const { return stopped_; }
+
+    // The show-or-hide command and the Click to Type request, as the hot keys and menus run them.
+    void toggleOverlay();
+    void clickToTypeRequested();
+
+private:
+    void keyEvent(const KeyEvent& event);
+    void inputSourceChanged();
+    void showState(bool trusted);
+    void trustChanged(bool trusted);
+    void retryMissingTap();
+    void registerOwnHotKeys();
+    void frontAppChanged(const std::optional<FrontApp>& app);
+    void sleepOrWake();
+
+    // What closures handed out hold: the wiring while it lives, nothing after.
+    std::shared_ptr<AppWiring*> self_ = std::make_shared<AppWiring*>(this);
+    template <class F>
+    auto weakly(F action) {
+        return [weak = std::weak_ptr<AppWiring*>(self_), action](auto&&... args) {
+            if (auto self = weak.lock(); self && *self)
+                action(**self, std::forward<decltype(args)>(args)...);
+        };
+    }
+
+    Parts parts_;
+    std::shared_ptr<Coordinator> coordinator_;
+    std::shared_ptr<ShortcutBook> book_;
+    std::unique_ptr<KeyTap> tap_;
+    std::unique_ptr<PermissionMonitor> permission_;
+    std::vector<std::pair<HotKeyCombo, std::unique_ptr<HotKey>>> ownHotKeys_;
+    bool isAccessibilityOn_ = false;
+    bool hasExplainedClickToType_ = false;
+    bool started_ = false;
+    bool stopped_ = false;
+};
+
+}  // namespace orvanta

@@ -1,0 +1,42 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "system/scheduling/one_shot_scheduler.h"
+
+namespace orvanta {
+
+// Polls whether the program may see keys: every second while it may not, so a grant shows within about a
+// second, and every five while it may, so a revocation is seen and a missing key tap is retried. Main
+// thread only.
+class PermissionMonitor final {
+public:
+    static constexpr double untrustedInterval = 1.0;
+    static constexpr double trustedInterval = 5.0;
+
+    PermissionMonitor(std::function<bool()> isTrusted, std::function<void(bool)> onChange,
+                      std::function<void()> onStillTrusted, OneShotScheduler& scheduler);
+    ~PermissionMonitor();
+    PermissionMonitor(const PermissionMonitor&) = delete;
+    PermissionMonitor& operator=(const PermissionMonitor&) = delete;
+
+    // Reads the trust once and arms the first poll; reports nothing, the caller compares isTrusted()
+    // with what it already shows.
+    void start();
+    void stop();
+    bool isTrusted() const { return isTrusted_; }
+
+private:
+    void arm();
+    void poll();
+
+    std::function<bool()> readTrust_;
+    std::function<void(bool)> onChange_;
+    std::function<void()> onStillTrusted_;
+    OneShotScheduler& scheduler_;
+    bool isTrusted_ = false;
+    // The timer's action reaches the monitor only while it lives.
+    std::shared_ptr<PermissionMonitor*> self_ = std::make_shared<PermissionMonitor*>(this);
+};
+
+}  // namespace orvanta

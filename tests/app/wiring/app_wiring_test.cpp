@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include "support/recording_log_sink.h"
+#include "wiring_fixture.h"
+
+namespace orvanta::testing {
+namespace {
+
+TEST_F(WiringTest, MakingStartsNothing) {
+    make();
+    EXPECT_EQ(tap->starts, 0);
+    EXPECT_FALSE(permissionScheduler.isArmed());
+    EXPECT_FALSE(hotKeys->isRegistered(HotKeyCombo::showHide));
+    EXPECT_FALSE(willTerminate);
+    EXPECT_FALSE(wiring->isAccessibilityOn());
+    // The board follows the stored choice from the start; the pill is attached.
+    EXPECT_TRUE(board->shown);
+}
+
+// What the start shows for each answer of the key tap and of the trust read just after it.
+TEST_F(WiringTest, StartShowsTheTrustTheTapAndTheMonitorFound) {
+    const struct {
+        const char* name;
+        bool trusted;
+        bool refuse;
+        bool notice;
+        bool clickToType;
+        double firstPoll;
+        const char* logged;
+    } cases[] = {
+        {"trusted, tap running", true, false, false, true, 5.0, nullptr},
+        {"not trusted", false, false, true, false, 1.0, nullptr},
+        {"trusted, no tap", true, true, true, true, 5.0, "event tap could not be created although trusted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedRecordingLog log;
+        trusted = c.trusted;
+        board = std::make_shared<RecordingBoardSurface>();
+        hotKeys = std::make_shared<FakeHotKeyPlatform>();
+        make();
+        tap->refuse = c.refuse;
+        wiring->start();
+        EXPECT_EQ(tap->starts, 1);
+        EXPECT_EQ(board->permissionNotice, c.notice);
+        EXPECT_EQ(clickToTypeAvailable, c.clickToType);
+        EXPECT_EQ(wiring->isAccessibilityOn(), c.clickToType);
+        ASSERT_TRUE(permissionScheduler.isArmed());
+        EXPECT_EQ(permissionScheduler.delay, c.firstPoll);
+        EXPECT_EQ(wiring->registeredOwnHotKeys(),
+                  (std::vector<HotKeyCombo>{HotKeyCombo::showHide, HotKeyCombo::clickToType}));
+        if (c.logged)
+            EXPECT_TRUE(log.sink().logged(c.logged));
+        else
+            EXPECT_TRUE(log.sink().records.empty());
+        wiring.reset();
+    }
+}
+
+TEST_F(WiringTest, AGrantStartsTheTapAndARevocationStopsItAndClickToType) {
+    trusted = false;
+    make();
+    wiring->start();
+    EXPECT_EQ(board->permissionNotice, true);
+    EXPECT_FALSE(tap->running);
+
+    // Unchanged and untrusted: polls every second and tells nobody.
+    permissionScheduler.fire();
+    EXPECT_EQ(tap->starts, 1);
+    EXPECT_EQ(permissionScheduler.delay, 1.0);
+
+    trusted = tap->trusted = true;
+    permissionScheduler.fire();
+    EXPECT_TRUE(tap->running);
+    EXPECT_EQ(board->permissionNotice, false);
+    EXPECT_TRUE(clickToTypeAvailable);
+    EXPECT_EQ(permissionScheduler.delay, 5.0);
+
+    wiring->clickToTypeRequested();
+    ASSERT_TRUE(clickToTypeOn);
+    journal.clear();
+
+    trusted = tap->trusted = false;
+    permissionScheduler.fire();
+    EXPECT_FALSE(tap->running);
+    EXPECT_EQ(journal, (std::vector<std::string>{"release held keys", "click to type off"}));
+    EXPECT_FALSE(clickToTypeAvailable);
+    EXPECT_EQ(board->permissionNotice, true);
+    EXPECT_EQ(permissionScheduler.delay, 1.0);
+}
+
+TEST_F(WiringTest, AMissingTapIsRetriedWhileTrusted) {
+    make();
+    tap->refuse = true;
+    wiring->start();
+    EXPECT_EQ(board->permissionNotice, true);
+
+    permissionScheduler.fire();  // still refused: tried again, nothing shown
+    EXPECT_EQ(tap->starts, 2);
+    EXPECT_EQ(board->permissionNotice, true);
+
+    tap->refuse = false;
+    permissionScheduler.fire();
+    EXPECT_TRUE(tap->running);
+    EXPECT_EQ(board->permissionNotice, false);
+
+    permissionScheduler.fire();  // running: left alone
+    EXPECT_EQ(tap->starts, 3);
+}
+
+TEST_F(WiringTest, TheShowHideHotKeyTogglesTheOverlayAndSavesTheChoice) {
+    make();
+    wiring->start();
+    ASSERT_TRUE(board->shown);
+    ASSERT_TRUE(hotKeys->deliver(HotKeyCombo::showHide, {}));
+    EXPECT_FALSE(board->shown);
+    EXPECT_FALSE(store->value().visible);
+    // A new store on the same domain reads what was saved.
+    EXPECT_FALSE(SettingsStore(defaults).value().visible);
+
+    ASSERT_TRUE(hotKeys->deliver(HotKeyCombo::showHide, {}));
+    EXPECT_TRUE(board->shown);
+    EXPECT_TRUE(SettingsStore(defaults).value().visible);
+}
+
+TEST_F(WiringTest, ARefusedHotKeyIsLoggedAndTheOtherStillWorks) {
+    ScopedRecordingLog log;
+    hotKeys->refused.insert({HotKeyCombo::showHide.keyCode, HotKeyCombo::showHide.modifiers});
+    make();
+    wiring->start();
+    EXPECT_EQ(wiring->registeredOwnHotKeys(), std::vector<HotKeyCombo>{HotKeyCombo::clickToType});
+    EXPECT_TRUE(log.sink().logged("could not register Control Alt Super K"));
+    EXPECT_TRUE(hotKeys->deliver(HotKeyCombo::clickToType, {}));
+    EXPECT_TRUE(clickToTypeOn);
+}
+
+TEST_F(WiringTest, ClickToTypeIsRefusedWithoutTrustAndExplainedOnce) {
+    trusted = false;
+    make();
+    wiring->start();
+    ASSERT_TRUE(hotKeys->deliver(HotKeyCombo::clickToType, {}));
+    EXPECT_FALSE(clickToTypeOn);
+    EXPECT_TRUE(notices.empty());
+
+    trusted = tap->trusted = true;
+    permissionScheduler.fire();
+    for (int press = 0; press < 4; ++press)
+        ASSERT_TRUE(hotKeys->deliver(HotKeyCombo::clickToType, {}));
+    EXPECT_FALSE(clickToTypeOn);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].first,
+              "Click a key to type it in the app in front. Click the button again to stop.");
+    EXPECT_EQ(notices[0].second, 5.0);
+    EXPECT_TRUE(wiring->hasExplainedClickToType());
+    EXPECT_EQ(AppWiring::clickToTypeNotice("Text Editor"),
+              "Click a key to type it in Text Editor. Click the button again to stop.");
+}
+
+TEST_F(WiringTest, KeysFromTheTapReachBoardPillAndSounds) {
+    auto sounds = std::make_shared<RecordingKeySoundSink>();
+    auto withSounds = parts();
+    withSounds.sounds = sounds;
+    wiring = std::make_unique<AppWiring>(std::move(withSounds));
+    wiring->start();
+    const int rendersBefore = board->renderCount;
+    type(KeyID::keyA);
+    EXPECT_GT(board->renderCount, rendersBefore);
+    EXPECT_EQ(sounds->count, 2);
+    EXPECT_TRUE(pill->shown);
+    EXPECT_FALSE(pill->last.empty());
+
+    // A tap enabled again after missing events forgets the keys it held.
+    const auto stamp = static_cast<uint64_t>(now * 1e9);
+    tap->onEvent(KeyDown{KeyID::keyB, false, 0, stamp});
+    ASSERT_TRUE(wiring->coordinator().pressedKeys().contains(KeyID::keyB));
+    tap->onReenabled();
+    EXPECT_FALSE(wiring->coordinator().pressedKeys().contains(KeyID::keyB));
+}
+
+TEST_F(WiringTest, QuittingRunsTheStopWorkOnceInOrder) {
+    make();
+    wiring->start();
+    ASSERT_TRUE(willTerminate);
+    willTerminate();
+    willTerminate();
+    EXPECT_EQ(journal, (std::vector<std::string>{"release held keys", "stop last"}));
+    EXPECT_FALSE(hotKeys->isRegistered(HotKeyCombo::showHide));
+    EXPECT_FALSE(hotKeys->isRegistered(HotKeyCombo::clickToType));
+    EXPECT_FALSE(tap->running);
+    EXPECT_FALSE(permissionScheduler.isArmed());
+}
+
+TEST_F(WiringTest, SleepAndWakeReleaseHeldKeys) {
+    make();
+    wiring->start();
+    tap->onEvent(KeyDown{KeyID::keyC, false, 0, 1});
+    ASSERT_TRUE(sleepOrWake);
+    sleepOrWake();
+    EXPECT_EQ(journal, std::vector<std::string>{"release held keys"});
+    EXPECT_TRUE(wiring->coordinator().pressedKeys().empty());
+}
+
+TEST_F(WiringTest, ReopenShowsAHiddenOverlayAndLeavesAShownOne) {
+    make();
+    wiring->start();
+    wiring->toggleOverlay();
+    ASSERT_FALSE(board->shown);
+    wiring->reopen();
+    EXPECT_TRUE(board->shown);
+    const int shows = board->shows;
+    wiring->reopen();
+    EXPECT_TRUE(board->shown);
+    EXPECT_TRUE(store->value().visible);
+    EXPECT_EQ(board->shows, shows);
+}
+
+TEST_F(WiringTest, ClosuresHandedOutDoNothingOnceTheWiringIsGone) {
+    make();
+    wiring->start();
+    auto keep = willTerminate;
+    auto onEvent = tap->onEvent;
+    wiring.reset();
+    keep();
+    onEvent(KeyDown{KeyID::keyA, false, 0, 1});
+    EXPECT_TRUE(journal.empty());
+    EXPECT_FALSE(hotKeys->deliver(HotKeyCombo::showHide, {}));
+}
+
+}  // namespace
+}  // namespace orvanta::testing

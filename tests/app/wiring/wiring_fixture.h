@@ -1,0 +1,117 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shell/app_wiring.h"
+#include "support/fake_hot_key_platform.h"
+#include "support/manual_scheduler.h"
+#include "support/memory_user_defaults.h"
+#include "support/recording_overlay_surfaces.h"
+
+namespace orvanta::testing {
+
+// A key tap whose trust and creation the test decides; it keeps the handlers the wiring gave it.
+class FakeKeyTap final : public KeyTap {
+public:
+    TapStatus start() override {
+        ++starts;
+        if (!trusted)
+            return TapStatus::notTrusted;
+        if (refuse)
+            return TapStatus::failedToCreate;
+        running = true;
+        return TapStatus::running;
+    }
+    void stop() override {
+        ++stops;
+        running = false;
+    }
+    bool isRunning() const override { return running; }
+
+    bool trusted = true;
+    bool refuse = false;
+    bool running = false;
+    int starts = 0;
+    int stops = 0;
+    KeyHandler onEvent;
+    ReenableHandler onReenabled;
+};
+
+class WiringTest : public ::testing::Test {
+protected:
+    AppWiring::Parts parts() {
+        AppWiring::Parts parts;
+        parts.overlay = board;
+        parts.settings = store.get();
+        parts.legends = [] { return LegendSet{}; };
+        parts.standard = [] { return PhysicalStandard::ansi; };
+        parts.clock = [this] { return now; };
+        parts.uptimeNs = [this] { return static_cast<uint64_t>(now * 1e9); };
+        parts.isKeyDown = [](KeyID) { return false; };
+        parts.capsLockOn = [] { return false; };
+        parts.secureInputOn = [] { return false; };
+        parts.makeTap = [this](KeyHandler onEvent, ReenableHandler onReenabled) {
+            auto made = std::make_unique<FakeKeyTap>();
+            made->onEvent = std::move(onEvent);
+            made->onReenabled = std::move(onReenabled);
+            made->trusted = trusted;
+            tap = made.get();
+            return made;
+        };
+        parts.isTrusted = [this] { return trusted; };
+        parts.observeWillTerminate = [this](std::function<void()> block) {
+            willTerminate = std::move(block);
+        };
+        parts.observeSleepAndWake = [this](std::function<void()> block) { sleepOrWake = std::move(block); };
+        parts.registerHotKey = registerHotKeyWith(hotKeys);
+        parts.keyScheduler = &keyScheduler;
+        parts.permissionScheduler = &permissionScheduler;
+        parts.transactions = &transactions;
+        parts.pill = pill;
+        parts.stopLast = [this] { journal.push_back("stop last"); };
+        parts.clickToType.setAvailable = [this](bool available) { clickToTypeAvailable = available; };
+        parts.clickToType.isOn = [this] { return clickToTypeOn; };
+        parts.clickToType.toggle = [this] {
+            clickToTypeOn = !clickToTypeOn;
+            journal.push_back(clickToTypeOn ? "click to type on" : "click to type off");
+        };
+        parts.clickToType.showNotice = [this](const std::string& text, double seconds) {
+            notices.emplace_back(text, seconds);
+        };
+        parts.clickToType.releaseHeldKeys = [this] { journal.push_back("release held keys"); };
+        return parts;
+    }
+
+    void make() { wiring = std::make_unique<AppWiring>(parts()); }
+
+    // The key road's first cut: a key down and up, stamped now.
+    void type(KeyID key) {
+        const auto stamp = static_cast<uint64_t>(now * 1e9);
+        tap->onEvent(KeyDown{key, false, 0, stamp});
+        tap->onEvent(KeyUp{key, 0, stamp});
+    }
+
+    double now = 100;
+    bool trusted = true;
+    MemoryUserDefaults defaults;
+    std::unique_ptr<SettingsStore> store = std::make_unique<SettingsStore>(defaults);
+    std::shared_ptr<RecordingBoardSurface> board = std::make_shared<RecordingBoardSurface>();
+    std::shared_ptr<RecordingPillSurface> pill = std::make_shared<RecordingPillSurface>();
+    std::shared_ptr<FakeHotKeyPlatform> hotKeys = std::make_shared<FakeHotKeyPlatform>();
+    ManualScheduler keyScheduler;
+    ManualScheduler permissionScheduler;
+    RecordingTransactions transactions;
+    FakeKeyTap* tap = nullptr;
+    std::function<void()> willTerminate;
+    std::function<void()> sleepOrWake;
+    bool clickToTypeAvailable = false;
+    bool clickToTypeOn = false;
+    std::vector<std::string> journal;
+    std::vector<std::pair<std::string, double>> notices;
+    std::unique_ptr<AppWiring> wiring;
+};
+
+}  // namespace orvanta::testing

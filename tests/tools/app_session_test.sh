@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The program as a person runs it, on the X display of the test run with a session bus of its own and a
+# fresh home: the move from the former name, start, a second start handing over, the show-or-hide hot key
+# with the choice saved, and SIGTERM ending it cleanly within three seconds.
+set -u
+app=$1
+fail=0
+say() { echo "$*"; }
+failed() { say "FAIL $*"; fail=1; }
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
+export XDG_RUNTIME_DIR=$home/runtime
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+# The former product's settings and support folder, as a person upgrading has them.
+mkdir -p "$XDG_CONFIG_HOME/fennick" "$XDG_DATA_HOME/Fennick/Themes"
+printf '{"pill.lastDisplay":{"text":"DP-1"}}' > "$XDG_CONFIG_HOME/fennick/com.brindlewick.fennick.json"
+echo '{}' > "$XDG_DATA_HOME/Fennick/Themes/mine.fennicktheme"
+
+settings=$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json
+# visible: the overlay.v1 value's "visible", or "none" before anything was saved.
+visible() {
+    python3 - "$settings" <<'PY'
+import base64, json, sys
+try:
+    values = json.load(open(sys.argv[1]))
+    overlay = json.loads(base64.b64decode(values["overlay.v1"]["data"]))
+    print("true" if overlay.get("visible", True) else "false")
+except (OSError, KeyError, ValueError):
+    print("none")
+PY
+}
+owned() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:com.brindlewick.orvanta 2>/dev/null | grep -q 'boolean true'
+}
+waitFor() {  # waitFor SECONDS command...: polls every 0.1 s
+    local tries=$(($1 * 10))
+    shift
+    while [ $tries -gt 0 ]; do
+        "$@" && return 0
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+session() {
+    "$app" >"$home/first.log" 2>&1 &
+    local pid=$!
+    waitFor 20 owned || { failed "the first start never took the session name"; cat "$home/first.log"; kill -9 $pid; return; }
+
+    [ -f "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" ] || failed "former settings not brought over"
+    grep -q 'DP-1' "$settings" 2>/dev/null || failed "former value missing from the current settings"
+    [ -f "$XDG_DATA_HOME/Orvanta/Themes/mine.fennicktheme" ] || failed "former support folder not copied"
+
+    # A second start hands its link over and leaves at once, with success.
+    local start=$SECONDS
+    timeout 10 "$app" orvanta://show >"$home/second.log" 2>&1
+    local second=$?
+    [ $second = 0 ] || { failed "second start exited $second"; cat "$home/second.log"; }
+    [ $((SECONDS - start)) -le 5 ] || failed "second start took $((SECONDS - start)) s"
+    kill -0 $pid 2>/dev/null || failed "the first instance went away after the hand-over"
+
+    # The show-or-hide hot key flips the person's choice, and the choice is saved.
+    xdotool key --clearmodifiers ctrl+alt+super+k
+    waitFor 5 test "$(visible)" = false || failed "hot key did not hide the overlay (visible: $(visible))"
+    xdotool key --clearmodifiers ctrl+alt+super+k
+    waitFor 5 test "$(visible)" = true || failed "hot key did not show the overlay again (visible: $(visible))"
+    xdotool key --clearmodifiers ctrl+alt+super+k
+    waitFor 5 test "$(visible)" = false || failed "third press did not hide it"
+
+    # SIGTERM: the ordinary quit, done within three seconds with status 0 and the settings kept.
+    start=$(date +%s%N)
+    kill -TERM $pid
+    local waited=0
+    while kill -0 $pid 2>/dev/null && [ $waited -lt 50 ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    if kill -0 $pid 2>/dev/null; then
+        failed "still running 5 s after SIGTERM"
+        kill -9 $pid
+    fi
+    wait $pid
+    local status=$?
+    local ms=$((($(date +%s%N) - start) / 1000000))
+    [ $status = 0 ] || { failed "exit status after SIGTERM: $status"; cat "$home/first.log"; }
+    [ $ms -le 3000 ] || failed "stopping took $ms ms"
+    [ "$(visible)" = false ] || failed "settings after the stop: visible $(visible)"
+    owned && failed "the session name outlived the program"
+    say "stopped in $ms ms"
+}
+
+export -f session visible owned waitFor say failed
+export app home settings fail
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no X display"
+    exit 1
+fi
+dbus-run-session -- bash -c 'session; exit $fail'
+exit $?
