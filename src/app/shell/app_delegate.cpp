@@ -1,21 +1,32 @@
 #include "app/shell/app_delegate.h"
 
 #include <time.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
+#include "app/shell/application_lookup.h"
 #include "app/shell/codename_mover.h"
+#include "app/shell/login_item.h"
+#include "app/shell/performance_report.h"
+#include "app/shell/sleep_watcher.h"
 #include "app/shell/system_info.h"
+#include "app/shell/x11_active_window.h"
 #include "app/shell/x11_caps_lock.h"
+#include "app/shell/x11_errors.h"
+#include "audio/player/serial_queue.h"
 #include "core/brand.h"
 #include "core/legends/legend_provider.h"
 #include "core/log/log.h"
 #include "input/posting/synthetic_ledger.h"
+#include "input/secure/atspi_secure_input.h"
 #include "input/x11/x11_tap_system.h"
 #include "system/defaults/file_user_defaults.h"
+#include "system/desktop/desktop_entries.h"
 #include "system/loop/qt_main_loop.h"
+#include "system/loop/qt_main_thread_queue.h"
 #include "system/scheduling/run_loop_one_shot.h"
 
 namespace orvanta {
@@ -70,13 +81,23 @@ public:
 // connection.
 struct LiveServices {
     QtMainLoop loop;
+    QtMainThreadQueue mainQueue;
+    // Desktop entries and /proc are read here, off the main thread.
+    SerialQueue appQueue{std::string(Brand::bundleIdentifier) + ".apps"};
     std::unique_ptr<FileUserDefaults> defaults;
     std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<AppPreferencesStore> preferences;
+    std::unique_ptr<MainAppLoginItem> loginItem;
     std::shared_ptr<X11Connection> connection;
     std::unique_ptr<InputSource> inputSource;
     SyntheticLedger ledger;
     std::unique_ptr<X11LiveKeyState> keyState;
     std::shared_ptr<HotKeyPlatform> hotKeys;
+    std::unique_ptr<X11ActiveWindowSource> activeWindow;
+    std::shared_ptr<FrontAppTracker> frontApps;
+    std::unique_ptr<SleepWatcher> sleep;
+    // Password fields, through the accessibility bus: one per process.
+    AtspiSecureInput secureInput;
     RunLoopOneShot keyScheduler{0.01};
     RunLoopOneShot permissionScheduler{0.5};
     NoFrames transactions;
@@ -103,13 +124,31 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
                 log().error("moving the former settings: {}", *outcome->problem);
         }
         services->settings = std::make_unique<SettingsStore>(*services->defaults);
+        services->preferences = std::make_unique<AppPreferencesStore>(*services->defaults);
+        services->loginItem = std::make_unique<MainAppLoginItem>(MainAppLoginItem::live());
 
+        installX11ErrorLogging();
         auto connection = X11Connection::open(&services->loop);
         if (connection) {
             services->connection = *connection;
             if (auto source = InputSource::open(services->loop, services->connection))
                 services->inputSource = std::move(*source);
             services->hotKeys = std::make_shared<X11HotKeyPlatform>(services->connection);
+            services->activeWindow = std::make_unique<X11ActiveWindowSource>(services->connection);
+            LiveServices* live = services.get();
+            FrontAppReading reading{
+                [live](std::function<void()> work) { live->appQueue.async(std::move(work)); },
+                [live](std::function<void()> work) { live->mainQueue.post(std::move(work)); }};
+            // Read on the worker only, the first time an application is looked up.
+            auto entries = std::make_shared<std::optional<DesktopEntries>>();
+            services->frontApps = FrontAppTracker::make(
+                *services->activeWindow, static_cast<int32_t>(::getpid()),
+                [entries](const ActiveWindow& window) {
+                    if (!*entries)
+                        *entries = DesktopEntries::load(applicationFolders());
+                    return lookUpApplication(**entries, window);
+                },
+                std::move(reading));
         } else {
             log().error("keys cannot be seen: {}", message(connection.error()));
         }
@@ -136,8 +175,8 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         parts.isKeyDown = [keyState](KeyID key) { return keyState && keyState->isDown(key); };
         std::weak_ptr<X11Connection> weakConnection = services->connection;
         parts.capsLockOn = [weakConnection] { return x11CapsLockOn(weakConnection.lock()); };
-        parts.secureInputOn = [] { return false; };
         LiveServices* live = services.get();
+        parts.secureInputOn = [live] { return live->secureInput.isOn(); };
         parts.makeTap = [live](KeyHandler onEvent, ReenableHandler onReenabled) -> std::unique_ptr<KeyTap> {
             if (!live->connection)
                 return std::make_unique<UnavailableKeyTap>();
@@ -150,15 +189,32 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         parts.observeWillTerminate = [](std::function<void()> block) {
             QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, std::move(block));
         };
+        parts.observeSleepAndWake = [live](std::function<void()> block) {
+            live->sleep = std::make_unique<SleepWatcher>(QDBusConnection::systemBus(),
+                                                         [block = std::move(block)](bool) { block(); });
+        };
         if (services->hotKeys)
             parts.registerHotKey = registerHotKeyWith(services->hotKeys);
         parts.keyScheduler = &services->keyScheduler;
         parts.permissionScheduler = &services->permissionScheduler;
         parts.transactions = &services->transactions;
+        parts.frontApps = services->frontApps;
+        parts.showPerformanceReport = [](Coordinator& coordinator) {
+            PerformanceReport::show(coordinator, {});
+        };
+
+        ProductParts product;
+        product.preferences = services->preferences.get();
+        product.loginItem = services->loginItem.get();
+        product.launchReason = reason;
+        product.clock = parts.clock;
+        parts.product = std::move(product);
 
         Launched launched;
         launched.keepAlive = services;
         launched.wiring = std::make_unique<AppWiring>(std::move(parts));
+        ProductWiring* productWiring = launched.wiring->product();
+        launched.openLinks = [productWiring](const std::vector<QUrl>& urls) { productWiring->open(urls); };
         return launched;
     };
 }

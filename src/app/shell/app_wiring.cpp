@@ -75,6 +75,16 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     }
     if (parts_.sounds)
         coordinator_->attach(parts_.sounds);
+
+    if (parts_.product) {
+        // The commands the program can perform so far; the others get their hot keys once they exist.
+        std::map<AppCommand, std::function<void()>> actions{
+            {AppCommand::showHide, weakly([](AppWiring& self) { self.toggleOverlay(); })},
+            {AppCommand::clickToType, weakly([](AppWiring& self) { self.clickToTypeRequested(); })},
+        };
+        product_ = std::make_unique<ProductWiring>(*parts_.product, coordinator_, parts_.registerHotKey,
+                                                   std::move(actions));
+    }
 }
 
 AppWiring::~AppWiring() {
@@ -110,7 +120,10 @@ void AppWiring::start() {
     if (permission_->isTrusted() != shownTrust)
         trustChanged(permission_->isTrusted());
 
-    registerOwnHotKeys();
+    if (product_)
+        product_->start();
+    else
+        registerOwnHotKeys();
 
     if (parts_.frontApps) {
         parts_.frontApps->onChange =
@@ -121,6 +134,11 @@ void AppWiring::start() {
         parts_.observeSleepAndWake(weakly([](AppWiring& self) { self.sleepOrWake(); }));
     if (parts_.observeWillTerminate)
         parts_.observeWillTerminate(weakly([](AppWiring& self) { self.stop(); }));
+
+    if (product_) {
+        product_->launchFinished();
+        product_->showWelcomeAtLaunch();
+    }
 }
 
 void AppWiring::stop() {
@@ -137,6 +155,8 @@ void AppWiring::stop() {
     tap_->stop();
     if (parts_.stopLast)
         parts_.stopLast();
+    if (product_)
+        product_->stop();
 }
 
 void AppWiring::reopen() {
@@ -168,6 +188,8 @@ void AppWiring::trustChanged(bool trusted) {
             parts_.clickToType.toggle();
     }
     showState(trusted);
+    if (product_)
+        product_->trustChanged(trusted);
 }
 
 void AppWiring::retryMissingTap() {

@@ -12,6 +12,7 @@
 #include "app/shell/front_app_tracker.h"
 #include "app/shell/hot_keys.h"
 #include "app/shell/permission_monitor.h"
+#include "app/shell/product_wiring.h"
 #include "app/shell/settings_store.h"
 #include "core/keys/key_tap.h"
 #include "core/legends/legend_set.h"
@@ -49,7 +50,7 @@ public:
         // Runs the block before the system sleeps and after it wakes.
         std::function<void(std::function<void()>)> observeSleepAndWake;
         RegisterHotKey registerHotKey;
-        std::function<void(const Coordinator&)> showPerformanceReport;
+        std::function<void(Coordinator&)> showPerformanceReport;
         OneShotScheduler* keyScheduler = nullptr;
         OneShotScheduler* permissionScheduler = nullptr;
         DrawingTransactions* transactions = nullptr;
@@ -69,6 +70,8 @@ public:
             std::function<void(const std::string&, double)> showNotice;
             std::function<void()> releaseHeldKeys;
         } clickToType;
+        // None: no product level; the wiring's own two hot keys stand in for the command hot keys.
+        std::optional<ProductParts> product;
     };
 
     static constexpr double clickToTypeNoticeSeconds = 5.0;
@@ -99,6 +102,7 @@ public:
     const Coordinator& coordinator() const { return *coordinator_; }
     const std::shared_ptr<ShortcutBook>& book() const { return book_; }
     KeyTap& tap() { return *tap_; }
+    ProductWiring* product() const { return product_.get(); }
     const PermissionMonitor* permission() const { return permission_.get(); }
     bool isAccessibilityOn() const { return isAccessibilityOn_; }
     bool hasExplainedClickToType() const { return hasExplainedClickToType_; }
@@ -110,6 +114,7 @@ public:
     // The show-or-hide command and the Click to Type request, as the hot keys and menus run them.
     void toggleOverlay();
     void clickToTypeRequested();
+    void showPerformanceReport();
 
 private:
     void keyEvent(const KeyEvent& event);
@@ -136,6 +141,7 @@ private:
     std::shared_ptr<ShortcutBook> book_;
     std::unique_ptr<KeyTap> tap_;
     std::unique_ptr<PermissionMonitor> permission_;
+    std::unique_ptr<ProductWiring> product_;
     std::vector<std::pair<HotKeyCombo, std::unique_ptr<HotKey>>> ownHotKeys_;
     bool isAccessibilityOn_ = false;
     bool hasExplainedClickToType_ = false;

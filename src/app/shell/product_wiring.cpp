@@ -1,0 +1,129 @@
+#include "app/shell/product_wiring.h"
+
+#include <QFileInfo>
+
+#include "core/brand.h"
+#include "core/log/log.h"
+
+namespace orvanta {
+
+ProductWiring::ProductWiring(ProductParts parts, std::weak_ptr<Coordinator> coordinator,
+                             RegisterHotKey registerHotKey,
+                             std::map<AppCommand, std::function<void()>> commandActions)
+    : parts_(std::move(parts)),
+      coordinator_(std::move(coordinator)),
+      commandHotKeys_(*parts_.preferences, std::move(registerHotKey), std::move(commandActions), nullptr) {
+    // The fn triple tap follows the preference, now and after every change; an earlier handler keeps
+    // running first.
+    if (auto held = coordinator_.lock())
+        held->fnTripleTapEnabled = parts_.preferences->value().fnTripleTapToggles;
+    previousPreferencesChange_ = parts_.preferences->onChange;
+    std::weak_ptr<ProductWiring*> weak = self_;
+    parts_.preferences->onChange = [weak, previous = previousPreferencesChange_] {
+        if (previous)
+            previous();
+        auto self = weak.lock();
+        if (!self || !*self)
+            return;
+        if (auto held = (*self)->coordinator_.lock())
+            held->fnTripleTapEnabled = (*self)->parts_.preferences->value().fnTripleTapToggles;
+    };
+}
+
+ProductWiring::~ProductWiring() {
+    *self_ = nullptr;
+    parts_.preferences->onChange = previousPreferencesChange_;
+}
+
+void ProductWiring::start() {
+    commandHotKeys_.registerAll();
+}
+
+void ProductWiring::stop() {
+    commandHotKeys_.unregisterAll();
+}
+
+std::string ProductWiring::title(AppCommand command) {
+    switch (command) {
+        case AppCommand::showHide:
+            return "Show or Hide Overlay";
+        case AppCommand::clickToType:
+            return "Click to Type";
+        case AppCommand::cheatsheetList:
+            return "Cheatsheet List";
+        case AppCommand::editCheatsheet:
+            return "Edit Cheatsheet for the App in Front";
+        case AppCommand::themeStudio:
+            return "Theme Studio";
+        case AppCommand::settings:
+            return std::string(Brand::name) + " Settings";
+    }
+    return {};
+}
+
+std::vector<std::pair<Combo, std::string>> ProductWiring::commandShortcuts(
+    const AppPreferences& preferences) {
+    std::vector<std::pair<Combo, std::string>> shortcuts;
+    for (AppCommand command : allAppCommands())
+        if (auto combo = preferences.shortcuts.combo(command))
+            shortcuts.emplace_back(*combo, title(command));
+    return shortcuts;
+}
+
+void ProductWiring::logLine(const std::string& line) const {
+    if (parts_.automationLog) {
+        parts_.automationLog(line);
+        return;
+    }
+    static const Logger log(LogCategory::automation);
+    log.notice("{}", line);
+}
+
+void ProductWiring::open(const std::vector<QUrl>& urls) {
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile())
+            openFile(url);
+        else
+            open(url);
+    }
+}
+
+bool ProductWiring::open(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    if (scheme.isEmpty() ||
+        scheme != QLatin1String(Brand::urlScheme.data(), static_cast<qsizetype>(Brand::urlScheme.size())))
+        return false;
+    const auto admission = linkRate_.admit(parts_.clock ? parts_.clock() : 0);
+    if (admission.floodStart)
+        logLine("More than 20 links a second came. The rest are dropped until they slow down.");
+    // Nothing in the program performs a link's command yet.
+    return false;
+}
+
+std::optional<ProductWiring::DocumentKind> ProductWiring::documentKind(const QUrl& url) {
+    if (!url.isLocalFile())
+        return std::nullopt;
+    const std::string extension = QFileInfo(url.toLocalFile()).suffix().toStdString();
+    const auto is = [&](const BrandFileType& current, const BrandFileType& former) {
+        return extension == current.fileExtension || extension == former.fileExtension;
+    };
+    if (is(Brand::layer, LegacyNames::layer))
+        return DocumentKind::layers;
+    if (is(Brand::theme, LegacyNames::theme))
+        return DocumentKind::theme;
+    if (is(Brand::sheet, LegacyNames::sheet))
+        return DocumentKind::sheet;
+    return std::nullopt;
+}
+
+bool ProductWiring::openFile(const QUrl& url) {
+    if (!documentKind(url))
+        return false;
+    const auto admission = linkRate_.admit(parts_.clock ? parts_.clock() : 0);
+    if (admission.floodStart)
+        logLine("More than 20 files and links a second came. The rest are dropped until they slow down.");
+    // Nothing in the program opens documents yet.
+    return false;
+}
+
+}  // namespace orvanta

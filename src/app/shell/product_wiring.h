@@ -1,0 +1,82 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QUrl>
+
+#include "app/overlay/coordinator.h"
+#include "app/shell/app_preferences_store.h"
+#include "app/shell/command_hot_keys.h"
+#include "app/shell/launch_reason.h"
+#include "app/shell/login_item.h"
+
+namespace orvanta {
+
+// What the launch hands the product level.
+struct ProductParts {
+    AppPreferencesStore* preferences = nullptr;
+    LoginItem* loginItem = nullptr;
+    LaunchReason launchReason = LaunchReason::opened;
+    // Writes one line to the automation log.
+    std::function<void(const std::string&)> automationLog;
+    // Seconds, the clock links and documents are counted against.
+    std::function<double()> clock;
+};
+
+// The product level of the composition root: the global hot keys of the application commands, and the
+// road of links and documents handed to the program. Made once by the composition root when the launch
+// gives product parts; main thread only.
+class ProductWiring final {
+public:
+    static constexpr int linksPerSecond = 20;
+    enum class DocumentKind { layers, theme, sheet };
+
+    ProductWiring(ProductParts parts, std::weak_ptr<Coordinator> coordinator, RegisterHotKey registerHotKey,
+                  std::map<AppCommand, std::function<void()>> commandActions);
+    ~ProductWiring();
+    ProductWiring(const ProductWiring&) = delete;
+    ProductWiring& operator=(const ProductWiring&) = delete;
+
+    void start();
+    void stop();
+    void launchFinished() {}
+    // The first-run window is not part of the program yet: it never takes over the launch.
+    bool showWelcomeAtLaunch() { return false; }
+    void layoutChanged() { commandHotKeys_.layoutChanged(); }
+    void trustChanged(bool) {}
+
+    bool showsMenuBarIcon() const { return parts_.preferences->value().showsMenuBarIcon; }
+    LaunchReason launchReason() const { return parts_.launchReason; }
+    CommandHotKeys& commandHotKeys() { return commandHotKeys_; }
+    const CommandHotKeys& commandHotKeys() const { return commandHotKeys_; }
+
+    // Each link or document in order; the answers are dropped.
+    void open(const std::vector<QUrl>& urls);
+    // True only when the link was admitted and performed.
+    bool open(const QUrl& url);
+    // True only when the document was taken.
+    bool openFile(const QUrl& url);
+
+    // The assigned command hot keys with their titles, in command order.
+    static std::vector<std::pair<Combo, std::string>> commandShortcuts(const AppPreferences& preferences);
+    static std::string title(AppCommand command);
+    // A layers, theme or sheet document by its extension, under the current or the former name.
+    static std::optional<DocumentKind> documentKind(const QUrl& url);
+
+private:
+    void logLine(const std::string& line) const;
+
+    ProductParts parts_;
+    std::weak_ptr<Coordinator> coordinator_;
+    CommandHotKeys commandHotKeys_;
+    CommandRate linkRate_{linksPerSecond};
+    std::function<void()> previousPreferencesChange_;
+    std::shared_ptr<ProductWiring*> self_ = std::make_shared<ProductWiring*>(this);
+};
+
+}  // namespace orvanta

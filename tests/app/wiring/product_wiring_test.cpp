@@ -1,0 +1,192 @@
+#include "app/shell/product_wiring.h"
+
+#include <gtest/gtest.h>
+
+#include "support/recording_log_sink.h"
+#include "wiring_fixture.h"
+
+namespace orvanta::testing {
+namespace {
+
+class ProductTest : public WiringTest {
+protected:
+    // The wiring holds the preferences below; it goes first.
+    void TearDown() override { wiring.reset(); }
+    void makeWithProduct() {
+        auto withProduct = parts();
+        ProductParts product;
+        product.preferences = &preferences;
+        product.launchReason = LaunchReason::opened;
+        product.clock = [this] { return now; };
+        product.automationLog = [this](const std::string& line) { automationLines.push_back(line); };
+        withProduct.product = product;
+        wiring = std::make_unique<AppWiring>(std::move(withProduct));
+    }
+    void assign(AppCommand command, std::optional<Combo> combo) {
+        AppPreferences value = preferences.value();
+        value.shortcuts.set(combo, command);
+        ASSERT_TRUE(preferences.setValue(value));
+    }
+
+    AppPreferencesStore preferences{defaults};
+    std::vector<std::string> automationLines;
+};
+
+const KeyModifiers controlOptionCommand =
+    KeyModifiers::control | KeyModifiers::option | KeyModifiers::command;
+
+TEST_F(ProductTest, TheCommandHotKeysComeFromThePreferencesInsteadOfTheOwnOnes) {
+    assign(AppCommand::showHide, Combo(KeyModifiers::control | KeyModifiers::shift, KeyID::keyJ));
+    makeWithProduct();
+    wiring->start();
+    const HotKeyCombo chosen =
+        *CommandHotKeys::hotKeyCombo(Combo(KeyModifiers::control | KeyModifiers::shift, KeyID::keyJ));
+    EXPECT_EQ(chosen, (HotKeyCombo{38, HotKeyModifiers::control | HotKeyModifiers::shift}));
+    EXPECT_TRUE(hotKeys->isRegistered(chosen));
+    EXPECT_FALSE(hotKeys->isRegistered(HotKeyCombo::showHide));
+    EXPECT_TRUE(hotKeys->isRegistered(HotKeyCombo::clickToType));
+    EXPECT_TRUE(wiring->registeredOwnHotKeys().empty());
+
+    ASSERT_TRUE(hotKeys->deliver(chosen, {}));
+    EXPECT_FALSE(board->shown);
+
+    // The stop drops them.
+    willTerminate();
+    EXPECT_FALSE(hotKeys->isRegistered(chosen));
+    EXPECT_FALSE(hotKeys->isRegistered(HotKeyCombo::clickToType));
+}
+
+TEST_F(ProductTest, CombinationsThatCannotBeGlobalHotKeysAreRefused) {
+    const struct {
+        const char* name;
+        Combo combo;
+        bool taken;
+        HotKeyResult::Kind kind;
+    } cases[] = {
+        {"shift only", Combo(KeyModifiers::shift, KeyID::keyK), false, HotKeyResult::Kind::needsModifier},
+        {"no modifier", Combo(KeyModifiers{}, KeyID::f5), false, HotKeyResult::Kind::needsModifier},
+        {"with fn", Combo(KeyModifiers::function | KeyModifiers::control, KeyID::keyK), false,
+         HotKeyResult::Kind::fnNotAllowed},
+        {"held elsewhere", Combo(controlOptionCommand, KeyID::keyK), true,
+         HotKeyResult::Kind::takenByAnotherApp},
+        {"fine", Combo(KeyModifiers::option, KeyID::keyK), false, HotKeyResult::Kind::ok},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hotKeys = std::make_shared<FakeHotKeyPlatform>();
+        if (c.taken)
+            hotKeys->refused.insert({HotKeyCombo::showHide.keyCode, HotKeyCombo::showHide.modifiers});
+        assign(AppCommand::showHide, c.combo);
+        makeWithProduct();
+        wiring->start();
+        auto& commands = wiring->product()->commandHotKeys();
+        if (c.kind == HotKeyResult::Kind::ok) {
+            EXPECT_TRUE(commands.refusals().empty());
+            EXPECT_EQ(commands.active().at(AppCommand::showHide), c.combo);
+        } else {
+            ASSERT_TRUE(commands.refusals().contains(AppCommand::showHide));
+            EXPECT_EQ(commands.refusals().at(AppCommand::showHide).kind, c.kind);
+            EXPECT_FALSE(commands.active().contains(AppCommand::showHide));
+        }
+        EXPECT_TRUE(commands.active().contains(AppCommand::clickToType));
+        wiring.reset();
+    }
+}
+
+TEST_F(ProductTest, RecordingSetsTheHotKeysAsideAndBringsThemBack) {
+    ScopedRecordingLog log;
+    makeWithProduct();
+    wiring->start();
+    auto& commands = wiring->product()->commandHotKeys();
+    commands.suspend(true);
+    EXPECT_FALSE(hotKeys->isRegistered(HotKeyCombo::showHide));
+    EXPECT_TRUE(commands.active().empty());
+    commands.layoutChanged();  // stays aside while recording
+    EXPECT_FALSE(hotKeys->isRegistered(HotKeyCombo::showHide));
+
+    hotKeys->refused.insert({HotKeyCombo::clickToType.keyCode, HotKeyCombo::clickToType.modifiers});
+    commands.suspend(false);
+    EXPECT_TRUE(hotKeys->isRegistered(HotKeyCombo::showHide));
+    EXPECT_TRUE(log.sink().logged("could not register the clickToType shortcut again after recording"));
+}
+
+TEST_F(ProductTest, LinksAndDocumentsShareOneBudgetOfTwentyASecond) {
+    makeWithProduct();
+    wiring->start();
+    ProductWiring& product = *wiring->product();
+    // Strangers cost nothing.
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_FALSE(product.open(QUrl("https://example.com/")));
+        EXPECT_FALSE(product.openFile(QUrl::fromLocalFile("/tmp/notes.txt")));
+    }
+    EXPECT_TRUE(automationLines.empty());
+
+    for (int i = 0; i < 10; ++i)
+        product.open(QUrl("ORVANTA://show"));
+    for (int i = 0; i < 10; ++i)
+        product.openFile(QUrl::fromLocalFile("/tmp/mine.fennicktheme"));
+    EXPECT_TRUE(automationLines.empty());
+
+    now += 0.5;
+    product.open(QUrl("orvanta://hide"));  // the 21st within the second
+    product.open(QUrl("orvanta://hide"));
+    product.openFile(QUrl::fromLocalFile("/tmp/layers.orvantalayer"));
+    EXPECT_EQ(automationLines,
+              std::vector<std::string>{
+                  "More than 20 links a second came. The rest are dropped until they slow down."});
+
+    now += 1.0;  // a second after the last drop: room again, and the next flood is told anew
+    for (int i = 0; i < 21; ++i)
+        product.openFile(QUrl::fromLocalFile("/tmp/x.orvantasheet"));
+    ASSERT_EQ(automationLines.size(), 2u);
+    EXPECT_EQ(automationLines[1],
+              "More than 20 files and links a second came. The rest are dropped until they slow down.");
+}
+
+TEST_F(ProductTest, DocumentKindsByExtensionUnderBothNames) {
+    const struct {
+        const char* path;
+        std::optional<ProductWiring::DocumentKind> kind;
+    } cases[] = {
+        {"/a/b.orvantatheme", ProductWiring::DocumentKind::theme},
+        {"/a/b.fennicktheme", ProductWiring::DocumentKind::theme},
+        {"/a/b.orvantalayer", ProductWiring::DocumentKind::layers},
+        {"/a/b.fennicklayer", ProductWiring::DocumentKind::layers},
+        {"/a/b.orvantasheet", ProductWiring::DocumentKind::sheet},
+        {"/a/b.fennicksheet", ProductWiring::DocumentKind::sheet},
+        {"/a/b.orvantapack", std::nullopt},
+        {"/a/orvantatheme", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProductWiring::documentKind(QUrl::fromLocalFile(c.path)), c.kind) << c.path;
+    EXPECT_EQ(ProductWiring::documentKind(QUrl("https://x/b.orvantatheme")), std::nullopt);
+}
+
+TEST_F(ProductTest, TheFnTripleTapFollowsThePreferenceAfterEarlierHandlers) {
+    std::vector<std::string> order;
+    preferences.onChange = [&] { order.push_back("earlier"); };
+    makeWithProduct();
+    EXPECT_TRUE(wiring->coordinator().fnTripleTapEnabled);
+    AppPreferences value = preferences.value();
+    value.fnTripleTapToggles = false;
+    preferences.onChange = [&, previous = preferences.onChange] {
+        previous();
+        order.push_back(wiring->coordinator().fnTripleTapEnabled ? "still on" : "off");
+    };
+    ASSERT_TRUE(preferences.setValue(value));
+    EXPECT_EQ(order, (std::vector<std::string>{"earlier", "off"}));
+}
+
+TEST(ProductWiring, CommandShortcutsListTheAssignedOnesWithTheirTitles) {
+    AppPreferences preferences;
+    preferences.shortcuts.set(std::nullopt, AppCommand::clickToType);
+    preferences.shortcuts.set(Combo(KeyModifiers::control | KeyModifiers::command, KeyID::comma),
+                              AppCommand::settings);
+    const auto listed = ProductWiring::commandShortcuts(preferences);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].second, "Show or Hide Overlay");
+    EXPECT_EQ(listed[1].second, "Orvanta Settings");
+}
+
+}  // namespace
+}  // namespace orvanta::testing
