@@ -56,6 +56,20 @@ session() {
     grep -q 'DP-1' "$settings" 2>/dev/null || failed "former value missing from the current settings"
     [ -f "$XDG_DATA_HOME/Orvanta/Themes/mine.fennicktheme" ] || failed "former support folder not copied"
 
+    # The board is on screen, and a held key changes its picture.
+    boardShown() { xdotool search --onlyvisible --name '^Orvanta Keyboard$' >/dev/null 2>&1; }
+    waitFor 10 boardShown || failed "the board never showed"
+    local board
+    board=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' | head -1)
+    if [ -n "$board" ]; then
+        xwd -silent -id "$board" >"$home/before.xwd"
+        xdotool keydown j
+        sleep 0.3
+        xwd -silent -id "$board" >"$home/held.xwd"
+        xdotool keyup j
+        cmp -s "$home/before.xwd" "$home/held.xwd" && failed "holding J left the board's picture unchanged"
+    fi
+
     # A second start hands its link over and leaves at once, with success.
     local start=$SECONDS
     timeout 10 "$app" orvanta://show >"$home/second.log" 2>&1
@@ -67,6 +81,8 @@ session() {
     # The show-or-hide hot key flips the person's choice, and the choice is saved.
     xdotool key --clearmodifiers ctrl+alt+super+k
     waitFor 5 test "$(visible)" = false || failed "hot key did not hide the overlay (visible: $(visible))"
+    waitFor 5 bash -c '! xdotool search --onlyvisible --name "^Orvanta Keyboard$" >/dev/null 2>&1' ||
+        failed "the board stayed on screen after the hot key"
     xdotool key --clearmodifiers ctrl+alt+super+k
     waitFor 5 test "$(visible)" = true || failed "hot key did not show the overlay again (visible: $(visible))"
     xdotool key --clearmodifiers ctrl+alt+super+k

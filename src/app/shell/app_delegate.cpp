@@ -6,7 +6,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
+#include "app/overlay/gfx_drawing_transactions.h"
+#include "app/overlay/overlay_controller.h"
+#include "app/overlay/screen_space.h"
 #include "app/shell/application_lookup.h"
 #include "app/shell/codename_mover.h"
 #include "app/shell/login_item.h"
@@ -18,11 +23,15 @@
 #include "app/shell/x11_errors.h"
 #include "audio/player/serial_queue.h"
 #include "core/brand.h"
+#include "core/catalogue/built_in_themes.h"
 #include "core/legends/legend_provider.h"
 #include "core/log/log.h"
 #include "input/posting/synthetic_ledger.h"
+#include "input/posting/xtest_connection.h"
+#include "input/posting/xtest_key_poster.h"
 #include "input/secure/atspi_secure_input.h"
 #include "input/x11/x11_tap_system.h"
+#include "render/render_thread.h"
 #include "system/defaults/file_user_defaults.h"
 #include "system/desktop/desktop_entries.h"
 #include "system/loop/qt_main_loop.h"
@@ -53,29 +62,6 @@ public:
     bool isRunning() const override { return false; }
 };
 
-// Until the board's window is part of the program, the board is nowhere on screen and nothing is drawn,
-// so there is nothing to hold back for a frame.
-class NoBoardYet final : public BoardSurface {
-public:
-    void show() override {}
-    void hide() override {}
-    bool isShown() const override { return false; }
-    void render(const KeyStateSnapshot&) override {}
-    void apply(const Theme&, const KeyboardGeometry&, const LegendSet&, double) override {}
-    void showPermissionNotice(bool) override {}
-    void escapePressed() override {}
-    void apply(const std::optional<FaceLabels>&) override {}
-    void showNotice(std::string_view, double) override {}
-};
-
-class NoFrames final : public DrawingTransactions {
-public:
-    void begin() override {}
-    void commit() override {}
-    void measure(uint64_t) override {}
-    void setPresentedHandler(std::function<void(uint64_t)>) override {}
-};
-
 // Everything the live launch makes that the wiring uses, kept for the life of the process. Members go
 // in reverse order, so the connection outlives everything reading it and the loop outlives the
 // connection.
@@ -90,7 +76,9 @@ struct LiveServices {
     std::unique_ptr<MainAppLoginItem> loginItem;
     std::shared_ptr<X11Connection> connection;
     std::unique_ptr<InputSource> inputSource;
-    SyntheticLedger ledger;
+    // Keys the program posts, so that the listener knows them for its own.
+    std::shared_ptr<SyntheticLedger> ledger = std::make_shared<SyntheticLedger>();
+    std::shared_ptr<XTestConnection> xtest;
     std::unique_ptr<X11LiveKeyState> keyState;
     std::shared_ptr<HotKeyPlatform> hotKeys;
     std::unique_ptr<X11ActiveWindowSource> activeWindow;
@@ -100,7 +88,9 @@ struct LiveServices {
     AtspiSecureInput secureInput;
     RunLoopOneShot keyScheduler{0.01};
     RunLoopOneShot permissionScheduler{0.5};
-    NoFrames transactions;
+    RunLoopOneShot boardScheduler{0.01};
+    std::unique_ptr<GfxDrawingTransactions> transactions;
+    std::shared_ptr<OverlayController> board;
 };
 
 }  // namespace
@@ -134,6 +124,8 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             if (auto source = InputSource::open(services->loop, services->connection))
                 services->inputSource = std::move(*source);
             services->hotKeys = std::make_shared<X11HotKeyPlatform>(services->connection);
+            if (auto xtest = XTestConnection::open(services->connection, {services->ledger}))
+                services->xtest = *xtest;
             services->activeWindow = std::make_unique<X11ActiveWindowSource>(services->connection);
             LiveServices* live = services.get();
             FrontAppReading reading{
@@ -162,8 +154,34 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             services->keyState = std::make_unique<X11LiveKeyState>(
                 services->connection, [inputSource] { return inputSource->physicalStandard(); });
 
+        // The board: the MacBook ANSI picture in the default look at the saved key size until the
+        // coordinator applies the person's own; drawn at the screen's pixel density.
+        const auto scene = gfx::Scene::make();
+        RenderOptions options;
+        options.unit = services->settings->value().unit;
+        options.contentsScale =
+            QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1;
+        auto renderer = std::make_shared<KeyboardRenderer>(
+            KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi),
+            BuiltInThemes::spaceBlack(), LegendSet{}, options, RenderThread::main(), scene);
+        services->transactions = std::make_unique<GfxDrawingTransactions>(scene);
+        OverlayControllerParts boardParts;
+        boardParts.renderer = renderer;
+        boardParts.settings = services->settings.get();
+        boardParts.displays = [] { return ScreenSpace::liveDisplays(); };
+        boardParts.clock = [] { return static_cast<double>(uptimeNanoseconds()) / 1e9; };
+        boardParts.onInteractChange = [](bool on) { log().debug("interact {}", on ? "on" : "off"); };
+        if (services->xtest)
+            boardParts.keyPoster = std::make_shared<XTestKeyPoster>(services->xtest);
+        boardParts.scheduler = &services->boardScheduler;
+        if (services->connection)
+            boardParts.pointerMonitors = PointerMonitorInstaller::live(services->connection);
+        boardParts.settingsOpener = AccessibilitySettingsOpener::live();
+        boardParts.accessibilityOptions = [] { return AccessibilityDisplayOptions::live(); };
+        services->board = std::make_shared<OverlayController>(std::move(boardParts));
+
         AppWiring::Parts parts;
-        parts.overlay = std::make_shared<NoBoardYet>();
+        parts.overlay = services->board;
         parts.settings = services->settings.get();
         parts.inputSource = inputSource;
         parts.legends = [inputSource] { return LegendProvider::legends(inputSource->currentLayout()); };
@@ -180,7 +198,8 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         parts.makeTap = [live](KeyHandler onEvent, ReenableHandler onReenabled) -> std::unique_ptr<KeyTap> {
             if (!live->connection)
                 return std::make_unique<UnavailableKeyTap>();
-            return makeX11KeyTap(live->connection, &live->ledger, std::move(onEvent), std::move(onReenabled));
+            return makeX11KeyTap(live->connection, live->ledger.get(), std::move(onEvent),
+                                 std::move(onReenabled));
         };
         parts.isTrusted = [weakConnection] {
             auto held = weakConnection.lock();
@@ -197,7 +216,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             parts.registerHotKey = registerHotKeyWith(services->hotKeys);
         parts.keyScheduler = &services->keyScheduler;
         parts.permissionScheduler = &services->permissionScheduler;
-        parts.transactions = &services->transactions;
+        parts.transactions = services->transactions.get();
         parts.frontApps = services->frontApps;
         parts.showPerformanceReport = [](Coordinator& coordinator) {
             PerformanceReport::show(coordinator, {});

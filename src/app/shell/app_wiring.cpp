@@ -58,8 +58,35 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     if (parts_.inputSource)
         parts_.inputSource->onChange = weakly([](AppWiring& self) { self.inputSourceChanged(); });
 
+    // The board's own events.
+    OverlaySurface& board = *parts_.overlay;
+    std::weak_ptr<Coordinator> weakCoordinator = coordinator_;
+    board.onUnitChosen = [weakCoordinator](double unit) {
+        if (auto coordinator = weakCoordinator.lock())
+            coordinator->selectUnit(unit);
+    };
+    board.onBoardFrameChange = [weakCoordinator](const ScreenRect& frame) {
+        if (auto coordinator = weakCoordinator.lock())
+            coordinator->boardFrameChanged(frame);
+    };
+    board.onKeyClicked = [weakCoordinator](KeyID key, uint64_t flags, bool isRepeat) {
+        if (auto coordinator = weakCoordinator.lock())
+            coordinator->clicked(key, flags, isRepeat);
+    };
+    board.setDocksPill(parts_.pill != nullptr);
+    coordinator_->boardFrameChanged(board.boardFrame());
     coordinator_->attach(book_);
     coordinator_->ownWindowIsKey = parts_.ownWindowIsKey;
+    board.onLatchesChanged = [weakCoordinator](const KeySet& latched) {
+        if (auto coordinator = weakCoordinator.lock())
+            coordinator->latchesChanged(latched);
+    };
+    // No cheatsheet list previews shortcuts yet, so a click on a preview goes on at once.
+    board.onPreviewClick = [](std::function<void()> then) {
+        if (then)
+            then();
+    };
+    board.onClickToTypeButton = weakly([](AppWiring& self) { self.clickToTypeRequested(); });
 
     if (parts_.pill) {
         std::weak_ptr<Coordinator> coordinator = coordinator_;
@@ -89,6 +116,13 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
 
 AppWiring::~AppWiring() {
     *self_ = nullptr;
+    OverlaySurface& board = *parts_.overlay;
+    board.onUnitChosen = nullptr;
+    board.onBoardFrameChange = nullptr;
+    board.onKeyClicked = nullptr;
+    board.onLatchesChanged = nullptr;
+    board.onPreviewClick = nullptr;
+    board.onClickToTypeButton = nullptr;
     if (parts_.inputSource)
         parts_.inputSource->onChange = nullptr;
 }
@@ -145,8 +179,7 @@ void AppWiring::stop() {
     if (stopped_)
         return;
     stopped_ = true;
-    if (parts_.clickToType.releaseHeldKeys)
-        parts_.clickToType.releaseHeldKeys();
+    parts_.overlay->releaseHeldKeys();
     // The grabs of the own hot keys go with the program; dropping them first keeps a late press from
     // reaching a half-stopped overlay.
     ownHotKeys_.clear();
@@ -169,8 +202,7 @@ void AppWiring::toggleOverlay() {
 
 void AppWiring::showState(bool trusted) {
     isAccessibilityOn_ = trusted;
-    if (parts_.clickToType.setAvailable)
-        parts_.clickToType.setAvailable(trusted);
+    parts_.overlay->setClickToTypeAvailable(trusted);
     coordinator_->permissionChanged(trusted && tap_->isRunning());
 }
 
@@ -182,10 +214,9 @@ void AppWiring::trustChanged(bool trusted) {
             frontAppChanged(parts_.frontApps->current());
     } else {
         tap_->stop();
-        if (parts_.clickToType.releaseHeldKeys)
-            parts_.clickToType.releaseHeldKeys();
-        if (parts_.clickToType.isOn && parts_.clickToType.isOn() && parts_.clickToType.toggle)
-            parts_.clickToType.toggle();
+        parts_.overlay->releaseHeldKeys();
+        if (parts_.overlay->isClickToTypeOn())
+            parts_.overlay->toggleClickToType();
     }
     showState(trusted);
     if (product_)
@@ -222,17 +253,16 @@ std::vector<HotKeyCombo> AppWiring::registeredOwnHotKeys() const {
 }
 
 void AppWiring::clickToTypeRequested() {
-    if (!isAccessibilityOn_ || !parts_.clickToType.toggle)
+    if (!isAccessibilityOn_)
         return;
-    parts_.clickToType.toggle();
-    const bool on = parts_.clickToType.isOn && parts_.clickToType.isOn();
+    parts_.overlay->toggleClickToType();
+    const bool on = parts_.overlay->isClickToTypeOn();
     if (on && !hasExplainedClickToType_) {
         hasExplainedClickToType_ = true;
         std::optional<std::string> name;
         if (parts_.frontApps && parts_.frontApps->current())
             name = parts_.frontApps->current()->name;
-        if (parts_.clickToType.showNotice)
-            parts_.clickToType.showNotice(clickToTypeNotice(name), clickToTypeNoticeSeconds);
+        parts_.overlay->showClickToTypeNotice(clickToTypeNotice(name), clickToTypeNoticeSeconds);
     }
 }
 
@@ -242,8 +272,7 @@ void AppWiring::frontAppChanged(const std::optional<FrontApp>&) {
 }
 
 void AppWiring::sleepOrWake() {
-    if (parts_.clickToType.releaseHeldKeys)
-        parts_.clickToType.releaseHeldKeys();
+    parts_.overlay->releaseHeldKeys();
     coordinator_->resetKeys();
 }
 

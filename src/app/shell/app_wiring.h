@@ -29,7 +29,8 @@ public:
     // Everything the wiring reaches the system through; the launch fills it with the live services and
     // tests with fakes. Every closure is called on the main thread.
     struct Parts {
-        std::shared_ptr<BoardSurface> overlay;
+        // The board window: the coordinator's board surface, and Click to Type.
+        std::shared_ptr<OverlaySurface> overlay;
         SettingsStore* settings = nullptr;
         InputSourceWatching* inputSource = nullptr;  // none: layout changes are not followed
         std::function<LegendSet()> legends;
@@ -62,14 +63,6 @@ public:
         std::function<bool()> ownWindowIsKey = [] { return false; };
         // Work done last when the application stops (key sounds put away), after the wiring's own.
         std::function<void()> stopLast;
-        // Click to Type on the board; each absent while the board offers none.
-        struct ClickToType {
-            std::function<void(bool)> setAvailable;
-            std::function<bool()> isOn;
-            std::function<void()> toggle;
-            std::function<void(const std::string&, double)> showNotice;
-            std::function<void()> releaseHeldKeys;
-        } clickToType;
         // None: no product level; the wiring's own two hot keys stand in for the command hot keys.
         std::optional<ProductParts> product;
     };

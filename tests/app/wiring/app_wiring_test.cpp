@@ -36,14 +36,14 @@ TEST_F(WiringTest, StartShowsTheTrustTheTapAndTheMonitorFound) {
         SCOPED_TRACE(c.name);
         ScopedRecordingLog log;
         trusted = c.trusted;
-        board = std::make_shared<RecordingBoardSurface>();
+        board = std::make_shared<RecordingOverlay>(journal);
         hotKeys = std::make_shared<FakeHotKeyPlatform>();
         make();
         tap->refuse = c.refuse;
         wiring->start();
         EXPECT_EQ(tap->starts, 1);
         EXPECT_EQ(board->permissionNotice, c.notice);
-        EXPECT_EQ(clickToTypeAvailable, c.clickToType);
+        EXPECT_EQ(board->clickToTypeAvailable, c.clickToType);
         EXPECT_EQ(wiring->isAccessibilityOn(), c.clickToType);
         ASSERT_TRUE(permissionScheduler.isArmed());
         EXPECT_EQ(permissionScheduler.delay, c.firstPoll);
@@ -73,18 +73,18 @@ TEST_F(WiringTest, AGrantStartsTheTapAndARevocationStopsItAndClickToType) {
     permissionScheduler.fire();
     EXPECT_TRUE(tap->running);
     EXPECT_EQ(board->permissionNotice, false);
-    EXPECT_TRUE(clickToTypeAvailable);
+    EXPECT_TRUE(board->clickToTypeAvailable);
     EXPECT_EQ(permissionScheduler.delay, 5.0);
 
     wiring->clickToTypeRequested();
-    ASSERT_TRUE(clickToTypeOn);
+    ASSERT_TRUE(board->clickToTypeOn);
     journal.clear();
 
     trusted = tap->trusted = false;
     permissionScheduler.fire();
     EXPECT_FALSE(tap->running);
     EXPECT_EQ(journal, (std::vector<std::string>{"release held keys", "click to type off"}));
-    EXPECT_FALSE(clickToTypeAvailable);
+    EXPECT_FALSE(board->clickToTypeAvailable);
     EXPECT_EQ(board->permissionNotice, true);
     EXPECT_EQ(permissionScheduler.delay, 1.0);
 }
@@ -131,7 +131,7 @@ TEST_F(WiringTest, ARefusedHotKeyIsLoggedAndTheOtherStillWorks) {
     EXPECT_EQ(wiring->registeredOwnHotKeys(), std::vector<HotKeyCombo>{HotKeyCombo::clickToType});
     EXPECT_TRUE(log.sink().logged("could not register Control Alt Super K"));
     EXPECT_TRUE(hotKeys->deliver(HotKeyCombo::clickToType, {}));
-    EXPECT_TRUE(clickToTypeOn);
+    EXPECT_TRUE(board->clickToTypeOn);
 }
 
 TEST_F(WiringTest, ClickToTypeIsRefusedWithoutTrustAndExplainedOnce) {
@@ -139,18 +139,18 @@ TEST_F(WiringTest, ClickToTypeIsRefusedWithoutTrustAndExplainedOnce) {
     make();
     wiring->start();
     ASSERT_TRUE(hotKeys->deliver(HotKeyCombo::clickToType, {}));
-    EXPECT_FALSE(clickToTypeOn);
-    EXPECT_TRUE(notices.empty());
+    EXPECT_FALSE(board->clickToTypeOn);
+    EXPECT_TRUE(board->notices.empty());
 
     trusted = tap->trusted = true;
     permissionScheduler.fire();
     for (int press = 0; press < 4; ++press)
         ASSERT_TRUE(hotKeys->deliver(HotKeyCombo::clickToType, {}));
-    EXPECT_FALSE(clickToTypeOn);
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].first,
+    EXPECT_FALSE(board->clickToTypeOn);
+    ASSERT_EQ(board->notices.size(), 1u);
+    EXPECT_EQ(board->notices[0].first,
               "Click a key to type it in the app in front. Click the button again to stop.");
-    EXPECT_EQ(notices[0].second, 5.0);
+    EXPECT_EQ(board->notices[0].second, 5.0);
     EXPECT_TRUE(wiring->hasExplainedClickToType());
     EXPECT_EQ(AppWiring::clickToTypeNotice("Text Editor"),
               "Click a key to type it in Text Editor. Click the button again to stop.");
@@ -224,6 +224,36 @@ TEST_F(WiringTest, ClosuresHandedOutDoNothingOnceTheWiringIsGone) {
     onEvent(KeyDown{KeyID::keyA, false, 0, 1});
     EXPECT_TRUE(journal.empty());
     EXPECT_FALSE(hotKeys->deliver(HotKeyCombo::showHide, {}));
+}
+
+}  // namespace
+}  // namespace orvanta::testing
+
+namespace orvanta::testing {
+namespace {
+
+TEST_F(WiringTest, TheBoardsOwnEventsReachTheCoordinator) {
+    make();
+    wiring->start();
+    EXPECT_TRUE(board->docks);  // a pill is given
+
+    board->onUnitChosen(52);
+    EXPECT_EQ(store->value().bothUnit, 52);  // the size of the mode in use
+    EXPECT_EQ(board->units.back(), 52);
+
+    board->onKeyClicked(KeyID::keyQ, 0, false);
+    EXPECT_FALSE(pill->last.empty());
+
+    board->onClickToTypeButton();
+    EXPECT_TRUE(board->clickToTypeOn);
+
+    bool continued = false;
+    board->onPreviewClick([&] { continued = true; });
+    EXPECT_TRUE(continued);
+
+    wiring.reset();
+    EXPECT_FALSE(board->onUnitChosen);
+    EXPECT_FALSE(board->onClickToTypeButton);
 }
 
 }  // namespace

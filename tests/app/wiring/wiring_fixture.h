@@ -13,6 +13,61 @@
 
 namespace orvanta::testing {
 
+// The board as the wiring sees it: remembers what it was told, and writes its Click to Type work into
+// the test's journal so that the order of the stop work shows.
+class RecordingOverlay final : public OverlaySurface {
+public:
+    explicit RecordingOverlay(std::vector<std::string>& journal) : journal_(journal) {}
+
+    void show() override { shown = true, ++shows; }
+    void hide() override { shown = false; }
+    bool isShown() const override { return shown; }
+    void render(const KeyStateSnapshot& snapshot) override {
+        last = snapshot;
+        ++renderCount;
+    }
+    void apply(const Theme&, const KeyboardGeometry&, const LegendSet&, double unit) override {
+        units.push_back(unit);
+    }
+    void showPermissionNotice(bool show) override { permissionNotice = show; }
+    void escapePressed() override {}
+    void apply(const std::optional<FaceLabels>&) override {}
+    void showNotice(std::string_view, double) override {}
+
+    void toggleClickToType() override {
+        clickToTypeOn = !clickToTypeOn;
+        journal_.push_back(clickToTypeOn ? "click to type on" : "click to type off");
+    }
+    bool isClickToTypeOn() const override { return clickToTypeOn; }
+    void releaseHeldKeys() override { journal_.push_back("release held keys"); }
+    void accessibilityOptionsChanged() override {}
+    ScreenRect boardFrame() const override { return frame; }
+    bool docksPill() const override { return docks; }
+    void setDocksPill(bool value) override { docks = value; }
+    void dragBoard(double, double) override {}
+    void endBoardDrag() override {}
+    bool isClickToTypeAvailable() const override { return clickToTypeAvailable; }
+    void setClickToTypeAvailable(bool available) override { clickToTypeAvailable = available; }
+    void showClickToTypeNotice(const std::string& text, double seconds) override {
+        notices.emplace_back(text, seconds);
+    }
+
+    bool shown = false;
+    int shows = 0;
+    KeyStateSnapshot last;
+    int renderCount = 0;
+    std::vector<double> units;
+    std::optional<bool> permissionNotice;
+    bool clickToTypeOn = false;
+    bool clickToTypeAvailable = false;
+    bool docks = false;
+    ScreenRect frame{100, 50, 600, 220};
+    std::vector<std::pair<std::string, double>> notices;
+
+private:
+    std::vector<std::string>& journal_;
+};
+
 // A key tap whose trust and creation the test decides; it keeps the handlers the wiring gave it.
 class FakeKeyTap final : public KeyTap {
 public:
@@ -72,16 +127,6 @@ protected:
         parts.transactions = &transactions;
         parts.pill = pill;
         parts.stopLast = [this] { journal.push_back("stop last"); };
-        parts.clickToType.setAvailable = [this](bool available) { clickToTypeAvailable = available; };
-        parts.clickToType.isOn = [this] { return clickToTypeOn; };
-        parts.clickToType.toggle = [this] {
-            clickToTypeOn = !clickToTypeOn;
-            journal.push_back(clickToTypeOn ? "click to type on" : "click to type off");
-        };
-        parts.clickToType.showNotice = [this](const std::string& text, double seconds) {
-            notices.emplace_back(text, seconds);
-        };
-        parts.clickToType.releaseHeldKeys = [this] { journal.push_back("release held keys"); };
         return parts;
     }
 
@@ -98,7 +143,8 @@ protected:
     bool trusted = true;
     MemoryUserDefaults defaults;
     std::unique_ptr<SettingsStore> store = std::make_unique<SettingsStore>(defaults);
-    std::shared_ptr<RecordingBoardSurface> board = std::make_shared<RecordingBoardSurface>();
+    std::vector<std::string> journal;
+    std::shared_ptr<RecordingOverlay> board = std::make_shared<RecordingOverlay>(journal);
     std::shared_ptr<RecordingPillSurface> pill = std::make_shared<RecordingPillSurface>();
     std::shared_ptr<FakeHotKeyPlatform> hotKeys = std::make_shared<FakeHotKeyPlatform>();
     ManualScheduler keyScheduler;
@@ -107,10 +153,6 @@ protected:
     FakeKeyTap* tap = nullptr;
     std::function<void()> willTerminate;
     std::function<void()> sleepOrWake;
-    bool clickToTypeAvailable = false;
-    bool clickToTypeOn = false;
-    std::vector<std::string> journal;
-    std::vector<std::pair<std::string, double>> notices;
     std::unique_ptr<AppWiring> wiring;
 };
 
