@@ -1,20 +1,25 @@
-// The blank gate judges any image it is given: whatever the image decoder makes of the bytes, judging
-// it must neither crash nor report an impossible count of colours.
-#include <QByteArray>
-#include <QImage>
+// The blank gate judges any image it is given: whatever the image decoder makes of the bytes, a picture
+// over the size limit is refused, and judging the rest must neither crash nor report an impossible count
+// of colours.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+#include "gate_image.h"
 
 #include "render/gates/render_gates.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QImage image =
-        QImage::fromData(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
-    if (image.isNull()) {
+    const auto image =
+        orvanta::probe::decodeGateImage(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!image) {
         return 0;
     }
-    const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (const orvanta::GateFailure& failure : orvanta::RenderGates::blankFailures(premultiplied, false)) {
+    if (image->width() > orvanta::probe::kMaxGateImageSide ||
+        image->height() > orvanta::probe::kMaxGateImageSide) {
+        __builtin_trap();
+    }
+    for (const orvanta::GateFailure& failure : orvanta::RenderGates::blankFailures(*image, false)) {
         if (failure.colours &&
             (*failure.colours < 0 || *failure.colours > orvanta::GateFailure::maxColours)) {
             __builtin_trap();

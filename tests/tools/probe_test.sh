@@ -181,6 +181,9 @@ expect gates-decode-summaries "contrast KeyA 2.35:1 under 3:1 (#FFFFFF on #D8D8D
 legendOutside KeyA legend [40.0, 3.0, 10.0, 10.0] outside cap [0.0, 2.5, 46.0, 46.0]" 0 -- bash -c 'printf "%s\n" "{\"gate\":\"contrast\",\"key\":\"KeyA\",\"ratio\":2.35,\"minimum\":3,\"legend\":\"#FFFFFF\",\"cap\":\"#D8D8D8\"}" "{\"gate\":\"legendOutside\",\"key\":\"KeyA\",\"capFrame\":[0,2.5,46,46],\"legendFrame\":[40,3,10,10]}" | "$1" gates --decode' _ "$probe"
 expect gates-decode-unknown-gate "" 1 -- bash -c 'echo "{\"gate\":\"nope\"}" | "$1" gates --decode' _ "$probe"
 expect gates-not-an-image "" 1 -- bash -c 'echo hello | "$1" gates' _ "$probe"
+# A small file that claims 20000 x 20000 pixels is refused before a pixel is decoded.
+gates_huge=iVBORw0KGgoAAAANSUhEUgAATiAAAE4gCAIAAABsEtFuAAAADElEQVR4nGNgoD0AAABkAAGGZDw1AAAAAElFTkSuQmCC
+expect gates-huge-image-refused "" 1 -- bash -c 'echo "$2" | base64 -d | "$1" gates 2>&1 >/dev/null | grep -q "larger than 8192" && exit 1' _ "$probe" "$gates_huge"
 expect gates-usage "" 1 -- "$probe" gates --png
 # sound: banks, their measures, the offline player and the output devices
 sound_dir=$(mktemp -d)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/json/json_value.h"
+#include "gate_image.h"
 #include "probe_support.h"
 #include "render/gates/gate_failure.h"
 #include "render/gates/gate_report.h"
@@ -48,12 +49,11 @@ int judgeImage() {
     }
     const orvanta::probe::GuiSession gui;
 
-    const QImage image = QImage::fromData(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    if (image.isNull()) {
-        return fail("standard input is not an image");
+    const auto image = probe::decodeGateImage(bytes);
+    if (!image) {
+        return fail(image.error());
     }
-    const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (const GateFailure& failure : RenderGates::blankFailures(premultiplied, false)) {
+    for (const GateFailure& failure : RenderGates::blankFailures(*image, false)) {
         auto text = toJSON(failure).write(JSONStyle::compact);
         if (!text) {
             return fail(std::string(message(text.error())));
