@@ -143,6 +143,8 @@ void Coordinator::attach(std::shared_ptr<KeySoundSink> sounds) {
 // MARK: the key road
 
 void Coordinator::handle(const KeyEvent& event) {
+    if (onKeyArriving)
+        onKeyArriving(event);
     if (!privacy_.paused && sounds_)
         sounds_->key(event, privacy_.typing);
     ++keyDepth_;
@@ -203,6 +205,8 @@ void Coordinator::clicked(KeyID key, uint64_t flags, bool isRepeat) {
     // The click's own synthetic event is dropped by the display tap, so this is the only road by which a
     // clicked key reaches the sounds and the pill. The board lights it by itself.
     const KeyEvent event = KeyDown{key, isRepeat, flags, 0};
+    if (onKeyArriving)
+        onKeyArriving(event);
     const bool secure = secureInputOn_ && secureInputOn_();
     if (!privacy_.paused && sounds_)
         sounds_->key(event, secure ? TypingVisibility::hidden : privacy_.typing);

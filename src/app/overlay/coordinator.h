@@ -172,6 +172,9 @@ public:
 
     // Settable by other parts of the program.
     bool fnTripleTapEnabled = true;
+    // Told of every key event (typed or clicked on the board) before the board, the pill or a sound
+    // sees it, so that privacy can be decided for the key itself.
+    std::function<void(const KeyEvent&)> onKeyArriving;
     std::function<bool()> ownWindowIsKey;
     std::function<void(bool)> onShownChange;
     std::function<void()> onBoardChanged;

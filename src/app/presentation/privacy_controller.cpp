@@ -1,0 +1,142 @@
+#include "app/presentation/privacy_controller.h"
+
+#include <fstream>
+
+namespace orvanta {
+
+PrivacyController::PrivacyController(PresentationStore& store, ActiveAppWatcher& activeApp,
+                                     OneShotScheduler& scheduler, std::function<bool()> secureInput,
+                                     std::function<std::optional<std::string>()> ownerName,
+                                     std::string ownBundleID, std::function<void(const PrivacyState&)> apply)
+    : store_(store),
+      activeApp_(activeApp),
+      scheduler_(scheduler),
+      secureInput_(std::move(secureInput)),
+      ownerName_(std::move(ownerName)),
+      ownBundleID_(std::move(ownBundleID)),
+      apply_(std::move(apply)) {
+    activeApp_.onChange = [previous = std::move(activeApp_.onChange),
+                           weak =
+                               std::weak_ptr<PrivacyController*>(self_)](const std::optional<AppRef>& app) {
+        if (previous)
+            previous(app);
+        if (auto self = weak.lock())
+            (*self)->recompute();
+    };
+    recompute();
+}
+
+PrivacyController::~PrivacyController() = default;
+
+Poller& PrivacyController::poller() {
+    if (!poller_) {
+        poller_ = std::make_unique<Poller>(pollInterval, scheduler_,
+                                           [weak = std::weak_ptr<PrivacyController*>(self_)] {
+                                               if (auto self = weak.lock())
+                                                   (*self)->poll();
+                                           });
+    }
+    return *poller_;
+}
+
+void PrivacyController::togglePause() {
+    paused_ = !paused_;
+    recompute();
+}
+
+void PrivacyController::settingsChanged() {
+    recompute();
+}
+
+void PrivacyController::overlayShownChanged(bool shown) {
+    overlayShown_ = shown;
+    updatePolling();
+}
+
+void PrivacyController::paneOpenChanged(bool open) {
+    paneOpen_ = open;
+    updatePolling();
+}
+
+void PrivacyController::soundsPlayWhileHiddenChanged(bool plays) {
+    if (plays == soundsWhileHidden_)
+        return;
+    soundsWhileHidden_ = plays;
+    updatePolling();
+}
+
+void PrivacyController::keyArriving(const KeyEvent& event) {
+    if (std::holds_alternative<KeyDown>(event))
+        poll();
+}
+
+std::optional<std::string> PrivacyController::secureInputOwner() const {
+    if (!secureInputOn_ || !ownerName_)
+        return std::nullopt;
+    return ownerName_();
+}
+
+void PrivacyController::recompute() {
+    std::optional<AppRef> front = activeApp_.current();
+    if (front && front->bundleID == ownBundleID_)
+        front.reset();  // the program's own windows are never a listed application
+    const PrivacyState next =
+        PrivacyRules::state(paused_, secureInputOn_, secureInputHolder_, front, store_.value().privacy);
+    if (next == state_)
+        return;
+    state_ = next;
+    if (apply_)
+        apply_(state_);
+    if (onChange)
+        onChange(state_);
+}
+
+void PrivacyController::updatePolling() {
+    if (overlayShown_ || paneOpen_ || soundsWhileHidden_)
+        poller().start();
+    else if (poller_)
+        poller_->stop();
+}
+
+void PrivacyController::poll() {
+    const bool on = secureInput_ && secureInput_();
+    std::optional<std::string> holder = on && ownerName_ ? ownerName_() : std::nullopt;
+    if (holder == loginWindow)
+        holder = "the login window";
+    if (on == secureInputOn_ && holder == secureInputHolder_)
+        return;
+    const bool was = secureInputOn_;
+    secureInputOn_ = on;
+    secureInputHolder_ = std::move(holder);
+    recompute();
+    if (on != was && onSecureInputChange)
+        onSecureInputChange(on);
+}
+
+std::function<std::optional<std::string>()> PrivacyController::liveOwnerName(
+    std::shared_ptr<const SecureInput> secure, std::function<bool()> screenLocked,
+    std::function<std::optional<std::string>(int32_t)> processName) {
+    return [secure = std::move(secure), screenLocked = std::move(screenLocked),
+            processName = std::move(processName)]() -> std::optional<std::string> {
+        if (screenLocked && screenLocked())
+            return std::string(loginWindow);
+        if (!secure)
+            return std::nullopt;
+        const auto pid = secure->ownerPID();
+        if (!pid || !processName)
+            return std::nullopt;
+        return processName(*pid);
+    };
+}
+
+std::optional<std::string> PrivacyController::processCommandName(int32_t pid, const std::string& procRoot) {
+    if (pid <= 0)
+        return std::nullopt;
+    std::ifstream file(procRoot + "/" + std::to_string(pid) + "/comm");
+    std::string name;
+    if (!file || !std::getline(file, name))
+        return std::nullopt;
+    return name;
+}
+
+}  // namespace orvanta

@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/presentation/active_app_watcher.h"
+#include "app/presentation/poller.h"
+#include "app/shell/presentation_store.h"
+#include "core/keys/key_event.h"
+#include "core/presentation/privacy_rules.h"
+#include "input/secure/secure_input.h"
+#include "system/scheduling/one_shot_scheduler.h"
+
+namespace orvanta {
+
+// Turns the live situation (pause, secure text entry and who holds it, the front application, the
+// privacy settings) into one PrivacyState and hands every change to `apply`. Secure entry is sampled
+// on every key press before the key is shown or sounded, and otherwise polled only while somebody can
+// see or hear the result. Main thread only.
+class PrivacyController final {
+public:
+    static constexpr double pollInterval = 0.5;
+
+    PrivacyController(PresentationStore& store, ActiveAppWatcher& activeApp, OneShotScheduler& scheduler,
+                      std::function<bool()> secureInput,
+                      std::function<std::optional<std::string>()> ownerName, std::string ownBundleID,
+                      std::function<void(const PrivacyState&)> apply);
+    ~PrivacyController();
+    PrivacyController(const PrivacyController&) = delete;
+    PrivacyController& operator=(const PrivacyController&) = delete;
+
+    bool isPaused() const { return paused_; }
+    void togglePause();
+    void settingsChanged();
+    void overlayShownChanged(bool shown);
+    void paneOpenChanged(bool open);
+    void soundsPlayWhileHiddenChanged(bool plays);
+    // A key event is about to reach the overlay: a key press samples secure entry first, so the first
+    // characters typed into a password field are already hidden.
+    void keyArriving(const KeyEvent& event);
+    // Something behind secure entry changed (the screen was locked or unlocked): sample now.
+    void secureInputChanged() { poll(); }
+
+    const PrivacyState& state() const { return state_; }
+    bool secureInputOn() const { return secureInputOn_; }
+    const std::optional<std::string>& secureInputHolder() const { return secureInputHolder_; }
+    // Who holds secure entry now, as the owner closure names it; none while it is off.
+    std::optional<std::string> secureInputOwner() const;
+    bool isPolling() const { return poller_ && poller_->isRunning(); }
+
+    std::function<void(const PrivacyState&)> onChange;
+    std::function<void(bool)> onSecureInputChange;
+
+    // The holder name that stands for the lock screen; the status names it "the login window".
+    static constexpr std::string_view loginWindow = "loginwindow";
+
+    // Who holds secure entry: the lock screen while the screen is locked, else the process of the
+    // focused password field by `processName`; none when nobody does.
+    static std::function<std::optional<std::string>()> liveOwnerName(
+        std::shared_ptr<const SecureInput> secure, std::function<bool()> screenLocked,
+        std::function<std::optional<std::string>(int32_t)> processName);
+    // A process's command name from `procRoot`/<pid>/comm; none when it cannot be read.
+    static std::optional<std::string> processCommandName(int32_t pid, const std::string& procRoot = "/proc");
+
+private:
+    void recompute();
+    void updatePolling();
+    void poll();
+    Poller& poller();
+
+    PresentationStore& store_;
+    ActiveAppWatcher& activeApp_;
+    OneShotScheduler& scheduler_;
+    std::function<bool()> secureInput_;
+    std::function<std::optional<std::string>()> ownerName_;
+    std::string ownBundleID_;
+    std::function<void(const PrivacyState&)> apply_;
+    std::unique_ptr<Poller> poller_;
+
+    bool paused_ = false;
+    bool overlayShown_ = false;
+    bool paneOpen_ = false;
+    bool soundsWhileHidden_ = false;
+    PrivacyState state_ = PrivacyState::open();
+    bool secureInputOn_ = false;
+    std::optional<std::string> secureInputHolder_;
+    std::shared_ptr<PrivacyController*> self_ = std::make_shared<PrivacyController*>(this);
+};
+
+}  // namespace orvanta

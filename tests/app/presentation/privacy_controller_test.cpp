@@ -1,0 +1,155 @@
+#include "app/presentation/privacy_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/manual_scheduler.h"
+#include "support/memory_user_defaults.h"
+#include "support/temporary_folder.h"
+
+namespace orvanta {
+namespace {
+
+class PrivacyControllerTest : public ::testing::Test {
+protected:
+    void make() {
+        controller = std::make_unique<PrivacyController>(
+            store, watcher, scheduler, [this] { return ++samples, secure; }, [this] { return holder; },
+            "com.brindlewick.orvanta",
+            [this](const PrivacyState& state) {
+                applied.push_back(state);
+                events.push_back("apply");
+            });
+        controller->onChange = [this](const PrivacyState&) { events.push_back("change"); };
+        controller->onSecureInputChange = [this](bool on) {
+            events.push_back(on ? "secure on" : "secure off");
+        };
+    }
+    void front(std::string bundleID, std::string name) {
+        watcher.activated(FrontApp{1, std::move(bundleID), std::move(name), ""});
+    }
+
+    testing::MemoryUserDefaults defaults;
+    PresentationStore store{defaults};
+    ActiveAppWatcher watcher;
+    testing::ManualScheduler scheduler;
+    bool secure = false;
+    int samples = 0;
+    std::optional<std::string> holder;
+    std::vector<PrivacyState> applied;
+    std::vector<std::string> events;
+    std::unique_ptr<PrivacyController> controller;
+};
+
+TEST_F(PrivacyControllerTest, FollowsTheFrontApplicationPauseAndSettings) {
+    make();
+    EXPECT_TRUE(applied.empty());  // the open state is where the coordinator starts too
+
+    front("org.keepassxc.KeePassXC", "KeePassXC");
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied.back().typing, TypingVisibility::hidden);
+    EXPECT_EQ(applied.back().status, PillStatus::hiddenIn("KeePassXC"));
+    EXPECT_EQ(events, (std::vector<std::string>{"apply", "change"}));
+
+    // The program's own windows are never a listed application; letters as dots still apply.
+    PresentationSettings value = store.value();
+    value.privacy.hideLetters = true;
+    store.setValue(value);
+    controller->settingsChanged();
+    front("com.brindlewick.orvanta", "Orvanta");
+    EXPECT_EQ(applied.back(), (PrivacyState{false, TypingVisibility::dots, std::nullopt}));
+
+    // The same application reported twice changes nothing.
+    const std::size_t before = applied.size();
+    front("com.brindlewick.orvanta", "Orvanta");
+    EXPECT_EQ(applied.size(), before);
+
+    controller->togglePause();
+    EXPECT_TRUE(applied.back().paused);
+    EXPECT_EQ(applied.back().status, PillStatus::paused());
+    controller->togglePause();
+    EXPECT_EQ(applied.back(), (PrivacyState{false, TypingVisibility::dots, std::nullopt}));
+    EXPECT_EQ(applied.size(), before + 2);
+}
+
+TEST_F(PrivacyControllerTest, PollsOnlyWhileSomebodyCanSeeOrHearAndSamplesAtOnce) {
+    make();
+    EXPECT_FALSE(scheduler.isArmed());
+    secure = true;
+    holder = "firefox-esr";
+    controller->overlayShownChanged(true);  // starting samples at once
+    EXPECT_EQ(controller->state().status, PillStatus::secureInputIn("firefox-esr"));
+    EXPECT_EQ(events, (std::vector<std::string>{"apply", "change", "secure on"}));
+    EXPECT_TRUE(scheduler.isArmed());
+    EXPECT_EQ(scheduler.delay, PrivacyController::pollInterval);
+
+    // A change of holder alone recomputes without telling secure input changed.
+    events.clear();
+    holder = "chromium";
+    scheduler.fire();
+    EXPECT_EQ(controller->state().status, PillStatus::secureInputIn("chromium"));
+    EXPECT_EQ(events, (std::vector<std::string>{"apply", "change"}));
+
+    controller->overlayShownChanged(false);
+    EXPECT_FALSE(scheduler.isArmed());
+    controller->soundsPlayWhileHiddenChanged(true);
+    EXPECT_TRUE(scheduler.isArmed());
+    controller->soundsPlayWhileHiddenChanged(false);
+    controller->paneOpenChanged(true);
+    EXPECT_TRUE(scheduler.isArmed());
+    controller->paneOpenChanged(false);
+    EXPECT_FALSE(scheduler.isArmed());
+}
+
+// The first characters typed into a password field must already be hidden: a key press samples secure
+// entry even while nothing polls, and the lock screen is named as the login window.
+TEST_F(PrivacyControllerTest, AKeyPressSamplesSecureEntryBeforeItIsShown) {
+    make();
+    secure = true;
+    controller->keyArriving(KeyUp{KeyID::keyA, 0, 0});
+    EXPECT_EQ(controller->state(), PrivacyState::open());
+    controller->keyArriving(KeyDown{KeyID::keyA, false, 0, 0});
+    EXPECT_EQ(controller->state().typing, TypingVisibility::hidden);
+    EXPECT_EQ(controller->state().status, PillStatus::secureInput());
+
+    holder = std::string(PrivacyController::loginWindow);
+    controller->secureInputChanged();
+    ASSERT_TRUE(controller->state().status);
+    EXPECT_EQ(controller->state().status->text(), "Typing hidden in the login window");
+    EXPECT_EQ(controller->secureInputOwner(), "loginwindow");
+
+    secure = false;
+    controller->keyArriving(KeyDown{KeyID::keyB, false, 0, 0});
+    EXPECT_EQ(controller->state(), PrivacyState::open());
+    EXPECT_EQ(controller->secureInputOwner(), std::nullopt);
+}
+
+TEST(PrivacyOwnerName, LockScreenFirstThenThePasswordFieldsProcess) {
+    testing::TemporaryFolder proc;
+    std::filesystem::create_directories(proc.path() / "4242");
+    std::ofstream(proc.path() / "4242" / "comm") << "keepassxc\n";
+
+    struct Secure final : SecureInput {
+        bool isOn() const override { return pid.has_value(); }
+        std::optional<int32_t> ownerPID() const override { return pid; }
+        std::optional<int32_t> pid;
+    };
+    auto secure = std::make_shared<Secure>();
+    bool locked = false;
+    auto name = PrivacyController::liveOwnerName(
+        secure, [&] { return locked; },
+        [&](int32_t pid) { return PrivacyController::processCommandName(pid, proc.path().string()); });
+
+    EXPECT_EQ(name(), std::nullopt);
+    secure->pid = 4242;
+    EXPECT_EQ(name(), "keepassxc");
+    secure->pid = 7;  // a process that has gone
+    EXPECT_EQ(name(), std::nullopt);
+    locked = true;
+    EXPECT_EQ(name(), "loginwindow");
+}
+
+}  // namespace
+}  // namespace orvanta
