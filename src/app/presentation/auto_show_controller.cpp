@@ -1,0 +1,177 @@
+#include "app/presentation/auto_show_controller.h"
+
+#include <algorithm>
+
+#include "app/presentation/presentation_copy.h"
+
+namespace orvanta {
+
+AutoShowController::AutoShowController(PresentationStore& store, ScreenWatcher watcher,
+                                       OneShotScheduler& scheduler, std::function<double()> clock,
+                                       std::string ownBundleID, std::function<void()> changed)
+    : store_(store),
+      watcher_(std::move(watcher)),
+      clock_(std::move(clock)),
+      ownBundleID_(std::move(ownBundleID)),
+      changed_(std::move(changed)),
+      settings_(store_.value().recording),
+      rules_(rulesSettings()),
+      poller_(pollInterval, scheduler, [weak = std::weak_ptr<AutoShowController*>(self_)] {
+          if (auto self = weak.lock())
+              (*self)->tick();
+      }) {
+    if (!watcher_.isAvailable())
+        log_.notice(
+            "auto-show: screen recording cannot be detected on this computer; the recording rule is off");
+}
+
+AutoShowController::~AutoShowController() = default;
+
+RecordingSettings AutoShowController::rulesSettings() const {
+    RecordingSettings seen = settings_;
+    seen.showWhenRecording = seen.showWhenRecording && watcher_.isAvailable();
+    return seen;
+}
+
+void AutoShowController::statusChanged() {
+    if (onStatusChange)
+        onStatusChange();
+}
+
+void AutoShowController::start() {
+    running_ = true;
+    updatePoll();
+}
+
+void AutoShowController::stop() {
+    running_ = false;
+    updatePoll();
+}
+
+void AutoShowController::settingsChanged() {
+    if (store_.value().recording == settings_)
+        return;
+    settings_ = store_.value().recording;
+    rules_.update(rulesSettings());
+    updatePoll();
+    if (changed_)
+        changed_();
+    statusChanged();
+}
+
+void AutoShowController::frontAppChanged(const std::optional<FrontApp>& app) {
+    std::optional<std::string> bundleID;
+    if (app)
+        bundleID = app->bundleID;
+    if (bundleID == ownBundleID_)
+        return;  // the program's own windows keep the application before them in force
+    rules_.frontAppChanged(bundleID);
+    if (changed_)
+        changed_();
+    statusChanged();
+}
+
+void AutoShowController::paneOpenChanged(bool open) {
+    paneOpen_ = open;
+    updatePoll();
+    statusChanged();
+}
+
+bool AutoShowController::personToggled(bool personVisible) {
+    const bool choice = rules_.personToggled(personVisible);
+    statusChanged();
+    return choice;
+}
+
+void AutoShowController::tick() {
+    const auto raw = watcher_.isWatched();
+    if (!raw)
+        return;
+    if (!debouncer_.sample(*raw, clock_()))
+        return;
+    rules_.recordingChanged(debouncer_.isRecording);
+    log_.notice("auto-show: recording {}", debouncer_.isRecording ? "on" : "off");
+    if (changed_)
+        changed_();
+    statusChanged();
+}
+
+void AutoShowController::updatePoll() {
+    const bool wanted = running_ && watcher_.isAvailable() && (settings_.showWhenRecording || paneOpen_);
+    if (wanted && !poller_.isRunning()) {
+        poller_.start();
+    } else if (!wanted && poller_.isRunning()) {
+        poller_.stop();
+        forgetRecording();
+    }
+}
+
+void AutoShowController::forgetRecording() {
+    const bool was = debouncer_.isRecording;
+    debouncer_.reset();
+    if (!was)
+        return;
+    rules_.recordingChanged(false);
+    log_.notice("auto-show: recording off (not watched)");
+    if (changed_)
+        changed_();
+    statusChanged();
+}
+
+AutoShowController::Status AutoShowController::status(bool personVisible) const {
+    using Kind = Status::Kind;
+    if (!watcher_.isAvailable())
+        return {Kind::unavailable, {}};
+    if (!settings_.showWhenRecording)
+        return {Kind::off, {}};
+    if (!debouncer_.isRecording)
+        return {Kind::idle, {}};
+    if (rules_.isShown(personVisible))
+        return {Kind::showing, {}};
+    if (rules_.settings.showWhenRecording && rules_.recording && rules_.dismissedRecording)
+        return {Kind::dismissed, {}};
+    if (const AppRef* entry = rules_.blockingEntry())
+        return {Kind::blocked, entry->name};
+    return {Kind::blocked, rules_.front.value_or("")};
+}
+
+std::string AutoShowController::statusLine(bool personVisible, const std::optional<std::string>& keys) const {
+    namespace Copy = PresentationCopy::Recording;
+    const Status now = status(personVisible);
+    switch (now.kind) {
+        case Status::Kind::unavailable:
+            return Copy::statusUnavailable(keys);
+        case Status::Kind::off:
+            return std::string(Copy::statusOff);
+        case Status::Kind::idle:
+            return std::string(Copy::statusIdle);
+        case Status::Kind::showing:
+            return std::string(Copy::statusShowing);
+        case Status::Kind::dismissed:
+            return std::string(Copy::statusDismissedStart) + Copy::showAgain(keys, "now");
+        case Status::Kind::blocked:
+            return Copy::statusBlocked(now.app, keys);
+    }
+    return {};
+}
+
+std::string_view caseName(AutoShowController::Status::Kind kind) {
+    using Kind = AutoShowController::Status::Kind;
+    switch (kind) {
+        case Kind::unavailable:
+            return "unavailable";
+        case Kind::off:
+            return "off";
+        case Kind::idle:
+            return "idle";
+        case Kind::showing:
+            return "showing";
+        case Kind::dismissed:
+            return "dismissed";
+        case Kind::blocked:
+            return "blocked";
+    }
+    return "";
+}
+
+}  // namespace orvanta

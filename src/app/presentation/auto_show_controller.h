@@ -1,0 +1,86 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "app/overlay/overlay_surfaces.h"
+#include "app/presentation/poller.h"
+#include "app/shell/presentation_store.h"
+#include "core/log/log.h"
+#include "core/shortcuts/front_app.h"
+#include "recording/auto_show.h"
+#include "recording/recording_debouncer.h"
+#include "recording/screen_watcher.h"
+
+namespace orvanta {
+
+// Shows the overlay by itself while the screen is recorded or shared and in listed applications, keeps
+// it hidden in others, and remembers when the person hid it during a recording. The recorder probe is
+// polled only while the rule is on or the Recording pane is open. Main thread only.
+class AutoShowController final : public VisibilityPolicy {
+public:
+    static constexpr double pollInterval = 0.25;
+    static constexpr double pollTolerance = 0.05;
+
+    struct Status {
+        enum class Kind { unavailable, off, idle, showing, dismissed, blocked };
+        Kind kind = Kind::off;
+        std::string app;  // the blocking application's name, for blocked
+
+        bool operator==(const Status&) const = default;
+    };
+
+    AutoShowController(PresentationStore& store, ScreenWatcher watcher, OneShotScheduler& scheduler,
+                       std::function<double()> clock, std::string ownBundleID, std::function<void()> changed);
+    ~AutoShowController() override;
+    AutoShowController(const AutoShowController&) = delete;
+    AutoShowController& operator=(const AutoShowController&) = delete;
+
+    void start();
+    void stop();
+    void settingsChanged();
+    void frontAppChanged(const std::optional<FrontApp>& app);
+    void paneOpenChanged(bool open);
+
+    bool isRecording() const { return debouncer_.isRecording; }
+    bool isAvailable() const { return watcher_.isAvailable(); }
+    bool isPolling() const { return poller_.isRunning(); }
+    const AutoShow& rules() const { return rules_; }
+
+    bool isShown(bool personVisible) override { return rules_.isShown(personVisible); }
+    bool personToggled(bool personVisible) override;
+
+    Status status(bool personVisible) const;
+    // The Recording pane's sentence; `keys` is the written show/hide hot key, if there is one.
+    std::string statusLine(bool personVisible, const std::optional<std::string>& keys) const;
+
+    std::function<void()> onStatusChange;
+
+private:
+    void tick();
+    void updatePoll();
+    void forgetRecording();
+    RecordingSettings rulesSettings() const;
+    void statusChanged();
+
+    // Declared first: the poller's tick holds it weakly.
+    std::shared_ptr<AutoShowController*> self_ = std::make_shared<AutoShowController*>(this);
+    PresentationStore& store_;
+    ScreenWatcher watcher_;
+    std::function<double()> clock_;
+    std::string ownBundleID_;
+    std::function<void()> changed_;
+    RecordingSettings settings_;
+    AutoShow rules_;
+    RecordingDebouncer debouncer_;
+    Poller poller_;
+    bool running_ = false;
+    bool paneOpen_ = false;
+    Logger log_{LogCategory::recording};
+};
+
+std::string_view caseName(AutoShowController::Status::Kind kind);
+
+}  // namespace orvanta
