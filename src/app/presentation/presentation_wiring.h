@@ -1,0 +1,163 @@
+#pragma once
+#include <QAction>
+#include <QMetaObject>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/overlay/coordinator.h"
+#include "app/presentation/active_app_watcher.h"
+#include "app/presentation/auto_show_controller.h"
+#include "app/presentation/mouse_overlay_controller.h"
+#include "app/presentation/mouse_panel.h"
+#include "app/presentation/pointer_watcher.h"
+#include "app/presentation/presentation_menu.h"
+#include "app/presentation/presentation_shortcuts.h"
+#include "app/presentation/privacy_controller.h"
+#include "app/presentation/sound_controller.h"
+#include "app/presentation/spotlight_controller.h"
+#include "app/shell/hot_keys.h"
+#include "app/shell/presentation_store.h"
+#include "app/shell/system_settings.h"
+#include "audio/player/key_sound_player.h"
+#include "audio/player/output_device.h"
+#include "core/brand.h"
+#include "recording/screen_watcher.h"
+#include "system/scheduling/one_shot_scheduler.h"
+
+namespace orvanta {
+
+class ScreenLock;
+
+// What the launch hands the presentation aids: services and the closures that make the live ones.
+struct PresentationParts {
+    using MakeScheduler = std::function<std::unique_ptr<OneShotScheduler>()>;
+    using MakePanel = std::function<std::unique_ptr<MousePanelHosting>(MousePanel::Role)>;
+
+    PresentationStore* store = nullptr;
+    // The application in front when the wiring is made; later ones come through frontAppChanged().
+    std::optional<FrontApp> frontApp;
+    // Secure entry: a focused password field, a locked screen.
+    std::function<bool()> secureInput;
+    std::function<std::optional<std::string>()> ownerName;
+    // Installs the one action to run when something behind secure entry changes by itself (the
+    // screen was locked or unlocked); none when nothing says so.
+    std::function<void(std::function<void()>)> watchSecureInput;
+    // Whether password fields can be recognised at all (an accessibility bus is there).
+    std::function<bool()> passwordFieldsRecognised;
+    MakeScheduler makeScheduler;
+    MakeScheduler makeRecordingScheduler;  // none: makeScheduler
+    PointerWatcher* pointer = nullptr;
+    std::function<std::vector<ScreenInfo>()> screens = ScreenInfo::live;
+    MakePanel makeMousePanel = [](MousePanel::Role role) { return std::make_unique<MousePanel>(role); };
+    std::function<AccessibilityDisplayOptions()> displayOptions = AccessibilityDisplayOptions::live;
+    std::function<MouseColours(const Theme&)> mouseColours = MouseColours::of;
+    // Seconds on the clock of hot-key event times.
+    std::function<double()> clock;
+    RegisterHoldHotKey registerHoldHotKey;
+    // The time of the hold hot-key event being delivered, when there is one.
+    std::function<std::optional<double>()> holdEventTime = HoldHotKey::eventTime;
+    ScreenWatcher screenWatcher;
+    KeySoundPlayer* soundPlayer = nullptr;
+    std::function<std::optional<OutputDevice::Info>()> outputDevice = [] {
+        return std::optional<OutputDevice::Info>();
+    };
+    bool soundsForcedOff = false;
+    // Work handed back to the main thread, and the queue sound banks are made on.
+    SoundController::Post toMain;
+    SoundController::Post soundBuildQueue;
+    std::string ownBundleID = std::string(Brand::bundleIdentifier);
+    std::shared_ptr<MouseMovedWindows> mouseMovedWindows = std::make_shared<MouseMovedWindows>();
+
+    // Fills the secure-entry members from the accessibility stand-in and the screen lock: secure
+    // while a password field has the focus or the screen is locked; the holder is named by
+    // `processName`.
+    void useSecureInput(std::shared_ptr<const SecureInput> passwordFields,
+                        std::function<bool()> passwordFieldsListening, std::shared_ptr<ScreenLock> lock,
+                        std::function<std::optional<std::string>(int32_t)> processName);
+};
+
+// Where the presentation items go in the status menu: after the cheatsheet items, and after Click to
+// Type. `onOpen` runs each time the menu opens.
+struct PresentationMenuHost {
+    std::function<void(std::vector<QAction*> items, std::function<void()> onOpen)> addAfterCheatsheetItems;
+    std::function<void(std::vector<QAction*> items, std::function<void()> onOpen)> addAfterClickToType;
+};
+
+// Builds, connects, starts and stops every presentation aid: privacy and pause, auto show, click
+// effects and the spotlight, key sounds, the Pause and Spotlight menu items and hot keys. The
+// composition root keeps the one instance and the coordinator, which must outlive it. Main thread only.
+class PresentationWiring final {
+public:
+    PresentationWiring(PresentationParts parts, Coordinator& coordinator, PresentationMenuHost statusMenu,
+                       RegisterHotKey registerHotKey);
+    ~PresentationWiring();
+    PresentationWiring(const PresentationWiring&) = delete;
+    PresentationWiring& operator=(const PresentationWiring&) = delete;
+
+    void start();
+    void stop();
+    bool isStarted() const { return started_; }
+
+    void frontAppChanged(const std::optional<FrontApp>& app);
+    void accessibilityOptionsChanged();
+    void displaysChanged();
+    void systemWillSleep();
+    void systemDidWake();
+    void studioSoundPicked(const std::optional<std::string>& id);
+    void studioClosed();
+    // Some shortcut recorder started or stopped recording: the hot keys stand aside meanwhile.
+    void shortcutRecordingChanged(bool anyRecording);
+    std::vector<std::string> reportLines();
+
+    // The Privacy status's sentence where password fields cannot be recognised; none where they can.
+    std::optional<std::string> privacyNote() const;
+
+    // The settings panes' model listens here for changes it shows.
+    std::function<void()> onPanesChanged;
+
+    PrivacyController& privacy() { return *privacy_; }
+    AutoShowController& autoShow() { return *autoShow_; }
+    MouseOverlayController& mouse() { return *mouse_; }
+    SpotlightController& spotlight() { return *spotlight_; }
+    SoundController& sounds() { return *sounds_; }
+    PresentationMenu& menu() { return *menu_; }
+    PresentationShortcuts& shortcuts() { return *shortcuts_; }
+    ActiveAppWatcher& activeApp() { return activeApp_; }
+    MouseMovedWindows& mouseMovedWindows() { return *parts_.mouseMovedWindows; }
+    const std::optional<FrontApp>& frontApp() const { return frontApp_; }
+
+private:
+    class SoundSettings;
+
+    void panesChanged();
+    void shownChanged(bool shown);
+    void themeChanged(const Theme& theme);
+    void soundsWhileHiddenStep();
+    void registerSavedShortcuts();
+
+    PresentationParts parts_;
+    Coordinator& coordinator_;
+    std::unique_ptr<SoundSettings> soundSettings_;
+    std::unique_ptr<OneShotScheduler> privacyScheduler_;
+    std::unique_ptr<OneShotScheduler> recordingScheduler_;
+    std::unique_ptr<OneShotScheduler> soundScheduler_;
+    ActiveAppWatcher activeApp_;
+    std::unique_ptr<MouseOverlayController> mouse_;
+    std::unique_ptr<SpotlightController> spotlight_;
+    std::unique_ptr<PrivacyController> privacy_;
+    std::shared_ptr<AutoShowController> autoShow_;
+    std::shared_ptr<SoundController> sounds_;
+    std::unique_ptr<PresentationShortcuts> shortcuts_;
+    std::unique_ptr<PresentationMenu> menu_;
+    std::optional<FrontApp> frontApp_;
+    bool started_ = false;
+    std::pair<std::string, std::optional<std::string>> themeSound_;
+    std::function<void(const Theme&)> previousThemeHandler_;
+    std::vector<QMetaObject::Connection> observers_;
+    std::shared_ptr<PresentationWiring*> self_ = std::make_shared<PresentationWiring*>(this);
+};
+
+}  // namespace orvanta

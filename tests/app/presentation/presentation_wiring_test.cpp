@@ -1,0 +1,153 @@
+#include "app/presentation/presentation_wiring.h"
+
+#include <gtest/gtest.h>
+
+#include "app/overlay/coordinator_fixture.h"
+#include "app/presentation/presentation_copy.h"
+#include "support/app_test_support.h"
+#include "support/fake_pointer_aids.h"
+
+namespace orvanta {
+namespace {
+
+class PresentationWiringTest : public testing::CoordinatorTest {
+protected:
+    void SetUp() override {
+        make();
+        attachPill();
+    }
+
+    void wire() {
+        PresentationParts parts;
+        parts.store = &presentation;
+        parts.secureInput = [this] { return passwordField; };
+        parts.ownerName = [] { return std::optional<std::string>("keepassxc"); };
+        parts.passwordFieldsRecognised = [this] { return accessibilityBus; };
+        parts.makeScheduler = [this] {
+            auto scheduler = std::make_unique<testing::ManualScheduler>();
+            schedulers.push_back(scheduler.get());
+            return scheduler;
+        };
+        parts.pointer = &watcher;
+        parts.screens = [] { return std::vector<ScreenInfo>{{"one", ScreenRect{0, 0, 800, 600}, 1}}; };
+        parts.makeMousePanel = [this](MousePanel::Role) {
+            return std::make_unique<testing::OffscreenMousePanel>(mediaClock);
+        };
+        parts.displayOptions = [] { return AccessibilityDisplayOptions{}; };
+        parts.clock = [this] { return now; };
+        parts.screenWatcher = ScreenWatcher([] { return std::optional<bool>(false); });
+        wiring = std::make_unique<PresentationWiring>(
+            std::move(parts), *coordinator,
+            PresentationMenuHost{[this](std::vector<QAction*> items, std::function<void()> onOpen) {
+                                     menuItems = std::move(items);
+                                     menuOpened = std::move(onOpen);
+                                 },
+                                 {}},
+            RegisterHotKey());
+    }
+
+    testing::MemoryUserDefaults presentationDefaults;
+    PresentationStore presentation{presentationDefaults};
+    std::shared_ptr<testing::HandMediaClock> mediaClock = std::make_shared<testing::HandMediaClock>();
+    testing::HandPointerMonitors hand;
+    PointerWatcher watcher{hand.monitors(), [this] { return now; }};
+    std::vector<testing::ManualScheduler*> schedulers;
+    bool passwordField = false;
+    bool accessibilityBus = true;
+    std::vector<QAction*> menuItems;
+    std::function<void()> menuOpened;
+    std::unique_ptr<PresentationWiring> wiring;
+};
+
+TEST_F(PresentationWiringTest, PausingFromTheMenuReachesTheCoordinatorFirstThenTheMenuAndTheAids) {
+    wire();
+    wiring->start();
+    ASSERT_EQ(menuItems.size(), 1u);
+    EXPECT_EQ(menuItems[0]->text(), "Pause");
+    EXPECT_TRUE(hand.watched().contains(PointerNeeds::clicks));  // ripples are on by default
+
+    menuItems[0]->trigger();
+    EXPECT_TRUE(coordinator->privacy().paused);
+    EXPECT_EQ(menuItems[0]->text(), "Resume");
+    EXPECT_EQ(menuItems[0]->toolTip(), "Shows and plays what you type and click again.");
+    EXPECT_FALSE(hand.watched().contains(PointerNeeds::clicks));
+    down(KeyID::keyA);
+    EXPECT_FALSE(coordinator->shows(KeyID::keyA));
+    up(KeyID::keyA);
+
+    menuItems[0]->trigger();
+    EXPECT_FALSE(coordinator->privacy().paused);
+    EXPECT_EQ(menuItems[0]->text(), "Pause");
+    down(KeyID::keyA);
+    EXPECT_TRUE(coordinator->shows(KeyID::keyA));
+}
+
+// The first key typed into a password field is already hidden, although no poll has run since focus
+// moved there.
+TEST_F(PresentationWiringTest, APasswordFieldHidesTheVeryFirstKey) {
+    wire();
+    wiring->start();
+    type(KeyID::keyA);
+    EXPECT_EQ(pillText(), "a");
+
+    passwordField = true;
+    down(KeyID::keyB);
+    EXPECT_EQ(coordinator->privacy().typing, TypingVisibility::hidden);
+    EXPECT_FALSE(coordinator->shows(KeyID::keyB));
+    up(KeyID::keyB);
+    EXPECT_EQ(pillText().find('b'), std::string::npos);
+
+    passwordField = false;
+    type(KeyID::keyC);
+    EXPECT_EQ(coordinator->privacy().typing, TypingVisibility::shown);
+    EXPECT_TRUE(wiring->privacyNote() == std::nullopt);
+    accessibilityBus = false;
+    EXPECT_EQ(wiring->privacyNote(), std::string(PresentationCopy::Privacy::passwordFieldsUnrecognised));
+}
+
+TEST_F(PresentationWiringTest, ShownChangesReachTheAidsOnlyWhileStarted) {
+    wire();
+    coordinator->toggleVisible();
+    coordinator->toggleVisible();
+    EXPECT_FALSE(wiring->privacy().isPolling());
+    EXPECT_TRUE(hand.live.empty());
+    wiring->start();
+    EXPECT_TRUE(wiring->privacy().isPolling());
+    coordinator->toggleVisible();  // hidden
+    EXPECT_FALSE(wiring->privacy().isPolling());
+    EXPECT_TRUE(hand.live.empty());
+    coordinator->toggleVisible();
+    wiring->stop();
+    EXPECT_FALSE(wiring->privacy().isPolling());
+    EXPECT_TRUE(hand.live.empty());
+    coordinator->toggleVisible();
+    coordinator->toggleVisible();
+    EXPECT_TRUE(hand.live.empty());
+}
+
+TEST_F(PresentationWiringTest, AThemeChangesThePackOnlyOfSoundsThatAreOn) {
+    wire();
+    wiring->start();
+    Theme loud = coordinator->savedTheme();
+    loud.id = "loud";
+    loud.sound = "clicky";
+    coordinator->onThemeChanged(loud);
+    EXPECT_EQ(presentation.value().sounds.pack, std::nullopt);
+
+    PresentationSettings value = presentation.value();
+    value.sounds.pack = SoundPack::thock;
+    presentation.setValue(value);
+    loud.id = "louder";
+    coordinator->onThemeChanged(loud);
+    EXPECT_EQ(presentation.value().sounds.pack, SoundPack::clicky);
+
+    // The same theme announced again does not override what the person picked since.
+    value = presentation.value();
+    value.sounds.pack = SoundPack::linear;
+    presentation.setValue(value);
+    coordinator->onThemeChanged(loud);
+    EXPECT_EQ(presentation.value().sounds.pack, SoundPack::linear);
+}
+
+}  // namespace
+}  // namespace orvanta
