@@ -2,16 +2,10 @@
 #include <cstdint>
 
 #include "core/combos/key_modifiers.h"
+#include "core/overlay/screen_geometry.h"
 #include "core/pointer/mouse_colours.h"
 
 namespace orvanta {
-
-// A point in global points.
-struct ScreenPoint {
-    double x = 0;
-    double y = 0;
-    bool operator==(const ScreenPoint&) const = default;
-};
 
 // One pointer event as the pointer aids see it, in global points (origin at the bottom left of the
 // primary display, y up).

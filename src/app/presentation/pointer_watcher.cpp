@@ -1,6 +1,87 @@
 #include "app/presentation/pointer_watcher.h"
 
+#include <QVariant>
+
+#include <QWindow>
+#include "core/pointer/mouse_click.h"
+
 namespace orvanta {
+
+namespace {
+
+PointerEventMask maskOf(PointerNeeds needs) {
+    using T = PointerEventType;
+    PointerEventMask mask;
+    if (needs.contains(PointerNeeds::clicks)) {
+        for (T type : {T::leftDown, T::leftUp, T::rightDown, T::rightUp, T::otherDown, T::otherUp})
+            mask = mask | PointerEventMask::of(type);
+    }
+    if (needs.contains(PointerNeeds::drags)) {
+        for (T type : {T::leftDragged, T::rightDragged, T::otherDragged})
+            mask = mask | PointerEventMask::of(type);
+    }
+    if (needs.contains(PointerNeeds::moves))
+        mask = mask | PointerEventMask::of(T::moved);
+    return mask;
+}
+
+PointerEvent::Kind kindOf(PointerEventType type) {
+    using T = PointerEventType;
+    switch (type) {
+        case T::leftDown:
+        case T::rightDown:
+        case T::otherDown:
+            return PointerEvent::Kind::down;
+        case T::leftUp:
+        case T::rightUp:
+        case T::otherUp:
+            return PointerEvent::Kind::up;
+        case T::moved:
+            return PointerEvent::Kind::moved;
+        case T::leftDragged:
+        case T::rightDragged:
+        case T::otherDragged:
+            return PointerEvent::Kind::dragged;
+    }
+    return PointerEvent::Kind::moved;
+}
+
+PointerEvent eventOf(const PointerMonitorEvent& event, bool local) {
+    PointerEvent out;
+    out.kind = kindOf(event.type);
+    out.button = mouseButton(event.buttonNumber);
+    out.x = event.location.x;
+    out.y = event.location.y;
+    out.modifiers = event.modifiers;
+    out.inOverlay = local && event.window != nullptr && event.window->property(overlayPanelProperty).toBool();
+    return out;
+}
+
+}  // namespace
+
+PointerWatcher::Monitors PointerWatcher::Monitors::from(PointerMonitorInstaller installer) {
+    auto shared = std::make_shared<PointerMonitorInstaller>(std::move(installer));
+    Monitors monitors;
+    monitors.addGlobal = [shared](PointerNeeds needs, Handler handler) -> std::shared_ptr<void> {
+        if (!shared->addGlobal)
+            return nullptr;
+        return shared->addGlobal(maskOf(needs),
+                                 [handler = std::move(handler)](const PointerMonitorEvent& event) {
+                                     handler(eventOf(event, false));
+                                 });
+    };
+    monitors.addLocal = [shared](PointerNeeds needs, Handler handler) -> std::shared_ptr<void> {
+        if (!shared->addLocal)
+            return nullptr;
+        return shared->addLocal(maskOf(needs),
+                                [handler = std::move(handler)](const PointerMonitorEvent& event) {
+                                    handler(eventOf(event, true));
+                                    return std::optional<PointerMonitorEvent>(event);  // handed on unchanged
+                                });
+    };
+    monitors.location = [shared] { return shared->location ? shared->location() : ScreenPoint{}; };
+    return monitors;
+}
 
 PointerWatcher::Monitors PointerWatcher::Monitors::inert() {
     return {[](PointerNeeds, Handler) { return std::shared_ptr<void>(); },

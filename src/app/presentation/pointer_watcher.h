@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/overlay/pointer_monitor_installer.h"
 #include "app/presentation/pointer_event.h"
 
 namespace orvanta {
@@ -29,6 +30,10 @@ public:
 
         // Installs nothing; the pointer is at the origin.
         static Monitors inert();
+        // Through the program's pointer monitor installer: clicks are the button downs and ups of every
+        // button, drags the moves with a button held, moves the others. Events on the overlay's own
+        // board, pill and grip are marked; no event is ever swallowed.
+        static Monitors from(PointerMonitorInstaller installer);
     };
 
     PointerWatcher(Monitors monitors, std::function<double()> clock);
