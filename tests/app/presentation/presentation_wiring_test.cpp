@@ -149,5 +149,27 @@ TEST_F(PresentationWiringTest, AThemeChangesThePackOnlyOfSoundsThatAreOn) {
     EXPECT_EQ(presentation.value().sounds.pack, SoundPack::linear);
 }
 
+// An idle overlay costs nothing: with every aid off nothing is listened to and no timer is armed.
+TEST_F(PresentationWiringTest, EveryAidOffListensToNothingAndArmsNoTimer) {
+    PresentationSettings value = presentation.value();
+    value.mouse.ripples = value.mouse.trail = value.mouse.halo = value.mouse.clicksInPill = false;
+    value.recording.showWhenRecording = false;
+    value.sounds.pack.reset();
+    presentation.setValue(value);
+    wire();
+    coordinator->toggleVisible();  // hidden
+    wiring->start();
+    EXPECT_TRUE(hand.live.empty());
+    EXPECT_EQ(hand.installs, 0);
+    for (const auto* scheduler : schedulers)
+        EXPECT_FALSE(scheduler->isArmed());
+    EXPECT_FALSE(scheduler.isArmed());  // the coordinator's own
+
+    // Showing the overlay polls secure entry; the effects that are off still listen to nothing.
+    coordinator->toggleVisible();
+    EXPECT_TRUE(wiring->privacy().isPolling());
+    EXPECT_TRUE(hand.live.empty());
+}
+
 }  // namespace
 }  // namespace orvanta

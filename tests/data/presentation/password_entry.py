@@ -1,0 +1,44 @@
+#!/usr/bin/env python3
+# A real toolkit window with a password field that takes the focus, for the privacy tests. It prints
+# "ready" once the window is shown; a line "name" or "password" on standard input moves the focus to
+# that field, and the window quits when its standard input closes.
+import sys
+
+import gi
+
+gi.require_version("Gtk", "3.0")
+from gi.repository import GLib, Gtk  # noqa: E402
+
+window = Gtk.Window(title="Orvanta password test")
+box = Gtk.Box(orientation=Gtk.Orientation.VERTICAL)
+name = Gtk.Entry()
+password = Gtk.Entry()
+password.set_visibility(False)
+box.add(name)
+box.add(password)
+window.add(box)
+window.show_all()
+window.present()
+
+focus_password = "--password" in sys.argv
+
+
+def ready():
+    (password if focus_password else name).grab_focus()
+    print("ready", flush=True)
+    return False
+
+
+def command(source, condition):
+    line = source.readline() if condition & GLib.IO_IN else ""
+    if not line:
+        Gtk.main_quit()
+        return False
+    (password if line.strip() == "password" else name).grab_focus()
+    print("focused", flush=True)
+    return True
+
+
+GLib.timeout_add(300, ready)
+GLib.io_add_watch(sys.stdin, GLib.IO_HUP | GLib.IO_IN, command)
+Gtk.main()
