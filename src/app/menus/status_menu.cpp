@@ -1,0 +1,660 @@
+#include "app/menus/status_menu.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+#include <algorithm>
+
+#include "app/menus/menu_key_equivalent.h"
+#include "app/overlay/coordinator.h"
+#include "core/brand.h"
+
+namespace orvanta {
+
+namespace {
+
+QString text(const std::string& value) {
+    return QString::fromStdString(value);
+}
+
+// A keyboard drawn in the tray's own size, for desktops whose icon theme has none.
+QIcon drawnKeyboardIcon() {
+    QPixmap pixmap(64, 64);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(230, 230, 230), 4));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(4, 14, 56, 36), 6, 6);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(230, 230, 230));
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 6; ++column) {
+            painter.drawRect(QRectF(11 + column * 7.5, 20 + row * 8, 4, 4));
+        }
+    }
+    painter.drawRect(QRectF(18, 38, 28, 4));
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+// MARK: the tray
+
+SystemStatusBar::SystemStatusBar() = default;
+SystemStatusBar::~SystemStatusBar() = default;
+
+bool SystemStatusBar::isAvailable() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+QObject* SystemStatusBar::addItem(QMenu& menu) {
+    if (!item_) {
+        item_ = std::make_unique<QSystemTrayIcon>();
+        item_->setIcon(QIcon::fromTheme("input-keyboard", drawnKeyboardIcon()));
+        item_->setToolTip(text(std::string(Brand::name)));
+        // Some trays send only a plain click: the menu opens on it as it does on the context click.
+        QObject::connect(item_.get(), &QSystemTrayIcon::activated, item_.get(),
+                         [this](QSystemTrayIcon::ActivationReason reason) {
+                             if (reason == QSystemTrayIcon::Trigger && item_->contextMenu() != nullptr) {
+                                 item_->contextMenu()->popup(QCursor::pos());
+                             }
+                         });
+    }
+    item_->setContextMenu(&menu);
+    item_->show();
+    return item_.get();
+}
+
+void SystemStatusBar::removeItem(QObject* handle) {
+    if (handle != nullptr && handle == item_.get()) {
+        item_->hide();
+    }
+}
+
+// MARK: tables
+
+const std::vector<StatusMenu::Choice>& StatusMenu::modes() {
+    static const std::vector<Choice> table{
+        {"Keyboard Only", "keyboard"}, {"Pill Only", "pill"}, {"Keyboard and Pill", "both"}};
+    return table;
+}
+
+const std::vector<StatusMenu::Choice>& StatusMenu::models() {
+    static const std::vector<Choice> table{{"Automatic", ""},
+                                           {"MacBook", "macBook"},
+                                           {"Magic Keyboard", "magicKeyboard"},
+                                           {"Magic Keyboard with Numeric Keypad", "magicKeyboardNumeric"},
+                                           {"Tenkeyless", "tenkeyless"}};
+    return table;
+}
+
+const std::vector<StatusMenu::Choice>& StatusMenu::standards() {
+    static const std::vector<Choice> table{
+        {"Automatic", "automatic"}, {"ANSI", "ansi"}, {"ISO", "iso"}, {"JIS", "jis"}};
+    return table;
+}
+
+const QString& StatusMenu::quitTitle() {
+    static const QString title = "Quit " + text(std::string(Brand::name));
+    return title;
+}
+
+// MARK: construction
+
+StatusMenu::StatusMenu(Coordinator& coordinator, StatusMenuParts parts)
+    : coordinator_(coordinator), parts_(std::move(parts)), menu_(std::make_unique<QMenu>()) {
+    toggleItem_ = makeItem("Hide Overlay");
+    clickToTypeItem_ = makeItem("Click to Type");
+    clickToTypeItem_->setCheckable(true);
+    cheatsheetListItem_ = makeItem("Cheatsheet List…");
+    exportItem_ = makeItem("Export Cheatsheet…");
+    editItem_ = makeItem("Edit Cheatsheet…");
+    settingsItem_ = makeItem("Settings…");
+    settingsItem_->setShortcut(QKeyCombination(Qt::MetaModifier, Qt::Key_Comma));
+    quitSeparator_ = makeItem({});
+    quitSeparator_->setSeparator(true);
+    quitItem_ = makeItem(quitTitle());
+    quitItem_->setShortcut(QKeyCombination(Qt::MetaModifier, Qt::Key_Q));
+    performanceItem_ = makeItem("Performance Report…");
+    performanceItem_->setShortcut(QKeyCombination(Qt::AltModifier | Qt::MetaModifier, Qt::Key_Q));
+    addAppsLayerItem_ = makeItem("Add Apps Layer");
+    editLayersItem_ = makeItem("Edit Layers…");
+    profileHeader_ = makeItem("Profile");
+    profileHeader_->setSeparator(true);  // a titled section, as QMenu draws one
+    editProfilesItem_ = makeItem("Edit Profiles…");
+    profileSeparator_ = makeItem({});
+    profileSeparator_->setSeparator(true);
+    build();
+    refresh();
+    validate();
+}
+
+StatusMenu::~StatusMenu() {
+    if (statusItem_ != nullptr && parts_.statusBar != nullptr) {
+        parts_.statusBar->removeItem(statusItem_);
+    }
+}
+
+QAction* StatusMenu::makeItem(const QString& title) {
+    auto* item = new QAction(title, menu_.get());
+    item->setEnabled(false);
+    return item;
+}
+
+QAction* StatusMenu::submenuItem(const QString& title, const std::vector<QAction*>& items) {
+    auto* submenu = new QMenu(title, menu_.get());
+    for (QAction* item : items) {
+        submenu->addAction(item);
+    }
+    return submenu->menuAction();
+}
+
+QAction* StatusMenu::choiceItem(const char* title, const QVariant& value,
+                                void (StatusMenu::*action)(QAction*)) {
+    QAction* item = makeItem(QString::fromUtf8(title));
+    item->setCheckable(true);
+    item->setData(value);
+    connectAction(item, action);
+    return item;
+}
+
+void StatusMenu::connectAction(QAction* item, void (StatusMenu::*action)()) {
+    actionable_.push_back(item);
+    QObject::connect(item, &QAction::triggered, this, [this, action] { (this->*action)(); });
+}
+
+void StatusMenu::connectAction(QAction* item, void (StatusMenu::*action)(QAction*)) {
+    actionable_.push_back(item);
+    QObject::connect(item, &QAction::triggered, this, [this, item, action] { (this->*action)(item); });
+}
+
+void StatusMenu::build() {
+    QMenu& menu = *menu_;
+    QObject::connect(&menu, &QMenu::aboutToShow, this, &StatusMenu::menuWillOpen);
+    menu.installEventFilter(this);
+
+    connectAction(toggleItem_, &StatusMenu::toggleVisible);
+    menu.addAction(toggleItem_);
+    if (parts_.onClickToType) {
+        connectAction(clickToTypeItem_, &StatusMenu::clickToType);
+    }
+    menu.addAction(clickToTypeItem_);
+    menu.addSeparator();
+    if (parts_.onCheatsheetList) {
+        connectAction(cheatsheetListItem_, &StatusMenu::openCheatsheetList);
+    }
+    menu.addAction(cheatsheetListItem_);
+    if (parts_.onEditCheatsheet) {
+        connectAction(editItem_, &StatusMenu::editCheatsheet);
+    }
+    menu.addAction(editItem_);
+    if (parts_.onExportCheatsheet) {
+        connectAction(exportItem_, &StatusMenu::exportCheatsheet);
+    }
+    menu.addAction(exportItem_);
+    if (parts_.onAddAppsLayer) {
+        connectAction(addAppsLayerItem_, &StatusMenu::addAppsLayer);
+    }
+    if (parts_.onEditLayers) {
+        connectAction(editLayersItem_, &StatusMenu::editLayers);
+    }
+    layersMenu_ = new QMenu("Layers", menu_.get());
+    layersItem_ = layersMenu_->menuAction();
+    menu.addAction(layersItem_);
+    menu.addSeparator();
+
+    for (const Choice& choice : modes()) {
+        modeItems_.push_back(
+            choiceItem(choice.title, QString::fromUtf8(choice.value), &StatusMenu::chooseMode));
+    }
+    showItem_ = submenuItem("Show", modeItems_);
+    menu.addAction(showItem_);
+
+    std::vector<QAction*> keyboardItems;
+    for (const Choice& choice : models()) {
+        modelItems_.push_back(
+            choiceItem(choice.title, QString::fromUtf8(choice.value), &StatusMenu::chooseModel));
+    }
+    for (const Choice& choice : standards()) {
+        standardItems_.push_back(
+            choiceItem(choice.title, QString::fromUtf8(choice.value), &StatusMenu::chooseStandard));
+    }
+    keyboardItems = modelItems_;
+    QAction* layoutHeader = makeItem("Layout");
+    layoutHeader->setSeparator(true);
+    QAction* modelSeparator = makeItem({});
+    modelSeparator->setSeparator(true);
+    keyboardItems.push_back(modelSeparator);
+    keyboardItems.push_back(layoutHeader);
+    keyboardItems.insert(keyboardItems.end(), standardItems_.begin(), standardItems_.end());
+    menu.addAction(submenuItem("Keyboard", keyboardItems));
+
+    for (int index = 0; index < static_cast<int>(Coordinator::sizes().size()); ++index) {
+        sizeItems_.push_back(choiceItem(Coordinator::sizes()[static_cast<std::size_t>(index)].title, index,
+                                        &StatusMenu::chooseSize));
+    }
+    menu.addAction(submenuItem("Size", sizeItems_));
+    menu.addSeparator();
+
+    if (parts_.onSettings) {
+        connectAction(settingsItem_, &StatusMenu::openSettings);
+    }
+    menu.addAction(settingsItem_);
+    menu.addAction(quitSeparator_);
+    connectAction(quitItem_, &StatusMenu::quit);
+    menu.addAction(quitItem_);
+    connectAction(performanceItem_, &StatusMenu::performanceReport);
+    menu.addAction(performanceItem_);
+    if (parts_.onEditProfiles) {
+        connectAction(editProfilesItem_, &StatusMenu::editProfiles);
+    }
+    showAlternates(false);
+}
+
+// MARK: the status item
+
+void StatusMenu::install() {
+    if (statusItem_ != nullptr || parts_.statusBar == nullptr) {
+        return;
+    }
+    statusItem_ = parts_.statusBar->addItem(*menu_);
+}
+
+void StatusMenu::setInstalled(bool installed) {
+    if (installed) {
+        install();
+        return;
+    }
+    if (statusItem_ == nullptr) {
+        return;
+    }
+    if (parts_.statusBar != nullptr) {
+        parts_.statusBar->removeItem(statusItem_);
+    }
+    statusItem_ = nullptr;
+}
+
+// MARK: other parts' items
+
+void StatusMenu::add(const std::vector<QAction*>& items, Anchor anchor, std::function<void()> onOpen) {
+    const QList<QAction*> actions = menu_->actions();
+    auto indexOf = [&](QAction* item) { return static_cast<int>(actions.indexOf(item)); };
+    std::vector<QAction*>& here = added_[anchor];
+    int index = 0;
+    switch (anchor) {
+        case Anchor::afterClickToType:
+            index = indexOf(here.empty() ? clickToTypeItem_ : here.back()) + 1;
+            break;
+        case Anchor::afterCheatsheetItems:
+            index = indexOf(here.empty() ? layersItem_ : here.back()) + 1;
+            break;
+        case Anchor::afterShow:
+            index = indexOf(here.empty() ? showItem_ : here.back()) + 1;
+            break;
+        case Anchor::beforeSettings:
+            index = indexOf(settingsItem_);
+            break;
+        case Anchor::beforeQuit:
+            index = indexOf(quitSeparator_);
+            break;
+    }
+    for (QAction* item : items) {
+        const QList<QAction*> now = menu_->actions();
+        QAction* before = index < now.size() ? now.at(index) : nullptr;
+        menu_->insertAction(before, item);
+        if (item->parent() == nullptr) {
+            item->setParent(menu_.get());
+        }
+        here.push_back(item);
+        ++index;
+    }
+    if (onOpen) {
+        openHandlers_.push_back(std::move(onOpen));
+    } else {
+        openHandlers_.push_back([] {});
+    }
+}
+
+// MARK: opening
+
+void StatusMenu::menuWillOpen() {
+    if (parts_.onMenuOpen) {
+        parts_.onMenuOpen();
+    }
+    refresh();
+    for (const auto& handler : openHandlers_) {
+        handler();
+    }
+    showAlternates(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
+    validate();
+}
+
+void StatusMenu::showAlternates(bool optionHeld) {
+    quitItem_->setVisible(!optionHeld);
+    performanceItem_->setVisible(optionHeld);
+}
+
+bool StatusMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == menu_.get() &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Alt) {
+            showAlternates(event->type() == QEvent::KeyPress);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool StatusMenu::overlayShown() const {
+    return coordinator_.isVisible();
+}
+
+void StatusMenu::setKeyEquivalent(QAction* item, const std::optional<Combo>& combo) const {
+    std::optional<QKeyCombination> key;
+    if (combo) {
+        key = menuKeyEquivalent(*combo, coordinator_.currentLegends());
+    }
+    item->setShortcut(key ? QKeySequence(*key) : QKeySequence());
+}
+
+void StatusMenu::refresh() {
+    toggleItem_->setText(overlayShown() ? "Hide Overlay" : "Show Overlay");
+    clickToTypeItem_->setChecked(parts_.isClickToTypeOn && parts_.isClickToTypeOn());
+
+    const std::map<AppCommand, Combo> keys =
+        parts_.keyEquivalents ? parts_.keyEquivalents() : std::map<AppCommand, Combo>{};
+    auto combo = [&](AppCommand command) -> std::optional<Combo> {
+        if (auto found = keys.find(command); found != keys.end()) {
+            return found->second;
+        }
+        return std::nullopt;
+    };
+    setKeyEquivalent(toggleItem_, combo(AppCommand::showHide));
+    setKeyEquivalent(clickToTypeItem_, combo(AppCommand::clickToType));
+
+    const std::optional<std::string> app = parts_.cheatsheetApp ? parts_.cheatsheetApp() : std::nullopt;
+    exportItem_->setText(app ? "Export Cheatsheet for " + text(*app) + "…" : QString("Export Cheatsheet…"));
+    const std::optional<AppCandidate> target =
+        parts_.cheatsheetTarget ? parts_.cheatsheetTarget() : std::nullopt;
+    editItem_->setText(target ? "Edit Cheatsheet for " + text(target->name) + "…"
+                              : QString("Edit Cheatsheet…"));
+
+    refreshLayers();
+    refreshProfiles();
+
+    const OverlaySettings& settings = coordinator_.settings();
+    const QString mode = text(std::string(rawValue(settings.mode)));
+    for (QAction* item : modeItems_) {
+        item->setChecked(item->data().toString() == mode);
+    }
+    const QString model = settings.model ? text(std::string(rawValue(*settings.model))) : QString("");
+    for (QAction* item : modelItems_) {
+        item->setChecked(item->data().toString() == model);
+    }
+    const QString standard = text(std::string(rawValue(settings.standard)));
+    for (QAction* item : standardItems_) {
+        item->setChecked(item->data().toString() == standard);
+    }
+    const std::optional<int> size = coordinator_.selectedSize();
+    for (QAction* item : sizeItems_) {
+        item->setChecked(size && item->data().toInt() == *size);
+    }
+}
+
+void StatusMenu::refreshLayers() {
+    layersMenu_->clear();  // only removes; the menu does not own the actions it shows
+    for (QAction* item : layerItems_) {
+        std::erase(actionable_, item);
+        item->deleteLater();
+    }
+    layerItems_.clear();
+    const std::vector<LayerMenuItem> layers = parts_.layers ? parts_.layers() : std::vector<LayerMenuItem>{};
+    for (const LayerMenuItem& layer : layers) {
+        QAction* item = makeItem(text(layer.name));
+        item->setCheckable(true);
+        item->setChecked(layer.enabled);
+        item->setData(text(layer.id.string()));
+        if (parts_.onToggleLayer) {
+            connectAction(item, &StatusMenu::toggleLayer);
+        }
+        layerItems_.push_back(item);
+        layersMenu_->addAction(item);
+    }
+    if (!layers.empty()) {
+        layersMenu_->addSeparator();
+    }
+    layersMenu_->addAction(addAppsLayerItem_);
+    layersMenu_->addAction(editLayersItem_);
+}
+
+void StatusMenu::refreshProfiles() {
+    for (QAction* item : profileSection_) {
+        menu_->removeAction(item);
+        if (item != profileHeader_ && item != editProfilesItem_ && item != profileSeparator_) {
+            std::erase(actionable_, item);
+            item->deleteLater();
+        }
+    }
+    profileSection_.clear();
+    const std::vector<ProfileMenuItem> profiles =
+        parts_.profiles ? parts_.profiles() : std::vector<ProfileMenuItem>{};
+    if (profiles.empty()) {
+        return;
+    }
+    std::vector<QAction*> section{profileHeader_};
+    for (const ProfileMenuItem& profile : profiles) {
+        QAction* item = makeItem(text(profile.name));
+        item->setCheckable(true);
+        item->setChecked(profile.isOn);
+        item->setData(text(profile.id.string()));
+        if (profile.shortcut) {
+            if (auto key = menuKeyEquivalent(*profile.shortcut, coordinator_.currentLegends())) {
+                item->setShortcut(QKeySequence(*key));
+            }
+        }
+        if (parts_.onChooseProfile) {
+            connectAction(item, &StatusMenu::chooseProfile);
+        }
+        section.push_back(item);
+    }
+    section.push_back(editProfilesItem_);
+    section.push_back(profileSeparator_);
+
+    const auto& beforeSettings = added_[Anchor::beforeSettings];
+    QAction* before = beforeSettings.empty() ? settingsItem_ : beforeSettings.front();
+    for (QAction* item : section) {
+        menu_->insertAction(before, item);
+    }
+    profileSection_ = std::move(section);
+}
+
+// MARK: validation
+
+void StatusMenu::validate() {
+    for (QAction* item : actionable_) {
+        item->setEnabled(validateMenuItem(item));
+    }
+}
+
+bool StatusMenu::validateMenuItem(QAction* item) const {
+    if (item == exportItem_) {
+        return parts_.cheatsheetApp && parts_.cheatsheetApp().has_value();
+    }
+    if (item == clickToTypeItem_) {
+        if (parts_.isClickToTypeOn && parts_.isClickToTypeOn()) {
+            return true;
+        }
+        return overlayShown() && coordinator_.mode() != OverlayMode::pill && parts_.canClickToType &&
+               parts_.canClickToType();
+    }
+    return true;
+}
+
+// MARK: actions
+
+void StatusMenu::toggleVisible() {
+    coordinator_.toggleVisible();
+    refresh();
+    validate();
+}
+
+void StatusMenu::clickToType() {
+    if (parts_.onClickToType) {
+        parts_.onClickToType();
+    }
+    refresh();
+    validate();
+}
+
+void StatusMenu::openCheatsheetList() {
+    if (parts_.onCheatsheetList) {
+        parts_.onCheatsheetList();
+    }
+}
+
+void StatusMenu::editCheatsheet() {
+    if (parts_.onEditCheatsheet) {
+        parts_.onEditCheatsheet(parts_.cheatsheetTarget ? parts_.cheatsheetTarget() : std::nullopt);
+    }
+}
+
+void StatusMenu::exportCheatsheet() {
+    if (parts_.onExportCheatsheet) {
+        parts_.onExportCheatsheet();
+    }
+}
+
+void StatusMenu::addAppsLayer() {
+    if (parts_.onAddAppsLayer) {
+        parts_.onAddAppsLayer();
+    }
+}
+
+void StatusMenu::editLayers() {
+    if (parts_.onEditLayers) {
+        parts_.onEditLayers();
+    }
+}
+
+void StatusMenu::toggleLayer(QAction* item) {
+    const std::optional<UUID> id = UUID::parse(item->data().toString().toStdString());
+    if (!id) {
+        return;
+    }
+    if (parts_.onToggleLayer) {
+        parts_.onToggleLayer(*id);
+    }
+    refreshLayers();
+    validate();
+}
+
+void StatusMenu::chooseMode(QAction* item) {
+    if (auto mode = overlayModeFromRawValue(item->data().toString().toStdString())) {
+        coordinator_.select(*mode);
+        refresh();
+        validate();
+    }
+}
+
+void StatusMenu::chooseModel(QAction* item) {
+    if (item->data().typeId() != QMetaType::QString) {
+        return;
+    }
+    // "Automatic" carries the empty text, which names no model.
+    coordinator_.select(keyboardModelFromRawValue(item->data().toString().toStdString()));
+    refresh();
+    validate();
+}
+
+void StatusMenu::chooseStandard(QAction* item) {
+    if (auto standard = standardChoiceFromRawValue(item->data().toString().toStdString())) {
+        coordinator_.select(*standard);
+        refresh();
+        validate();
+    }
+}
+
+void StatusMenu::chooseSize(QAction* item) {
+    bool ok = false;
+    const int index = item->data().toInt(&ok);
+    if (!ok) {
+        return;
+    }
+    coordinator_.selectSize(index);
+    refresh();
+    validate();
+}
+
+void StatusMenu::chooseProfile(QAction* item) {
+    const std::optional<UUID> id = UUID::parse(item->data().toString().toStdString());
+    if (!id) {
+        return;
+    }
+    if (parts_.onChooseProfile) {
+        parts_.onChooseProfile(*id);
+    }
+    refreshProfiles();
+    validate();
+}
+
+void StatusMenu::editProfiles() {
+    if (parts_.onEditProfiles) {
+        parts_.onEditProfiles();
+    }
+}
+
+void StatusMenu::openSettings() {
+    if (parts_.onSettings) {
+        parts_.onSettings();
+    }
+}
+
+void StatusMenu::performanceReport() {
+    if (parts_.onPerformanceReport) {
+        parts_.onPerformanceReport();
+    }
+}
+
+void StatusMenu::quit() {
+    if (parts_.onQuit) {
+        parts_.onQuit();
+        return;
+    }
+    QCoreApplication::quit();
+}
+
+// MARK: the menu's own shortcuts
+
+std::vector<std::pair<Combo, std::string>> StatusMenu::fixedShortcuts(const CommandKeyMap& keyMap) {
+    const std::string inTheMenu = " in the menu";
+    const std::string quit = quitTitle().toStdString();
+    struct Row {
+        KeyModifiers modifiers;
+        const char* character;
+        KeyID fallback;
+        std::string name;
+    };
+    const Row rows[] = {
+        {KeyModifiers::command, ",", KeyID::comma, "Settings…" + inTheMenu},
+        {KeyModifiers::command, "q", KeyID::keyQ, quit + inTheMenu},
+        {KeyModifiers::option | KeyModifiers::command, "q", KeyID::keyQ, quit + inTheMenu},
+    };
+    std::vector<std::pair<Combo, std::string>> shortcuts;
+    for (const Row& row : rows) {
+        const KeySignature signature(row.modifiers, std::nullopt, row.character);
+        std::optional<Combo> combo = keyMap.combo(signature);
+        shortcuts.emplace_back(combo ? *combo : Combo(row.modifiers, row.fallback), row.name);
+    }
+    return shortcuts;
+}
+
+}  // namespace orvanta

@@ -1,0 +1,235 @@
+#pragma once
+#include <QObject>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/combos/combo.h"
+#include "core/legends/command_key_map.h"
+#include "core/settings/app_candidate.h"
+#include "core/settings/app_preferences.h"
+#include "core/text/uuid.h"
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+
+namespace orvanta {
+
+class Coordinator;
+
+// One row of the profile section.
+struct ProfileMenuItem {
+    UUID id;
+    std::string name;
+    bool isOn = false;  // the active profile
+    std::optional<Combo> shortcut;
+    bool operator==(const ProfileMenuItem&) const = default;
+};
+
+// One row of the Layers submenu.
+struct LayerMenuItem {
+    UUID id;
+    std::string name;
+    bool enabled = false;
+    bool operator==(const LayerMenuItem&) const = default;
+};
+
+// Where the status item lives.
+class StatusBarHosting {
+public:
+    virtual ~StatusBarHosting() = default;
+    // Puts an item showing the menu into the tray and answers its handle.
+    virtual QObject* addItem(QMenu& menu) = 0;
+    virtual void removeItem(QObject* handle) = 0;
+};
+
+// The desktop's system tray. The icon is made once and only hidden when removed, so removing and
+// adding again shows the same item.
+class SystemStatusBar final : public StatusBarHosting {
+public:
+    SystemStatusBar();
+    ~SystemStatusBar() override;
+
+    // Whether the desktop has a tray to show the item in; without one the wiring pops the menu up over
+    // the grips instead.
+    static bool isAvailable();
+
+    QObject* addItem(QMenu& menu) override;
+    void removeItem(QObject* handle) override;
+
+private:
+    std::unique_ptr<QSystemTrayIcon> item_;
+};
+
+// How the General settings show or remove the status item.
+class StatusItemControl {
+public:
+    virtual ~StatusItemControl() = default;
+    virtual void setInstalled(bool installed) = 0;
+};
+
+// What the status menu is made with. A handler left empty leaves its item disabled (or, for those the
+// menu always offers, makes its action do nothing).
+struct StatusMenuParts {
+    std::function<void()> onClickToType;
+    std::function<void()> onPerformanceReport;
+    std::function<void()> onMenuOpen;
+    std::function<bool()> isClickToTypeOn;
+    std::function<bool()> canClickToType;
+    // The application whose cheatsheet an export would write.
+    std::function<std::optional<std::string>()> cheatsheetApp;
+    std::function<void()> onCheatsheetList;
+    std::function<void()> onExportCheatsheet;
+    // The application whose sheet the edit item opens.
+    std::function<std::optional<AppCandidate>()> cheatsheetTarget;
+    std::function<void(const std::optional<AppCandidate>&)> onEditCheatsheet;
+    std::function<void()> onSettings;
+    std::function<std::vector<LayerMenuItem>()> layers;
+    std::function<void(const UUID&)> onToggleLayer;
+    std::function<void()> onAddAppsLayer;
+    std::function<void()> onEditLayers;
+    std::function<std::vector<ProfileMenuItem>()> profiles;
+    std::function<void(const UUID&)> onChooseProfile;
+    std::function<void()> onEditProfiles;
+    // The global shortcuts of the application commands in force.
+    std::function<std::map<AppCommand, Combo>()> keyEquivalents;
+    // None: the menu is never put into a tray, only popped up by the shell.
+    StatusBarHosting* statusBar = nullptr;
+    // Ends the program; the application's quit when empty.
+    std::function<void()> onQuit;
+};
+
+// The program's main handle: the tray item's menu, which shows, hides and configures the overlay and
+// opens the other windows. The shell also pops the same menu up over the board's and the pill's grips.
+// It owns no overlay state: it reads the coordinator each time it opens and calls it when an item is
+// chosen. Main thread only.
+class StatusMenu final : public QObject, public StatusItemControl {
+public:
+    // Where other parts insert their items.
+    enum class Anchor { afterClickToType, afterCheatsheetItems, afterShow, beforeSettings, beforeQuit };
+
+    struct Choice {
+        const char* title;
+        const char* value;
+    };
+    static const std::vector<Choice>& modes();
+    static const std::vector<Choice>& models();
+    static const std::vector<Choice>& standards();
+    // "Quit " and the product name.
+    static const QString& quitTitle();
+
+    StatusMenu(Coordinator& coordinator, StatusMenuParts parts);
+    ~StatusMenu() override;
+    StatusMenu(const StatusMenu&) = delete;
+    StatusMenu& operator=(const StatusMenu&) = delete;
+
+    QMenu& menu() const { return *menu_; }
+
+    void install();
+    void setInstalled(bool installed) override;
+    bool isInstalled() const { return statusItem_ != nullptr; }
+
+    // Inserts the items at the anchor, below any added there before, and runs `onOpen` each time the
+    // menu opens. The menu takes the items; they stay for its life.
+    void add(const std::vector<QAction*>& items, Anchor anchor, std::function<void()> onOpen);
+
+    // The three combinations the menu's own items take, named as other parts mention them when they
+    // refuse a shortcut.
+    static std::vector<std::pair<Combo, std::string>> fixedShortcuts(const CommandKeyMap& keyMap);
+
+    // What opening the menu does: brings every item up to date.
+    void menuWillOpen();
+    // Shows Performance Report in place of Quit while Alt is held.
+    void showAlternates(bool optionHeld);
+
+    // The items, for the shell and for tests.
+    QAction* toggleItem() const { return toggleItem_; }
+    QAction* clickToTypeItem() const { return clickToTypeItem_; }
+    QAction* cheatsheetListItem() const { return cheatsheetListItem_; }
+    QAction* editItem() const { return editItem_; }
+    QAction* exportItem() const { return exportItem_; }
+    QAction* layersItem() const { return layersItem_; }
+    QMenu& layersMenu() const { return *layersMenu_; }
+    QAction* showItem() const { return showItem_; }
+    QAction* settingsItem() const { return settingsItem_; }
+    QAction* quitItem() const { return quitItem_; }
+    QAction* performanceItem() const { return performanceItem_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* makeItem(const QString& title);
+    QAction* submenuItem(const QString& title, const std::vector<QAction*>& items);
+    QAction* choiceItem(const char* title, const QVariant& value, void (StatusMenu::*action)(QAction*));
+    void build();
+    void refresh();
+    void refreshLayers();
+    void refreshProfiles();
+    void validate();
+    bool validateMenuItem(QAction* item) const;
+    bool overlayShown() const;
+    void setKeyEquivalent(QAction* item, const std::optional<Combo>& combo) const;
+    void connectAction(QAction* item, void (StatusMenu::*action)());
+    void connectAction(QAction* item, void (StatusMenu::*action)(QAction*));
+
+    void toggleVisible();
+    void clickToType();
+    void openCheatsheetList();
+    void editCheatsheet();
+    void exportCheatsheet();
+    void addAppsLayer();
+    void editLayers();
+    void toggleLayer(QAction* item);
+    void chooseMode(QAction* item);
+    void chooseModel(QAction* item);
+    void chooseStandard(QAction* item);
+    void chooseSize(QAction* item);
+    void chooseProfile(QAction* item);
+    void editProfiles();
+    void openSettings();
+    void performanceReport();
+    void quit();
+
+    Coordinator& coordinator_;
+    StatusMenuParts parts_;
+    std::unique_ptr<QMenu> menu_;
+    QObject* statusItem_ = nullptr;
+
+    QAction* toggleItem_ = nullptr;
+    QAction* clickToTypeItem_ = nullptr;
+    QAction* cheatsheetListItem_ = nullptr;
+    QAction* exportItem_ = nullptr;
+    QAction* editItem_ = nullptr;
+    QAction* settingsItem_ = nullptr;
+    QAction* quitSeparator_ = nullptr;
+    QAction* quitItem_ = nullptr;
+    QAction* performanceItem_ = nullptr;
+    QAction* showItem_ = nullptr;
+    QAction* layersItem_ = nullptr;
+    QMenu* layersMenu_ = nullptr;
+    QAction* addAppsLayerItem_ = nullptr;
+    QAction* editLayersItem_ = nullptr;
+    QAction* profileHeader_ = nullptr;
+    QAction* editProfilesItem_ = nullptr;
+    QAction* profileSeparator_ = nullptr;
+
+    std::vector<QAction*> profileSection_;
+    std::vector<QAction*> modeItems_;
+    std::vector<QAction*> modelItems_;
+    std::vector<QAction*> standardItems_;
+    std::vector<QAction*> sizeItems_;
+    std::vector<QAction*> layerItems_;
+    // Items whose handler was given, so that validation may enable them.
+    std::vector<QAction*> actionable_;
+
+    std::map<Anchor, std::vector<QAction*>> added_;
+    std::vector<std::function<void()>> openHandlers_;
+};
+
+}  // namespace orvanta

@@ -1,0 +1,91 @@
+#include "app/menus/theme_menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+
+#include "app/menus/status_menu.h"
+#include "app/overlay/coordinator.h"
+
+namespace orvanta {
+
+ThemeMenu::ThemeMenu(Coordinator& coordinator, std::function<ThemeMenuContent()> themes,
+                     std::function<void()> onThemeStudio)
+    : coordinator_(coordinator),
+      themes_(std::move(themes)),
+      onThemeStudio_(std::move(onThemeStudio)),
+      themeMenu_(std::make_unique<QMenu>("Theme")) {
+    studioItem_ = new QAction("Theme Studio…", this);
+    studioItem_->setEnabled(static_cast<bool>(onThemeStudio_));
+    if (onThemeStudio_) {
+        QObject::connect(studioItem_, &QAction::triggered, this, [this] { onThemeStudio_(); });
+    }
+    fill(*themeMenu_);
+}
+
+ThemeMenu::~ThemeMenu() = default;
+
+QAction* ThemeMenu::themeItem() const {
+    return themeMenu_->menuAction();
+}
+
+void ThemeMenu::install(StatusMenu& statusMenu) {
+    QPointer<ThemeMenu> weak(this);
+    statusMenu.add({themeItem()}, StatusMenu::Anchor::afterShow, [weak] {
+        if (weak) {
+            weak->fill(*weak->themeMenu_);
+        }
+    });
+    statusMenu.add({studioItem_}, StatusMenu::Anchor::beforeSettings, [] {});
+}
+
+void ThemeMenu::themesChanged() {
+    fill(*themeMenu_);
+}
+
+void ThemeMenu::fill(QMenu& menu) {
+    // Groups of an earlier fill go with their submenus and items.
+    for (QAction* old : menu.actions()) {
+        menu.removeAction(old);
+        if (QMenu* submenu = old->menu(); submenu != nullptr && submenu->parent() == &menu) {
+            submenu->deleteLater();
+        } else if (old->parent() == &menu) {
+            old->deleteLater();
+        }
+    }
+    const ThemeMenuContent content = themes_ ? themes_() : ThemeMenuContent{};
+    const std::string current = coordinator_.currentThemeID();
+    const std::vector<ThemeMenuGroup> groups = content.groups();
+    for (std::size_t index = 0; index < groups.size(); ++index) {
+        const ThemeMenuGroup& group = groups[index];
+        const QString title = QString::fromStdString(group.title);
+        auto* submenu = new QMenu(title, &menu);
+        bool holdsCurrent = false;
+        for (const ThemeMenuEntry& entry : group.themes) {
+            auto* item = new QAction(QString::fromStdString(entry.name), submenu);
+            item->setData(QString::fromStdString(entry.id));
+            item->setCheckable(true);
+            item->setChecked(entry.id == current);
+            holdsCurrent = holdsCurrent || entry.id == current;
+            QObject::connect(item, &QAction::triggered, this, [this, item] { chooseTheme(item); });
+            submenu->addAction(item);
+        }
+        QAction* groupItem = submenu->menuAction();
+        groupItem->setCheckable(true);
+        groupItem->setChecked(holdsCurrent);
+        menu.addAction(groupItem);
+        if (index == 0 && !content.mine.empty()) {
+            menu.addSeparator();
+        }
+    }
+}
+
+void ThemeMenu::chooseTheme(QAction* item) {
+    if (item->data().typeId() != QMetaType::QString) {
+        return;
+    }
+    coordinator_.select(item->data().toString().toStdString());
+    fill(*themeMenu_);
+}
+
+}  // namespace orvanta

@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/overlay/active_display_follower.h"
+#include "input/x11/x11_connection.h"
+
+namespace orvanta {
+
+// The desktop's application windows as the window manager publishes them on the root window: which
+// one is active (_NET_ACTIVE_WINDOW) and whose it is (_NET_WM_PID), the client list front to back
+// (_NET_CLIENT_LIST_STACKING, else _NET_CLIENT_LIST), and announcements when the active window or the
+// current workspace changes. Read over the shared connection on the main thread.
+class X11DesktopWindows final : public WorkspaceEvents, public X11EventHandler {
+public:
+    explicit X11DesktopWindows(std::shared_ptr<X11Connection> connection);
+    ~X11DesktopWindows() override;
+    X11DesktopWindows(const X11DesktopWindows&) = delete;
+    X11DesktopWindows& operator=(const X11DesktopWindows&) = delete;
+
+    int observe(WorkspaceEvent event, std::function<void()> handler) override;
+    void removeObserver(int token) override;
+
+    // The process of the active window, when there is one and it says.
+    std::optional<int32_t> activePID() const;
+    // The managed windows that are on screen now, front to back. Desktop windows are left out; docks,
+    // panels and menus carry a layer above 0.
+    std::vector<WindowListEntry> windowList() const;
+
+    // The follower's sources over this desktop; displays and the primary height come from the screens.
+    DisplayFollowSources followSources(std::function<std::vector<DisplayInfo>()> displays,
+                                       std::function<double()> primaryHeight);
+
+    void handleEvent(XEvent& event) override;
+
+private:
+    uint32_t atom(const char* name) const;
+    std::vector<uint32_t> windows(uint32_t window, uint32_t property) const;
+    std::optional<WindowListEntry> entry(uint32_t window) const;
+    void announce(WorkspaceEvent event);
+
+    std::shared_ptr<X11Connection> connection_;
+    uint32_t activeAtom_ = 0;
+    uint32_t desktopAtom_ = 0;
+    int nextToken_ = 1;
+    std::map<int, std::pair<WorkspaceEvent, std::function<void()>>> observers_;
+};
+
+}  // namespace orvanta

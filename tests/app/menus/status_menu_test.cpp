@@ -1,0 +1,464 @@
+#include "app/menus/status_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include "app/menus/menu_key_equivalent.h"
+#include "app/menus/theme_menu.h"
+#include "app/overlay/coordinator_fixture.h"
+#include "support/app_test_support.h"
+
+namespace orvanta {
+namespace {
+
+// The titles of a menu's visible items, separators as "-", titled sections as "[title]".
+std::vector<std::string> titles(const QMenu& menu) {
+    std::vector<std::string> out;
+    for (const QAction* item : menu.actions()) {
+        if (!item->isVisible())
+            continue;
+        if (item->isSeparator())
+            out.push_back(item->text().isEmpty() ? "-" : "[" + item->text().toStdString() + "]");
+        else
+            out.push_back(item->text().toStdString());
+    }
+    return out;
+}
+
+QAction* find(const QMenu& menu, const QString& title) {
+    for (QAction* item : menu.actions())
+        if (item->text() == title)
+            return item;
+    return nullptr;
+}
+
+QMenu& submenu(const QMenu& menu, const QString& title) {
+    QAction* item = find(menu, title);
+    EXPECT_NE(item, nullptr) << title.toStdString();
+    return *item->menu();
+}
+
+class FakeStatusBar final : public StatusBarHosting {
+public:
+    QObject* addItem(QMenu& menu) override {
+        ++adds;
+        shown = &menu;
+        return &handle;
+    }
+    void removeItem(QObject* item) override {
+        EXPECT_EQ(item, &handle);
+        ++removes;
+        shown = nullptr;
+    }
+    QObject handle;
+    QMenu* shown = nullptr;
+    int adds = 0;
+    int removes = 0;
+};
+
+class FixedPolicy final : public VisibilityPolicy {
+public:
+    bool isShown(bool personVisible) override { return forceShown || personVisible; }
+    bool personToggled(bool personVisible) override { return !personVisible; }
+    bool forceShown = false;
+};
+
+const UUID layerA = *UUID::parse("11111111-1111-4111-8111-111111111111");
+const UUID profileA = *UUID::parse("22222222-2222-4222-8222-222222222222");
+
+class StatusMenuTest : public testing::CoordinatorTest {
+protected:
+    void SetUp() override { make(); }
+
+    // Every handler given, and a record of what was called.
+    StatusMenuParts allParts() {
+        StatusMenuParts parts;
+        parts.onClickToType = [this] { calls.push_back("clickToType"), clickToTypeOn = !clickToTypeOn; };
+        parts.onPerformanceReport = [this] { calls.push_back("performance"); };
+        parts.onMenuOpen = [this] { calls.push_back("open"); };
+        parts.isClickToTypeOn = [this] { return clickToTypeOn; };
+        parts.canClickToType = [this] { return canClickToType; };
+        parts.cheatsheetApp = [this] { return cheatsheetApp; };
+        parts.onCheatsheetList = [this] { calls.push_back("list"); };
+        parts.onExportCheatsheet = [this] { calls.push_back("export"); };
+        parts.cheatsheetTarget = [this] { return target; };
+        parts.onEditCheatsheet = [this](const std::optional<AppCandidate>& app) {
+            calls.push_back("edit " + (app ? app->name : std::string("none")));
+        };
+        parts.onSettings = [this] { calls.push_back("settings"); };
+        parts.layers = [this] { return layers; };
+        parts.onToggleLayer = [this](const UUID& id) { calls.push_back("layer " + id.string()); };
+        parts.onAddAppsLayer = [this] { calls.push_back("addAppsLayer"); };
+        parts.onEditLayers = [this] { calls.push_back("editLayers"); };
+        parts.profiles = [this] { return profiles; };
+        parts.onChooseProfile = [this](const UUID& id) { calls.push_back("profile " + id.string()); };
+        parts.onEditProfiles = [this] { calls.push_back("editProfiles"); };
+        parts.keyEquivalents = [this] { return keys; };
+        parts.statusBar = &bar;
+        parts.onQuit = [this] { calls.push_back("quit"); };
+        return parts;
+    }
+
+    std::vector<std::string> calls;
+    bool clickToTypeOn = false;
+    bool canClickToType = true;
+    std::optional<std::string> cheatsheetApp;
+    std::optional<AppCandidate> target;
+    std::vector<LayerMenuItem> layers;
+    std::vector<ProfileMenuItem> profiles;
+    std::map<AppCommand, Combo> keys;
+    FakeStatusBar bar;
+};
+
+TEST_F(StatusMenuTest, ItemsOfOtherPartsAndProfilesLandAtTheirAnchors) {
+    StatusMenu menu(*coordinator, allParts());
+    ThemeMenu themes(
+        *coordinator, [] { return ThemeMenuContent::builtInsOnly(); }, [] {});
+    themes.install(menu);
+    auto item = [&](const char* title) { return new QAction(title, &menu); };
+    menu.add({item("Pause")}, StatusMenu::Anchor::afterCheatsheetItems, nullptr);
+    menu.add({item("Spotlight")}, StatusMenu::Anchor::afterClickToType, nullptr);
+    menu.add({item("After Theme 1"), item("After Theme 2")}, StatusMenu::Anchor::afterShow, nullptr);
+    menu.add({item("After Theme 3")}, StatusMenu::Anchor::afterShow, nullptr);
+    menu.add({item("Before Settings")}, StatusMenu::Anchor::beforeSettings, nullptr);
+    menu.add({item("Before Quit")}, StatusMenu::Anchor::beforeQuit, nullptr);
+
+    const std::vector<std::string> withoutProfiles{"Hide Overlay",
+                                                   "Click to Type",
+                                                   "Spotlight",
+                                                   "-",
+                                                   "Cheatsheet List…",
+                                                   "Edit Cheatsheet…",
+                                                   "Export Cheatsheet…",
+                                                   "Layers",
+                                                   "Pause",
+                                                   "-",
+                                                   "Show",
+                                                   "Theme",
+                                                   "After Theme 1",
+                                                   "After Theme 2",
+                                                   "After Theme 3",
+                                                   "Keyboard",
+                                                   "Size",
+                                                   "-",
+                                                   "Theme Studio…",
+                                                   "Before Settings",
+                                                   "Settings…",
+                                                   "Before Quit",
+                                                   "-",
+                                                   "Quit Orvanta"};
+    menu.menuWillOpen();
+    EXPECT_EQ(titles(menu.menu()), withoutProfiles);
+
+    // The profile section sits above everything placed before Settings, and goes again with the profiles.
+    profiles = {{profileA, "Work", true, std::nullopt}};
+    menu.menuWillOpen();
+    std::vector<std::string> withProfiles = withoutProfiles;
+    const auto studio = std::find(withProfiles.begin(), withProfiles.end(), "Theme Studio…");
+    withProfiles.insert(studio, {"[Profile]", "Work", "Edit Profiles…", "-"});
+    EXPECT_EQ(titles(menu.menu()), withProfiles);
+    EXPECT_TRUE(find(menu.menu(), "Work")->isChecked());
+    find(menu.menu(), "Work")->trigger();
+    EXPECT_EQ(calls.back(), "profile " + profileA.string());
+
+    profiles.clear();
+    menu.menuWillOpen();
+    EXPECT_EQ(titles(menu.menu()), withoutProfiles);
+
+    // Holding Alt shows the performance report in place of Quit.
+    menu.showAlternates(true);
+    EXPECT_EQ(titles(menu.menu()).back(), "Performance Report…");
+    menu.performanceItem()->trigger();
+    EXPECT_EQ(calls.back(), "performance");
+}
+
+TEST_F(StatusMenuTest, OpeningRunsTheMenusOwnRefreshThenTheOtherPartsHandlers) {
+    StatusMenu menu(*coordinator, allParts());
+    menu.add({new QAction("A", &menu)}, StatusMenu::Anchor::beforeQuit, [this] { calls.push_back("a"); });
+    menu.add({new QAction("B", &menu)}, StatusMenu::Anchor::afterShow, [this] { calls.push_back("b"); });
+    Q_EMIT menu.menu().aboutToShow();
+    EXPECT_EQ(calls, (std::vector<std::string>{"open", "a", "b"}));
+}
+
+TEST_F(StatusMenuTest, LayersSubmenu) {
+    layers = {{layerA, "Apps", true}};
+    StatusMenu menu(*coordinator, allParts());
+    EXPECT_EQ(titles(menu.layersMenu()),
+              (std::vector<std::string>{"Apps", "-", "Add Apps Layer", "Edit Layers…"}));
+    EXPECT_TRUE(find(menu.layersMenu(), "Apps")->isChecked());
+    find(menu.layersMenu(), "Apps")->trigger();
+    EXPECT_EQ(calls.back(), "layer " + layerA.string());
+
+    layers.clear();
+    menu.menuWillOpen();
+    EXPECT_EQ(titles(menu.layersMenu()), (std::vector<std::string>{"Add Apps Layer", "Edit Layers…"}));
+    EXPECT_TRUE(find(menu.layersMenu(), "Edit Layers…")->isEnabled());
+
+    // Without a layer editing model: no layers, and both items disabled.
+    StatusMenuParts bare = allParts();
+    bare.layers = nullptr;
+    bare.onToggleLayer = nullptr;
+    bare.onAddAppsLayer = nullptr;
+    bare.onEditLayers = nullptr;
+    StatusMenu withoutLayers(*coordinator, std::move(bare));
+    withoutLayers.menuWillOpen();
+    EXPECT_EQ(titles(withoutLayers.layersMenu()),
+              (std::vector<std::string>{"Add Apps Layer", "Edit Layers…"}));
+    EXPECT_FALSE(find(withoutLayers.layersMenu(), "Add Apps Layer")->isEnabled());
+    EXPECT_FALSE(find(withoutLayers.layersMenu(), "Edit Layers…")->isEnabled());
+}
+
+TEST_F(StatusMenuTest, ClickToTypeIsOfferedOnlyWhereItCanWorkAndCanAlwaysBeTurnedOff) {
+    const struct {
+        bool on;
+        bool visible;
+        OverlayMode mode;
+        bool can;
+        bool enabled;
+    } cases[] = {
+        {false, true, OverlayMode::both, true, true},   {false, true, OverlayMode::keyboard, true, true},
+        {false, true, OverlayMode::pill, true, false},  {false, false, OverlayMode::both, true, false},
+        {false, true, OverlayMode::both, false, false}, {true, false, OverlayMode::pill, false, true},
+    };
+    for (const auto& c : cases) {
+        OverlaySettings settings;
+        settings.visible = c.visible;
+        settings.mode = c.mode;
+        make(settings);
+        clickToTypeOn = c.on;
+        canClickToType = c.can;
+        StatusMenu menu(*coordinator, allParts());
+        menu.menuWillOpen();
+        EXPECT_EQ(menu.clickToTypeItem()->isEnabled(), c.enabled)
+            << c.on << c.visible << rawValue(c.mode) << c.can;
+        EXPECT_EQ(menu.clickToTypeItem()->isChecked(), c.on);
+    }
+
+    // Without a handler the item stays disabled.
+    StatusMenuParts parts = allParts();
+    parts.onClickToType = nullptr;
+    StatusMenu menu(*coordinator, std::move(parts));
+    menu.menuWillOpen();
+    EXPECT_FALSE(menu.clickToTypeItem()->isEnabled());
+}
+
+TEST_F(StatusMenuTest, CheatsheetItemsNameTheApplication) {
+    StatusMenu menu(*coordinator, allParts());
+    menu.menuWillOpen();
+    EXPECT_FALSE(menu.exportItem()->isEnabled());
+    EXPECT_EQ(menu.exportItem()->text(), "Export Cheatsheet…");
+    menu.editItem()->trigger();
+    EXPECT_EQ(calls.back(), "edit none");
+
+    cheatsheetApp = "Text Editor";
+    target = AppCandidate{"org.gnome.TextEditor", "Text Editor", std::nullopt, std::nullopt};
+    menu.menuWillOpen();
+    EXPECT_TRUE(menu.exportItem()->isEnabled());
+    EXPECT_EQ(menu.exportItem()->text(), "Export Cheatsheet for Text Editor…");
+    EXPECT_EQ(menu.editItem()->text(), "Edit Cheatsheet for Text Editor…");
+    menu.editItem()->trigger();
+    EXPECT_EQ(calls.back(), "edit Text Editor");
+}
+
+TEST_F(StatusMenuTest, TheFirstItemFollowsWhatIsOnScreen) {
+    auto policy = std::make_shared<FixedPolicy>();
+    OverlaySettings hidden;
+    hidden.visible = false;
+    make(hidden, policy);
+    StatusMenu menu(*coordinator, allParts());
+    menu.menuWillOpen();
+    EXPECT_EQ(menu.toggleItem()->text(), "Show Overlay");
+    // The person hid it, but the screen is being recorded and the policy shows it.
+    policy->forceShown = true;
+    menu.menuWillOpen();
+    EXPECT_EQ(menu.toggleItem()->text(), "Hide Overlay");
+
+    policy->forceShown = false;
+    menu.toggleItem()->trigger();
+    EXPECT_TRUE(store->value().visible);
+    EXPECT_EQ(menu.toggleItem()->text(), "Hide Overlay");
+}
+
+TEST_F(StatusMenuTest, ChoicesSelectOnTheCoordinatorAndMarkTheCurrentOne) {
+    OverlaySettings settings;
+    settings.model = KeyboardModel::tenkeyless;
+    settings.standard = StandardChoice::iso;
+    settings.mode = OverlayMode::keyboard;
+    make(settings);
+    StatusMenu menu(*coordinator, allParts());
+    auto marked = [&](const char* title) {
+        std::vector<std::string> on;
+        for (const QAction* item : submenu(menu.menu(), title).actions())
+            if (item->isChecked())
+                on.push_back(item->text().toStdString());
+        return on;
+    };
+    EXPECT_EQ(marked("Show"), (std::vector<std::string>{"Keyboard Only"}));
+    EXPECT_EQ(marked("Keyboard"), (std::vector<std::string>{"Tenkeyless", "ISO"}));
+
+    find(submenu(menu.menu(), "Keyboard"), "Automatic")->trigger();  // the model's
+    EXPECT_EQ(store->value().model, std::nullopt);
+    EXPECT_EQ(marked("Keyboard"), (std::vector<std::string>{"Automatic", "ISO"}));
+
+    submenu(menu.menu(), "Keyboard").actions().back()->trigger();  // JIS
+    EXPECT_EQ(store->value().standard, StandardChoice::jis);
+
+    find(submenu(menu.menu(), "Show"), "Keyboard and Pill")->trigger();
+    EXPECT_EQ(store->value().mode, OverlayMode::both);
+    EXPECT_EQ(marked("Show"), (std::vector<std::string>{"Keyboard and Pill"}));
+
+    find(submenu(menu.menu(), "Size"), "Large")->trigger();
+    EXPECT_EQ(store->value().bothUnit, 48);
+    EXPECT_EQ(marked("Size"), (std::vector<std::string>{"Large"}));
+    coordinator->selectUnit(40);
+    menu.menuWillOpen();
+    EXPECT_TRUE(marked("Size").empty());
+}
+
+TEST_F(StatusMenuTest, KeyEquivalentsFollowTheCommandShortcuts) {
+    StatusMenu menu(*coordinator, allParts());
+    keys = {{AppCommand::showHide,
+             Combo(KeyModifiers::control | KeyModifiers::option | KeyModifiers::command, KeyID::keyK)},
+            {AppCommand::clickToType, Combo(KeyModifiers::control, KeyID::f5)}};
+    menu.menuWillOpen();
+    EXPECT_EQ(menu.toggleItem()->shortcut(),
+              QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::Key_K));
+    EXPECT_EQ(menu.clickToTypeItem()->shortcut(), QKeySequence(Qt::ControlModifier | Qt::Key_F5));
+
+    // A key that types nothing leaves no stale shortcut behind.
+    keys = {{AppCommand::showHide, Combo(KeyModifiers::control, KeyID::shiftLeft)}};
+    menu.menuWillOpen();
+    EXPECT_TRUE(menu.toggleItem()->shortcut().isEmpty());
+    EXPECT_TRUE(menu.clickToTypeItem()->shortcut().isEmpty());
+}
+
+TEST(MenuKeyEquivalent, KeysOfTheCurrentLayout) {
+    LegendSet cyrillic;
+    cyrillic.legends[KeyID::keyQ].base = "й";
+    cyrillic.command[KeyID::keyQ] = "Q";
+    const struct {
+        Combo combo;
+        std::optional<QKeyCombination> expected;
+    } cases[] = {
+        {Combo(KeyModifiers::control | KeyModifiers::option, KeyID::keyP),
+         QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_P)},
+        {Combo(KeyModifiers::command, KeyID::keyQ), QKeyCombination(Qt::MetaModifier, Qt::Key_Q)},
+        {Combo(KeyModifiers::control, KeyID::keyQ),
+         QKeyCombination(Qt::ControlModifier, Qt::Key(0x419))},  // Й
+        {Combo(KeyModifiers::shift, KeyID::f5), QKeyCombination(Qt::ShiftModifier, Qt::Key_F5)},
+        {Combo(KeyModifiers::function, KeyID::arrowUp), QKeyCombination(Qt::Key_Up)},
+        {Combo(KeyModifiers::control, KeyID::comma), QKeyCombination(Qt::ControlModifier, Qt::Key_Comma)},
+        {Combo(KeyModifiers::control, KeyID::shiftLeft), std::nullopt},
+        {Combo(KeyModifiers::control, KeyID::touchID), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(menuKeyEquivalent(c.combo, cyrillic), c.expected) << rawValue(c.combo.key);
+}
+
+TEST_F(StatusMenuTest, TheStatusItemIsAddedOnceAndRemovedOnce) {
+    StatusMenu menu(*coordinator, allParts());
+    EXPECT_FALSE(menu.isInstalled());
+    menu.setInstalled(true);
+    menu.install();
+    EXPECT_EQ(bar.adds, 1);
+    EXPECT_EQ(bar.shown, &menu.menu());
+    menu.setInstalled(false);
+    menu.setInstalled(false);
+    EXPECT_EQ(bar.removes, 1);
+    menu.setInstalled(true);
+    EXPECT_EQ(bar.adds, 2);
+    EXPECT_TRUE(menu.isInstalled());
+
+    StatusMenuParts parts = allParts();
+    parts.statusBar = nullptr;
+    StatusMenu trayless(*coordinator, std::move(parts));
+    trayless.install();
+    EXPECT_FALSE(trayless.isInstalled());
+}
+
+TEST(StatusMenuShortcuts, TheMenusOwnCombinationsOnTheUSLayout) {
+    const auto shortcuts = StatusMenu::fixedShortcuts(CommandKeyMap::us());
+    ASSERT_EQ(shortcuts.size(), 3u);
+    EXPECT_EQ(shortcuts[0], std::make_pair(Combo(KeyModifiers::command, KeyID::comma),
+                                           std::string("Settings… in the menu")));
+    EXPECT_EQ(shortcuts[1], std::make_pair(Combo(KeyModifiers::command, KeyID::keyQ),
+                                           std::string("Quit Orvanta in the menu")));
+    EXPECT_EQ(shortcuts[2], std::make_pair(Combo(KeyModifiers::option | KeyModifiers::command, KeyID::keyQ),
+                                           std::string("Quit Orvanta in the menu")));
+    // A layout with no key for the characters falls back to the keys themselves.
+    const CommandKeyMap empty({}, {});
+    EXPECT_EQ(StatusMenu::fixedShortcuts(empty)[0].first, Combo(KeyModifiers::command, KeyID::comma));
+}
+
+class ThemeMenuTest : public testing::CoordinatorTest {
+protected:
+    void SetUp() override { make(); }
+
+    std::vector<std::string> marked(const QMenu& menu) {
+        std::vector<std::string> on;
+        for (const QAction* group : menu.actions()) {
+            if (group->isChecked())
+                on.push_back(group->text().toStdString());
+            if (group->menu() != nullptr)
+                for (const QAction* item : group->menu()->actions())
+                    if (item->isChecked())
+                        on.push_back(group->text().toStdString() + "/" + item->text().toStdString());
+        }
+        return on;
+    }
+};
+
+TEST_F(ThemeMenuTest, FamiliesWithTheOwnThemesFirstAndTheCurrentOneMarked) {
+    ThemeMenuContent content = ThemeMenuContent::builtInsOnly();
+    ThemeMenu menu(
+        *coordinator, [&] { return content; }, nullptr);
+    EXPECT_EQ(titles(menu.themeMenu()),
+              (std::vector<std::string>{"Apple", "Minimal", "Mechanical", "Glass", "Colour", "Neon", "Fun"}));
+    EXPECT_EQ(marked(menu.themeMenu()), (std::vector<std::string>{"Apple", "Apple/Space Black"}));
+    EXPECT_FALSE(menu.studioItem()->isEnabled());
+
+    Theme own = *BuiltInThemes::theme("space-black");
+    own.id = "my-theme";
+    own.name = "My Theme";
+    library[own.id] = own;
+    content.mine = {{own.id, own.name}};
+    menu.themesChanged();
+    EXPECT_EQ(titles(menu.themeMenu()),
+              (std::vector<std::string>{"Mine", "-", "Apple", "Minimal", "Mechanical", "Glass", "Colour",
+                                        "Neon", "Fun"}));
+
+    // Picking moves the marks at once.
+    find(*find(menu.themeMenu(), "Mine")->menu(), "My Theme")->trigger();
+    EXPECT_EQ(store->value().themeID, "my-theme");
+    EXPECT_EQ(marked(menu.themeMenu()), (std::vector<std::string>{"Mine", "Mine/My Theme"}));
+
+    // An id that names no entry marks nothing.
+    content.mine.clear();
+    menu.themesChanged();
+    EXPECT_TRUE(marked(menu.themeMenu()).empty());
+}
+
+TEST_F(ThemeMenuTest, TheStudioItemOpensTheStudioAndTheListRefillsWhenTheMenuOpens) {
+    int studio = 0;
+    ThemeMenuContent content{{{"Apple", {{"space-black", "Space Black"}}}}, {}};
+    ThemeMenu menu(
+        *coordinator, [&] { return content; }, [&] { ++studio; });
+    StatusMenu status(*coordinator, StatusMenuParts{});
+    menu.install(status);
+    EXPECT_TRUE(menu.studioItem()->isEnabled());
+    menu.studioItem()->trigger();
+    EXPECT_EQ(studio, 1);
+
+    content.families.push_back({"Neon", {}});
+    status.menuWillOpen();
+    EXPECT_EQ(titles(menu.themeMenu()), (std::vector<std::string>{"Apple", "Neon"}));
+    EXPECT_TRUE(find(menu.themeMenu(), "Neon")->menu()->actions().isEmpty());
+    // Status items without a handler are disabled, but the theme items are the theme menu's own.
+    EXPECT_FALSE(status.settingsItem()->isEnabled());
+    EXPECT_TRUE(find(status.menu(), "Theme")->isEnabled());
+}
+
+}  // namespace
+}  // namespace orvanta
