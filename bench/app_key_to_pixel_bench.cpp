@@ -202,8 +202,9 @@ public:
                                              "XDG_RUNTIME_DIR=" + home_.string(),
                                              "DBUS_SESSION_BUS_ADDRESS=disabled:",
                                              "PATH=/usr/bin:/bin"};
-        if (const char* display = std::getenv("DISPLAY"))
-            environment.push_back(std::string("DISPLAY=") + display);
+        for (const char* name : {"DISPLAY", "XAUTHORITY"})
+            if (const char* value = std::getenv(name))
+                environment.push_back(std::string(name) + "=" + value);
         std::vector<char*> envp;
         for (auto& entry : environment)
             envp.push_back(entry.data());
@@ -253,13 +254,24 @@ private:
     Clock::time_point started_;
 };
 
-// Where a key's cap is: the rows that change while it is held, found by holding it once.
+// Where a key's cap is: the rows that change while it is held, found by holding it once. The screen is
+// read (the root window), where the board's window lies, so that a window reaching past the screen's
+// edge costs nothing.
 std::optional<Rows> capRows(Display* display, Window window, KeyCode code) {
     XWindowAttributes attributes{};
     XGetWindowAttributes(display, window, &attributes);
-    auto grab = [&] {
-        return XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    };
+    const Window root = DefaultRootWindow(display);
+    int left0 = 0, top0 = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, root, 0, 0, &left0, &top0, &child);
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+    const int x0 = std::max(0, left0), y0 = std::max(0, top0);
+    const int width = std::min(screenWidth, left0 + attributes.width) - x0;
+    const int height = std::min(screenHeight, top0 + attributes.height) - y0;
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    auto grab = [&] { return XGetImage(display, root, x0, y0, width, height, AllPlanes, ZPixmap); };
     XImage* before = grab();
     XTestFakeKeyEvent(display, code, True, CurrentTime);
     XFlush(display);
@@ -268,9 +280,9 @@ std::optional<Rows> capRows(Display* display, Window window, KeyCode code) {
     XTestFakeKeyEvent(display, code, False, CurrentTime);
     XFlush(display);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    int top = attributes.height, bottom = -1, left = attributes.width, right = -1;
-    for (int y = 0; before && during && y < attributes.height; ++y)
-        for (int x = 0; x < attributes.width; ++x)
+    int top = height, bottom = -1, left = width, right = -1;
+    for (int y = 0; before && during && y < height; ++y)
+        for (int x = 0; x < width; ++x)
             if (XGetPixel(before, x, y) != XGetPixel(during, x, y)) {
                 top = std::min(top, y), bottom = std::max(bottom, y);
                 left = std::min(left, x), right = std::max(right, x);
@@ -282,7 +294,7 @@ std::optional<Rows> capRows(Display* display, Window window, KeyCode code) {
     if (bottom < 0)
         return std::nullopt;
     const int middle = (top + bottom) / 2;
-    return Rows(display, window, left, std::max(top, middle - 2), right - left + 1,
+    return Rows(display, root, x0 + left, y0 + std::max(top, middle - 2), right - left + 1,
                 std::min(5, bottom - top + 1));
 }
 
