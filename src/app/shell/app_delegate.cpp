@@ -12,15 +12,21 @@
 #include "app/overlay/gfx_drawing_transactions.h"
 #include "app/overlay/overlay_controller.h"
 #include "app/overlay/screen_space.h"
+#include "app/presentation/pointer_watcher.h"
+#include "app/presentation/privacy_controller.h"
+#include "app/presentation/screen_lock.h"
 #include "app/shell/application_lookup.h"
 #include "app/shell/codename_mover.h"
 #include "app/shell/login_item.h"
 #include "app/shell/performance_report.h"
+#include "app/shell/presentation_store.h"
 #include "app/shell/sleep_watcher.h"
 #include "app/shell/system_info.h"
 #include "app/shell/x11_active_window.h"
 #include "app/shell/x11_caps_lock.h"
 #include "app/shell/x11_errors.h"
+#include "audio/player/key_sound_player.h"
+#include "audio/player/output_device.h"
 #include "audio/player/serial_queue.h"
 #include "core/brand.h"
 #include "core/catalogue/built_in_themes.h"
@@ -85,7 +91,13 @@ struct LiveServices {
     std::shared_ptr<FrontAppTracker> frontApps;
     std::unique_ptr<SleepWatcher> sleep;
     // Password fields, through the accessibility bus: one per process.
-    AtspiSecureInput secureInput;
+    std::shared_ptr<AtspiSecureInput> passwordFields = std::make_shared<AtspiSecureInput>();
+    std::shared_ptr<ScreenLock> screenLock;
+    std::unique_ptr<PresentationStore> presentation;
+    std::unique_ptr<PointerWatcher> pointer;
+    std::unique_ptr<KeySoundPlayer> soundPlayer;
+    // Sound banks are made here, off the main thread.
+    SerialQueue soundBanks{std::string(Brand::bundleIdentifier) + ".soundbanks"};
     RunLoopOneShot keyScheduler{0.01};
     RunLoopOneShot permissionScheduler{0.5};
     RunLoopOneShot boardScheduler{0.01};
@@ -194,7 +206,13 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         std::weak_ptr<X11Connection> weakConnection = services->connection;
         parts.capsLockOn = [weakConnection] { return x11CapsLockOn(weakConnection.lock()); };
         LiveServices* live = services.get();
-        parts.secureInputOn = [live] { return live->secureInput.isOn(); };
+        services->screenLock =
+            std::make_shared<ScreenLock>(QDBusConnection::sessionBus(), QDBusConnection::systemBus());
+        PresentationParts presentation;
+        presentation.useSecureInput(
+            services->passwordFields, [live] { return live->passwordFields->isListening(); },
+            services->screenLock, [](int32_t pid) { return PrivacyController::processCommandName(pid); });
+        parts.secureInputOn = presentation.secureInput;
         parts.makeTap = [live](KeyHandler onEvent, ReenableHandler onReenabled) -> std::unique_ptr<KeyTap> {
             if (!live->connection)
                 return std::make_unique<UnavailableKeyTap>();
@@ -208,9 +226,8 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         parts.observeWillTerminate = [](std::function<void()> block) {
             QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, std::move(block));
         };
-        parts.observeSleepAndWake = [live](std::function<void()> block) {
-            live->sleep = std::make_unique<SleepWatcher>(QDBusConnection::systemBus(),
-                                                         [block = std::move(block)](bool) { block(); });
+        parts.observeSleepAndWake = [live](std::function<void(bool)> block) {
+            live->sleep = std::make_unique<SleepWatcher>(QDBusConnection::systemBus(), std::move(block));
         };
         if (services->hotKeys)
             parts.registerHotKey = registerHotKeyWith(services->hotKeys);
@@ -218,9 +235,35 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         parts.permissionScheduler = &services->permissionScheduler;
         parts.transactions = services->transactions.get();
         parts.frontApps = services->frontApps;
-        parts.showPerformanceReport = [](Coordinator& coordinator) {
-            PerformanceReport::show(coordinator, {});
+        parts.showPerformanceReport = [](Coordinator& coordinator, const std::vector<std::string>& soundLines) {
+            PerformanceReport::show(coordinator, soundLines);
         };
+
+        // The presentation aids and key sounds.
+        services->presentation = std::make_unique<PresentationStore>(*services->defaults);
+        presentation.store = services->presentation.get();
+        if (services->frontApps)
+            presentation.frontApp = services->frontApps->current();
+        presentation.makeScheduler = [] { return std::make_unique<RunLoopOneShot>(0.1); };
+        presentation.makeRecordingScheduler = [] { return std::make_unique<RunLoopOneShot>(0.05); };
+        services->pointer = std::make_unique<PointerWatcher>(
+            services->connection
+                ? PointerWatcher::Monitors::from(PointerMonitorInstaller::live(services->connection))
+                : PointerWatcher::Monitors::inert(),
+            parts.clock);
+        presentation.pointer = services->pointer.get();
+        presentation.clock = parts.clock;
+        if (services->hotKeys)
+            presentation.registerHoldHotKey = registerHoldHotKeyWith(services->hotKeys);
+        presentation.screenWatcher = ScreenWatcher::live();
+        services->soundPlayer = KeySoundPlayer::live();
+        presentation.soundPlayer = services->soundPlayer.get();
+        presentation.outputDevice = [] { return OutputDevice::current(); };
+        presentation.toMain = [live](std::function<void()> work) { live->mainQueue.post(std::move(work)); };
+        presentation.soundBuildQueue = [live](std::function<void()> work) {
+            live->soundBanks.async(std::move(work));
+        };
+        parts.presentation = std::move(presentation);
 
         ProductParts product;
         product.preferences = services->preferences.get();

@@ -100,8 +100,9 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
                                                                 : TopRowMode::media;
             });
     }
-    if (parts_.sounds)
-        coordinator_->attach(parts_.sounds);
+    if (parts_.presentation)
+        presentation_ = std::make_unique<PresentationWiring>(std::move(*parts_.presentation), *coordinator_,
+                                                             PresentationMenuHost{}, parts_.registerHotKey);
 
     if (parts_.product) {
         // The commands the program can perform so far; the others get their hot keys once they exist.
@@ -116,6 +117,8 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
 
 AppWiring::~AppWiring() {
     *self_ = nullptr;
+    // The presentation aids hold the coordinator; they go first.
+    presentation_.reset();
     OverlaySurface& board = *parts_.overlay;
     board.onUnitChosen = nullptr;
     board.onBoardFrameChange = nullptr;
@@ -165,9 +168,13 @@ void AppWiring::start() {
         frontAppChanged(parts_.frontApps->current());
     }
     if (parts_.observeSleepAndWake)
-        parts_.observeSleepAndWake(weakly([](AppWiring& self) { self.sleepOrWake(); }));
+        parts_.observeSleepAndWake(
+            weakly([](AppWiring& self, bool sleeping) { self.sleepOrWake(sleeping); }));
     if (parts_.observeWillTerminate)
         parts_.observeWillTerminate(weakly([](AppWiring& self) { self.stop(); }));
+
+    if (presentation_)
+        presentation_->start();
 
     if (product_) {
         product_->launchFinished();
@@ -186,6 +193,8 @@ void AppWiring::stop() {
     if (permission_)
         permission_->stop();
     tap_->stop();
+    if (presentation_)
+        presentation_->stop();
     if (parts_.stopLast)
         parts_.stopLast();
     if (product_)
@@ -198,6 +207,12 @@ void AppWiring::reopen() {
 
 void AppWiring::toggleOverlay() {
     coordinator_->toggleVisible();
+}
+
+void AppWiring::showPerformanceReport() {
+    if (parts_.showPerformanceReport)
+        parts_.showPerformanceReport(
+            *coordinator_, presentation_ ? presentation_->reportLines() : std::vector<std::string>{});
 }
 
 void AppWiring::showState(bool trusted) {
@@ -266,14 +281,22 @@ void AppWiring::clickToTypeRequested() {
     }
 }
 
-void AppWiring::frontAppChanged(const std::optional<FrontApp>&) {
-    // The shortcut book, layers, profiles and presentation aids follow the front application once they
-    // are part of the program; the empty book has nothing to follow.
+void AppWiring::frontAppChanged(const std::optional<FrontApp>& app) {
+    // The shortcut book, layers and profiles follow the front application once they are part of the
+    // program; the empty book has nothing to follow.
+    if (presentation_)
+        presentation_->frontAppChanged(app);
 }
 
-void AppWiring::sleepOrWake() {
+void AppWiring::sleepOrWake(bool sleeping) {
     parts_.overlay->releaseHeldKeys();
     coordinator_->resetKeys();
+    if (presentation_) {
+        if (sleeping)
+            presentation_->systemWillSleep();
+        else
+            presentation_->systemDidWake();
+    }
 }
 
 }  // namespace orvanta

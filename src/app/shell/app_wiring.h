@@ -9,6 +9,7 @@
 #include "app/overlay/coordinator.h"
 #include "app/overlay/coordinator_services.h"
 #include "app/overlay/overlay_surfaces.h"
+#include "app/presentation/presentation_wiring.h"
 #include "app/shell/front_app_tracker.h"
 #include "app/shell/hot_keys.h"
 #include "app/shell/permission_monitor.h"
@@ -48,21 +49,23 @@ public:
         std::function<bool()> isTrusted;
         // Runs the block once when the application is about to quit, whatever made it quit.
         std::function<void(std::function<void()>)> observeWillTerminate;
-        // Runs the block before the system sleeps and after it wakes.
-        std::function<void(std::function<void()>)> observeSleepAndWake;
+        // Runs the block before the system sleeps (true) and after it wakes (false).
+        std::function<void(std::function<void(bool sleeping)>)> observeSleepAndWake;
         RegisterHotKey registerHotKey;
-        std::function<void(Coordinator&)> showPerformanceReport;
+        // Shows the performance report with the key sounds' lines.
+        std::function<void(Coordinator&, const std::vector<std::string>&)> showPerformanceReport;
         OneShotScheduler* keyScheduler = nullptr;
         OneShotScheduler* permissionScheduler = nullptr;
         DrawingTransactions* transactions = nullptr;
         std::shared_ptr<FrontAppTracker> frontApps;  // none: no front application is known
         std::shared_ptr<PillSurface> pill;           // none: the program runs without a pill
-        std::shared_ptr<KeySoundSink> sounds;        // none: no key sounds
         // Whether the top row types F1, F2... rather than media keys.
         std::function<bool()> fnKeysAreStandard = [] { return false; };
         std::function<bool()> ownWindowIsKey = [] { return false; };
-        // Work done last when the application stops (key sounds put away), after the wiring's own.
+        // Work done when the application stops, after the wiring's own and before the product level's.
         std::function<void()> stopLast;
+        // None: no presentation aids and no key sounds.
+        std::optional<PresentationParts> presentation;
         // None: no product level; the wiring's own two hot keys stand in for the command hot keys.
         std::optional<ProductParts> product;
     };
@@ -96,6 +99,7 @@ public:
     const std::shared_ptr<ShortcutBook>& book() const { return book_; }
     KeyTap& tap() { return *tap_; }
     ProductWiring* product() const { return product_.get(); }
+    PresentationWiring* presentation() const { return presentation_.get(); }
     const PermissionMonitor* permission() const { return permission_.get(); }
     bool isAccessibilityOn() const { return isAccessibilityOn_; }
     bool hasExplainedClickToType() const { return hasExplainedClickToType_; }
@@ -117,7 +121,7 @@ private:
     void retryMissingTap();
     void registerOwnHotKeys();
     void frontAppChanged(const std::optional<FrontApp>& app);
-    void sleepOrWake();
+    void sleepOrWake(bool sleeping);
 
     // What closures handed out hold: the wiring while it lives, nothing after.
     std::shared_ptr<AppWiring*> self_ = std::make_shared<AppWiring*>(this);
@@ -134,6 +138,7 @@ private:
     std::shared_ptr<ShortcutBook> book_;
     std::unique_ptr<KeyTap> tap_;
     std::unique_ptr<PermissionMonitor> permission_;
+    std::unique_ptr<PresentationWiring> presentation_;
     std::unique_ptr<ProductWiring> product_;
     std::vector<std::pair<HotKeyCombo, std::unique_ptr<HotKey>>> ownHotKeys_;
     bool isAccessibilityOn_ = false;

@@ -157,10 +157,9 @@ TEST_F(WiringTest, ClickToTypeIsRefusedWithoutTrustAndExplainedOnce) {
 }
 
 TEST_F(WiringTest, KeysFromTheTapReachBoardPillAndSounds) {
+    make();
     auto sounds = std::make_shared<RecordingKeySoundSink>();
-    auto withSounds = parts();
-    withSounds.sounds = sounds;
-    wiring = std::make_unique<AppWiring>(std::move(withSounds));
+    wiring->coordinator().attach(sounds);
     wiring->start();
     const int rendersBefore = board->renderCount;
     type(KeyID::keyA);
@@ -195,7 +194,7 @@ TEST_F(WiringTest, SleepAndWakeReleaseHeldKeys) {
     wiring->start();
     tap->onEvent(KeyDown{KeyID::keyC, false, 0, 1});
     ASSERT_TRUE(sleepOrWake);
-    sleepOrWake();
+    sleepOrWake(true);
     EXPECT_EQ(journal, std::vector<std::string>{"release held keys"});
     EXPECT_TRUE(wiring->coordinator().pressedKeys().empty());
 }

@@ -120,7 +120,9 @@ protected:
         parts.observeWillTerminate = [this](std::function<void()> block) {
             willTerminate = std::move(block);
         };
-        parts.observeSleepAndWake = [this](std::function<void()> block) { sleepOrWake = std::move(block); };
+        parts.observeSleepAndWake = [this](std::function<void(bool)> block) {
+            sleepOrWake = std::move(block);
+        };
         parts.registerHotKey = registerHotKeyWith(hotKeys);
         parts.keyScheduler = &keyScheduler;
         parts.permissionScheduler = &permissionScheduler;
@@ -152,7 +154,7 @@ protected:
     RecordingTransactions transactions;
     FakeKeyTap* tap = nullptr;
     std::function<void()> willTerminate;
-    std::function<void()> sleepOrWake;
+    std::function<void(bool)> sleepOrWake;
     std::unique_ptr<AppWiring> wiring;
 };
 
