@@ -52,8 +52,8 @@ session() {
     local pid=$!
     waitFor 20 owned || { failed "the first start never took the session name"; cat "$home/first.log"; kill -9 $pid; return; }
 
-    [ -f "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" ] || failed "former settings not brought over"
-    grep -q 'DP-1' "$settings" 2>/dev/null || failed "former value missing from the current settings"
+    # The session name is taken before the launch builds anything; the move is the launch's first work.
+    waitFor 10 grep -q 'DP-1' "$settings" || failed "former value missing from the current settings"
     [ -f "$XDG_DATA_HOME/Orvanta/Themes/mine.fennicktheme" ] || failed "former support folder not copied"
 
     # The board is on screen, and a held key changes its picture.
