@@ -235,7 +235,8 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         parts.permissionScheduler = &services->permissionScheduler;
         parts.transactions = services->transactions.get();
         parts.frontApps = services->frontApps;
-        parts.showPerformanceReport = [](Coordinator& coordinator, const std::vector<std::string>& soundLines) {
+        parts.showPerformanceReport = [](Coordinator& coordinator,
+                                         const std::vector<std::string>& soundLines) {
             PerformanceReport::show(coordinator, soundLines);
         };
 
