@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "app/menus/menu_key_equivalent.h"
+#include "app/menus/menu_title.h"
 #include "app/overlay/coordinator.h"
 #include "core/brand.h"
 
@@ -382,10 +383,11 @@ void StatusMenu::refresh() {
     setKeyEquivalent(clickToTypeItem_, combo(AppCommand::clickToType));
 
     const std::optional<std::string> app = parts_.cheatsheetApp ? parts_.cheatsheetApp() : std::nullopt;
-    exportItem_->setText(app ? "Export Cheatsheet for " + text(*app) + "…" : QString("Export Cheatsheet…"));
+    exportItem_->setText(app ? "Export Cheatsheet for " + menuTitle(*app) + "…"
+                             : QString("Export Cheatsheet…"));
     const std::optional<AppCandidate> target =
         parts_.cheatsheetTarget ? parts_.cheatsheetTarget() : std::nullopt;
-    editItem_->setText(target ? "Edit Cheatsheet for " + text(target->name) + "…"
+    editItem_->setText(target ? "Edit Cheatsheet for " + menuTitle(target->name) + "…"
                               : QString("Edit Cheatsheet…"));
 
     refreshLayers();
@@ -419,7 +421,7 @@ void StatusMenu::refreshLayers() {
     layerItems_.clear();
     const std::vector<LayerMenuItem> layers = parts_.layers ? parts_.layers() : std::vector<LayerMenuItem>{};
     for (const LayerMenuItem& layer : layers) {
-        QAction* item = makeItem(text(layer.name));
+        QAction* item = makeItem(menuTitle(layer.name));
         item->setCheckable(true);
         item->setChecked(layer.enabled);
         item->setData(text(layer.id.string()));
@@ -452,7 +454,7 @@ void StatusMenu::refreshProfiles() {
     }
     std::vector<QAction*> section{profileHeader_};
     for (const ProfileMenuItem& profile : profiles) {
-        QAction* item = makeItem(text(profile.name));
+        QAction* item = makeItem(menuTitle(profile.name));
         item->setCheckable(true);
         item->setChecked(profile.isOn);
         item->setData(text(profile.id.string()));

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPointer>
 
+#include "app/menus/menu_title.h"
 #include "app/menus/status_menu.h"
 #include "app/overlay/coordinator.h"
 
@@ -58,11 +59,11 @@ void ThemeMenu::fill(QMenu& menu) {
     const std::vector<ThemeMenuGroup> groups = content.groups();
     for (std::size_t index = 0; index < groups.size(); ++index) {
         const ThemeMenuGroup& group = groups[index];
-        const QString title = QString::fromStdString(group.title);
+        const QString title = menuTitle(group.title);
         auto* submenu = new QMenu(title, &menu);
         bool holdsCurrent = false;
         for (const ThemeMenuEntry& entry : group.themes) {
-            auto* item = new QAction(QString::fromStdString(entry.name), submenu);
+            auto* item = new QAction(menuTitle(entry.name), submenu);
             item->setData(QString::fromStdString(entry.id));
             item->setCheckable(true);
             item->setChecked(entry.id == current);
