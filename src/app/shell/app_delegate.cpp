@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
+#include <QWindow>
 
 #include "app/overlay/gfx_drawing_transactions.h"
 #include "app/overlay/overlay_controller.h"
@@ -103,6 +106,7 @@ struct LiveServices {
     RunLoopOneShot boardScheduler{0.01};
     std::unique_ptr<GfxDrawingTransactions> transactions;
     std::shared_ptr<OverlayController> board;
+    std::unique_ptr<SystemStatusBar> statusBar;
 };
 
 }  // namespace
@@ -231,6 +235,14 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         };
         if (services->hotKeys)
             parts.registerHotKey = registerHotKeyWith(services->hotKeys);
+        // Without a tray the menu is still there, popped up over the board's and the pill's grips.
+        if (SystemStatusBar::isAvailable()) {
+            services->statusBar = std::make_unique<SystemStatusBar>();
+            parts.statusBar = services->statusBar.get();
+        }
+        parts.popUpMenu = [](QMenu& menu, QWindow* window, const QPointF& point) {
+            menu.popup(window ? window->mapToGlobal(point.toPoint()) : QCursor::pos());
+        };
         parts.keyScheduler = &services->keyScheduler;
         parts.permissionScheduler = &services->permissionScheduler;
         parts.transactions = services->transactions.get();

@@ -100,9 +100,58 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
                                                                 : TopRowMode::media;
             });
     }
-    if (parts_.presentation)
+    // The status menu and its Theme submenu. Items whose subsystem is not part of the program yet get
+    // no handler and stay disabled.
+    StatusMenuParts menuParts;
+    menuParts.onClickToType = weakly([](AppWiring& self) { self.clickToTypeRequested(); });
+    menuParts.onPerformanceReport = weakly([](AppWiring& self) { self.showPerformanceReport(); });
+    menuParts.onMenuOpen = [weakCoordinator] {
+        if (auto coordinator = weakCoordinator.lock())
+            coordinator->recordCPUSample();
+    };
+    std::weak_ptr<OverlaySurface> weakBoard = parts_.overlay;
+    menuParts.isClickToTypeOn = [weakBoard] {
+        auto held = weakBoard.lock();
+        return held && held->isClickToTypeOn();
+    };
+    std::weak_ptr<AppWiring*> weakSelf = self_;
+    menuParts.canClickToType = [weakSelf] {
+        auto self = weakSelf.lock();
+        return self && *self && (*self)->isAccessibilityOn_;
+    };
+    std::weak_ptr<FrontAppTracker> weakFrontApps = parts_.frontApps;
+    menuParts.cheatsheetTarget = [weakFrontApps]() -> std::optional<AppCandidate> {
+        auto tracker = weakFrontApps.lock();
+        if (!tracker || !tracker->current())
+            return std::nullopt;
+        return AppCandidate{tracker->current()->bundleID, tracker->current()->name, std::nullopt,
+                            std::nullopt};
+    };
+    menuParts.layers = [] { return std::vector<LayerMenuItem>{}; };
+    menuParts.profiles = [] { return std::vector<ProfileMenuItem>{}; };
+    menuParts.keyEquivalents = [weakSelf] {
+        auto self = weakSelf.lock();
+        return self && *self ? (*self)->keyEquivalents() : CommandShortcuts::defaults().assigned;
+    };
+    menuParts.statusBar = parts_.statusBar;
+    statusMenu_ = std::make_unique<StatusMenu>(*coordinator_, std::move(menuParts));
+    // Without a theme library of the person's own, the submenu lists the built-in themes.
+    themeMenu_ = std::make_unique<ThemeMenu>(
+        *coordinator_, [] { return ThemeMenuContent::builtInsOnly(); }, nullptr);
+    themeMenu_->install(*statusMenu_);
+
+    if (parts_.presentation) {
+        StatusMenu* menu = statusMenu_.get();
+        PresentationMenuHost host{
+            [menu](std::vector<QAction*> items, std::function<void()> onOpen) {
+                menu->add(items, StatusMenu::Anchor::afterCheatsheetItems, std::move(onOpen));
+            },
+            [menu](std::vector<QAction*> items, std::function<void()> onOpen) {
+                menu->add(items, StatusMenu::Anchor::afterClickToType, std::move(onOpen));
+            }};
         presentation_ = std::make_unique<PresentationWiring>(std::move(*parts_.presentation), *coordinator_,
-                                                             PresentationMenuHost{}, parts_.registerHotKey);
+                                                             host, parts_.registerHotKey);
+    }
 
     if (parts_.product) {
         // The commands the program can perform so far; the others get their hot keys once they exist.
@@ -113,6 +162,18 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         product_ = std::make_unique<ProductWiring>(*parts_.product, coordinator_, parts_.registerHotKey,
                                                    std::move(actions));
     }
+
+    // The board's context menu is the status menu itself.
+    parts_.overlay->showMenu = weakly([](AppWiring& self, QWindow* window, const QPointF& point) {
+        if (self.parts_.popUpMenu)
+            self.parts_.popUpMenu(self.statusMenu_->menu(), window, point);
+    });
+}
+
+std::map<AppCommand, Combo> AppWiring::keyEquivalents() const {
+    if (product_)
+        return product_->commandHotKeys().active();
+    return CommandShortcuts::defaults().assigned;
 }
 
 AppWiring::~AppWiring() {
@@ -126,6 +187,7 @@ AppWiring::~AppWiring() {
     board.onLatchesChanged = nullptr;
     board.onPreviewClick = nullptr;
     board.onClickToTypeButton = nullptr;
+    board.showMenu = nullptr;
     if (parts_.inputSource)
         parts_.inputSource->onChange = nullptr;
 }
@@ -157,10 +219,15 @@ void AppWiring::start() {
     if (permission_->isTrusted() != shownTrust)
         trustChanged(permission_->isTrusted());
 
-    if (product_)
+    if (product_) {
         product_->start();
-    else
+        if (product_->showsMenuBarIcon() && parts_.installStatusItem)
+            parts_.installStatusItem(*statusMenu_);
+    } else {
         registerOwnHotKeys();
+        if (parts_.installStatusItem)
+            parts_.installStatusItem(*statusMenu_);
+    }
 
     if (parts_.frontApps) {
         parts_.frontApps->onChange =

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/menus/status_menu.h"
+#include "app/menus/theme_menu.h"
 #include "app/overlay/coordinator.h"
 #include "app/overlay/coordinator_services.h"
 #include "app/overlay/overlay_surfaces.h"
@@ -52,6 +54,12 @@ public:
         // Runs the block before the system sleeps (true) and after it wakes (false).
         std::function<void(std::function<void(bool sleeping)>)> observeSleepAndWake;
         RegisterHotKey registerHotKey;
+        // Where status items go; none: the menu is only popped up over the board's and pill's grips.
+        StatusBarHosting* statusBar = nullptr;
+        // Puts the status menu's item into the tray.
+        std::function<void(StatusMenu&)> installStatusItem = [](StatusMenu& menu) { menu.install(); };
+        // Pops a menu up at a point of one of the program's windows.
+        std::function<void(QMenu&, QWindow*, const QPointF&)> popUpMenu;
         // Shows the performance report with the key sounds' lines.
         std::function<void(Coordinator&, const std::vector<std::string>&)> showPerformanceReport;
         OneShotScheduler* keyScheduler = nullptr;
@@ -99,6 +107,10 @@ public:
     const std::shared_ptr<ShortcutBook>& book() const { return book_; }
     KeyTap& tap() { return *tap_; }
     ProductWiring* product() const { return product_.get(); }
+    StatusMenu& statusMenu() const { return *statusMenu_; }
+    ThemeMenu& themeMenu() const { return *themeMenu_; }
+    // The global shortcuts of the commands the status menu shows beside its items.
+    std::map<AppCommand, Combo> keyEquivalents() const;
     PresentationWiring* presentation() const { return presentation_.get(); }
     const PermissionMonitor* permission() const { return permission_.get(); }
     bool isAccessibilityOn() const { return isAccessibilityOn_; }
@@ -138,6 +150,10 @@ private:
     std::shared_ptr<ShortcutBook> book_;
     std::unique_ptr<KeyTap> tap_;
     std::unique_ptr<PermissionMonitor> permission_;
+    std::unique_ptr<StatusMenu> statusMenu_;
+    std::unique_ptr<ThemeMenu> themeMenu_;
+    // After the menus: the presentation aids own menu items that sit in the status menu, so they go
+    // before it.
     std::unique_ptr<PresentationWiring> presentation_;
     std::unique_ptr<ProductWiring> product_;
     std::vector<std::pair<HotKeyCombo, std::unique_ptr<HotKey>>> ownHotKeys_;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QMenu>
+
+#include "support/app_test_support.h"
 #include "support/recording_log_sink.h"
 #include "wiring_fixture.h"
 
@@ -253,6 +256,62 @@ TEST_F(WiringTest, TheBoardsOwnEventsReachTheCoordinator) {
     wiring.reset();
     EXPECT_FALSE(board->onUnitChosen);
     EXPECT_FALSE(board->onClickToTypeButton);
+}
+
+}  // namespace
+}  // namespace orvanta::testing
+
+namespace orvanta::testing {
+namespace {
+
+// A tray that remembers what it holds.
+class RecordingStatusBar final : public StatusBarHosting {
+public:
+    QObject* addItem(QMenu& menu) override {
+        shown = &menu;
+        return &handle;
+    }
+    void removeItem(QObject*) override { shown = nullptr; }
+    QMenu* shown = nullptr;
+    QObject handle;
+};
+
+TEST_F(WiringTest, TheStatusMenuIsInstalledAndItsItemsReachTheWiring) {
+    RecordingStatusBar tray;
+    auto withTray = parts();
+    withTray.statusBar = &tray;
+    int reports = 0;
+    withTray.showPerformanceReport = [&](Coordinator&, const std::vector<std::string>&) { ++reports; };
+    QMenu* popped = nullptr;
+    withTray.popUpMenu = [&](QMenu& menu, QWindow*, const QPointF&) { popped = &menu; };
+    trusted = false;
+    wiring = std::make_unique<AppWiring>(std::move(withTray));
+    EXPECT_EQ(tray.shown, nullptr);  // nothing before the start
+
+    wiring->start();
+    StatusMenu& menu = wiring->statusMenu();
+    EXPECT_EQ(tray.shown, &menu.menu());
+
+    // Click to Type is refused until keys can be seen.
+    menu.menuWillOpen();
+    EXPECT_FALSE(menu.clickToTypeItem()->isEnabled());
+    trusted = tap->trusted = true;
+    permissionScheduler.fire();
+    menu.menuWillOpen();
+    EXPECT_TRUE(menu.clickToTypeItem()->isEnabled());
+    menu.clickToTypeItem()->trigger();
+    EXPECT_TRUE(board->clickToTypeOn);
+
+    menu.performanceItem()->trigger();
+    EXPECT_EQ(reports, 1);
+
+    // Without the product level the menu shows the default command shortcuts.
+    EXPECT_EQ(wiring->keyEquivalents(), CommandShortcuts::defaults().assigned);
+
+    // The board's context menu is the same menu.
+    board->showMenu(nullptr, QPointF(3, 4));
+    EXPECT_EQ(popped, &menu.menu());
+    wiring.reset();  // before the tray it is in
 }
 
 }  // namespace

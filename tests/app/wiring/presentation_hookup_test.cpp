@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QMenu>
+#include <algorithm>
+
 #include "support/app_test_support.h"
 #include "support/fake_pointer_aids.h"
 #include "wiring_fixture.h"
@@ -48,6 +51,13 @@ TEST_F(PresentationHookupTest, TheAidsLiveAndStopWithTheWiring) {
     EXPECT_FALSE(aids->isStarted());
     wiring->start();
     EXPECT_TRUE(aids->isStarted());
+
+    // Its Pause item sits in the status menu, below the cheatsheet items.
+    const QList<QAction*> items = wiring->statusMenu().menu().actions();
+    const auto pause =
+        std::find_if(items.begin(), items.end(), [](QAction* item) { return item->text() == "Pause"; });
+    ASSERT_NE(pause, items.end());
+    EXPECT_GT(items.indexOf(*pause), items.indexOf(wiring->statusMenu().layersItem()));
 
     wiring->showPerformanceReport();
     EXPECT_EQ(reportLines, aids->reportLines());
