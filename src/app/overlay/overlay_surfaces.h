@@ -116,6 +116,24 @@ public:
     virtual void showPermissionNotice(bool) {}
 };
 
+// The pill as the application wiring sees it beyond what the coordinator drives.
+class PillOverlay : public PillSurface {
+public:
+    // Asked to pop up the overlay's menu at a point of the pill's grip (points from its top left).
+    std::function<void(QWindow* window, const QPointF& point)> showMenu;
+    // While the docked pill's grip is dragged: the whole offset since the press, in screen points.
+    std::function<void(double dx, double dy)> onDragMovesBoard;
+    std::function<void()> onDragEnded;
+
+    // The system's reduce-motion setting may have changed.
+    virtual void accessibilityOptionsChanged() = 0;
+    // A temporary placement (automation's, the display follower's) laid over the stored one.
+    virtual void setPlacementOverride(const std::optional<PlacementOverride>& placement) = 0;
+    // The band the free pill takes across its display, which the program's own windows keep clear of;
+    // none while docked or hidden.
+    virtual std::optional<ScreenRect> occupiedFrame() const = 0;
+};
+
 // The key-sound player.
 class KeySoundSink {
 public:

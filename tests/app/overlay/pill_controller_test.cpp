@@ -1,0 +1,376 @@
+#include "app/overlay/pill_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+
+#include "app/overlay/screen_space.h"
+#include "render/pill/pill_palette.h"
+#include "support/app_test_support.h"
+#include "support/manual_scheduler.h"
+#include "support/memory_user_defaults.h"
+#include "support/qt_event_loop.h"
+#include "support/screen_pixel.h"
+
+namespace orvanta {
+namespace {
+
+PillItem typing(int64_t id, std::string text) {
+    PillItem item;
+    item.id = id;
+    item.chip.value = PillChip::Typing{std::move(text)};
+    return item;
+}
+
+// The pill window under the X server, with two displays side by side over Xvfb's one screen.
+class X11PillController : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != "xcb") {
+            GTEST_SKIP() << "needs an X display";
+        }
+        store = std::make_unique<SettingsStore>(defaults);
+    }
+
+    void make(PillStyle style = PillStyle::light) {
+        PillControllerParts parts;
+        parts.renderer = std::make_shared<PillRenderer>(style, 1, 1, false, gfx::Scene::make());
+        parts.settings = store.get();
+        parts.displays = [this] { return displays; };
+        parts.clock = [this] { return now; };
+        parts.scheduler = &scheduler;
+        parts.animated = false;
+        parts.accessibilityOptions = [this] { return options; };
+        parts.settingsOpener = {[this] { ++settingsOpened; },
+                                [this](const std::string& url) { opened = url; }};
+        pill = std::make_unique<PillController>(std::move(parts));
+        pill->showMenu = [this](QWindow* grip, const QPointF& point) { menus.push_back({grip, point}); };
+        pill->onDragMovesBoard = [this](double dx, double dy) { boardMoves.push_back({dx, dy}); };
+        pill->onDragEnded = [this] { ++boardDragsEnded; };
+    }
+
+    // Where a pill of this frame shows on the X screen (top-left origin).
+    QPoint onScreen(ScreenPoint p) const {
+        const QPointF qt = ScreenSpace::toQt(p);
+        return QPoint(int(qt.x()), int(qt.y()));
+    }
+    // Draws what is pending and lets the X server have it.
+    void settle() { testing::runEventsFor(60); }
+
+    void drag(ScreenPoint from, std::initializer_list<ScreenPoint> through) {
+        GripView& grip = pill->gripPanel().gripView();
+        grip.onMouseDown(from);
+        ScreenPoint last = from;
+        for (ScreenPoint p : through) {
+            grip.onMouseDragged(p);
+            last = p;
+        }
+        grip.onMouseUp(last);
+    }
+
+    testing::MemoryUserDefaults defaults;
+    std::unique_ptr<SettingsStore> store;
+    testing::ManualScheduler scheduler;
+    double now = 8;
+    AccessibilityDisplayOptions options;
+    std::vector<DisplayInfo> displays{{"left", {0, 0, 960, 1080}, true, 1},
+                                      {"right", {960, 0, 960, 1080}, false, 1}};
+    std::unique_ptr<PillController> pill;
+    std::vector<std::pair<QWindow*, QPointF>> menus;
+    std::vector<std::pair<double, double>> boardMoves;
+    int boardDragsEnded = 0;
+    int settingsOpened = 0;
+    std::string opened;
+};
+
+TEST_F(X11PillController, TheWindowAppearsOnTypingAndGoesWhenThePillEmpties) {
+    make();
+    EXPECT_EQ(pill->panel().window().title(), "Orvanta Pill");
+    EXPECT_TRUE(pill->panel().window().isClickThrough());
+
+    // Items while hidden change the pill but keep the window off screen.
+    pill->render({typing(1, "hello")});
+    settle();
+    EXPECT_FALSE(pill->panel().isVisible());
+
+    pill->show();
+    settle();
+    ASSERT_TRUE(pill->panel().isVisible());
+    const ScreenRect frame = pill->pillFrame();
+    EXPECT_GT(frame.width, 40);
+    // Free on the main display: centred, 24 points above its bottom.
+    EXPECT_NEAR(frame.midX(), 480, 0.5);
+    EXPECT_EQ(frame.minY(), 24);
+    // The light pill shows over the black root, and nothing shows beside it.
+    const QRgb inside = testing::screenPixel(onScreen({frame.minX() + 20, frame.midY()}).x(),
+                                             onScreen({frame.minX() + 20, frame.midY()}).y());
+    EXPECT_GT(qGray(inside), 200);
+    const QPoint beside = onScreen({frame.maxX() + 200, frame.midY()});
+    EXPECT_EQ(testing::screenPixel(beside.x(), beside.y()), qRgb(0, 0, 0));
+
+    pill->render({});
+    settle();
+    EXPECT_FALSE(pill->panel().isVisible());
+    EXPECT_EQ(pill->pillFrame(), ScreenRect{});
+    EXPECT_TRUE(pill->isShown());
+
+    pill->render({typing(2, "again")});
+    settle();
+    EXPECT_TRUE(pill->panel().isVisible());
+    EXPECT_EQ(pill->anchor(), (ScreenPoint{480, 24}));
+
+    options.reduceMotion = true;
+    pill->accessibilityOptionsChanged();
+    EXPECT_TRUE(pill->renderer().reduceMotion());
+
+    pill->hide();
+    settle();
+    EXPECT_FALSE(pill->panel().isVisible());
+}
+
+TEST_F(X11PillController, DockedAboveTheBoardOrFreeAtItsStoredPosition) {
+    OverlaySettings settings;
+    settings.pillLayout.positions["right"] = {0.25, 0.5};
+    settings.pillLayout.lastDisplay = "right";
+    store->setValue(settings);
+    make();
+    pill->render({typing(1, "dock")});
+    pill->show();
+    EXPECT_EQ(pill->anchor(), (ScreenPoint{960 + 240, 540}));
+    EXPECT_EQ(pill->display()->id, "right");
+    EXPECT_EQ(pill->renderer().maxWidth(), 960 - 24);
+
+    pill->dock(ScreenRect{100, 100, 600, 200});
+    EXPECT_EQ(pill->pillFrame().minY(), 319);
+    EXPECT_NEAR(pill->pillFrame().midX(), 400, 0.5);
+    EXPECT_EQ(pill->display()->id, "left");
+    EXPECT_EQ(pill->occupiedFrame(), std::nullopt);
+
+    pill->dock(std::nullopt);
+    EXPECT_EQ(pill->anchor(), (ScreenPoint{960 + 240, 540}));
+    EXPECT_EQ(pill->occupiedFrame(), (ScreenRect{960, 540, 960, 60 + 18}));
+
+    // The grip sits across the pill's top edge.
+    const ScreenRect grip = pill->gripPanel().frame();
+    EXPECT_EQ(grip.height, 18);
+    EXPECT_EQ(grip.minY(), std::round(pill->pillFrame().maxY() - 9));
+}
+
+TEST_F(X11PillController, DraggingTheFreePillStoresItsPlaceOnTheDisplayItWasDroppedOn) {
+    make();
+    pill->render({typing(1, "drag me")});
+    pill->show();
+    const ScreenRect start = pill->pillFrame();
+    const ScreenPoint grip{start.midX(), start.maxY()};
+
+    GripView& view = pill->gripPanel().gripView();
+    view.onMouseDown(grip);
+    view.onMouseDragged({grip.x + 700, grip.y + 300});
+    EXPECT_TRUE(pill->isDragging());
+    EXPECT_TRUE(pill->guidePanel().isVisible());
+    EXPECT_EQ(pill->display()->id, "right");
+    const ScreenRect dropped = pill->pillFrame();
+    view.onMouseUp({grip.x + 700, grip.y + 300});
+    EXPECT_FALSE(pill->guidePanel().isVisible());
+
+    const SurfaceLayout saved = store->value().pillLayout;
+    EXPECT_EQ(saved.lastDisplay, "right");
+    ASSERT_TRUE(saved.positions.contains("right"));
+    EXPECT_EQ(saved.positions.at("right"), OverlayPlacement::position(dropped, displays[1]));
+
+    // With automation's display in force the last display stays, and the pill stays where it was dropped.
+    pill->setPlacementOverride(PlacementOverride{"right", std::nullopt, std::nullopt});
+    const ScreenRect onRight = pill->pillFrame();
+    drag({onRight.midX(), onRight.maxY()}, {{onRight.midX() - 800, onRight.maxY()}});
+    EXPECT_EQ(store->value().pillLayout.lastDisplay, "right");
+    EXPECT_TRUE(store->value().pillLayout.positions.contains("left"));
+    EXPECT_EQ(pill->display()->id, "left");
+    pill->show();
+    EXPECT_EQ(pill->display()->id, "left");
+}
+
+TEST_F(X11PillController, AGripPressWithinFourPointsIsAClickThatOpensTheMenu) {
+    make();
+    pill->render({typing(1, "menu")});
+    pill->show();
+    // Moves from the press, and whether the release is a click.
+    const struct {
+        double dx, dy;
+        bool menu;
+    } cases[] = {
+        {4, 0, true},
+        {3, -3, false},  // 4.24 points: a drag
+        {0, 2, true},
+    };
+    for (const auto& c : cases) {
+        menus.clear();
+        const ScreenRect grip = pill->gripPanel().frame();
+        const ScreenPoint down{grip.minX() + 10, grip.minY() + 5};
+        const ScreenPoint up{down.x + c.dx, down.y + c.dy};
+        const ScreenRect before = pill->pillFrame();
+        drag(down, {up});
+        EXPECT_EQ(menus.size(), c.menu ? 1u : 0u) << c.dx << "," << c.dy;
+        if (c.menu) {
+            EXPECT_EQ(menus.front().first, &pill->gripPanel().window());
+            EXPECT_EQ(menus.front().second, QPointF(up.x - grip.minX(), grip.maxY() - up.y));
+            EXPECT_EQ(pill->pillFrame(), before);
+        }
+    }
+}
+
+TEST_F(X11PillController, TheDockedPillsGripDragsTheBoardAndHidingEndsThatDrag) {
+    make();
+    pill->render({typing(1, "board")});
+    pill->dock(ScreenRect{100, 100, 600, 200});
+    pill->show();
+    const ScreenPoint down{400, pill->pillFrame().maxY()};
+    GripView& view = pill->gripPanel().gripView();
+    view.onMouseDown(down);
+    view.onMouseDragged({down.x + 3, down.y});
+    EXPECT_TRUE(boardMoves.empty());
+    view.onMouseDragged({down.x + 10, down.y - 5});
+    view.onMouseDragged({down.x + 30, down.y - 10});
+    EXPECT_EQ(boardMoves, (std::vector<std::pair<double, double>>{{10, -5}, {30, -10}}));
+    EXPECT_EQ(boardDragsEnded, 0);
+    view.onMouseUp({down.x + 30, down.y - 10});
+    EXPECT_EQ(boardDragsEnded, 1);
+
+    // Hidden in the middle of a board drag: the board still hears that the drag is over.
+    view.onMouseDown(down);
+    view.onMouseDragged({down.x + 50, down.y});
+    pill->hide();
+    EXPECT_EQ(boardDragsEnded, 2);
+    EXPECT_FALSE(pill->isDragging());
+    view.onMouseUp({down.x + 60, down.y});
+    EXPECT_EQ(boardDragsEnded, 2);
+}
+
+TEST_F(X11PillController, ThePillFadesWhileThePointerRestsOverIt) {
+    make();
+    pill->render({typing(1, "hover")});
+    pill->show();
+    const ScreenRect frame = pill->pillFrame();
+    EXPECT_FALSE(pill->gripPanel().isRevealed);
+    pill->pointerMoved({frame.midX(), frame.midY()});
+    EXPECT_TRUE(pill->gripPanel().isRevealed);
+    EXPECT_FALSE(pill->gripPanel().window().isClickThrough());
+    EXPECT_EQ(scheduler.delay, 0.5);
+
+    // Moving over it does not restart the wait.
+    now += 0.25;
+    pill->pointerMoved({frame.midX() + 5, frame.midY()});
+    EXPECT_EQ(scheduler.delay, 0.25);
+    now += 0.25;
+    ASSERT_TRUE(scheduler.fire());
+    EXPECT_EQ(pill->panel().alpha(), 0.15);
+    EXPECT_FALSE(scheduler.isArmed());
+
+    pill->pointerMoved({frame.maxX() + 50, frame.midY()});
+    EXPECT_EQ(pill->panel().alpha(), 1);
+    EXPECT_FALSE(pill->gripPanel().isRevealed);
+
+    // While a drag lasts the pill stays opaque.
+    pill->pointerMoved({frame.midX(), frame.midY()});
+    now += 0.5;
+    scheduler.fire();
+    EXPECT_EQ(pill->panel().alpha(), 0.15);
+    GripView& view = pill->gripPanel().gripView();
+    view.onMouseDown({frame.midX(), frame.maxY()});
+    view.onMouseDragged({frame.midX() + 100, frame.maxY() + 100});
+    EXPECT_EQ(pill->panel().alpha(), 1);
+    view.onMouseUp({frame.midX() + 100, frame.maxY() + 100});
+}
+
+TEST_F(X11PillController, TheNoticeStaysOnTheDisplayGoingBelowWhenThereIsNoRoomAbove) {
+    OverlaySettings settings;
+    settings.pillLayout.positions["left"] = {0.02, 0.95};
+    store->setValue(settings);
+    make();
+    pill->render({typing(1, "notice")});
+    pill->showPermissionNotice(true);
+    EXPECT_FALSE(pill->noticePanel().isVisible());
+    pill->show();
+    ASSERT_TRUE(pill->noticePanel().isVisible());
+    const ScreenRect notice = pill->noticePanel().frame();
+    EXPECT_NEAR(notice.maxY(), pill->anchor().y - 5, 0.5);
+    EXPECT_EQ(notice.minX(), 0);
+    // The band the free pill keeps clear takes the notice in.
+    const std::optional<ScreenRect> occupied = pill->occupiedFrame();
+    ASSERT_TRUE(occupied);
+    EXPECT_EQ(occupied->minY(), notice.minY());
+    EXPECT_NEAR(occupied->maxY(), pill->anchor().y + 78, 1e-9);
+
+    pill->noticePanel().openSettings();
+    EXPECT_EQ(settingsOpened, 1);
+    EXPECT_EQ(opened, OverlayController::accessibilitySettingsURL());
+    pill->hide();
+    EXPECT_FALSE(pill->noticePanel().isVisible());
+}
+
+TEST_F(X11PillController, TheSameOverrideTwiceChangesNothing) {
+    make();
+    pill->render({typing(1, "override")});
+    pill->show();
+    const PlacementOverride follow{"right", std::nullopt, std::nullopt};
+    pill->setPlacementOverride(follow);
+    EXPECT_EQ(pill->display()->id, "right");
+    const ScreenRect frame = pill->pillFrame();
+    GripView& view = pill->gripPanel().gripView();
+    view.onMouseDown({frame.midX(), frame.maxY()});
+    view.onMouseDragged({frame.midX() - 100, frame.maxY()});
+    pill->setPlacementOverride(follow);
+    EXPECT_TRUE(pill->isDragging());
+    pill->setPlacementOverride(std::nullopt);
+    EXPECT_FALSE(pill->isDragging());
+    EXPECT_EQ(pill->display()->id, "left");
+}
+
+TEST(X11PillPanel, TheGlassBackingShowsOnlyUnderAGlassPill) {
+    if (QGuiApplication::platformName() != "xcb") {
+        GTEST_SKIP() << "needs an X display";
+    }
+    PillPanel panel(gfx::Scene::make());
+    EXPECT_EQ(panel.window().title(), "Orvanta Pill");
+    EXPECT_TRUE(panel.window().isClickThrough());
+    EXPECT_TRUE(panel.window().flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    panel.setFrame({0, 0, 900, 80}, 1);
+    const struct {
+        QRectF pill;
+        bool glass;
+        bool shown;
+    } cases[] = {
+        {{20, 10, 300, 44}, true, true},
+        {{}, true, false},
+        {{20, 10, 300, 44}, false, false},
+    };
+    for (const auto& c : cases) {
+        panel.layout(c.pill, 16, c.glass);
+        EXPECT_EQ(!panel.backing().isHidden(), c.shown) << c.glass << c.pill.isEmpty();
+        if (c.shown) {
+            EXPECT_EQ(panel.backing().frame(), c.pill);
+            EXPECT_EQ(panel.backing().cornerRadius(), 16);
+        }
+    }
+}
+
+TEST(PillGripStyle, ThePlateIsThePillOverADarkScreen) {
+    const GripStyle dark = PillController::gripStyle(PillPalette::dark());
+    EXPECT_TRUE(dark.isDark);
+    EXPECT_FALSE(dark.isActive);
+    // The chip colour is opaque, so it is the plate.
+    EXPECT_NEAR(dark.plate.r, 0x2A / 255.0, 1e-9);
+    EXPECT_EQ(dark.plate.a, 1);
+    const GripStyle light = PillController::gripStyle(PillPalette::light());
+    EXPECT_FALSE(light.isDark);
+    // Translucent chips mix with the background laid over the backdrop.
+    const GripStyle smoked = PillController::gripStyle(PillPalette::smokedGlass());
+    const double a1 = 0xC2 / 255.0, a2 = 0x1A / 255.0;
+    const double c1 = (0x16 / 255.0) * a1 + (0x1B / 255.0) * (1 - a1);
+    EXPECT_NEAR(smoked.plate.r, 1.0 * a2 + c1 * (1 - a2), 1e-9);
+    EXPECT_TRUE(smoked.isDark);
+}
+
+}  // namespace
+}  // namespace orvanta
