@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
 #include <QScreen>
 
 #include "app/overlay/screen_space.h"
@@ -325,6 +328,55 @@ TEST_F(X11PillController, TheSameOverrideTwiceChangesNothing) {
     pill->setPlacementOverride(std::nullopt);
     EXPECT_FALSE(pill->isDragging());
     EXPECT_EQ(pill->display()->id, "left");
+}
+
+// The same window with a compositing manager: the fade is the window's own opacity.
+class X11PillControllerComposited : public X11PillController {
+protected:
+    void SetUp() override {
+        X11PillController::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        compositor_.start("xcompmgr", {});
+        if (!compositor_.waitForStarted(3000) ||
+            !testing::runEventsUntil([] { return PanelWindow::compositorActive(); }, 3000)) {
+            GTEST_SKIP() << "xcompmgr did not start";
+        }
+    }
+    void TearDown() override {
+        pill.reset();
+        if (compositor_.state() != QProcess::NotRunning) {
+            compositor_.terminate();
+            compositor_.waitForFinished(3000);
+        }
+    }
+
+private:
+    QProcess compositor_;
+};
+
+TEST_F(X11PillControllerComposited, RestingOverThePillFadesTheWindowAndHidingBringsItBack) {
+    make();
+    pill->render({typing(1, "glass")});
+    pill->show();
+    settle();
+    PanelWindow& window = pill->panel().window();
+    ASSERT_TRUE(window.isVisible());
+    const ScreenRect frame = pill->pillFrame();
+    pill->pointerMoved({frame.midX(), frame.midY()});
+    now += 0.5;
+    ASSERT_TRUE(scheduler.fire());
+    EXPECT_TRUE(testing::runEventsUntil([&] { return std::abs(window.opacity() - 0.15) < 0.01; }));
+
+    // Hidden while faded: the alpha goes back without the window coming up again.
+    pill->hide();
+    EXPECT_TRUE(testing::runEventsUntil([&] { return window.opacity() > 0.99; }));
+    EXPECT_FALSE(window.isVisible());
+    pill->show();
+    settle();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_GT(window.opacity(), 0.99);
 }
 
 TEST(X11PillPanel, TheGlassBackingShowsOnlyUnderAGlassPill) {
