@@ -189,12 +189,20 @@ std::vector<WindowListEntry> X11DesktopWindows::windowList() const {
 }
 
 DisplayFollowSources X11DesktopWindows::followSources(std::function<std::vector<DisplayInfo>()> displays,
-                                                      std::function<double()> primaryHeight) {
+                                                      std::function<ScreenRect()> primaryFrame) {
     return {
         [this] { return activePID(); },
-        [this](int32_t pid) { return ActiveDisplayFollower::frontWindowBounds(pid, windowList()); },
+        [this, primaryFrame](int32_t pid) -> std::optional<ScreenRect> {
+            std::optional<ScreenRect> bounds = ActiveDisplayFollower::frontWindowBounds(pid, windowList());
+            if (bounds && primaryFrame) {
+                const ScreenRect primary = primaryFrame();
+                bounds->x -= primary.x;
+                bounds->y -= primary.y;
+            }
+            return bounds;
+        },
         std::move(displays),
-        std::move(primaryHeight),
+        [primaryFrame] { return primaryFrame ? primaryFrame().height : 0.0; },
     };
 }
 

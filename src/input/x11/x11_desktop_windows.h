@@ -31,9 +31,11 @@ public:
     // panels and menus carry a layer above 0.
     std::vector<WindowListEntry> windowList() const;
 
-    // The follower's sources over this desktop; displays and the primary height come from the screens.
+    // The follower's sources over this desktop. Window bounds are made relative to the primary
+    // display's top left, which need not be the root window's: `primaryFrame` is the primary display's
+    // full frame in root coordinates (top left origin, y downwards), as the screens report it.
     DisplayFollowSources followSources(std::function<std::vector<DisplayInfo>()> displays,
-                                       std::function<double()> primaryHeight);
+                                       std::function<ScreenRect()> primaryFrame);
 
     void handleEvent(XEvent& event) override;
 

@@ -130,25 +130,30 @@ TEST_F(X11DesktopWindowsTest, ReadsTheActiveProcessAndItsWindowsFrontToBack) {
 }
 
 TEST_F(X11DesktopWindowsTest, TheFollowerMovesWithTheActiveWindow) {
-    // Two displays side by side on the root, each 960 x 1080.
+    // Two displays side by side on the root, each 960 x 1080, the primary on the right: global points
+    // start at its bottom left.
     const std::vector<DisplayInfo> displays{{"screen-0", {0, 0, 960, 1080}, true, 1},
-                                            {"screen-1", {960, 0, 960, 1080}, false, 1}};
+                                            {"screen-1", {-960, 0, 960, 1080}, false, 1}};
     std::vector<std::optional<std::string>> applied;
-    ActiveDisplayFollower follower(
-        *desktop_, desktop_->followSources([&] { return displays; }, [] { return 1080.0; }),
-        static_cast<int32_t>(getpid()), [&](const std::optional<std::string>& id) { applied.push_back(id); });
+    ActiveDisplayFollower follower(*desktop_,
+                                   desktop_->followSources([&] { return displays; },
+                                                           [] {
+                                                               return ScreenRect{960, 0, 960, 1080};
+                                                           }),
+                                   static_cast<int32_t>(getpid()),
+                                   [&](const std::optional<std::string>& id) { applied.push_back(id); });
     const Window left = wm_.window(100, 100, 400, 300, 5001);
     const Window right = wm_.window(1300, 100, 400, 300, 5002);
     const Window own = wm_.window(100, 100, 400, 300, getpid());
     wm_.publish("_NET_CLIENT_LIST", {left, right, own});
     wm_.activate(left);
     follower.setOn(true);
-    EXPECT_EQ(applied, (std::vector<std::optional<std::string>>{"screen-0"}));
+    EXPECT_EQ(applied, (std::vector<std::optional<std::string>>{"screen-1"}));
 
     // Announcements already queued may check again and apply the same display again; what counts is
     // where the overlay ends up.
     wm_.activate(right);
-    EXPECT_TRUE(loop_.runUntil([&] { return applied.back() == "screen-1"; }));
+    EXPECT_TRUE(loop_.runUntil([&] { return applied.back() == "screen-0"; }));
 
     // The program's own window never moves the overlay.
     wm_.move(right, 100, 400);
@@ -162,7 +167,7 @@ TEST_F(X11DesktopWindowsTest, TheFollowerMovesWithTheActiveWindow) {
     EXPECT_TRUE(loop_.runUntil([&] { return applied.size() > before; }));
     wm_.move(right, 1300, 100);
     wm_.switchDesktop(1);
-    EXPECT_TRUE(loop_.runUntil([&] { return applied.back() == "screen-1"; }));
+    EXPECT_TRUE(loop_.runUntil([&] { return applied.back() == "screen-0"; }));
 
     follower.setOn(false);
     EXPECT_EQ(applied.back(), std::nullopt);
