@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSystemTrayIcon>
 
 #include "app/menus/menu_key_equivalent.h"
 #include "app/menus/theme_menu.h"
@@ -376,6 +377,21 @@ TEST_F(StatusMenuTest, TheStatusItemIsAddedOnceAndRemovedOnce) {
     StatusMenu trayless(*coordinator, std::move(parts));
     trayless.install();
     EXPECT_FALSE(trayless.isInstalled());
+}
+
+TEST(SystemStatusBar, RemovingAndAddingAgainShowsTheSameItem) {
+    SystemStatusBar bar;
+    QMenu menu;
+    QObject* first = bar.addItem(menu);
+    auto* icon = qobject_cast<QSystemTrayIcon*>(first);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->contextMenu(), &menu);
+    EXPECT_TRUE(icon->isVisible());
+    bar.removeItem(first);
+    EXPECT_FALSE(icon->isVisible());
+    bar.removeItem(nullptr);
+    EXPECT_EQ(bar.addItem(menu), first);
+    EXPECT_TRUE(icon->isVisible());
 }
 
 TEST(StatusMenuShortcuts, TheMenusOwnCombinationsOnTheUSLayout) {
