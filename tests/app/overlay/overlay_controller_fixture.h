@@ -55,7 +55,7 @@ protected:
             parts.keyPoster = poster;
         }
         parts.scheduler = &scheduler;
-        parts.animated = false;
+        parts.animated = animated;
         parts.typingSettings = [] { return TypingSettings{0.5, 0.125, false}; };
         controller = std::make_unique<OverlayController>(std::move(parts));
         controller->onBoardFrameChange = [this](const ScreenRect& frame) { frames.push_back(frame); };
@@ -154,6 +154,8 @@ protected:
     std::unique_ptr<OverlayController> controller;
     std::vector<bool> interactChanges;
     std::vector<ScreenRect> frames;
+    // Fades at once unless a test asks for them to take their time.
+    bool animated = false;
 };
 
 }  // namespace orvanta::testing

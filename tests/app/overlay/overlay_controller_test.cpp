@@ -191,7 +191,7 @@ TEST_F(X11OverlayController, ADockedPillKeepsItsRoomAboveTheBoard) {
     EXPECT_EQ(controller->boardFrame().y, alone.y);
 }
 
-TEST_F(X11OverlayController, AHideFadeLetsChangesWaitAndShowTakesThemAtOnce) {
+TEST_F(X11OverlayController, HidingWithoutAnimationIsAtOnceAndEndsClickToType) {
     OverlayControllerParts parts;
     make(std::move(parts));
     showBoard();
@@ -259,6 +259,47 @@ TEST_F(X11OverlayControllerComposited, HoverAndIdleFadesChangeTheWindowsOpacity)
     EXPECT_TRUE(testing::runEventsUntil([&] { return window.opacity() < 0.01; }));
     // No picture to cut out: the shape stays whole and the alpha shows through.
     EXPECT_TRUE(window.shape().isEmpty());
+}
+
+}  // namespace
+}  // namespace orvanta
+
+namespace orvanta {
+namespace {
+
+TEST_F(X11OverlayController, AHideFadeLetsChangesWaitAndShowLandsThemAtOnce) {
+    animated = true;
+    make();
+    showBoard();
+    controller->showPermissionNotice(true);
+    ASSERT_TRUE(controller->noticePanel().isVisible());
+    controller->setNextHideFade(0.25);
+    controller->hide();
+    // The notice goes at once; the board fades and stays ordered in meanwhile.
+    EXPECT_FALSE(controller->noticePanel().isVisible());
+    EXPECT_TRUE(controller->boardPanel().window().isOrderedIn());
+    // Two looks during the fade: only the second is applied, when the fade is over.
+    controller->apply(BuiltInThemes::spaceBlack(), geometry, LegendSet{}, 30);
+    controller->apply(BuiltInThemes::spaceBlack(), geometry, LegendSet{}, 48);
+    EXPECT_EQ(controller->unit(), 38);
+    EXPECT_TRUE(testing::runEventsUntil([&] { return !controller->boardPanel().window().isOrderedIn(); }));
+    EXPECT_EQ(controller->unit(), 48);
+    // The next hide without a new fade is at once.
+    controller->show();
+    controller->hide();
+    EXPECT_FALSE(controller->boardPanel().window().isOrderedIn());
+
+    // Showing during a fade lands what waited at once, and the fade's late end changes nothing.
+    controller->show();
+    controller->setNextHideFade(0.25);
+    controller->hide();
+    controller->apply(BuiltInThemes::spaceBlack(), geometry, LegendSet{}, 30);
+    controller->show();
+    EXPECT_EQ(controller->unit(), 30);
+    EXPECT_TRUE(controller->boardPanel().window().isOrderedIn());
+    testing::runEventsFor(400);
+    EXPECT_TRUE(controller->boardPanel().window().isOrderedIn());
+    EXPECT_TRUE(controller->isShown());
 }
 
 }  // namespace
