@@ -36,6 +36,10 @@ Qt::WindowFlags panelFlags(bool clickThrough) {
 }
 
 // The opaque part of a picture's damaged area, in device pixels, row runs merged.
+// Without a compositor a pixel is there or not: one less than half opaque (a soft shadow's fringe) would
+// show as a dark smear, so it is left out of the shape.
+constexpr int shapeAlpha = 128;
+
 QRegion opaqueRegion(const QImage& picture, const QRect& area) {
     QRegion region;
     const QRect bounded = area.intersected(picture.rect());
@@ -43,11 +47,11 @@ QRegion opaqueRegion(const QImage& picture, const QRect& area) {
         const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         int x = bounded.left();
         while (x <= bounded.right()) {
-            while (x <= bounded.right() && qAlpha(row[x]) == 0) {
+            while (x <= bounded.right() && qAlpha(row[x]) < shapeAlpha) {
                 ++x;
             }
             const int start = x;
-            while (x <= bounded.right() && qAlpha(row[x]) != 0) {
+            while (x <= bounded.right() && qAlpha(row[x]) >= shapeAlpha) {
                 ++x;
             }
             if (x > start) {
@@ -190,7 +194,17 @@ void PanelWindow::paint(const QRegion& region) {
         for (const QRect& rect : points) {
             const QRectF source(rect.left() * ratio, rect.top() * ratio, rect.width() * ratio,
                                 rect.height() * ratio);
-            painter.drawImage(QRectF(rect), *picture_, source);
+            if (composited_) {
+                painter.drawImage(QRectF(rect), *picture_, source);
+                continue;
+            }
+            // A window without alpha would show a translucent pixel darkened by its own alpha: it shows
+            // its colour at full strength instead, as the picture has it before premultiplying.
+            const QImage straight =
+                picture_->copy(source.toAlignedRect()).convertToFormat(QImage::Format_ARGB32);
+            const QImage opaque(straight.constBits(), straight.width(), straight.height(),
+                                straight.bytesPerLine(), QImage::Format_RGB32);
+            painter.drawImage(QRectF(rect), opaque);
         }
     }
     store_->endPaint();

@@ -74,6 +74,27 @@ TEST_F(X11PanelWindow, WithoutACompositorItsShapeFollowsThePicture) {
     EXPECT_EQ(panel.shape(), QRegion(10, 20, 30, 10) + QRegion(60, 0, 5, 5));
 }
 
+TEST_F(X11PanelWindow, WithoutACompositorTranslucentPixelsShowTheirColourAndFaintOnesNothing) {
+    if (PanelWindow::compositorActive()) {
+        GTEST_SKIP() << "a compositing manager runs";
+    }
+    PanelWindow panel("Orvanta Pill", true);
+    panel.setPosition(300, 200);
+    // A glass-like square at 60 % and a shadow-like fringe at 15 %.
+    const QImage image = picture(QColor(40, 120, 240, 153), {10, 10, 40, 40});
+    QImage withFringe = image;
+    QPainter(&withFringe).fillRect(QRect(70, 10, 20, 20), QColor(0, 0, 0, 38));
+    panel.present(withFringe, 1, {});
+    panel.show();
+    testing::runEventsUntil([&] { return panel.isExposed(); });
+    panel.present(withFringe, 1, {});
+    EXPECT_EQ(panel.shape(), QRegion(10, 10, 40, 40));
+    const QRgb shown = testing::screenPixel(300 + 20, 200 + 20);
+    EXPECT_NEAR(qRed(shown), 40, 2);
+    EXPECT_NEAR(qGreen(shown), 120, 2);
+    EXPECT_NEAR(qBlue(shown), 240, 2);
+}
+
 TEST_F(X11PanelWindow, FadesHideAndShowTheWindow) {
     PanelWindow panel("Orvanta Notice", false);
     const QImage square = picture(Qt::white, {0, 0, 10, 10});
