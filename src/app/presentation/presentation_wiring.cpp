@@ -159,8 +159,11 @@ PresentationWiring::PresentationWiring(PresentationParts parts, Coordinator& coo
     if (statusMenu.addAfterClickToType)
         statusMenu.addAfterClickToType(menu_->spotlightItems(), [] {});
 
-    spotlight_->onChange = [weak](bool) {
+    spotlight_->onChange = [weak](bool on) {
         if (auto self = weak.lock()) {
+            // The dimming lies under the board and pill.
+            if (on && (*self)->parts_.raiseOverlay)
+                (*self)->parts_.raiseOverlay();
             (*self)->menu_->refresh();
             (*self)->panesChanged();
         }
@@ -224,11 +227,20 @@ PresentationWiring::PresentationWiring(PresentationParts parts, Coordinator& coo
             if (auto self = weak.lock())
                 (*self)->displaysChanged();
         };
-        observers_.push_back(QObject::connect(app, &QGuiApplication::screenAdded, app, changed));
+        // A display that moves or changes size counts too, also one plugged in later; the connection
+        // to a screen ends with the screen, and after the wiring it reaches nothing.
+        auto follow = [app, changed](QScreen* screen) {
+            QObject::connect(screen, &QScreen::geometryChanged, app, changed);
+        };
+        observers_.push_back(
+            QObject::connect(app, &QGuiApplication::screenAdded, app, [follow, changed](QScreen* screen) {
+                follow(screen);
+                changed();
+            }));
         observers_.push_back(QObject::connect(app, &QGuiApplication::screenRemoved, app, changed));
         observers_.push_back(QObject::connect(app, &QGuiApplication::primaryScreenChanged, app, changed));
         for (QScreen* screen : QGuiApplication::screens())
-            observers_.push_back(QObject::connect(screen, &QScreen::geometryChanged, app, changed));
+            follow(screen);
     }
 }
 

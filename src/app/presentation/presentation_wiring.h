@@ -70,6 +70,8 @@ struct PresentationParts {
     SoundController::Post soundBuildQueue;
     std::string ownBundleID = std::string(Brand::bundleIdentifier);
     std::shared_ptr<MouseMovedWindows> mouseMovedWindows = std::make_shared<MouseMovedWindows>();
+    // Raises the board and pill over the spotlight's dimming once it shows; none when nothing needs it.
+    std::function<void()> raiseOverlay;
 
     // Fills the secure-entry members from the accessibility stand-in and the screen lock: secure
     // while a password field has the focus or the screen is locked; the holder is named by

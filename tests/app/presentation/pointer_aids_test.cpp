@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include "app/presentation/mouse_overlay_controller.h"
 #include "app/presentation/spotlight_controller.h"
 #include "support/app_test_support.h"
@@ -244,6 +246,34 @@ TEST_F(SpotlightTest, OffWithNoDisplayEndsAtOnce) {
     controller->toggleFromMenu();
     EXPECT_EQ(changes, (std::vector{true, false}));
     EXPECT_TRUE(hand.live.empty());
+}
+
+}  // namespace
+}  // namespace orvanta
+
+namespace orvanta {
+namespace {
+
+TEST(MouseMovedWindows, TurnsTrackingOnOnlyWhereItWasOffAndBackOnlyThere) {
+    QWidget plain, tracking, panel;
+    tracking.setMouseTracking(true);
+    panel.setWindowFlags(Qt::Tool | Qt::WindowDoesNotAcceptFocus);
+    MouseMovedWindows windows([&] { return std::vector<QWidget*>{&plain, &tracking, &panel}; });
+    windows.set(true);
+    windows.set(true);
+    EXPECT_TRUE(plain.hasMouseTracking());
+    EXPECT_FALSE(panel.hasMouseTracking());  // a window that never takes the focus is left alone
+    windows.set(false);
+    EXPECT_FALSE(plain.hasMouseTracking());
+    EXPECT_TRUE(tracking.hasMouseTracking());  // it tracked the mouse of its own accord
+
+    // A window that becomes the focused one while on is turned on too, and back off afterwards.
+    QWidget later;
+    windows.set(true);
+    windows.windowBecameKey(&later);
+    EXPECT_TRUE(later.hasMouseTracking());
+    windows.set(false);
+    EXPECT_FALSE(later.hasMouseTracking());
 }
 
 }  // namespace

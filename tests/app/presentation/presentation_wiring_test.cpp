@@ -36,6 +36,7 @@ protected:
         parts.displayOptions = [] { return AccessibilityDisplayOptions{}; };
         parts.clock = [this] { return now; };
         parts.screenWatcher = ScreenWatcher([] { return std::optional<bool>(false); });
+        parts.raiseOverlay = [this] { ++overlayRaised; };
         wiring = std::make_unique<PresentationWiring>(
             std::move(parts), *coordinator,
             PresentationMenuHost{[this](std::vector<QAction*> items, std::function<void()> onOpen) {
@@ -54,6 +55,7 @@ protected:
     std::vector<testing::ManualScheduler*> schedulers;
     bool passwordField = false;
     bool accessibilityBus = true;
+    int overlayRaised = 0;
     std::vector<QAction*> menuItems;
     std::function<void()> menuOpened;
     std::unique_ptr<PresentationWiring> wiring;
@@ -80,6 +82,20 @@ TEST_F(PresentationWiringTest, PausingFromTheMenuReachesTheCoordinatorFirstThenT
     EXPECT_EQ(menuItems[0]->text(), "Pause");
     down(KeyID::keyA);
     EXPECT_TRUE(coordinator->shows(KeyID::keyA));
+}
+
+TEST_F(PresentationWiringTest, TheSpotlightFromTheMenuLiesUnderTheBoardAndIsChecked) {
+    wire();
+    wiring->start();
+    QAction* item = wiring->menu().spotlightItem();
+    EXPECT_FALSE(item->isChecked());
+    item->trigger();
+    EXPECT_TRUE(wiring->spotlight().isOn());
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_EQ(overlayRaised, 1);
+    item->trigger();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(overlayRaised, 1);
 }
 
 // The first key typed into a password field is already hidden, although no poll has run since focus
