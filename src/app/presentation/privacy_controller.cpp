@@ -66,7 +66,9 @@ void PrivacyController::soundsPlayWhileHiddenChanged(bool plays) {
 }
 
 void PrivacyController::keyArriving(const KeyEvent& event) {
-    if (std::holds_alternative<KeyDown>(event))
+    // Only whether secure entry is on is asked here, which costs a lock: who holds it is looked up
+    // when it changes, and otherwise by the poll, so a key press reads no file.
+    if (std::holds_alternative<KeyDown>(event) && secureInput_ && secureInput_() != secureInputOn_)
         poll();
 }
 

@@ -37,7 +37,7 @@ public:
     void overlayShownChanged(bool shown);
     void paneOpenChanged(bool open);
     void soundsPlayWhileHiddenChanged(bool plays);
-    // A key event is about to reach the overlay: a key press samples secure entry first, so the first
+    // A key event is about to reach the overlay: a key press checks secure entry first, so the first
     // characters typed into a password field are already hidden.
     void keyArriving(const KeyEvent& event);
     // Something behind secure entry changed (the screen was locked or unlocked): sample now.

@@ -16,8 +16,8 @@ class PrivacyControllerTest : public ::testing::Test {
 protected:
     void make() {
         controller = std::make_unique<PrivacyController>(
-            store, watcher, scheduler, [this] { return ++samples, secure; }, [this] { return holder; },
-            "com.brindlewick.orvanta",
+            store, watcher, scheduler, [this] { return ++samples, secure; },
+            [this] { return ++ownerAsks, holder; }, "com.brindlewick.orvanta",
             [this](const PrivacyState& state) {
                 applied.push_back(state);
                 events.push_back("apply");
@@ -37,6 +37,7 @@ protected:
     testing::ManualScheduler scheduler;
     bool secure = false;
     int samples = 0;
+    int ownerAsks = 0;
     std::optional<std::string> holder;
     std::vector<PrivacyState> applied;
     std::vector<std::string> events;
@@ -119,6 +120,12 @@ TEST_F(PrivacyControllerTest, AKeyPressSamplesSecureEntryBeforeItIsShown) {
     ASSERT_TRUE(controller->state().status);
     EXPECT_EQ(controller->state().status->text(), "Typing hidden in the login window");
     EXPECT_EQ(controller->secureInputOwner(), "loginwindow");
+
+    // While it stays on, key presses ask nobody who holds it (that reads a file).
+    const int asks = ownerAsks;
+    for (KeyID key : {KeyID::keyC, KeyID::keyD, KeyID::keyE})
+        controller->keyArriving(KeyDown{key, false, 0, 0});
+    EXPECT_EQ(ownerAsks, asks);
 
     secure = false;
     controller->keyArriving(KeyDown{KeyID::keyB, false, 0, 0});
