@@ -39,6 +39,7 @@
 #include "input/posting/xtest_connection.h"
 #include "input/posting/xtest_key_poster.h"
 #include "input/secure/atspi_secure_input.h"
+#include "input/x11/x11_desktop_windows.h"
 #include "input/x11/x11_tap_system.h"
 #include "render/render_thread.h"
 #include "system/defaults/file_user_defaults.h"
@@ -107,6 +108,7 @@ struct LiveServices {
     std::unique_ptr<GfxDrawingTransactions> transactions;
     std::shared_ptr<OverlayController> board;
     std::unique_ptr<SystemStatusBar> statusBar;
+    std::unique_ptr<X11DesktopWindows> desktopWindows;
 };
 
 }  // namespace
@@ -283,6 +285,17 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         product.loginItem = services->loginItem.get();
         product.launchReason = reason;
         product.clock = parts.clock;
+        if (services->connection) {
+            services->desktopWindows = std::make_unique<X11DesktopWindows>(services->connection);
+            product.workspace = services->desktopWindows.get();
+            product.displayFollow = services->desktopWindows->followSources(
+                [] { return ScreenSpace::liveDisplays(); },
+                [] {
+                    const QScreen* primary = QGuiApplication::primaryScreen();
+                    return primary ? static_cast<double>(primary->geometry().height()) : 0.0;
+                });
+        }
+        product.ownPID = static_cast<int32_t>(::getpid());
         parts.product = std::move(product);
 
         Launched launched;

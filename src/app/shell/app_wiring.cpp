@@ -159,8 +159,14 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
             {AppCommand::showHide, weakly([](AppWiring& self) { self.toggleOverlay(); })},
             {AppCommand::clickToType, weakly([](AppWiring& self) { self.clickToTypeRequested(); })},
         };
+        std::vector<PlacementSlots::Target> placementTargets{
+            [weakBoard](const std::optional<PlacementOverride>& placement) {
+                if (auto board = weakBoard.lock())
+                    board->setPlacementOverride(placement);
+            }};
         product_ = std::make_unique<ProductWiring>(*parts_.product, coordinator_, parts_.registerHotKey,
-                                                   std::move(actions));
+                                                   std::move(actions), parts_.overlay, parts_.settings,
+                                                   std::move(placementTargets));
     }
 
     // The board's context menu is the status menu itself.

@@ -9,10 +9,24 @@ namespace orvanta {
 
 ProductWiring::ProductWiring(ProductParts parts, std::weak_ptr<Coordinator> coordinator,
                              RegisterHotKey registerHotKey,
-                             std::map<AppCommand, std::function<void()>> commandActions)
+                             std::map<AppCommand, std::function<void()>> commandActions,
+                             std::weak_ptr<OverlaySurface> board, SettingsStore* overlayStore,
+                             std::vector<PlacementSlots::Target> placementTargets)
     : parts_(std::move(parts)),
       coordinator_(std::move(coordinator)),
-      commandHotKeys_(*parts_.preferences, std::move(registerHotKey), std::move(commandActions), nullptr) {
+      commandHotKeys_(*parts_.preferences, std::move(registerHotKey), std::move(commandActions), nullptr),
+      board_(std::move(board)),
+      overlayStore_(overlayStore),
+      placements_(std::move(placementTargets)) {
+    if (parts_.workspace) {
+        std::weak_ptr<ProductWiring*> weakSelf = self_;
+        follower_ =
+            std::make_unique<ActiveDisplayFollower>(*parts_.workspace, parts_.displayFollow, parts_.ownPID,
+                                                    [weakSelf](const std::optional<std::string>& displayID) {
+                                                        if (auto self = weakSelf.lock(); self && *self)
+                                                            (*self)->placements_.setFollowed(displayID);
+                                                    });
+    }
     // The fn triple tap follows the preference, now and after every change; an earlier handler keeps
     // running first.
     if (auto held = coordinator_.lock())
@@ -32,11 +46,19 @@ ProductWiring::ProductWiring(ProductParts parts, std::weak_ptr<Coordinator> coor
 
 ProductWiring::~ProductWiring() {
     *self_ = nullptr;
+    follower_.reset();
     parts_.preferences->onChange = previousPreferencesChange_;
 }
 
 void ProductWiring::start() {
     commandHotKeys_.registerAll();
+    if (!overlayStore_)
+        return;
+    const OverlaySettings& settings = overlayStore_->value();
+    if (auto board = board_.lock())
+        board->setIdleFadeSeconds(settings.idleFadeSeconds);
+    if (follower_)
+        follower_->setOn(settings.followsActiveDisplay);
 }
 
 void ProductWiring::stop() {

@@ -14,6 +14,9 @@
 #include "app/shell/command_hot_keys.h"
 #include "app/shell/launch_reason.h"
 #include "app/shell/login_item.h"
+#include "app/shell/placement_slots.h"
+#include "app/shell/settings_store.h"
+#include "core/overlay/active_display_follower.h"
 
 namespace orvanta {
 
@@ -26,6 +29,10 @@ struct ProductParts {
     std::function<void(const std::string&)> automationLog;
     // Seconds, the clock links and documents are counted against.
     std::function<double()> clock;
+    // What the active-display follower listens to and reads; no workspace: no follower.
+    WorkspaceEvents* workspace = nullptr;
+    DisplayFollowSources displayFollow = DisplayFollowSources::none();
+    int32_t ownPID = 0;
 };
 
 // The product level of the composition root: the global hot keys of the application commands, and the
@@ -36,8 +43,11 @@ public:
     static constexpr int linksPerSecond = 20;
     enum class DocumentKind { layers, theme, sheet };
 
+    // `placementTargets` are told the merged temporary placement: the board's, then the pill's.
     ProductWiring(ProductParts parts, std::weak_ptr<Coordinator> coordinator, RegisterHotKey registerHotKey,
-                  std::map<AppCommand, std::function<void()>> commandActions);
+                  std::map<AppCommand, std::function<void()>> commandActions,
+                  std::weak_ptr<OverlaySurface> board, SettingsStore* overlayStore,
+                  std::vector<PlacementSlots::Target> placementTargets);
     ~ProductWiring();
     ProductWiring(const ProductWiring&) = delete;
     ProductWiring& operator=(const ProductWiring&) = delete;
@@ -53,6 +63,12 @@ public:
     bool showsMenuBarIcon() const { return parts_.preferences->value().showsMenuBarIcon; }
     LaunchReason launchReason() const { return parts_.launchReason; }
     CommandHotKeys& commandHotKeys() { return commandHotKeys_; }
+    const std::optional<PlacementOverride>& followPlacement() const { return placements_.follow(); }
+    const std::optional<PlacementOverride>& automationPlacement() const { return placements_.automation(); }
+    void setAutomationPlacement(const std::optional<PlacementOverride>& placement) {
+        placements_.setAutomation(placement);
+    }
+    const ActiveDisplayFollower* follower() const { return follower_.get(); }
     const CommandHotKeys& commandHotKeys() const { return commandHotKeys_; }
 
     // Each link or document in order; the answers are dropped.
@@ -74,6 +90,10 @@ private:
     ProductParts parts_;
     std::weak_ptr<Coordinator> coordinator_;
     CommandHotKeys commandHotKeys_;
+    std::weak_ptr<OverlaySurface> board_;
+    SettingsStore* overlayStore_;
+    PlacementSlots placements_;
+    std::unique_ptr<ActiveDisplayFollower> follower_;
     CommandRate linkRate_{linksPerSecond};
     std::function<void()> previousPreferencesChange_;
     std::shared_ptr<ProductWiring*> self_ = std::make_shared<ProductWiring*>(this);

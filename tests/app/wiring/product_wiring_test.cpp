@@ -190,3 +190,95 @@ TEST(ProductWiring, CommandShortcutsListTheAssignedOnesWithTheirTitles) {
 
 }  // namespace
 }  // namespace orvanta::testing
+
+namespace orvanta::testing {
+namespace {
+
+TEST(PlacementSlots, AutomationWinsFieldByFieldOverTheFollowedDisplay) {
+    const PlacementOverride unitOnly{std::nullopt, std::nullopt, 40};
+    const PlacementOverride onA{"A", DisplayPosition{100, 20}, std::nullopt};
+    const struct {
+        const char* name;
+        std::optional<std::string> follow;
+        std::optional<PlacementOverride> automation;
+        std::optional<PlacementOverride> merged;
+    } cases[] = {
+        {"neither", std::nullopt, std::nullopt, std::nullopt},
+        {"followed only", "B", std::nullopt, PlacementOverride{"B", std::nullopt, std::nullopt}},
+        {"automation only", std::nullopt, unitOnly, unitOnly},
+        {"a unit on the followed display", "B", unitOnly, PlacementOverride{"B", std::nullopt, 40}},
+        {"automation's display wins", "B", onA, onA},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> told;
+        PlacementSlots slots({[&](const std::optional<PlacementOverride>&) { told.push_back("board"); },
+                              [&](const std::optional<PlacementOverride>& placement) {
+                                  told.push_back("pill");
+                                  EXPECT_EQ(placement, slots.merged());
+                              }});
+        slots.setFollowed(c.follow);
+        slots.setAutomation(c.automation);
+        EXPECT_EQ(slots.merged(), c.merged);
+        EXPECT_EQ(told, (std::vector<std::string>{"board", "pill", "board", "pill"}));
+    }
+}
+
+// The desktop's announcements, sent by the test.
+class ScriptedWorkspace final : public WorkspaceEvents {
+public:
+    int observe(WorkspaceEvent, std::function<void()> handler) override {
+        handlers.emplace(++last, std::move(handler));
+        return last;
+    }
+    void removeObserver(int token) override { handlers.erase(token); }
+    void announce() {
+        auto copy = handlers;
+        for (auto& [token, handler] : copy)
+            handler();
+    }
+    std::map<int, std::function<void()>> handlers;
+    int last = 0;
+};
+
+TEST_F(ProductTest, TheStartFollowsTheActiveDisplayAndFadesAsTheSettingsSay) {
+    OverlaySettings settings = store->value();
+    settings.followsActiveDisplay = true;
+    settings.idleFadeSeconds = 5.0;
+    ASSERT_TRUE(store->setValue(settings));
+
+    ScriptedWorkspace workspace;
+    ScreenRect front{1950, 100, 400, 300};  // on the right-hand display, in the window server's space
+    auto withProduct = parts();
+    ProductParts product;
+    product.preferences = &preferences;
+    product.clock = [this] { return now; };
+    product.workspace = &workspace;
+    product.ownPID = 10;
+    product.displayFollow.frontmostPID = [] { return std::optional<int32_t>(77); };
+    product.displayFollow.windowBounds = [&](int32_t) { return std::optional<ScreenRect>(front); };
+    product.displayFollow.displays = [] {
+        return std::vector<DisplayInfo>{{"A", ScreenRect{0, 0, 1920, 1080}, true, 1},
+                                        {"B", ScreenRect{1920, 0, 1920, 1080}, false, 1}};
+    };
+    product.displayFollow.primaryHeight = [] { return 1080.0; };
+    withProduct.product = product;
+    wiring = std::make_unique<AppWiring>(std::move(withProduct));
+    EXPECT_TRUE(board->placements.empty());
+
+    wiring->start();
+    EXPECT_EQ(store->value().idleFadeSeconds, 5.0);
+    EXPECT_TRUE(store->value().followsActiveDisplay);
+    EXPECT_EQ(board->idleFade, 5.0);
+    ASSERT_FALSE(board->placements.empty());
+    EXPECT_EQ(board->placements.back(), (PlacementOverride{"B", std::nullopt, std::nullopt}));
+
+    front = ScreenRect{200, 100, 400, 300};
+    workspace.announce();
+    EXPECT_EQ(board->placements.back(), (PlacementOverride{"A", std::nullopt, std::nullopt}));
+    EXPECT_EQ(wiring->product()->followPlacement(), (PlacementOverride{"A", std::nullopt, std::nullopt}));
+    wiring.reset();  // before the workspace it listens to
+}
+
+}  // namespace
+}  // namespace orvanta::testing

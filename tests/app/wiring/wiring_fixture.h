@@ -51,6 +51,11 @@ public:
     void showClickToTypeNotice(const std::string& text, double seconds) override {
         notices.emplace_back(text, seconds);
     }
+    void setPlacementOverride(const std::optional<PlacementOverride>& placement) override {
+        placements.push_back(placement);
+    }
+    std::optional<double> idleFadeSeconds() const override { return idleFade; }
+    void setIdleFadeSeconds(std::optional<double> seconds) override { idleFade = seconds; }
 
     bool shown = false;
     int shows = 0;
@@ -63,6 +68,8 @@ public:
     bool docks = false;
     ScreenRect frame{100, 50, 600, 220};
     std::vector<std::pair<std::string, double>> notices;
+    std::vector<std::optional<PlacementOverride>> placements;
+    std::optional<double> idleFade;
 
 private:
     std::vector<std::string>& journal_;
