@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program as a person runs it, on the X display of the test run with a session bus of its own and a
-# fresh home: the move from the former name, start, a second start handing over, the show-or-hide hot key
-# with the choice saved, and SIGTERM ending it cleanly within three seconds.
+# fresh home: the move from the former name, start, the board lighting a held key, typing in the pill, a
+# second start handing over, the show-or-hide hot key with the choice saved, and SIGTERM ending it
+# cleanly within three seconds.
 set -u
 app=$1
 fail=0
@@ -69,6 +70,11 @@ session() {
         xdotool keyup j
         cmp -s "$home/before.xwd" "$home/held.xwd" && failed "holding J left the board's picture unchanged"
     fi
+
+    # Typing shows in the pill.
+    xdotool type --delay 40 "hi"
+    pillShown() { xdotool search --onlyvisible --name '^Orvanta Pill$' >/dev/null 2>&1; }
+    waitFor 5 pillShown || failed "typing did not bring up the pill"
 
     # A second start hands its link over and leaves at once, with success.
     local start=$SECONDS

@@ -14,6 +14,7 @@
 
 #include "app/overlay/gfx_drawing_transactions.h"
 #include "app/overlay/overlay_controller.h"
+#include "app/overlay/pill_controller.h"
 #include "app/overlay/screen_space.h"
 #include "app/presentation/pointer_watcher.h"
 #include "app/presentation/privacy_controller.h"
@@ -105,8 +106,10 @@ struct LiveServices {
     RunLoopOneShot keyScheduler{0.01};
     RunLoopOneShot permissionScheduler{0.5};
     RunLoopOneShot boardScheduler{0.01};
+    RunLoopOneShot pillScheduler{0.01};
     std::unique_ptr<GfxDrawingTransactions> transactions;
     std::shared_ptr<OverlayController> board;
+    std::shared_ptr<PillController> pill;
     std::unique_ptr<SystemStatusBar> statusBar;
     std::unique_ptr<X11DesktopWindows> desktopWindows;
 };
@@ -198,8 +201,24 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         boardParts.accessibilityOptions = [] { return AccessibilityDisplayOptions::live(); };
         services->board = std::make_shared<OverlayController>(std::move(boardParts));
 
+        // The pill: dark, at the saved scale, drawn at the screen's density.
+        PillControllerParts pillParts;
+        pillParts.renderer = std::make_shared<PillRenderer>(
+            PillStyle::dark, services->settings->value().pill.scale(), options.contentsScale,
+            AccessibilityDisplayOptions::live().reduceMotion, gfx::Scene::make());
+        pillParts.settings = services->settings.get();
+        pillParts.displays = [] { return ScreenSpace::liveDisplays(); };
+        pillParts.clock = [] { return static_cast<double>(uptimeNanoseconds()) / 1e9; };
+        pillParts.scheduler = &services->pillScheduler;
+        if (services->connection)
+            pillParts.pointerMonitors = PointerMonitorInstaller::live(services->connection);
+        pillParts.accessibilityOptions = [] { return AccessibilityDisplayOptions::live(); };
+        pillParts.settingsOpener = AccessibilitySettingsOpener::live();
+        services->pill = std::make_shared<PillController>(std::move(pillParts));
+
         AppWiring::Parts parts;
         parts.overlay = services->board;
+        parts.pill = services->pill;
         parts.settings = services->settings.get();
         parts.inputSource = inputSource;
         parts.legends = [inputSource] { return LegendProvider::legends(inputSource->currentLayout()); };
@@ -292,7 +311,12 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
                 [] { return ScreenSpace::liveDisplays(); },
                 [] {
                     const QScreen* primary = QGuiApplication::primaryScreen();
-                    return primary ? static_cast<double>(primary->geometry().height()) : 0.0;
+                    if (!primary)
+                        return ScreenRect{};
+                    const QRect frame = primary->geometry();
+                    return ScreenRect{static_cast<double>(frame.x()), static_cast<double>(frame.y()),
+                                      static_cast<double>(frame.width()),
+                                      static_cast<double>(frame.height())};
                 });
         }
         product.ownPID = static_cast<int32_t>(::getpid());

@@ -99,7 +99,18 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
                 return fnKeysAreStandard && fnKeysAreStandard() ? TopRowMode::functionKeys
                                                                 : TopRowMode::media;
             });
+        // Dragging the docked pill moves the board.
+        std::weak_ptr<OverlaySurface> board = parts_.overlay;
+        parts_.pill->onDragMovesBoard = [board](double dx, double dy) {
+            if (auto held = board.lock())
+                held->dragBoard(dx, dy);
+        };
+        parts_.pill->onDragEnded = [board] {
+            if (auto held = board.lock())
+                held->endBoardDrag();
+        };
     }
+
     // The status menu and its Theme submenu. Items whose subsystem is not part of the program yet get
     // no handler and stay disabled.
     StatusMenuParts menuParts;
@@ -164,16 +175,26 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
                 if (auto board = weakBoard.lock())
                     board->setPlacementOverride(placement);
             }};
+        if (parts_.pill) {
+            std::weak_ptr<PillOverlay> weakPill = parts_.pill;
+            placementTargets.push_back([weakPill](const std::optional<PlacementOverride>& placement) {
+                if (auto pill = weakPill.lock())
+                    pill->setPlacementOverride(placement);
+            });
+        }
         product_ = std::make_unique<ProductWiring>(*parts_.product, coordinator_, parts_.registerHotKey,
                                                    std::move(actions), parts_.overlay, parts_.settings,
                                                    std::move(placementTargets));
     }
 
-    // The board's context menu is the status menu itself.
-    parts_.overlay->showMenu = weakly([](AppWiring& self, QWindow* window, const QPointF& point) {
+    // The board's and the pill's context menu is the status menu itself.
+    auto popUp = weakly([](AppWiring& self, QWindow* window, const QPointF& point) {
         if (self.parts_.popUpMenu)
             self.parts_.popUpMenu(self.statusMenu_->menu(), window, point);
     });
+    parts_.overlay->showMenu = popUp;
+    if (parts_.pill)
+        parts_.pill->showMenu = popUp;
 }
 
 std::map<AppCommand, Combo> AppWiring::keyEquivalents() const {
@@ -194,6 +215,11 @@ AppWiring::~AppWiring() {
     board.onPreviewClick = nullptr;
     board.onClickToTypeButton = nullptr;
     board.showMenu = nullptr;
+    if (parts_.pill) {
+        parts_.pill->showMenu = nullptr;
+        parts_.pill->onDragMovesBoard = nullptr;
+        parts_.pill->onDragEnded = nullptr;
+    }
     if (parts_.inputSource)
         parts_.inputSource->onChange = nullptr;
 }

@@ -66,7 +66,7 @@ public:
         OneShotScheduler* permissionScheduler = nullptr;
         DrawingTransactions* transactions = nullptr;
         std::shared_ptr<FrontAppTracker> frontApps;  // none: no front application is known
-        std::shared_ptr<PillSurface> pill;           // none: the program runs without a pill
+        std::shared_ptr<PillOverlay> pill;           // none: the program runs without a pill
         // Whether the top row types F1, F2... rather than media keys.
         std::function<bool()> fnKeysAreStandard = [] { return false; };
         std::function<bool()> ownWindowIsKey = [] { return false; };

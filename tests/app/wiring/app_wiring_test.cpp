@@ -253,9 +253,16 @@ TEST_F(WiringTest, TheBoardsOwnEventsReachTheCoordinator) {
     board->onPreviewClick([&] { continued = true; });
     EXPECT_TRUE(continued);
 
+    // The docked pill's grip drags the board.
+    journal.clear();
+    pill->onDragMovesBoard(3, -4);
+    pill->onDragEnded();
+    EXPECT_EQ(journal, (std::vector<std::string>{"drag board 3 -4", "end board drag"}));
+
     wiring.reset();
     EXPECT_FALSE(board->onUnitChosen);
     EXPECT_FALSE(board->onClickToTypeButton);
+    EXPECT_FALSE(pill->onDragMovesBoard);
 }
 
 }  // namespace

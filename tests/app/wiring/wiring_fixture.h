@@ -44,8 +44,10 @@ public:
     ScreenRect boardFrame() const override { return frame; }
     bool docksPill() const override { return docks; }
     void setDocksPill(bool value) override { docks = value; }
-    void dragBoard(double, double) override {}
-    void endBoardDrag() override {}
+    void dragBoard(double dx, double dy) override {
+        journal_.push_back("drag board " + std::to_string(int(dx)) + " " + std::to_string(int(dy)));
+    }
+    void endBoardDrag() override { journal_.push_back("end board drag"); }
     bool isClickToTypeAvailable() const override { return clickToTypeAvailable; }
     void setClickToTypeAvailable(bool available) override { clickToTypeAvailable = available; }
     void showClickToTypeNotice(const std::string& text, double seconds) override {
@@ -73,6 +75,29 @@ public:
 
 private:
     std::vector<std::string>& journal_;
+};
+
+// The pill as the wiring sees it.
+class RecordingPill final : public PillOverlay {
+public:
+    void show() override { shown = true; }
+    void hide() override { shown = false; }
+    bool isShown() const override { return shown; }
+    void render(const std::vector<PillItem>& items) override { last = items; }
+    void apply(PillStyle, double) override {}
+    void apply(PillTextFace) override {}
+    void apply(PillGlassInk) override {}
+    void dock(const std::optional<ScreenRect>& aboveBoard) override { docks.push_back(aboveBoard); }
+    void accessibilityOptionsChanged() override {}
+    void setPlacementOverride(const std::optional<PlacementOverride>& placement) override {
+        placements.push_back(placement);
+    }
+    std::optional<ScreenRect> occupiedFrame() const override { return std::nullopt; }
+
+    bool shown = false;
+    std::vector<PillItem> last;
+    std::vector<std::optional<ScreenRect>> docks;
+    std::vector<std::optional<PlacementOverride>> placements;
 };
 
 // A key tap whose trust and creation the test decides; it keeps the handlers the wiring gave it.
@@ -154,7 +179,7 @@ protected:
     std::unique_ptr<SettingsStore> store = std::make_unique<SettingsStore>(defaults);
     std::vector<std::string> journal;
     std::shared_ptr<RecordingOverlay> board = std::make_shared<RecordingOverlay>(journal);
-    std::shared_ptr<RecordingPillSurface> pill = std::make_shared<RecordingPillSurface>();
+    std::shared_ptr<RecordingPill> pill = std::make_shared<RecordingPill>();
     std::shared_ptr<FakeHotKeyPlatform> hotKeys = std::make_shared<FakeHotKeyPlatform>();
     ManualScheduler keyScheduler;
     ManualScheduler permissionScheduler;
