@@ -1390,16 +1390,23 @@ void OverlayController::heldCapTick(double t) {
     }
 }
 
+// Lets go of every key and latch the typist holds; posts still waiting for the cheatsheet list are
+// dropped instead, since none of their keys went down.
+void OverlayController::releaseTypistKeys() {
+    const std::optional<KeyID> held = typist_->heldKey();
+    std::vector<KeyPost> posts = typist_->releaseAll();
+    if (waitingPosts_) {
+        waitingPosts_.reset();
+        ++waitingToken_;
+    } else {
+        send(held.value_or(KeyID::escape), posts);
+    }
+    heldCheckAt_.reset();
+}
+
 void OverlayController::endTypingSession() {
     if (typist_) {
-        const std::optional<KeyID> held = typist_->heldKey();
-        std::vector<KeyPost> posts = typist_->releaseAll();
-        if (waitingPosts_) {
-            waitingPosts_.reset();
-            ++waitingToken_;
-        } else {
-            send(held.value_or(KeyID::escape), posts);
-        }
+        releaseTypistKeys();
     }
     typist_.reset();
     heldCheckAt_.reset();
@@ -1412,15 +1419,7 @@ void OverlayController::releaseHeldKeys() {
     if (!typist_) {
         return;
     }
-    const std::optional<KeyID> held = typist_->heldKey();
-    std::vector<KeyPost> posts = typist_->releaseAll();
-    if (waitingPosts_) {
-        waitingPosts_.reset();
-        ++waitingToken_;
-    } else {
-        send(held.value_or(KeyID::escape), posts);
-    }
-    heldCheckAt_.reset();
+    releaseTypistKeys();
     renderClicks();
     reportLatches();
     armTimer();

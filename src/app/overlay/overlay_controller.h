@@ -243,6 +243,7 @@ private:
 
     void makeTypist();
     void endTypingSession();
+    void releaseTypistKeys();
     // Posts (or, while a wait is open, queues) the requests of one clicked cap, and reports the
     // key-downs that went out.
     void send(KeyID clicked, const std::vector<KeyPost>& posts);
