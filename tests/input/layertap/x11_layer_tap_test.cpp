@@ -5,6 +5,7 @@
 #include <X11/XKBlib.h>
 #include <dirent.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
@@ -187,6 +188,18 @@ TEST_F(X11LayerTapTest, TheSectionKeyIsGrabbedWhereTheGroupsBoardHasIt) {
             XkbLockGroup(window.display(), XkbUseCoreKbd, c.group);
             XSync(window.display(), False);
             ASSERT_TRUE(window.waitFor([&] { return tap->routesApplied() > before; })) << "group " << c.group;
+            // A late notice of the earlier layout change may be what was just applied; the grabs for
+            // this group follow it closely, so wait until nothing more is applied for a moment.
+            uint64_t applied = tap->routesApplied();
+            auto quietSince = std::chrono::steady_clock::now();
+            ASSERT_TRUE(window.waitFor([&] {
+                const auto now = std::chrono::steady_clock::now();
+                if (tap->routesApplied() != applied) {
+                    applied = tap->routesApplied();
+                    quietSince = now;
+                }
+                return now - quietSince >= std::chrono::milliseconds(250);
+            }));
             group = c.group;
         }
         ran.clear();
