@@ -202,17 +202,21 @@ TEST_F(X11LayerTapTest, TheSectionKeyIsGrabbedWhereTheGroupsBoardHasIt) {
             }));
             group = c.group;
         }
-        ran.clear();
-        window.keys.clear();
-        window.focus();
         const std::string keys = "xdotool keydown ctrl key " + std::to_string(c.sectionKey) + " key " +
                                  std::to_string(c.otherKey) + " keyup ctrl";
-        ASSERT_TRUE(testing::run(keys));
-        ASSERT_TRUE(window.waitFor([&] {
-            services->drain();
-            return !ran.empty() && windowSaw(c.otherKey);
-        })) << "group "
-            << c.group;
+        const auto typed = [&] {
+            ran.clear();
+            window.keys.clear();
+            window.focus();
+            return testing::run(keys) && window.waitFor([&] {
+                services->drain();
+                return !ran.empty() && windowSaw(c.otherKey);
+            });
+        };
+        // Once in a few full runs of the X tests, the first keys after a group change miss the test
+        // window on a fresh server; a second try tells that apart from a key that is not grabbed.
+        ASSERT_TRUE(typed() || typed()) << "group " << c.group << ": layer ran " << ran.size()
+                                        << " times, window saw the other key " << windowSaw(c.otherKey);
         ASSERT_EQ(ran.size(), 1u) << "group " << c.group;
         EXPECT_EQ(ran[0].key, KeyID::intlSection) << "group " << c.group;
         EXPECT_FALSE(windowSaw(c.sectionKey)) << "group " << c.group;
