@@ -779,12 +779,16 @@ void Coordinator::applyShown(bool keepingPreview) {
     clearFaceIfHidden();
     syncPill();
     armTimer();
+    announceShown();
+}
+
+void Coordinator::announceShown() {
     const bool now = shown();
-    if (now != shownApplied_) {
-        shownApplied_ = now;
-        if (onShownChange)
-            onShownChange(now);
-    }
+    if (now == shownApplied_)
+        return;
+    shownApplied_ = now;
+    if (onShownChange)
+        onShownChange(now);
 }
 
 void Coordinator::set(const PrivacyState& privacy) {
@@ -898,12 +902,7 @@ void Coordinator::reloadSettings() {
     rebuildFace();
     syncPill();
     armTimer();
-    const bool now = shown();
-    if (now != shownApplied_) {
-        shownApplied_ = now;
-        if (onShownChange)
-            onShownChange(now);
-    }
+    announceShown();
     if (onSettingsChanged)
         onSettingsChanged();
 }

@@ -227,6 +227,8 @@ private:
     bool noteTyping(const KeyEvent& event, const KeySet& before);
 
     // Visibility.
+    // Tells onShownChange when whether the overlay is on screen differs from what it was last told.
+    void announceShown();
     void applyShown(bool keepingPreview);
 
     // Configuration.

@@ -36,6 +36,20 @@ void showImage(gfx::Layer& layer, const std::optional<QImage>& image) {
     layer.setContents(image ? *image : QImage());
 }
 
+// Shows each layer's image of the state (at rest or pressed) drawn for it.
+void showImages(const std::vector<std::shared_ptr<gfx::Layer>>& layers,
+                const std::vector<std::optional<QImage>>& images) {
+    for (std::size_t i = 0; i < layers.size() && i < images.size(); ++i) {
+        showImage(*layers[i], images[i]);
+    }
+}
+
+void colourText(const std::vector<std::shared_ptr<CapTextLayer>>& layers, const QColor& colour) {
+    for (const auto& layer : layers) {
+        layer->setForegroundColor(colour);
+    }
+}
+
 // Trims a list of layers to `count` from the end, detaching the surplus, and makes the missing ones on
 // top of `parent`.
 template <typename L>
@@ -354,19 +368,10 @@ void CapLayer::showLegends(bool lit) {
     if (!model_) {
         return;
     }
-    const QColor colour =
-        ColorConversion::qColor(lit ? model_->colours.pressedLegend : model_->colours.legend);
-    for (const auto& layer : textLayers_) {
-        layer->setForegroundColor(colour);
-    }
-    const auto& images = lit ? pressedImages_ : restImages_;
-    for (std::size_t i = 0; i < symbolLayers_.size() && i < images.size(); ++i) {
-        showImage(*symbolLayers_[i], images[i]);
-    }
-    const auto& pixelImages = lit ? pressedPixelImages_ : restPixelImages_;
-    for (std::size_t i = 0; i < pixelLayers_.size() && i < pixelImages.size(); ++i) {
-        showImage(*pixelLayers_[i], pixelImages[i]);
-    }
+    colourText(textLayers_,
+               ColorConversion::qColor(lit ? model_->colours.pressedLegend : model_->colours.legend));
+    showImages(symbolLayers_, lit ? pressedImages_ : restImages_);
+    showImages(pixelLayers_, lit ? pressedPixelImages_ : restPixelImages_);
     showFace(lit);
 }
 
@@ -517,15 +522,9 @@ void CapLayer::showFace(bool lit) {
     if (!faceModel_) {
         return;
     }
-    const QColor colour =
-        ColorConversion::qColor(lit ? faceModel_->colours.pressedLabel : faceModel_->colours.label);
-    for (const auto& layer : faceTextLayers_) {
-        layer->setForegroundColor(colour);
-    }
-    const auto& images = lit ? facePressedImages_ : faceRestImages_;
-    for (std::size_t i = 0; i < faceImageLayers_.size() && i < images.size(); ++i) {
-        showImage(*faceImageLayers_[i], images[i]);
-    }
+    colourText(faceTextLayers_,
+               ColorConversion::qColor(lit ? faceModel_->colours.pressedLabel : faceModel_->colours.label));
+    showImages(faceImageLayers_, lit ? facePressedImages_ : faceRestImages_);
 }
 
 void CapLayer::showCheatFill(const Fill& fill, const CapModel& capModel) {
