@@ -32,13 +32,7 @@ X11ActiveWindowSource::X11ActiveWindowSource(std::shared_ptr<X11Connection> conn
     Display* display = connection_->display();
     activeAtom_ = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     pidAtom_ = XInternAtom(display, "_NET_WM_PID", False);
-    const Window root = DefaultRootWindow(display);
-    // Other parts of the program listen on the root window through the same connection: add to its
-    // mask, never replace it.
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display, root, &attributes);
-    XSelectInput(display, root, attributes.your_event_mask | PropertyChangeMask);
-    XFlush(display);
+    connection_->selectRootPropertyChanges();
     connection_->add(*this);
 }
 

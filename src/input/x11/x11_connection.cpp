@@ -131,6 +131,19 @@ void X11Connection::selectRootEvents(const void* user, int deviceID, std::vector
     XFlush(display_.get());
 }
 
+void X11Connection::selectRootPropertyChanges() {
+    if (rootPropertiesSelected_)
+        return;
+    rootPropertiesSelected_ = true;
+    Display* display = display_.get();
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, root, &attributes);
+    XSelectInput(display, root, attributes.your_event_mask | PropertyChangeMask);
+    XFlush(display);
+    afterRoundTrip();
+}
+
 void X11Connection::afterRoundTrip() {
     if (wake_ < 0 || XEventsQueued(display_.get(), QueuedAfterReading) == 0)
         return;

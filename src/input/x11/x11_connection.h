@@ -53,6 +53,9 @@ public:
     // selection would silently replace the first: each user states its own events here (an empty list
     // withdraws them) and the connection selects the union for that device.
     void selectRootEvents(const void* user, int deviceID, std::vector<int> xiEvents);
+    // Property changes of the root window (where the window manager announces the active window and
+    // workspace) reach the handlers from now on, added to the core events already selected there.
+    void selectRootPropertyChanges();
 
     // Reads every event the connection has and hands each out.
     void dispatch();
@@ -71,6 +74,7 @@ private:
     std::vector<X11EventHandler*> snapshot_;  // the handlers of the event being handed out
     bool dispatching_ = false;
     std::map<std::pair<const void*, int>, std::vector<int>> rootSelections_;
+    bool rootPropertiesSelected_ = false;
 };
 
 }  // namespace orvanta

@@ -47,14 +47,7 @@ X11DesktopWindows::X11DesktopWindows(std::shared_ptr<X11Connection> connection)
     : connection_(std::move(connection)) {
     activeAtom_ = atom("_NET_ACTIVE_WINDOW");
     desktopAtom_ = atom("_NET_CURRENT_DESKTOP");
-    Display* display = connection_->display();
-    const Window root = connection_->rootWindow();
-    // Other users of the connection select events on the root too: add to their mask, never replace it.
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display, root, &attributes);
-    XSelectInput(display, root, attributes.your_event_mask | PropertyChangeMask);
-    XFlush(display);
-    connection_->afterRoundTrip();
+    connection_->selectRootPropertyChanges();
     connection_->add(*this);
 }
 
