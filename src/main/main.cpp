@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/app_delegate.h"
+#include "app/wiring/app_delegate.h"
 #include "app/shell/self_check.h"
 #include "app/shell/single_instance.h"
 #include "app/shell/termination_signal.h"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Fails, naming each line, when a module includes what it may not:
 #   src/core: no Qt, no X11/xcb/xkb, no header of another module;
-#   src/render: nothing of src/input.
+#   src/render: nothing of src/input;
+#   src/app: its rooms stand in layers, shell (services) < overlay < presentation < layers < cheatsheets
+#   < menus < settings < wiring (the assembly), and a room includes only rooms below it.
 # Usage: include_rules.sh <src folder>
 set -uo pipefail
 src=${1:?usage: include_rules.sh <src folder>}
@@ -25,6 +27,15 @@ report "src/core includes X11, xcb or xkb" '^\s*#\s*include\s*[<"](X11/|xcb/|xkb
 report "src/core includes another module" \
     '^\s*#\s*include\s*"(system|input|render|audio|recording|shortcuts|updates|app|main)/' core
 report "src/render includes src/input" '^\s*#\s*include\s*"input/' render
+
+rooms=(shell overlay presentation layers cheatsheets menus settings wiring)
+for ((i = 0; i < ${#rooms[@]}; i++)); do
+    above=("${rooms[@]:i+1}")
+    [ ${#above[@]} -eq 0 ] && continue
+    [ -d "app/${rooms[i]}" ] || continue
+    pattern=$(IFS='|'; echo "${above[*]}")
+    report "src/app/${rooms[i]} includes a room above it" "^\\s*#\\s*include\\s*\"app/($pattern)/" "app/${rooms[i]}"
+done
 
 if [ "$found" -eq 0 ]; then
     echo "include rules hold"

@@ -1,4 +1,4 @@
-#include "app/shell/app_delegate.h"
+#include "app/wiring/app_delegate.h"
 
 #include <gtest/gtest.h>
 

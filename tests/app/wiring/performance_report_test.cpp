@@ -1,4 +1,4 @@
-#include "app/shell/performance_report.h"
+#include "app/wiring/performance_report.h"
 
 #include <gtest/gtest.h>
 

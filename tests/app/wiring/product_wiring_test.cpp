@@ -1,4 +1,4 @@
-#include "app/shell/product_wiring.h"
+#include "app/wiring/product_wiring.h"
 
 #include <gtest/gtest.h>
 

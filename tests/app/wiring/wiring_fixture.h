@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/app_wiring.h"
+#include "app/wiring/app_wiring.h"
 #include "support/fake_hot_key_platform.h"
 #include "support/manual_scheduler.h"
 #include "support/memory_user_defaults.h"

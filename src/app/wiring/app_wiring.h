@@ -15,7 +15,7 @@
 #include "app/shell/front_app_tracker.h"
 #include "app/shell/hot_keys.h"
 #include "app/shell/permission_monitor.h"
-#include "app/shell/product_wiring.h"
+#include "app/wiring/product_wiring.h"
 #include "app/shell/settings_store.h"
 #include "core/keys/key_tap.h"
 #include "core/legends/legend_set.h"

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "app/shell/app_wiring.h"
+#include "app/wiring/app_wiring.h"
 #include "app/shell/launch_reason.h"
 
 namespace orvanta {

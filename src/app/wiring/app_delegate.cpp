@@ -1,4 +1,4 @@
-#include "app/shell/app_delegate.h"
+#include "app/wiring/app_delegate.h"
 
 #include <time.h>
 #include <unistd.h>
@@ -22,7 +22,7 @@
 #include "app/shell/application_lookup.h"
 #include "app/shell/codename_mover.h"
 #include "app/shell/login_item.h"
-#include "app/shell/performance_report.h"
+#include "app/wiring/performance_report.h"
 #include "app/shell/presentation_store.h"
 #include "app/shell/sleep_watcher.h"
 #include "app/shell/system_info.h"

@@ -1,4 +1,4 @@
-#include "app/shell/app_wiring.h"
+#include "app/wiring/app_wiring.h"
 
 #include "core/catalogue/built_in_themes.h"
 #include "core/log/log.h"
