@@ -202,4 +202,17 @@ expect sound-render-bad-play "" 1 -- "$probe" sound render laptop 48000 512 --pl
 expect sound-render-needs-out "" 1 -- "$probe" sound render laptop 48000 512
 expect sound-devices-ends-with-default 1 0 -- bash -c '"$1" sound devices 2>/dev/null | tail -1 | grep -c -E "^\{\"default\":"' _ "$probe"
 rm -rf "$sound_dir"
+# book: an application's merged shortcuts from JSON sources, their search and free keys
+book_input='{"bundleID":"org.example.Editor","name":"Editor",
+ "menu":[{"title":"Copy","keys":"cmd+c","menuPath":["Edit","Copy"]},{"title":"Bold","keys":"cmd+b","menuPath":["Format","Font","Bold"]},{"title":"Snow","keys":"cmd+☃","menuPath":["Edit","Snow"]}],
+ "pack":{"version":1,"app":"Editor","bundleIDs":[],"source":"s","reviewed":"r","groups":[{"name":"Editing","shortcuts":[{"keys":"cmd+d","name":"Duplicate","command":"dup"},{"keys":"cmd+k cmd+s","name":"Save All"}]}]},
+ "bindings":[{"keys":"cmd+c","name":"Copy Lines","command":"copyLines"},{"command":"dup","removes":true}],
+ "system":[{"id":1,"keys":"ctrl+f2","name":"Focus bar"},{"id":2,"keys":"cmd+l","name":"Lock","enabled":false}],
+ "sheet":{"version":1,"app":{"bundleID":"org.example.Editor","name":"Editor"},"rename":{"cmd+b":"Embolden"},"add":[{"keys":"cmd+e","name":"Mine"}]}}'
+expect book-merge '{"dropped":1,"shortcuts":[{"group":"Format","keys":"cmd+b","name":"Embolden","source":"menu"},{"group":"Editing","keys":"cmd+k cmd+s","name":"Save All","source":"pack"},{"group":"Your keybindings","keys":"cmd+c","name":"Copy Lines","source":"file"},{"group":"Linux","keys":"ctrl+f2","name":"Focus bar","source":"system"},{"group":"Added","keys":"cmd+e","name":"Mine","source":"user"}]}' 0 -- bash -c 'printf "%s" "$2" | "$1" book merge' _ "$probe" "$book_input"
+expect book-search '["Save All"]' 0 -- bash -c 'printf "%s" "$2" | "$1" book search "cmd+s"' _ "$probe" "$book_input"
+expect book-search-name '["Copy Lines"]' 0 -- bash -c 'printf "%s" "$2" | "$1" book search "LINES"' _ "$probe" "$book_input"
+expect book-free-leaves-taken-keys 'KeyD KeyL' 0 -- bash -c 'printf "%s" "$2" | "$1" book free --model macBook --standard ansi --set cmd | grep -o -E "\"Key[BCDEL]\"" | tr -d "\"" | paste -sd " "' _ "$probe" "$book_input"
+expect book-bad-pack "" 1 -- bash -c 'echo "{\"pack\":{\"version\":0}}" | "$1" book merge' _ "$probe"
+expect book-usage "" 1 -- "$probe" book free --model macBook
 exit $fail

@@ -33,6 +33,8 @@ constexpr std::array subcommands{
     Subcommand{"gates", "[--decode]", "legibility report of an image, or a report read back", runGates},
     Subcommand{"sound", "bank|stats|render|devices",
                "key sound banks, their measures, offline renders, outputs", runSound},
+    Subcommand{"book", "merge|search|free",
+               "an application's merged shortcuts from JSON sources, their search and free keys", runBook},
     Subcommand{"help", "", "this text", runHelp},
 };
 

@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/shortcuts/system_shortcut.h"
+
+namespace orvanta {
+
+// Reads one desktop setting that holds shortcuts: a list of accelerators, or a single one in older
+// settings. None when the desktop has no such setting.
+class DesktopSettings {
+public:
+    virtual ~DesktopSettings() = default;
+    virtual std::optional<std::vector<std::string>> accelerators(std::string_view schema,
+                                                                 std::string_view key) = 0;
+};
+
+// The running desktop's own global shortcuts, which take part in every application's cheatsheet and in
+// the checks of recorded shortcuts. One small source per desktop; each shortcut carries the name the
+// desktop's own settings show for it.
+namespace DesktopShortcuts {
+
+// One GNOME setting and the name GNOME's keyboard settings give it.
+struct GnomeKey {
+    std::string_view schema;
+    std::string_view key;
+    std::string_view name;
+};
+std::span<const GnomeKey> gnomeKeys();
+
+// A key with several accelerators gives one shortcut each; ids follow the table, so a combination
+// two settings claim goes to the one listed first. A setting with no accelerator gives none.
+std::vector<SystemShortcut> gnome(DesktopSettings& settings);
+// The text of KDE's kglobalshortcutsrc: "Action=current,default,Friendly Name" under a [component]
+// line, several shortcuts of one action separated by "\t". "none" is no shortcut.
+std::vector<SystemShortcut> kde(std::string_view text);
+
+// Which desktop runs, from XDG_CURRENT_DESKTOP's colon-separated names.
+enum class Desktop : uint8_t { gnome, kde, other };
+Desktop desktop(std::string_view currentDesktop);
+
+// The shortcuts of the desktop that runs, ordered as the list rules order them (by id); empty for a
+// desktop this program cannot read. May take a moment: call it off the main thread.
+std::vector<SystemShortcut> current();
+
+}  // namespace DesktopShortcuts
+
+// GNOME's settings through GIO, reading whatever backend the session uses.
+class GioDesktopSettings final : public DesktopSettings {
+public:
+    std::optional<std::vector<std::string>> accelerators(std::string_view schema,
+                                                         std::string_view key) override;
+};
+
+}  // namespace orvanta

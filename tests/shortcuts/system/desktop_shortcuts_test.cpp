@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "shortcuts/system/desktop_shortcuts.h"
+
+namespace orvanta {
+namespace {
+
+constexpr KeyModifiers cmd = KeyModifiers::command;
+constexpr KeyModifiers opt = KeyModifiers::option;
+constexpr KeyModifiers ctrl = KeyModifiers::control;
+
+class FakeSettings final : public DesktopSettings {
+public:
+    std::map<std::string, std::vector<std::string>> values;  // "schema/key"
+
+    std::optional<std::vector<std::string>> accelerators(std::string_view schema,
+                                                         std::string_view key) override {
+        const auto found = values.find(std::string(schema) + "/" + std::string(key));
+        if (found == values.end())
+            return std::nullopt;
+        return found->second;
+    }
+};
+
+std::vector<std::string> names(const std::vector<SystemShortcut>& list) {
+    std::vector<std::string> result;
+    for (const SystemShortcut& shortcut : list)
+        result.push_back(shortcut.name);
+    return result;
+}
+
+TEST(DesktopShortcuts, GnomeSettingsInTableOrderOneShortcutPerAccelerator) {
+    FakeSettings settings;
+    settings.values = {
+        {"org.gnome.settings-daemon.plugins.media-keys/terminal", {"<Primary><Alt>t"}},
+        {"org.gnome.desktop.wm.keybindings/switch-applications", {"<Super>Tab", "<Alt>Tab"}},
+        {"org.gnome.desktop.wm.keybindings/close", {"<Alt>F4"}},
+        {"org.gnome.desktop.wm.keybindings/minimize", {}},
+        {"org.gnome.desktop.wm.keybindings/maximize", {"<Bogus>x"}},
+    };
+    const auto list = DesktopShortcuts::gnome(settings);
+    EXPECT_EQ(names(list), (std::vector<std::string>{"Switch applications", "Switch applications",
+                                                     "Close window", "Launch terminal"}));
+    EXPECT_EQ(list[0].signature, KeySignature(cmd, macKeyCode(KeyID::tab)));
+    EXPECT_EQ(list[1].signature, KeySignature(opt, macKeyCode(KeyID::tab)));
+    EXPECT_EQ(list[3].signature, KeySignature(ctrl | opt, std::nullopt, "t"));
+    for (std::size_t i = 1; i < list.size(); ++i)
+        EXPECT_LT(list[i - 1].id, list[i].id);
+    for (const SystemShortcut& shortcut : list)
+        EXPECT_TRUE(shortcut.enabled);
+
+    // Placed through the index: the first of a combination keeps it.
+    settings.values["org.gnome.desktop.wm.keybindings/switch-windows"] = {"<Super>Tab"};
+    const SystemShortcutIndex index(DesktopShortcuts::gnome(settings), CommandKeyMap::us());
+    EXPECT_EQ(index.shortcut(Combo(cmd, KeyID::tab))->name, "Switch applications");
+    EXPECT_EQ(index.shortcut(Combo(ctrl | opt, KeyID::keyT))->name, "Launch terminal");
+}
+
+TEST(DesktopShortcuts, KdeGlobalShortcutsFile) {
+    const std::string text =
+        "[kwin]\n"
+        "_k_friendly_name=KWin\n"
+        "Window Close=Alt+F4,Alt+F4,Close Window\n"
+        "Walk Through Windows=Alt+Tab\\tMeta+Tab,Alt+Tab,Walk Through Windows\n"
+        "Window Minimize=none,Meta+PgDown,Minimize Window\n"
+        "\n"
+        "[ksmserver]\n"
+        "Lock Session=Meta+L\\tScreensaver,Meta+L\\tScreensaver,Lock Session\n"
+        "Odd Entry=Ctrl+\\,,none,\n";
+    const auto list = DesktopShortcuts::kde(text);
+    EXPECT_EQ(names(list),
+              (std::vector<std::string>{"Close Window", "Walk Through Windows", "Walk Through Windows",
+                                        "Lock Session", "Lock Session", "Odd Entry"}));
+    EXPECT_EQ(list[2].signature, KeySignature(cmd, macKeyCode(KeyID::tab)));
+    EXPECT_EQ(list[3].signature, KeySignature(cmd, std::nullopt, "l"));
+    EXPECT_EQ(list[5].signature, KeySignature(ctrl, std::nullopt, ","));
+}
+
+TEST(DesktopShortcuts, WhichDesktopRuns) {
+    EXPECT_EQ(DesktopShortcuts::desktop("GNOME"), DesktopShortcuts::Desktop::gnome);
+    EXPECT_EQ(DesktopShortcuts::desktop("ubuntu:GNOME"), DesktopShortcuts::Desktop::gnome);
+    EXPECT_EQ(DesktopShortcuts::desktop("KDE"), DesktopShortcuts::Desktop::kde);
+    EXPECT_EQ(DesktopShortcuts::desktop("XFCE"), DesktopShortcuts::Desktop::other);
+    EXPECT_EQ(DesktopShortcuts::desktop(""), DesktopShortcuts::Desktop::other);
+}
+
+TEST(GioDesktopSettings, ReadsGnomeSchemasAndKnowsWhatIsMissing) {
+    // The memory backend answers the schemas' defaults, whatever the machine's settings say.
+    ::setenv("GSETTINGS_BACKEND", "memory", 1);
+    GioDesktopSettings settings;
+    EXPECT_EQ(settings.accelerators("org.example.no-such-schema", "close"), std::nullopt);
+    EXPECT_EQ(settings.accelerators("org.gnome.desktop.wm.keybindings", "no-such-key"), std::nullopt);
+    const auto close = settings.accelerators("org.gnome.desktop.wm.keybindings", "close");
+    if (!close)
+        GTEST_SKIP() << "GNOME's window manager schema is not installed";
+    EXPECT_EQ(*close, (std::vector<std::string>{"<Alt>F4"}));
+    const auto list = DesktopShortcuts::gnome(settings);
+    const auto found = std::ranges::find(list, std::string("Close window"), &SystemShortcut::name);
+    ASSERT_NE(found, list.end());
+    EXPECT_EQ(found->signature, KeySignature(opt, macKeyCode(KeyID::f4)));
+}
+
+}  // namespace
+}  // namespace orvanta
