@@ -1,0 +1,18 @@
+#pragma once
+#include "app/cheatsheets/cheatsheet_list_model.h"
+
+namespace orvanta::testing {
+
+// A shortcut book whose current set, reading state and desktop shortcuts a test sets directly.
+class FakeCheatsheetListBook final : public CheatsheetListBook {
+public:
+    AppShortcuts shortcuts;
+    bool reading = false;
+    SystemShortcutIndex systemIndex;
+
+    AppShortcuts current() const override { return shortcuts; }
+    bool isReadingMenus() const override { return reading; }
+    const SystemShortcutIndex& system() const override { return systemIndex; }
+};
+
+}  // namespace orvanta::testing
