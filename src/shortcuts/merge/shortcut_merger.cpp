@@ -1,5 +1,6 @@
 #include "shortcuts/merge/shortcut_merger.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <unordered_set>
@@ -43,10 +44,16 @@ void forEachWord(std::string_view text, Visit&& visit) {
 // slot empty, so positions stay valid and nothing is shifted.
 class Sheet {
 public:
-    explicit Sheet(const CommandKeyMap& map, std::size_t expected) : map_(map) {
+    // The slots live in storage kept from one merge to the next on this thread: a large application
+    // fills a few hundred kilobytes, and fresh pages for them at every merge cost more than the merge.
+    Sheet(const CommandKeyMap& map, std::size_t expected) : map_(map), slots_(scratch()) {
+        slots_.clear();
         slots_.reserve(expected);
         index_.reserve(expected);
     }
+    ~Sheet() { slots_.clear(); }
+    Sheet(const Sheet&) = delete;
+    Sheet& operator=(const Sheet&) = delete;
 
     std::optional<Steps> resolve(std::span<const KeySignature> keys, bool counting) {
         std::optional<Steps> steps;
@@ -92,8 +99,13 @@ public:
     int64_t dropped = 0;
 
 private:
+    static std::vector<std::optional<Shortcut>>& scratch() {
+        thread_local std::vector<std::optional<Shortcut>> slots;
+        return slots;
+    }
+
     const CommandKeyMap& map_;
-    std::vector<std::optional<Shortcut>> slots_;
+    std::vector<std::optional<Shortcut>>& slots_;
     std::unordered_map<Steps, std::size_t, StepsHash> index_;
 };
 
@@ -270,7 +282,8 @@ AppShortcuts merge(std::optional<std::string> bundleID, std::string_view appName
     }
 
     std::vector<Shortcut> entries;
-    entries.reserve(slots.size());
+    entries.reserve(static_cast<std::size_t>(
+        std::ranges::count_if(slots, [](const auto& slot) { return slot.has_value(); })));
     for (std::optional<Shortcut>& slot : slots)
         if (slot)
             entries.push_back(std::move(*slot));
