@@ -215,4 +215,8 @@ expect book-search-name '["Copy Lines"]' 0 -- bash -c 'printf "%s" "$2" | "$1" b
 expect book-free-leaves-taken-keys 'KeyD KeyL' 0 -- bash -c 'printf "%s" "$2" | "$1" book free --model macBook --standard ansi --set cmd | grep -o -E "\"Key[BCDEL]\"" | tr -d "\"" | paste -sd " "' _ "$probe" "$book_input"
 expect book-bad-pack "" 1 -- bash -c 'echo "{\"pack\":{\"version\":0}}" | "$1" book merge' _ "$probe"
 expect book-usage "" 1 -- "$probe" book free --model macBook
+expect cheatsheet-export-pdf-pages '{"file":"/tmp/orvanta-probe-cheatsheet.pdf","pages":2}' 0 -- bash -c 'printf "%s" "$2" | "$1" cheatsheet export --name Editor --format pdf --paper letter --out /tmp/orvanta-probe-cheatsheet.pdf' _ "$probe" "$book_input"
+expect cheatsheet-export-png-header "PNG" 0 -- bash -c 'printf "%s" "$2" | "$1" cheatsheet export --name Editor --format png --set shift+cmd --out /tmp/orvanta-probe-cheatsheet.png >/dev/null && head -c 4 /tmp/orvanta-probe-cheatsheet.png | tail -c 3' _ "$probe" "$book_input"
+rm -f /tmp/orvanta-probe-cheatsheet.pdf /tmp/orvanta-probe-cheatsheet.png
+expect cheatsheet-usage "" 1 -- "$probe" cheatsheet export --name Editor --format gif --out /tmp/x
 exit $fail

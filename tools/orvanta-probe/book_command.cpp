@@ -7,11 +7,17 @@
 #include <string_view>
 #include <vector>
 
+#include <QFile>
+
+#include "app/cheatsheets/cheatsheet_exporter.h"
+#include "app/cheatsheets/cheatsheet_paper.h"
 #include "commands.h"
+#include "core/catalogue/built_in_themes.h"
 #include "core/combos/key_spec.h"
 #include "core/geometry/keyboard_geometry.h"
 #include "core/json/json_value.h"
 #include "core/legends/command_key_map.h"
+#include "core/legends/legend_provider.h"
 #include "core/shortcuts/sheet_codec.h"
 #include "input/xkb/xkb_layout.h"
 #include "probe_support.h"
@@ -262,5 +268,79 @@ int runBook(int argc, char** argv) {
     for (KeyID key : free.free)
         keys.emplace_back(rawValue(key));
     probe::printJSONLine(JSONValue(std::move(keys)));
+    return 0;
+}
+
+// cheatsheet export: what the cheatsheet list's export writes for the merged set of the same input.
+int runCheatsheet(int argc, char** argv) {
+    constexpr std::string_view cheatsheetUsage =
+        "usage: orvanta-probe cheatsheet export --name NAME --format pdf|png [--set MODS] [--paper "
+        "a4|letter] "
+        "--out PATH < JSON\n";
+    if (argc < 1 || std::string_view(argv[0]) != "export")
+        return fail(cheatsheetUsage);
+    std::optional<std::string> name, format, set, paper, out;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (i + 1 >= argc)
+            return fail(cheatsheetUsage);
+        std::optional<std::string>* into = argument == "--name"     ? &name
+                                           : argument == "--format" ? &format
+                                           : argument == "--set"    ? &set
+                                           : argument == "--paper"  ? &paper
+                                           : argument == "--out"    ? &out
+                                                                    : nullptr;
+        if (into == nullptr || *into)
+            return fail(cheatsheetUsage);
+        *into = argv[++i];
+    }
+    const auto exportFormat = format ? cheatsheetExportFormatFromRawValue(*format) : std::nullopt;
+    if (!name || !exportFormat || !out || (paper && *paper != "a4" && *paper != "letter"))
+        return fail(cheatsheetUsage);
+    const auto modifiers = set ? modifiersNamed(*set) : std::optional(KeyModifiers::command);
+    if (!modifiers)
+        return fail("unknown modifier set");
+    std::string error;
+    const auto input = readInput(error);
+    if (!input)
+        return fail(error);
+    const AppShortcuts merged = ShortcutMerger::merge(
+        input->bundleID, *name, input->menu ? &*input->menu : nullptr, input->pack ? &*input->pack : nullptr,
+        input->bindings, input->system, input->sheet ? &*input->sheet : nullptr, CommandKeyMap::us(),
+        CommandKeyMap::us());
+
+    const probe::GuiSession gui;
+    const auto layout = XkbLayout::fromID("xkb:us");
+    const LegendSet legends = layout ? LegendProvider::legends(layout) : LegendSet{};
+    const KeyboardGeometry geometry = KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi);
+    const Theme& theme = BuiltInThemes::silver();
+    const CheatsheetSettings settings;
+    const QSizeF paperSize = !paper           ? CheatsheetPaper::systemPaperSize()
+                             : *paper == "a4" ? CheatsheetPaper::a4
+                                              : CheatsheetPaper::letter;
+
+    std::expected<QByteArray, CheatsheetExportError> bytes;
+    std::size_t pages = 1;
+    if (*exportFormat == CheatsheetExportFormat::png) {
+        bytes = CheatsheetExporter::pngData(
+            CheatsheetExporter::pngPage(merged, *modifiers, settings, theme, geometry, legends, {}), {});
+    } else {
+        const QSizeF landscape = CheatsheetExporter::landscape(paperSize);
+        std::vector<CheatsheetExporter::Page> built;
+        for (const BoardFace& face : CheatsheetExporter::faces(merged))
+            built.push_back(
+                CheatsheetExporter::pdfPage(merged, face, settings, theme, geometry, legends, landscape, {}));
+        pages = built.size();
+        bytes = CheatsheetExporter::pdfData(built, merged.appName(), landscape, {});
+    }
+    if (!bytes)
+        return fail("the cheatsheet could not be drawn");
+    QFile file(QString::fromStdString(*out));
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size())
+        return fail("cannot write " + *out);
+    probe::printJSONLine(JSONValue(JSONObject{
+        {"file", JSONValue(*out)},
+        {"pages", JSONValue(static_cast<int64_t>(pages))},
+    }));
     return 0;
 }

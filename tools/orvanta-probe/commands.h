@@ -14,6 +14,7 @@ int runPost(int argc, char** argv);
 int runRender(int argc, char** argv);
 int runSound(int argc, char** argv);
 int runBook(int argc, char** argv);
+int runCheatsheet(int argc, char** argv);
 
 // The document kinds of `doc KIND decode`, one function per owner; each reads standard input.
 int runDocLayers(int argc, char** argv);

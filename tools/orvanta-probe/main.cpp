@@ -35,6 +35,8 @@ constexpr std::array subcommands{
                "key sound banks, their measures, offline renders, outputs", runSound},
     Subcommand{"book", "merge|search|free",
                "an application's merged shortcuts from JSON sources, their search and free keys", runBook},
+    Subcommand{"cheatsheet", "export --name N --format pdf|png --out PATH",
+               "the cheatsheet file the list exports, from book merge's input", runCheatsheet},
     Subcommand{"help", "", "this text", runHelp},
 };
 

@@ -253,6 +253,10 @@ void draw(QPainter& painter, const QSizeF& page, const Board& board, double plat
             const int row = i - column * rows;
             const double left = margin + column * (columnWidth + columnGap);
             const double baseline = plateBottom + 32 + row * rowHeight + rowAscent;
+            // A board fitted once may still leave more rows than the page holds: those are left out
+            // rather than drawn past its edge.
+            if (baseline + (rowHeight - rowAscent) > page.height())
+                continue;
             drawLine(painter, footnotes[i].keys, rowFont, secondaryInk, left, baseline, keyWidth);
             drawLine(painter, footnotes[i].name, rowFont, ink, left + keyWidth + keyGap, baseline, nameWidth);
         }
