@@ -65,10 +65,10 @@ session() {
     if [ -n "$board" ]; then
         xwd -silent -id "$board" >"$home/before.xwd"
         xdotool keydown j
-        sleep 0.3
-        xwd -silent -id "$board" >"$home/held.xwd"
+        # A loaded machine may take a while to draw the frame: wait for the picture to change.
+        heldChanged() { xwd -silent -id "$board" >"$home/held.xwd" && ! cmp -s "$home/before.xwd" "$home/held.xwd"; }
+        waitFor 5 heldChanged || failed "holding J left the board's picture unchanged"
         xdotool keyup j
-        cmp -s "$home/before.xwd" "$home/held.xwd" && failed "holding J left the board's picture unchanged"
     fi
 
     # Typing shows in the pill.

@@ -7,7 +7,7 @@ import sys
 import gi
 
 gi.require_version("Gtk", "3.0")
-from gi.repository import GLib, Gtk  # noqa: E402
+from gi.repository import Gdk, GLib, Gtk  # noqa: E402
 
 window = Gtk.Window(title="Orvanta password test")
 box = Gtk.Box(orientation=Gtk.Orientation.VERTICAL)
@@ -23,9 +23,24 @@ window.present()
 focus_password = "--password" in sys.argv
 
 
-def ready():
+def focused():
     (password if focus_password else name).grab_focus()
     print("ready", flush=True)
+
+
+def ready():
+    # With no window manager the X focus follows the pointer, which another test may have left anywhere:
+    # take the focus, and say "ready" only once the window really has it, so that the field's focus
+    # reaches the accessibility bus.
+    window.get_window().focus(Gdk.CURRENT_TIME)
+    if window.is_active():
+        focused()
+    else:
+        def became_active(*_):
+            if window.is_active():
+                window.disconnect(handler)
+                focused()
+        handler = window.connect("notify::is-active", became_active)
     return False
 
 

@@ -11,17 +11,12 @@
 
 #include "core/log/log.h"
 #include "shortcuts/packs/pack_library.h"
+#include "support/recording_log_sink.h"
 
 namespace orvanta {
 namespace {
 
 namespace fs = std::filesystem;
-
-class RecordingSink final : public LogSink {
-public:
-    void write(const LogRecord& record) override { records.push_back(record); }
-    std::vector<LogRecord> records;
-};
 
 class PackLibraryTest : public ::testing::Test {
 protected:
@@ -29,11 +24,8 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "packs-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
-        sink = std::make_shared<RecordingSink>();
-        previous = Logging::installSink(sink);
     }
     void TearDown() override {
-        Logging::installSink(previous);
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
         for (const auto& entry : fs::recursive_directory_iterator(folder))
             fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
@@ -55,8 +47,7 @@ protected:
     void write(const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; }
 
     fs::path folder;
-    std::shared_ptr<RecordingSink> sink;
-    std::shared_ptr<LogSink> previous;
+    testing::ScopedRecordingLog log;
 };
 
 std::string appFor(const PackLibrary& library, std::string_view id) {
@@ -105,7 +96,7 @@ TEST_F(PackLibraryTest, UnusableFilesAreSkippedAndLoggedWhileTheOthersAreRead) {
     EXPECT_EQ(library.skipped(), expected);
 
     std::vector<std::string> lines;
-    for (const LogRecord& record : sink->records) {
+    for (const LogRecord& record : log.records()) {
         EXPECT_EQ(record.category, "packs");
         EXPECT_EQ(record.level, LogLevel::error);
         lines.push_back(record.message);
@@ -135,7 +126,7 @@ TEST_F(PackLibraryTest, NoResourceOrPacksFolderGivesAnEmptyLibrary) {
         EXPECT_TRUE(library.all().empty());
         EXPECT_TRUE(library.skipped().empty());
     }
-    EXPECT_TRUE(sink->records.empty());
+    EXPECT_TRUE(log.records().empty());
     fs::create_directory(folder / "Packs");
     write("Packs/one.orvantapack", packText("One", {"one"}));
     EXPECT_EQ(PackLibrary::bundled(folder).all().size(), 1u);
