@@ -113,10 +113,11 @@ TEST_F(X11BoardInteraction, ResizingStepsTheKeySizeKeepsTheTopLeftAndReportsIt) 
     std::vector<double> chosen;
     controller->onUnitChosen = [&](double unit) { chosen.push_back(unit); };
     showBoard();
-    // Lifted off the bottom, so that the board can grow downwards.
+    // Lifted off the bottom, so that the board can grow downwards, and against the left edge, so that
+    // the largest size still fits to its right on a small screen.
     controller->gripMouseDown({0, 0});
-    controller->gripMouseDragged({0, 300});
-    controller->gripMouseUp({0, 300});
+    controller->gripMouseDragged({-4000, 300});
+    controller->gripMouseUp({-4000, 300});
     const ScreenRect start = controller->boardFrame();
     // The handle exists only in interaction mode.
     controller->resizeBegan({start.maxX(), start.minY()});
