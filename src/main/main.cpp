@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "app/wiring/app_delegate.h"
 #include "app/shell/self_check.h"
 #include "app/shell/single_instance.h"
 #include "app/shell/termination_signal.h"
+#include "app/wiring/app_delegate.h"
 #include "core/log/log.h"
 #include "input/x11/x11_session.h"
 #include "system/log/journal_log_sink.h"

@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "app/wiring/app_wiring.h"
 #include "app/shell/launch_reason.h"
+#include "app/wiring/app_wiring.h"
 
 namespace orvanta {
 
