@@ -72,6 +72,33 @@ QRect toPoints(const QRect& rect, qreal ratio) {
         QPoint(int((rect.right() + 1) / ratio + 0.999) - 1, int((rect.bottom() + 1) / ratio + 0.999) - 1));
 }
 
+// Qt gives every window a colormap of its own. Tools that read the screen window by window, each with
+// its own colormap (xwd, and what is built like it), then take a shaped window's whole rectangle, so a
+// panel showed as a black box around its shape there although the screen itself was right. A panel in
+// the screen's own visual needs no colormap of its own: it takes the screen's.
+void useScreenColormap(xcb_window_t window) {
+    xcb_connection_t* connection = xcbConnection();
+    if (connection == nullptr || window == XCB_WINDOW_NONE) {
+        return;
+    }
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    if (attributes != nullptr && geometry != nullptr) {
+        for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem > 0;
+             xcb_screen_next(&it)) {
+            if (it.data->root == geometry->root && it.data->root_visual == attributes->visual &&
+                attributes->colormap != it.data->default_colormap) {
+                const uint32_t colormap = it.data->default_colormap;
+                xcb_change_window_attributes(connection, window, XCB_CW_COLORMAP, &colormap);
+            }
+        }
+    }
+    std::free(geometry);
+    std::free(attributes);
+}
+
 }  // namespace
 
 PanelWindow::PanelWindow(const QString& title, bool clickThrough) : clickThrough_(clickThrough) {
@@ -82,6 +109,9 @@ PanelWindow::PanelWindow(const QString& title, bool clickThrough) : clickThrough
         QSurfaceFormat format;
         format.setAlphaBufferSize(8);
         setFormat(format);
+    } else if (xcbConnection() != nullptr) {
+        create();
+        useScreenColormap(static_cast<xcb_window_t>(winId()));
     }
     store_ = std::make_unique<QBackingStore>(this);
 }
