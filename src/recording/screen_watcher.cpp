@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -51,17 +52,19 @@ bool namesRecorder(std::string_view name) {
     });
 }
 
-bool readsTheXScreen(std::span<const std::string> arguments) {
-    // "-f x11grab" (or "-fx11grab" glued) before an input.
+// Where "-f x11grab" stands among the arguments (the index of "x11grab" or "-fx11grab"), if it does.
+std::optional<std::size_t> x11grabAt(std::span<const std::string> arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "x11grab" && i > 0 && arguments[i - 1] == "-f") {
-            return true;
-        }
-        if (arguments[i] == "-fx11grab") {
-            return true;
+        if ((arguments[i] == "x11grab" && i > 0 && arguments[i - 1] == "-f") || arguments[i] == "-fx11grab") {
+            return i;
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+bool readsTheXScreen(std::span<const std::string> arguments) {
+    // "-f x11grab" (or "-fx11grab" glued) before an input.
+    return x11grabAt(arguments).has_value();
 }
 
 std::string readSmallFile(const std::string& path) {
@@ -91,6 +94,58 @@ std::vector<std::string> splitArguments(const std::string& cmdline) {
 
 }  // namespace
 
+std::optional<std::string> displayOf(std::string_view name) {
+    const auto colon = name.rfind(':');
+    if (colon == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string_view host = name.substr(0, colon);
+    const std::string_view rest = name.substr(colon + 1);
+    std::size_t digits = 0;
+    while (digits < rest.size() && std::isdigit(static_cast<unsigned char>(rest[digits]))) {
+        ++digits;
+    }
+    if (digits == 0) {
+        return std::nullopt;
+    }
+    // "unix:1", "localhost:1" and ":1" are one display; a transport prefix ("tcp/host") names the host.
+    if (const auto slash = host.rfind('/'); slash != std::string_view::npos) {
+        host = host.substr(slash + 1);
+    }
+    if (host == "unix" || host == "localhost") {
+        host = {};
+    }
+    return std::string(host) + ":" + std::string(rest.substr(0, digits));
+}
+
+std::optional<std::string> recordedDisplay(std::span<const std::string> arguments,
+                                           std::string_view environment) {
+    if (const auto grab = x11grabAt(arguments)) {
+        // The screen comes with the next input after the format.
+        for (std::size_t i = *grab + 1; i + 1 < arguments.size(); ++i) {
+            if (arguments[i] == "-i") {
+                if (auto display = displayOf(arguments[i + 1])) {
+                    return display;
+                }
+                break;
+            }
+        }
+    }
+    std::size_t start = 0;
+    while (start < environment.size()) {
+        auto end = environment.find('\0', start);
+        if (end == std::string_view::npos) {
+            end = environment.size();
+        }
+        const std::string_view entry = environment.substr(start, end - start);
+        if (entry.starts_with("DISPLAY=")) {
+            return displayOf(entry.substr(8));
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
 bool isRecorder(std::string_view name, std::span<const std::string> arguments) {
     const std::string_view program = arguments.empty() ? std::string_view() : baseName(arguments.front());
     if (namesRecorder(name) || (!program.empty() && namesRecorder(program))) {
@@ -100,7 +155,8 @@ bool isRecorder(std::string_view name, std::span<const std::string> arguments) {
     return ffmpeg && readsTheXScreen(arguments);
 }
 
-std::optional<bool> scan(const std::string& procRoot) {
+std::optional<bool> scan(const std::string& procRoot, std::optional<std::string_view> display) {
+    const std::optional<std::string> ours = display ? displayOf(*display) : std::nullopt;
     const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(procRoot.c_str()), closedir);
     if (!folder) {
         return std::nullopt;
@@ -117,11 +173,24 @@ std::optional<bool> scan(const std::string& procRoot) {
         }
         // A process that ended between the listing and the read has nothing left to show.
         const auto arguments = splitArguments(readSmallFile(base + "/cmdline"));
-        if (isRecorder(comm, arguments)) {
-            return true;
+        if (!isRecorder(comm, arguments)) {
+            continue;
         }
+        // A recorder of another display (another session, a nested server) leaves this one alone.
+        if (ours) {
+            const auto theirs = recordedDisplay(arguments, readSmallFile(base + "/environ"));
+            if (theirs && *theirs != *ours) {
+                continue;
+            }
+        }
+        return true;
     }
     return false;
+}
+
+std::optional<bool> scan() {
+    const char* display = std::getenv("DISPLAY");
+    return scan("/proc", display != nullptr ? std::optional<std::string_view>(display) : std::nullopt);
 }
 
 }  // namespace ScreenRecorders

@@ -35,8 +35,22 @@ namespace ScreenRecorders {
 // the kernel), `arguments` its command line. ffmpeg counts only while it reads the X screen.
 bool isRecorder(std::string_view name, std::span<const std::string> arguments);
 
-// Looks through the processes below `procRoot`; nothing when that folder cannot be read.
-std::optional<bool> scan(const std::string& procRoot = "/proc");
+// The X display a name such as ":1", "localhost:1.0" or ":0.0+0,0" (ffmpeg's screen input) points at,
+// as "host:number" with the local host written empty and the screen left out; nothing when the name
+// is not a display's.
+std::optional<std::string> displayOf(std::string_view name);
+
+// The display a recorder process captures: the screen ffmpeg is told to read, else the DISPLAY of
+// its environment (`environment` as /proc gives it, entries ended by NUL); nothing when neither says.
+std::optional<std::string> recordedDisplay(std::span<const std::string> arguments,
+                                           std::string_view environment);
+
+// Looks through the processes below `procRoot` for a recorder of `display` (an X display name); one
+// known to capture another display does not count, one whose display cannot be told does. Nothing
+// when that folder cannot be read.
+std::optional<bool> scan(const std::string& procRoot, std::optional<std::string_view> display);
+// The processes of this machine, for the display this program runs on.
+std::optional<bool> scan();
 
 }  // namespace ScreenRecorders
 

@@ -42,18 +42,45 @@ TEST(ScreenRecorders, KnowsRecordersByNameAndFfmpegByWhatItReads) {
 TEST(ScreenRecorders, ScansAProcessFolder) {
     const fs::path root = fs::temp_directory_path() / ("orvanta-proc-" + std::to_string(getpid()));
     fs::remove_all(root);
-    auto addProcess = [&](std::string pid, std::string comm, std::string cmdline) {
+    auto addProcess = [&](std::string pid, std::string comm, std::string cmdline, std::string environ = {}) {
         fs::create_directories(root / pid);
         std::ofstream(root / pid / "comm") << comm << '\n';
         std::ofstream(root / pid / "cmdline", std::ios::binary) << cmdline;
+        std::ofstream(root / pid / "environ", std::ios::binary) << environ;
     };
     addProcess("1", "systemd", std::string("/sbin/init\0splash\0", 18));
     addProcess("self", "notapid", "obs");  // not a process folder
-    EXPECT_EQ(ScreenRecorders::scan(root.string()), false);
-    addProcess("4242", "ffmpeg", std::string("ffmpeg\0-f\0x11grab\0-i\0:0\0", 25));
-    EXPECT_EQ(ScreenRecorders::scan(root.string()), true);
-    EXPECT_EQ(ScreenRecorders::scan((root / "missing").string()), std::nullopt);
+    EXPECT_EQ(ScreenRecorders::scan(root.string(), ":0"), false);
+    // Recorders of another session's display leave this one alone.
+    addProcess("4242", "ffmpeg", std::string("ffmpeg\0-f\0x11grab\0-i\0:1.0+0,0\0", 30),
+               std::string("HOME=/root\0DISPLAY=:0\0", 22));
+    addProcess("4243", "obs", "obs", std::string("DISPLAY=:1.0\0", 13));
+    EXPECT_EQ(ScreenRecorders::scan(root.string(), ":0"), false);
+    EXPECT_EQ(ScreenRecorders::scan(root.string(), "unix:1.0"), true);
+    EXPECT_EQ(ScreenRecorders::scan(root.string(), std::nullopt), true);
+    // One whose display cannot be told counts.
+    addProcess("4244", "kazam", "kazam");
+    EXPECT_EQ(ScreenRecorders::scan(root.string(), ":0"), true);
+    EXPECT_EQ(ScreenRecorders::scan((root / "missing").string(), ":0"), std::nullopt);
     fs::remove_all(root);
+}
+
+TEST(ScreenRecorders, TellsTheDisplayARecorderCaptures) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string_view environment;
+        std::optional<std::string> display;
+    } cases[] = {
+        {{"ffmpeg", "-f", "x11grab", "-i", ":1.0+10,20", "o.mkv"}, "DISPLAY=:0", ":1"},
+        {{"ffmpeg", "-fx11grab", "-i", "localhost:2", "o.mkv"}, "", ":2"},
+        {{"ffmpeg", "-f", "x11grab", "-i", "host:3.1", "o.mkv"}, "", "host:3"},
+        {{"obs"}, std::string_view("LANG=C\0DISPLAY=unix:4\0", 22), ":4"},
+        {{"obs"}, "WAYLAND_DISPLAY=wayland-0", std::nullopt},
+        {{"obs"}, "DISPLAY=nonsense", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ScreenRecorders::recordedDisplay(c.arguments, c.environment), c.display) << c.arguments[0];
+    }
 }
 
 TEST(ScreenRecorders, SeesARecorderStartedOnThisMachine) {
