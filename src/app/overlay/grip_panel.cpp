@@ -1,5 +1,7 @@
 #include "app/overlay/grip_panel.h"
 
+#include <QAccessible>
+#include <QAccessibleObject>
 #include <QCursor>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -11,6 +13,7 @@
 #include "app/overlay/pointer_monitor_installer.h"
 #include "app/overlay/screen_space.h"
 #include "core/brand.h"
+#include "core/clicktyping/click_to_type_copy.h"
 #include "render/board/color_conversion.h"
 #include "render/pill/pill_palette.h"
 #include "render/symbols/symbol_set.h"
@@ -46,6 +49,114 @@ QColor restingStroke(const GripStyle& style) {
 
 ScreenPoint currentPointer() {
     return ScreenSpace::fromQt(QPointF(QCursor::pos()));
+}
+
+// Assistive technologies see the grip's window with the Click to Type button in it, a button that
+// says whether it is on and can be pressed. Both are found through this property, which holds the panel.
+constexpr const char* accessiblePanelProperty = "orvantaGripPanel";
+
+GripPanel* panelOf(QObject* object) {
+    const QVariant held = object == nullptr ? QVariant() : object->property(accessiblePanelProperty);
+    return held.isValid() ? reinterpret_cast<GripPanel*>(held.value<quintptr>()) : nullptr;
+}
+
+class ButtonAccessible final : public QAccessibleObject, public QAccessibleActionInterface {
+public:
+    explicit ButtonAccessible(QObject* object) : QAccessibleObject(object) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+    QWindow* window() const override {
+        GripPanel* panel = panelOf(object());
+        return panel != nullptr ? &panel->window() : nullptr;
+    }
+    QAccessibleInterface* parent() const override {
+        QWindow* grip = window();
+        return grip != nullptr ? QAccessible::queryAccessibleInterface(grip) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text text) const override {
+        return text == QAccessible::Name
+                   ? QString::fromUtf8(ClickToTypeCopy::name.data(), qsizetype(ClickToTypeCopy::name.size()))
+                   : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        GripPanel* panel = panelOf(object());
+        const ClickToTypeButton* button = panel != nullptr ? panel->clickToTypeButton() : nullptr;
+        state.checkable = true;
+        state.disabled = button == nullptr || !button->isEnabled();
+        state.checked = button != nullptr && button->isOn();
+        state.pressed = button != nullptr && button->isPressed();
+        state.invisible = button == nullptr || !panel->showsButton() || !panel->window().isVisible();
+        return state;
+    }
+    QRect rect() const override {
+        GripPanel* panel = panelOf(object());
+        if (panel == nullptr) {
+            return {};
+        }
+        const QRectF local = panel->buttonRect();
+        return QRect(panel->window().mapToGlobal(local.topLeft().toPoint()), local.size().toSize());
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        GripPanel* panel = panelOf(object());
+        if (name == pressAction() && panel != nullptr && panel->clickToTypeButton() != nullptr) {
+            panel->clickToTypeButton()->accessibilityPress();
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+class GripAccessible final : public QAccessibleObject {
+public:
+    explicit GripAccessible(QWindow* window) : QAccessibleObject(window), window_(window) {}
+
+    QWindow* window() const override { return window_; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(qApp); }
+    int childCount() const override { return button() != nullptr ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override {
+        QObject* shown = button();
+        return index == 0 && shown != nullptr ? QAccessible::queryAccessibleInterface(shown) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child != nullptr && child->object() != nullptr && child->object() == button() ? 0 : -1;
+    }
+    QString text(QAccessible::Text text) const override {
+        return text == QAccessible::Name ? window_->title() : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::Window; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.invisible = !window_->isVisible();
+        return state;
+    }
+    QRect rect() const override { return window_->geometry(); }
+
+private:
+    // The button while the panel shows it.
+    QObject* button() const {
+        GripPanel* panel = panelOf(window_);
+        return panel != nullptr && panel->showsButton() ? panel->accessibleButton() : nullptr;
+    }
+
+    QWindow* window_;
+};
+
+QAccessibleInterface* accessibleGripPart(const QString&, QObject* object) {
+    if (panelOf(object) == nullptr) {
+        return nullptr;
+    }
+    if (auto* window = qobject_cast<QWindow*>(object)) {
+        return new GripAccessible(window);
+    }
+    return new ButtonAccessible(object);
 }
 
 }  // namespace
@@ -161,6 +272,14 @@ GripPanel::GripPanel(bool clickToType) : PaintedPanel(brandName() + " Grip", tru
     gripView_.pointerLocation = currentPointer;
     if (clickToType) {
         button_ = std::make_unique<ClickToTypeButton>([this] { redraw(); });
+        static const bool factoryInstalled = [] {
+            QAccessible::installFactory(accessibleGripPart);
+            return true;
+        }();
+        (void)factoryInstalled;
+        accessibleButton_ = std::make_unique<QObject>();
+        accessibleButton_->setProperty(accessiblePanelProperty, QVariant::fromValue(quintptr(this)));
+        window().setProperty(accessiblePanelProperty, QVariant::fromValue(quintptr(this)));
     }
     window().onMouse = [this](QMouseEvent& event) { mouse(event); };
     window().onHover = [this](bool inside) {
@@ -171,6 +290,12 @@ GripPanel::GripPanel(bool clickToType) : PaintedPanel(brandName() + " Grip", tru
     // Invisible until its owner reveals it.
     window().fadeAlpha(0, 0);
     setFrame({0, 0, size.width, size.height});
+}
+
+GripPanel::~GripPanel() {
+    // The window outlives this part of the panel: what assistive technologies ask of it from now on
+    // finds no panel.
+    window().setProperty(accessiblePanelProperty, QVariant());
 }
 
 void GripPanel::setShowsButton(bool shows) {

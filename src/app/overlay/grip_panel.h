@@ -1,5 +1,6 @@
 #pragma once
 #include <QFont>
+#include <QObject>
 #include <QPointF>
 #include <QRectF>
 #include <functional>
@@ -75,6 +76,7 @@ public:
     static constexpr double buttonGap = 6;
 
     explicit GripPanel(bool clickToType);
+    ~GripPanel() override;
 
     GripView& gripView() { return gripView_; }
     ClickToTypeButton* clickToTypeButton() { return button_.get(); }
@@ -91,13 +93,19 @@ public:
     // A new style redraws; the same one changes nothing.
     void apply(const GripStyle& style);
 
+    // The button's rectangle in the panel, in points from its top left.
+    QRectF buttonRect() const { return {size.width + buttonGap, 0, buttonSize.width, buttonSize.height}; }
+    // What assistive technologies know the button by: a button named "Click to Type" (none without
+    // the button).
+    QObject* accessibleButton() const { return accessibleButton_.get(); }
+
 private:
     void draw(QPainter& painter, const QSizeF& size) override;
     void mouse(QMouseEvent& event);
-    QRectF buttonRect() const { return {size.width + buttonGap, 0, buttonSize.width, buttonSize.height}; }
 
     GripView gripView_;
     std::unique_ptr<ClickToTypeButton> button_;
+    std::unique_ptr<QObject> accessibleButton_;
     bool showsButton_ = false;
     // Which part the primary button went down on, so that drags and the release go to it.
     enum class Target { none, grip, button } target_ = Target::none;

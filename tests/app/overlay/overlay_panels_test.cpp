@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QPainter>
 #include <cmath>
@@ -192,6 +193,37 @@ TEST_F(X11OverlayPanels, TheGripRedrawsOnlyForANewStyle) {
     grip.clickToTypeButton()->setOn(true);
     grip.clickToTypeButton()->setOn(true);
     EXPECT_EQ(grip.paints(), before + 2);
+}
+
+// Assistive technologies find the Click to Type button in the grip's window, read its name and state
+// and press it.
+TEST_F(X11OverlayPanels, TheClickToTypeButtonIsAnAccessibleButton) {
+    GripPanel grip(true);
+    int clicks = 0;
+    grip.clickToTypeButton()->onClick = [&] { ++clicks; };
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&grip.window());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->childCount(), 0) << "the button is not shown yet";
+    grip.setShowsButton(true);
+    ASSERT_EQ(window->childCount(), 1);
+    QAccessibleInterface* button = window->child(0);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name), "Click to Type");
+    EXPECT_EQ(button->parent(), window);
+    EXPECT_EQ(window->indexOfChild(button), 0);
+    ASSERT_NE(button->actionInterface(), nullptr);
+    EXPECT_EQ(button->actionInterface()->actionNames(),
+              QStringList{QAccessibleActionInterface::pressAction()});
+
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks, 1);
+    grip.clickToTypeButton()->setOn(true);
+    EXPECT_TRUE(button->state().checked);
+    grip.clickToTypeButton()->setEnabled(false);
+    EXPECT_TRUE(button->state().disabled);
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks, 1) << "a disabled button does nothing";
 }
 
 TEST_F(X11OverlayPanels, TheLabelSaysItsTextOnlyWhileOnScreen) {
