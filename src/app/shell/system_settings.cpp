@@ -88,6 +88,52 @@ std::optional<bool> PortalDesktopSettings::readBool(std::string_view nameSpace, 
     return value->toBool();
 }
 
+namespace {
+
+constexpr const char* portalService = "org.freedesktop.portal.Desktop";
+constexpr const char* portalPath = "/org/freedesktop/portal/desktop";
+constexpr const char* portalInterface = "org.freedesktop.portal.Settings";
+
+// The settings the display options are made of (see AccessibilityDisplayOptions::from).
+bool isDisplayOption(const QString& nameSpace, const QString& key) {
+    static const std::pair<QLatin1String, QLatin1String> keys[] = {
+        {QLatin1String("org.freedesktop.appearance"), QLatin1String("contrast")},
+        {QLatin1String("org.freedesktop.appearance"), QLatin1String("reduced-motion")},
+        {QLatin1String("org.gnome.desktop.a11y.interface"), QLatin1String("high-contrast")},
+        {QLatin1String("org.gnome.desktop.interface"), QLatin1String("enable-animations")},
+    };
+    for (const auto& [space, name] : keys) {
+        if (nameSpace == space && key == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+AccessibilityOptionsWatcher::AccessibilityOptionsWatcher(QDBusConnection bus, std::function<void()> changed)
+    : bus_(std::move(bus)), changed_(std::move(changed)) {
+    // Only the portal itself is heard: the bus checks that the signal comes from the name's owner.
+    listening_ =
+        bus_.isConnected() && bus_.connect(portalService, portalPath, portalInterface, "SettingChanged", this,
+                                           SLOT(settingChanged(QString, QString, QDBusVariant)));
+}
+
+AccessibilityOptionsWatcher::~AccessibilityOptionsWatcher() {
+    if (listening_) {
+        bus_.disconnect(portalService, portalPath, portalInterface, "SettingChanged", this,
+                        SLOT(settingChanged(QString, QString, QDBusVariant)));
+    }
+}
+
+void AccessibilityOptionsWatcher::settingChanged(const QString& nameSpace, const QString& key,
+                                                 const QDBusVariant&) {
+    if (changed_ && isDisplayOption(nameSpace, key)) {
+        changed_();
+    }
+}
+
 AccessibilityDisplayOptions AccessibilityDisplayOptions::from(DesktopSettingsReading& desktop) {
     AccessibilityDisplayOptions options;
     // The standard keys first; the GNOME settings the portal also passes on where the standard ones are

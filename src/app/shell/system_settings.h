@@ -4,7 +4,10 @@
 #include <string_view>
 
 #include <QDBusConnection>
+#include <QDBusVariant>
+#include <QObject>
 #include <QVariant>
+#include <functional>
 
 namespace orvanta {
 
@@ -48,6 +51,25 @@ struct AccessibilityDisplayOptions {
     // The current values, asked anew on every call.
     static AccessibilityDisplayOptions live();
     static AccessibilityDisplayOptions from(DesktopSettingsReading& desktop);
+};
+
+// Tells when the desktop changes one of the settings the accessibility display options are read from,
+// through the settings portal's SettingChanged signal. Without a session bus nothing is told.
+class AccessibilityOptionsWatcher final : public QObject {
+    Q_OBJECT
+public:
+    AccessibilityOptionsWatcher(QDBusConnection bus, std::function<void()> changed);
+    ~AccessibilityOptionsWatcher() override;
+
+    bool isListening() const { return listening_; }
+
+private Q_SLOTS:
+    void settingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
+
+private:
+    QDBusConnection bus_;
+    std::function<void()> changed_;
+    bool listening_ = false;
 };
 
 // The keyboard's repeat timing and whether the top-row keys act as standard function keys.

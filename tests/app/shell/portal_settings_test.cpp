@@ -11,6 +11,7 @@
 #include "app/shell/system_settings.h"
 #include "support/app_test_support.h"
 #include "support/private_bus.h"
+#include "support/qt_event_loop.h"
 
 namespace orvanta {
 namespace {
@@ -114,6 +115,30 @@ TEST_F(PortalSettings, AStuckPortalCostsOneTimeOutPerReading) {
     EXPECT_EQ(AccessibilityDisplayOptions::from(desktop), AccessibilityDisplayOptions{});
     // Four keys are asked for; only the first waits.
     EXPECT_LT(clock.elapsed(), 1500);
+}
+
+// The desktop changing a setting while the program runs: only the settings the options are read from
+// are told, and only when the portal itself sends the change.
+TEST_F(PortalSettings, ChangesOfTheDisplayOptionsAreTold) {
+    int told = 0;
+    AccessibilityOptionsWatcher watcher(connect("reader"), [&] { ++told; });
+    ASSERT_TRUE(watcher.isListening());
+    auto change = [&](QDBusConnection bus, const char* nameSpace, const char* key, QVariant value) {
+        QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/portal/desktop",
+                                                         "org.freedesktop.portal.Settings", "SettingChanged");
+        signal << QString(nameSpace) << QString(key) << QVariant::fromValue(QDBusVariant(value));
+        ASSERT_TRUE(bus.send(signal));
+    };
+    change(QDBusConnection("portal"), "org.freedesktop.appearance", "contrast", uint(1));
+    EXPECT_TRUE(testing::runEventsUntil([&] { return told == 1; }));
+    change(QDBusConnection("portal"), "org.gnome.desktop.interface", "enable-animations", false);
+    EXPECT_TRUE(testing::runEventsUntil([&] { return told == 2; }));
+    change(QDBusConnection("portal"), "org.freedesktop.appearance", "color-scheme", uint(1));
+    change(connect("stranger"), "org.freedesktop.appearance", "reduced-motion", uint(1));
+    testing::runEventsFor(100);
+    EXPECT_EQ(told, 2);
+    change(QDBusConnection("portal"), "org.freedesktop.appearance", "reduced-motion", uint(1));
+    EXPECT_TRUE(testing::runEventsUntil([&] { return told == 3; }));
 }
 
 }  // namespace
