@@ -115,9 +115,11 @@ void PillController::show() {
 
 void PillController::hide() {
     isShown_ = false;
-    // A gesture is ended, not dropped: a board dragged through the docked pill must hear that the drag
-    // is over, or it stays revealed and the next drag starts from a stale point.
-    if (auto gesture = std::exchange(gesture_, std::nullopt)) {
+    // A pill dragged when it goes is dropped where it was, unsaved: hiding is no choice of a place.
+    // A board dragged through the docked pill still hears that the drag is over, or it stays revealed
+    // and the next drag starts from a stale point.
+    if (auto gesture = std::exchange(gesture_, std::nullopt);
+        gesture && std::holds_alternative<BoardDrag>(*gesture)) {
         endGesture(*gesture);
     }
     guidePanel_->window().hide();
@@ -207,6 +209,18 @@ std::optional<ScreenRect> PillController::occupiedFrame() const {
         band = united(band, noticePanel_->frame());
     }
     return band;
+}
+
+void PillController::raise() {
+    if (panel_->isVisible()) {
+        panel_->window().raise();
+        if (gripPanel_->window().isVisible()) {
+            gripPanel_->window().raise();
+        }
+    }
+    if (noticePanel_->isVisible()) {
+        noticePanel_->window().raise();
+    }
 }
 
 // MARK: placing

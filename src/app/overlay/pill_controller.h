@@ -76,6 +76,10 @@ public:
     void setPlacementOverride(const std::optional<PlacementOverride>& placement) override;
     std::optional<ScreenRect> occupiedFrame() const override;
 
+    // Puts the pill, its grip and its notice back above a window that was raised over them (the
+    // spotlight's dimming); nothing of what is off screen.
+    void raise();
+
     // The pointer moved to a point in global screen points (the monitors call it).
     void pointerMoved(ScreenPoint point);
 

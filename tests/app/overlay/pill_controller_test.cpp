@@ -192,6 +192,21 @@ TEST_F(X11PillController, DraggingTheFreePillStoresItsPlaceOnTheDisplayItWasDrop
     EXPECT_EQ(pill->display()->id, "left");
     pill->show();
     EXPECT_EQ(pill->display()->id, "left");
+
+    // Hidden in the middle of a drag: nothing is saved, and the pill comes back where it was stored.
+    const SurfaceLayout before = store->value().pillLayout;
+    const ScreenRect stored = pill->pillFrame();
+    view.onMouseDown({stored.midX(), stored.maxY()});
+    view.onMouseDragged({stored.midX() + 200, stored.maxY() + 200});
+    ASSERT_TRUE(pill->isDragging());
+    pill->hide();
+    EXPECT_FALSE(pill->isDragging());
+    EXPECT_FALSE(pill->guidePanel().isVisible());
+    EXPECT_EQ(store->value().pillLayout, before);
+    view.onMouseUp({stored.midX() + 200, stored.maxY() + 200});
+    EXPECT_EQ(store->value().pillLayout, before);
+    pill->show();
+    EXPECT_EQ(pill->pillFrame(), stored);
 }
 
 TEST_F(X11PillController, AGripPressWithinFourPointsIsAClickThatOpensTheMenu) {
