@@ -254,6 +254,14 @@ void OverlayController::land(FadingOut fadingOut) {
     }
 }
 
+void OverlayController::raise() {
+    if (!boardPanel_.window().isOrderedIn()) {
+        return;
+    }
+    boardPanel_.window().raise();
+    orderChildren();
+}
+
 // Children follow the board: on screen above it while attached and the board is.
 void OverlayController::orderChildren() {
     const bool boardIn = boardPanel_.window().isOrderedIn();

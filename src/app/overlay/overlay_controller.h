@@ -116,6 +116,9 @@ public:
 
     // Displays added, removed or rearranged: the board is placed again.
     void screenParametersChanged();
+    // Puts the board and its panels back above a window that was raised over them (the spotlight's
+    // dimming); nothing while the board is off screen.
+    void raise();
 
     // The pointer, as the monitors and the board's own views report it (global screen points).
     void pointerMoved(ScreenPoint point);

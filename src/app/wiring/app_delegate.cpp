@@ -95,6 +95,7 @@ struct LiveServices {
     std::unique_ptr<X11ActiveWindowSource> activeWindow;
     std::shared_ptr<FrontAppTracker> frontApps;
     std::unique_ptr<SleepWatcher> sleep;
+    std::unique_ptr<AccessibilityOptionsWatcher> accessibilityOptions;
     // Password fields, through the accessibility bus: one per process.
     std::shared_ptr<AtspiSecureInput> passwordFields = std::make_shared<AtspiSecureInput>();
     std::shared_ptr<ScreenLock> screenLock;
@@ -254,8 +255,14 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         parts.observeSleepAndWake = [live](std::function<void(bool)> block) {
             live->sleep = std::make_unique<SleepWatcher>(QDBusConnection::systemBus(), std::move(block));
         };
+        parts.observeAccessibilityOptions = [live](std::function<void()> block) {
+            live->accessibilityOptions = std::make_unique<AccessibilityOptionsWatcher>(
+                QDBusConnection::sessionBus(), std::move(block));
+        };
         if (services->hotKeys)
             parts.registerHotKey = registerHotKeyWith(services->hotKeys);
+        if (services->connection)
+            parts.pointerMonitors = PointerMonitorInstaller::live(services->connection);
         // Without a tray the menu is still there, popped up over the board's and the pill's grips.
         if (SystemStatusBar::isAvailable()) {
             services->statusBar = std::make_unique<SystemStatusBar>();
@@ -290,6 +297,11 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         if (services->hotKeys)
             presentation.registerHoldHotKey = registerHoldHotKeyWith(services->hotKeys);
         presentation.screenWatcher = ScreenWatcher::live();
+        // The spotlight's dimming goes under the board and the pill.
+        presentation.raiseOverlay = [live] {
+            live->board->raise();
+            live->pill->raise();
+        };
         services->soundPlayer = KeySoundPlayer::live();
         presentation.soundPlayer = services->soundPlayer.get();
         presentation.outputDevice = [] { return OutputDevice::current(); };

@@ -1,5 +1,7 @@
 #include "app/wiring/app_wiring.h"
 
+#include <algorithm>
+
 #include "core/catalogue/built_in_themes.h"
 #include "core/log/log.h"
 
@@ -187,6 +189,15 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
                                                    std::move(placementTargets));
     }
 
+    // The label beside the Click to Type button names its hot key only while one is in force.
+    std::weak_ptr<AppWiring*> weakWiring = self_;
+    parts_.overlay->clickToTypeKeys = [weakWiring]() -> std::optional<std::string> {
+        auto self = weakWiring.lock();
+        if (!self || !*self)
+            return std::nullopt;
+        return (*self)->clickToTypeKeys();
+    };
+
     // The board's and the pill's context menu is the status menu itself.
     auto popUp = weakly([](AppWiring& self, QWindow* window, const QPointF& point) {
         if (self.parts_.popUpMenu)
@@ -205,6 +216,8 @@ std::map<AppCommand, Combo> AppWiring::keyEquivalents() const {
 
 AppWiring::~AppWiring() {
     *self_ = nullptr;
+    if (pointerMonitor_)
+        pointerMonitor_->remove();
     // The presentation aids hold the coordinator; they go first.
     presentation_.reset();
     OverlaySurface& board = *parts_.overlay;
@@ -214,6 +227,7 @@ AppWiring::~AppWiring() {
     board.onLatchesChanged = nullptr;
     board.onPreviewClick = nullptr;
     board.onClickToTypeButton = nullptr;
+    board.clickToTypeKeys = nullptr;
     board.showMenu = nullptr;
     if (parts_.pill) {
         parts_.pill->showMenu = nullptr;
@@ -261,6 +275,20 @@ void AppWiring::start() {
             parts_.installStatusItem(*statusMenu_);
     }
 
+    // A click anywhere spoils a modifier tap in progress, so that a modifier held for a click never
+    // pins a sheet.
+    if (parts_.pointerMonitors && parts_.pointerMonitors->addGlobal) {
+        constexpr PointerEventMask presses = PointerEventMask::of(PointerEventType::leftDown) |
+                                             PointerEventMask::of(PointerEventType::rightDown) |
+                                             PointerEventMask::of(PointerEventType::otherDown);
+        std::weak_ptr<Coordinator> weakCoordinator = coordinator_;
+        pointerMonitor_ =
+            parts_.pointerMonitors->addGlobal(presses, [weakCoordinator](const PointerMonitorEvent&) {
+                if (auto coordinator = weakCoordinator.lock())
+                    coordinator->pointerPressed();
+            });
+    }
+
     if (parts_.frontApps) {
         parts_.frontApps->onChange =
             weakly([](AppWiring& self, const std::optional<FrontApp>& app) { self.frontAppChanged(app); });
@@ -269,6 +297,9 @@ void AppWiring::start() {
     if (parts_.observeSleepAndWake)
         parts_.observeSleepAndWake(
             weakly([](AppWiring& self, bool sleeping) { self.sleepOrWake(sleeping); }));
+    if (parts_.observeAccessibilityOptions)
+        parts_.observeAccessibilityOptions(
+            weakly([](AppWiring& self) { self.accessibilityOptionsChanged(); }));
     if (parts_.observeWillTerminate)
         parts_.observeWillTerminate(weakly([](AppWiring& self) { self.stop(); }));
 
@@ -359,6 +390,31 @@ void AppWiring::registerOwnHotKeys() {
     }
 }
 
+std::optional<std::string> AppWiring::clickToTypeKeys() const {
+    std::optional<Combo> combo;
+    if (product_) {
+        const auto active = product_->commandHotKeys().active();
+        if (auto found = active.find(AppCommand::clickToType); found != active.end())
+            combo = found->second;
+    } else {
+        const auto registered = registeredOwnHotKeys();
+        const auto assigned = CommandShortcuts::defaults().assigned;
+        if (std::ranges::find(registered, HotKeyCombo::clickToType) != registered.end())
+            if (auto found = assigned.find(AppCommand::clickToType); found != assigned.end())
+                combo = found->second;
+    }
+    if (!combo)
+        return std::nullopt;
+    std::string written;
+    for (const KeyCapText& cap : combo->keycaps(coordinator_->currentLegends())) {
+        // A key drawn as a picture has no letters for the label.
+        if (cap.isSymbol())
+            return std::nullopt;
+        written += cap.string();
+    }
+    return written;
+}
+
 std::vector<HotKeyCombo> AppWiring::registeredOwnHotKeys() const {
     std::vector<HotKeyCombo> combos;
     for (const auto& [combo, hotKey] : ownHotKeys_)
@@ -385,6 +441,14 @@ void AppWiring::frontAppChanged(const std::optional<FrontApp>& app) {
     // program; the empty book has nothing to follow.
     if (presentation_)
         presentation_->frontAppChanged(app);
+}
+
+void AppWiring::accessibilityOptionsChanged() {
+    parts_.overlay->accessibilityOptionsChanged();
+    if (parts_.pill)
+        parts_.pill->accessibilityOptionsChanged();
+    if (presentation_)
+        presentation_->accessibilityOptionsChanged();
 }
 
 void AppWiring::sleepOrWake(bool sleeping) {

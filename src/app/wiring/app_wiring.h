@@ -11,6 +11,7 @@
 #include "app/overlay/coordinator.h"
 #include "app/overlay/coordinator_services.h"
 #include "app/overlay/overlay_surfaces.h"
+#include "app/overlay/pointer_monitor_installer.h"
 #include "app/presentation/presentation_wiring.h"
 #include "app/shell/front_app_tracker.h"
 #include "app/shell/hot_keys.h"
@@ -53,6 +54,10 @@ public:
         std::function<void(std::function<void()>)> observeWillTerminate;
         // Runs the block before the system sleeps (true) and after it wakes (false).
         std::function<void(std::function<void(bool sleeping)>)> observeSleepAndWake;
+        // Runs the block whenever the desktop's accessibility display options (contrast, motion) change.
+        std::function<void(std::function<void()>)> observeAccessibilityOptions;
+        // Pointer presses anywhere; none: a click never spoils a modifier tap.
+        std::optional<PointerMonitorInstaller> pointerMonitors;
         RegisterHotKey registerHotKey;
         // Where status items go; none: the menu is only popped up over the board's and pill's grips.
         StatusBarHosting* statusBar = nullptr;
@@ -115,6 +120,9 @@ public:
     const PermissionMonitor* permission() const { return permission_.get(); }
     bool isAccessibilityOn() const { return isAccessibilityOn_; }
     bool hasExplainedClickToType() const { return hasExplainedClickToType_; }
+    // The Click to Type hot key in force, written as the label beside the button shows it; none when
+    // no hot key is registered for it.
+    std::optional<std::string> clickToTypeKeys() const;
     // The combinations of the own hot keys that are registered now.
     std::vector<HotKeyCombo> registeredOwnHotKeys() const;
     bool isStarted() const { return started_; }
@@ -134,6 +142,7 @@ private:
     void registerOwnHotKeys();
     void frontAppChanged(const std::optional<FrontApp>& app);
     void sleepOrWake(bool sleeping);
+    void accessibilityOptionsChanged();
 
     // What closures handed out hold: the wiring while it lives, nothing after.
     std::shared_ptr<AppWiring*> self_ = std::make_shared<AppWiring*>(this);
@@ -157,6 +166,7 @@ private:
     std::unique_ptr<PresentationWiring> presentation_;
     std::unique_ptr<ProductWiring> product_;
     std::vector<std::pair<HotKeyCombo, std::unique_ptr<HotKey>>> ownHotKeys_;
+    PointerMonitorToken pointerMonitor_;
     bool isAccessibilityOn_ = false;
     bool hasExplainedClickToType_ = false;
     bool started_ = false;

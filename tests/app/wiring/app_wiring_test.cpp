@@ -137,6 +137,22 @@ TEST_F(WiringTest, ARefusedHotKeyIsLoggedAndTheOtherStillWorks) {
     EXPECT_TRUE(board->clickToTypeOn);
 }
 
+// The label beside the Click to Type button names the hot key only while it is registered.
+TEST_F(WiringTest, TheClickToTypeLabelNamesOnlyAHotKeyInForce) {
+    for (const bool refused : {false, true}) {
+        hotKeys = std::make_shared<FakeHotKeyPlatform>();
+        if (refused)
+            hotKeys->refused.insert({HotKeyCombo::clickToType.keyCode, HotKeyCombo::clickToType.modifiers});
+        make();
+        ASSERT_TRUE(board->clickToTypeKeys);
+        wiring->start();
+        EXPECT_EQ(board->clickToTypeKeys(), refused ? std::nullopt : std::optional<std::string>("⌃⌥⌘T"))
+            << (refused ? "refused" : "registered");
+        wiring.reset();
+        EXPECT_FALSE(board->clickToTypeKeys);
+    }
+}
+
 TEST_F(WiringTest, ClickToTypeIsRefusedWithoutTrustAndExplainedOnce) {
     trusted = false;
     make();
@@ -202,6 +218,19 @@ TEST_F(WiringTest, SleepAndWakeReleaseHeldKeys) {
     EXPECT_TRUE(wiring->coordinator().pressedKeys().empty());
 }
 
+TEST_F(WiringTest, ChangedDisplayOptionsReachTheBoardAndThePill) {
+    make();
+    EXPECT_FALSE(accessibilityOptionsChanged);
+    wiring->start();
+    ASSERT_TRUE(accessibilityOptionsChanged);
+    accessibilityOptionsChanged();
+    EXPECT_EQ(journal, std::vector<std::string>{"board options"});
+    EXPECT_EQ(pill->optionsChanged, 1);
+    wiring.reset();
+    accessibilityOptionsChanged();
+    EXPECT_EQ(pill->optionsChanged, 1);
+}
+
 TEST_F(WiringTest, ReopenShowsAHiddenOverlayAndLeavesAShownOne) {
     make();
     wiring->start();
@@ -214,6 +243,46 @@ TEST_F(WiringTest, ReopenShowsAHiddenOverlayAndLeavesAShownOne) {
     EXPECT_TRUE(board->shown);
     EXPECT_TRUE(store->value().visible);
     EXPECT_EQ(board->shows, shows);
+}
+
+// Two quick taps of Super pin its sheet; a click anywhere between them makes them no clean taps.
+TEST_F(WiringTest, APointerPressAnywhereSpoilsAModifierTap) {
+    for (const bool click : {false, true}) {
+        PointerMonitorInstaller::GlobalHandler pressed;
+        PointerEventMask watched;
+        auto with = parts();
+        with.pointerMonitors = PointerMonitorInstaller::inert();
+        with.pointerMonitors->addGlobal = [&](PointerEventMask mask,
+                                              PointerMonitorInstaller::GlobalHandler handler) {
+            watched = mask;
+            pressed = std::move(handler);
+            return PointerMonitorToken{};
+        };
+        wiring = std::make_unique<AppWiring>(std::move(with));
+        EXPECT_FALSE(pressed) << "installed before the start";
+        wiring->start();
+        ASSERT_TRUE(pressed);
+        EXPECT_TRUE(watched.contains(PointerEventType::leftDown));
+        EXPECT_TRUE(watched.contains(PointerEventType::rightDown));
+        EXPECT_TRUE(watched.contains(PointerEventType::otherDown));
+        EXPECT_FALSE(watched.contains(PointerEventType::moved));
+
+        auto flags = [&](double at, uint64_t bits) {
+            now = at;
+            tap->onEvent(FlagsChanged{KeyID::metaLeft, bits, static_cast<uint64_t>(at * 1e9)});
+        };
+        constexpr uint64_t leftSuper = 0x100008;
+        flags(200, leftSuper);
+        if (click)
+            pressed(PointerMonitorEvent{PointerEventType::leftDown, 0, {}, {10, 10}, nullptr});
+        flags(200.0625, 0);
+        flags(200.125, leftSuper);
+        flags(200.1875, 0);
+        EXPECT_EQ(wiring->coordinator().face(),
+                  click ? BoardFace::keys() : BoardFace::cheatsheet(KeyModifiers::command, true))
+            << (click ? "with a click" : "without");
+        wiring.reset();
+    }
 }
 
 TEST_F(WiringTest, ClosuresHandedOutDoNothingOnceTheWiringIsGone) {

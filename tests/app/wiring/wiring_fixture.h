@@ -40,7 +40,7 @@ public:
     }
     bool isClickToTypeOn() const override { return clickToTypeOn; }
     void releaseHeldKeys() override { journal_.push_back("release held keys"); }
-    void accessibilityOptionsChanged() override {}
+    void accessibilityOptionsChanged() override { journal_.push_back("board options"); }
     ScreenRect boardFrame() const override { return frame; }
     bool docksPill() const override { return docks; }
     void setDocksPill(bool value) override { docks = value; }
@@ -88,13 +88,14 @@ public:
     void apply(PillTextFace) override {}
     void apply(PillGlassInk) override {}
     void dock(const std::optional<ScreenRect>& aboveBoard) override { docks.push_back(aboveBoard); }
-    void accessibilityOptionsChanged() override {}
+    void accessibilityOptionsChanged() override { ++optionsChanged; }
     void setPlacementOverride(const std::optional<PlacementOverride>& placement) override {
         placements.push_back(placement);
     }
     std::optional<ScreenRect> occupiedFrame() const override { return std::nullopt; }
 
     bool shown = false;
+    int optionsChanged = 0;
     std::vector<PillItem> last;
     std::vector<std::optional<ScreenRect>> docks;
     std::vector<std::optional<PlacementOverride>> placements;
@@ -155,6 +156,9 @@ protected:
         parts.observeSleepAndWake = [this](std::function<void(bool)> block) {
             sleepOrWake = std::move(block);
         };
+        parts.observeAccessibilityOptions = [this](std::function<void()> block) {
+            accessibilityOptionsChanged = std::move(block);
+        };
         parts.registerHotKey = registerHotKeyWith(hotKeys);
         parts.keyScheduler = &keyScheduler;
         parts.permissionScheduler = &permissionScheduler;
@@ -187,6 +191,7 @@ protected:
     FakeKeyTap* tap = nullptr;
     std::function<void()> willTerminate;
     std::function<void(bool)> sleepOrWake;
+    std::function<void()> accessibilityOptionsChanged;
     std::unique_ptr<AppWiring> wiring;
 };
 

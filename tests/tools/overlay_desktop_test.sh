@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The program's windows over another program's window, as a person sees the screen: with no compositing
+# manager and then with one, the board and the pill show the window behind them around their shapes, and
+# the pointer spotlight's dimming stays under the board.
+set -u
+app=$1
+fail=0
+say() { echo "$*"; }
+failed() { say "FAIL $*"; fail=1; }
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
+export XDG_RUNTIME_DIR=$home/runtime
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/orvanta" && chmod 700 "$XDG_RUNTIME_DIR"
+
+# The spotlight on Control+Alt+Shift+S, as a person sets it in the settings.
+python3 - "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" <<'PY'
+import base64, json, sys
+presentation = {"mouse": {"spotlightShortcut": {"modifiers": 14, "key": "KeyS"}}}
+data = base64.b64encode(json.dumps(presentation).encode()).decode()
+json.dump({"presentation.v1": {"data": data}}, open(sys.argv[1], "w"))
+PY
+
+# The colours at the given points, one "r g b" line each: as the X server holds the screen (GetImage of
+# the root window), or with $reader=xwd as xwd composes it, window by window with each one's colormap.
+reader=root
+pixels() {
+    if [ "$reader" = xwd ]; then
+        xwd -root -silent | python3 -c '
+import struct, sys
+data = sys.stdin.buffer.read()
+h = struct.unpack(">25I", data[:100])
+off, order, bpp, line = h[0] + h[19] * 12, h[7], h[11], h[12]
+n = bpp // 8
+points = sys.argv[1:]
+for i in range(0, len(points), 2):
+    x, y = int(points[i]), int(points[i + 1])
+    p = data[off + y * line + x * n: off + y * line + x * n + n]
+    r, g, b = (p[2], p[1], p[0]) if order == 0 else (p[n - 3], p[n - 2], p[n - 1])
+    print(r, g, b)
+' "$@"
+        return
+    fi
+    python3 -c '
+import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XGetImage.restype = ctypes.c_void_p
+x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x11.XGetPixel.restype = ctypes.c_ulong
+x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+display = x11.XOpenDisplay(None)
+root = x11.XDefaultRootWindow(display)
+points = sys.argv[1:]
+for i in range(0, len(points), 2):
+    p = x11.XGetPixel(x11.XGetImage(display, root, int(points[i]), int(points[i + 1]), 1, 1, 0xFFFFFFFF, 2), 0, 0)
+    print((p >> 16) & 255, (p >> 8) & 255, p & 255)
+' "$@"
+}
+# Whether a pixel is the backdrop's colour (xlogo's background, #2080e0).
+isBackdrop() { [ "$1" = "32 128 224" ]; }
+# Whether the spotlight dims the screen's top right corner.
+dimmed() { ! isBackdrop "$(reader=root pixels 1900 40)"; }
+# "x y width height" of the first visible window with this exact name.
+geometryOf() {
+    local id
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+    [ -n "$id" ] || return 1
+    xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                              /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+}
+waitFor() {  # waitFor SECONDS command...: polls every 0.1 s
+    local tries=$(($1 * 10))
+    shift
+    while [ $tries -gt 0 ]; do
+        "$@" && return 0
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+shot() { [ -n "${ORVANTA_SCREENSHOTS:-}" ] && xwd -root -silent >"$ORVANTA_SCREENSHOTS/$1.xwd"; }
+
+# One look at the screen: $1 names the case in the messages.
+look() {
+    local case=$1 board pill shown
+    board=$(geometryOf 'Orvanta Keyboard') || { failed "$case: the board is not on screen"; return; }
+    read -r bx by bw bh <<<"$board"
+    # The window's corner lies outside the rounded plate; its centre is on the keys.
+    local cx=$((bx + bw / 2)) cy=$((by + bh / 2))
+    mapfile -t shown < <(pixels $((bx + 2)) $((by + 2)) $cx $cy)
+    isBackdrop "${shown[0]}" || failed "$case: the board's window hides what is behind it (${shown[0]} at its corner)"
+    isBackdrop "${shown[1]}" && failed "$case: the board itself does not show"
+    local centre=${shown[1]}
+
+    # Typing brings up the pill, in a window as wide as the display: beside the pill is the backdrop.
+    xdotool type --delay 60 "hello"
+    waitFor 5 geometryOf 'Orvanta Pill' >/dev/null || { failed "$case: typing did not bring up the pill"; return; }
+    pill=$(geometryOf 'Orvanta Pill')
+    read -r px py pw ph <<<"$pill"
+    # The band may start left of the screen, by the pill's shadow.
+    mapfile -t shown < <(pixels $(((px > 0 ? px : 0) + 40)) $((py + ph / 2)))
+    isBackdrop "${shown[0]}" || failed "$case: the pill's window hides what is beside the pill (${shown[0]})"
+    shot "$case"
+
+    # The spotlight dims the screen far from the pointer, but not the board.
+    xdotool mousemove 20 20 key --clearmodifiers ctrl+alt+shift+s
+    waitFor 10 dimmed || { failed "$case: the spotlight did not come on"; return; }
+    mapfile -t shown < <(pixels $cx $cy)
+    [ "${shown[0]}" = "$centre" ] || failed "$case: the spotlight covers the board (its centre went from $centre to ${shown[0]})"
+    shot "$case-spotlight"
+    xdotool key --clearmodifiers ctrl+alt+shift+s
+    waitFor 10 bash -c '! dimmed' || failed "$case: the spotlight did not go"
+}
+
+session() {
+    xlogo -geometry 1920x1080+0+0 -bg '#2080e0' -fg '#2080e0' &
+    local logo=$!
+    waitFor 5 bash -c 'xdotool search --onlyvisible --class xlogo >/dev/null 2>&1'
+    "$app" >"$home/app.log" 2>&1 &
+    local pid=$!
+    waitFor 20 geometryOf 'Orvanta Keyboard' >/dev/null || { failed "the board never showed"; cat "$home/app.log"; }
+    sleep 0.5
+    # Without a compositor, as xwd shows the screen too: every panel has the screen's colormap.
+    reader=xwd look plain
+    xcompmgr &
+    local compositor=$!
+    sleep 1
+    # A compositing manager makes the windows take their alpha anew: the program starts again under it.
+    kill -TERM $pid
+    wait $pid
+    "$app" >>"$home/app.log" 2>&1 &
+    pid=$!
+    waitFor 20 geometryOf 'Orvanta Keyboard' >/dev/null || failed "the board never showed under a compositor"
+    sleep 0.5
+    look composited
+    kill -TERM $pid $compositor $logo
+    wait $pid $compositor $logo 2>/dev/null
+}
+
+export -f session look dimmed pixels isBackdrop geometryOf waitFor shot say failed
+export app home fail reader
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no X display"
+    exit 1
+fi
+dbus-run-session -- bash -c 'session; exit $fail'
+exit $?
