@@ -137,23 +137,25 @@ private:
     bool ownPress_ = false;
 };
 
+// A monitor keeps its hub, and with it the pointer stream, for as long as it is installed: an owner may
+// let go of the installer once its monitors are in.
 class Token final : public PointerMonitor {
 public:
-    Token(std::weak_ptr<Hub> hub, uint64_t id) : hub_(std::move(hub)), id_(id) {}
+    Token(std::shared_ptr<Hub> hub, uint64_t id) : hub_(std::move(hub)), id_(id) {}
     ~Token() override { remove(); }
     void remove() override {
-        if (auto hub = hub_.lock())
-            hub->remove(id_);
+        if (hub_)
+            hub_->remove(id_);
         hub_.reset();
     }
 
 private:
-    std::weak_ptr<Hub> hub_;
+    std::shared_ptr<Hub> hub_;
     uint64_t id_;
 };
 
 PointerMonitorToken Hub::token(uint64_t id) {
-    return std::make_shared<Token>(weak_from_this(), id);
+    return std::make_shared<Token>(shared_from_this(), id);
 }
 
 PointerMonitorToken Hub::addGlobal(PointerEventMask mask, PointerMonitorInstaller::GlobalHandler handler) {

@@ -16,6 +16,12 @@
 #include "support/memory_user_defaults.h"
 #include "support/qt_event_loop.h"
 #include "support/screen_pixel.h"
+#include "support/x11_test_env.h"
+#include "system/loop/qt_main_loop.h"
+
+// Last: Xlib's macros would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace orvanta {
 namespace {
@@ -263,6 +269,61 @@ TEST_F(X11PillController, TheDockedPillsGripDragsTheBoardAndHidingEndsThatDrag) 
     EXPECT_FALSE(pill->isDragging());
     view.onMouseUp({down.x + 60, down.y});
     EXPECT_EQ(boardDragsEnded, 2);
+}
+
+// With no tray, the pill's grip is the way to the menu: a mouse moved over the pill reveals it and a
+// right click on it opens the menu. The program hands the pill its monitors and keeps no installer.
+TEST_F(X11PillController, AMouseOverThePillRevealsItsGripWhoseRightClickOpensTheMenu) {
+    QtMainLoop loop;
+    auto connection = X11Connection::open(&loop);
+    ASSERT_TRUE(connection);
+    DisplayHandle mouse = testing::openDisplay();
+    ASSERT_TRUE(mouse);
+    auto move = [&](ScreenPoint p) {
+        const QPoint at = onScreen(p);
+        XTestFakeMotionEvent(mouse.get(), -1, at.x(), at.y(), 0);
+        XSync(mouse.get(), False);
+        testing::runEventsFor(40);
+    };
+    auto button = [&](unsigned number, bool down) {
+        XTestFakeButtonEvent(mouse.get(), number, down ? True : False, 0);
+        XSync(mouse.get(), False);
+        testing::runEventsFor(40);
+    };
+    move({2, 1078});
+
+    PillControllerParts parts;
+    parts.renderer = std::make_shared<PillRenderer>(PillStyle::dark, 1, 1, false, gfx::Scene::make());
+    parts.settings = store.get();
+    parts.displays = [this] { return displays; };
+    parts.clock = [this] { return now; };
+    parts.scheduler = &scheduler;
+    parts.animated = false;
+    parts.pointerMonitors = PointerMonitorInstaller::live(*connection);
+    pill = std::make_unique<PillController>(std::move(parts));
+    pill->showMenu = [this](QWindow* grip, const QPointF& point) { menus.push_back({grip, point}); };
+    pill->render({typing(1, "paused")});
+    pill->show();
+    settle();
+    ASSERT_TRUE(pill->panel().isVisible());
+    EXPECT_FALSE(pill->gripPanel().isRevealed);
+
+    const ScreenRect frame = pill->pillFrame();
+    move({frame.midX() - 10, frame.midY()});
+    move({frame.midX(), frame.midY()});
+    EXPECT_TRUE(testing::runEventsUntil([&] { return pill->gripPanel().isVisible(); }, 2000))
+        << "the grip did not show under the pointer";
+    EXPECT_TRUE(pill->gripPanel().isRevealed);
+
+    const ScreenRect grip = pill->gripPanel().frame();
+    move({grip.midX(), grip.midY()});
+    button(3, true);
+    button(3, false);
+    EXPECT_TRUE(testing::runEventsUntil([&] { return !menus.empty(); }, 2000)) << "no menu on a right click";
+    if (!menus.empty()) {
+        EXPECT_EQ(menus.front().first, &pill->gripPanel().window());
+    }
+    move({2, 1078});
 }
 
 TEST_F(X11PillController, ThePillFadesWhileThePointerRestsOverIt) {
