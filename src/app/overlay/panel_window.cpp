@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPlatformSurfaceEvent>
 #include <QPropertyAnimation>
 #include <QTimer>
 #include <cmath>
@@ -109,9 +110,6 @@ PanelWindow::PanelWindow(const QString& title, bool clickThrough) : clickThrough
         QSurfaceFormat format;
         format.setAlphaBufferSize(8);
         setFormat(format);
-    } else if (xcbConnection() != nullptr) {
-        create();
-        useScreenColormap(static_cast<xcb_window_t>(winId()));
     }
     store_ = std::make_unique<QBackingStore>(this);
 }
@@ -350,6 +348,11 @@ void PanelWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool PanelWindow::event(QEvent* event) {
+    if (event->type() == QEvent::PlatformSurface && !composited_ &&
+        static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+            QPlatformSurfaceEvent::SurfaceCreated) {
+        useScreenColormap(static_cast<xcb_window_t>(winId()));
+    }
     if (onHover && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
         onHover(event->type() == QEvent::Enter);
     }

@@ -324,6 +324,8 @@ TEST_F(X11PillController, AMouseOverThePillRevealsItsGripWhoseRightClickOpensThe
         EXPECT_EQ(menus.front().first, &pill->gripPanel().window());
     }
     move({2, 1078});
+    // Its monitors read the connection, which goes with this test's loop.
+    pill.reset();
 }
 
 TEST_F(X11PillController, ThePillFadesWhileThePointerRestsOverIt) {
