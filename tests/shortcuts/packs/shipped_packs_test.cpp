@@ -54,5 +54,44 @@ TEST(ShippedPacks, TwentyPacksLoadAndEachServesItsOwnApplications) {
         EXPECT_NE(library.pack(id), nullptr) << id;
 }
 
+TEST(ShippedPacks, KeysAreTheOnesTheApplicationsShip) {
+    // Spot checks against the applications' own accelerator configuration, shortcut windows and action
+    // definitions, where the packs once were wrong.
+    const PackLibrary library = PackLibrary::fromDirectory(shippedPacks);
+    const struct {
+        std::string_view app, name, keys;
+    } cases[] = {
+        {"org.kde.konsole", "Reset Font Size", "ctrl+alt+0"},
+        {"org.kde.konsole", "Split View Top-Bottom", "ctrl+)"},
+        {"org.kde.konsole", "Maximize Current View", "ctrl+shift+e"},
+        {"org.kde.konsole", "Expand View", "ctrl+shift+]"},
+        {"org.kde.konsole", "Full Screen", "f11"},
+        {"libreoffice-impress", "Enter Group", "f3"},
+        {"libreoffice-impress", "Exit Group", "ctrl+f3"},
+        {"org.gnome.TextEditor", "Next Document", "ctrl+pagedown"},
+        {"org.gnome.gedit", "New Window", "ctrl+n"},
+        {"org.gnome.gedit", "New Document", "ctrl+t"},
+    };
+    for (const auto& [app, name, keys] : cases) {
+        const Pack* pack = library.pack(app);
+        ASSERT_NE(pack, nullptr) << app;
+        std::vector<std::string> found;
+        for (const PackEntry& entry : pack->entries())
+            if (entry.name == name)
+                found.push_back(KeySpec::format(entry.keys));
+        EXPECT_EQ(found, std::vector<std::string>{KeySpec::format(*KeySpec::parse(keys))})
+            << app << " " << name;
+    }
+    // Shortcuts the applications do not have.
+    for (const auto& [app, keys] : {std::pair{"libreoffice-impress", "ctrl+shift+j"},
+                                    {"libreoffice-calc", "alt+="},
+                                    {"org.gnome.gedit", "ctrl+plus"},
+                                    {"org.kde.konsole", "ctrl+shift+o"}}) {
+        const std::string wanted = KeySpec::format(*KeySpec::parse(keys));
+        for (const PackEntry& entry : library.pack(app)->entries())
+            EXPECT_NE(KeySpec::format(entry.keys), wanted) << app << " has " << entry.name;
+    }
+}
+
 }  // namespace
 }  // namespace orvanta
