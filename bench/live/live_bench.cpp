@@ -1,0 +1,571 @@
+// The program as a person runs it, measured from outside: started from a fresh home on the X display it
+// is given, with the default settings apart from the mode (board, pill or both), it is timed until its
+// board is on screen, its key presses are timed until its pixels change beside the floor (a trivial
+// XInput2 client of our own that fills a rectangle on every raw key press, timed on the same presses), a
+// burst of typing is charged for its processor time, an idle spell for its wake-ups and processor time,
+// its resident memory is read after start and after each burst, and it is started again in the same home.
+//
+//     orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] [--idle SECONDS] [--threads]
+//
+// The X display comes from DISPLAY (bench/live/run gives each run a server of its own); ORVANTA_APP
+// names the program, the build's bundle by default. One line of figures is printed per run.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/shell/settings_store.h"
+#include "system/defaults/file_user_defaults.h"
+
+extern char** environ;
+
+namespace orvanta {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void sleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+struct Options {
+    OverlayMode mode = OverlayMode::both;
+    int presses = 60;
+    int keys = 300;
+    int idleSeconds = 10;
+    bool threads = false;
+};
+
+// A box of the screen (the root window: what a compositor shows), compared with how it looked before.
+class Box {
+public:
+    Box() = default;
+    Box(Display* display, int x, int y, int width, int height)
+        : display_(display), x_(x), y_(y), width_(width), height_(height) {}
+    bool valid() const { return display_ != nullptr && width_ > 0 && height_ > 0; }
+    void rebase() { baseline_ = read(); }
+    bool changed() const { return read() != baseline_; }
+    // Still for a while: no animation of an earlier press is running in it.
+    void settle() const {
+        auto last = read();
+        for (int i = 0; i < 50; ++i) {
+            sleepMs(20);
+            auto now = read();
+            if (now == last)
+                return;
+            last = std::move(now);
+        }
+    }
+
+private:
+    std::vector<char> read() const {
+        std::vector<char> pixels;
+        XImage* image =
+            XGetImage(display_, DefaultRootWindow(display_), x_, y_, width_, height_, AllPlanes, ZPixmap);
+        if (!image)
+            return pixels;
+        pixels.assign(image->data, image->data + static_cast<std::size_t>(image->bytes_per_line) * height_);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    Display* display_ = nullptr;
+    int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
+    std::vector<char> baseline_;
+};
+
+// The floor: a window that fills itself with the other colour on every raw key press, waiting on its
+// connection with poll, so that it answers as soon as the server tells it.
+class FloorClient {
+public:
+    static constexpr int left = 0, top = 0, size = 80;
+
+    FloorClient() : thread_([this] { run(); }) {
+        while (!ready_.load())
+            sleepMs(5);
+    }
+    ~FloorClient() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    void run() {
+        Display* display = XOpenDisplay(nullptr);
+        const int screen = DefaultScreen(display);
+        const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), left, top, size, size,
+                                                  0, 0, BlackPixel(display, screen));
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        XChangeWindowAttributes(display, window, CWOverrideRedirect, &attributes);
+        XMapRaised(display, window);
+        int opcode = 0, event = 0, error = 0;
+        XQueryExtension(display, "XInputExtension", &opcode, &event, &error);
+        unsigned char mask[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(mask, XI_RawKeyPress);
+        XIEventMask eventMask{XIAllMasterDevices, sizeof(mask), mask};
+        XISelectEvents(display, RootWindow(display, screen), &eventMask, 1);
+        GC gc = XCreateGC(display, window, 0, nullptr);
+        XSync(display, False);
+        ready_ = true;
+        bool white = false;
+        pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
+        while (!stop_) {
+            if (!XPending(display)) {
+                poll(&descriptor, 1, 50);
+                continue;
+            }
+            XEvent e;
+            XNextEvent(display, &e);
+            if (e.type == GenericEvent && e.xcookie.extension == opcode &&
+                e.xcookie.evtype == XI_RawKeyPress) {
+                white = !white;
+                XSetForeground(display, gc,
+                               white ? WhitePixel(display, screen) : BlackPixel(display, screen));
+                XFillRectangle(display, window, gc, 0, 0, size, size);
+                XFlush(display);
+            }
+        }
+        XFreeGC(display, gc);
+        XCloseDisplay(display);
+    }
+
+    std::atomic<bool> ready_{false};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+struct WindowBox {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A viewable top-level window with this title, as a box of the screen.
+std::optional<WindowBox> findWindow(Display* display, const std::string& title) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return std::nullopt;
+    std::optional<WindowBox> found;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name) {
+            XWindowAttributes a{};
+            if (title == name && XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable)
+                found = WindowBox{a.x, a.y, a.width, a.height};
+            XFree(name);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// The box clipped to the screen.
+WindowBox onScreen(Display* display, WindowBox box) {
+    const int width = DisplayWidth(display, DefaultScreen(display));
+    const int height = DisplayHeight(display, DefaultScreen(display));
+    const int x0 = std::max(0, box.x), y0 = std::max(0, box.y);
+    return {x0, y0, std::min(width, box.x + box.width) - x0, std::min(height, box.y + box.height) - y0};
+}
+
+struct Sample {
+    double cpuSeconds = 0;  // user and system, every thread that ever ran
+    long switches = 0;      // voluntary and involuntary, live threads
+    std::map<std::string, long> switchesByThread;
+};
+
+// The program in a home of its own.
+class Program {
+public:
+    explicit Program(const std::filesystem::path& home) : home_(home) {}
+    ~Program() { stop(); }
+
+    void start() {
+        const char* app = std::getenv("ORVANTA_APP");
+        const std::string program = app ? app : ORVANTA_APP_DEFAULT;
+        std::vector<std::string> environment{"HOME=" + home_.string(),
+                                             "XDG_CONFIG_HOME=" + (home_ / "config").string(),
+                                             "XDG_DATA_HOME=" + (home_ / "data").string(),
+                                             "XDG_CACHE_HOME=" + (home_ / "cache").string(),
+                                             "XDG_RUNTIME_DIR=" + home_.string(),
+                                             "DBUS_SESSION_BUS_ADDRESS=disabled:",
+                                             "PATH=/usr/bin:/bin"};
+        for (const char* name : {"DISPLAY", "XAUTHORITY", "QT_SCALE_FACTOR", "QT_QPA_PLATFORM"})
+            if (const char* value = std::getenv(name))
+                environment.push_back(std::string(name) + "=" + value);
+        std::vector<char*> envp;
+        for (auto& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::string argv0 = program;
+        char* argv[] = {argv0.data(), nullptr};
+        // The program's log would interleave with the figures.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        started_ = Clock::now();
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+            pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    void stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+            pid_ = 0;
+        }
+    }
+    bool running() const {
+        int status = 0;
+        return pid_ > 0 && waitpid(pid_, &status, WNOHANG) == 0;
+    }
+    Clock::time_point started() const { return started_; }
+
+    double residentMB() const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmRSS:", 0) == 0)
+                return std::stod(line.substr(6)) / 1024.0;
+        return 0;
+    }
+
+    Sample sample() const {
+        Sample s;
+        {
+            std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+            std::string text((std::istreambuf_iterator<char>(stat)), {});
+            if (auto close = text.rfind(')'); close != std::string::npos) {
+                std::istringstream fields(text.substr(close + 2));
+                std::string field;
+                double ticks = 0;
+                for (int i = 3; fields >> field; ++i)
+                    if (i == 14 || i == 15)
+                        ticks += std::stod(field);
+                s.cpuSeconds = ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+            }
+        }
+        const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+        if (DIR* dir = opendir(tasks.c_str())) {
+            while (dirent* entry = readdir(dir)) {
+                if (entry->d_name[0] == '.')
+                    continue;
+                std::ifstream status(tasks + "/" + entry->d_name + "/status");
+                std::string line, name;
+                long count = 0;
+                while (std::getline(status, line)) {
+                    if (line.rfind("Name:", 0) == 0)
+                        name = line.substr(line.find_first_not_of(" \t", 5));
+                    else if (line.find("ctxt_switches:") != std::string::npos)
+                        count += std::stol(line.substr(line.find(':') + 1));
+                }
+                s.switches += count;
+                s.switchesByThread[name + "/" + entry->d_name] += count;
+            }
+            closedir(dir);
+        }
+        return s;
+    }
+
+private:
+    std::filesystem::path home_;
+    pid_t pid_ = 0;
+    Clock::time_point started_;
+};
+
+void writeSettings(const std::filesystem::path& home, OverlayMode mode) {
+    auto defaults = FileUserDefaults::open(home / "config/orvanta/com.brindlewick.orvanta.json");
+    SettingsStore store(*defaults);
+    OverlaySettings settings = store.value();
+    settings.mode = mode;
+    store.setValue(settings);
+}
+
+// From the start until the board is viewable, in milliseconds; nothing when it never came.
+std::optional<double> waitForBoard(Display* display, const Program& program) {
+    while (millisecondsSince(program.started()) < 20000) {
+        if (findWindow(display, "Orvanta Keyboard"))
+            return millisecondsSince(program.started());
+        sleepMs(1);
+    }
+    return std::nullopt;
+}
+
+void tap(Display* display, KeyCode code) {
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+}
+
+// The part of the board that changes while a key is held: its cap, found by holding it; a program
+// still starting gets a few tries.
+std::optional<Box> capBoxOnce(Display* display, KeyCode code);
+std::optional<Box> capBox(Display* display, KeyCode code) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (auto box = capBoxOnce(display, code))
+            return box;
+        sleepMs(500);
+    }
+    return std::nullopt;
+}
+
+std::optional<Box> capBoxOnce(Display* display, KeyCode code) {
+    auto window = findWindow(display, "Orvanta Keyboard");
+    if (!window)
+        return std::nullopt;
+    const WindowBox area = onScreen(display, *window);
+    auto grab = [&] {
+        return XGetImage(display, DefaultRootWindow(display), area.x, area.y, area.width, area.height,
+                         AllPlanes, ZPixmap);
+    };
+    XImage* before = grab();
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XFlush(display);
+    sleepMs(150);
+    XImage* during = grab();
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+    sleepMs(500);
+    int top = area.height, bottom = -1, left = area.width, right = -1;
+    for (int y = 0; before && during && y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x)
+            if (XGetPixel(before, x, y) != XGetPixel(during, x, y)) {
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                left = std::min(left, x), right = std::max(right, x);
+            }
+    if (before)
+        XDestroyImage(before);
+    if (during)
+        XDestroyImage(during);
+    if (bottom < 0)
+        return std::nullopt;
+    return Box(display, area.x + left, area.y + top, right - left + 1, bottom - top + 1);
+}
+
+// The pill, shown by a first key; its box grows to the screen's width so that a longer caption still
+// changes pixels inside it.
+std::optional<Box> pillBox(Display* display, KeyCode code) {
+    for (int i = 0; i < 1000; ++i) {
+        if (i % 100 == 0)
+            tap(display, code);
+        if (auto window = findWindow(display, "Orvanta Pill")) {
+            sleepMs(300);
+            window = findWindow(display, "Orvanta Pill");
+            if (!window)
+                return std::nullopt;
+            WindowBox area = onScreen(display, *window);
+            return Box(display, 0, area.y, DisplayWidth(display, DefaultScreen(display)), area.height);
+        }
+        sleepMs(10);
+    }
+    return std::nullopt;
+}
+
+struct Latencies {
+    std::vector<double> program, floor;
+    int missed = 0;
+};
+
+// Each press is timed twice: until the program's box changes and until the floor's does.
+Latencies timePresses(Display* display, KeyCode code, Box& box, int presses) {
+    Box floorBox(display, FloorClient::left + 10, FloorClient::top + 10, 20, 20);
+    Latencies result;
+    for (int i = 0; i < presses; ++i) {
+        box.settle();
+        box.rebase();
+        floorBox.rebase();
+        const auto start = Clock::now();
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XFlush(display);
+        std::optional<double> program, floor;
+        while ((!program || !floor) && millisecondsSince(start) < 1000) {
+            if (!program && box.changed())
+                program = millisecondsSince(start);
+            if (!floor && floorBox.changed())
+                floor = millisecondsSince(start);
+        }
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        XFlush(display);
+        if (program)
+            result.program.push_back(*program);
+        else
+            ++result.missed;
+        if (floor)
+            result.floor.push_back(*floor);
+        sleepMs(120);
+    }
+    return result;
+}
+
+double percentile(std::vector<double> samples, int percent) {
+    if (samples.empty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    return samples[std::min(samples.size() - 1, samples.size() * static_cast<std::size_t>(percent) / 100)];
+}
+
+// A burst of typing, letters and spaces, a press and a release per character, 12 ms apart (a fast
+// typist); the processor time of the burst and of half a second after it, per character.
+double typeBurst(Display* display, const Program& program, int keys) {
+    const char* text = "the quick brown fox jumps over the lazy dog ";
+    const Sample before = program.sample();
+    for (int i = 0; i < keys; ++i) {
+        const char c = text[i % std::strlen(text)];
+        const KeySym sym = c == ' ' ? XK_space : static_cast<KeySym>(c);
+        tap(display, XKeysymToKeycode(display, sym));
+        sleepMs(12);
+    }
+    sleepMs(500);
+    return (program.sample().cpuSeconds - before.cpuSeconds) * 1000.0 / keys;
+}
+
+std::string modeName(OverlayMode mode) {
+    return mode == OverlayMode::keyboard ? "board" : std::string(rawValue(mode));
+}
+
+int run(const Options& options) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "orvanta-live-bench: no X display\n");
+        return 2;
+    }
+    char pattern[] = "/tmp/orvanta-live-XXXXXX";
+    const std::filesystem::path home = mkdtemp(pattern);
+    writeSettings(home, options.mode);
+    const bool hasBoard = options.mode != OverlayMode::pill;
+    FloorClient floorClient;
+
+    Program program(home);
+    program.start();
+    std::optional<double> coldStart;
+    if (hasBoard)
+        coldStart = waitForBoard(display, program);
+    sleepMs(1500);
+    if (!program.running()) {
+        std::fprintf(stderr, "orvanta-live-bench: the program ended at start\n");
+        return 1;
+    }
+    const double rssStart = program.residentMB();
+
+    const KeyCode probeKey = XKeysymToKeycode(display, XK_j);
+    std::optional<Box> box = hasBoard ? capBox(display, probeKey) : pillBox(display, probeKey);
+    Latencies latencies;
+    if (box)
+        latencies = timePresses(display, probeKey, *box, options.presses);
+    else
+        std::fprintf(stderr, "orvanta-live-bench: nothing changed on screen for a key\n");
+
+    const double cpuPerKey = typeBurst(display, program, options.keys);
+    const double rssBurst1 = program.residentMB();
+    const double cpuPerKey2 = typeBurst(display, program, options.keys);
+    const double rssBurst2 = program.residentMB();
+
+    // Idle: whatever a key set going (a caption's life, a fade) has ended before the spell begins.
+    sleepMs(4000);
+    const Sample idleBefore = program.sample();
+    sleepMs(options.idleSeconds * 1000);
+    const Sample idleAfter = program.sample();
+    const double idleSeconds = options.idleSeconds;
+    const double wakeups = static_cast<double>(idleAfter.switches - idleBefore.switches) / idleSeconds;
+    const double idleCpu = (idleAfter.cpuSeconds - idleBefore.cpuSeconds) / idleSeconds * 100.0;
+
+    program.stop();
+    program.start();
+    std::optional<double> warmStart;
+    if (hasBoard)
+        warmStart = waitForBoard(display, program);
+    sleepMs(500);
+    program.stop();
+
+    auto fmt = [](std::optional<double> value) {
+        char buffer[32];
+        if (!value)
+            return std::string("-");
+        std::snprintf(buffer, sizeof buffer, "%.0f", *value);
+        return std::string(buffer);
+    };
+    const double programMedian = percentile(latencies.program, 50);
+    const double floorMedian = percentile(latencies.floor, 50);
+    std::printf(
+        "%-5s  cpu/key %5.2f %5.2f ms  key-to-pixel median %5.2f p95 %5.2f ms (missed %d)  floor median "
+        "%5.2f p95 %5.2f ms  ratio %4.2f  idle %5.1f wake-ups/s %5.2f %%cpu  start cold %s warm %s ms  "
+        "rss %4.1f / %4.1f / %4.1f MB\n",
+        modeName(options.mode).c_str(), cpuPerKey, cpuPerKey2, programMedian,
+        percentile(latencies.program, 95), latencies.missed, floorMedian, percentile(latencies.floor, 95),
+        floorMedian > 0 ? programMedian / floorMedian : 0.0, wakeups, idleCpu, fmt(coldStart).c_str(),
+        fmt(warmStart).c_str(), rssStart, rssBurst1, rssBurst2);
+    if (options.threads) {
+        for (const auto& [thread, count] : idleAfter.switchesByThread) {
+            auto was = idleBefore.switchesByThread.find(thread);
+            const long woke = count - (was == idleBefore.switchesByThread.end() ? 0 : was->second);
+            if (woke > 0)
+                std::printf("       idle wake-ups of %s: %ld\n", thread.c_str(), woke);
+        }
+    }
+    std::fflush(stdout);
+    XCloseDisplay(display);
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    return 0;
+}
+
+}  // namespace
+}  // namespace orvanta
+
+int main(int argc, char** argv) {
+    orvanta::Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (arg == "--mode") {
+            auto mode = orvanta::overlayModeFromRawValue(next() == "board" ? "keyboard" : argv[i]);
+            if (!mode) {
+                std::fprintf(stderr, "orvanta-live-bench: --mode board, pill or both\n");
+                return 2;
+            }
+            options.mode = *mode;
+        } else if (arg == "--presses") {
+            options.presses = std::max(1, std::atoi(next().c_str()));
+        } else if (arg == "--keys") {
+            options.keys = std::max(1, std::atoi(next().c_str()));
+        } else if (arg == "--idle") {
+            options.idleSeconds = std::max(1, std::atoi(next().c_str()));
+        } else if (arg == "--threads") {
+            options.threads = true;
+        } else {
+            std::fprintf(stderr,
+                         "usage: orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] "
+                         "[--idle SECONDS] [--threads]\n");
+            return 2;
+        }
+    }
+    return orvanta::run(options);
+}
