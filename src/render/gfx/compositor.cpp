@@ -236,30 +236,46 @@ Frame Compositor::paint(double time, const QRegion& extra) {
     if (frame.damage.isEmpty()) {
         return frame;
     }
-    const QRect bounds = frame.damage.boundingRect();
     QPainter painter(&image_);
-    painter.setClipRegion(frame.damage);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(bounds, background_.value_or(QColor(Qt::transparent)));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    if (root_) {
-        TreePainter::Options options;
-        options.time = time;
-        options.area = bounds;
-        options.inView = [&](const Layer& layer) {
-            const auto it = records_.find(layer.id_);
-            return it == records_.end() || frame.damage.intersects(it->second.subtreeRect);
-        };
-        TreePainter(painter, std::move(options)).paint(*root_, hostToDevice(), false);
-    }
-    for (const auto& [key, fade] : fades_) {
-        if (fade.progress < 1 && !fade.before.isNull()) {
-            painter.setWorldTransform(QTransform());
-            painter.setOpacity(1 - fade.progress);
-            painter.drawImage(fade.area.topLeft(), fade.before);
+    // Pictures of moving shadowed subtrees, made once for this frame and shared by its bands.
+    std::unordered_map<const Layer*, QImage> moving;
+    const auto paintBand = [&](const QRect& bounds) {
+        painter.setWorldTransform(QTransform());
+        painter.setOpacity(1);
+        painter.setClipRect(bounds);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(bounds, background_.value_or(QColor(Qt::transparent)));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (root_) {
+            TreePainter::Options options;
+            options.time = time;
+            options.area = bounds;
+            options.inView = [&](const Layer& layer) {
+                const auto it = records_.find(layer.id_);
+                return it == records_.end() || bounds.intersects(it->second.subtreeRect);
+            };
+            options.movingPictures = &moving;
+            TreePainter(painter, std::move(options)).paint(*root_, hostToDevice(), false);
+        }
+        for (const auto& [key, fade] : fades_) {
+            if (fade.progress < 1 && !fade.before.isNull()) {
+                painter.setWorldTransform(QTransform());
+                painter.setOpacity(1 - fade.progress);
+                painter.drawImage(fade.area.topLeft(), fade.before);
+            }
+        }
+    };
+    // The raster engine hands a fill of many spans (rows, and pieces of rows under a clip of several
+    // rectangles) to a thread pool and waits for it: for the few caps of a key press that costs more in
+    // waking threads than it saves. Each rectangle of the damage is painted by itself, in bands of a
+    // few rows, so that every fill stays on this thread.
+    constexpr int bandRows = 32;
+    for (const QRect& rect : frame.damage) {
+        for (int top = rect.top(); top <= rect.bottom(); top += bandRows) {
+            paintBand(QRect(rect.left(), top, rect.width(), std::min(bandRows, rect.bottom() + 1 - top)));
         }
     }
     return frame;

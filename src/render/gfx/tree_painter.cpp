@@ -56,6 +56,51 @@ void prepare(QPainter& painter) {
     painter.setRenderHint(QPainter::TextAntialiasing);
 }
 
+// The raster engine spreads a fill over a thread pool, and waits for it, once it has about a hundred
+// spans (rows, or pieces of rows); a transformed picture makes one span per row of the whole picture,
+// however little of it the clip lets through. So a picture is drawn only as far as it can reach the
+// clip, and a large target is painted in bands of rows: every fill stays on the painting thread.
+constexpr int bandRows = 32;
+// Source pixels kept around the visible part, so that smoothing and edge antialiasing see the same
+// neighbours as for the whole picture.
+constexpr int sourceMargin = 8;
+
+// Draws `image` at the origin of the painter's world transform, the part that can reach the clip.
+void drawVisible(QPainter& painter, const QImage& image) {
+    const QRectF visible = painter.hasClipping()
+                               ? painter.clipBoundingRect()
+                               : painter.worldTransform().inverted().mapRect(
+                                     QRectF(0, 0, painter.device()->width(), painter.device()->height()));
+    const QRect source =
+        visible.toAlignedRect().adjusted(-sourceMargin, -sourceMargin, sourceMargin, sourceMargin) &
+        image.rect();
+    if (source.isEmpty()) {
+        return;
+    }
+    if (source == image.rect()) {
+        painter.drawImage(0, 0, image);
+        return;
+    }
+    painter.drawImage(QRectF(source), image, QRectF(source));
+}
+
+// Calls `paint` once per band of rows of `area` (device pixels), clipped to it.
+template <typename F>
+void inBands(QPainter& painter, const QRect& area, F&& paint) {
+    if (area.height() <= bandRows) {
+        paint();
+        return;
+    }
+    for (int top = area.top(); top <= area.bottom(); top += bandRows) {
+        painter.save();
+        painter.setClipRect(
+            QRect(area.left(), top, area.width(), std::min(bandRows, area.bottom() + 1 - top)),
+            Qt::IntersectClip);
+        paint();
+        painter.restore();
+    }
+}
+
 QImage blankImage(const QSize& size) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -200,22 +245,35 @@ void TreePainter::paintLayer(QPainter& painter, const Layer& layer, const Animat
     if (shadow && !layer.shadowPath() && options_.cached) {
         Layer::Isolated& kept = layer.isolated_;
         const bool still = !animatedWithin(layer);
-        if (!still || !kept.valid || kept.subtree != layer.subtreeRevision_ || kept.toDevice != m ||
-            kept.area != whole) {
-            kept.image = isolatedPicture(layer, state, m, flipped, whole, shadow);
-            kept.area = whole;
-            kept.toDevice = m;
-            kept.subtree = layer.subtreeRevision_;
-            kept.valid = still;
+        const QImage* image = nullptr;
+        if (still) {
+            if (!kept.valid || kept.subtree != layer.subtreeRevision_ || kept.toDevice != m ||
+                kept.area != whole) {
+                kept.image = isolatedPicture(layer, state, m, flipped, whole, shadow);
+                kept.area = whole;
+                kept.toDevice = m;
+                kept.subtree = layer.subtreeRevision_;
+                kept.valid = true;
+            }
+            image = &kept.image;
+        } else {
+            kept = {};
+            QImage made;
+            auto* moving = options_.movingPictures;
+            auto found = moving ? moving->find(&layer) : decltype(moving->end())();
+            if (!moving || found == moving->end()) {
+                made = isolatedPicture(layer, state, m, flipped, whole, shadow);
+                if (moving) {
+                    found = moving->emplace(&layer, std::move(made)).first;
+                }
+            }
+            image = moving ? &found->second : &made;
         }
         painter.save();
         painter.setWorldTransform(QTransform());
         painter.setOpacity(opacity * own);
-        painter.drawImage(area.topLeft(), kept.image, area.translated(-whole.topLeft()));
+        painter.drawImage(area.topLeft(), *image, area.translated(-whole.topLeft()));
         painter.restore();
-        if (!still) {
-            kept = {};
-        }
         return;
     }
     const QImage picture = isolatedPicture(layer, state, m, flipped, area, shadow);
@@ -241,7 +299,7 @@ QImage TreePainter::isolatedPicture(const Layer& layer, const Animatables& state
     {
         QPainter p(&picture);
         prepare(p);
-        drawLayer(p, layer, state, shifted, flipped, 1, false);
+        inBands(p, picture.rect(), [&] { drawLayer(p, layer, state, shifted, flipped, 1, false); });
     }
     if (shadow && !layer.shadowPath()) {
         QImage alpha = picture.convertToFormat(QImage::Format_Alpha8);
@@ -249,10 +307,15 @@ QImage TreePainter::isolatedPicture(const Layer& layer, const Animatables& state
         const QPointF offset = m.map(layer.shadowOffset()) - m.map(QPointF(0, 0));
         QImage composed = blankImage(area.size());
         QPainter p(&composed);
-        p.setOpacity(unit(state.shadowOpacity));
-        p.drawImage(offset, tint(alpha, layer.shadowColor()));
-        p.setOpacity(1);
-        p.drawImage(0, 0, picture);
+        const QImage tinted = tint(alpha, layer.shadowColor());
+        inBands(p, composed.rect(), [&] {
+            p.setOpacity(unit(state.shadowOpacity));
+            p.setWorldTransform(QTransform::fromTranslate(offset.x(), offset.y()));
+            drawVisible(p, tinted);
+            p.setWorldTransform(QTransform());
+            p.setOpacity(1);
+            p.drawImage(0, 0, picture);
+        });
         p.end();
         picture = std::move(composed);
     }
@@ -262,7 +325,9 @@ QImage TreePainter::isolatedPicture(const Layer& layer, const Animatables& state
             QPainter p(&coverage);
             prepare(p);
             const Animatables maskState = mask->stateAt(options_.time);
-            paintLayer(p, *mask, maskState, mask->toParent(maskState) * shifted, flipped, 1, false);
+            inBands(p, coverage.rect(), [&] {
+                paintLayer(p, *mask, maskState, mask->toParent(maskState) * shifted, flipped, 1, false);
+            });
         }
         QPainter p(&picture);
         p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
@@ -281,7 +346,7 @@ void TreePainter::drawLayer(QPainter& painter, const Layer& layer, const Animata
                 raster.rasterToLocal *
                 QTransform::fromTranslate(layer.shadowOffset().x(), layer.shadowOffset().y()) * m);
             painter.setOpacity(opacity * unit(state.shadowOpacity));
-            painter.drawImage(0, 0, raster.image);
+            drawVisible(painter, raster.image);
         }
     }
     painter.setOpacity(opacity);
@@ -305,7 +370,7 @@ void TreePainter::drawLayer(QPainter& painter, const Layer& layer, const Animata
             const Layer::Raster& raster = contentRaster(layer, state, flipped);
             if (!raster.image.isNull()) {
                 painter.setWorldTransform(raster.rasterToLocal * m);
-                painter.drawImage(0, 0, raster.image);
+                drawVisible(painter, raster.image);
             }
         } else {
             painter.save();

@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QTransform>
 #include <functional>
+#include <unordered_map>
 
 #include "render/gfx/layer.h"
 
@@ -19,6 +20,9 @@ public:
         std::function<bool(const Layer&)> inView;
         // The device area being painted; empty for the whole device.
         QRect area;
+        // Where the picture of a moving subtree that casts a shadow of its whole picture is kept for the
+        // rest of one frame painted in parts; none: made for each part.
+        std::unordered_map<const Layer*, QImage>* movingPictures = nullptr;
     };
 
     TreePainter(QPainter& painter, Options options);

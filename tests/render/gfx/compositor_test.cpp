@@ -80,6 +80,34 @@ TEST_F(Board, ChangingOneCapRepaintsOnlyThatCap) {
     EXPECT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2));
 }
 
+// The damage is painted rectangle by rectangle, in bands of rows, and cached pictures only as far as a
+// band reaches: with a plate drawn through a fractional transform beneath the caps and a cap casting a
+// shadow of its whole picture, the composited picture is still exactly the whole tree painted at once.
+TEST_F(Board, PaintingInBandsMatchesAWholeRender) {
+    auto plate = std::make_shared<ShapeLayer>();
+    plate->setFrame({0.3, 0.2, 199, 79.5});
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(0, 0, 199, 79.5), 6, 6);
+    plate->setPath(outline);
+    plate->setFillColor(QColor(90, 90, 120));
+    plate->setContentsScale(2);
+    root->insertChild(plate, 0);
+    cap(21)->setShadowColor(Qt::black);
+    cap(21)->setShadowOpacity(0.5);
+    cap(21)->setShadowRadius(3);
+    cap(21)->setShadowOffset({0.25, 1.5});
+    Compositor compositor(scene(), root, {200, 80}, 2);
+    compositor.paint(0);
+    EXPECT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2));
+
+    for (int i : {3, 14, 21, 25, 36}) {
+        cap(i)->setFillColor(QColor(200, 40, 40));
+    }
+    cap(21)->setPosition(cap(21)->position() + QPointF(0.5, 1));
+    compositor.paint(0);
+    EXPECT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2));
+}
+
 TEST_F(Board, StructuralChangesDamageOldAndNewAreas) {
     Compositor compositor(scene(), root, {200, 80}, 2);
     compositor.paint(0);
