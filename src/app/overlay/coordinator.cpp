@@ -126,7 +126,7 @@ void Coordinator::attach(std::shared_ptr<ShortcutBook> book) {
     rebuildFace();
 }
 
-void Coordinator::attach(std::shared_ptr<LayerController> layers) {
+void Coordinator::attach(std::shared_ptr<LayerControlling> layers) {
     layers_ = std::move(layers);
     if (!layers_)
         return;

@@ -91,7 +91,7 @@ public:
     void attach(std::shared_ptr<PillSurface> pill, std::shared_ptr<ShortcutBook> book,
                 std::function<bool()> textInputFocused, std::function<TopRowMode()> topRow);
     void attach(std::shared_ptr<ShortcutBook> book);
-    void attach(std::shared_ptr<LayerController> layers);
+    void attach(std::shared_ptr<LayerControlling> layers);
     void attach(std::shared_ptr<KeySoundSink> sounds);
 
     // Input.
@@ -265,7 +265,7 @@ private:
 
     std::shared_ptr<PillSurface> pill_;
     std::shared_ptr<ShortcutBook> book_;
-    std::shared_ptr<LayerController> layers_;
+    std::shared_ptr<LayerControlling> layers_;
     std::shared_ptr<KeySoundSink> sounds_;
     std::function<bool()> textInputFocused_;
     std::function<TopRowMode()> topRow_;

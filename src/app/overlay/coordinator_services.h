@@ -42,8 +42,8 @@ public:
                                              const CheatsheetSettings& settings) const = 0;
 };
 
-// Until the shortcut book exists: no front application and no shortcuts, so every face shows plain keys
-// and the pill names nothing.
+// Until the shortcut book exists: no front application and no shortcuts, so every face but a layer's
+// shows plain keys and the pill names nothing. A layer's face needs no shortcuts: its caps are its own.
 class EmptyShortcutBook final : public ShortcutBook {
 public:
     std::optional<FrontApp> frontApp() const override { return std::nullopt; }
@@ -51,17 +51,20 @@ public:
     std::optional<std::string> name(const Combo&) const override { return std::nullopt; }
     std::optional<std::string> toolName(const Combo&) const override { return std::nullopt; }
     std::optional<std::string> chordName(const Combo&, const Combo&) const override { return std::nullopt; }
-    std::optional<FaceLabels> labels(const BoardFace&, const LayerFace*, const KeySet&,
-                                     const CheatsheetSettings&) const override {
-        return std::nullopt;
+    std::optional<FaceLabels> labels(const BoardFace& face, const LayerFace* layer, const KeySet& held,
+                                     const CheatsheetSettings& settings) const override {
+        if (!layer)
+            return std::nullopt;
+        return FaceLabels{face, layer->name, layer->caps, layer->fill.value_or(settings.fill),
+                          held, {},          false};
     }
 };
 
 // The live layers: their routes and armings, the stored layers, the layer tap, and the application
 // lookup that tells whether an application a layer key opens is installed.
-class LayerController {
+class LayerControlling {
 public:
-    virtual ~LayerController() = default;
+    virtual ~LayerControlling() = default;
 
     virtual const std::vector<LayerRoute>& routes() const = 0;
     virtual const std::vector<LayerArming>& armings() const = 0;

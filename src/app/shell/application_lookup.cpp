@@ -1,5 +1,6 @@
 #include "app/shell/application_lookup.h"
 
+#include <QIcon>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -89,6 +90,91 @@ std::optional<FrontApp> lookUpApplication(const DesktopEntries& entries, const A
         return FrontApp{window.pid, program, program, ""};
     }
     return std::nullopt;
+}
+
+AppLookup::AppLookup(URLReader appURL, IconReader readIcon)
+    : appURL_(std::move(appURL)), readIcon_(std::move(readIcon)) {}
+
+std::optional<std::filesystem::path> AppLookup::url(const std::string& bundleID) {
+    if (auto found = urls_.find(bundleID); found != urls_.end())
+        return found->second;
+    auto answer = appURL_ ? appURL_(bundleID) : std::nullopt;
+    urls_.emplace(bundleID, answer);
+    return answer;
+}
+
+std::optional<QImage> AppLookup::icon(const std::string& bundleID) {
+    if (auto found = icons_.find(bundleID); found != icons_.end())
+        return found->second;
+    auto answer = readIcon_ ? readIcon_(bundleID, url(bundleID)) : std::nullopt;
+    icons_.emplace(bundleID, answer);
+    return answer;
+}
+
+void AppLookup::forget(const std::vector<std::string>& bundleIDs) {
+    for (const std::string& id : bundleIDs) {
+        urls_.erase(id);
+        icons_.erase(id);
+    }
+}
+
+void AppLookup::forget(const std::set<std::string>& bundleIDs) {
+    forget(std::vector<std::string>(bundleIDs.begin(), bundleIDs.end()));
+}
+
+void AppLookup::forget() {
+    urls_.clear();
+    icons_.clear();
+}
+
+void AppLookup::applicationLaunchedOrQuit(const std::optional<std::string>& bundleID) {
+    // It may have been installed, moved or removed since it was last asked about.
+    if (bundleID && !bundleID->empty())
+        forget(std::vector<std::string>{*bundleID});
+    else
+        forget();
+}
+
+std::optional<std::filesystem::path> AppLookup::liveURL(const std::string& bundleID) {
+    if (bundleID.empty() || bundleID.find('/') != std::string::npos || bundleID.front() == '.')
+        return std::nullopt;
+    // A desktop-file id names its subfolders with "-": "kde-foo" may live in "kde/foo.desktop".
+    std::vector<std::string> names{bundleID + ".desktop"};
+    if (auto dash = bundleID.find('-'); dash != std::string::npos)
+        names.push_back(bundleID.substr(0, dash) + "/" + bundleID.substr(dash + 1) + ".desktop");
+    for (const std::string& folder : applicationFolders()) {
+        for (const std::string& name : names) {
+            const fs::path candidate = fs::path(folder) / name;
+            std::error_code error;
+            if (!fs::is_regular_file(candidate, error))
+                continue;
+            DesktopEntry entry;
+            if (DesktopEntries::parse(readFile(candidate, 256 * 1024), bundleID, entry))
+                return candidate;
+            // The first folder that has the id decides, as the desktop's menus do.
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QImage> AppLookup::liveIcon(const std::string& bundleID,
+                                          const std::optional<fs::path>& entryFile) {
+    if (!entryFile)
+        return std::nullopt;
+    DesktopEntry entry;
+    if (!DesktopEntries::parse(readFile(*entryFile, 256 * 1024), bundleID, entry) || entry.icon.empty())
+        return std::nullopt;
+    const QString name = QString::fromStdString(entry.icon);
+    QIcon icon = name.startsWith(QLatin1Char('/')) ? QIcon(name) : QIcon::fromTheme(name);
+    if (icon.isNull())
+        icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
+    if (icon.isNull())
+        return std::nullopt;
+    QImage image = icon.pixmap(iconSize, iconSize).toImage();
+    if (image.isNull())
+        return std::nullopt;
+    return image;
 }
 
 }  // namespace orvanta

@@ -12,6 +12,10 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "app/layers/desktop_applications.h"
+#include "app/layers/desktop_launcher.h"
+#include "app/layers/dock_apps.h"
+#include "app/layers/layer_store.h"
 #include "app/overlay/gfx_drawing_transactions.h"
 #include "app/overlay/overlay_controller.h"
 #include "app/overlay/pill_controller.h"
@@ -34,17 +38,22 @@
 #include "audio/player/serial_queue.h"
 #include "core/brand.h"
 #include "core/catalogue/built_in_themes.h"
+#include "core/legends/command_key_map.h"
 #include "core/legends/legend_provider.h"
 #include "core/log/log.h"
+#include "input/layertap/live_layer_tap_services.h"
+#include "input/layertap/x11_layer_tap.h"
 #include "input/posting/synthetic_ledger.h"
 #include "input/posting/xtest_connection.h"
 #include "input/posting/xtest_key_poster.h"
+#include "input/posting/xtest_text_poster.h"
 #include "input/secure/atspi_secure_input.h"
 #include "input/x11/x11_desktop_windows.h"
 #include "input/x11/x11_tap_system.h"
 #include "render/render_thread.h"
 #include "system/defaults/file_user_defaults.h"
 #include "system/desktop/desktop_entries.h"
+#include "system/files/atomic_file.h"
 #include "system/loop/qt_main_loop.h"
 #include "system/loop/qt_main_thread_queue.h"
 #include "system/scheduling/run_loop_one_shot.h"
@@ -89,6 +98,8 @@ struct LiveServices {
     std::unique_ptr<InputSource> inputSource;
     // Keys the program posts, so that the listener knows them for its own.
     std::shared_ptr<SyntheticLedger> ledger = std::make_shared<SyntheticLedger>();
+    // The same for the layer tap, which sees our keys when a grab catches them.
+    std::shared_ptr<SyntheticLedger> layerLedger = std::make_shared<SyntheticLedger>();
     std::shared_ptr<XTestConnection> xtest;
     std::unique_ptr<X11LiveKeyState> keyState;
     std::shared_ptr<HotKeyPlatform> hotKeys;
@@ -113,6 +124,11 @@ struct LiveServices {
     std::shared_ptr<PillController> pill;
     std::unique_ptr<SystemStatusBar> statusBar;
     std::unique_ptr<X11DesktopWindows> desktopWindows;
+    RunLoopOneShot layerStoreScheduler{0.01};
+    RunLoopOneShot snippetScheduler{0.01};
+    std::unique_ptr<LayerStore> layerStore;
+    std::shared_ptr<ListenedModifiers> listenedModifiers = std::make_shared<ListenedModifiers>();
+    std::shared_ptr<AppLookup> appLookup;
 };
 
 }  // namespace
@@ -146,7 +162,8 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             if (auto source = InputSource::open(services->loop, services->connection))
                 services->inputSource = std::move(*source);
             services->hotKeys = std::make_shared<X11HotKeyPlatform>(services->connection);
-            if (auto xtest = XTestConnection::open(services->connection, {services->ledger}))
+            if (auto xtest =
+                    XTestConnection::open(services->connection, {services->ledger, services->layerLedger}))
                 services->xtest = *xtest;
             services->activeWindow = std::make_unique<X11ActiveWindowSource>(services->connection);
             LiveServices* live = services.get();
@@ -196,6 +213,11 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         if (services->xtest)
             boardParts.keyPoster = std::make_shared<XTestKeyPoster>(services->xtest);
         boardParts.scheduler = &services->boardScheduler;
+        boardParts.appIcon = [live = services.get()](const std::string& bundleID) {
+            if (!live->appLookup)
+                return QImage();
+            return live->appLookup->icon(bundleID).value_or(QImage());
+        };
         if (services->connection)
             boardParts.pointerMonitors = PointerMonitorInstaller::live(services->connection);
         boardParts.settingsOpener = AccessibilitySettingsOpener::live();
@@ -310,6 +332,62 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             live->soundBanks.async(std::move(work));
         };
         parts.presentation = std::move(presentation);
+
+        // Layers: the layers file, the layer tap and what layer keys do.
+        services->layerStore = std::make_unique<LayerStore>(
+            LayerStore::standardFile(),
+            [](const std::filesystem::path& file) -> std::expected<void, FileError> {
+                auto trashed = moveToTrash(file);
+                if (!trashed)
+                    return std::unexpected(trashed.error());
+                return {};
+            },
+            [] { return std::chrono::system_clock::now(); }, LayerStore::saveDelay,
+            &services->layerStoreScheduler);
+        services->appLookup = std::make_shared<AppLookup>(&AppLookup::liveURL, &AppLookup::liveIcon);
+        AppWiring::LayerParts layerParts;
+        layerParts.store = services->layerStore.get();
+        layerParts.makeTap = [live](LayerRunHandler onRun,
+                                    std::function<void()> onReenabled) -> std::shared_ptr<LayerTapping> {
+            X11LayerTap::Options options;
+            options.ownKeys = live->layerLedger;
+            options.modifiers = live->listenedModifiers;
+            options.services = std::make_shared<QueueLayerTapServices>(
+                [live](std::function<void()> work) { live->mainQueue.post(std::move(work)); });
+            return std::make_shared<X11LayerTap>(std::move(onRun), std::move(onReenabled),
+                                                 std::move(options));
+        };
+        if (services->xtest) {
+            layerParts.keyPoster =
+                std::make_shared<XTestKeyPoster>(services->xtest, XTestKeyPoster::liftingHeldModifiers);
+            layerParts.textPoster = std::make_shared<XTestTextPoster>(services->xtest);
+        }
+        layerParts.appURL = &AppLookup::liveURL;
+        layerParts.openApp = [](const std::filesystem::path& entry) { DesktopLauncher::launch(entry); };
+        layerParts.modifiersHeld = [keyState] {
+            static constexpr KeyID modifiers[] = {KeyID::shiftLeft,    KeyID::shiftRight, KeyID::controlLeft,
+                                                  KeyID::controlRight, KeyID::altLeft,    KeyID::altRight,
+                                                  KeyID::metaLeft,     KeyID::metaRight};
+            if (!keyState)
+                return false;
+            for (KeyID key : modifiers)
+                if (keyState->isDown(key))
+                    return true;
+            return false;
+        };
+        layerParts.scheduler = &services->snippetScheduler;
+        layerParts.appLookup = services->appLookup;
+        std::shared_ptr<ListenedModifiers> listened = services->listenedModifiers;
+        layerParts.modifiersSeen = [listened](uint64_t flags, uint64_t timestamp) {
+            listened->update(flags, timestamp);
+        };
+        layerParts.applications = std::make_shared<DesktopApplications>();
+        layerParts.favourites = [] { return DockApps::current(); };
+        layerParts.keyMap = [inputSource] {
+            auto layout = inputSource->currentLayout();
+            return layout ? LegendProvider::commandKeyMap(*layout) : CommandKeyMap::us();
+        };
+        parts.layers = std::move(layerParts);
 
         ProductParts product;
         product.preferences = services->preferences.get();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/brand.h"
 #include "core/catalogue/built_in_themes.h"
 #include "core/log/log.h"
 
@@ -89,6 +90,8 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
             then();
     };
     board.onClickToTypeButton = weakly([](AppWiring& self) { self.clickToTypeRequested(); });
+    if (parts_.layers)
+        buildLayers();
 
     if (parts_.pill) {
         std::weak_ptr<Coordinator> coordinator = coordinator_;
@@ -115,6 +118,7 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
 
     // The status menu and its Theme submenu. Items whose subsystem is not part of the program yet get
     // no handler and stay disabled.
+    std::weak_ptr<AppWiring*> weakSelf = self_;
     StatusMenuParts menuParts;
     menuParts.onClickToType = weakly([](AppWiring& self) { self.clickToTypeRequested(); });
     menuParts.onPerformanceReport = weakly([](AppWiring& self) { self.showPerformanceReport(); });
@@ -127,7 +131,6 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         auto held = weakBoard.lock();
         return held && held->isClickToTypeOn();
     };
-    std::weak_ptr<AppWiring*> weakSelf = self_;
     menuParts.canClickToType = [weakSelf] {
         auto self = weakSelf.lock();
         return self && *self && (*self)->isAccessibilityOn_;
@@ -140,7 +143,29 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         return AppCandidate{tracker->current()->bundleID, tracker->current()->name, std::nullopt,
                             std::nullopt};
     };
-    menuParts.layers = [] { return std::vector<LayerMenuItem>{}; };
+    menuParts.layers = [weakSelf] {
+        std::vector<LayerMenuItem> items;
+        auto self = weakSelf.lock();
+        if (!self || !*self || !(*self)->layerEditor_)
+            return items;
+        for (const Layer& layer : (*self)->layerEditor_->layers())
+            items.push_back({layer.id, layer.name, layer.enabled()});
+        return items;
+    };
+    if (layerEditor_) {
+        // Until the settings window exists, a layer that cannot be turned on here stays as it is; the
+        // reason waits in the editing model.
+        menuParts.onToggleLayer = [weakSelf](const UUID& id) {
+            auto self = weakSelf.lock();
+            if (self && *self && (*self)->layerEditor_)
+                (*self)->layerEditor_->menuToggle(id);
+        };
+        menuParts.onAddAppsLayer = [weakSelf] {
+            auto self = weakSelf.lock();
+            if (self && *self && (*self)->layerEditor_)
+                (*self)->layerEditor_->addAppsLayer();
+        };
+    }
     menuParts.profiles = [] { return std::vector<ProfileMenuItem>{}; };
     menuParts.keyEquivalents = [weakSelf] {
         auto self = weakSelf.lock();
@@ -208,6 +233,80 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         parts_.pill->showMenu = popUp;
 }
 
+void AppWiring::buildLayers() {
+    LayerParts& layers = *parts_.layers;
+    std::weak_ptr<Coordinator> weakCoordinator = coordinator_;
+    layerRunner_ = std::make_unique<LayerActionRunner>(
+        layers.appURL, layers.openApp, layers.keyPoster, layers.textPoster, layers.modifiersHeld,
+        *layers.scheduler, [weakCoordinator](const std::string& sentence) {
+            if (auto coordinator = weakCoordinator.lock())
+                coordinator->showNotice(sentence);
+        });
+    layerRunner_->isKeyDown = parts_.isKeyDown;
+    // The tap is made before the controller and may call back after it is gone: through the relay.
+    layerRelay_ = std::make_shared<LayerTapRelay>();
+    std::weak_ptr<LayerTapRelay> relay = layerRelay_;
+    layerTap_ = layers.makeTap(
+        [relay](const UUID& layer, KeyID key, uint64_t timestamp) {
+            if (auto held = relay.lock(); held && held->controller)
+                held->controller->run(layer, key, timestamp);
+        },
+        [relay] {
+            if (auto held = relay.lock(); held && held->controller)
+                held->controller->tapReenabled();
+        });
+    std::weak_ptr<FrontAppTracker> frontApps = parts_.frontApps;
+    layerController_ = std::make_shared<LayerController>(
+        *layers.store, layerTap_, *layerRunner_,
+        [frontApps]() -> std::optional<FrontApp> {
+            auto tracker = frontApps.lock();
+            return tracker ? tracker->current() : std::nullopt;
+        },
+        parts_.uptimeNs, layers.appLookup, parts_.ownWindowIsKey);
+    layerRelay_->controller = layerController_.get();
+    coordinator_->attach(std::static_pointer_cast<LayerControlling>(layerController_));
+    LayerEditorModel::Providers providers;
+    providers.geometry = [weakCoordinator] {
+        auto coordinator = weakCoordinator.lock();
+        return coordinator ? coordinator->geometry()
+                           : KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi);
+    };
+    providers.legends = [weakCoordinator] {
+        auto coordinator = weakCoordinator.lock();
+        return coordinator ? coordinator->currentLegends() : LegendSet{};
+    };
+    providers.keyMap = layers.keyMap ? layers.keyMap : [] { return CommandKeyMap::us(); };
+    std::weak_ptr<AppWiring*> weakSelf = self_;
+    providers.runningApps = [weakSelf] {
+        auto self = weakSelf.lock();
+        return self && *self ? (*self)->seenApps_ : std::vector<AppCandidate>{};
+    };
+    auto favourites = layers.favourites;
+    auto running = providers.runningApps;
+    providers.dockApps = [favourites, running] {
+        if (favourites)
+            if (auto apps = favourites())
+                return *apps;
+        return running();
+    };
+    std::weak_ptr<LayerController> lookupOwner = layerController_;
+    providers.appURL = [lookupOwner](const std::string& id) -> std::optional<std::filesystem::path> {
+        auto controller = lookupOwner.lock();
+        return controller ? controller->appURL(id) : std::nullopt;
+    };
+    providers.ownBundleID = std::string(Brand::bundleIdentifier);
+    providers.fnKeysAreStandard = parts_.fnKeysAreStandard;
+    if (layers.applications)
+        layerEditor_ = std::make_unique<LayerEditorModel>(*layerController_, *layers.store,
+                                                          *layers.applications, std::move(providers));
+
+    std::weak_ptr<LayerController> weakController = layerController_;
+    parts_.overlay->onLayerKeyClicked = [weakController](const UUID& layer, KeyID key) {
+        if (auto controller = weakController.lock())
+            controller->run(layer, key, std::nullopt);
+    };
+}
+
 std::map<AppCommand, Combo> AppWiring::keyEquivalents() const {
     if (product_)
         return product_->commandHotKeys().active();
@@ -228,7 +327,13 @@ AppWiring::~AppWiring() {
     board.onPreviewClick = nullptr;
     board.onClickToTypeButton = nullptr;
     board.clickToTypeKeys = nullptr;
+    board.onLayerKeyClicked = nullptr;
     board.showMenu = nullptr;
+    if (layerRelay_)
+        layerRelay_->controller = nullptr;
+    // The tap's thread stops before the controller it hands keys to goes.
+    if (layerTap_)
+        layerTap_->uninstall();
     if (parts_.pill) {
         parts_.pill->showMenu = nullptr;
         parts_.pill->onDragMovesBoard = nullptr;
@@ -239,7 +344,12 @@ AppWiring::~AppWiring() {
 }
 
 void AppWiring::keyEvent(const KeyEvent& event) {
+    if (parts_.layers && parts_.layers->modifiersSeen && !std::holds_alternative<MediaKeyEvent>(event))
+        parts_.layers->modifiersSeen(flagsOf(event), timestampOf(event));
     coordinator_->handle(event);
+    if (layerRunner_)
+        if (const auto* up = std::get_if<KeyUp>(&event))
+            layerRunner_->keyReleased(up->key);
 }
 
 void AppWiring::inputSourceChanged() {
@@ -293,6 +403,8 @@ void AppWiring::start() {
         parts_.frontApps->onChange =
             weakly([](AppWiring& self, const std::optional<FrontApp>& app) { self.frontAppChanged(app); });
         frontAppChanged(parts_.frontApps->current());
+    } else if (layerController_ && permission_->isTrusted()) {
+        layerController_->frontAppChanged(std::nullopt);
     }
     if (parts_.observeSleepAndWake)
         parts_.observeSleepAndWake(
@@ -323,6 +435,10 @@ void AppWiring::stop() {
     if (permission_)
         permission_->stop();
     tap_->stop();
+    if (layerController_) {
+        layerController_->uninstall();
+        parts_.layers->store->saveNow();
+    }
     if (presentation_)
         presentation_->stop();
     if (parts_.stopLast)
@@ -357,8 +473,12 @@ void AppWiring::trustChanged(bool trusted) {
             log().error("event tap could not be created after the grant");
         if (parts_.frontApps)
             frontAppChanged(parts_.frontApps->current());
+        else if (layerController_)
+            layerController_->frontAppChanged(std::nullopt);
     } else {
         tap_->stop();
+        if (layerController_)
+            layerController_->uninstall();
         parts_.overlay->releaseHeldKeys();
         if (parts_.overlay->isClickToTypeOn())
             parts_.overlay->toggleClickToType();
@@ -369,6 +489,8 @@ void AppWiring::trustChanged(bool trusted) {
 }
 
 void AppWiring::retryMissingTap() {
+    if (layerController_)
+        layerController_->retryTapIfNeeded();
     if (tap_->isRunning())
         return;
     if (tap_->start() == TapStatus::running)
@@ -437,7 +559,17 @@ void AppWiring::clickToTypeRequested() {
 }
 
 void AppWiring::frontAppChanged(const std::optional<FrontApp>& app) {
-    // The shortcut book, layers and profiles follow the front application once they are part of the
+    if (layerController_) {
+        // A new front application may have just been installed or started: ask about it afresh.
+        if (app) {
+            layerController_->lookup().applicationLaunchedOrQuit(app->bundleID);
+            std::erase_if(seenApps_,
+                          [&](const AppCandidate& seen) { return seen.bundleID == app->bundleID; });
+            seenApps_.push_back({app->bundleID, app->name, std::nullopt, std::nullopt});
+        }
+        layerController_->frontAppChanged(app);
+    }
+    // The shortcut book and profiles follow the front application once they are part of the
     // program; the empty book has nothing to follow.
     if (presentation_)
         presentation_->frontAppChanged(app);

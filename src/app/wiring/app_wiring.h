@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/layers/layer_action_runner.h"
+#include "app/layers/layer_controller.h"
+#include "app/layers/layer_editor_model.h"
+#include "app/layers/layer_store.h"
 #include "app/menus/status_menu.h"
 #include "app/menus/theme_menu.h"
 #include "app/overlay/coordinator.h"
@@ -19,6 +23,7 @@
 #include "app/shell/settings_store.h"
 #include "app/wiring/product_wiring.h"
 #include "core/keys/key_tap.h"
+#include "core/layers/layer_tap_handler.h"
 #include "core/legends/legend_set.h"
 #include "input/xkb/input_source.h"
 #include "system/scheduling/one_shot_scheduler.h"
@@ -30,6 +35,28 @@ namespace orvanta {
 // Making it starts nothing; start() does. Main thread only.
 class AppWiring final {
 public:
+    // What the layer machinery is built from.
+    struct LayerParts {
+        LayerStore* store = nullptr;
+        // Makes the layer tap with its run and re-enable callbacks (both arrive on the main thread).
+        std::function<std::shared_ptr<LayerTapping>(LayerRunHandler, std::function<void()>)> makeTap;
+        std::shared_ptr<KeyPosting> keyPoster;
+        std::shared_ptr<TextPosting> textPoster;
+        LayerActionRunner::AppURL appURL;
+        LayerActionRunner::OpenApp openApp;
+        std::function<bool()> modifiersHeld;
+        OneShotScheduler* scheduler = nullptr;
+        // None: the controller makes its own.
+        std::shared_ptr<AppLookup> appLookup;
+        // Told the flags of every key event, for the tap to tell which side's modifiers are held.
+        std::function<void(uint64_t flags, uint64_t timestamp)> modifiersSeen;
+        // For the editing model: application names, the layout's command characters, the desktop's
+        // favourites (none: the running applications stand in).
+        std::shared_ptr<LayerApplications> applications;
+        std::function<CommandKeyMap()> keyMap;
+        std::function<std::optional<std::vector<AppCandidate>>()> favourites;
+    };
+
     // Everything the wiring reaches the system through; the launch fills it with the live services and
     // tests with fakes. Every closure is called on the main thread.
     struct Parts {
@@ -81,6 +108,8 @@ public:
         std::optional<PresentationParts> presentation;
         // None: no product level; the wiring's own two hot keys stand in for the command hot keys.
         std::optional<ProductParts> product;
+        // None: no layers.
+        std::optional<LayerParts> layers;
     };
 
     static constexpr double clickToTypeNoticeSeconds = 5.0;
@@ -117,6 +146,9 @@ public:
     // The global shortcuts of the commands the status menu shows beside its items.
     std::map<AppCommand, Combo> keyEquivalents() const;
     PresentationWiring* presentation() const { return presentation_.get(); }
+    LayerController* layers() const { return layerController_.get(); }
+    LayerActionRunner* layerRunner() const { return layerRunner_.get(); }
+    LayerEditorModel* layerEditor() const { return layerEditor_.get(); }
     const PermissionMonitor* permission() const { return permission_.get(); }
     bool isAccessibilityOn() const { return isAccessibilityOn_; }
     bool hasExplainedClickToType() const { return hasExplainedClickToType_; }
@@ -143,6 +175,7 @@ private:
     void frontAppChanged(const std::optional<FrontApp>& app);
     void sleepOrWake(bool sleeping);
     void accessibilityOptionsChanged();
+    void buildLayers();
 
     // What closures handed out hold: the wiring while it lives, nothing after.
     std::shared_ptr<AppWiring*> self_ = std::make_shared<AppWiring*>(this);
@@ -165,6 +198,15 @@ private:
     // before it.
     std::unique_ptr<PresentationWiring> presentation_;
     std::unique_ptr<ProductWiring> product_;
+    // The layer machinery: the runner, the relay the tap's callbacks go through, the tap, the controller.
+    std::unique_ptr<LayerActionRunner> layerRunner_;
+    std::shared_ptr<LayerTapRelay> layerRelay_;
+    std::shared_ptr<LayerTapping> layerTap_;
+    std::shared_ptr<LayerController> layerController_;
+    std::unique_ptr<LayerEditorModel> layerEditor_;
+    // Applications seen in front this session, most recent last: the running applications as far as
+    // the Apps layer needs them.
+    std::vector<AppCandidate> seenApps_;
     std::vector<std::pair<HotKeyCombo, std::unique_ptr<HotKey>>> ownHotKeys_;
     PointerMonitorToken pointerMonitor_;
     bool isAccessibilityOn_ = false;

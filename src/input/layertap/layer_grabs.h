@@ -19,6 +19,10 @@ struct ModifierMasks {
     uint16_t commandLeft = 0x40, commandRight = 0x40;  // Mod4
     uint16_t capsLock = 0x02;                          // LockMask
     uint16_t numLock = 0x10;                           // Mod2
+    // The bit of the keys that shift to level three (AltGr; on some layouts Caps Lock or the key left of
+    // Enter), 0 when none does. The listener shows any of them as the right option key, so they arm
+    // right-option triggers too.
+    uint16_t levelThree = 0;
     bool operator==(const ModifierMasks&) const = default;
 };
 

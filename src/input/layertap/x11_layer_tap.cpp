@@ -29,6 +29,30 @@ const Logger& log() {
     return logger;
 }
 
+// The modifier bit of the keys whose first keysym shifts to level three, 0 when there are none.
+uint16_t levelThreeBit(xcb_connection_t* connection, const ModifierMap& map) {
+    constexpr xcb_keysym_t levelThreeShift = 0xfe03;  // ISO_Level3_Shift
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const uint8_t first = setup->min_keycode;
+    const int count = setup->max_keycode - first + 1;
+    xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
+        connection, xcb_get_keyboard_mapping(connection, first, static_cast<uint8_t>(count)), nullptr);
+    if (reply == nullptr)
+        return 0;
+    const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(reply);
+    const int perKey = reply->keysyms_per_keycode;
+    uint16_t bit = 0;
+    for (int i = 0; i < count && perKey > 0; ++i) {
+        const uint8_t keycode = static_cast<uint8_t>(first + i);
+        if (keysyms[i * perKey] == levelThreeShift && map.bitOf[keycode] != 0) {
+            bit = map.bitOf[keycode];
+            break;
+        }
+    }
+    std::free(reply);
+    return bit;
+}
+
 // The modifier bit each of the eight side keys sits on, from the server's modifier map.
 ModifierMasks readMasks(xcb_connection_t* connection) {
     ModifierMasks masks;
@@ -45,6 +69,7 @@ ModifierMasks readMasks(xcb_connection_t* connection) {
     masks.commandRight = map->bitOfKey(KeyID::metaRight, masks.commandRight);
     // Num Lock is the keypad clear key in our vocabulary.
     masks.numLock = map->bitOfKey(KeyID::numpadClear, masks.numLock);
+    masks.levelThree = levelThreeBit(connection, *map);
     return masks;
 }
 

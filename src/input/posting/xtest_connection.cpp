@@ -1,7 +1,11 @@
 #include "input/posting/xtest_connection.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
+
+#include <cstring>
 
 namespace orvanta {
 
@@ -66,6 +70,49 @@ void XTestConnection::flush() {
 void XTestConnection::sync() {
     XSync(display(), False);
     connection_->afterRoundTrip();
+}
+
+std::set<uint8_t> XTestConnection::downOnXTestDevice() {
+    Display* display = connection_->display();
+    if (xtestDevice_ < 0) {
+        xtestDevice_ = 0;
+        int count = 0;
+        if (XIDeviceInfo* devices = XIQueryDevice(display, XIAllDevices, &count)) {
+            for (int i = 0; i < count; ++i) {
+                const char* name = devices[i].name ? devices[i].name : "";
+                const std::size_t length = std::strlen(name);
+                constexpr std::string_view suffix = "XTEST keyboard";
+                if (devices[i].use == XISlaveKeyboard && length >= suffix.size() &&
+                    std::string_view(name + length - suffix.size()) == suffix) {
+                    xtestDevice_ = devices[i].deviceid;
+                    break;
+                }
+            }
+            XIFreeDeviceInfo(devices);
+        }
+    }
+    std::set<uint8_t> down;
+    if (xtestDevice_ <= 0)
+        return down;
+    XDevice* device = XOpenDevice(display, static_cast<XID>(xtestDevice_));
+    if (device == nullptr)
+        return down;
+    if (XDeviceState* state = XQueryDeviceState(display, device)) {
+        XInputClass* item = state->data;
+        for (int i = 0; i < state->num_classes; ++i) {
+            if (item->c_class == KeyClass) {
+                const auto* keys = reinterpret_cast<XKeyState*>(item);
+                for (int code = 0; code < keys->num_keys && code < 256; ++code)
+                    if (keys->keys[code / 8] & (1 << (code % 8)))
+                        down.insert(static_cast<uint8_t>(code));
+            }
+            item = reinterpret_cast<XInputClass*>(reinterpret_cast<char*>(item) + item->length);
+        }
+        XFreeDeviceState(state);
+    }
+    XCloseDevice(display, device);
+    connection_->afterRoundTrip();
+    return down;
 }
 
 }  // namespace orvanta

@@ -38,6 +38,11 @@ public:
     // Nothing is sent for a key this connection does not hold down.
     void release(uint8_t xKeycode);
     bool isDown(uint8_t xKeycode) const { return down_.contains(xKeycode); }
+    // Keys down on the server's XTest keyboard, whoever pressed them there (this program or another
+    // XTest client); none when the device cannot be read.
+    std::set<uint8_t> downOnXTestDevice();
+    // Sends a release or press of a key another XTest client holds, without taking it as ours to hold.
+    void sendForOther(uint8_t xKeycode, bool press) { send(xKeycode, press); }
     void flush();
     void sync();
 
@@ -50,6 +55,7 @@ private:
     std::vector<std::shared_ptr<SyntheticLedger>> ledgers_;
     std::mutex mutex_;
     std::set<uint8_t> down_;
+    int xtestDevice_ = -1;  // the XI device id of the XTest keyboard, once found; 0 when there is none
 };
 
 }  // namespace orvanta

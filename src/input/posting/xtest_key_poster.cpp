@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 #include "core/keys/key_event.h"
 #include "input/x11/evdev_keys.h"
@@ -39,8 +40,8 @@ const std::array<ModifierSides, 4>& modifierSides() {
 
 }  // namespace
 
-XTestKeyPoster::XTestKeyPoster(std::shared_ptr<XTestConnection> connection)
-    : connection_(std::move(connection)) {}
+XTestKeyPoster::XTestKeyPoster(std::shared_ptr<XTestConnection> connection, HeldModifiers held)
+    : connection_(std::move(connection)), held_(held) {}
 
 std::vector<KeyID> XTestKeyPoster::modifierKeys(uint64_t flags) {
     std::vector<KeyID> keys;
@@ -119,6 +120,12 @@ bool XTestKeyPoster::postKey(const KeyCodePost& request, PhysicalStandard standa
                 connection_->release(*it);
             modifiersFor_.erase(held);
         }
+        if (auto lifted = liftedFor_.find(*keycode); lifted != liftedFor_.end()) {
+            // The shortcut's down and up go out in one call, so the other client still holds them.
+            for (uint8_t code : lifted->second)
+                connection_->sendForOther(code, true);
+            liftedFor_.erase(lifted);
+        }
         return true;
     }
 
@@ -127,8 +134,25 @@ bool XTestKeyPoster::postKey(const KeyCodePost& request, PhysicalStandard standa
         connection_->press(*keycode);
         return true;
     }
+    const std::vector<KeyID> wanted = modifierKeys(request.flags);
+    if (held_ == HeldModifiers::lift) {
+        const std::set<uint8_t> down = connection_->downOnXTestDevice();
+        std::vector<uint8_t> lifted;
+        for (const ModifierSides& m : modifierSides()) {
+            for (KeyID side : {m.left, m.right}) {
+                const std::optional<uint8_t> code = xKeycodeForKeyID(side, standard);
+                if (!code || !down.contains(*code) || connection_->isDown(*code) ||
+                    std::find(wanted.begin(), wanted.end(), side) != wanted.end())
+                    continue;
+                connection_->sendForOther(*code, false);
+                lifted.push_back(*code);
+            }
+        }
+        if (!lifted.empty())
+            liftedFor_[*keycode] = std::move(lifted);
+    }
     std::vector<uint8_t> pressed;
-    for (KeyID modifier : modifierKeys(request.flags)) {
+    for (KeyID modifier : wanted) {
         const std::optional<uint8_t> modifierCode = xKeycodeForKeyID(modifier, standard);
         if (!modifierCode || *modifierCode == *keycode || connection_->isDown(*modifierCode))
             continue;

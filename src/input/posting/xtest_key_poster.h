@@ -20,7 +20,18 @@ namespace orvanta {
 // cannot lift them.
 class XTestKeyPoster final : public KeyPosting {
 public:
-    explicit XTestKeyPoster(std::shared_ptr<XTestConnection> connection);
+    // What becomes of modifiers held when a key goes down whose flags do not name them.
+    enum class HeldModifiers : uint8_t {
+        keep,  // they stay held: the key arrives with them (Click to Type adds to what the person holds)
+        // Those held on the XTest keyboard are let go for the key and pressed again after its key up, so
+        // that the key arrives with exactly its own modifiers (a layer's shortcut without its trigger).
+        // Keys held on a physical keyboard cannot be let go through XTest and stay held.
+        lift,
+    };
+    static constexpr HeldModifiers liftingHeldModifiers = HeldModifiers::lift;
+
+    explicit XTestKeyPoster(std::shared_ptr<XTestConnection> connection,
+                            HeldModifiers held = HeldModifiers::keep);
 
     std::vector<KeyPost> post(std::span<const KeyPost> requests) override;
 
@@ -36,8 +47,11 @@ private:
     bool toggleCapsLock();
 
     std::shared_ptr<XTestConnection> connection_;
+    HeldModifiers held_;
     // For each key we hold down, the modifiers we pressed for it and must let go with it.
     std::map<uint8_t, std::vector<uint8_t>> modifiersFor_;
+    // For each key we hold down, the modifiers of others we let go for it and press again after it.
+    std::map<uint8_t, std::vector<uint8_t>> liftedFor_;
 };
 
 }  // namespace orvanta

@@ -8,7 +8,7 @@ constexpr uint64_t leftControl = 0x40001;
 constexpr uint64_t leftCommand = 0x100008;
 constexpr uint64_t fnFlag = 0x800000;
 
-class LayerControllerStandIn final : public LayerController {
+class LayerControllerStandIn final : public LayerControlling {
 public:
     class Tap final : public LayerTapping {
     public:

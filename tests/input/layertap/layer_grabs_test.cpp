@@ -69,5 +69,34 @@ TEST(LayerGrabs, FlagsTakeSidesFromTheListenerOnlyWhereItAgrees) {
         EXPECT_EQ(LayerGrabs::flagsFor(c.state, masks, c.listener, 999), c.expected) << c.name;
 }
 
+TEST(LayerGrabs, AKeyThatShiftsToLevelThreeCountsAsTheRightOption) {
+    // Right Alt is Alt on Mod1 like the left one, and another key (as xdotool reaches level three, or
+    // Caps Lock with lv3:caps_switch) shifts to level three on Mod5.
+    ModifierMasks masks;
+    masks.levelThree = 0x80;
+    using Side = TriggerPart::Side;
+    const auto states = [&](Side side) {
+        const std::vector<LayerRoute> routes{route({{TriggerModifier::option, side}})};
+        std::set<uint16_t> found;
+        for (const KeyGrab& grab : LayerGrabs::forRoutes(routes, masks, fakeKeycode))
+            if ((grab.modifiers & 0x12) == 0)
+                found.insert(grab.modifiers);
+        return found;
+    };
+    EXPECT_EQ(states(Side::right), (std::set<uint16_t>{0x08, 0x80, 0x88}));
+    EXPECT_EQ(states(Side::left), (std::set<uint16_t>{0x08}));
+    EXPECT_EQ(states(Side::either), (std::set<uint16_t>{0x08, 0x80, 0x88}));
+
+    const uint64_t leftOption = EventFlags::option | DeviceModifierBits::leftOption;
+    const uint64_t rightOption = EventFlags::option | DeviceModifierBits::rightOption;
+    EXPECT_EQ(LayerGrabs::flagsFor(0x80, masks, {rightOption, 100}, 999), (HeldModifiers{rightOption, 100}));
+    EXPECT_EQ(LayerGrabs::flagsFor(0x80, masks, {0, 100}, 999), (HeldModifiers{rightOption, 999}));
+    EXPECT_EQ(LayerGrabs::flagsFor(0x88, masks, {leftOption | rightOption, 100}, 999),
+              (HeldModifiers{leftOption | rightOption, 100}));
+    // Where AltGr itself is the level-three key, nothing changes.
+    masks.optionRight = 0x80;
+    EXPECT_EQ(states(Side::right), (std::set<uint16_t>{0x80}));
+}
+
 }  // namespace
 }  // namespace orvanta

@@ -241,5 +241,34 @@ TEST_F(X11LayerTapTest, OurOwnPostedKeysAreNeverTaken) {
     EXPECT_TRUE(ran.empty());
 }
 
+TEST_F(X11LayerTapTest, RightOptionAsLevelThreeArmsItsLayersAndOnlyThem) {
+    if (!haveXdotool())
+        GTEST_SKIP() << "xdotool missing";
+    // Right Alt selects the third level here, on a modifier of its own.
+    ASSERT_TRUE(testing::run("setxkbmap -layout de"));
+    const UUID id = *UUID::parse("0E3D9A1C-5B4F-4C2E-9D1A-7B8C9D0E1F2A");
+    const LayerRoute routes[] = {LayerRoute{
+        id, LayerTrigger({TriggerPart(TriggerModifier::option, TriggerPart::Side::right)}), 0, {codeK}}};
+    modifiers->set({EventFlags::option | DeviceModifierBits::rightOption, 0});
+    installAndWait(routes);
+    window.focus();
+    const uint8_t k = *xKeycodeForKeyID(KeyID::keyK);
+    ASSERT_TRUE(testing::run("xdotool keydown ISO_Level3_Shift key k keyup ISO_Level3_Shift"));
+    ASSERT_TRUE(window.waitFor([&] {
+        services->drain();
+        return !ran.empty();
+    }));
+    EXPECT_EQ(ran[0].key, KeyID::keyK);
+    EXPECT_FALSE(windowSaw(k));
+
+    // Left Alt is another modifier on this layout: the key goes to the window.
+    ran.clear();
+    modifiers->set({EventFlags::option | DeviceModifierBits::leftOption, 0});
+    ASSERT_TRUE(testing::run("xdotool keydown Alt_L key k keyup Alt_L"));
+    ASSERT_TRUE(window.waitFor([&] { return windowSaw(k); }));
+    services->drain();
+    EXPECT_TRUE(ran.empty());
+}
+
 }  // namespace
 }  // namespace orvanta

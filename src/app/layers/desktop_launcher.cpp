@@ -1,0 +1,96 @@
+#include "app/layers/desktop_launcher.h"
+
+#include <QProcess>
+#include <QStringList>
+#include <fstream>
+#include <sstream>
+
+#include "core/log/log.h"
+#include "system/desktop/desktop_entries.h"
+
+namespace orvanta::DesktopLauncher {
+
+namespace {
+
+const Logger& log() {
+    static const Logger logger(LogCategory::layers);
+    return logger;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> arguments(std::string_view exec) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    bool quoted = false;
+    for (std::size_t i = 0; i < exec.size(); ++i) {
+        const char c = exec[i];
+        if (quoted) {
+            if (c == '"') {
+                quoted = false;
+            } else if (c == '\\' && i + 1 < exec.size() &&
+                       std::string_view("\"`$\\").find(exec[i + 1]) != std::string_view::npos) {
+                word += exec[++i];
+            } else {
+                word += c;
+            }
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\n') {
+            if (inWord)
+                words.push_back(std::exchange(word, {}));
+            inWord = false;
+            continue;
+        }
+        inWord = true;
+        if (c == '"') {
+            quoted = true;
+        } else if (c == '%' && i + 1 < exec.size()) {
+            const char code = exec[++i];
+            if (code == '%')
+                word += '%';
+            // Every other field code stands for files, links or launcher details we do not pass.
+        } else {
+            word += c;
+        }
+    }
+    if (quoted)
+        return std::nullopt;
+    if (inWord && !word.empty())
+        words.push_back(word);
+    // A word that was only a field code leaves nothing behind.
+    std::erase_if(words, [](const std::string& w) { return w.empty(); });
+    if (words.empty())
+        return std::nullopt;
+    return words;
+}
+
+bool launch(const std::filesystem::path& entryFile) {
+    std::ifstream in(entryFile, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    DesktopEntry entry;
+    if (!DesktopEntries::parse(text.str(), entryFile.stem().string(), entry)) {
+        log().error("application entry could not be read ({})", priv(entryFile));
+        return false;
+    }
+    const auto words = arguments(entry.exec);
+    if (!words) {
+        log().error("application entry has no command ({})", priv(entryFile));
+        return false;
+    }
+    QStringList rest;
+    for (std::size_t i = 1; i < words->size(); ++i)
+        rest.push_back(QString::fromStdString((*words)[i]));
+    QProcess process;
+    process.setProgram(QString::fromStdString(words->front()));
+    process.setArguments(rest);
+    if (!process.startDetached()) {
+        log().error("application could not be started ({})", priv(entryFile));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace orvanta::DesktopLauncher

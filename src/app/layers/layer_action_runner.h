@@ -1,0 +1,85 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/clicktyping/key_posting.h"
+#include "core/clicktyping/text_posting.h"
+#include "core/keys/key_id.h"
+#include "core/layers/layer_action.h"
+#include "system/scheduling/one_shot_scheduler.h"
+
+namespace orvanta {
+
+// Performs the action of a layer key once the controller decided that it runs: opens an application,
+// types a text once the trigger's modifiers are up, sends a shortcut, or does nothing for a key that only
+// shows a symbol. Main thread only.
+class LayerActionRunner final {
+public:
+    // Where an application is installed (its desktop entry), none when it is not.
+    using AppURL = std::function<std::optional<std::filesystem::path>(const std::string& bundleID)>;
+    using OpenApp = std::function<void(const std::filesystem::path&)>;
+    using Notify = std::function<void(const std::string&)>;
+
+    // The longest a text waits for the modifiers to be released.
+    static constexpr double snippetWait = 5.0;
+    static constexpr int maxTypedCharacters = 2000;
+
+    static const std::string& lateNotice();
+    static const std::string& lateKeysPassedNotice();
+    static const std::string& releaseToTypeNotice();
+    // "<name> is not installed…"; an empty stored name gives the application's identifier instead.
+    static std::string notInstalledNotice(const LayerAction::OpenApp& app);
+
+    LayerActionRunner(AppURL appURL, OpenApp openApp, std::shared_ptr<KeyPosting> keyPoster,
+                      std::shared_ptr<TextPosting> textPoster, std::function<bool()> modifiersHeld,
+                      OneShotScheduler& scheduler, Notify notify);
+    ~LayerActionRunner();
+    LayerActionRunner(const LayerActionRunner&) = delete;
+    LayerActionRunner& operator=(const LayerActionRunner&) = delete;
+
+    // `pressed` is the layer key that ran it, when a key did.
+    void run(const LayerAction& action, std::optional<KeyID> pressed = std::nullopt);
+    // A key went up: a shortcut waiting for it goes out now.
+    void keyReleased(KeyID key);
+    // Whether a key is down now. The layer tap keeps the keyboard to itself until the layer key it took
+    // is released, so a shortcut posted before then would never reach the application: it waits.
+    std::function<bool(KeyID)> isKeyDown;
+    // Types the waiting text when no modifier is held any more.
+    void modifiersReleased();
+    // Forgets the waiting text and its timer, without a word (layers stand aside).
+    void dropPending();
+    const std::optional<std::string>& pendingText() const { return pendingText_; }
+    // Shows one sentence to the person.
+    void notify(const std::string& sentence) const {
+        if (notify_)
+            notify_(sentence);
+    }
+
+    std::optional<std::filesystem::path> url(const std::string& bundleID) const { return appURL_(bundleID); }
+    bool isInstalled(const std::string& bundleID) const { return appURL_(bundleID).has_value(); }
+
+private:
+    void type(const std::string& text);
+
+    AppURL appURL_;
+    OpenApp openApp_;
+    std::shared_ptr<KeyPosting> keyPoster_;
+    std::shared_ptr<TextPosting> textPoster_;
+    std::function<bool()> modifiersHeld_;
+    OneShotScheduler& scheduler_;
+    Notify notify_;
+    std::optional<std::string> pendingText_;
+    std::optional<KeyID> pendingTextKey_;  // the layer key that ran it
+    struct PendingShortcut {
+        KeyID key;
+        Combo combo;
+    };
+    std::optional<PendingShortcut> pendingShortcut_;
+    void post(const Combo& combo);
+    std::shared_ptr<LayerActionRunner*> self_ = std::make_shared<LayerActionRunner*>(this);
+};
+
+}  // namespace orvanta

@@ -1,0 +1,151 @@
+#include "app/layers/layer_action_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/keys/key_event.h"
+#include "support/manual_scheduler.h"
+#include "support/recording_key_poster.h"
+#include "support/recording_text_poster.h"
+
+namespace orvanta {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LayerActionRunnerTest : public ::testing::Test {
+protected:
+    LayerActionRunnerTest()
+        : runner(
+              [this](const std::string& id) -> std::optional<fs::path> {
+                  ++urlAsks;
+                  if (id == "org.example.Editor")
+                      return fs::path("/usr/share/applications/org.example.Editor.desktop");
+                  return std::nullopt;
+              },
+              [this](const fs::path& path) { opened.push_back(path); }, keys, texts, [this] { return held; },
+              scheduler, [this](const std::string& sentence) { notices.push_back(sentence); }) {}
+
+    std::shared_ptr<RecordingKeyPoster> keys = std::make_shared<RecordingKeyPoster>();
+    std::shared_ptr<testing::RecordingTextPoster> texts = std::make_shared<testing::RecordingTextPoster>();
+    testing::ManualScheduler scheduler;
+    bool held = false;
+    int urlAsks = 0;
+    std::vector<fs::path> opened;
+    std::vector<std::string> notices;
+    LayerActionRunner runner;
+};
+
+TEST_F(LayerActionRunnerTest, OpensFromTheDesktopEntryAskingAfreshEveryTime) {
+    runner.run(LayerAction::openApp("org.example.Editor", "Editor"));
+    runner.run(LayerAction::openApp("org.example.Editor", "Editor"));
+    EXPECT_EQ(urlAsks, 2);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].filename(), "org.example.Editor.desktop");
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(LayerActionRunnerTest, AMissingApplicationIsNamedByItsNameOrElseItsIdentifier) {
+    runner.run(LayerAction::openApp("org.example.Gone", "Gone"));
+    runner.run(LayerAction::openApp("org.example.Nameless", ""));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(notices, (std::vector<std::string>{
+                           "Gone is not installed. Pick another app in Settings, Layers.",
+                           "org.example.Nameless is not installed. Pick another app in Settings, Layers.",
+                       }));
+}
+
+TEST_F(LayerActionRunnerTest, TextWaitsForTheTriggerToBeReleased) {
+    held = true;
+    runner.run(LayerAction::typeText("first"));
+    runner.run(LayerAction::typeText("second"));
+    EXPECT_TRUE(texts->typed.empty());
+    EXPECT_EQ(scheduler.delay, LayerActionRunner::snippetWait);
+
+    runner.modifiersReleased();  // still held: nothing yet
+    EXPECT_TRUE(texts->typed.empty());
+    held = false;
+    runner.modifiersReleased();
+    EXPECT_EQ(texts->typed, std::vector<std::string>{"second"});
+    EXPECT_FALSE(scheduler.isArmed());
+}
+
+TEST_F(LayerActionRunnerTest, TextHeldTooLongIsDroppedWithASentence) {
+    held = true;
+    runner.run(LayerAction::typeText("late"));
+    EXPECT_TRUE(scheduler.fire());
+    held = false;
+    runner.modifiersReleased();
+    EXPECT_TRUE(texts->typed.empty());
+    EXPECT_EQ(notices, std::vector<std::string>{"Release the keys to type the snippet."});
+}
+
+TEST_F(LayerActionRunnerTest, TextIsCutToTwoThousandCharactersAndItsFailureIsTold) {
+    runner.run(LayerAction::typeText(std::string(2500, 'x')));
+    ASSERT_EQ(texts->typed.size(), 1u);
+    EXPECT_EQ(texts->typed[0].size(), 2000u);
+
+    runner.run(LayerAction::typeText(""));
+    EXPECT_EQ(texts->typed.size(), 1u);
+
+    texts->failure = TextPostingError{TextPostingError::Reason::untypableCharacters, {"\u263A"}};
+    runner.run(LayerAction::typeText("\u263A"));
+    EXPECT_EQ(notices, std::vector<std::string>{"Nothing was typed: no key can type \u201C\u263A\u201D."});
+}
+
+TEST_F(LayerActionRunnerTest, AShortcutIsOneKeyDownAndOneKeyUpWithItsOwnModifiers) {
+    runner.run(LayerAction::sendShortcut(Combo(KeyModifiers::command, KeyID::keyN)));
+    ASSERT_EQ(keys->posted.size(), 2u);
+    const auto& down = std::get<SyntheticKeyEvent>(keys->posted[0]);
+    const auto& up = std::get<SyntheticKeyEvent>(keys->posted[1]);
+    EXPECT_TRUE(down.isDown);
+    EXPECT_FALSE(up.isDown);
+    for (const SyntheticKeyEvent& event : {down, up}) {
+        EXPECT_EQ(event.code, *macKeyCode(KeyID::keyN));
+        EXPECT_EQ(event.flags & (EventFlags::command | EventFlags::shift), EventFlags::command);
+    }
+}
+
+TEST_F(LayerActionRunnerTest, AShortcutWaitsForItsLayerKeyToBeReleased) {
+    std::set<KeyID> down{KeyID::keyS};
+    runner.isKeyDown = [&](KeyID key) { return down.contains(key); };
+    runner.run(LayerAction::sendShortcut(Combo(KeyModifiers::command, KeyID::keyN)), KeyID::keyS);
+    EXPECT_TRUE(keys->posted.empty());
+    runner.keyReleased(KeyID::keyT);
+    EXPECT_TRUE(keys->posted.empty());
+    down.clear();
+    runner.keyReleased(KeyID::keyS);
+    EXPECT_EQ(keys->posted.size(), 2u);
+    // Already released, or clicked on the board: at once.
+    runner.run(LayerAction::sendShortcut(Combo(KeyModifiers::command, KeyID::keyN)), KeyID::keyS);
+    runner.run(LayerAction::sendShortcut(Combo(KeyModifiers::command, KeyID::keyN)));
+    EXPECT_EQ(keys->posted.size(), 6u);
+
+    // A text waits for both the trigger and the layer key.
+    down = {KeyID::keyT};
+    held = true;
+    runner.run(LayerAction::typeText("both"), KeyID::keyT);
+    held = false;
+    runner.modifiersReleased();
+    EXPECT_TRUE(texts->typed.empty());
+    down.clear();
+    runner.keyReleased(KeyID::keyT);
+    EXPECT_EQ(texts->typed, std::vector<std::string>{"both"});
+}
+
+TEST_F(LayerActionRunnerTest, ASymbolDoesNothingAndDropPendingIsSilent) {
+    runner.run(LayerAction::showSymbol("globe"));
+    EXPECT_TRUE(keys->posted.empty());
+    held = true;
+    runner.run(LayerAction::typeText("never"));
+    runner.dropPending();
+    EXPECT_FALSE(scheduler.isArmed());
+    held = false;
+    runner.modifiersReleased();
+    EXPECT_TRUE(texts->typed.empty());
+    EXPECT_TRUE(notices.empty());
+}
+
+}  // namespace
+}  // namespace orvanta

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Layers in the running program, on the X display of the test run with a fresh home: a layers file whose
+# layer (trigger right Shift + right Super) types a snippet, sends Super+N and opens an application from
+# its desktop entry. Holding the trigger and pressing the keys types the snippet into a plain X client once
+# the trigger is let go, delivers the shortcut without Shift, starts the application, and the board shows
+# the layer's face while the trigger is held.
+set -u
+app=$1
+fail=0
+say() { echo "$*"; }
+failed() { say "FAIL $*"; fail=1; }
+
+home=$(mktemp -d)
+pids=()
+# KEEP=1 leaves the home folder (logs, board pictures) for a look afterwards.
+if [ -n "${KEEP:-}" ]; then echo "home: $home"; else trap 'rm -rf "$home"' EXIT; fi
+export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
+export XDG_RUNTIME_DIR=$home/runtime
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME/Orvanta" "$XDG_DATA_HOME/applications" && chmod 700 "$XDG_RUNTIME_DIR"
+
+cat >"$XDG_DATA_HOME/applications/org.orvanta.LayerProbe.desktop" <<EOF
+[Desktop Entry]
+Type=Application
+Name=Layer Probe
+Exec=touch "$home/opened" %U
+EOF
+cat >"$XDG_DATA_HOME/Orvanta/Layers.json" <<'EOF'
+{"version": 1, "layers": [{
+  "id": "3C0A7C8E-1D2B-4E5F-8A9B-0C1D2E3F4A5B", "name": "Test layer", "enabled": true, "kind": "custom",
+  "trigger": {"parts": [{"modifier": "shift", "side": "right"}, {"modifier": "command", "side": "right"}]},
+  "holdDelay": 0, "fill": "blank",
+  "keys": {
+    "KeyT": {"action": {"type": "typeText", "text": "hello layers"}},
+    "KeyN": {"action": {"type": "sendShortcut", "modifiers": ["command"], "key": "KeyN"}},
+    "KeyO": {"action": {"type": "openApp", "bundleID": "org.orvanta.LayerProbe", "name": "Layer Probe"}}
+  }}]}
+EOF
+
+waitFor() {  # waitFor SECONDS command...: polls every 0.1 s
+    local tries=$(($1 * 10))
+    shift
+    while [ $tries -gt 0 ]; do
+        "$@" && return 0
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+# The text a plain X client received: what XLookupString gave for each key press without Control, Alt
+# or Super, in order.
+typed() {
+    python3 - "$home/xev.log" <<'PY'
+import re, sys
+text = ""
+press = False
+for line in open(sys.argv[1], errors="replace"):
+    if line.startswith("KeyPress"):
+        press = True
+    elif line.startswith("KeyRelease"):
+        press = False
+    state = re.search(r"state (0x[0-9a-f]+),", line)
+    if press and state and int(state.group(1), 16) & 0x4C:
+        press = False
+    m = re.search(r'XLookupString gives \d+ bytes: \(\w+\) "(.*)"', line)
+    if press and m:
+        text += m.group(1)
+        press = False
+print(text)
+PY
+}
+# The modifier state of each press of keysym n, one per line.
+statesOfN() {
+    python3 - "$home/xev.log" <<'PY'
+import re, sys
+state = None
+for line in open(sys.argv[1], errors="replace"):
+    m = re.search(r"state (0x[0-9a-f]+), keycode \d+ \(keysym 0x6e, n\)", line)
+    if m and state == "press":
+        print(m.group(1))
+    state = "press" if line.startswith("KeyPress") else ("release" if line.startswith("KeyRelease") else state)
+PY
+}
+tools=$(cd "$(dirname "$0")" && pwd)
+boardShot() {
+    xwd -silent -id "$board" >"$1.xwd"
+    python3 "$tools/xwd_stats.py" "$1" <"$1.xwd"
+}
+
+session() {
+    run
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    xdotool keyup 62 134 2>/dev/null
+}
+run() {
+    # A plain X client in front, writing down every key it gets.
+    xev -event keyboard -name layer-target >"$home/xev.log" 2>&1 &
+    pids+=($!)
+    waitFor 10 bash -c 'xdotool search --name "^layer-target$" >/dev/null' || { failed "xev never showed"; return; }
+    local target
+    target=$(xdotool search --name '^layer-target$' | head -1)
+
+    "$app" >"$home/app.log" 2>&1 &
+    local pid=$!
+    pids+=($pid)
+    boardShown() { xdotool search --onlyvisible --name '^Orvanta Keyboard$' >/dev/null 2>&1; }
+    waitFor 20 boardShown || { failed "the board never showed"; cat "$home/app.log"; return; }
+    board=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' | head -1)
+    sleep 1
+    xdotool windowactivate --sync "$target" 2>/dev/null || xdotool windowfocus --sync "$target"
+    sleep 0.5
+
+    # The board at rest, then with the trigger held: the layer's face blanks every key it does not use.
+    boardShot "$home/rest.json"
+    xdotool keydown 62 134  # right Shift, right Super: by keycode, so that xdotool adds no modifier
+    # A blank fill takes the legends off every key the layer does not use: far fewer light pixels.
+    faceShown() {
+        boardShot "$home/held.json"
+        python3 -c 'import json, sys; rest, held = (json.load(open(p))["light"] for p in sys.argv[1:]); sys.exit(0 if held < rest * 0.6 else 1)' \
+            "$home/rest.json" "$home/held.json"
+    }
+    waitFor 5 faceShown || failed "the board did not show the layer's face while the trigger was held"
+    xdotool key t
+    sleep 0.3
+    [ -z "$(typed)" ] || failed "the snippet was typed while the trigger was still held: '$(typed)'"
+    xdotool key n
+    xdotool key o
+    sleep 0.3
+    xdotool keyup 62 134
+    waitFor 5 bash -c '[ "$(typed)" = "hello layers" ]' || failed "the client got '$(typed)', not the snippet"
+    waitFor 5 test -f "$home/opened" || failed "the application was not started from its desktop entry"
+    local states
+    states=$(statesOfN)
+    [ "$(echo "$states" | grep -c .)" = 1 ] || failed "N arrived $(echo "$states" | grep -c .) times: $states"
+    [ -n "$states" ] && [ $((states & 0x40)) != 0 ] && [ $((states & 0x1)) = 0 ] ||
+        failed "the shortcut arrived with state '$states', not Super without Shift"
+
+    kill -TERM $pid
+    waitFor 10 bash -c "! kill -0 $pid 2>/dev/null" || failed "still running 10 s after SIGTERM"
+}
+
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no X display"
+    exit 1
+fi
+export -f session run typed statesOfN boardShot waitFor say failed
+export app home tools
+dbus-run-session -- bash -c 'session; exit $fail' || fail=1
+exit $fail
