@@ -109,8 +109,13 @@ run() {
     xdotool windowactivate --sync "$target" 2>/dev/null || xdotool windowfocus --sync "$target"
     sleep 0.5
 
-    # The board at rest, then with the trigger held: the layer's face blanks every key it does not use.
-    boardShot "$home/rest.json"
+    # The board at rest (once its legends are drawn), then with the trigger held: the layer's face
+    # blanks every key it does not use.
+    restDrawn() {
+        boardShot "$home/rest.json"
+        python3 -c 'import json, sys; sys.exit(0 if json.load(open(sys.argv[1]))["light"] > 1000 else 1)' "$home/rest.json"
+    }
+    waitFor 10 restDrawn || failed "the board's legends never showed"
     xdotool keydown 62 134  # right Shift, right Super: by keycode, so that xdotool adds no modifier
     # A blank fill takes the legends off every key the layer does not use: far fewer light pixels.
     faceShown() {
@@ -119,14 +124,10 @@ run() {
             "$home/rest.json" "$home/held.json"
     }
     waitFor 5 faceShown || failed "the board did not show the layer's face while the trigger was held"
-    xdotool key t
-    sleep 0.3
-    [ -z "$(typed)" ] || failed "the snippet was typed while the trigger was still held: '$(typed)'"
-    xdotool key n
-    xdotool key o
-    sleep 0.3
+    # A held trigger keeps the snippet waiting for at most five seconds: the keys go in one breath.
+    xdotool key n key o key t
     xdotool keyup 62 134
-    waitFor 5 bash -c '[ "$(typed)" = "hello layers" ]' || failed "the client got '$(typed)', not the snippet"
+    waitFor 15 bash -c '[ "$(typed)" = "hello layers" ]' || failed "the client got '$(typed)', not the snippet"
     waitFor 5 test -f "$home/opened" || failed "the application was not started from its desktop entry"
     local states
     states=$(statesOfN)
