@@ -2,6 +2,7 @@
 
 #include <time.h>
 #include <unistd.h>
+#include <cstdio>
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -11,6 +12,8 @@
 #include <QMenu>
 #include <QScreen>
 #include <QWindow>
+
+#include <fmt/format.h>
 
 #include "app/layers/desktop_applications.h"
 #include "app/layers/desktop_launcher.h"
@@ -293,6 +296,27 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         parts.popUpMenu = [](QMenu& menu, QWindow* window, const QPointF& point) {
             menu.popup(window ? window->mapToGlobal(point.toPoint()) : QCursor::pos());
         };
+        parts.activateApp = [live](int32_t pid) {
+            if (live->desktopWindows)
+                live->desktopWindows->activate(pid);
+        };
+        {
+            UserDefaults* defaults = services->defaults.get();
+            const std::string key =
+                SettingsWindowController::frameKey(SettingsWindowController::frameAutosaveName());
+            parts.settingsFrames = SettingsWindowController::FrameStore{
+                [defaults, key]() -> std::optional<QRect> {
+                    const auto text = defaults->text(key);
+                    int x = 0, y = 0, width = 0, height = 0;
+                    if (!text || std::sscanf(text->c_str(), "%d %d %d %d", &x, &y, &width, &height) != 4)
+                        return std::nullopt;
+                    return QRect(x, y, width, height);
+                },
+                [defaults, key](const QRect& frame) {
+                    defaults->set(
+                        key, fmt::format("{} {} {} {}", frame.x(), frame.y(), frame.width(), frame.height()));
+                }};
+        }
         parts.keyScheduler = &services->keyScheduler;
         parts.permissionScheduler = &services->permissionScheduler;
         parts.transactions = services->transactions.get();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/settings/pill_pane.h"
 #include "core/brand.h"
 #include "core/catalogue/built_in_themes.h"
 #include "core/log/log.h"
@@ -79,7 +80,27 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     board.setDocksPill(parts_.pill != nullptr);
     coordinator_->boardFrameChanged(board.boardFrame());
     coordinator_->attach(book_);
-    coordinator_->ownWindowIsKey = parts_.ownWindowIsKey;
+    // The settings window, its host and its panes.
+    settingsModel_ = std::make_unique<SettingsModel>(*coordinator_);
+    settingsHost_ = parts_.settingsHost;
+    if (!settingsHost_) {
+        std::weak_ptr<FrontAppTracker> frontApps = parts_.frontApps;
+        settingsHost_ = std::make_shared<LiveSettingsHost>(
+            [frontApps]() -> std::optional<int32_t> {
+                auto tracker = frontApps.lock();
+                if (!tracker || !tracker->current())
+                    return std::nullopt;
+                return tracker->current()->pid;
+            },
+            parts_.activateApp);
+    }
+    settingsWindow_ =
+        std::make_unique<SettingsWindowController>(*settingsModel_, *settingsHost_, parts_.settingsFrames);
+    attachSettingsPanes();
+    coordinator_->ownWindowIsKey = weaklyAnswering([](const AppWiring& self) {
+        return (self.parts_.ownWindowIsKey && self.parts_.ownWindowIsKey()) ||
+               self.settingsWindow_->isActive();
+    });
     board.onLatchesChanged = [weakCoordinator](const KeySet& latched) {
         if (auto coordinator = weakCoordinator.lock())
             coordinator->latchesChanged(latched);
@@ -166,6 +187,10 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
                 (*self)->layerEditor_->addAppsLayer();
         };
     }
+    menuParts.onSettings = weakly([](AppWiring& self) { self.settingsWindow_->show(SettingsPane::general); });
+    menuParts.onEditCheatsheet = weakly([](AppWiring& self, const std::optional<AppCandidate>& app) {
+        self.settingsWindow_->show(SettingsPane::cheatsheets, app);
+    });
     menuParts.profiles = [] { return std::vector<ProfileMenuItem>{}; };
     menuParts.keyEquivalents = [weakSelf] {
         auto self = weakSelf.lock();
@@ -448,7 +473,19 @@ void AppWiring::stop() {
 }
 
 void AppWiring::reopen() {
+    const bool shown = coordinator_->isVisible();
     coordinator_->showIfHidden();
+    if (!product_)
+        return;
+    // Showing a hidden overlay is answer enough while the menu's item is there to reach the rest;
+    // otherwise a second start always reaches the settings.
+    if (!shown && product_->showsMenuBarIcon())
+        return;
+    settingsWindow_->show(SettingsPane::general);
+}
+
+void AppWiring::attachSettingsPanes() {
+    settingsModel_->attach(SettingsPane::pill, std::make_shared<PillPane>());
 }
 
 void AppWiring::toggleOverlay() {

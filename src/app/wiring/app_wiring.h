@@ -17,6 +17,9 @@
 #include "app/overlay/overlay_surfaces.h"
 #include "app/overlay/pointer_monitor_installer.h"
 #include "app/presentation/presentation_wiring.h"
+#include "app/settings/settings_host.h"
+#include "app/settings/settings_model.h"
+#include "app/settings/settings_window_controller.h"
 #include "app/shell/front_app_tracker.h"
 #include "app/shell/hot_keys.h"
 #include "app/shell/permission_monitor.h"
@@ -110,6 +113,12 @@ public:
         std::optional<ProductParts> product;
         // None: no layers.
         std::optional<LayerParts> layers;
+        // The settings window's panels and questions; none: the desktop's own.
+        std::shared_ptr<SettingsHost> settingsHost;
+        // Gives the keyboard to a window of the process; the live host uses it when the settings close.
+        std::function<void(int32_t pid)> activateApp;
+        // Where the settings window's frame is kept; none: it opens centred at its default size.
+        std::optional<SettingsWindowController::FrameStore> settingsFrames;
     };
 
     static constexpr double clickToTypeNoticeSeconds = 5.0;
@@ -143,6 +152,8 @@ public:
     ProductWiring* product() const { return product_.get(); }
     StatusMenu& statusMenu() const { return *statusMenu_; }
     ThemeMenu& themeMenu() const { return *themeMenu_; }
+    SettingsModel& settingsModel() const { return *settingsModel_; }
+    SettingsWindowController& settingsWindow() const { return *settingsWindow_; }
     // The global shortcuts of the commands the status menu shows beside its items.
     std::map<AppCommand, Combo> keyEquivalents() const;
     PresentationWiring* presentation() const { return presentation_.get(); }
@@ -176,6 +187,8 @@ private:
     void sleepOrWake(bool sleeping);
     void accessibilityOptionsChanged();
     void buildLayers();
+    // The one place where the settings window's panes are registered: a pane exists once attached here.
+    void attachSettingsPanes();
 
     // What closures handed out hold: the wiring while it lives, nothing after.
     std::shared_ptr<AppWiring*> self_ = std::make_shared<AppWiring*>(this);
@@ -187,11 +200,23 @@ private:
         };
     }
 
+    // The same for a question: false once the wiring is gone.
+    template <class F>
+    std::function<bool()> weaklyAnswering(F question) {
+        return [weak = std::weak_ptr<AppWiring*>(self_), question] {
+            auto self = weak.lock();
+            return self && *self && question(**self);
+        };
+    }
+
     Parts parts_;
     std::shared_ptr<Coordinator> coordinator_;
     std::shared_ptr<ShortcutBook> book_;
     std::unique_ptr<KeyTap> tap_;
     std::unique_ptr<PermissionMonitor> permission_;
+    std::unique_ptr<SettingsModel> settingsModel_;
+    std::shared_ptr<SettingsHost> settingsHost_;
+    std::unique_ptr<SettingsWindowController> settingsWindow_;
     std::unique_ptr<StatusMenu> statusMenu_;
     std::unique_ptr<ThemeMenu> themeMenu_;
     // After the menus: the presentation aids own menu items that sit in the status menu, so they go

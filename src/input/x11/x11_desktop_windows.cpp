@@ -181,6 +181,39 @@ std::vector<WindowListEntry> X11DesktopWindows::windowList() const {
     return list;
 }
 
+bool X11DesktopWindows::activate(int32_t pid) const {
+    xcb_connection_t* c = connection_->xcb();
+    const uint32_t root = connection_->rootWindow();
+    std::vector<uint32_t> clients = windows(root, atom("_NET_CLIENT_LIST_STACKING"));
+    if (clients.empty()) {
+        clients = windows(root, atom("_NET_CLIENT_LIST"));
+    }
+    std::optional<uint32_t> target;
+    for (auto window = clients.rbegin(); window != clients.rend() && !target; ++window) {
+        const std::vector<uint32_t> owner =
+            values32(property(c, *window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 1).reply);
+        if (!owner.empty() && static_cast<int32_t>(owner.front()) == pid) {
+            target = *window;
+        }
+    }
+    connection_->afterRoundTrip();
+    if (!target) {
+        return false;
+    }
+    // Source 1: a request of an application, as the window manager's rules for focus stealing expect.
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = *target;
+    message.type = activeAtom_;
+    message.data.data32[0] = 1;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    return true;
+}
+
 DisplayFollowSources X11DesktopWindows::followSources(std::function<std::vector<DisplayInfo>()> displays,
                                                       std::function<ScreenRect()> primaryFrame) {
     return {

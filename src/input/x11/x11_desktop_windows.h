@@ -30,6 +30,9 @@ public:
     // The managed windows that are on screen now, front to back. Desktop windows are left out; docks,
     // panels and menus carry a layer above 0.
     std::vector<WindowListEntry> windowList() const;
+    // Asks the window manager to give the keyboard to the frontmost window of the process. False when
+    // the process has no window in the client list.
+    bool activate(int32_t pid) const;
 
     // The follower's sources over this desktop. Window bounds are made relative to the primary
     // display's top left, which need not be the root window's: `primaryFrame` is the primary display's

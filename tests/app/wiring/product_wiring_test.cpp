@@ -32,6 +32,28 @@ protected:
     std::vector<std::string> automationLines;
 };
 
+TEST_F(ProductTest, TheSettingsOpenFromTheMenuAndFromASecondStartWhileTheOverlayShows) {
+    makeWithProduct();
+    wiring->start();
+    SettingsWindowController& settings = wiring->settingsWindow();
+    wiring->statusMenu().menuWillOpen();
+    wiring->statusMenu().settingsItem()->trigger();
+    ASSERT_TRUE(settings.isOpen());
+    EXPECT_EQ(wiring->settingsModel().pane(), SettingsPane::pill);  // the pane there always is
+    EXPECT_EQ(settingsHost->presented.size(), 1u);
+    settings.window().close();
+    EXPECT_FALSE(settings.isOpen());
+
+    // A hidden overlay is shown and that is all; once it shows, a second start reaches the settings.
+    wiring->toggleOverlay();
+    wiring->reopen();
+    EXPECT_TRUE(board->shown);
+    EXPECT_FALSE(settings.isOpen());
+    wiring->reopen();
+    EXPECT_TRUE(settings.isOpen());
+    EXPECT_EQ(settingsHost->presented.size(), 2u);
+}
+
 const KeyModifiers controlOptionCommand =
     KeyModifiers::control | KeyModifiers::option | KeyModifiers::command;
 

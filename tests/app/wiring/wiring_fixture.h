@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "app/wiring/app_wiring.h"
+#include "support/app_test_support.h"
 #include "support/fake_hot_key_platform.h"
+#include "support/fake_settings_host.h"
 #include "support/manual_scheduler.h"
 #include "support/memory_user_defaults.h"
 #include "support/recording_overlay_surfaces.h"
@@ -165,6 +167,7 @@ protected:
         parts.transactions = &transactions;
         parts.pill = pill;
         parts.stopLast = [this] { journal.push_back("stop last"); };
+        parts.settingsHost = settingsHost;
         return parts;
     }
 
@@ -188,6 +191,7 @@ protected:
     ManualScheduler keyScheduler;
     ManualScheduler permissionScheduler;
     RecordingTransactions transactions;
+    std::shared_ptr<FakeSettingsHost> settingsHost = std::make_shared<FakeSettingsHost>();
     FakeKeyTap* tap = nullptr;
     std::function<void()> willTerminate;
     std::function<void(bool)> sleepOrWake;
