@@ -219,4 +219,15 @@ expect cheatsheet-export-pdf-pages '{"file":"/tmp/orvanta-probe-cheatsheet.pdf",
 expect cheatsheet-export-png-header "PNG" 0 -- bash -c 'printf "%s" "$2" | "$1" cheatsheet export --name Editor --format png --set shift+cmd --out /tmp/orvanta-probe-cheatsheet.png >/dev/null && head -c 4 /tmp/orvanta-probe-cheatsheet.png | tail -c 3' _ "$probe" "$book_input"
 rm -f /tmp/orvanta-probe-cheatsheet.pdf /tmp/orvanta-probe-cheatsheet.png
 expect cheatsheet-usage "" 1 -- "$probe" cheatsheet export --name Editor --format gif --out /tmp/x
+# keybindings: other programs' keybinding files read against a home folder
+kb_home=$(mktemp -d)
+mkdir -p "$kb_home/.config/ghostty" "$kb_home/Desktop"
+printf 'keybind = ctrl+a=new_tab\nkeybind = ctrl+k>ctrl+x=unbind\nconfig-file = desk.conf\n' >"$kb_home/.config/ghostty/config"
+printf 'keybind = ctrl+s=secret\n' >"$kb_home/Desktop/secret.conf"
+ln -s "$kb_home/Desktop/secret.conf" "$kb_home/.config/ghostty/desk.conf"
+expect keybindings-ghostty '{"readers":[{"bindings":[{"command":"new_tab","keys":"ctrl+a","name":"New Tab","removes":false},{"command":"","keys":"ctrl+k ctrl+x","name":"","removes":true}],"files":[".config/ghostty/config"],"id":"ghostty","notes":[{"file":"desk.conf","kind":"protected"}],"unreadable":null}]}' 0 -- "$probe" keybindings --home "$kb_home" --reader ghostty
+expect keybindings-every-reader 1 0 -- bash -c '"$1" keybindings --home "$2" | grep -c "\"id\":\"jetbrains-androidstudio\""' _ "$probe" "$kb_home"
+expect keybindings-unknown-reader "" 1 -- "$probe" keybindings --home "$kb_home" --reader nope
+expect keybindings-needs-home "" 1 -- "$probe" keybindings --reader ghostty
+rm -rf "$kb_home"
 exit $fail

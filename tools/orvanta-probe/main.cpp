@@ -37,6 +37,8 @@ constexpr std::array subcommands{
                "an application's merged shortcuts from JSON sources, their search and free keys", runBook},
     Subcommand{"cheatsheet", "export --name N --format pdf|png --out PATH",
                "the cheatsheet file the list exports, from book merge's input", runCheatsheet},
+    Subcommand{"keybindings", "--home DIR [--reader ID] [--watch SECONDS]",
+               "other programs' keybinding files read against a home folder", runKeybindings},
     Subcommand{"help", "", "this text", runHelp},
 };
 

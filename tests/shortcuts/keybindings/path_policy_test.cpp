@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "shortcuts/keybindings/path_policy.h"
+#include "support/temporary_folder.h"
+
+namespace orvanta {
+namespace {
+
+using PathPolicy::Probe;
+
+// A file system made of a table: links by path, everything else present.
+PathPolicy::ProbeFunction tableProbe(std::map<std::string, Probe> table) {
+    return [table = std::move(table)](const std::string& path) {
+        auto it = table.find(path);
+        return it == table.end() ? Probe::present() : it->second;
+    };
+}
+
+const PathPolicy::Home homeA{{"Users", "a"}, {"Users", "a"}};
+
+TEST(PathPolicy, WalksStandOnlyOnHomeAncestorsAndUnprotectedFoldersBelowIt) {
+    const auto probe = tableProbe({
+        {"/Users/a/desk", Probe::link("/Users/a/Desktop/x")},
+        {"/Users/a/ok", Probe::link("Library/Application Support")},
+        {"/Users/a/etc", Probe::link("/etc")},
+        {"/Users/a/empty", Probe::link("")},
+        {"/Users/a/loop", Probe::link("loop")},
+        {"/Users/a/moving", Probe::changed()},
+    });
+    const struct {
+        const char* path;
+        std::optional<std::string> file;
+    } cases[] = {
+        {"/Users/a/Library/Application Support/x", "/Users/a/Library/Application Support/x"},
+        {"/Users/a/Documents/x", std::nullopt},
+        {"/Users/a/documents/x", std::nullopt},
+        {"/Users/a/Library/Mobile Documents/x", std::nullopt},
+        {"/Users/b/x", std::nullopt},
+        {"/Users/a", std::nullopt},
+        {"/Users/a/desk/y", std::nullopt},
+        {"/Users/a/ok/y", "/Users/a/Library/Application Support/y"},
+        {"/Users/a/etc/passwd", std::nullopt},
+        {"/Users/a/empty/y", std::nullopt},
+        {"/Users/a/loop/y", std::nullopt},
+        {"/Users/a/moving/y", std::nullopt},
+        {"/Users/a/not/yet/there", "/Users/a/not/yet/there"},
+        {"relative/x", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PathPolicy::file(c.path, homeA, probe), c.file) << c.path;
+    EXPECT_EQ(PathPolicy::check("/Users/a/moving/y", homeA, probe).kind, PathPolicy::Checked::Kind::changed);
+    EXPECT_TRUE(PathPolicy::mayStandOn({"Users"}, homeA));
+    EXPECT_FALSE(PathPolicy::mayStandOn({"Users", "b"}, homeA));
+}
+
+TEST(PathPolicy, ALinkToTheHomeFolderAsWrittenContinuesFromItsRealPlace) {
+    const PathPolicy::Home home{{"home", "a"}, {"data", "a"}};
+    const auto probe = tableProbe({{"/data/a/link", Probe::link("/home/a/.config/k")}});
+    EXPECT_EQ(PathPolicy::file("/home/a/link/x", home, probe), "/data/a/.config/k/x");
+}
+
+TEST(PathPolicy, LexicalHelpersAndKeys) {
+    EXPECT_EQ(PathPolicy::components("//a//b/"), (PathPolicy::Parts{"a", "b"}));
+    EXPECT_EQ(PathPolicy::lexical({"..", "a", ".", "b", "..", "c"}), (PathPolicy::Parts{"a", "c"}));
+    EXPECT_TRUE(PathPolicy::isInside("/Users/A/x", "/users/a"));
+    EXPECT_FALSE(PathPolicy::isInside("/Users/a", "/Users/a"));
+    EXPECT_FALSE(PathPolicy::isInside("/x", "/"));
+    EXPECT_EQ(PathPolicy::key("/Users/A/Library/"), "/users/a/library");
+    EXPECT_EQ(PathPolicy::key("/"), "/");
+}
+
+TEST(PathPolicy, RealFileSystemLinksAreFollowedUnderTheSameRule) {
+    testing::TemporaryFolder root;
+    const auto home = root / "home";
+    std::filesystem::create_directories(home / "Desktop");
+    std::filesystem::create_directories(home / ".config/k");
+    std::filesystem::create_directories(root / "outside");
+    std::ofstream(home / ".config/k/k.conf") << "x";
+    std::filesystem::create_symlink(home / "Desktop", home / ".config/desk");
+    std::filesystem::create_symlink(root / "outside", home / ".config/out");
+    std::filesystem::create_symlink("k/k.conf", home / ".config/chain1");
+    std::filesystem::create_symlink("chain1", home / ".config/chain2");
+    std::filesystem::create_symlink("cycle", home / ".config/cycle");
+
+    EXPECT_TRUE(PathPolicy::isAllowed((home / ".config/k/k.conf").string(), home.string()));
+    EXPECT_TRUE(PathPolicy::isAllowed((home / ".config/chain2").string(), home.string()));
+    EXPECT_FALSE(PathPolicy::isAllowed((home / ".config/desk/x").string(), home.string()));
+    EXPECT_FALSE(PathPolicy::isAllowed((home / ".config/out/x").string(), home.string()));
+    EXPECT_FALSE(PathPolicy::isAllowed((home / ".config/cycle").string(), home.string()));
+    EXPECT_FALSE(PathPolicy::isAllowed((root / "outside/x").string(), home.string()));
+
+    const auto probe = PathPolicy::lstatProbe;
+    EXPECT_EQ(probe((home / ".config/chain1").string()), Probe::link("k/k.conf"));
+    EXPECT_EQ(probe((home / ".config/k").string()), Probe::present());
+    EXPECT_EQ(probe((home / ".config/nothing").string()), Probe::missing());
+    // A link among the folders of the path means the path changed under the walk.
+    EXPECT_EQ(probe((home / ".config/desk/x").string()), Probe::changed());
+}
+
+}  // namespace
+}  // namespace orvanta
