@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "shortcuts/keybindings/keybinding_reader.h"
 #include "shortcuts/keybindings/path_policy.h"
 #include "support/temporary_folder.h"
 
@@ -102,6 +103,56 @@ TEST(PathPolicy, RealFileSystemLinksAreFollowedUnderTheSameRule) {
     EXPECT_EQ(probe((home / ".config/nothing").string()), Probe::missing());
     // A link among the folders of the path means the path changed under the walk.
     EXPECT_EQ(probe((home / ".config/desk/x").string()), Probe::changed());
+}
+
+TEST(FolderListing, BoundedSortedAndFilteredByExtension) {
+    testing::TemporaryFolder root;
+    const auto home = root / "home";
+    const auto many = home / ".config/many";
+    std::filesystem::create_directories(many);
+    for (int i = 0; i < 1500; ++i)
+        std::ofstream(many / ("f" + std::to_string(i)));
+    EXPECT_EQ(FolderListing::list(many.string()).size(), 1000u);
+    const auto keymaps = home / ".config/keymaps";
+    std::filesystem::create_directories(keymaps);
+    for (const char* name : {"b.XML", "a.xml", ".c.xml", "d.json"})
+        std::ofstream(keymaps / name);
+    EXPECT_EQ(FolderListing::files(keymaps.string(), home.string(), "xml"),
+              (std::vector<std::string>{(keymaps / "a.xml").string(), (keymaps / "b.XML").string()}));
+    std::filesystem::create_directories(home / "Documents/keymaps");
+    std::ofstream(home / "Documents/keymaps/a.xml");
+    EXPECT_TRUE(FolderListing::names((home / "Documents/keymaps").string(), home.string()).empty());
+}
+
+TEST(IncludePath, ResolvesAgainstTheIncludingFileOrTheHomeMarker) {
+    const struct {
+        const char* path;
+        std::optional<std::string> resolved;
+    } cases[] = {
+        {"~", "/~"},
+        {"~/a/../b.conf", "/~/b.conf"},
+        {"~other/x", std::nullopt},
+        {"$HOME/x", std::nullopt},
+        {"", std::nullopt},
+        {"other.conf", "/Users/a/.config/k/other.conf"},
+        {"/etc/x", "/etc/x"},
+        {"../../../../..", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IncludePath::resolve(c.path, "/Users/a/.config/k/k.conf"), c.resolved) << c.path;
+    EXPECT_EQ(IncludePath::onDisk("/~/x/y", "/Users/a"), "/Users/a/x/y");
+    EXPECT_EQ(IncludePath::onDisk("/etc/x", "/Users/a"), "/etc/x");
+    const std::vector<LoadedFile> files{{"/a/./b", "first"}, {"/a/x/../b", "second"}};
+    const auto index = IncludePath::index(files);
+    ASSERT_EQ(index.size(), 1u);
+    EXPECT_EQ(index.at("/a/b")->data, "first");
+}
+
+TEST(NamedKey, PrintableCharacters) {
+    for (const char* yes : {"a", "\xc3\xa9", "+"})
+        EXPECT_TRUE(NamedKey::printable(yes)) << yes;
+    for (const char* no : {" ", "\t", "ab", "\xef\x9c\x80", "", "\xff"})
+        EXPECT_FALSE(NamedKey::printable(no)) << no;
 }
 
 }  // namespace
