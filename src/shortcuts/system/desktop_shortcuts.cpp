@@ -185,7 +185,8 @@ std::vector<SystemShortcut> kde(std::string_view text) {
         if (line.empty() || line.front() == '[' || line.front() == '#' || equals == std::string_view::npos)
             continue;
         const std::string_view action = trimmed(line.substr(0, equals));
-        if (action.starts_with("_k_"))
+        // A line without an action names nothing a person could recognise.
+        if (action.empty() || action.starts_with("_k_"))
             continue;
         const std::vector<std::string> parts = fields(line.substr(equals + 1));
         ++row;
