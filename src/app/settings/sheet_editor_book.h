@@ -11,6 +11,7 @@
 #include "core/legends/command_key_map.h"
 #include "core/shortcuts/sheet_overrides.h"
 #include "core/shortcuts/shortcut.h"
+#include "core/shortcuts/system_shortcut.h"
 
 namespace orvanta {
 
@@ -38,8 +39,9 @@ struct SheetBookError {
 // its sheet store. Main thread only.
 class SheetEditorBook {
 public:
-    // The group of the desktop's own shortcuts: never offered for a shortcut the person adds.
-    static constexpr std::string_view systemGroup = "Desktop";
+    // The group of the desktop's own shortcuts, as the merge names it: never offered for a shortcut the
+    // person adds.
+    static constexpr std::string_view systemGroup = SystemShortcutIndex::group;
 
     virtual ~SheetEditorBook() = default;
 

@@ -4,6 +4,7 @@
 
 #include "support/app_test_support.h"
 #include "support/fake_sheet_editor_book.h"
+#include "support/temporary_folder.h"
 
 namespace orvanta::testing {
 namespace {
@@ -24,9 +25,10 @@ std::vector<std::string> layout(const std::vector<AppPickerModel::Section>& sect
 
 class AppPickerTest : public ::testing::Test {
 protected:
-    std::shared_ptr<AppPickerModel> make(bool includesSheets) {
+    std::shared_ptr<AppPickerModel> make(bool includesSheets, std::vector<std::filesystem::path> roots = {},
+                                         std::filesystem::path home = "/nonexistent") {
         installed = InstalledApps::make(
-            {}, "/nonexistent", [](std::function<void()> work) { work(); },
+            std::move(roots), std::move(home), [](std::function<void()> work) { work(); },
             [this](std::function<void()> work) { main.push_back(std::move(work)); }, [] { return 0.0; }, "C");
         AppPickerModel::Parts parts;
         parts.running = [this] { return runningList; };
@@ -95,6 +97,44 @@ TEST_F(AppPickerTest, EveryApplicationIsListedOnceInTheFirstSectionThatHasIt) {
     plain->refresh();
     drain();
     EXPECT_EQ(layout(plain->sections()), (std::vector<std::string>{"Running:", "Café", "Writer"}));
+}
+
+TEST_F(AppPickerTest, InstalledApplicationsComeFromTheDataFoldersAndAreSearchedByName) {
+    TemporaryFolder folder;
+    const auto home = folder / "home";
+    const auto local = home / ".local/share/applications";
+    const auto system = folder / "usr/share/applications";
+    auto entry = [](const std::string& name) {
+        return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=x\n";
+    };
+    writeFile(system / "org.example.Writer.desktop", entry("Writer"));
+    writeFile(system / "org.example.Paint.desktop", entry("Paint"));
+    writeFile(local / "org.example.Paint.desktop", entry("Paint Studio"));
+    writeFile(system / "org.example.Mail.desktop", entry("Mail"));
+    writeFile(system / "org.example.Café.desktop", entry("Café Reader"));
+    writeFile(system / "com.brindlewick.orvanta.desktop", entry("Orvanta"));
+    SheetOverrides sheet;
+    sheet.bundleID = "org.example.Mail";
+    sheet.appName = "Mail";
+    book.sheets[sheet.bundleID] = sheet;
+    runningList = {app("org.example.Writer", "Writer")};
+
+    auto picker = make(true, {local, system}, home);
+    bool refreshed = false;
+    picker->refresh([&] { refreshed = true; });
+    drain();
+    EXPECT_TRUE(refreshed);
+    EXPECT_EQ(layout(picker->sections()),
+              (std::vector<std::string>{"Running:", "Writer", "With a cheatsheet:", "Mail",
+                                        "Installed:", "Café Reader", "Paint Studio"}));
+    EXPECT_EQ(picker->app("org.example.Paint", true)->path, (local / "org.example.Paint.desktop").string());
+
+    picker->setQuery("cafe");
+    EXPECT_EQ(layout(picker->sections()), (std::vector<std::string>{"Installed:", "Café Reader"}));
+    picker->setQuery("studio");
+    EXPECT_EQ(layout(picker->sections()), (std::vector<std::string>{"Installed:", "Paint Studio"}));
+    picker->setQuery("nothing like it");
+    EXPECT_TRUE(picker->sections().empty());
 }
 
 TEST_F(AppPickerTest, IconsAreReadOnceOffTheMainThreadAndAnnouncedTogether) {
