@@ -54,8 +54,12 @@ TEST_F(X11SettingsWindow, TheWindowShowsItsSidebarAndThePillPaneOnScreen) {
 TEST_F(X11SettingsWindow, TheCheatsheetsPaneShowsTheSheetOnScreenAndTakesARenameInItsTable) {
     FakeSheetEditorBook book;
     const auto menu = [](KeyID key, std::string name, std::string group) {
-        return Shortcut{Combo(KeyModifiers::command, key), std::nullopt, std::move(name), std::move(group),
-                        ShortcutSource::menu, {}};
+        return Shortcut{Combo(KeyModifiers::command, key),
+                        std::nullopt,
+                        std::move(name),
+                        std::move(group),
+                        ShortcutSource::menu,
+                        {}};
     };
     book.own["org.example.Writer"] = {menu(KeyID::keyN, "New", "File"), menu(KeyID::keyS, "Save", "File"),
                                       menu(KeyID::keyC, "Copy", "Edit")};
