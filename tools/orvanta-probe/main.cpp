@@ -39,6 +39,7 @@ constexpr std::array subcommands{
                "the cheatsheet file the list exports, from book merge's input", runCheatsheet},
     Subcommand{"keybindings", "--home DIR [--reader ID] [--watch SECONDS]",
                "other programs' keybinding files read against a home folder", runKeybindings},
+    Subcommand{"harvest", "--pid PID", "the menu shortcuts of a running application, as JSON", runHarvest},
     Subcommand{"help", "", "this text", runHelp},
 };
 

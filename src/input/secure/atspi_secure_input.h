@@ -2,19 +2,18 @@
 #include <atomic>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "input/secure/secure_input.h"
+#include "system/accessibility/accessibility_bus.h"
 
 namespace orvanta {
 
 // The X11 stand-in for the system's secure keyboard entry: a password text field with the focus counts
 // as secure input, its application's process as the owner. Follows the accessibility bus's focus events
-// on a thread of its own (no polling); with no accessibility bus it stays off. One per process: the
-// accessibility client library keeps process-wide state.
+// on the accessibility bus thread (no polling); with no accessibility bus it stays off.
 class AtspiSecureInput final : public SecureInput {
 public:
-    AtspiSecureInput();
+    explicit AtspiSecureInput(std::shared_ptr<AccessibilityBus> bus = AccessibilityBus::shared());
     ~AtspiSecureInput() override;
     AtspiSecureInput(const AtspiSecureInput&) = delete;
     AtspiSecureInput& operator=(const AtspiSecureInput&) = delete;
@@ -28,13 +27,11 @@ public:
     bool waitUntilSettled(int timeoutMs) const;
 
 private:
-    struct Loop;
-
+    std::shared_ptr<AccessibilityBus> bus_;
     FocusSecureInput state_;
     std::atomic<bool> listening_{false};
     std::atomic<bool> settled_{false};
-    std::unique_ptr<Loop> loop_;
-    std::thread thread_;
+    void* listener_ = nullptr;  // bus thread only
 };
 
 }  // namespace orvanta

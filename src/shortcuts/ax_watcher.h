@@ -1,0 +1,50 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/shortcuts/app_watching.h"
+
+namespace orvanta {
+
+class AccessibilityBus;
+
+// What the focused element is, as far as taking text goes.
+enum class FocusRole : uint8_t { textField, textArea, comboBox, other };
+
+// Follows one process, the front application, through the accessibility bus's events: whether the
+// focused element takes text, and when its number of windows changed (its menus may have changed with
+// them). Window events within a second share one count, and only a changed count is reported. All of
+// it runs on the accessibility bus thread; the window callback is called there.
+class AXWatcher final : public AppWatching {
+public:
+    static constexpr double checkDelay = 1.0;
+
+    AXWatcher(std::shared_ptr<AccessibilityBus> bus, std::function<void(int32_t pid)> onWindowsChanged);
+    ~AXWatcher() override;
+    AXWatcher(const AXWatcher&) = delete;
+    AXWatcher& operator=(const AXWatcher&) = delete;
+
+    void watch(std::optional<int32_t> pid) override;
+    bool isTextInputFocused() const override { return focus_.load(); }
+
+    // An editable element takes text; so do text fields, text areas and combo boxes.
+    static bool isTextInput(FocusRole role, bool editable);
+
+    struct Session;
+    // Bus thread only.
+    void focusChanged(bool textInput);
+
+private:
+    std::shared_ptr<AccessibilityBus> bus_;
+    std::function<void(int32_t)> onWindowsChanged_;
+    std::atomic<bool> focus_{false};
+    // Bus thread only.
+    std::unique_ptr<Session> session_;
+    Session* current_ = nullptr;  // what the event listener reaches
+    void* listener_ = nullptr;
+};
+
+}  // namespace orvanta

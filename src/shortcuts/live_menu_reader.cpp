@@ -1,0 +1,33 @@
+#include "shortcuts/live_menu_reader.h"
+
+#include <chrono>
+
+namespace orvanta::LiveMenuReader {
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+ShortcutTable read(AccessibilityBus& bus, int32_t pid, const std::string& bundleID, const std::string& appName,
+                   HarvestTrace* trace) {
+    if (!bus.connect()) {
+        if (trace != nullptr)
+            trace->fail({}, "AXMenuBar", AXError::apiDisabled);
+        return ShortcutTable(bundleID, appName, {}, wallSeconds(), 0, false, 1, true);
+    }
+    const MenuHarvester::Clock clock = steadySeconds;
+    return MenuHarvester::harvestSettled(
+        bundleID, appName,
+        [&](double timeLeft) {
+            auto app = openAtspiApplication(pid);
+            return MenuHarvester::harvest(*app, bundleID, appName, MenuHarvester::Budget::limited(timeLeft),
+                                          wallSeconds(), clock, trace);
+        },
+        maxReads, pause, budget, clock, [&](double seconds) { bus.pump(seconds); }, wallSeconds());
+}
+
+}  // namespace orvanta::LiveMenuReader

@@ -1,0 +1,57 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+struct _GMainContext;
+
+namespace orvanta {
+
+// The one thread that talks to the accessibility bus. The accessibility client library keeps
+// process-wide state without locks, so every reader of other applications' accessibility trees (menus,
+// focus, password fields) runs its calls here, and its event callbacks are dispatched here too.
+class AccessibilityBus final {
+public:
+    // The thread of this process, made on first use; it ends when the last holder lets go.
+    static std::shared_ptr<AccessibilityBus> shared();
+
+    AccessibilityBus();
+    ~AccessibilityBus();
+    AccessibilityBus(const AccessibilityBus&) = delete;
+    AccessibilityBus& operator=(const AccessibilityBus&) = delete;
+
+    // Runs the work on the bus thread, behind what is queued.
+    void post(std::function<void()> work);
+    // Runs the work on the bus thread and waits for it; on the bus thread itself, runs it at once.
+    void run(const std::function<void()>& work);
+    bool isBusThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+
+    // Bus thread only. Connects on first use: the accessibility bus is asked of the session bus (which
+    // starts it when needed), toolkits are told that an assistive program listens (Qt exposes its
+    // widgets only then), and every call is given a reply time-out of half a second. False when there
+    // is no accessibility bus.
+    bool connect();
+    // Bus thread only: dispatches the bus's events for this long instead of sleeping.
+    void pump(double seconds);
+    // The bus thread's main context, on which event listeners are dispatched.
+    _GMainContext* context() const { return context_; }
+
+    static constexpr int replyTimeoutMs = 500;
+
+private:
+    struct Loop;
+    void drain();
+
+    _GMainContext* context_ = nullptr;
+    std::unique_ptr<Loop> loop_;
+    std::mutex mutex_;
+    std::deque<std::function<void()>> queue_;
+    // Bus thread only: work runs one item at a time, also while an item pumps events.
+    bool running_ = false;
+    int connected_ = -1;  // -1 not tried, 0 no bus, 1 connected
+    std::thread thread_;
+};
+
+}  // namespace orvanta

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "core/keys/key_id.h"
+#include "shortcuts/ax_watcher.h"
+#include "shortcuts/live_menu_reader.h"
+#include "support/private_bus.h"
+
+namespace orvanta {
+namespace {
+
+// Real applications with menu bars, on a session bus of the test's own where the accessibility bus is
+// started on demand as on a desktop, read the way the program reads the application in front.
+class X11MenuReading : public testing::PrivateBusTest {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs an X display";
+        testing::PrivateBusTest::SetUp();
+        if (IsSkipped())
+            return;
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+        qunsetenv("AT_SPI_BUS_ADDRESS");
+        bus = AccessibilityBus::shared();
+        bool connected = false;
+        bus->run([&] { connected = bus->connect(); });
+        ASSERT_TRUE(connected) << "no accessibility bus";
+    }
+    void TearDown() override {
+        if (app.state() != QProcess::NotRunning) {
+            app.closeWriteChannel();
+            if (!app.waitForFinished(3000)) {
+                app.kill();
+                app.waitForFinished(3000);
+            }
+        }
+        testing::PrivateBusTest::TearDown();
+    }
+
+    // Starts the application and waits until its window is there (its "ready" line, or a moment).
+    bool start(const QString& program, const QStringList& arguments, bool saysReady = true) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+        env.insert("GTK_A11Y", "atspi");
+        env.remove("NO_AT_BRIDGE");
+        env.remove("AT_SPI_BUS_ADDRESS");
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::SeparateChannels);
+        app.start(program, arguments);
+        if (!app.waitForStarted(5000))
+            return false;
+        if (saysReady)
+            return app.waitForReadyRead(15000);
+        return true;
+    }
+
+    // Reads until the menus are there (an application registers on the bus a little after its
+    // window shows).
+    ShortcutTable read(double& elapsedMs) {
+        const auto pid = static_cast<int32_t>(app.processId());
+        std::optional<ShortcutTable> table;
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            const auto start = std::chrono::steady_clock::now();
+            HarvestTrace trace;
+            bus->run([&] { table = LiveMenuReader::read(*bus, pid, "org.example.Menus", "Menus", &trace); });
+            for (const std::string& line : trace.errorLines())
+                std::printf("%s\n", line.c_str());
+            elapsedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            std::printf("read: %zu items, %s, %lld failed reads\n", table->items().size(),
+                        table->incomplete() ? "incomplete" : "complete", static_cast<long long>(table->axErrors()));
+            if (!table->items().empty())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return *table;
+    }
+
+    static const HarvestedItem* find(const ShortcutTable& table, std::string_view title) {
+        for (const HarvestedItem& item : table.items())
+            if (item.title == title)
+                return &item;
+        return nullptr;
+    }
+
+    void expectFixtureMenus(const ShortcutTable& table) {
+        ASSERT_FALSE(table.items().empty());
+        EXPECT_FALSE(table.incomplete());
+        EXPECT_EQ(table.axErrors(), 0);
+        const HarvestedItem* save = find(table, "Save");
+        ASSERT_NE(save, nullptr);
+        EXPECT_EQ(save->signature, KeySignature(KeyModifiers::control, std::nullopt, "s"));
+        EXPECT_EQ(save->menuPath, (std::vector<std::string>{"File", "Save"}));
+        const HarvestedItem* bold = find(table, "Bold");
+        ASSERT_NE(bold, nullptr);
+        EXPECT_EQ(bold->signature, KeySignature(KeyModifiers::control, std::nullopt, "b"));
+        EXPECT_EQ(bold->menuPath, (std::vector<std::string>{"Format", "Font", "Bold"}));
+        const HarvestedItem* saveAs = find(table, "Save As");
+        ASSERT_NE(saveAs, nullptr);
+        EXPECT_EQ(saveAs->signature,
+                  KeySignature(KeyModifiers::control.inserting(KeyModifiers::shift), std::nullopt, "s"));
+        // The check item, and the item inside a submenu of File.
+        EXPECT_NE(find(table, "Show Line Numbers"), nullptr);
+        const HarvestedItem* clear = find(table, "Clear List");
+        ASSERT_NE(clear, nullptr);
+        EXPECT_EQ(clear->menuPath, (std::vector<std::string>{"File", "Open Recent", "Clear List"}));
+        // Items without a shortcut, and the submenus' own mnemonics, give nothing.
+        EXPECT_EQ(find(table, "Wrap Lines"), nullptr);
+        EXPECT_EQ(find(table, "Open Recent"), nullptr);
+        EXPECT_EQ(table.items().size(), 8u);
+    }
+
+    std::shared_ptr<AccessibilityBus> bus;
+    QProcess app;
+};
+
+TEST_F(X11MenuReading, GtkWindow) {
+    ASSERT_TRUE(start("/usr/bin/python3", {QString(ORVANTA_TEST_DATA) + "/shortcuts/menu_window.py"}));
+    double elapsed = 0;
+    expectFixtureMenus(read(elapsed));
+    std::printf("GTK fixture read in %.1f ms\n", elapsed);
+}
+
+TEST_F(X11MenuReading, QtWindow) {
+    // Qt builds its accessibility tree once an assistive program is announced, which connecting did.
+    ASSERT_TRUE(start(ORVANTA_QT_MENU_WINDOW, {}));
+    double elapsed = 0;
+    expectFixtureMenus(read(elapsed));
+    std::printf("Qt fixture read in %.1f ms\n", elapsed);
+}
+
+TEST_F(X11MenuReading, DebianEditor) {
+    if (!QFile::exists("/usr/bin/mousepad"))
+        GTEST_SKIP() << "mousepad is not installed";
+    ASSERT_TRUE(start("/usr/bin/mousepad", {}, false));
+    double elapsed = 0;
+    const ShortcutTable table = read(elapsed);
+    std::printf("mousepad read in %.1f ms, %zu items\n", elapsed, table.items().size());
+    EXPECT_FALSE(table.incomplete());
+    const HarvestedItem* save = find(table, "Save");
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->signature, KeySignature(KeyModifiers::control, std::nullopt, "s"));
+    const HarvestedItem* fullscreen = find(table, "Fullscreen");
+    ASSERT_NE(fullscreen, nullptr);
+    EXPECT_EQ(fullscreen->signature, KeySignature(KeyModifiers{}, macKeyCode(KeyID::f11)));
+    EXPECT_GE(table.items().size(), 25u);
+}
+
+TEST_F(X11MenuReading, AWindowWithoutMenusIsReadOnce) {
+    ASSERT_TRUE(start("/usr/bin/python3", {QString(ORVANTA_TEST_DATA) + "/presentation/password_entry.py"}));
+    const auto pid = static_cast<int32_t>(app.processId());
+    std::optional<ShortcutTable> table;
+    // Give the window time to register, then read it as the program would.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto start = std::chrono::steady_clock::now();
+    bus->run([&] { table = LiveMenuReader::read(*bus, pid, "org.example.Password", "Password"); });
+    const double elapsed =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(table->items().empty());
+    EXPECT_FALSE(table->incomplete());
+    // One read, not five reads with pauses between them.
+    EXPECT_LT(elapsed, 500);
+}
+
+TEST_F(X11MenuReading, AWindowOpenedInTheWatchedApplicationIsReportedOnce) {
+    ASSERT_TRUE(start("/usr/bin/python3", {QString(ORVANTA_TEST_DATA) + "/shortcuts/menu_window.py"}));
+    double elapsed = 0;
+    ASSERT_FALSE(read(elapsed).items().empty());
+    std::atomic<int> reports{0};
+    std::atomic<int32_t> reported{0};
+    AXWatcher watcher(bus, [&](int32_t pid) {
+        reported = pid;
+        ++reports;
+    });
+    watcher.watch(static_cast<int32_t>(app.processId()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    app.write("window\n");
+    app.waitForBytesWritten(1000);
+    for (int i = 0; i < 100 && reports == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Later events of the same opening share the one check.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(reports.load(), 1);
+    EXPECT_EQ(reported.load(), static_cast<int32_t>(app.processId()));
+    watcher.watch(std::nullopt);
+}
+
+TEST(AXWatcher, TextInputRule) {
+    EXPECT_TRUE(AXWatcher::isTextInput(FocusRole::textField, false));
+    EXPECT_TRUE(AXWatcher::isTextInput(FocusRole::comboBox, false));
+    EXPECT_TRUE(AXWatcher::isTextInput(FocusRole::other, true));
+    EXPECT_FALSE(AXWatcher::isTextInput(FocusRole::other, false));
+}
+
+}  // namespace
+}  // namespace orvanta
