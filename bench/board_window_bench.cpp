@@ -119,7 +119,7 @@ struct ShownBoard {
         c.resolveTheme = [](const std::string&) { return std::optional<Theme>(); };
         coordinator = std::make_unique<Coordinator>(std::move(c));
         coordinator->attach(
-            pill, std::make_shared<EmptyShortcutBook>(), [] { return false; },
+            pill, std::make_shared<EmptyShortcutBookReader>(), [] { return false; },
             [] { return TopRowMode::media; });
         coordinator->reloadSettings();
         controller->show();

@@ -97,7 +97,7 @@ struct Overlay {
         parts.resolveTheme = [](const std::string&) { return std::optional<Theme>(); };
         coordinator = std::make_unique<Coordinator>(std::move(parts));
         coordinator->attach(
-            pill, std::make_shared<EmptyShortcutBook>(), [] { return false; },
+            pill, std::make_shared<EmptyShortcutBookReader>(), [] { return false; },
             [] { return TopRowMode::media; });
         coordinator->attach(sounds);
     }

@@ -12,21 +12,36 @@ int32_t code(AXError error) {
 
 std::string_view caseName(AXError error) {
     switch (error) {
-        case AXError::failure: return "failure";
-        case AXError::illegalArgument: return "illegal argument";
-        case AXError::invalidElement: return "invalid element";
-        case AXError::invalidObserver: return "invalid observer";
-        case AXError::cannotComplete: return "cannot complete";
-        case AXError::attributeUnsupported: return "attribute unsupported";
-        case AXError::actionUnsupported: return "action unsupported";
-        case AXError::notificationUnsupported: return "notification unsupported";
-        case AXError::notImplemented: return "not implemented";
-        case AXError::notificationAlreadyRegistered: return "notification already registered";
-        case AXError::notificationNotRegistered: return "notification not registered";
-        case AXError::apiDisabled: return "API disabled";
-        case AXError::noValue: return "no value";
-        case AXError::parameterizedAttributeUnsupported: return "parameterized attribute unsupported";
-        case AXError::notEnoughPrecision: return "not enough precision";
+        case AXError::failure:
+            return "failure";
+        case AXError::illegalArgument:
+            return "illegal argument";
+        case AXError::invalidElement:
+            return "invalid element";
+        case AXError::invalidObserver:
+            return "invalid observer";
+        case AXError::cannotComplete:
+            return "cannot complete";
+        case AXError::attributeUnsupported:
+            return "attribute unsupported";
+        case AXError::actionUnsupported:
+            return "action unsupported";
+        case AXError::notificationUnsupported:
+            return "notification unsupported";
+        case AXError::notImplemented:
+            return "not implemented";
+        case AXError::notificationAlreadyRegistered:
+            return "notification already registered";
+        case AXError::notificationNotRegistered:
+            return "notification not registered";
+        case AXError::apiDisabled:
+            return "API disabled";
+        case AXError::noValue:
+            return "no value";
+        case AXError::parameterizedAttributeUnsupported:
+            return "parameterized attribute unsupported";
+        case AXError::notEnoughPrecision:
+            return "not enough precision";
     }
     return "failure";
 }
@@ -40,8 +55,8 @@ AXError axErrorFromDBus(std::string_view text) {
     if (has("NoReply") || has("Timeout") || has("TimedOut") || has("Did not receive a reply") ||
         has("timed out") || has("Timed out"))
         return AXError::cannotComplete;
-    if (has("UnknownMethod") || has("UnknownInterface") || has("UnknownProperty") ||
-        has("InvalidArgs") || has("doesn't exist") || has("No such interface") || has("No such method") ||
+    if (has("UnknownMethod") || has("UnknownInterface") || has("UnknownProperty") || has("InvalidArgs") ||
+        has("doesn't exist") || has("No such interface") || has("No such method") ||
         has("No such property") || has("Unknown method") || has("Unknown interface") ||
         has("Unknown property"))
         return AXError::attributeUnsupported;
@@ -114,15 +129,22 @@ AtspiAccessible* object(const AXElement& element) {
 
 AXRole roleOf(AtspiRole role) {
     switch (role) {
-        case ATSPI_ROLE_MENU_BAR: return AXRole::menuBar;
+        case ATSPI_ROLE_MENU_BAR:
+            return AXRole::menuBar;
         case ATSPI_ROLE_MENU:
-        case ATSPI_ROLE_POPUP_MENU: return AXRole::menu;
+        case ATSPI_ROLE_POPUP_MENU:
+            return AXRole::menu;
         case ATSPI_ROLE_MENU_ITEM:
-        case ATSPI_ROLE_TEAROFF_MENU_ITEM: return AXRole::menuItem;
-        case ATSPI_ROLE_CHECK_MENU_ITEM: return AXRole::checkMenuItem;
-        case ATSPI_ROLE_RADIO_MENU_ITEM: return AXRole::radioMenuItem;
-        case ATSPI_ROLE_SEPARATOR: return AXRole::separator;
-        default: return AXRole::other;
+        case ATSPI_ROLE_TEAROFF_MENU_ITEM:
+            return AXRole::menuItem;
+        case ATSPI_ROLE_CHECK_MENU_ITEM:
+            return AXRole::checkMenuItem;
+        case ATSPI_ROLE_RADIO_MENU_ITEM:
+            return AXRole::radioMenuItem;
+        case ATSPI_ROLE_SEPARATOR:
+            return AXRole::separator;
+        default:
+            return AXRole::other;
     }
 }
 
@@ -270,7 +292,8 @@ private:
                 if (kidRole == ATSPI_ROLE_MENU_BAR)
                     return kid;
                 const bool container = kidRole == ATSPI_ROLE_FILLER || kidRole == ATSPI_ROLE_PANEL ||
-                                       kidRole == ATSPI_ROLE_ROOT_PANE || kidRole == ATSPI_ROLE_LAYERED_PANE ||
+                                       kidRole == ATSPI_ROLE_ROOT_PANE ||
+                                       kidRole == ATSPI_ROLE_LAYERED_PANE ||
                                        kidRole == ATSPI_ROLE_SPLIT_PANE || kidRole == ATSPI_ROLE_TOOL_BAR ||
                                        kidRole == ATSPI_ROLE_SECTION || kidRole == ATSPI_ROLE_GROUPING ||
                                        kidRole == ATSPI_ROLE_UNKNOWN;

@@ -57,12 +57,16 @@ FocusRole focusRole(AtspiRole role) {
     switch (role) {
         case ATSPI_ROLE_ENTRY:
         case ATSPI_ROLE_PASSWORD_TEXT:
-        case ATSPI_ROLE_SPIN_BUTTON: return FocusRole::textField;
+        case ATSPI_ROLE_SPIN_BUTTON:
+            return FocusRole::textField;
         case ATSPI_ROLE_TEXT:
         case ATSPI_ROLE_DOCUMENT_TEXT:
-        case ATSPI_ROLE_TERMINAL: return FocusRole::textArea;
-        case ATSPI_ROLE_COMBO_BOX: return FocusRole::comboBox;
-        default: return FocusRole::other;
+        case ATSPI_ROLE_TERMINAL:
+            return FocusRole::textArea;
+        case ATSPI_ROLE_COMBO_BOX:
+            return FocusRole::comboBox;
+        default:
+            return FocusRole::other;
     }
 }
 
@@ -100,7 +104,8 @@ constexpr const char* watchedEvents[] = {"window:create", "window:destroy", "obj
 }  // namespace
 
 bool AXWatcher::isTextInput(FocusRole role, bool editable) {
-    return editable || role == FocusRole::textField || role == FocusRole::textArea || role == FocusRole::comboBox;
+    return editable || role == FocusRole::textField || role == FocusRole::textArea ||
+           role == FocusRole::comboBox;
 }
 
 AXWatcher::AXWatcher(std::shared_ptr<AccessibilityBus> bus, std::function<void(int32_t)> onWindowsChanged)

@@ -8,7 +8,8 @@ namespace orvanta {
 KeyboardLayout::KeyboardLayout(Translate translate, OnMain onMain)
     : translate_(std::move(translate)), onMain_(std::move(onMain)) {}
 
-KeyboardLayout::Translate KeyboardLayout::translating(std::function<std::shared_ptr<const KeyLayoutData>()> layout) {
+KeyboardLayout::Translate KeyboardLayout::translating(
+    std::function<std::shared_ptr<const KeyLayoutData>()> layout) {
     return [layout = std::move(layout)](uint16_t keyCode) -> std::optional<std::string> {
         if (auto data = layout ? layout() : nullptr) {
             KeyTranslationRequest request;

@@ -12,8 +12,8 @@ double wallSeconds() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-ShortcutTable read(AccessibilityBus& bus, int32_t pid, const std::string& bundleID, const std::string& appName,
-                   HarvestTrace* trace) {
+ShortcutTable read(AccessibilityBus& bus, int32_t pid, const std::string& bundleID,
+                   const std::string& appName, HarvestTrace* trace) {
     if (!bus.connect()) {
         if (trace != nullptr)
             trace->fail({}, "AXMenuBar", AXError::apiDisabled);

@@ -18,8 +18,8 @@ constexpr double budget = 2.0;
 
 // On the accessibility bus thread only. While pausing between reads the bus's events are dispatched,
 // so other listeners on the thread are not held up for the whole reading.
-ShortcutTable read(AccessibilityBus& bus, int32_t pid, const std::string& bundleID, const std::string& appName,
-                   HarvestTrace* trace = nullptr);
+ShortcutTable read(AccessibilityBus& bus, int32_t pid, const std::string& bundleID,
+                   const std::string& appName, HarvestTrace* trace = nullptr);
 
 // Seconds of a steady clock, for deadlines; and of the wall clock, for dating tables.
 double steadySeconds();

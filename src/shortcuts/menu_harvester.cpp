@@ -116,7 +116,8 @@ void walkSubmenus(WalkState& state, const AXElement& item, AXRole role, const st
         walk(state, item, path, depth);
         return;
     }
-    for (const AXElement& child : AX::children(state.app, item, state.errors, reporterAt(state.trace, reportPath))) {
+    for (const AXElement& child :
+         AX::children(state.app, item, state.errors, reporterAt(state.trace, reportPath))) {
         if (state.truncated)
             return;
         auto childRole = state.app.role(child);
@@ -154,9 +155,8 @@ void walk(WalkState& state, const AXElement& menu, const std::vector<std::string
             if (auto signature = MenuHarvester::signature(*read.keyBinding, title)) {
                 std::vector<std::string> menuPath = path;
                 menuPath.push_back(title);
-                state.items.push_back(
-                    WalkedItem{HarvestedItem{title, *signature, std::move(menuPath)}, read.identifier,
-                               state.topMenu});
+                state.items.push_back(WalkedItem{HarvestedItem{title, *signature, std::move(menuPath)},
+                                                 read.identifier, state.topMenu});
             }
         }
         std::vector<std::string> subPath = path;
@@ -169,7 +169,8 @@ void walk(WalkState& state, const AXElement& menu, const std::vector<std::string
     }
 }
 
-ShortcutTable emptyTable(const std::string& bundleID, const std::string& appName, double now, int64_t errors) {
+ShortcutTable emptyTable(const std::string& bundleID, const std::string& appName, double now,
+                         int64_t errors) {
     return ShortcutTable(bundleID, appName, {}, now, 0, false, errors, false);
 }
 
@@ -280,8 +281,8 @@ int64_t fingerprint(const std::vector<std::string>& topLevelTitles) {
 namespace {
 
 struct KeyName {
-    std::optional<KeyID> key;        // a key that types no character
-    std::optional<std::string> text; // the character a named key types
+    std::optional<KeyID> key;         // a key that types no character
+    std::optional<std::string> text;  // the character a named key types
 };
 
 // Key names of both toolkits: GTK's keysym names and Qt's key texts.
@@ -318,11 +319,11 @@ const std::unordered_map<std::string, KeyName>& keyNames() {
         key({"KP_Decimal"}, KeyID::numpadDecimal);
         key({"KP_Equal"}, KeyID::numpadEqual);
         for (int n = 0; n <= 9; ++n)
-            names[fmt::format("kp_{}", n)] = KeyName{static_cast<KeyID>(static_cast<int>(KeyID::numpad0) + n),
-                                                      std::nullopt};
+            names[fmt::format("kp_{}", n)] =
+                KeyName{static_cast<KeyID>(static_cast<int>(KeyID::numpad0) + n), std::nullopt};
         for (int n = 1; n <= 19; ++n)
-            names[fmt::format("f{}", n)] = KeyName{static_cast<KeyID>(static_cast<int>(KeyID::f1) + n - 1),
-                                                    std::nullopt};
+            names[fmt::format("f{}", n)] =
+                KeyName{static_cast<KeyID>(static_cast<int>(KeyID::f1) + n - 1), std::nullopt};
         text({"space", "Space"}, " ");
         text({"plus"}, "+");
         text({"minus"}, "-");

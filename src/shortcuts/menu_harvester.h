@@ -49,9 +49,9 @@ private:
 namespace MenuHarvester {
 
 struct Budget {
-    int maxDepth = 6;       // menu levels below the menu bar
-    int maxItems = 4000;    // menu elements examined, all levels together
-    double timeLimit = 1.5; // seconds from the start of the walk
+    int maxDepth = 6;        // menu levels below the menu bar
+    int maxItems = 4000;     // menu elements examined, all levels together
+    double timeLimit = 1.5;  // seconds from the start of the walk
     static Budget limited(double seconds) { return Budget{6, 4000, seconds}; }
     bool operator==(const Budget&) const = default;
 };

@@ -1,6 +1,7 @@
 // A Qt Widgets window with a menu bar, for the menu-reading tests: File > Save (Ctrl+S), a check item and
 // a submenu; Format > Font > Bold (Ctrl+B). It prints "ready" once shown and quits when its standard
 // input closes.
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
@@ -10,7 +11,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <cstdio>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

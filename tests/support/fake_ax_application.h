@@ -88,7 +88,9 @@ public:
 
 private:
     static AXElement element(int id) { return AXElement{std::make_shared<int>(id)}; }
-    static std::size_t id(const AXElement& e) { return static_cast<std::size_t>(*static_cast<int*>(e.ref.get())); }
+    static std::size_t id(const AXElement& e) {
+        return static_cast<std::size_t>(*static_cast<int*>(e.ref.get()));
+    }
 };
 
 }  // namespace orvanta::testing

@@ -240,7 +240,8 @@ int runCoordinator(int argc, char** argv) {
     };
     Coordinator coordinator(std::move(parts));
     coordinator.attach(
-        pill, std::make_shared<EmptyShortcutBook>(), [] { return false; }, [] { return TopRowMode::media; });
+        pill, std::make_shared<EmptyShortcutBookReader>(), [] { return false; },
+        [] { return TopRowMode::media; });
     coordinator.attach(std::make_shared<Sounds>(told));
 
     int status = 0;

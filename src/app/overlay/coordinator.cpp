@@ -109,7 +109,7 @@ Coordinator::~Coordinator() {
 
 // MARK: wiring
 
-void Coordinator::attach(std::shared_ptr<PillSurface> pill, std::shared_ptr<ShortcutBook> book,
+void Coordinator::attach(std::shared_ptr<PillSurface> pill, std::shared_ptr<ShortcutBookReader> book,
                          std::function<bool()> textInputFocused, std::function<TopRowMode()> topRow) {
     pill_ = std::move(pill);
     book_ = std::move(book);
@@ -121,7 +121,7 @@ void Coordinator::attach(std::shared_ptr<PillSurface> pill, std::shared_ptr<Shor
     syncPill();
 }
 
-void Coordinator::attach(std::shared_ptr<ShortcutBook> book) {
+void Coordinator::attach(std::shared_ptr<ShortcutBookReader> book) {
     book_ = std::move(book);
     rebuildFace();
 }
@@ -580,7 +580,7 @@ void Coordinator::feedPill(const KeyEvent& event, const KeySet& held, double now
     const bool dotted = privacy_.typing == TypingVisibility::dots;
     const bool capsLock = keyState_.snapshot().capsLockOn;
     const KeyTyping* typing = legends_.typing.get();
-    const ShortcutBook& book = *book_;
+    const ShortcutBookReader& book = *book_;
 
     // A pending dead key may leave text behind before this event's own entry; asked on a private copy
     // of the state, which this never changes.

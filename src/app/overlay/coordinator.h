@@ -88,9 +88,9 @@ public:
     Coordinator& operator=(const Coordinator&) = delete;
 
     // Wiring, each once.
-    void attach(std::shared_ptr<PillSurface> pill, std::shared_ptr<ShortcutBook> book,
+    void attach(std::shared_ptr<PillSurface> pill, std::shared_ptr<ShortcutBookReader> book,
                 std::function<bool()> textInputFocused, std::function<TopRowMode()> topRow);
-    void attach(std::shared_ptr<ShortcutBook> book);
+    void attach(std::shared_ptr<ShortcutBookReader> book);
     void attach(std::shared_ptr<LayerControlling> layers);
     void attach(std::shared_ptr<KeySoundSink> sounds);
 
@@ -264,7 +264,7 @@ private:
     std::optional<ScreenRect> boardFrame_;
 
     std::shared_ptr<PillSurface> pill_;
-    std::shared_ptr<ShortcutBook> book_;
+    std::shared_ptr<ShortcutBookReader> book_;
     std::shared_ptr<LayerControlling> layers_;
     std::shared_ptr<KeySoundSink> sounds_;
     std::function<bool()> textInputFocused_;

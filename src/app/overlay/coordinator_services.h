@@ -21,10 +21,11 @@
 // nothing until the subsystem itself takes its place.
 namespace orvanta {
 
-// The front application's shortcuts, merged from its menus, packs and the person's own sheets.
-class ShortcutBook {
+// What the board and the pill read of the shortcut book: the front application's shortcuts, merged from
+// its menus, packs and the person's own sheets.
+class ShortcutBookReader {
 public:
-    virtual ~ShortcutBook() = default;
+    virtual ~ShortcutBookReader() = default;
 
     virtual std::optional<FrontApp> frontApp() const = 0;
     // The front application's menus are still being read.
@@ -44,7 +45,7 @@ public:
 
 // Until the shortcut book exists: no front application and no shortcuts, so every face but a layer's
 // shows plain keys and the pill names nothing. A layer's face needs no shortcuts: its caps are its own.
-class EmptyShortcutBook final : public ShortcutBook {
+class EmptyShortcutBookReader final : public ShortcutBookReader {
 public:
     std::optional<FrontApp> frontApp() const override { return std::nullopt; }
     bool isReadingMenus() const override { return false; }

@@ -54,6 +54,10 @@
 #include "input/x11/x11_desktop_windows.h"
 #include "input/x11/x11_tap_system.h"
 #include "render/render_thread.h"
+#include "shortcuts/ax_watcher.h"
+#include "shortcuts/harvest_service.h"
+#include "shortcuts/system/desktop_shortcuts.h"
+#include "system/accessibility/accessibility_bus.h"
 #include "system/defaults/file_user_defaults.h"
 #include "system/desktop/desktop_entries.h"
 #include "system/files/atomic_file.h"
@@ -110,8 +114,10 @@ struct LiveServices {
     std::shared_ptr<FrontAppTracker> frontApps;
     std::unique_ptr<SleepWatcher> sleep;
     std::unique_ptr<AccessibilityOptionsWatcher> accessibilityOptions;
+    // Every reader of other applications' accessibility trees works on its one thread.
+    std::shared_ptr<AccessibilityBus> accessibility = AccessibilityBus::shared();
     // Password fields, through the accessibility bus: one per process.
-    std::shared_ptr<AtspiSecureInput> passwordFields = std::make_shared<AtspiSecureInput>();
+    std::shared_ptr<AtspiSecureInput> passwordFields = std::make_shared<AtspiSecureInput>(accessibility);
     std::shared_ptr<ScreenLock> screenLock;
     std::unique_ptr<PresentationStore> presentation;
     std::unique_ptr<PointerWatcher> pointer;
@@ -321,6 +327,29 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         parts.permissionScheduler = &services->permissionScheduler;
         parts.transactions = services->transactions.get();
         parts.frontApps = services->frontApps;
+
+        // The front application's shortcuts: its menus read on the accessibility bus thread, its pack
+        // and the person's sheets.
+        parts.toMain = [live](std::function<void()> work) { live->mainQueue.post(std::move(work)); };
+        ShortcutBook::Parts shortcuts;
+        shortcuts.harvest = std::make_shared<HarvestService>(
+            HarvestService::liveRead(services->accessibility),
+            HarvestService::liveQueue(services->accessibility), parts.toMain, parts.clock);
+        shortcuts.packs = std::make_shared<const PackLibrary>(PackLibrary::bundled());
+        shortcuts.sheets = std::make_shared<SheetStore>(SheetStore::standardDirectory());
+        shortcuts.systemList = [] { return DesktopShortcuts::current(); };
+        shortcuts.toMain = parts.toMain;
+        parts.shortcuts = std::move(shortcuts);
+        parts.commandKeyMaps = [inputSource] {
+            auto layout = inputSource->currentLayout();
+            return std::pair{layout ? LegendProvider::commandKeyMap(*layout) : CommandKeyMap::us(),
+                             CommandKeyMap::us()};
+        };
+        std::shared_ptr<AccessibilityBus> accessibility = services->accessibility;
+        parts.makeAppWatcher = [accessibility](std::function<void(int32_t)> onWindowsChanged) {
+            return std::shared_ptr<AppWatching>(
+                std::make_shared<AXWatcher>(accessibility, std::move(onWindowsChanged)));
+        };
         parts.showPerformanceReport = [](Coordinator& coordinator,
                                          const std::vector<std::string>& soundLines) {
             PerformanceReport::show(coordinator, soundLines);

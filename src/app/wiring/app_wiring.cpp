@@ -32,8 +32,27 @@ std::string AppWiring::clickToTypeNotice(const std::optional<std::string>& appNa
 }
 
 AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
-    // Until the shortcut book is built, faces show plain keys and the pill names no shortcut.
-    book_ = std::make_shared<EmptyShortcutBook>();
+    if (parts_.shortcuts && parts_.commandKeyMaps) {
+        auto [layout, ascii] = parts_.commandKeyMaps();
+        shortcutBook_ = ShortcutBook::make(*parts_.shortcuts, std::move(layout), std::move(ascii));
+        book_ = shortcutBook_;
+    } else {
+        // Without the book's sources, faces show plain keys and the pill names no shortcut.
+        book_ = std::make_shared<EmptyShortcutBookReader>();
+    }
+    if (parts_.makeAppWatcher) {
+        // The watch reports from its own thread; the book hears of it on the main thread.
+        std::weak_ptr<ShortcutBook> weakBook = shortcutBook_;
+        auto toMain = parts_.toMain;
+        appWatcher_ = parts_.makeAppWatcher([weakBook, toMain](int32_t pid) {
+            if (!toMain)
+                return;
+            toMain([weakBook, pid] {
+                if (auto book = weakBook.lock())
+                    book->menusMayHaveChanged(pid);
+            });
+        });
+    }
 
     CoordinatorParts coordinatorParts;
     coordinatorParts.surface = parts_.overlay;
@@ -118,7 +137,7 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         std::weak_ptr<Coordinator> coordinator = coordinator_;
         auto fnKeysAreStandard = parts_.fnKeysAreStandard;
         coordinator_->attach(
-            parts_.pill, book_, [] { return false; },
+            parts_.pill, book_, [watcher = appWatcher_] { return watcher && watcher->isTextInputFocused(); },
             [coordinator, fnKeysAreStandard] {
                 if (auto held = coordinator.lock(); held && !held->topRowPrintsMedia())
                     return TopRowMode::functionKeys;
@@ -248,6 +267,13 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         return (*self)->clickToTypeKeys();
     };
 
+    if (shortcutBook_) {
+        shortcutBook_->onChange = [weakCoordinator] {
+            if (auto coordinator = weakCoordinator.lock())
+                coordinator->shortcutsChanged();
+        };
+    }
+
     // The board's and the pill's context menu is the status menu itself.
     auto popUp = weakly([](AppWiring& self, QWindow* window, const QPointF& point) {
         if (self.parts_.popUpMenu)
@@ -366,6 +392,8 @@ AppWiring::~AppWiring() {
     }
     if (parts_.inputSource)
         parts_.inputSource->onChange = nullptr;
+    if (shortcutBook_)
+        shortcutBook_->onChange = nullptr;
 }
 
 void AppWiring::keyEvent(const KeyEvent& event) {
@@ -379,6 +407,10 @@ void AppWiring::keyEvent(const KeyEvent& event) {
 
 void AppWiring::inputSourceChanged() {
     coordinator_->inputSourceChanged();
+    if (shortcutBook_ && parts_.commandKeyMaps) {
+        auto [layout, ascii] = parts_.commandKeyMaps();
+        shortcutBook_->keyMapChanged(std::move(layout), std::move(ascii));
+    }
 }
 
 void AppWiring::start() {
@@ -606,8 +638,10 @@ void AppWiring::frontAppChanged(const std::optional<FrontApp>& app) {
         }
         layerController_->frontAppChanged(app);
     }
-    // The shortcut book and profiles follow the front application once they are part of the
-    // program; the empty book has nothing to follow.
+    if (appWatcher_)
+        appWatcher_->watch(app ? std::optional<int32_t>(app->pid) : std::nullopt);
+    if (shortcutBook_)
+        shortcutBook_->frontAppChanged(app);
     if (presentation_)
         presentation_->frontAppChanged(app);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cheatsheets/shortcut_book.h"
 #include "app/layers/layer_action_runner.h"
 #include "app/layers/layer_controller.h"
 #include "app/layers/layer_editor_model.h"
@@ -28,6 +29,7 @@
 #include "core/keys/key_tap.h"
 #include "core/layers/layer_tap_handler.h"
 #include "core/legends/legend_set.h"
+#include "core/shortcuts/app_watching.h"
 #include "input/xkb/input_source.h"
 #include "system/scheduling/one_shot_scheduler.h"
 
@@ -119,6 +121,15 @@ public:
         std::function<void(int32_t pid)> activateApp;
         // Where the settings window's frame is kept; none: it opens centred at its default size.
         std::optional<SettingsWindowController::FrameStore> settingsFrames;
+        // The shortcut book's sources; none: faces show plain keys and the pill names no shortcut.
+        std::optional<ShortcutBook::Parts> shortcuts;
+        // The command-key maps of the current layout and of an ASCII-capable one.
+        std::function<std::pair<CommandKeyMap, CommandKeyMap>()> commandKeyMaps;
+        // The front application's accessibility watch, made with its windows-changed callback, which it
+        // may call on any thread; none: nothing is watched.
+        std::function<std::shared_ptr<AppWatching>(std::function<void(int32_t)>)> makeAppWatcher;
+        // Runs work on a later turn of the main loop.
+        std::function<void(std::function<void()>)> toMain;
     };
 
     static constexpr double clickToTypeNoticeSeconds = 5.0;
@@ -147,7 +158,10 @@ public:
 
     Coordinator& coordinator() { return *coordinator_; }
     const Coordinator& coordinator() const { return *coordinator_; }
-    const std::shared_ptr<ShortcutBook>& book() const { return book_; }
+    const std::shared_ptr<ShortcutBookReader>& book() const { return book_; }
+    // The shortcut book itself; none without its sources.
+    const std::shared_ptr<ShortcutBook>& shortcutBook() const { return shortcutBook_; }
+    const std::shared_ptr<AppWatching>& appWatcher() const { return appWatcher_; }
     KeyTap& tap() { return *tap_; }
     ProductWiring* product() const { return product_.get(); }
     StatusMenu& statusMenu() const { return *statusMenu_; }
@@ -211,7 +225,9 @@ private:
 
     Parts parts_;
     std::shared_ptr<Coordinator> coordinator_;
-    std::shared_ptr<ShortcutBook> book_;
+    std::shared_ptr<ShortcutBookReader> book_;
+    std::shared_ptr<ShortcutBook> shortcutBook_;
+    std::shared_ptr<AppWatching> appWatcher_;
     std::unique_ptr<KeyTap> tap_;
     std::unique_ptr<PermissionMonitor> permission_;
     std::unique_ptr<SettingsModel> settingsModel_;

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <future>
 
-
 namespace orvanta {
 
 struct AccessibilityBus::Loop {

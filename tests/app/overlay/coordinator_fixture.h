@@ -18,7 +18,7 @@ namespace orvanta::testing {
 
 // A shortcut book that answers from tables and labels every face with its kind, so that tests see which
 // face the board was given and with which held keys.
-class ScriptedShortcutBook final : public ShortcutBook {
+class ScriptedShortcutBook final : public ShortcutBookReader {
 public:
     std::optional<FrontApp> frontApp() const override { return front; }
     bool isReadingMenus() const override { return false; }
@@ -84,7 +84,7 @@ protected:
         coordinator = std::make_unique<Coordinator>(std::move(parts));
     }
 
-    void attachPill(std::shared_ptr<ShortcutBook> withBook = nullptr) {
+    void attachPill(std::shared_ptr<ShortcutBookReader> withBook = nullptr) {
         coordinator->attach(
             pill, withBook ? withBook : book, [] { return false; }, [] { return TopRowMode::media; });
     }

@@ -31,7 +31,8 @@ struct Queues {
 ShortcutTable table(std::vector<std::string> titles, bool truncated = false) {
     std::vector<HarvestedItem> items;
     for (const std::string& title : titles)
-        items.push_back(HarvestedItem{title, KeySignature(KeyModifiers::control, std::nullopt, title), {"M", title}});
+        items.push_back(
+            HarvestedItem{title, KeySignature(KeyModifiers::control, std::nullopt, title), {"M", title}});
     return ShortcutTable("org.example.Editor", "Editor", std::move(items), 0, 1, truncated, 0, false);
 }
 
@@ -69,7 +70,8 @@ TEST(HarvestService, CallersDuringAReadShareIt) {
     f.service.refresh(f.editor, HarvestReason::activated, [&](const ShortcutTable&) { order.push_back(1); });
     EXPECT_TRUE(f.service.isReading(f.editor));
     f.service.refresh(f.editor, HarvestReason::activated, [&](const ShortcutTable&) { order.push_back(2); });
-    f.service.refresh(f.editor, HarvestReason::windowsChanged, [&](const ShortcutTable&) { order.push_back(3); });
+    f.service.refresh(f.editor, HarvestReason::windowsChanged,
+                      [&](const ShortcutTable&) { order.push_back(3); });
     f.queues.runReads();
     EXPECT_TRUE(order.empty());  // completions run on the main thread only
     f.queues.runMain();

@@ -36,7 +36,7 @@ TEST(KeyboardLayout, CachesUntilTheLayoutChanges) {
 
 TEST(KeyboardLayout, FallsBackToTheUSCharacter) {
     const auto translate = KeyboardLayout::translating([] { return std::shared_ptr<const KeyLayoutData>(); });
-    EXPECT_EQ(translate(0), "a");  // the key beside Caps Lock
+    EXPECT_EQ(translate(0), "a");            // the key beside Caps Lock
     EXPECT_EQ(translate(53), std::nullopt);  // Escape types nothing
 }
 

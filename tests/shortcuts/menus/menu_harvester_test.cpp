@@ -18,7 +18,8 @@ struct StillClock {
     }
 };
 
-ShortcutTable harvest(FakeAXApplication& app, MenuHarvester::Budget budget = {}, HarvestTrace* trace = nullptr) {
+ShortcutTable harvest(FakeAXApplication& app, MenuHarvester::Budget budget = {},
+                      HarvestTrace* trace = nullptr) {
     StillClock still;
     return MenuHarvester::harvest(app, "org.example.Editor", "Editor", budget, 100, still.clock(), trace);
 }
@@ -39,7 +40,8 @@ TEST(MenuHarvester, KeyBindingsOfBothToolkits) {
     } cases[] = {
         {"s;<Alt>f:s;<Primary>s", "Save", KeySignature(control, std::nullopt, "s")},
         {"a;<Alt>f:a;<Primary><Shift>s", "Save As", KeySignature(controlShift, std::nullopt, "s")},
-        {";;<Primary><Alt>r", "Clear", KeySignature(control.inserting(KeyModifiers::option), std::nullopt, "r")},
+        {";;<Primary><Alt>r", "Clear",
+         KeySignature(control.inserting(KeyModifiers::option), std::nullopt, "r")},
         {"<Alt>f;<Alt>f;", "File", std::nullopt},  // a top-level menu's mnemonic only
         {"f;<Alt>v:f;F11", "Fullscreen", KeySignature(KeyModifiers{}, macKeyCode(KeyID::f11))},
         {"l;<Alt>e:l;<Primary><Shift>Delete", "Delete Line",
@@ -89,10 +91,10 @@ TEST(MenuHarvester, WalksEveryMenu) {
     FakeAXApplication app = editor();
     const ShortcutTable table = harvest(app);
     EXPECT_EQ(paths(table), (std::vector<std::vector<std::string>>{{"Editor", "Preferences"},
-                                                                    {"File", "Save"},
-                                                                    {"File", "Line Numbers"},
-                                                                    {"File", "Open Recent", "Clear List"},
-                                                                    {"Format", "Font", "Bold"}}));
+                                                                   {"File", "Save"},
+                                                                   {"File", "Line Numbers"},
+                                                                   {"File", "Open Recent", "Clear List"},
+                                                                   {"Format", "Font", "Bold"}}));
     EXPECT_FALSE(table.incomplete());
     EXPECT_EQ(table.structureHash(), MenuHarvester::fingerprint({"Editor", "File", "Format"}));
     const HarvestedItem* save = table.item(0, KeyModifiers::control, "S");
@@ -132,7 +134,8 @@ TEST(MenuHarvester, FailedReadsAreCountedAndTraced) {
                                        "AXKeyBinding, AXIdentifier"});
     ASSERT_FALSE(trace.rawLines().empty());
     const std::string raw = trace.rawLines().at(1);
-    EXPECT_TRUE(raw.starts_with("File > Open Recent > Clear List: binding \";;<Primary><Alt>r\" (U+003B U+003B"))
+    EXPECT_TRUE(
+        raw.starts_with("File > Open Recent > Clear List: binding \";;<Primary><Alt>r\" (U+003B U+003B"))
         << raw;
 }
 
@@ -181,7 +184,8 @@ TEST(MenuHarvester, Fingerprint) {
 ShortcutTable table(std::vector<std::string> titles, bool incomplete = false) {
     std::vector<HarvestedItem> items;
     for (const std::string& title : titles)
-        items.push_back(HarvestedItem{title, KeySignature(KeyModifiers::control, std::nullopt, title), {"M", title}});
+        items.push_back(
+            HarvestedItem{title, KeySignature(KeyModifiers::control, std::nullopt, title), {"M", title}});
     return ShortcutTable("org.example.Editor", "Editor", std::move(items), 0, 1, false, 0, incomplete);
 }
 
@@ -207,8 +211,8 @@ TEST(MenuHarvester, SettleLoop) {
         std::size_t reads = 0;
         int sleeps = 0;
         const ShortcutTable answer = MenuHarvester::harvestSettled(
-            "org.example.Editor", "Editor",
-            [&](double) { return run.reads.at(reads++); }, 5, 0.125, 2.0, [&] { return now; },
+            "org.example.Editor", "Editor", [&](double) { return run.reads.at(reads++); }, 5, 0.125, 2.0,
+            [&] { return now; },
             [&](double pause) {
                 ++sleeps;
                 now += pause;

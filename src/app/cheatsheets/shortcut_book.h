@@ -1,0 +1,92 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/overlay/coordinator_services.h"
+#include "core/legends/command_key_map.h"
+#include "core/shortcuts/app_shortcuts.h"
+#include "core/shortcuts/file_binding.h"
+#include "core/shortcuts/front_app.h"
+#include "core/shortcuts/system_shortcut.h"
+#include "shortcuts/harvest_service.h"
+#include "shortcuts/packs/pack_library.h"
+#include "shortcuts/sheets/sheet_store.h"
+
+namespace orvanta {
+
+// Owns, on the main thread, the merged shortcuts of the application in front: its menus as read, its
+// pack, the person's keybinding files, the desktop's own shortcuts and the person's sheet edits. Merges
+// again whenever one of them changes and announces it; never waits for a menu or a file read.
+class ShortcutBook final : public ShortcutBookReader, public std::enable_shared_from_this<ShortcutBook> {
+public:
+    using Queue = std::function<void(std::function<void()>)>;
+
+    struct Parts {
+        std::shared_ptr<const PackLibrary> packs;  // none: no packs
+        std::shared_ptr<HarvestService> harvest;
+        std::shared_ptr<SheetStore> sheets;  // none: no sheet edits
+        // The desktop's shortcut list; may take time, so it is read on the harvest queue only.
+        std::function<std::vector<SystemShortcut>()> systemList;
+        // The bindings of the person's keybinding files for one application; none: no files.
+        std::function<std::vector<FileBinding>(const std::string& bundleID)> fileBindings;
+        Queue toMain;
+    };
+
+    // The application name of the set merged with no application in front.
+    static constexpr std::string_view noAppName = SystemShortcutIndex::group;
+
+    static std::shared_ptr<ShortcutBook> make(Parts parts, CommandKeyMap keyMap, CommandKeyMap asciiKeyMap);
+
+    const AppShortcuts& current() const { return current_; }
+    std::optional<FrontApp> frontApp() const override { return frontApp_; }
+    bool isReadingMenus() const override { return isReadingMenus_; }
+    const SystemShortcutIndex& system() const { return system_; }
+    // The current layout's map when it types Latin letters, else the ASCII-capable one.
+    const CommandKeyMap& keyMap() const;
+
+    std::function<void()> onChange;
+    std::function<void(const std::set<std::string>&)> onOtherAppsChanged;
+
+    void frontAppChanged(const std::optional<FrontApp>& app);
+    // The process's windows changed: its menus may have too.
+    void menusMayHaveChanged(int32_t pid);
+    void keyMapChanged(CommandKeyMap layout, CommandKeyMap ascii);
+    // The person's keybinding files of these applications changed.
+    void keybindingsChanged(const std::set<std::string>& bundleIDs);
+    // Another application's set, merged with what is cached; nothing is read, stored or announced.
+    AppShortcuts shortcuts(const std::string& bundleID, const std::string& appName) const;
+    bool hasMenus(std::string_view bundleID) const;
+    std::expected<void, SheetStoreError> saveOverrides(const SheetOverrides& sheet);
+    std::expected<void, FileError> removeOverrides(const std::string& bundleID);
+
+    // What the board and the pill read.
+    std::optional<std::string> name(const Combo& combo) const override;
+    std::optional<std::string> toolName(const Combo& combo) const override;
+    std::optional<std::string> chordName(const Combo& first, const Combo& then) const override;
+    std::optional<FaceLabels> labels(const BoardFace& face, const LayerFace* layer, const KeySet& held,
+                                     const CheatsheetSettings& settings) const override;
+
+private:
+    ShortcutBook(Parts parts, CommandKeyMap keyMap, CommandKeyMap asciiKeyMap);
+    AppShortcuts merge(const std::optional<FrontApp>& app) const;
+    void menusArrived(const FrontApp& app);
+    void readSystemList();
+    void systemListArrived(std::vector<SystemShortcut> list);
+    void changed();
+
+    Parts parts_;
+    CommandKeyMap layoutMap_;
+    CommandKeyMap asciiMap_;
+    std::vector<SystemShortcut> systemShortcuts_;
+    SystemShortcutIndex system_;
+    AppShortcuts current_;
+    std::optional<FrontApp> frontApp_;
+    bool isReadingMenus_ = false;
+};
+
+}  // namespace orvanta

@@ -1,0 +1,178 @@
+#include "app/cheatsheets/shortcut_book.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "core/faces/board_face.h"
+
+namespace orvanta {
+namespace {
+
+// The harvest queue and the main queue run only when the test says so; menus are read from a table the
+// test sets.
+struct Fixture {
+    std::deque<std::function<void()>> reads;
+    std::deque<std::function<void()>> main;
+    double now = 100;
+    int menuReads = 0;
+    std::vector<HarvestedItem> menus;
+    std::vector<SystemShortcut> system;
+    std::map<std::string, std::vector<FileBinding>> files;
+    std::shared_ptr<HarvestService> harvest = std::make_shared<HarvestService>(
+        [this](const FrontApp& app) {
+            ++menuReads;
+            return ShortcutTable(app.bundleID, app.name, menus, 0, 1, false, 0, false);
+        },
+        [this](std::function<void()> work) { reads.push_back(std::move(work)); },
+        [this](std::function<void()> work) { main.push_back(std::move(work)); }, [this] { return now; });
+    std::shared_ptr<ShortcutBook> book;
+    int changes = 0;
+    std::vector<std::set<std::string>> others;
+    std::vector<std::string> order;
+
+    explicit Fixture(std::vector<SystemShortcut> desktop = {}) {
+        system = std::move(desktop);
+        menus = {
+            HarvestedItem{"Save", KeySignature(KeyModifiers::control, std::nullopt, "s"), {"File", "Save"}}};
+        ShortcutBook::Parts parts;
+        parts.harvest = harvest;
+        parts.systemList = [this] { return system; };
+        parts.fileBindings = [this](const std::string& id) { return files[id]; };
+        parts.toMain = [this](std::function<void()> work) { main.push_back(std::move(work)); };
+        book = ShortcutBook::make(std::move(parts), CommandKeyMap::us(), CommandKeyMap::us());
+        book->onChange = [this] {
+            ++changes;
+            order.push_back("change");
+        };
+        book->onOtherAppsChanged = [this](const std::set<std::string>& ids) {
+            others.push_back(ids);
+            order.push_back("others");
+        };
+    }
+    void run() {
+        while (!reads.empty() || !main.empty()) {
+            while (!reads.empty()) {
+                auto work = std::move(reads.front());
+                reads.pop_front();
+                work();
+            }
+            while (!main.empty()) {
+                auto work = std::move(main.front());
+                main.pop_front();
+                work();
+            }
+        }
+    }
+    std::optional<std::string> saveName() const {
+        return book->name(Combo(KeyModifiers::control, KeyID::keyS));
+    }
+};
+
+const FrontApp editor{42, "org.example.Editor", "Editor", ""};
+const FrontApp viewer{43, "org.example.Viewer", "Viewer", ""};
+
+TEST(ShortcutBook, WithoutAnApplicationOnlyTheDesktopsShortcuts) {
+    Fixture f;
+    f.run();
+    EXPECT_EQ(f.book->current().appName(), "Linux");
+    EXPECT_FALSE(f.book->current().bundleID());
+    EXPECT_FALSE(f.book->isReadingMenus());
+    f.book->frontAppChanged(std::nullopt);
+    EXPECT_FALSE(f.book->isReadingMenus());
+}
+
+TEST(ShortcutBook, MenusReadInTheBackgroundReachTheFaces) {
+    Fixture f;
+    f.run();
+    f.book->frontAppChanged(editor);
+    EXPECT_TRUE(f.book->isReadingMenus());
+    EXPECT_EQ(f.changes, 1);
+    EXPECT_EQ(f.saveName(), std::nullopt);
+    f.run();
+    EXPECT_FALSE(f.book->isReadingMenus());
+    EXPECT_EQ(f.changes, 2);
+    EXPECT_EQ(f.saveName(), "Save");
+    CheatsheetSettings settings;
+    const auto labels =
+        f.book->labels(BoardFace::cheatsheet(KeyModifiers::control, false), nullptr, {}, settings);
+    ASSERT_TRUE(labels);
+    ASSERT_TRUE(labels->caps.contains(KeyID::keyS));
+
+    // Within a minute of a complete read, an activation reads nothing and announces once.
+    f.book->frontAppChanged(viewer);
+    f.run();
+    const int reads = f.menuReads;
+    f.changes = 0;
+    f.book->frontAppChanged(editor);
+    f.run();
+    EXPECT_EQ(f.menuReads, reads);
+    EXPECT_EQ(f.changes, 1);
+    EXPECT_EQ(f.saveName(), "Save");
+}
+
+TEST(ShortcutBook, ALateReadOfAnotherApplicationChangesNothing) {
+    Fixture f;
+    f.run();
+    f.book->frontAppChanged(editor);
+    f.book->frontAppChanged(viewer);  // before the editor's menus arrive
+    f.changes = 0;
+    while (!f.reads.empty()) {
+        auto work = std::move(f.reads.front());
+        f.reads.pop_front();
+        work();
+    }
+    // Only the editor's read is queued: the viewer's waits behind it. The editor's completion is void.
+    auto first = std::move(f.main.front());
+    f.main.pop_front();
+    first();
+    EXPECT_EQ(f.changes, 0);
+    EXPECT_EQ(f.book->frontApp(), viewer);
+}
+
+TEST(ShortcutBook, WindowChangesOfOtherProcessesReadNothing) {
+    Fixture f;
+    f.book->frontAppChanged(editor);
+    f.run();
+    const int reads = f.menuReads;
+    f.book->menusMayHaveChanged(viewer.pid);
+    f.run();
+    EXPECT_EQ(f.menuReads, reads);
+    f.book->menusMayHaveChanged(editor.pid);
+    f.run();
+    EXPECT_EQ(f.menuReads, reads + 1);
+}
+
+TEST(ShortcutBook, KeybindingChanges) {
+    Fixture f;
+    f.book->frontAppChanged(editor);
+    f.run();
+    f.order.clear();
+    f.book->keybindingsChanged({"org.example.Other"});
+    EXPECT_EQ(f.order, std::vector<std::string>{"others"});
+    f.order.clear();
+    f.files[editor.bundleID] = {
+        FileBinding{{KeySignature(KeyModifiers::control, std::nullopt, "k")}, "x", "Kill", false}};
+    f.book->keybindingsChanged({"org.example.Other", editor.bundleID});
+    EXPECT_EQ(f.order, (std::vector<std::string>{"others", "change"}));
+    EXPECT_EQ(f.others.back(), std::set<std::string>{"org.example.Other"});
+    EXPECT_EQ(f.book->name(Combo(KeyModifiers::control, KeyID::keyK)), "Kill");
+}
+
+TEST(ShortcutBook, TheDesktopsShortcutsArriveFromTheHarvestQueue) {
+    Fixture f({SystemShortcut{1, "Switch Windows", KeySignature(KeyModifiers::option, 48), true}});
+    EXPECT_EQ(f.book->name(Combo(KeyModifiers::option, KeyID::tab)), std::nullopt);
+    f.run();
+    EXPECT_EQ(f.changes, 1);
+    EXPECT_EQ(f.book->name(Combo(KeyModifiers::option, KeyID::tab)), "Switch Windows");
+    // The same list again announces nothing.
+    f.book->frontAppChanged(FrontApp{7, "gnome-control-center", "Settings", ""});
+    f.run();
+    f.changes = 0;
+    f.book->frontAppChanged(std::nullopt);
+    f.run();
+    EXPECT_EQ(f.changes, 1);  // the activation's own announcement only
+}
+
+}  // namespace
+}  // namespace orvanta
