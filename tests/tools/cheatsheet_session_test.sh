@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The program as a person uses its cheatsheets, on the X display of the test run, with a window manager
+# that keeps the active window, a session bus of its own and the accessibility bus started on it: with a
+# small GTK window with menus in front, holding Ctrl shows its menu names on the caps ("Save" on S, the
+# Font submenu's Bold on B), and another application in front changes the faces.
+# Usage: cheatsheet_session_test.sh ORVANTA ORVANTA-PROBE MENU_WINDOW.py
+set -u
+MODEL=${MODEL:-magicKeyboard}
+UNIT=${UNIT:-38}
+app=$1
+probe=$2
+fixture=$3
+here=$(cd "$(dirname "$0")" && pwd)
+fail=0
+say() { echo "$*"; }
+failed() { say "FAIL $*"; fail=1; }
+
+for tool in openbox xlogo xdotool xwd; do
+    command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+done
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no X display"
+    exit 1
+fi
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
+export XDG_RUNTIME_DIR=$home/runtime
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+waitFor() {  # waitFor SECONDS command...: polls every 0.1 s
+    local tries=$(($1 * 10))
+    shift
+    while [ $tries -gt 0 ]; do
+        "$@" && return 0
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+session() {
+    local pids=()
+    openbox >"$home/openbox.log" 2>&1 &
+    pids+=($!)
+    sleep 1
+    unset AT_SPI_BUS_ADDRESS NO_AT_BRIDGE
+    export GTK_A11Y=atspi
+    sleep 600 | /usr/bin/python3 "$fixture" --title "Cheatsheet fixture" >"$home/fixture.log" 2>&1 &
+    pids+=($!)
+    local fixturePid=$!
+    waitFor 20 grep -q ready "$home/fixture.log" || failed "the menu window never showed"
+    local fixtureWindow
+    fixtureWindow=$(xdotool search --name '^Cheatsheet fixture$' | head -1)
+
+    "$app" >"$home/app.log" 2>&1 &
+    local appPid=$!
+    boardShown() { xdotool search --onlyvisible --name '^Orvanta Keyboard$' >/dev/null 2>&1; }
+    waitFor 20 boardShown || { failed "the board never showed"; cat "$home/app.log"; }
+    local board
+    board=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' | head -1)
+
+    xdotool windowactivate --sync "$fixtureWindow" 2>/dev/null
+    # The menus are read in the background once the window is in front.
+    sleep 3
+
+    held() {  # held OUT.xwd: the board while Ctrl is held
+        xdotool keydown ctrl
+        sleep 1.2
+        xwd -root -silent >"$1"
+        xdotool keyup ctrl
+        sleep 0.5
+    }
+    held "$home/fixture.xwd"
+
+    xlogo -geometry 200x200+900+50 &
+    pids+=($!)
+    waitFor 10 bash -c "xdotool search --onlyvisible --class xlogo >/dev/null 2>&1"
+    xdotool windowactivate --sync "$(xdotool search --onlyvisible --class xlogo | head -1)" 2>/dev/null
+    sleep 2
+    held "$home/xlogo.xwd"
+
+    cp "$home/fixture.xwd" "${ORVANTA_SHOTS:-$home}/cheatsheet_fixture.xwd" 2>/dev/null
+    cp "$home/xlogo.xwd" "${ORVANTA_SHOTS:-$home}/cheatsheet_xlogo.xwd" 2>/dev/null
+
+    # The same board drawn off screen: plain, and with the caps the fixture's menus give.
+    local geometry
+    geometry=$(xwininfo -id "$board" | awk '/Width:/{w=$2}/Height:/{h=$2}END{print w"x"h}')
+    say "board window $geometry"
+    local render=(render board --model "$MODEL" --standard ansi --theme space-black --unit "$UNIT" --scale 1)
+    local face='{"kind":"cheatsheet","modifiers":8,"fill":"dimmed","caps":{"KeyS":{"label":"Save"},"KeyB":{"label":"Font Bold"}}}'
+    local plain='{"kind":"cheatsheet","modifiers":8,"fill":"dimmed","caps":{}}'
+    local layout
+    layout=$("$probe" "${render[@]}" --face "$face" --out "$home/menus.png")
+    "$probe" "${render[@]}" --face "$plain" --out "$home/plain.png" >/dev/null
+    local origin
+    origin=$(xwininfo -id "$board" | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}END{print "["x","y"]"}')
+    local caps
+    caps=$(python3 -c "
+import json, sys
+layout = json.loads(sys.argv[1])
+top, left = layout['shadowRoom'][0], layout['shadowRoom'][1]
+caps = {}
+for key in ('KeyS', 'KeyB'):
+    x, y, w, h = layout['caps'][key]
+    caps[key] = [x + left + 3, y + top + 3, w - 6, h - 6]
+print(json.dumps({'origin': json.loads(sys.argv[2]), 'caps': caps}))" "$layout" "$origin")
+    local front other
+    front=$(python3 "$here/cap_compare.py" "$home/fixture.xwd" "$caps" "$home/menus.png" "$home/plain.png")
+    other=$(python3 "$here/cap_compare.py" "$home/xlogo.xwd" "$caps" "$home/menus.png")
+    say "with the menu window in front (cap, 0 menus' face / 1 plain face, difference):"
+    say "$front"
+    say "with xlogo in front:"
+    say "$other"
+    for key in KeyS KeyB; do
+        local withMenus plainScore otherScore
+        withMenus=$(echo "$front" | awk -v k=$key '$1==k && $2==0{print $3}')
+        plainScore=$(echo "$front" | awk -v k=$key '$1==k && $2==1{print $3}')
+        otherScore=$(echo "$other" | awk -v k=$key '$1==k && $2==0{print $3}')
+        python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) < float(sys.argv[2]) else 1)" \
+            "$withMenus" "$plainScore" || failed "$key does not show the menu's name"
+        python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > float(sys.argv[2]) else 1)" \
+            "$otherScore" "$withMenus" || failed "$key kept the menu window's face with another application in front"
+    done
+
+    kill -TERM $appPid
+    wait $appPid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    kill $fixturePid 2>/dev/null
+}
+
+export -f session waitFor say failed
+export app probe fixture home here fail MODEL UNIT
+dbus-run-session -- bash -c 'session; exit $fail'
+exit $?
