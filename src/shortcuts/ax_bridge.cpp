@@ -161,8 +161,9 @@ public:
     explicit AtspiApplication(AXElement app) : app_(std::move(app)) {}
 
     std::expected<std::optional<AXElement>, AXError> menuBar() override {
+        // Not on the bus (yet): not an application without menus, so the read is not complete.
         if (!app_)
-            return std::optional<AXElement>();
+            return std::unexpected(AXError::cannotComplete);
         auto windows = children(app_);
         if (!windows)
             return std::unexpected(windows.error());
@@ -174,9 +175,13 @@ public:
         for (const AXElement& window : *windows)
             if (!isActive(window))
                 ordered.push_back(window);
-        for (const AXElement& window : ordered)
-            if (auto bar = findMenuBar(window))
-                return std::optional<AXElement>(std::move(bar));
+        for (const AXElement& window : ordered) {
+            auto bar = findMenuBar(window);
+            if (!bar)
+                return std::unexpected(bar.error());
+            if (*bar)
+                return std::optional<AXElement>(std::move(*bar));
+        }
         return std::optional<AXElement>();
     }
 
@@ -207,8 +212,10 @@ public:
                     g_object_unref(child);
                 return std::unexpected(*kind);
             }
-            if (child != nullptr)
-                found.push_back(hold(child));
+            // A child the tree cannot give while it changes.
+            if (child == nullptr)
+                return std::unexpected(AXError::cannotComplete);
+            found.push_back(hold(child));
         }
         return found;
     }
@@ -273,8 +280,9 @@ private:
     }
 
     // Toolkits put the menu bar a few containers below the window; menus and the window's content
-    // (documents, tables, text) are not searched.
-    AXElement findMenuBar(const AXElement& window) {
+    // (documents, tables, text) are not searched. A call that fails on the way is the answer: the
+    // menu bar may sit behind it, so "no menu bar" would be wrong.
+    std::expected<AXElement, AXError> findMenuBar(const AXElement& window) {
         std::deque<std::pair<AXElement, int>> pending{{window, 0}};
         int visited = 0;
         while (!pending.empty() && visited < 200) {
@@ -282,13 +290,19 @@ private:
             pending.pop_front();
             ++visited;
             auto kids = children(element);
-            if (!kids)
+            if (!kids) {
+                if (isCounted(kids.error()))
+                    return std::unexpected(kids.error());
                 continue;
+            }
             for (AXElement& kid : *kids) {
                 GError* error = nullptr;
                 const AtspiRole kidRole = atspi_accessible_get_role(object(kid), &error);
-                if (taken(error))
+                if (auto kind = taken(error)) {
+                    if (isCounted(*kind))
+                        return std::unexpected(*kind);
                     continue;
+                }
                 if (kidRole == ATSPI_ROLE_MENU_BAR)
                     return kid;
                 const bool container = kidRole == ATSPI_ROLE_FILLER || kidRole == ATSPI_ROLE_PANEL ||

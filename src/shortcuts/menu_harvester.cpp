@@ -237,8 +237,9 @@ ShortcutTable harvestSettled(const std::string& bundleID, const std::string& app
             if (!signatures.empty() && previous && signatures == *previous)
                 return table;
             // A complete reading with nothing in it (no menu bar, or menus without shortcuts) is the
-            // application's whole answer: reading again only costs the application bus traffic.
-            if (table.items().empty() && !table.incomplete())
+            // application's whole answer: reading again only costs the application bus traffic. Not
+            // after a read that found items: the tree was changing, and the reads disagree.
+            if (table.items().empty() && !table.incomplete() && (!best || best->items().empty()))
                 return table;
             if (!best || table.items().size() >= best->items().size())
                 best = table;

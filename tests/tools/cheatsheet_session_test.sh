@@ -15,8 +15,8 @@ fail=0
 say() { echo "$*"; }
 failed() { say "FAIL $*"; fail=1; }
 
-for tool in openbox xlogo xdotool xwd; do
-    command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+for tool in openbox xlogo xdotool xwd xwininfo; do
+    command -v $tool >/dev/null || { echo "$tool is not installed (scripts/packages.txt)"; exit 1; }
 done
 if [ -z "${DISPLAY:-}" ]; then
     echo "no X display"

@@ -203,6 +203,8 @@ TEST(MenuHarvester, SettleLoop) {
         {{table({"a"}), table({"b", "c"}), table({"d"}), table({"e", "f"}), table({"g"})}, 5, 2, true},
         // A complete empty read is the application's answer at once.
         {{table({}), table({"a"})}, 1, 0, false},
+        // ...but not after a read that found items: the tree was changing under the reads.
+        {{table({"a"}), table({}), table({"a"}), table({"a"})}, 4, 1, false},
         // Empty reads that are themselves incomplete never settle.
         {{table({}, true), table({}, true), table({}, true), table({}, true), table({}, true)}, 5, 0, true},
     };
