@@ -9,10 +9,6 @@ namespace orvanta {
 
 namespace {
 
-// X11 has no blur of what lies behind a window: a glass pill gets a faint dark backing in its place,
-// so that its translucent colours keep their contrast over a busy screen.
-const QColor glassBacking(22, 23, 27, 96);
-
 QString title() {
     return QString::fromUtf8(Brand::name.data(), static_cast<int>(Brand::name.size())) + " Pill";
 }
@@ -26,6 +22,11 @@ std::shared_ptr<gfx::Layer> plainLayer() {
 
 }  // namespace
 
+const QColor& PillPanel::glassBacking() {
+    static const QColor colour(22, 23, 27, 96);
+    return colour;
+}
+
 PillPanel::PillPanel(std::shared_ptr<gfx::Scene> scene)
     : window_(title(), true),
       root_(plainLayer()),
@@ -33,7 +34,7 @@ PillPanel::PillPanel(std::shared_ptr<gfx::Scene> scene)
       layerHost_(plainLayer()),
       host_(window_, std::move(scene), root_, QSizeF(1, 1), 1) {
     backing_->setHidden(true);
-    backing_->setBackgroundColor(glassBacking);
+    backing_->setBackgroundColor(glassBacking());
     root_->addChild(backing_);
     root_->addChild(layerHost_);
 }

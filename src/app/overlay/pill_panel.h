@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QRectF>
 #include <memory>
 
@@ -21,6 +22,9 @@ class PillPanel final {
 public:
     // The pill renderer draws into the same scene.
     explicit PillPanel(std::shared_ptr<gfx::Scene> scene);
+    // X11 has no blur of what lies behind a window: a glass pill gets a faint dark backing in its place,
+    // so that its translucent colours keep their contrast over a busy screen.
+    static const QColor& glassBacking();
     ~PillPanel();
     PillPanel(const PillPanel&) = delete;
     PillPanel& operator=(const PillPanel&) = delete;

@@ -5,9 +5,12 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
 
 #include "app/overlay/coordinator.h"
+#include "app/overlay/pill_panel.h"
 #include "app/settings/settings_copy.h"
 #include "app/settings/settings_form.h"
 #include "render/gfx/scene.h"
@@ -177,15 +180,16 @@ double PillPane::nearestScale(double scale) {
 std::vector<PillItem> PillPane::previewItems(const PillSettings& settings) {
     PillModel model(PillSettings(settings.filter, settings.historyLength(), 10, settings.scale()));
     const PillInput inputs[] = {
-        PillInput::shortcut(caps({"⌘", "N"}), "New Window", false),
-        PillInput::shortcut(caps({"⌘", "T"}), "New Tab", false),
-        PillInput::shortcut(caps({"⇧", "⌘", "4"}), "Screenshot Selection", false),
-        PillInput::shortcut(caps({"⌘", "C"}), "Copy", false),
-        PillInput::shortcut(caps({"⌘", "V"}), "Paste", false),
+        // The shortcuts as this desktop's applications and keyboards have them.
+        PillInput::shortcut(caps({"Ctrl", "N"}), "New Window", false),
+        PillInput::shortcut(caps({"Ctrl", "T"}), "New Tab", false),
+        PillInput::shortcut(caps({"Shift", "Print"}), "Screenshot Selection", false),
+        PillInput::shortcut(caps({"Ctrl", "C"}), "Copy", false),
+        PillInput::shortcut(caps({"Ctrl", "V"}), "Paste", false),
         PillInput::special(caps({"↩"}), "Return", false),
         PillInput::typed("Hello"),
-        PillInput::shortcut(caps({"⌘", "S"}), "Save", false),
-        PillInput::shortcut(caps({"⌘", "Z"}), "Undo", false),
+        PillInput::shortcut(caps({"Ctrl", "S"}), "Save", false),
+        PillInput::shortcut(caps({"Ctrl", "Z"}), "Undo", false),
     };
     for (const PillInput& input : inputs)
         model.apply(input, 0);
@@ -239,6 +243,22 @@ void PillPreview::draw() {
     }
     // Drawn as it stands once its chips have settled.
     QImage picture = OffscreenRenderer::image(*renderer_->layer(), size, contentsScale_, std::nullopt, 1.0);
+    if (renderer_->palette().usesHUDMaterial) {
+        // A glass pill stands on the same backing as on screen, in place of the material behind it.
+        QImage backed(picture.size(), QImage::Format_ARGB32_Premultiplied);
+        backed.fill(Qt::transparent);
+        QPainter painter(&backed);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(contentsScale_, contentsScale_);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(QPointF(0, 0), size), renderer_->cornerRadius(),
+                             renderer_->cornerRadius());
+        painter.fillPath(shape, PillPanel::glassBacking());
+        painter.resetTransform();
+        painter.drawImage(0, 0, picture);
+        painter.end();
+        picture = std::move(backed);
+    }
     picture.setDevicePixelRatio(contentsScale_);
     setImage(std::move(picture));
 }

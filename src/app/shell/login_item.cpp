@@ -1,7 +1,11 @@
 #include "app/shell/login_item.h"
 
 #include <cerrno>
+#include <fstream>
 #include <system_error>
+
+#include <QDesktopServices>
+#include <QUrl>
 
 #include "app/shell/launch_reason.h"
 #include "core/brand.h"
@@ -36,11 +40,18 @@ std::string execArgument(const std::string& argument) {
 
 }  // namespace
 
-MainAppLoginItem::MainAppLoginItem(std::filesystem::path autostartFolder, std::filesystem::path application)
-    : folder_(std::move(autostartFolder)), application_(std::move(application)) {}
+MainAppLoginItem::MainAppLoginItem(std::filesystem::path autostartFolder, std::filesystem::path application,
+                                   std::function<void(const std::filesystem::path&)> openFolder)
+    : folder_(std::move(autostartFolder)),
+      application_(std::move(application)),
+      openFolder_(std::move(openFolder)) {}
 
 MainAppLoginItem MainAppLoginItem::live() {
-    return MainAppLoginItem(XDGPaths::configHome() / "autostart", AppBundle::main().application());
+    return MainAppLoginItem(
+        XDGPaths::configHome() / "autostart", AppBundle::main().application(),
+        [](const std::filesystem::path& folder) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+        });
 }
 
 std::filesystem::path MainAppLoginItem::entryPath() const {
@@ -64,12 +75,27 @@ std::string MainAppLoginItem::entry(const std::filesystem::path& application) {
            "X-GNOME-Autostart-enabled=true\n";
 }
 
-LoginItem::Status MainAppLoginItem::status() const {
+LoginItemStatus MainAppLoginItem::status() const {
+    if (application_.empty())
+        return LoginItemStatus::unavailable;
     std::error_code error;
-    return std::filesystem::is_regular_file(entryPath(), error) ? Status::enabled : Status::notRegistered;
+    if (!std::filesystem::is_regular_file(entryPath(), error))
+        return LoginItemStatus::off;
+    // Startup tools turn an entry off in place rather than removing it.
+    std::ifstream file(entryPath());
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false")
+            return LoginItemStatus::off;
+    }
+    return LoginItemStatus::on;
 }
 
 std::expected<void, FileError> MainAppLoginItem::registerItem() {
+    if (application_.empty())
+        return std::unexpected(FileError{FileErrorKind::io, application_, ENOENT});
     const std::string path = application_.string();
     // A line break cannot be written into an entry's value.
     if (path.find_first_of("\n\r") != std::string::npos)
@@ -83,6 +109,13 @@ std::expected<void, FileError> MainAppLoginItem::unregisterItem() {
     if (error)
         return std::unexpected(FileError::fromErrno(error.value(), entryPath()));
     return {};
+}
+
+void MainAppLoginItem::openSystemSettings() {
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    if (openFolder_)
+        openFolder_(folder_);
 }
 
 }  // namespace orvanta

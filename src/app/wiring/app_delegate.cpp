@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -58,6 +59,7 @@
 #include "shortcuts/harvest_service.h"
 #include "shortcuts/system/desktop_shortcuts.h"
 #include "system/accessibility/accessibility_bus.h"
+#include "system/bundle/app_bundle.h"
 #include "system/defaults/file_user_defaults.h"
 #include "system/desktop/desktop_entries.h"
 #include "system/files/atomic_file.h"
@@ -306,6 +308,9 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             if (live->desktopWindows)
                 live->desktopWindows->activate(pid);
         };
+        parts.bundleInfo = [] { return AppBundle::main().info(); };
+        parts.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+        parts.displayOptions = AccessibilityDisplayOptions::live;
         {
             UserDefaults* defaults = services->defaults.get();
             const std::string key =

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "app/settings/about_pane.h"
+#include "app/settings/general_pane.h"
+#include "app/settings/keyboard_pane.h"
 #include "app/settings/pill_pane.h"
 #include "core/brand.h"
 #include "core/catalogue/built_in_themes.h"
@@ -15,6 +18,19 @@ const Logger& log() {
     static const Logger logger(LogCategory::app);
     return logger;
 }
+
+// The status item as the General settings show and remove it; the menu is made after the panes.
+class LateStatusItem final : public StatusItemControl {
+public:
+    explicit LateStatusItem(std::function<StatusMenu*()> menu) : menu_(std::move(menu)) {}
+    void setInstalled(bool installed) override {
+        if (StatusMenu* menu = menu_())
+            menu->setInstalled(installed);
+    }
+
+private:
+    std::function<StatusMenu*()> menu_;
+};
 
 }  // namespace
 
@@ -517,7 +533,54 @@ void AppWiring::reopen() {
 }
 
 void AppWiring::attachSettingsPanes() {
+    attachBoardPanes();
     settingsModel_->attach(SettingsPane::pill, std::make_shared<PillPane>());
+}
+
+void AppWiring::attachBoardPanes() {
+    if (parts_.product && parts_.product->preferences && parts_.product->loginItem) {
+        statusItem_ =
+            std::make_unique<LateStatusItem>([weak = std::weak_ptr<AppWiring*>(self_)]() -> StatusMenu* {
+                auto self = weak.lock();
+                return self && *self ? (*self)->statusMenu_.get() : nullptr;
+            });
+        std::optional<GeneralPaneModel::Recording> recording;
+        if (parts_.presentation && parts_.presentation->store)
+            recording = GeneralPaneModel::Recording{
+                parts_.presentation->store, weaklyAnswering([](const AppWiring& self) {
+                    return self.presentation_ && self.presentation_->autoShow().isAvailable();
+                }),
+                [weak = std::weak_ptr<AppWiring*>(self_)]() -> std::optional<std::string> {
+                    auto self = weak.lock();
+                    return self && *self ? (*self)->commandKeys(AppCommand::showHide) : std::nullopt;
+                }};
+        settingsModel_->attach(SettingsPane::general,
+                               std::make_shared<GeneralPaneModel>(
+                                   *parts_.product->preferences, *parts_.product->loginItem, *statusItem_,
+                                   std::move(recording), [store = parts_.settings] { return store->value(); },
+                                   weakly([](AppWiring& self, const OverlaySettings& value) {
+                                       self.setOverlayBehaviour(value);
+                                   }),
+                                   weakly([](AppWiring& self) { self.settingsModel_->refresh(); })));
+    }
+    settingsModel_->attach(SettingsPane::keyboard,
+                           std::make_shared<KeyboardPaneModel>(
+                               *coordinator_, [] { return ThemeMenuContent::builtInsOnly(); },
+                               parts_.isLaptop, parts_.standard, nullptr, parts_.displayOptions));
+    settingsModel_->attach(SettingsPane::about,
+                           std::make_shared<AboutPaneModel>(
+                               parts_.bundleInfo ? parts_.bundleInfo() : JSONObject{}, parts_.openURL,
+                               weakly([](AppWiring& self) { self.showPerformanceReport(); })));
+}
+
+void AppWiring::setOverlayBehaviour(const OverlaySettings& value) {
+    parts_.settings->setValue(value);
+    if (product_) {
+        product_->overlayBehaviourChanged();
+    } else {
+        parts_.overlay->setIdleFadeSeconds(parts_.settings->value().idleFadeSeconds);
+    }
+    settingsModel_->refresh();
 }
 
 void AppWiring::toggleOverlay() {
@@ -582,16 +645,24 @@ void AppWiring::registerOwnHotKeys() {
 }
 
 std::optional<std::string> AppWiring::clickToTypeKeys() const {
+    return commandKeys(AppCommand::clickToType);
+}
+
+std::optional<std::string> AppWiring::commandKeys(AppCommand command) const {
     std::optional<Combo> combo;
     if (product_) {
         const auto active = product_->commandHotKeys().active();
-        if (auto found = active.find(AppCommand::clickToType); found != active.end())
+        if (auto found = active.find(command); found != active.end())
             combo = found->second;
     } else {
         const auto registered = registeredOwnHotKeys();
         const auto assigned = CommandShortcuts::defaults().assigned;
-        if (std::ranges::find(registered, HotKeyCombo::clickToType) != registered.end())
-            if (auto found = assigned.find(AppCommand::clickToType); found != assigned.end())
+        const HotKeyCombo own =
+            command == AppCommand::showHide ? HotKeyCombo::showHide : HotKeyCombo::clickToType;
+        if (command != AppCommand::showHide && command != AppCommand::clickToType)
+            return std::nullopt;
+        if (std::ranges::find(registered, own) != registered.end())
+            if (auto found = assigned.find(command); found != assigned.end())
                 combo = found->second;
     }
     if (!combo)
@@ -647,6 +718,8 @@ void AppWiring::frontAppChanged(const std::optional<FrontApp>& app) {
 }
 
 void AppWiring::accessibilityOptionsChanged() {
+    // The keyboard preview draws with the new contrast at once.
+    settingsModel_->refresh();
     parts_.overlay->accessibilityOptionsChanged();
     if (parts_.pill)
         parts_.pill->accessibilityOptionsChanged();

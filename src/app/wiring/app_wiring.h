@@ -25,7 +25,9 @@
 #include "app/shell/hot_keys.h"
 #include "app/shell/permission_monitor.h"
 #include "app/shell/settings_store.h"
+#include "app/shell/system_settings.h"
 #include "app/wiring/product_wiring.h"
+#include "core/json/json_value.h"
 #include "core/keys/key_tap.h"
 #include "core/layers/layer_tap_handler.h"
 #include "core/legends/legend_set.h"
@@ -130,6 +132,12 @@ public:
         std::function<std::shared_ptr<AppWatching>(std::function<void(int32_t)>)> makeAppWatcher;
         // Runs work on a later turn of the main loop.
         std::function<void(std::function<void()>)> toMain;
+        // The application directory's Info.json, read when the About settings are made.
+        std::function<JSONObject()> bundleInfo;
+        // Opens a link or a file with the desktop's handler for it.
+        std::function<void(const QUrl&)> openURL;
+        // The desktop's contrast and transparency settings, read when a settings preview draws.
+        std::function<AccessibilityDisplayOptions()> displayOptions;
     };
 
     static constexpr double clickToTypeNoticeSeconds = 5.0;
@@ -203,6 +211,13 @@ private:
     void buildLayers();
     // The one place where the settings window's panes are registered: a pane exists once attached here.
     void attachSettingsPanes();
+    // The General, Keyboard and About panes.
+    void attachBoardPanes();
+    // Stores the overlay settings the General pane changed and applies the idle fade and display
+    // following at once.
+    void setOverlayBehaviour(const OverlaySettings& value);
+    // The written keys of a command's hot key in force; none when it has none.
+    std::optional<std::string> commandKeys(AppCommand command) const;
 
     // What closures handed out hold: the wiring while it lives, nothing after.
     std::shared_ptr<AppWiring*> self_ = std::make_shared<AppWiring*>(this);
@@ -233,6 +248,7 @@ private:
     std::unique_ptr<SettingsModel> settingsModel_;
     std::shared_ptr<SettingsHost> settingsHost_;
     std::unique_ptr<SettingsWindowController> settingsWindow_;
+    std::unique_ptr<StatusItemControl> statusItem_;
     std::unique_ptr<StatusMenu> statusMenu_;
     std::unique_ptr<ThemeMenu> themeMenu_;
     // After the menus: the presentation aids own menu items that sit in the status menu, so they go

@@ -52,6 +52,10 @@ ProductWiring::~ProductWiring() {
 
 void ProductWiring::start() {
     commandHotKeys_.registerAll();
+    overlayBehaviourChanged();
+}
+
+void ProductWiring::overlayBehaviourChanged() {
     if (!overlayStore_)
         return;
     const OverlaySettings& settings = overlayStore_->value();

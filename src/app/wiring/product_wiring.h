@@ -54,6 +54,9 @@ public:
 
     void start();
     void stop();
+    // The stored idle fade and display following take effect: at the start, and after the settings
+    // change them.
+    void overlayBehaviourChanged();
     void launchFinished() {}
     // The first-run window is not part of the program yet: it never takes over the launch.
     bool showWelcomeAtLaunch() { return false; }

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 
+#include "render/offscreen_renderer.h"
 #include "render/pill/pill_renderer.h"
 
 #include "app/settings/settings_fixture.h"
@@ -43,6 +44,25 @@ TEST(PillPane, TheSamplePillFollowsTheFilterAndTheChipCount) {
     EXPECT_NE(std::ranges::find(special, "Return"), special.end());
     const auto two = captions(PillPane::previewItems(PillSettings(PillFilter::everything, 2, 2.5, 1)));
     EXPECT_EQ(two, (std::vector<std::string>{"Save", "Undo"}));
+}
+
+// Glass stands on the same faint backing the pill has on screen; light and dark pills are drawn as they are.
+TEST(PillPane, AGlassSamplePillStandsOnTheBackingOfTheLivePill) {
+    const auto items = PillPane::previewItems(PillSettings(PillFilter::everything, 3, 2.5, 1));
+    for (PillStyle style : {PillStyle::glass, PillStyle::dark, PillStyle::light}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        PillPreview preview(style, 1.0, 1.0);
+        preview.resize(600, 115);
+        preview.show(items, style, 1.0);
+        const QImage raw = OffscreenRenderer::image(*preview.renderer().layer(), preview.renderer().size(),
+                                                    1.0, std::nullopt, 1.0);
+        ASSERT_EQ(preview.image().size(), raw.size());
+        const QPoint edge(raw.width() / 2, 2);
+        if (style == PillStyle::glass)
+            EXPECT_GT(preview.image().pixelColor(edge).alpha(), raw.pixelColor(edge).alpha());
+        else
+            EXPECT_EQ(preview.image().pixelColor(edge), raw.pixelColor(edge));
+    }
 }
 
 TEST_F(SettingsTest, ThePillPaneWritesTheSettingsAndItsPreviewFollowsTheSize) {

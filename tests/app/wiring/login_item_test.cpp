@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temporary_folder.h"
+#include "system/files/atomic_file.h"
 
 namespace orvanta::testing {
 namespace {
@@ -10,11 +11,11 @@ namespace {
 TEST(LoginItem, TheAutostartEntryExistsExactlyWhileTheItemIsOn) {
     TemporaryFolder home;
     MainAppLoginItem item(home / "config/autostart", "/opt/orvanta/lib/orvanta/Orvanta");
-    EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
+    EXPECT_EQ(item.status(), LoginItemStatus::off);
     EXPECT_FALSE(std::filesystem::exists(home / "config/autostart"));
 
     ASSERT_TRUE(item.registerItem());
-    EXPECT_EQ(item.status(), LoginItem::Status::enabled);
+    EXPECT_EQ(item.status(), LoginItemStatus::on);
     EXPECT_EQ(item.entryPath(), home / "config/autostart/com.brindlewick.orvanta.desktop");
     const std::string text = fileContents(item.entryPath());
     EXPECT_NE(text.find("[Desktop Entry]\nType=Application\nName=Orvanta\n"), std::string::npos);
@@ -22,8 +23,33 @@ TEST(LoginItem, TheAutostartEntryExistsExactlyWhileTheItemIsOn) {
               std::string::npos);
 
     ASSERT_TRUE(item.unregisterItem());
-    EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
+    EXPECT_EQ(item.status(), LoginItemStatus::off);
     EXPECT_TRUE(item.unregisterItem());  // already off
+}
+
+// A startup tool that turns the entry off in place leaves the switch off; registering again writes
+// the entry anew and turns it back on. Without a program to start nothing can be registered.
+TEST(LoginItem, AnEntryTurnedOffElsewhereReadsOff) {
+    TemporaryFolder home;
+    MainAppLoginItem item(home / "autostart", "/opt/orvanta/Orvanta");
+    ASSERT_TRUE(item.registerItem());
+    for (const char* line : {"Hidden=true", "X-GNOME-Autostart-enabled=false"}) {
+        SCOPED_TRACE(line);
+        ASSERT_TRUE(writeFileAtomically(item.entryPath(),
+                                        MainAppLoginItem::entry("/opt/orvanta/Orvanta") + line + "\r\n"));
+        EXPECT_EQ(item.status(), LoginItemStatus::off);
+        ASSERT_TRUE(item.registerItem());
+        EXPECT_EQ(item.status(), LoginItemStatus::on);
+    }
+
+    std::vector<std::filesystem::path> opened;
+    MainAppLoginItem nowhere(home / "other/autostart", {},
+                             [&](const std::filesystem::path& folder) { opened.push_back(folder); });
+    EXPECT_EQ(nowhere.status(), LoginItemStatus::unavailable);
+    EXPECT_FALSE(nowhere.registerItem());
+    nowhere.openSystemSettings();
+    EXPECT_EQ(opened, std::vector<std::filesystem::path>{home / "other/autostart"});
+    EXPECT_TRUE(std::filesystem::is_directory(home / "other/autostart"));
 }
 
 // A path with the characters the Exec key reserves still names the program.
@@ -45,7 +71,7 @@ TEST(LoginItem, ThePathIsQuotedForTheExecKey) {
     TemporaryFolder home;
     MainAppLoginItem broken(home.path(), "/line\nbreak/Orvanta");
     EXPECT_FALSE(broken.registerItem());
-    EXPECT_EQ(broken.status(), LoginItem::Status::notRegistered);
+    EXPECT_EQ(broken.status(), LoginItemStatus::off);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/settings/general_pane.h"
+#include "support/memory_login_item.h"
 #include "support/recording_log_sink.h"
 #include "wiring_fixture.h"
 
@@ -300,6 +302,57 @@ TEST_F(ProductTest, TheStartFollowsTheActiveDisplayAndFadesAsTheSettingsSay) {
     EXPECT_EQ(board->placements.back(), (PlacementOverride{"A", std::nullopt, std::nullopt}));
     EXPECT_EQ(wiring->product()->followPlacement(), (PlacementOverride{"A", std::nullopt, std::nullopt}));
     wiring.reset();  // before the workspace it listens to
+}
+
+}  // namespace
+}  // namespace orvanta::testing
+
+namespace orvanta::testing {
+namespace {
+
+// The General pane's changes take effect on the running overlay at once, and the login item it drives is
+// the one the launch hands over.
+TEST_F(ProductTest, TheGeneralPaneChangesTheRunningOverlayAtOnce) {
+    MemoryLoginItem login;
+    ScriptedWorkspace workspace;
+    auto withProduct = parts();
+    ProductParts product;
+    product.preferences = &preferences;
+    product.loginItem = &login;
+    product.clock = [this] { return now; };
+    product.workspace = &workspace;
+    product.displayFollow.frontmostPID = [] { return std::optional<int32_t>(77); };
+    product.displayFollow.windowBounds = [](int32_t) {
+        return std::optional<ScreenRect>(ScreenRect{1950, 100, 4, 3});
+    };
+    product.displayFollow.displays = [] {
+        return std::vector<DisplayInfo>{{"A", ScreenRect{0, 0, 1920, 1080}, true, 1},
+                                        {"B", ScreenRect{1920, 0, 1920, 1080}, false, 1}};
+    };
+    product.displayFollow.primaryHeight = [] { return 1080.0; };
+    withProduct.product = product;
+    wiring = std::make_unique<AppWiring>(std::move(withProduct));
+    wiring->start();
+    EXPECT_EQ(wiring->settingsModel().panes(),
+              (std::vector<SettingsPane>{SettingsPane::general, SettingsPane::keyboard, SettingsPane::pill,
+                                         SettingsPane::about}));
+
+    auto* general = dynamic_cast<GeneralPaneModel*>(wiring->settingsModel().model(SettingsPane::general));
+    ASSERT_NE(general, nullptr);
+    general->setIdleFadeSeconds(10.0);
+    EXPECT_EQ(board->idleFade, 10.0);
+    EXPECT_EQ(store->value().idleFadeSeconds, 10.0);
+    EXPECT_TRUE(board->placements.empty());
+    general->setFollowsActiveDisplay(true);
+    ASSERT_FALSE(board->placements.empty());
+    EXPECT_EQ(board->placements.back(), (PlacementOverride{"B", std::nullopt, std::nullopt}));
+
+    general->setOpensAtLogin(true);
+    EXPECT_EQ(login.current, LoginItemStatus::on);
+    general->setShowsMenuBarIcon(false);
+    EXPECT_FALSE(preferences.value().showsMenuBarIcon);
+    EXPECT_FALSE(wiring->statusMenu().isInstalled());
+    wiring.reset();  // before the workspace it follows
 }
 
 }  // namespace
