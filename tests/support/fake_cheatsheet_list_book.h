@@ -3,14 +3,17 @@
 
 namespace orvanta::testing {
 
-// A shortcut book whose current set, reading state and desktop shortcuts a test sets directly.
+// A shortcut book whose current set, front application, reading state and desktop shortcuts a test
+// sets directly.
 class FakeCheatsheetListBook final : public CheatsheetListBook {
 public:
     AppShortcuts shortcuts;
+    std::optional<FrontApp> front;
     bool reading = false;
     SystemShortcutIndex systemIndex;
 
     AppShortcuts current() const override { return shortcuts; }
+    std::optional<FrontApp> frontApp() const override { return front; }
     bool isReadingMenus() const override { return reading; }
     const SystemShortcutIndex& system() const override { return systemIndex; }
 };

@@ -12,16 +12,18 @@
 #include "core/geometry/keyboard_geometry.h"
 #include "core/legends/legend_set.h"
 #include "core/shortcuts/app_shortcuts.h"
+#include "core/shortcuts/front_app.h"
 #include "core/shortcuts/system_shortcut.h"
 
 namespace orvanta {
 
 // What the cheatsheet list reads of the shortcut book: the front application's merged shortcuts,
-// whether its menus are still being read, and the desktop's own shortcuts.
+// whether its menus are still being read, the desktop's own shortcuts, and the front application.
 class CheatsheetListBook {
 public:
     virtual ~CheatsheetListBook() = default;
     virtual AppShortcuts current() const = 0;
+    virtual std::optional<FrontApp> frontApp() const = 0;
     virtual bool isReadingMenus() const = 0;
     virtual const SystemShortcutIndex& system() const = 0;
 };

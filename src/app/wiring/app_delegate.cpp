@@ -1,4 +1,5 @@
 #include "app/wiring/app_delegate.h"
+#include "app/cheatsheets/cheatsheet_list_host.h"
 
 #include <time.h>
 #include <unistd.h>
@@ -469,6 +470,20 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         }
         product.ownPID = static_cast<int32_t>(::getpid());
         parts.product = std::move(product);
+
+        // The cheatsheet list gives the keyboard back through the window manager's active window.
+        DesktopActivation activation;
+        if (X11DesktopWindows* windows = services->desktopWindows.get()) {
+            activation.events = windows;
+            activation.activePID = [windows] { return windows->activePID(); };
+            activation.activate = [windows](int32_t pid) { return windows->activate(pid); };
+        }
+        parts.cheatsheetListHost = std::make_shared<LiveCheatsheetListHost>(
+            std::move(activation), static_cast<int32_t>(::getpid()), [live](const std::string& bundleID) {
+                if (!live->appLookup)
+                    return QImage();
+                return live->appLookup->icon(bundleID).value_or(QImage());
+            });
 
         Launched launched;
         launched.keepAlive = services;

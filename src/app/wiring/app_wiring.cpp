@@ -32,6 +32,44 @@ private:
     std::function<StatusMenu*()> menu_;
 };
 
+// What the cheatsheet list reads: the shortcut book once it has its sources; without them the
+// application in front, with none of its shortcuts known.
+class FrontAppListBook final : public CheatsheetListBook {
+public:
+    FrontAppListBook(std::weak_ptr<FrontAppTracker> frontApps, std::weak_ptr<const ShortcutBook> book)
+        : frontApps_(std::move(frontApps)), book_(std::move(book)) {}
+
+    AppShortcuts current() const override {
+        if (auto book = book_.lock())
+            return book->current();
+        const auto app = frontApp();
+        if (!app)
+            return AppShortcuts(std::nullopt, std::string(SystemShortcutIndex::group), {}, {},
+                                CommandKeyMap::us());
+        return AppShortcuts(app->bundleID, app->name, {}, {}, CommandKeyMap::us());
+    }
+    std::optional<FrontApp> frontApp() const override {
+        if (auto book = book_.lock())
+            return book->frontApp();
+        auto tracker = frontApps_.lock();
+        return tracker ? tracker->current() : std::nullopt;
+    }
+    bool isReadingMenus() const override {
+        auto book = book_.lock();
+        return book && book->isReadingMenus();
+    }
+    // The book lives as long as the wiring, which outlives the list.
+    const SystemShortcutIndex& system() const override {
+        auto book = book_.lock();
+        return book ? book->system() : system_;
+    }
+
+private:
+    std::weak_ptr<FrontAppTracker> frontApps_;
+    std::weak_ptr<const ShortcutBook> book_;
+    SystemShortcutIndex system_;
+};
+
 }  // namespace
 
 const std::vector<AppWiring::OwnHotKey>& AppWiring::ownHotKeyTable() {
@@ -133,15 +171,30 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         std::make_unique<SettingsWindowController>(*settingsModel_, *settingsHost_, parts_.settingsFrames);
     attachSettingsPanes();
     coordinator_->ownWindowIsKey = weaklyAnswering([](const AppWiring& self) {
+        const CheatsheetListPanel* list = self.cheatsheetList_ ? self.cheatsheetList_->panel() : nullptr;
         return (self.parts_.ownWindowIsKey && self.parts_.ownWindowIsKey()) ||
-               self.settingsWindow_->isActive();
+               self.settingsWindow_->isActive() || (list && list->isActiveWindow());
     });
+    // The cheatsheet list: opened from the status menu and its hot key; it previews on the board.
+    std::shared_ptr<CheatsheetListHost> listHost = parts_.cheatsheetListHost;
+    if (!listHost)
+        listHost = std::make_shared<LiveCheatsheetListHost>(DesktopActivation{}, 0, nullptr);
+    listBook_ = std::make_unique<FrontAppListBook>(parts_.frontApps, shortcutBook_);
+    cheatsheetList_ = std::make_unique<CheatsheetList>(*listBook_, CheatsheetList::overlay(coordinator_),
+                                                       std::move(listHost));
+    coordinator_->onPreviewEnded = weakly([](AppWiring& self) { self.cheatsheetList_->previewEnded(); });
     board.onLatchesChanged = [weakCoordinator](const KeySet& latched) {
         if (auto coordinator = weakCoordinator.lock())
             coordinator->latchesChanged(latched);
     };
-    // No cheatsheet list previews shortcuts yet, so a click on a preview goes on at once.
-    board.onPreviewClick = [](std::function<void()> then) {
+    // Keys clicked during a preview wait until the front application has the keyboard again.
+    std::weak_ptr<AppWiring*> previewOwner = self_;
+    board.onPreviewClick = [previewOwner](std::function<void()> then) {
+        auto self = previewOwner.lock();
+        if (self && *self && (*self)->cheatsheetList_) {
+            (*self)->cheatsheetList_->previewClicked(std::move(then));
+            return;
+        }
         if (then)
             then();
     };
@@ -222,6 +275,15 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
                 (*self)->layerEditor_->addAppsLayer();
         };
     }
+    menuParts.cheatsheetApp = [weakSelf]() -> std::optional<std::string> {
+        auto self = weakSelf.lock();
+        if (!self || !*self || !(*self)->listBook_)
+            return std::nullopt;
+        const AppShortcuts current = (*self)->listBook_->current();
+        return current.bundleID() ? std::optional<std::string>(current.appName()) : std::nullopt;
+    };
+    menuParts.onCheatsheetList = weakly([](AppWiring& self) { self.cheatsheetList_->open(); });
+    menuParts.onExportCheatsheet = weakly([](AppWiring& self) { self.cheatsheetList_->exportFromMenu(); });
     menuParts.onSettings = weakly([](AppWiring& self) { self.settingsWindow_->show(SettingsPane::general); });
     menuParts.onEditCheatsheet = weakly([](AppWiring& self, const std::optional<AppCandidate>& app) {
         self.settingsWindow_->show(SettingsPane::cheatsheets, app);
@@ -256,6 +318,7 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         std::map<AppCommand, std::function<void()>> actions{
             {AppCommand::showHide, weakly([](AppWiring& self) { self.toggleOverlay(); })},
             {AppCommand::clickToType, weakly([](AppWiring& self) { self.clickToTypeRequested(); })},
+            {AppCommand::cheatsheetList, weakly([](AppWiring& self) { self.cheatsheetList_->open(); })},
         };
         std::vector<PlacementSlots::Target> placementTargets{
             [weakBoard](const std::optional<PlacementOverride>& placement) {
@@ -284,9 +347,11 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     };
 
     if (shortcutBook_) {
-        shortcutBook_->onChange = [weakCoordinator] {
+        shortcutBook_->onChange = [weakCoordinator, weakSelf] {
             if (auto coordinator = weakCoordinator.lock())
                 coordinator->shortcutsChanged();
+            if (auto self = weakSelf.lock(); self && *self && (*self)->cheatsheetList_)
+                (*self)->cheatsheetList_->shortcutsChanged();
         };
     }
 
@@ -393,6 +458,7 @@ AppWiring::~AppWiring() {
     board.onLatchesChanged = nullptr;
     board.onPreviewClick = nullptr;
     board.onClickToTypeButton = nullptr;
+    coordinator_->onPreviewEnded = nullptr;
     board.clickToTypeKeys = nullptr;
     board.onLayerKeyClicked = nullptr;
     board.showMenu = nullptr;
@@ -713,6 +779,9 @@ void AppWiring::frontAppChanged(const std::optional<FrontApp>& app) {
         appWatcher_->watch(app ? std::optional<int32_t>(app->pid) : std::nullopt);
     if (shortcutBook_)
         shortcutBook_->frontAppChanged(app);
+    // Without the book's sources nothing announces a change: the list names the new application.
+    else if (cheatsheetList_)
+        cheatsheetList_->shortcutsChanged();
     if (presentation_)
         presentation_->frontAppChanged(app);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cheatsheets/cheatsheet_list.h"
 #include "app/cheatsheets/shortcut_book.h"
 #include "app/layers/layer_action_runner.h"
 #include "app/layers/layer_controller.h"
@@ -119,6 +120,8 @@ public:
         std::optional<LayerParts> layers;
         // The settings window's panels and questions; none: the desktop's own.
         std::shared_ptr<SettingsHost> settingsHost;
+        // The cheatsheet list's windows and dialogs; none: Qt's, activating no other window.
+        std::shared_ptr<CheatsheetListHost> cheatsheetListHost;
         // Gives the keyboard to a window of the process; the live host uses it when the settings close.
         std::function<void(int32_t pid)> activateApp;
         // Where the settings window's frame is kept; none: it opens centred at its default size.
@@ -176,6 +179,7 @@ public:
     ThemeMenu& themeMenu() const { return *themeMenu_; }
     SettingsModel& settingsModel() const { return *settingsModel_; }
     SettingsWindowController& settingsWindow() const { return *settingsWindow_; }
+    CheatsheetList& cheatsheetList() const { return *cheatsheetList_; }
     // The global shortcuts of the commands the status menu shows beside its items.
     std::map<AppCommand, Combo> keyEquivalents() const;
     PresentationWiring* presentation() const { return presentation_.get(); }
@@ -249,6 +253,9 @@ private:
     std::shared_ptr<SettingsHost> settingsHost_;
     std::unique_ptr<SettingsWindowController> settingsWindow_;
     std::unique_ptr<StatusItemControl> statusItem_;
+    // What the cheatsheet list reads of the front application, and the list.
+    std::unique_ptr<CheatsheetListBook> listBook_;
+    std::unique_ptr<CheatsheetList> cheatsheetList_;
     std::unique_ptr<StatusMenu> statusMenu_;
     std::unique_ptr<ThemeMenu> themeMenu_;
     // After the menus: the presentation aids own menu items that sit in the status menu, so they go

@@ -15,12 +15,7 @@
 #include "app/cheatsheets/cheatsheet_paper.h"
 #include "core/catalogue/built_in_themes.h"
 
-namespace {
-// Pages are drawn off screen; no display is needed.
-const bool offscreen = ::setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0;
-}  // namespace
-
-#include "support/gui_test_support.h"
+#include "support/app_test_support.h"
 #include "support/temporary_folder.h"
 
 namespace orvanta {

@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "support/app_test_support.h"
+#include "support/qt_event_loop.h"
 #include "support/recording_log_sink.h"
 #include "wiring_fixture.h"
 
@@ -318,9 +319,11 @@ TEST_F(WiringTest, TheBoardsOwnEventsReachTheCoordinator) {
     board->onClickToTypeButton();
     EXPECT_TRUE(board->clickToTypeOn);
 
+    // Keys clicked during a preview go once the list has handed the keyboard back, later.
     bool continued = false;
     board->onPreviewClick([&] { continued = true; });
-    EXPECT_TRUE(continued);
+    EXPECT_FALSE(continued);
+    EXPECT_TRUE(runEventsUntil([&] { return continued; }));
 
     // The docked pill's grip drags the board.
     journal.clear();

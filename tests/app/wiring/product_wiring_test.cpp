@@ -4,6 +4,7 @@
 
 #include "app/settings/general_pane.h"
 #include "support/memory_login_item.h"
+#include "support/fake_cheatsheet_list_host.h"
 #include "support/recording_log_sink.h"
 #include "wiring_fixture.h"
 
@@ -22,6 +23,7 @@ protected:
         product.clock = [this] { return now; };
         product.automationLog = [this](const std::string& line) { automationLines.push_back(line); };
         withProduct.product = product;
+        withProduct.cheatsheetListHost = listHost;
         wiring = std::make_unique<AppWiring>(std::move(withProduct));
     }
     void assign(AppCommand command, std::optional<Combo> combo) {
@@ -32,7 +34,36 @@ protected:
 
     AppPreferencesStore preferences{defaults};
     std::vector<std::string> automationLines;
+    std::shared_ptr<FakeCheatsheetListHost> listHost = std::make_shared<FakeCheatsheetListHost>();
 };
+
+TEST_F(ProductTest, TheCheatsheetListOpensFromTheMenuAndItsHotKeyAndExportsFromTheMenu) {
+    const Combo combo(KeyModifiers::control | KeyModifiers::shift, KeyID::keyL);
+    assign(AppCommand::cheatsheetList, combo);
+    makeWithProduct();
+    wiring->start();
+    CheatsheetList& list = wiring->cheatsheetList();
+    wiring->statusMenu().menuWillOpen();
+    ASSERT_TRUE(wiring->statusMenu().cheatsheetListItem()->isEnabled());
+    wiring->statusMenu().cheatsheetListItem()->trigger();
+    EXPECT_TRUE(list.isOpen());
+    EXPECT_EQ(listHost->presented, 1);
+    list.close();
+    EXPECT_FALSE(list.isOpen());
+
+    ASSERT_TRUE(hotKeys->deliver(*CommandHotKeys::hotKeyCombo(combo), {}));
+    EXPECT_TRUE(list.isOpen());
+    EXPECT_EQ(listHost->presented, 2);
+    list.close();
+
+    // No application in front: nothing to export.
+    wiring->statusMenu().menuWillOpen();
+    EXPECT_FALSE(wiring->statusMenu().exportItem()->isEnabled());
+    list.exportFromMenu();
+    ASSERT_EQ(listHost->asked.size(), 1u);
+    EXPECT_EQ(listHost->asked[0].formats, (std::vector<CheatsheetExportFormat>{CheatsheetExportFormat::pdf,
+                                                                               CheatsheetExportFormat::png}));
+}
 
 TEST_F(ProductTest, TheSettingsOpenFromTheMenuAndFromASecondStartWhileTheOverlayShows) {
     makeWithProduct();

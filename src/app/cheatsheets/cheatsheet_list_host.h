@@ -1,0 +1,122 @@
+#pragma once
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QSizeF>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/cheatsheets/cheatsheet_exporter.h"
+#include "core/overlay/active_display_follower.h"
+#include "system/files/file_error.h"
+
+namespace orvanta {
+
+class CheatsheetListPanel;
+
+// Why an export failed: the drawing, or the writing of the file.
+using CheatsheetSaveFailure = std::variant<CheatsheetExportError, FileError>;
+
+// Every window service the cheatsheet list needs. Main thread only.
+class CheatsheetListHost {
+public:
+    struct Destination {
+        std::filesystem::path path;
+        CheatsheetExportFormat format = CheatsheetExportFormat::pdf;
+        bool operator==(const Destination&) const = default;
+    };
+    using SuggestedName = std::function<std::string(CheatsheetExportFormat)>;
+
+    virtual ~CheatsheetListHost() = default;
+
+    // Shows the panel in front with the keyboard in its search field; on every opening.
+    virtual void present(CheatsheetListPanel& panel) = 0;
+    // Brings this program forward, before the save dialog and before the failure alert.
+    virtual void activate() = 0;
+    // Gives the keyboard back to that process's window when this program has it; otherwise nothing.
+    virtual void returnFocus(std::optional<int32_t> pid) = 0;
+    // The panel stays on screen but stops taking keys, the keyboard goes back as returnFocus gives
+    // it, and `then` runs afterwards on the main thread, once, never before this returns.
+    virtual void returnKeyboard(CheatsheetListPanel* panel, std::optional<int32_t> pid,
+                                std::function<void()> then) = 0;
+    // Where to save, offering the formats in order with the suggested name of each; none when the
+    // person cancels or no format is offered. Returns once the person has answered.
+    virtual std::optional<Destination> destination(const SuggestedName& suggestedName,
+                                                   const std::vector<CheatsheetExportFormat>& formats) = 0;
+    // The paper, in points, that PDF pages are laid out on.
+    virtual QSizeF paperSize() const = 0;
+    // The application's icon, or a null image.
+    virtual QImage appIcon(const std::string& bundleID) const = 0;
+    // Tells the person the export to `path` failed; returns when they have dismissed it.
+    virtual void saveFailed(const CheatsheetSaveFailure& failure, const std::filesystem::path& path) = 0;
+};
+
+// What the live host needs of the desktop's windows: the process of the active window, a way to
+// activate a process's window, and the announcement that the active window changed.
+struct DesktopActivation {
+    WorkspaceEvents* events = nullptr;
+    std::function<std::optional<int32_t>()> activePID;
+    std::function<bool(int32_t pid)> activate;
+};
+
+// The "Format:" choice of the save dialog: when the person switches format, a suggested name they
+// have not touched becomes the other format's suggestion, and a name of their own gets the new
+// extension.
+namespace FormatChooser {
+using Names = std::vector<std::pair<CheatsheetExportFormat, std::string>>;
+std::string renamed(const std::string& name, CheatsheetExportFormat from, CheatsheetExportFormat to,
+                    const Names& names);
+}  // namespace FormatChooser
+
+// The host over Qt's windows and dialogs and the desktop's active window.
+class LiveCheatsheetListHost final : public CheatsheetListHost {
+public:
+    // How long keys clicked on the board wait for the front application's window to be active again.
+    static constexpr double activationWait = 0.5;
+
+    LiveCheatsheetListHost(DesktopActivation desktop, int32_t ownPID,
+                           std::function<QImage(const std::string&)> icon,
+                           std::function<QSizeF()> paper = nullptr);
+    ~LiveCheatsheetListHost() override;
+    LiveCheatsheetListHost(const LiveCheatsheetListHost&) = delete;
+    LiveCheatsheetListHost& operator=(const LiveCheatsheetListHost&) = delete;
+
+    void present(CheatsheetListPanel& panel) override;
+    void activate() override;
+    void returnFocus(std::optional<int32_t> pid) override;
+    void returnKeyboard(CheatsheetListPanel* panel, std::optional<int32_t> pid,
+                        std::function<void()> then) override;
+    std::optional<Destination> destination(const SuggestedName& suggestedName,
+                                           const std::vector<CheatsheetExportFormat>& formats) override;
+    QSizeF paperSize() const override;
+    QImage appIcon(const std::string& bundleID) const override;
+    void saveFailed(const CheatsheetSaveFailure& failure, const std::filesystem::path& path) override;
+
+    bool placed() const { return placed_; }
+
+    // Where the panel's frame goes on a screen's free area (top-left origin): centred across, with
+    // 60 % of the free height below it.
+    static QPoint placement(const QRect& visibleFrame, const QSize& frameSize);
+    // The failure alert's message and informative text.
+    static std::pair<std::string, std::string> alertText(const CheatsheetSaveFailure& failure,
+                                                         const std::filesystem::path& path);
+
+private:
+    bool isActive() const;
+
+    DesktopActivation desktop_;
+    int32_t ownPID_;
+    std::function<QImage(const std::string&)> icon_;
+    std::function<QSizeF()> paper_;
+    bool placed_ = false;
+    std::filesystem::path lastFolder_;
+};
+
+}  // namespace orvanta

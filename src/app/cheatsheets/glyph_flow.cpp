@@ -1,0 +1,110 @@
+#include "app/cheatsheets/glyph_flow.h"
+
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace orvanta {
+
+GlyphFlow::GlyphFlow(double spacing, QWidget* parent) : QLayout(parent), spacing_(spacing) {
+    setContentsMargins(0, 0, 0, 0);
+}
+
+GlyphFlow::~GlyphFlow() {
+    for (QLayoutItem* item : items_)
+        delete item;
+}
+
+std::vector<QRectF> GlyphFlow::place(const std::vector<QSizeF>& sizes, double width, double spacing) {
+    std::vector<QRectF> frames;
+    frames.reserve(sizes.size());
+    double x = 0;
+    double y = 0;
+    double lineHeight = 0;
+    for (const QSizeF& size : sizes) {
+        if (x > 0 && x + size.width() > width) {
+            y += lineHeight + spacing;
+            x = 0;
+            lineHeight = 0;
+        }
+        frames.emplace_back(QPointF(x, y), size);
+        x += size.width() + spacing;
+        lineHeight = std::max(lineHeight, size.height());
+    }
+    return frames;
+}
+
+QSizeF GlyphFlow::sizeThatFits(const std::vector<QSizeF>& sizes, std::optional<double> width,
+                               double spacing) {
+    const auto frames = place(sizes, width.value_or(std::numeric_limits<double>::infinity()), spacing);
+    double right = 0;
+    double bottom = 0;
+    for (const QRectF& frame : frames) {
+        right = std::max(right, frame.right());
+        bottom = std::max(bottom, frame.bottom());
+    }
+    return {right, bottom};
+}
+
+void GlyphFlow::addItem(QLayoutItem* item) {
+    items_.push_back(item);
+}
+
+int GlyphFlow::count() const {
+    return static_cast<int>(items_.size());
+}
+
+QLayoutItem* GlyphFlow::itemAt(int index) const {
+    return index >= 0 && index < count() ? items_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+QLayoutItem* GlyphFlow::takeAt(int index) {
+    if (index < 0 || index >= count())
+        return nullptr;
+    QLayoutItem* item = items_[static_cast<std::size_t>(index)];
+    items_.erase(items_.begin() + index);
+    return item;
+}
+
+std::vector<QSizeF> GlyphFlow::idealSizes() const {
+    std::vector<QSizeF> sizes;
+    sizes.reserve(items_.size());
+    for (const QLayoutItem* item : items_)
+        sizes.emplace_back(item->isEmpty() ? QSizeF(0, 0) : QSizeF(item->sizeHint()));
+    return sizes;
+}
+
+QSize GlyphFlow::sizeHint() const {
+    const QSizeF size = sizeThatFits(idealSizes(), std::nullopt, spacing_);
+    return {static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height()))};
+}
+
+QSize GlyphFlow::minimumSize() const {
+    // As narrow as the widest glyph; the height follows the width through heightForWidth.
+    double widest = 0;
+    double tallest = 0;
+    for (const QSizeF& size : idealSizes()) {
+        widest = std::max(widest, size.width());
+        tallest = std::max(tallest, size.height());
+    }
+    return {static_cast<int>(std::ceil(widest)), static_cast<int>(std::ceil(tallest))};
+}
+
+int GlyphFlow::heightForWidth(int width) const {
+    return static_cast<int>(std::ceil(sizeThatFits(idealSizes(), width, spacing_).height()));
+}
+
+void GlyphFlow::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    const auto frames = place(idealSizes(), rect.width(), spacing_);
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const QRectF& frame = frames[i];
+        items_[i]->setGeometry(QRect(rect.x() + static_cast<int>(std::lround(frame.x())),
+                                     rect.y() + static_cast<int>(std::lround(frame.y())),
+                                     static_cast<int>(std::lround(frame.width())),
+                                     static_cast<int>(std::lround(frame.height()))));
+    }
+}
+
+}  // namespace orvanta

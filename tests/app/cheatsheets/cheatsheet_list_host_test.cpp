@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <map>
+
+#include "app/cheatsheets/cheatsheet_list_host.h"
+#include "support/app_test_support.h"
+#include "support/qt_event_loop.h"
+
+namespace orvanta {
+namespace {
+
+using testing::runEventsUntil;
+using Format = CheatsheetExportFormat;
+
+TEST(CheatsheetListHost, ThePanelGoesAcrossTheMiddleWithMostOfTheFreeHeightBelow) {
+    // A second display right of the first, with a panel bar at its top.
+    const QRect visible(1920, 30, 1280, 994);
+    const QPoint origin = LiveCheatsheetListHost::placement(visible, QSize(440, 594));
+    EXPECT_EQ(origin.x(), 1920 + 640 - 220);
+    // 400 free: 160 above, 240 below.
+    EXPECT_EQ(origin.y(), 30 + 160);
+    EXPECT_EQ(visible.bottom() + 1 - (origin.y() + 594), 240);
+}
+
+TEST(CheatsheetListHost, SwitchingFormatKeepsTheNameInStep) {
+    const FormatChooser::Names names{{Format::pdf, "Notes Cheatsheet.pdf"},
+                                     {Format::png, "Notes Command Cheatsheet.png"}};
+    const struct {
+        std::string name;
+        Format from, to;
+        std::string renamed;
+    } cases[] = {
+        {"Notes Cheatsheet.pdf", Format::pdf, Format::png, "Notes Command Cheatsheet.png"},
+        {"", Format::pdf, Format::png, "Notes Command Cheatsheet.png"},
+        {"Notes Command Cheatsheet.png", Format::png, Format::pdf, "Notes Cheatsheet.pdf"},
+        {"Keys.pdf", Format::pdf, Format::png, "Keys.png"},
+        {"Keys.PDF", Format::pdf, Format::png, "Keys.png"},
+        {"Keys", Format::pdf, Format::png, "Keys.png"},
+        {"Keys.pdf.txt", Format::pdf, Format::png, "Keys.pdf.txt.png"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatChooser::renamed(c.name, c.from, c.to, names), c.renamed) << c.name;
+    // A format without a suggestion leaves an untouched name alone.
+    EXPECT_EQ(FormatChooser::renamed("", Format::pdf, Format::png, {}), "");
+}
+
+TEST(CheatsheetListHost, TheFailureAlertSaysWhetherDrawingOrSavingFailed) {
+    const std::filesystem::path path = "/home/someone/Notes Cheatsheet.pdf";
+    EXPECT_EQ(
+        LiveCheatsheetListHost::alertText(CheatsheetExportError::couldNotDraw, path),
+        (std::pair<std::string, std::string>{"Orvanta could not draw “Notes Cheatsheet.pdf”.",
+                                             "Nothing was saved. Try again, or export the other format."}));
+    EXPECT_EQ(LiveCheatsheetListHost::alertText(FileError{FileErrorKind::permissionDenied, path, 13}, path),
+              (std::pair<std::string, std::string>{"Orvanta could not save “Notes Cheatsheet.pdf”.",
+                                                   "Choose another folder and try again."}));
+}
+
+// A desktop whose active window the test moves.
+struct FakeDesktop final : WorkspaceEvents {
+    std::optional<int32_t> active;
+    std::vector<int32_t> activated;
+    bool hasWindows = true;
+    std::map<int, std::function<void()>> observers;
+    int next = 1;
+
+    int observe(WorkspaceEvent event, std::function<void()> handler) override {
+        EXPECT_EQ(event, WorkspaceEvent::applicationActivated);
+        observers.emplace(next, std::move(handler));
+        return next++;
+    }
+    void removeObserver(int token) override { observers.erase(token); }
+    void becomeActive(int32_t pid) {
+        active = pid;
+        auto copy = observers;
+        for (auto& [token, handler] : copy)
+            handler();
+    }
+    DesktopActivation activation() {
+        return {this, [this] { return active; },
+                [this](int32_t pid) {
+                    activated.push_back(pid);
+                    return hasWindows;
+                }};
+    }
+};
+
+constexpr int32_t own = 100;
+constexpr int32_t front = 200;
+
+TEST(CheatsheetListHost, KeysWaitForTheFrontWindowToBeActive) {
+    FakeDesktop desktop;
+    desktop.active = own;
+    LiveCheatsheetListHost host(desktop.activation(), own, nullptr, [] { return QSizeF(612, 792); });
+    bool sent = false;
+    host.returnKeyboard(nullptr, front, [&] { sent = true; });
+    EXPECT_EQ(desktop.activated, std::vector<int32_t>{front});
+    // Another window's activation is not the one waited for.
+    desktop.becomeActive(300);
+    runEventsUntil([] { return false; }, 50);
+    EXPECT_FALSE(sent);
+    QElapsedTimer clock;
+    clock.start();
+    desktop.becomeActive(front);
+    EXPECT_TRUE(runEventsUntil([&] { return sent; }, 2000));
+    EXPECT_LT(clock.elapsed(), 400);
+    EXPECT_TRUE(desktop.observers.empty());
+}
+
+TEST(CheatsheetListHost, KeysGoAfterHalfASecondWhenNoActivationIsAnnounced) {
+    FakeDesktop desktop;
+    desktop.active = own;
+    LiveCheatsheetListHost host(desktop.activation(), own, nullptr);
+    int sent = 0;
+    QElapsedTimer clock;
+    clock.start();
+    host.returnKeyboard(nullptr, front, [&] { ++sent; });
+    EXPECT_TRUE(runEventsUntil([&] { return sent > 0; }, 3000));
+    EXPECT_GE(clock.elapsed(), 450);
+    desktop.becomeActive(front);  // late: the keys went once
+    runEventsUntil([] { return false; }, 50);
+    EXPECT_EQ(sent, 1);
+}
+
+TEST(CheatsheetListHost, NothingToActivateSendsOnTheNextTurn) {
+    const struct {
+        const char* what;
+        std::optional<int32_t> active;
+        std::optional<int32_t> pid;
+        bool hasWindows;
+    } cases[] = {
+        {"no front application", own, std::nullopt, true},
+        {"another application already has the keyboard", 300, front, true},
+        {"the front application has no window", own, front, false},
+    };
+    for (const auto& c : cases) {
+        FakeDesktop desktop;
+        desktop.active = c.active;
+        desktop.hasWindows = c.hasWindows;
+        LiveCheatsheetListHost host(desktop.activation(), own, nullptr);
+        bool sent = false;
+        host.returnKeyboard(nullptr, c.pid, [&] { sent = true; });
+        EXPECT_FALSE(sent) << c.what;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(runEventsUntil([&] { return sent; }, 2000)) << c.what;
+        EXPECT_LT(clock.elapsed(), 400) << c.what;
+        host.returnFocus(c.pid);
+        const std::size_t expected = c.pid && c.active == own ? 2 : 0;
+        EXPECT_EQ(desktop.activated.size(), expected) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace orvanta
