@@ -343,7 +343,9 @@ std::string CheatsheetListModel::spokenKeys(const Shortcut& shortcut) const {
 
 std::vector<KeyModifiers> CheatsheetListModel::freeKeysSets() const {
     std::set<int64_t> present;
-    for (KeyModifiers set : book_.current().modifierSets())
+    // Held for the loop: the book answers a new set on every call.
+    const AppShortcuts current = book_.current();
+    for (KeyModifiers set : current.modifierSets())
         present.insert(set.rawValue);
     for (KeyModifiers set : freeKeySets())
         present.insert(set.rawValue);

@@ -345,7 +345,7 @@ QWidget* CheatsheetListView::buildShortcuts() {
     emptyText_ = new QLabel(empty);
     emptyText_->setWordWrap(true);
     emptyText_->setAlignment(Qt::AlignCenter);
-    emptyText_->setMaximumWidth(280);
+    emptyText_->setFixedWidth(280);
     emptyText_->setTextFormat(Qt::PlainText);
     paintSecondary(*emptyText_);
     emptyLayout->addWidget(emptyText_, 0, Qt::AlignHCenter);
@@ -398,7 +398,7 @@ QWidget* CheatsheetListView::buildFreeKeys() {
     freeEmptyText_ = new QLabel(empty);
     freeEmptyText_->setWordWrap(true);
     freeEmptyText_->setAlignment(Qt::AlignCenter);
-    freeEmptyText_->setMaximumWidth(280);
+    freeEmptyText_->setFixedWidth(280);
     freeEmptyText_->setTextFormat(Qt::PlainText);
     paintSecondary(*freeEmptyText_);
     emptyLayout->addWidget(freeEmptyText_, 0, Qt::AlignHCenter);
@@ -458,6 +458,8 @@ void CheatsheetListView::refresh() {
 void CheatsheetListView::refreshShortcuts() {
     if (const auto empty = model_.emptyText()) {
         emptyText_->setText(QString::fromStdString(*empty));
+        // A wrapped label centred in its row is not given the height of its lines by the layout.
+        emptyText_->setMinimumHeight(emptyText_->heightForWidth(280));
         emptySpinner_->setVisible(model_.isReading() && model_.shortcutsCount() == 0);
         shortcutArea_->setCurrentIndex(0);
     } else {
@@ -523,6 +525,7 @@ void CheatsheetListView::refreshFreeKeys() {
             sets_->setCurrentIndex(static_cast<int>(i));
     if (const auto empty = model_.freeKeysEmptyText()) {
         freeEmptyText_->setText(QString::fromStdString(*empty));
+        freeEmptyText_->setMinimumHeight(freeEmptyText_->heightForWidth(280));
         freeArea_->setCurrentIndex(0);
         return;
     }

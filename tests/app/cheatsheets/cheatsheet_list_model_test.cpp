@@ -229,3 +229,36 @@ TEST(CheatsheetListModelFreeKeys, SetsTitlesAndRows) {
 
 }  // namespace
 }  // namespace orvanta
+
+namespace orvanta {
+namespace {
+
+// A book that merges afresh on every read, as one over the front application's tracker does: nothing
+// the model reads may outlive the set it came from.
+class MergingBook final : public CheatsheetListBook {
+public:
+    AppShortcuts current() const override {
+        return app("org.example.Editor",
+                   {entry(ctrl | opt, KeyID::keyR, "Run"), entry(cmd, KeyID::keyC, "Copy")});
+    }
+    std::optional<FrontApp> frontApp() const override { return std::nullopt; }
+    bool isReadingMenus() const override { return false; }
+    const SystemShortcutIndex& system() const override { return system_; }
+
+private:
+    SystemShortcutIndex system_;
+};
+
+TEST(CheatsheetListModelFreeKeys, ABookThatMergesOnEveryReadOffersItsSets) {
+    MergingBook book;
+    CheatsheetListModel model(
+        book, [] { return KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi); },
+        [] { return LegendSet{}; }, [](std::optional<Combo>) {});
+    model.shortcutsChanged();
+    const auto sets = model.freeKeysSets();
+    EXPECT_NE(std::ranges::find(sets, ctrl | opt), sets.end());
+    EXPECT_NE(std::ranges::find(sets, cmd), sets.end());
+}
+
+}  // namespace
+}  // namespace orvanta
