@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/general_pane.h"
-#include "support/memory_login_item.h"
 #include "support/fake_cheatsheet_list_host.h"
+#include "support/memory_login_item.h"
 #include "support/recording_log_sink.h"
 #include "wiring_fixture.h"
 
