@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "app/menus/shortcut_text.h"
+#include "app/shell/command_line.h"
 #include "app/shell/self_check.h"
 #include "app/shell/single_instance.h"
 #include "app/shell/termination_signal.h"
@@ -18,6 +20,9 @@
 
 int main(int argc, char** argv) {
     using namespace orvanta;
+    // --help and --version answer at once: no overlay, and no word to a copy that already runs.
+    if (auto code = CommandLine::main(argc, argv, AppBundle::main()))
+        return *code;
     if (auto code = SelfCheck::main(argc, argv))
         return *code;
 
@@ -36,6 +41,8 @@ int main(int argc, char** argv) {
         QString::fromUtf8(Brand::bundleIdentifier.data(), Brand::bundleIdentifier.size()));
     // The program lives in its overlay and menu: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Shortcuts in menus name the Super key as Linux does.
+    ShortcutText::install();
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
@@ -50,8 +57,9 @@ int main(int argc, char** argv) {
     instance.onOpen = [&delegate](const QStringList& later) { delegate.received(later); };
     delegate.open(AppDelegate::urls(handed));
 
-    // SIGTERM takes the ordinary quit, so the stop work runs, also while a menu or dialog is open.
-    TerminationSignal termination(TerminationSignal::defaultSignal,
+    // SIGTERM, SIGINT and SIGHUP take the ordinary quit, so the stop work runs, also while a menu or
+    // dialog is open.
+    TerminationSignal termination(TerminationSignal::defaultSignals(),
                                   [] { TerminationSignal::quit(8, [] { QCoreApplication::quit(); }); });
 
     QTimer::singleShot(0, [&delegate] { delegate.didFinishLaunching(); });

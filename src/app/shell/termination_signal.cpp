@@ -42,8 +42,16 @@ std::vector<QDialog*> holdingDialogs() {
 
 }  // namespace
 
+const std::vector<int>& TerminationSignal::defaultSignals() {
+    static const std::vector<int> requests{SIGTERM, SIGINT, SIGHUP};
+    return requests;
+}
+
 TerminationSignal::TerminationSignal(int signalNumber, std::function<void()> terminate)
-    : signalNumber_(signalNumber), terminate_(std::move(terminate)) {
+    : TerminationSignal(std::vector<int>{signalNumber}, std::move(terminate)) {}
+
+TerminationSignal::TerminationSignal(std::vector<int> signalNumbers, std::function<void()> terminate)
+    : terminate_(std::move(terminate)) {
     if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         return;
     }
@@ -53,7 +61,9 @@ TerminationSignal::TerminationSignal(int signalNumber, std::function<void()> ter
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    installed_ = ::sigaction(signalNumber_, &action, nullptr) == 0;
+    for (int signalNumber : signalNumbers)
+        if (::sigaction(signalNumber, &action, nullptr) == 0)
+            installed_.push_back(signalNumber);
 }
 
 TerminationSignal::~TerminationSignal() {
@@ -61,10 +71,9 @@ TerminationSignal::~TerminationSignal() {
 }
 
 void TerminationSignal::cancel() {
-    if (installed_) {
-        ::signal(signalNumber_, SIG_DFL);
-        installed_ = false;
-    }
+    for (int signalNumber : installed_)
+        ::signal(signalNumber, SIG_DFL);
+    installed_.clear();
     notifier_.reset();
 }
 

@@ -255,6 +255,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         parts.overlay = services->board;
         parts.pill = services->pill;
         parts.settings = services->settings.get();
+        parts.defaults = services->defaults.get();
         parts.inputSource = inputSource;
         parts.legends = [inputSource] { return LegendProvider::legends(inputSource->currentLayout()); };
         parts.standard = [inputSource] { return inputSource->physicalStandard(); };

@@ -493,6 +493,9 @@ void AppWiring::inputSourceChanged() {
         auto [layout, ascii] = parts_.commandKeyMaps();
         shortcutBook_->keyMapChanged(std::move(layout), std::move(ascii));
     }
+    // A combination's key can move with the layout: the command hot keys are registered anew.
+    if (product_ && started_ && !stopped_)
+        product_->layoutChanged();
 }
 
 void AppWiring::start() {
@@ -513,6 +516,11 @@ void AppWiring::start() {
     permission_->start();
     if (permission_->isTrusted() != shownTrust)
         trustChanged(permission_->isTrusted());
+
+    // Click to Type comes back as the person left it.
+    if (parts_.defaults && parts_.defaults->truth(clickToTypeKey).value_or(false) && isAccessibilityOn_ &&
+        !parts_.overlay->isClickToTypeOn())
+        parts_.overlay->toggleClickToType();
 
     if (product_) {
         product_->start();
@@ -567,6 +575,7 @@ void AppWiring::stop() {
     if (stopped_)
         return;
     stopped_ = true;
+    keepClickToType();
     parts_.overlay->releaseHeldKeys();
     // The grabs of the own hot keys go with the program; dropping them first keeps a late press from
     // reaching a half-stopped overlay.
@@ -755,6 +764,7 @@ void AppWiring::clickToTypeRequested() {
         return;
     parts_.overlay->toggleClickToType();
     const bool on = parts_.overlay->isClickToTypeOn();
+    keepClickToType();
     if (on && !hasExplainedClickToType_) {
         hasExplainedClickToType_ = true;
         std::optional<std::string> name;
@@ -762,6 +772,11 @@ void AppWiring::clickToTypeRequested() {
             name = parts_.frontApps->current()->name;
         parts_.overlay->showClickToTypeNotice(clickToTypeNotice(name), clickToTypeNoticeSeconds);
     }
+}
+
+void AppWiring::keepClickToType() {
+    if (parts_.defaults)
+        parts_.defaults->set(clickToTypeKey, parts_.overlay->isClickToTypeOn());
 }
 
 void AppWiring::frontAppChanged(const std::optional<FrontApp>& app) {

@@ -34,6 +34,7 @@
 #include "core/legends/legend_set.h"
 #include "core/shortcuts/app_watching.h"
 #include "input/xkb/input_source.h"
+#include "system/defaults/user_defaults.h"
 #include "system/scheduling/one_shot_scheduler.h"
 
 namespace orvanta {
@@ -141,7 +142,12 @@ public:
         std::function<void(const QUrl&)> openURL;
         // The desktop's contrast and transparency settings, read when a settings preview draws.
         std::function<AccessibilityDisplayOptions()> displayOptions;
+        // Where the Click to Type choice is kept across launches; none: it starts off every time.
+        UserDefaults* defaults = nullptr;
     };
+
+    // The defaults key of the Click to Type choice, a truth value.
+    static constexpr std::string_view clickToTypeKey = "clickToType.on";
 
     static constexpr double clickToTypeNoticeSeconds = 5.0;
     // The one-time explanation when Click to Type is turned on; none names the front application.
@@ -222,6 +228,7 @@ private:
     void setOverlayBehaviour(const OverlaySettings& value);
     // The written keys of a command's hot key in force; none when it has none.
     std::optional<std::string> commandKeys(AppCommand command) const;
+    void keepClickToType();
 
     // What closures handed out hold: the wiring while it lives, nothing after.
     std::shared_ptr<AppWiring*> self_ = std::make_shared<AppWiring*>(this);

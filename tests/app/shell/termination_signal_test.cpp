@@ -28,6 +28,20 @@ TEST(TerminationSignal, SigtermRunsTheQuitOnTheMainLoopInsteadOfEndingTheProcess
     signal.cancel();
 }
 
+TEST(TerminationSignal, InterruptAndHangUpQuitLikeTerminate) {
+    // Ctrl+C in the terminal and a closed terminal end the program through the same ordinary quit.
+    int terminated = 0;
+    TerminationSignal signal(TerminationSignal::defaultSignals(), [&] { ++terminated; });
+    int expected = 0;
+    for (int number : {SIGINT, SIGHUP, SIGTERM}) {
+        ::raise(number);
+        ++expected;
+        testing::runEventsUntil([&] { return terminated == expected; });
+        EXPECT_EQ(terminated, expected) << "signal " << number;
+    }
+    signal.cancel();
+}
+
 TEST(TerminationSignal, QuitEndsAModalDialogFirst) {
     QDialog dialog;
     int answer = 0;

@@ -176,6 +176,43 @@ TEST_F(WiringTest, ClickToTypeIsRefusedWithoutTrustAndExplainedOnce) {
               "Click a key to type it in Text Editor. Click the button again to stop.");
 }
 
+TEST_F(WiringTest, ClickToTypeIsKeptAcrossLaunches) {
+    // On at the quit: on again at the next start, once keys can be typed.
+    auto launch = [this] {
+        auto withDefaults = parts();
+        withDefaults.defaults = &defaults;
+        wiring = std::make_unique<AppWiring>(std::move(withDefaults));
+        wiring->start();
+    };
+    launch();
+    EXPECT_FALSE(board->clickToTypeOn);
+    ASSERT_TRUE(hotKeys->deliver(HotKeyCombo::clickToType, {}));
+    ASSERT_TRUE(board->clickToTypeOn);
+    EXPECT_EQ(defaults.truth(AppWiring::clickToTypeKey), true);
+    willTerminate();
+    wiring.reset();
+
+    board->clickToTypeOn = false;
+    launch();
+    EXPECT_TRUE(board->clickToTypeOn);
+    // Turned off, it stays off, also when it ends some other way before the quit.
+    ASSERT_TRUE(hotKeys->deliver(HotKeyCombo::clickToType, {}));
+    EXPECT_EQ(defaults.truth(AppWiring::clickToTypeKey), false);
+    ASSERT_TRUE(hotKeys->deliver(HotKeyCombo::clickToType, {}));
+    board->clickToTypeOn = false;
+    willTerminate();
+    wiring.reset();
+    launch();
+    EXPECT_FALSE(board->clickToTypeOn);
+
+    // Without the permission to type, it does not come back on.
+    defaults.set(AppWiring::clickToTypeKey, true);
+    wiring.reset();
+    trusted = false;
+    launch();
+    EXPECT_FALSE(board->clickToTypeOn);
+}
+
 TEST_F(WiringTest, KeysFromTheTapReachBoardPillAndSounds) {
     make();
     auto sounds = std::make_shared<RecordingKeySoundSink>();

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Starting and stopping the program as a person does, on the X display of the test run with a session bus
+# of its own and a fresh home: --help and --version answer without starting anything, Ctrl+C (SIGINT) and
+# a closed terminal (SIGHUP) end it as cleanly as SIGTERM, Click to Type is on again after a restart, and
+# the show-or-hide hot key still works after the keyboard layout changed.
+set -u
+app=$1
+fail=0
+say() { echo "$*"; }
+failed() { say "FAIL $*"; fail=1; }
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"; setxkbmap -layout us -option "" 2>/dev/null' EXIT
+export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
+export XDG_RUNTIME_DIR=$home/runtime
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+settings=$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json
+
+# value KEY: a plain value of the settings file, "none" when absent; overlay: the overlay's "visible".
+value() {
+    python3 - "$settings" "$1" <<'PY'
+import base64, json, sys
+try:
+    values = json.load(open(sys.argv[1]))
+    if sys.argv[2] == "visible":
+        overlay = json.loads(base64.b64decode(values["overlay.v1"]["data"]))
+        print("true" if overlay.get("visible", True) else "false")
+    else:
+        entry = values[sys.argv[2]]
+        print(json.dumps(entry.get("truth", entry) if isinstance(entry, dict) else entry).lower())
+except (OSError, KeyError, ValueError):
+    print("none")
+PY
+}
+owned() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:com.brindlewick.orvanta 2>/dev/null | grep -q 'boolean true'
+}
+waitFor() {  # waitFor SECONDS command...: polls every 0.1 s
+    local tries=$(($1 * 10))
+    shift
+    while [ $tries -gt 0 ]; do
+        "$@" && return 0
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+boardShown() { xdotool search --onlyvisible --name '^Orvanta Keyboard$' >/dev/null 2>&1; }
+boardGone() { ! boardShown; }
+
+# start: runs the program in the background; its pid in $pid once the board shows.
+start() {
+    "$app" >>"$home/app.log" 2>&1 &
+    pid=$!
+    waitFor 20 owned && waitFor 15 boardShown || { failed "$1: the program never showed its board"; tail -20 "$home/app.log"; }
+    sleep 0.5
+}
+# stop SIGNAL: sends the signal and expects the clean quit within three seconds, with status 0.
+stop() {
+    local begun=$SECONDS
+    kill -"$1" $pid
+    waitFor 5 bash -c "! kill -0 $pid 2>/dev/null" || { failed "still running 5 s after SIG$1"; kill -9 $pid; }
+    wait $pid
+    local status=$?
+    [ $status = 0 ] || { failed "exit status after SIG$1: $status"; tail -20 "$home/app.log"; }
+    [ $((SECONDS - begun)) -le 3 ] || failed "stopping after SIG$1 took $((SECONDS - begun)) s"
+    owned && failed "the session name outlived the program after SIG$1"
+}
+
+session() {
+    # --help and --version answer at once, start nothing and leave no settings behind.
+    local out
+    out=$(timeout 10 "$app" --help 2>&1) || failed "--help exited $?"
+    case "$out" in *"Usage: Orvanta"*"--version"*) ;; *) failed "--help printed [$out]" ;; esac
+    out=$(timeout 10 "$app" --version 2>&1) || failed "--version exited $?"
+    [[ "$out" =~ ^Orvanta\ [0-9]+\.[0-9]+\.[0-9]+\ \([0-9]+\)$ ]] || failed "--version printed [$out]"
+    owned && failed "--help or --version took the session name"
+    boardShown && failed "--help or --version showed a board"
+    [ -e "$settings" ] && failed "--help or --version wrote settings"
+
+    # Click to Type turned on with its hot key, then Ctrl+C: it is kept and the program ends cleanly.
+    start "first start"
+    xdotool key --clearmodifiers ctrl+alt+super+t
+    waitFor 5 test "$(value clickToType.on)" = true || failed "Click to Type was not kept (saved: $(value clickToType.on))"
+    stop INT
+
+    # On again after the restart: quitting saves the state it is in, so a hang-up keeps it true only if it
+    # came back on.
+    start "second start"
+    stop HUP
+    [ "$(value clickToType.on)" = true ] || failed "Click to Type did not come back on after the restart"
+
+    # The hot key after a change of keyboard layout: the program starts while Super sits on Mod3, and
+    # the layout tool puts it back on Mod4.
+    xkbcomp "$DISPLAY" "$home/keymap.xkb" 2>/dev/null
+    sed -i 's/modifier_map Mod4 { <LWIN> };/modifier_map Mod3 { <LWIN> };/; s/modifier_map Mod4 { <RWIN> };/modifier_map Mod3 { <RWIN> };/; s/modifier_map Mod4 { <SUPR> };/modifier_map Mod3 { <SUPR> };/' "$home/keymap.xkb"
+    xkbcomp "$home/keymap.xkb" "$DISPLAY" 2>/dev/null || failed "could not load the test keymap"
+    start "third start"
+    [ "$(value visible)" = true ] || failed "the overlay did not start shown"
+    setxkbmap -layout us -option ''
+    sleep 1
+    xdotool key --clearmodifiers ctrl+alt+super+k
+    waitFor 5 test "$(value visible)" = false || failed "the hot key did nothing after setxkbmap"
+    waitFor 5 boardGone || failed "the board stayed after the hot key"
+    setxkbmap -layout de
+    sleep 1
+    xdotool key --clearmodifiers ctrl+alt+super+k
+    waitFor 5 test "$(value visible)" = true || failed "the hot key did nothing after setxkbmap -layout de"
+    setxkbmap -layout us
+    stop TERM
+}
+
+export -f session start stop value owned waitFor boardShown boardGone say failed
+export app home settings fail
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no X display"
+    exit 1
+fi
+setxkbmap -layout us -option ''
+dbus-run-session -- bash -c 'session; exit $fail'
+status=$?
+[ $status = 0 ] && echo "app stop test passed"
+exit $status
