@@ -9,6 +9,8 @@
 
 #include "core/keys/key_id.h"
 #include "core/log/log.h"
+#include "input/posting/keymap_remaps.h"
+#include "input/posting/synthetic_ledger.h"
 #include "input/x11/evdev_keys.h"
 
 namespace orvanta {
@@ -69,10 +71,20 @@ std::shared_ptr<X11HotKeys> X11HotKeys::make(std::shared_ptr<X11Connection> conn
     return hotKeys;
 }
 
-X11HotKeys::X11HotKeys(std::shared_ptr<X11Connection> connection) : connection_(std::move(connection)) {
+X11HotKeys::X11HotKeys(std::shared_ptr<X11Connection> connection)
+    : connection_(std::move(connection)), loansSeen_(KeymapRemaps::count()) {
+    Display* display = connection_->display();
     // A held combination then repeats as presses alone, so that a hold is one press and one release.
     Bool supported = False;
-    XkbSetDetectableAutoRepeat(connection_->display(), True, &supported);
+    XkbSetDetectableAutoRepeat(display, True, &supported);
+    // A new layout or modifier map is told through these (a client of the keyboard extension hears no
+    // core mapping notice of a new keyboard); added to whatever else the connection selected.
+    int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (XkbQueryExtension(display, &opcode, &xkbEventBase_, &error, &major, &minor))
+        XkbSelectEvents(display, XkbUseCoreKbd, XkbNewKeyboardNotifyMask | XkbMapNotifyMask,
+                        XkbNewKeyboardNotifyMask | XkbMapNotifyMask);
+    else
+        xkbEventBase_ = -1;
 }
 
 X11HotKeys::~X11HotKeys() {
@@ -119,17 +131,31 @@ std::expected<std::unique_ptr<X11HotKeys::Grab>, HotKeyGrabError> X11HotKeys::gr
                     [&](const Entry& entry) { return entry.combination == *combination; }))
         return std::unexpected(HotKeyGrabError::alreadyRegistered);
 
-    xcb_connection_t* c = connection_->xcb();
     numLockBit_ = bits.numLock;
+    auto states = grabVariants(*combination, bits.numLock);
+    if (!states) {
+        log().error("XGrabKey failed ({})", int(states.error()));
+        return std::unexpected(states.error() == badAccess ? HotKeyGrabError::takenByAnotherApp
+                                                           : HotKeyGrabError::refused);
+    }
+    const uint64_t id = nextID_++;
+    entries_.push_back({id, keyCode, modifiers, *combination, std::move(*states),
+                        std::make_shared<Handler>(std::move(handler))});
+    return std::unique_ptr<Grab>(new Grab(weak_from_this(), id));
+}
+
+std::expected<std::vector<uint16_t>, uint8_t> X11HotKeys::grabVariants(const X11Combination& combination,
+                                                                       uint16_t numLock) {
+    xcb_connection_t* c = connection_->xcb();
     std::vector<uint16_t> states;
-    for (uint16_t lock : {uint16_t{0}, bits.numLock, uint16_t{LockMask}, uint16_t(bits.numLock | LockMask)}) {
-        const auto state = static_cast<uint16_t>(combination->xModifiers | lock);
+    for (uint16_t lock : {uint16_t{0}, numLock, uint16_t{LockMask}, uint16_t(numLock | LockMask)}) {
+        const auto state = static_cast<uint16_t>(combination.xModifiers | lock);
         if (std::find(states.begin(), states.end(), state) == states.end())
             states.push_back(state);
     }
     std::vector<xcb_void_cookie_t> cookies;
     for (uint16_t state : states)
-        cookies.push_back(xcb_grab_key_checked(c, 1, connection_->rootWindow(), state, combination->xKeycode,
+        cookies.push_back(xcb_grab_key_checked(c, 1, connection_->rootWindow(), state, combination.xKeycode,
                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     // Every variant is asked before any answer is read: one round trip, and each refusal is seen.
     std::optional<uint8_t> refusal;
@@ -143,15 +169,38 @@ std::expected<std::unique_ptr<X11HotKeys::Grab>, HotKeyGrabError> X11HotKeys::gr
     connection_->afterRoundTrip();
     if (refusal) {
         // A refused variant is not ours; ungrabbing it is harmless, and the others must not stay.
-        ungrab(combination->xKeycode, states);
+        ungrab(combination.xKeycode, states);
         xcb_flush(c);
-        log().error("XGrabKey failed ({})", int(*refusal));
-        return std::unexpected(*refusal == badAccess ? HotKeyGrabError::takenByAnotherApp
-                                                     : HotKeyGrabError::refused);
+        return std::unexpected(*refusal);
     }
-    const uint64_t id = nextID_++;
-    entries_.push_back({id, *combination, std::move(states), std::make_shared<Handler>(std::move(handler))});
-    return std::unique_ptr<Grab>(new Grab(weak_from_this(), *combination, id));
+    return states;
+}
+
+void X11HotKeys::followKeymap() {
+    if (!connection_->isAlive() || entries_.empty())
+        return;
+    const X11ModifierBits bits = readModifierBits();
+    const PhysicalStandard standard = currentPhysicalStandard(connection_->xcb(), connection_->rootWindow());
+    connection_->afterRoundTrip();
+    const bool numLockMoved = bits.numLock != numLockBit_;
+    numLockBit_ = bits.numLock;
+    for (Entry& entry : entries_) {
+        const std::optional<X11Combination> now =
+            x11Combination(entry.keyCode, entry.modifiers, bits, standard);
+        if (now && *now == entry.combination && !numLockMoved && !entry.grabbed.empty())
+            continue;
+        ungrab(entry.combination.xKeycode, entry.grabbed);
+        entry.grabbed.clear();
+        entry.down = false;
+        if (!now)
+            continue;  // no key of this keyboard; tried again at the next change
+        entry.combination = *now;
+        if (auto states = grabVariants(*now, bits.numLock))
+            entry.grabbed = std::move(*states);
+        else
+            log().error("XGrabKey failed ({}) after the keymap changed", int(states.error()));
+    }
+    XFlush(connection_->display());
 }
 
 void X11HotKeys::release(uint64_t id) {
@@ -166,7 +215,34 @@ void X11HotKeys::release(uint64_t id) {
         XFlush(connection_->display());
 }
 
+void X11HotKeys::eventsRead() {
+    // The text poster's loans of spare keycodes change the keymap too, but never a key or modifier a
+    // hot key uses: those notices are no reason to read the keymap again.
+    const uint64_t loans = KeymapRemaps::count();
+    const bool lending = KeymapRemaps::expectNotices(monotonicNowNs()) || loans != loansSeen_;
+    loansSeen_ = loans;
+    const bool follow = modifiersChanged_ || (keymapChanged_ && !lending);
+    keymapChanged_ = modifiersChanged_ = false;
+    if (follow)
+        followKeymap();
+}
+
 void X11HotKeys::handleEvent(XEvent& event) {
+    if (event.type == MappingNotify) {
+        keymapChanged_ = true;
+        modifiersChanged_ = modifiersChanged_ || event.xmapping.request == MappingModifier;
+        return;
+    }
+    if (xkbEventBase_ >= 0 && event.type == xkbEventBase_) {
+        const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
+        if (xkb.any.xkb_type == XkbNewKeyboardNotify) {
+            keymapChanged_ = true;
+        } else if (xkb.any.xkb_type == XkbMapNotify) {
+            keymapChanged_ = true;
+            modifiersChanged_ = modifiersChanged_ || (xkb.map.changed & XkbModifierMapMask) != 0;
+        }
+        return;
+    }
     if (event.type != KeyPress && event.type != KeyRelease)
         return;
     const XKeyEvent& key = event.xkey;

@@ -63,6 +63,9 @@ std::optional<X11Combination> x11Combination(uint32_t keyCode, uint32_t modifier
 // Global hot keys on X11: passive key grabs on the root window of the shared connection, each
 // combination also with Num Lock and Caps Lock on, so that the lock states do not hide it. Presses
 // and releases reach the grab's handler on the connection's thread. Made and used on that thread.
+// A grab names an X keycode and modifier bits, which a new layout or modifier map can move (the ISO
+// keys trade places, Super lands on another modifier): after every keymap change the grabs are made
+// again where the combinations now are.
 class X11HotKeys final : public X11EventHandler, public std::enable_shared_from_this<X11HotKeys> {
 public:
     // Holds one combination's grabs; letting it go ungrabs at once.
@@ -71,14 +74,11 @@ public:
         ~Grab();
         Grab(const Grab&) = delete;
         Grab& operator=(const Grab&) = delete;
-        const X11Combination& combination() const { return combination_; }
 
     private:
         friend class X11HotKeys;
-        Grab(std::weak_ptr<X11HotKeys> owner, X11Combination combination, uint64_t id)
-            : owner_(std::move(owner)), combination_(combination), id_(id) {}
+        Grab(std::weak_ptr<X11HotKeys> owner, uint64_t id) : owner_(std::move(owner)), id_(id) {}
         std::weak_ptr<X11HotKeys> owner_;
-        X11Combination combination_;
         uint64_t id_;
     };
 
@@ -95,10 +95,13 @@ public:
                                                                Handler handler);
 
     void handleEvent(XEvent& event) override;
+    void eventsRead() override;
 
 private:
     struct Entry {
         uint64_t id;
+        uint32_t keyCode;    // as the program stores it
+        uint32_t modifiers;  // HotKeyModifiers
         X11Combination combination;
         std::vector<uint16_t> grabbed;  // the modifier states grabbed: the combination's with each lock state
         std::shared_ptr<Handler> handler;
@@ -109,11 +112,20 @@ private:
     void release(uint64_t id);
     X11ModifierBits readModifierBits() const;
     void ungrab(uint8_t xKeycode, const std::vector<uint16_t>& states);
+    // The combination's grabs with each lock state; a refusal's error code when one was refused, after
+    // every variant is given back.
+    std::expected<std::vector<uint16_t>, uint8_t> grabVariants(const X11Combination& combination,
+                                                               uint16_t numLock);
+    void followKeymap();
 
     std::shared_ptr<X11Connection> connection_;
     std::vector<Entry> entries_;
     uint16_t numLockBit_ = X11ModifierBits{}.numLock;
     uint64_t nextID_ = 1;
+    int xkbEventBase_ = -1;
+    bool keymapChanged_ = false;
+    bool modifiersChanged_ = false;
+    uint64_t loansSeen_ = 0;
 };
 
 }  // namespace orvanta

@@ -150,5 +150,51 @@ TEST_F(X11HotKeysTest, AHeldCombinationIsOnePressAndOneReleaseWithTheServersTime
     EXPECT_GE(times_[1] - times_[0], 250u);
 }
 
+// Puts the Super keys on Mod3 instead of Mod4, as some layouts and tools do.
+bool superOnMod3(Display* display) {
+    XModifierKeymap* map = XGetModifierMapping(display);
+    if (map == nullptr)
+        return false;
+    for (const char* name : {"Super_L", "Super_R"}) {
+        const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(name));
+        map = XDeleteModifiermapEntry(map, code, Mod4MapIndex);
+        map = XInsertModifiermapEntry(map, code, Mod3MapIndex);
+    }
+    const bool done = XSetModifierMapping(display, map) == MappingSuccess;
+    XFreeModifiermap(map);
+    XSync(display, False);
+    return done;
+}
+
+TEST_F(X11HotKeysTest, GrabsFollowANewLayoutAndModifierMap) {
+    // Super moves from Mod3 back to Mod4 with the new layout: the combination is grabbed where it now is.
+    {
+        DisplayHandle other = testing::openDisplay();
+        ASSERT_TRUE(other && superOnMod3(other.get()));
+    }
+    loop_.runUntil([] { return false; }, std::chrono::milliseconds(100));
+    auto showHide = hotKeys_->grab(codeK, control | option | command, recorder("showHide"));
+    ASSERT_TRUE(showHide) << caseName(showHide.error());
+    ASSERT_TRUE(testing::run("setxkbmap -layout us -option ''"));
+    loop_.runUntil([] { return false; }, std::chrono::milliseconds(300));
+    send("key ctrl+alt+super+k", 2);
+    EXPECT_EQ(events_, (std::vector<std::string>{"showHide press", "showHide release"}));
+
+    // On an ISO layout the key left of 1 and the key beside the left shift trade places.
+    constexpr uint32_t codeBackquote = 0x32;
+    auto grave = hotKeys_->grab(codeBackquote, control | option, recorder("grave"));
+    ASSERT_TRUE(grave) << caseName(grave.error());
+    events_.clear();
+    ASSERT_TRUE(testing::run("setxkbmap -layout de"));
+    loop_.runUntil([] { return false; }, std::chrono::milliseconds(300));
+    send("key ctrl+alt+less", 2);
+    EXPECT_EQ(events_, (std::vector<std::string>{"grave press", "grave release"}));
+    // The old place is no hot key any more, and the others still work.
+    events_.clear();
+    send("key ctrl+alt+dead_circumflex ctrl+alt+super+k", 2);
+    EXPECT_EQ(events_, (std::vector<std::string>{"showHide press", "showHide release"}));
+    ASSERT_TRUE(testing::run("setxkbmap -layout us"));
+}
+
 }  // namespace
 }  // namespace orvanta
