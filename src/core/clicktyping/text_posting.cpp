@@ -15,6 +15,9 @@ std::string describe(const TextPostingError& error) {
             }
             return text + ".";
         }
+        case TextPostingError::Reason::keymapRefused:
+            return "Typing stopped: the keyboard mapping could not be changed to type \u201C" +
+                   (error.characters.empty() ? std::string() : error.characters.front()) + "\u201D.";
     }
     return "Nothing was typed.";
 }

@@ -15,6 +15,9 @@ struct TextPostingError {
         noKeyboard,
         // Some characters have no key and none could be lent to them.
         untypableCharacters,
+        // The server did not take the keymap change that lends a key to the character named; what
+        // came before it in the text was typed.
+        keymapRefused,
     };
     Reason reason = Reason::noKeyboard;
     // The characters (grapheme clusters) that could not be typed, in order of first appearance.

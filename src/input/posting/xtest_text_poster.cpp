@@ -350,63 +350,118 @@ std::expected<void, TextPostingError> XTestTextPoster::post(std::string_view tex
     const uint64_t reuseAfterNs = static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(timing_.reuseAfter).count());
     std::size_t nextSpare = 0, nextBorrowed = 0;
-    const auto lend = [&](xkb_keysym_t sym) {
+    // The keycode that types the keysym now, lent to it when needed; none when the server did not take
+    // the change. With `freshOnly`, no keycode in use is taken back.
+    const auto loanFor = [&](xkb_keysym_t sym, bool freshOnly) -> Loan* {
         const std::vector<unsigned long> syms = lentKeysyms(sym);
         auto loan = std::ranges::find(loans_, syms, &Loan::lent);
-        if (loan == loans_.end()) {
-            // A keycode nobody else uses first; then, round-robin, the one whose character went out
-            // longest ago, once its receivers have had `reuseAfter` to look it up.
-            std::optional<uint8_t> fresh;
-            while (nextSpare < keymap->spare.size() && !fresh) {
-                const uint8_t code = keymap->spare[nextSpare++];
+        if (loan != loans_.end())
+            return &*loan;
+        // A keycode nobody else uses first; then, round-robin, the one whose character went out
+        // longest ago, once its receivers have had `reuseAfter` to look it up.
+        std::optional<uint8_t> fresh;
+        while (nextSpare < keymap->spare.size() && !fresh) {
+            const uint8_t code = keymap->spare[nextSpare++];
+            if (std::ranges::find(loans_, code, &Loan::xKeycode) == loans_.end())
+                fresh = code;
+        }
+        if (!fresh && keymap->spare.empty()) {
+            while (nextBorrowed < keymap->borrowed.size() && !fresh) {
+                const uint8_t code = keymap->borrowed[nextBorrowed++];
                 if (std::ranges::find(loans_, code, &Loan::xKeycode) == loans_.end())
                     fresh = code;
             }
-            if (!fresh && keymap->spare.empty()) {
-                while (nextBorrowed < keymap->borrowed.size() && !fresh) {
-                    const uint8_t code = keymap->borrowed[nextBorrowed++];
-                    if (std::ranges::find(loans_, code, &Loan::xKeycode) == loans_.end())
-                        fresh = code;
-                }
-            }
-            if (fresh) {
-                if (loans_.empty())
-                    KeymapRemaps::begin();
-                loans_.push_back(Loan{*fresh, coreKeysyms(display, *fresh), {}, 0});
-                loan = loans_.end() - 1;
-            } else {
-                loan = std::ranges::min_element(loans_, {}, &Loan::lastUseNs);
-                const uint64_t due = loan->lastUseNs + reuseAfterNs;
-                // Everything typed so far reaches the server before the wait starts counting.
-                connection_->sync();
-                const uint64_t now = monotonicNowNs();
-                if (due > now)
-                    std::this_thread::sleep_for(std::chrono::nanoseconds(due - now));
-            }
-            // Changes of the keymap in quick succession are lost by a client still reading the whole
-            // keymap for the first time (Xlib drops the changes that arrive meanwhile): leave each
-            // change a moment to itself.
+        }
+        if (fresh) {
+            if (loans_.empty())
+                KeymapRemaps::begin();
+            loans_.push_back(Loan{*fresh, coreKeysyms(display, *fresh), {}, monotonicNowNs()});
+            loan = loans_.end() - 1;
+        } else if (freshOnly || loans_.empty()) {
+            return nullptr;
+        } else {
+            loan = std::ranges::min_element(loans_, {}, &Loan::lastUseNs);
+            const uint64_t due = loan->lastUseNs + reuseAfterNs;
+            // Everything typed so far reaches the server before the wait starts counting.
             connection_->sync();
-            const uint64_t calm = lastRemapNs_ + remapSpacingNs;
-            if (const uint64_t now = monotonicNowNs(); calm > now)
-                std::this_thread::sleep_for(std::chrono::nanoseconds(calm - now));
-            setCoreKeysyms(display, loan->xKeycode, syms);
-            loan->lent = syms;
-            connection_->sync();
-            lastRemapNs_ = monotonicNowNs();
+            const uint64_t now = monotonicNowNs();
+            if (due > now)
+                std::this_thread::sleep_for(std::chrono::nanoseconds(due - now));
+        }
+        // Changes of the keymap in quick succession are lost by a client still reading the whole
+        // keymap for the first time (Xlib drops the changes that arrive meanwhile): leave each
+        // change a moment to itself.
+        connection_->sync();
+        const uint64_t calm = lastRemapNs_ + remapSpacingNs;
+        if (const uint64_t now = monotonicNowNs(); calm > now)
+            std::this_thread::sleep_for(std::chrono::nanoseconds(calm - now));
+        setCoreKeysyms(display, loan->xKeycode, syms);
+        loan->lent = syms;
+        connection_->sync();
+        lastRemapNs_ = monotonicNowNs();
+        // A change the server refused types nothing, or the key's old character.
+        if (!holds(display, loan->xKeycode, syms))
+            return nullptr;
+        return &*loan;
+    };
+
+    // The keycodes for the characters the layout lacks are lent before the first key goes out, as
+    // many as are free. A receiver reads the keymap when the first key reaches it and only then asks
+    // to hear of changes (Xlib does so): a change made while it reads reaches it not at all, and the
+    // character on that keycode would arrive as nothing. Made before any key, every change is in the
+    // keymap it reads. Only a text that needs more keycodes than there are lends again while typing,
+    // long after its first keys have been read.
+    std::vector<xkb_keysym_t> firstLent;
+    for (const Step& step : steps)
+        if (const auto* lend = std::get_if<Lend>(&step))
+            if (std::ranges::none_of(
+                    firstLent, [&](xkb_keysym_t s) { return lentKeysyms(s) == lentKeysyms(lend->sym); }))
+                firstLent.push_back(lend->sym);
+    const auto refused = [](xkb_keysym_t sym) {
+        std::array<char, 16> text{};
+        xkb_keysym_to_utf8(sym, text.data(), text.size());
+        return std::unexpected(TextPostingError{TextPostingError::Reason::keymapRefused, {text.data()}});
+    };
+    for (xkb_keysym_t sym : firstLent) {
+        const bool isLent =
+            std::ranges::any_of(loans_, [&](const Loan& l) { return l.lent == lentKeysyms(sym); });
+        if (isLent)
+            continue;
+        const std::size_t before = loans_.size();
+        if (!loanFor(sym, true)) {
+            if (loans_.size() == before &&
+                std::ranges::none_of(loans_, [&](const Loan& l) { return l.lent == lentKeysyms(sym); }))
+                break;  // no free keycode left: the rest are lent while typing
+            return refused(sym);
+        }
+    }
+    if (!firstLent.empty()) {
+        // The last change, too, has its moment before the first key.
+        connection_->sync();
+        const uint64_t calm = lastRemapNs_ + remapSpacingNs;
+        if (const uint64_t now = monotonicNowNs(); calm > now)
+            std::this_thread::sleep_for(std::chrono::nanoseconds(calm - now));
+    }
+
+    for (const Step& step : steps) {
+        if (const auto* spot = std::get_if<KeymapSpot>(&step)) {
+            press(spot->xKeycode, spot->xModifiers);
+            continue;
+        }
+        const xkb_keysym_t sym = std::get<Lend>(step).sym;
+        Loan* loan = loanFor(sym, false);
+        if (loan == nullptr) {
+            connection_->flush();
+            if (!loans_.empty())
+                scheduleRestore();
+            return refused(sym);
         }
         // Level two is the capital; with the caps lock on, a letter pair swaps its levels.
+        const std::vector<unsigned long> syms = lentKeysyms(sym);
         const bool capital = syms.size() == 2 && sym == syms[1];
         const bool shift = syms.size() == 2 && capital != keymap->capsLocked;
         press(loan->xKeycode, shift ? ShiftMask : 0);
         loan->lastUseNs = monotonicNowNs();
-    };
-
-    for (const Step& step : steps) {
-        if (const auto* spot = std::get_if<KeymapSpot>(&step))
-            press(spot->xKeycode, spot->xModifiers);
-        else
-            lend(std::get<Lend>(step).sym);
     }
     connection_->flush();
     if (!loans_.empty())

@@ -113,6 +113,102 @@ private:
     std::string text_;
 };
 
+// An application that has just mapped its window, with Xlib's way of reading the keymap: not until the
+// first key reaches it, and only after that read does it ask to hear of keymap changes. Here the moment
+// between the two is drawn out, so that a change made by a poster while the first keys are on their
+// way falls into it every time; such a change reaches the client not at all.
+class FreshClient {
+public:
+    explicit FreshClient(std::chrono::milliseconds readingTime) : readingTime_(readingTime) {
+        display_ = testing::openDisplay().release();
+        if (display_ == nullptr)
+            return;
+        int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+        if (!XkbQueryExtension(display_, &opcode, &xkbEventBase_, &error, &major, &minor))
+            return;
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 200, 100, 0, 0, 0);
+        XSelectInput(display_, window_, KeyPressMask | StructureNotifyMask);
+        XMapRaised(display_, window_);
+        XSync(display_, False);
+        for (bool mapped = false; !mapped;) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            mapped = event.type == MapNotify;
+        }
+        XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+        XSync(display_, False);
+        ok_ = true;
+        reader_ = std::thread([this] { read(); });
+    }
+    ~FreshClient() {
+        stop_ = true;
+        if (reader_.joinable())
+            reader_.join();
+        if (keymap_ != nullptr)
+            XkbFreeKeyboard(keymap_, XkbAllComponentsMask, True);
+        if (display_ != nullptr)
+            XCloseDisplay(display_);
+    }
+    bool ok() const { return ok_; }
+    std::string await(std::size_t bytes) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+        while (std::chrono::steady_clock::now() < end && text().size() < bytes)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return text();
+    }
+
+private:
+    std::string text() {
+        std::lock_guard lock(mutex_);
+        return text_;
+    }
+    void read() {
+        while (!stop_) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == xkbEventBase_) {
+                    auto& map = reinterpret_cast<XkbEvent&>(event).map;
+                    if (map.xkb_type == XkbMapNotify && keymap_ != nullptr) {
+                        XkbMapChangesRec changes{};
+                        XkbNoteMapChanges(&changes, &map, XkbAllClientInfoMask);
+                        XkbGetMapChanges(display_, keymap_, &changes);
+                    }
+                } else if (event.type == KeyPress) {
+                    if (keymap_ == nullptr) {
+                        keymap_ = XkbGetMap(display_, XkbAllClientInfoMask, XkbUseCoreKbd);
+                        std::this_thread::sleep_for(readingTime_);
+                        XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbMapNotify, XkbAllClientInfoMask,
+                                              XkbAllClientInfoMask);
+                    }
+                    unsigned int consumed = 0;
+                    KeySym keysym = NoSymbol;
+                    XkbTranslateKeyCode(keymap_, static_cast<KeyCode>(event.xkey.keycode), event.xkey.state,
+                                        &consumed, &keysym);
+                    std::array<char, 16> utf8{};
+                    xkb_keysym_to_utf8(static_cast<xkb_keysym_t>(keysym), utf8.data(), utf8.size());
+                    std::lock_guard lock(mutex_);
+                    text_ += keysym == NoSymbol ? "?" : utf8.data();
+                }
+            }
+            pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+            poll(&fd, 1, 10);
+        }
+    }
+
+    std::chrono::milliseconds readingTime_;
+    Display* display_ = nullptr;
+    Window window_ = 0;
+    int xkbEventBase_ = 0;
+    XkbDescPtr keymap_ = nullptr;
+    bool ok_ = false;
+    std::thread reader_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::string text_;
+};
+
 class X11TextArrival : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -168,6 +264,28 @@ TEST_F(X11TextArrival, CharactersTheLayoutLacksArriveAsThemselvesEveryTime) {
     for (const std::string& text : texts) {
         const auto [exact, wrong] = postRepeatedly(poster, text, 20);
         EXPECT_EQ(exact, 20) << text << " arrived as " << wrong;
+    }
+}
+
+TEST_F(X11TextArrival, AClientThatHasJustMappedItsWindowGetsTheWholeText) {
+    // Its own keymap is read when the first key arrives, and a change during that read goes unheard:
+    // on us and de, the characters the layout lacks must still arrive as themselves.
+    client_.reset();
+    const std::pair<const char*, std::string> cases[] = {
+        {"us", "Hi \u00FC\u00E9\u00DF \u0416\u0436 \u0416!"},
+        {"de", "\u00FC\u00E9\u00DF @\u20AC \u0416\u0436 \u00E9"},
+    };
+    for (const auto& [layout, text] : cases) {
+        ASSERT_TRUE(testing::run(std::string("setxkbmap -layout ") + layout));
+        for (int run = 0; run < 3; ++run) {
+            FreshClient fresh(std::chrono::milliseconds(300));
+            ASSERT_TRUE(fresh.ok());
+            XTestTextPoster poster(connection_, {.reuseAfter = std::chrono::milliseconds(100),
+                                                 .restoreAfter = std::chrono::milliseconds(1500)});
+            auto posted = poster.post(text);
+            ASSERT_TRUE(posted) << describe(posted.error());
+            EXPECT_EQ(fresh.await(text.size()), text) << layout << ", run " << run;
+        }
     }
 }
 
