@@ -27,7 +27,7 @@ const std::unordered_map<KeyID, Qt::Key>& fixedKeys() {
         {KeyID::end, Qt::Key_End},
         {KeyID::pageUp, Qt::Key_PageUp},
         {KeyID::pageDown, Qt::Key_PageDown},
-        {KeyID::help, Qt::Key_Help},
+        {KeyID::help, Qt::Key_Insert},  // the Insert key of PC keyboards
     };
     return table;
 }

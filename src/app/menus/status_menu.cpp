@@ -90,10 +90,11 @@ const std::vector<StatusMenu::Choice>& StatusMenu::modes() {
 }
 
 const std::vector<StatusMenu::Choice>& StatusMenu::models() {
+    // Boards are named by their shape; the stored model ids keep their values.
     static const std::vector<Choice> table{{"Automatic", ""},
-                                           {"MacBook", "macBook"},
-                                           {"Magic Keyboard", "magicKeyboard"},
-                                           {"Magic Keyboard with Numeric Keypad", "magicKeyboardNumeric"},
+                                           {"Laptop", "macBook"},
+                                           {"Compact", "magicKeyboard"},
+                                           {"Full Size with Numeric Keypad", "magicKeyboardNumeric"},
                                            {"Tenkeyless", "tenkeyless"}};
     return table;
 }

@@ -56,7 +56,7 @@ const Theme& silver() {
         .version = 1,
         .id = "silver",
         .name = "Silver",
-        .family = "Apple",
+        .family = "Laptop",
         .plate =
             {
                 .fill = twoStop(rgb(0xE9EBEF), rgb(0xCFD3DA)),
@@ -107,7 +107,7 @@ const Theme& spaceBlack() {
         .version = 1,
         .id = "space-black",
         .name = "Space Black",
-        .family = "Apple",
+        .family = "Laptop",
         .plate =
             {
                 .fill = twoStop(rgb(0x2B2C30), rgb(0x18191B)),
@@ -158,8 +158,8 @@ const Theme& macBookPro() {
     static const Theme theme{
         .version = 1,
         .id = "macbook-pro",
-        .name = "MacBook Pro",
-        .family = "Apple",
+        .name = "Aluminium",
+        .family = "Laptop",
         .plate =
             {
                 .fill = twoStop(rgb(0xCFD2D8), rgb(0xB3B7BE)),
@@ -210,7 +210,7 @@ const Theme& midnight() {
         .version = 1,
         .id = "midnight",
         .name = "Midnight",
-        .family = "Apple",
+        .family = "Laptop",
         .plate =
             {
                 .fill = twoStop(rgb(0x202A3C), rgb(0x131926)),

@@ -10,7 +10,7 @@ namespace orvanta {
 namespace ClickToTypeCopy {
 
 inline constexpr std::string_view name = "Click to Type";
-inline constexpr std::string_view hotKey = "⌃⌥⌘T";
+inline constexpr std::string_view hotKey = "Ctrl+Alt+Super+T";
 
 // "Click to Type" or "Stop Click to Type", followed by a space and the hot key when there is one.
 std::string label(bool isOn, const std::optional<std::string>& keys);

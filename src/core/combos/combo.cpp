@@ -41,12 +41,33 @@ const std::unordered_set<KeyID>& Combo::fRow() {
 const std::unordered_map<KeyID, std::string>& Combo::namedGlyphs() {
     static const auto table = [] {
         std::unordered_map<KeyID, std::string> map{
-            {KeyID::escape, "esc"},    {KeyID::tab, "⇥"},       {KeyID::enter, "↩"},
-            {KeyID::numpadEnter, "⌤"}, {KeyID::backspace, "⌫"}, {KeyID::forwardDelete, "⌦"},
-            {KeyID::space, "Space"},   {KeyID::fn, "fn"},       {KeyID::arrowLeft, "←"},
-            {KeyID::arrowRight, "→"},  {KeyID::arrowUp, "↑"},   {KeyID::arrowDown, "↓"},
-            {KeyID::home, "↖"},        {KeyID::end, "↘"},       {KeyID::pageUp, "⇞"},
+            {KeyID::escape, "esc"},
+            {KeyID::tab, "⇥"},
+            {KeyID::enter, "↩"},
+            {KeyID::numpadEnter, "⌤"},
+            {KeyID::backspace, "⌫"},
+            {KeyID::forwardDelete, "⌦"},
+            {KeyID::space, "Space"},
+            {KeyID::fn, "fn"},
+            {KeyID::arrowLeft, "←"},
+            {KeyID::arrowRight, "→"},
+            {KeyID::arrowUp, "↑"},
+            {KeyID::arrowDown, "↓"},
+            {KeyID::home, "↖"},
+            {KeyID::end, "↘"},
+            {KeyID::pageUp, "⇞"},
             {KeyID::pageDown, "⇟"},
+            // The modifiers and the Insert and Num Lock keys as PC keyboards print them.
+            {KeyID::controlLeft, "Ctrl"},
+            {KeyID::controlRight, "Ctrl"},
+            {KeyID::altLeft, "Alt"},
+            {KeyID::altRight, "Alt"},
+            {KeyID::metaLeft, "Super"},
+            {KeyID::metaRight, "Super"},
+            {KeyID::shiftLeft, "Shift"},
+            {KeyID::shiftRight, "Shift"},
+            {KeyID::help, "Ins"},
+            {KeyID::numpadClear, "Num Lock"},
         };
         for (KeyID key : functionKeys())
             map.emplace(key, std::string(rawValue(key)));

@@ -73,26 +73,11 @@ const std::unordered_map<int, std::string>& menuGlyphs() {
 
 const std::unordered_map<std::string_view, std::string_view>& spokenNames() {
     static const std::unordered_map<std::string_view, std::string_view> table{
-        {"↩", "return"},
-        {"⌤", "enter"},
-        {"⇥", "tab"},
-        {"⇤", "back tab"},
-        {"␣", "space"},
-        {"⌫", "delete"},
-        {"⌦", "forward delete"},
-        {"⎋", "escape"},
-        {"↖", "home"},
-        {"↘", "end"},
-        {"⇞", "page up"},
-        {"⇟", "page down"},
-        {"←", "left arrow"},
-        {"→", "right arrow"},
-        {"↓", "down arrow"},
-        {"↑", "up arrow"},
-        {"⌧", "clear"},
-        {"⌅", "enter"},
-        {"?\u20DD", "help"},
-        {"?", "unknown key"},
+        {"↩", "return"},     {"⌤", "enter"},       {"⇥", "tab"},        {"⇤", "back tab"},
+        {"␣", "space"},      {"⌫", "backspace"},   {"⌦", "delete"},     {"⎋", "escape"},
+        {"↖", "home"},       {"↘", "end"},         {"⇞", "page up"},    {"⇟", "page down"},
+        {"←", "left arrow"}, {"→", "right arrow"}, {"↓", "down arrow"}, {"↑", "up arrow"},
+        {"⌧", "clear"},      {"⌅", "enter"},       {"?\u20DD", "help"}, {"?", "unknown key"},
     };
     return table;
 }

@@ -11,16 +11,15 @@ namespace {
 
 struct ShownModifier {
     KeyModifiers member;
-    std::string_view glyph;
-    std::string_view word;
+    std::string_view cap;  // as PC keyboards print it
 };
 
 // The order people read modifiers in on menus and keycaps.
 constexpr std::array<ShownModifier, 4> shownOrder{{
-    {KeyModifiers::control, "⌃", "control"},
-    {KeyModifiers::option, "⌥", "option"},
-    {KeyModifiers::shift, "⇧", "shift"},
-    {KeyModifiers::command, "⌘", "command"},
+    {KeyModifiers::control, "Ctrl"},
+    {KeyModifiers::option, "Alt"},
+    {KeyModifiers::shift, "Shift"},
+    {KeyModifiers::command, "Super"},
 }};
 
 namespace MenuMaskBits {
@@ -116,30 +115,22 @@ std::vector<std::string> KeyModifiers::glyphs() const {
     std::vector<std::string> result;
     for (const auto& shown : shownOrder)
         if (contains(shown.member))
-            result.emplace_back(shown.glyph);
+            result.emplace_back(shown.cap);
     return result;
 }
 
 std::vector<std::string> KeyModifiers::words() const {
-    std::vector<std::string> result;
-    for (const auto& shown : shownOrder) {
-        if (!contains(shown.member))
-            continue;
-        std::string entry(shown.glyph);
-        entry += ' ';
-        entry += shown.word;
-        result.push_back(std::move(entry));
-    }
-    return result;
+    // The caps already spell the modifiers out.
+    return glyphs();
 }
 
 std::string KeyModifiers::title() const {
     static constexpr std::array<std::pair<KeyModifiers, std::string_view>, 5> titled{{
         {function, "Fn"},
-        {control, "Control"},
-        {option, "Option"},
+        {control, "Ctrl"},
+        {option, "Alt"},
         {shift, "Shift"},
-        {command, "Command"},
+        {command, "Super"},
     }};
     std::string result;
     for (const auto& [member, word] : titled) {

@@ -41,11 +41,12 @@ struct KeyModifiers {
     constexpr KeyModifiers operator&(KeyModifiers other) const { return {rawValue & other.rawValue}; }
     constexpr KeyModifiers& operator|=(KeyModifiers other) { return *this = inserting(other); }
 
-    // "⌃", "⌥", "⇧", "⌘" of the members present, in that order; function shows nothing.
+    // The keycaps of the members present as PC keyboards print them: "Ctrl", "Alt", "Shift", "Super", in
+    // that order; function shows nothing.
     std::vector<std::string> glyphs() const;
-    // The same order, each glyph with its word ("⌃ control"...).
+    // The same caps, spelled out where a cap would be a symbol; they already are words.
     std::vector<std::string> words() const;
-    // "Fn Control Option Shift Command" of the members present; the empty set gives "".
+    // "Fn Ctrl Alt Shift Super" of the members present; the empty set gives "".
     std::string title() const;
 
     bool operator==(const KeyModifiers&) const = default;

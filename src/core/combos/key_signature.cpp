@@ -123,18 +123,22 @@ std::vector<std::string> KeySignature::keycaps(bool spelledOut) const {
 }
 
 std::string KeySignature::displayString() const {
+    // Caps that are words read apart, as Linux writes shortcuts: "Ctrl+Alt+K".
     std::string text;
-    for (const auto& cap : keycaps())
+    for (const auto& cap : keycaps()) {
+        if (!text.empty())
+            text += '+';
         text += cap;
+    }
     return text;
 }
 
 std::string KeySignature::spokenDescription() const {
     static constexpr std::array<std::pair<KeyModifiers, std::string_view>, 4> spokenModifiers{{
         {KeyModifiers::control, "control"},
-        {KeyModifiers::option, "option"},
+        {KeyModifiers::option, "alt"},
         {KeyModifiers::shift, "shift"},
-        {KeyModifiers::command, "command"},
+        {KeyModifiers::command, "super"},
     }};
     std::string text;
     for (const auto& [member, word] : spokenModifiers) {

@@ -24,15 +24,16 @@ std::array<std::optional<KeyLabel>, keyIDCount> makeLabels() {
     set(tab, "⇥", "tab", none);
     set(capsLock, "⇪", "caps lock", none);
     set(enter, "↩", "return", none);
-    set(backspace, "⌫", "delete", none);
+    set(backspace, "⌫", "backspace", none);
     set(shiftLeft, "⇧", "shift", none);
     set(shiftRight, "⇧", "shift", none);
-    set(controlLeft, "⌃", "control", none);
-    set(controlRight, "⌃", "control", none);
-    set(altLeft, "⌥", "option", none);
-    set(altRight, "⌥", "option", none);
-    set(metaLeft, "⌘", "command", none);
-    set(metaRight, "⌘", "command", none);
+    // The modifiers as PC keyboards print them.
+    set(controlLeft, none, "ctrl", none);
+    set(controlRight, none, "ctrl", none);
+    set(altLeft, none, "alt", none);
+    set(altRight, none, "alt", none);
+    set(metaLeft, none, "super", none);
+    set(metaRight, none, "super", none);
     set(fn, none, "fn", "globe");
     set(arrowLeft, "◀", none, none);
     set(arrowRight, "▶", none, none);
@@ -58,7 +59,7 @@ std::array<std::optional<KeyLabel>, keyIDCount> makeLabels() {
 
     set(touchID, none, none, "touchid");
     set(lockKey, none, none, "lock");
-    set(help, none, "help", none);
+    set(help, none, "insert", none);  // the Insert key of PC keyboards
     set(home, "↖", "home", none);
     set(end, "↘", "end", none);
     set(pageUp, "⇞", "page up", none);
@@ -76,7 +77,7 @@ std::array<std::optional<KeyLabel>, keyIDCount> makeLabels() {
     set(numpadEqual, "=", none, none);
     set(numpadComma, ",", none, none);
     set(numpadEnter, "⌤", "enter", none);
-    set(numpadClear, "⌧", "clear", none);
+    set(numpadClear, none, "num lock", none);  // the Num Lock key of PC keyboards
     return labels;
 }
 

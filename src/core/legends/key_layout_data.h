@@ -62,6 +62,8 @@ public:
     virtual uint32_t keyboardType() const = 0;
     // Whether the layout types ASCII, so that it can stand in when the current one does not.
     virtual bool isASCIICapable() const = 0;
+    // Whether the right Alt key selects the third level (AltGr) rather than acting as Alt.
+    virtual bool rightAltIsLevelThree() const { return false; }
 
     // Translates one key. `deadKeyState` is read and updated: 0 means no dead key is waiting. The
     // answer is UTF-8 text, possibly empty.

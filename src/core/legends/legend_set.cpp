@@ -3,7 +3,8 @@
 namespace orvanta {
 
 bool LegendSet::operator==(const LegendSet& other) const {
-    if (legends != other.legends || sourceName != other.sourceName || command != other.command) {
+    if (legends != other.legends || sourceName != other.sourceName || command != other.command ||
+        altGr != other.altGr) {
         return false;
     }
     if (!typing || !other.typing) {

@@ -38,6 +38,8 @@ struct LegendSet {
     std::map<KeyID, std::string> command;
     // Absent when the layout cannot be used for typing.
     std::shared_ptr<const KeyTyping> typing;
+    // The right Alt key is AltGr in this layout, and its cap says so.
+    bool altGr = false;
 
     // Typings compare by identity: two sets built from the same layout data are equal.
     bool operator==(const LegendSet& other) const;

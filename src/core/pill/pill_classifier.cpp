@@ -250,15 +250,24 @@ std::optional<PillInput> classifyOtherKey(KeyID key, const Held& held, const Com
 const std::unordered_map<KeyID, std::string>& words() {
     static const std::unordered_map<KeyID, std::string> table = [] {
         std::unordered_map<KeyID, std::string> made{
-            {KeyID::enter, "Return"},     {KeyID::numpadEnter, "Enter"},
-            {KeyID::tab, "Tab"},          {KeyID::escape, "Escape"},
-            {KeyID::backspace, "Delete"}, {KeyID::forwardDelete, "Forward Delete"},
-            {KeyID::arrowLeft, "Left"},   {KeyID::arrowRight, "Right"},
-            {KeyID::arrowUp, "Up"},       {KeyID::arrowDown, "Down"},
-            {KeyID::home, "Home"},        {KeyID::end, "End"},
-            {KeyID::pageUp, "Page Up"},   {KeyID::pageDown, "Page Down"},
-            {KeyID::help, "Help"},        {KeyID::numpadClear, "Clear"},
-            {KeyID::lang2Eisu, "Eisu"},   {KeyID::lang1Kana, "Kana"},
+            {KeyID::enter, "Return"},
+            {KeyID::numpadEnter, "Enter"},
+            {KeyID::tab, "Tab"},
+            {KeyID::escape, "Escape"},
+            {KeyID::backspace, "Backspace"},
+            {KeyID::forwardDelete, "Delete"},
+            {KeyID::arrowLeft, "Left"},
+            {KeyID::arrowRight, "Right"},
+            {KeyID::arrowUp, "Up"},
+            {KeyID::arrowDown, "Down"},
+            {KeyID::home, "Home"},
+            {KeyID::end, "End"},
+            {KeyID::pageUp, "Page Up"},
+            {KeyID::pageDown, "Page Down"},
+            {KeyID::help, "Insert"},
+            {KeyID::numpadClear, "Num Lock"},
+            {KeyID::lang2Eisu, "Eisu"},
+            {KeyID::lang1Kana, "Kana"},
         };
         for (KeyID key : Combo::fRow())
             made.emplace(key, std::string(rawValue(key)));
@@ -281,13 +290,10 @@ const std::unordered_map<KeyID, std::string>& keypadCharacters() {
 
 const std::unordered_map<KeyID, PrintedFunction>& printedFunctions() {
     static const std::unordered_map<KeyID, PrintedFunction> table = [] {
-        static constexpr std::array<std::pair<KeyID, std::string_view>, 12> names{{
+        // F3 to F6 print functions of another desktop's own: on Linux they stay F3 to F6.
+        static constexpr std::array<std::pair<KeyID, std::string_view>, 8> names{{
             {KeyID::f1, "Brightness Down"},
             {KeyID::f2, "Brightness Up"},
-            {KeyID::f3, "Mission Control"},
-            {KeyID::f4, "Spotlight"},
-            {KeyID::f5, "Dictation"},
-            {KeyID::f6, "Do Not Disturb"},
             {KeyID::f7, "Previous"},
             {KeyID::f8, "Play or Pause"},
             {KeyID::f9, "Next"},

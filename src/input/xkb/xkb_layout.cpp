@@ -331,6 +331,18 @@ std::span<const uint8_t> XkbLayout::data() const {
     return {reinterpret_cast<const uint8_t*>(data_.data()), data_.size()};
 }
 
+bool XkbLayout::rightAltIsLevelThree() const {
+    if (keymap_ == nullptr)
+        return false;
+    std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> state(xkb_state_new(keymap_), xkb_state_unref);
+    if (!state)
+        return false;
+    xkb_state_update_mask(state.get(), 0, 0, 0, 0, 0, group_);
+    constexpr xkb_keycode_t rightAlt = 100 + EvdevKeys::xKeycodeOffset;
+    const xkb_keysym_t sym = xkb_state_key_get_one_sym(state.get(), rightAlt);
+    return sym == XKB_KEY_ISO_Level3_Shift || sym == XKB_KEY_Mode_switch;
+}
+
 uint32_t XkbLayout::keyboardType() const {
     switch (standard_) {
         case PhysicalStandard::ansi:

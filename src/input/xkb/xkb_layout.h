@@ -60,6 +60,7 @@ public:
     // The classic keyboard type codes 40, 41 and 42 for ANSI, ISO and JIS.
     uint32_t keyboardType() const override;
     bool isASCIICapable() const override { return asciiCapable_; }
+    bool rightAltIsLevelThree() const override;
     std::expected<std::string, KeyTranslationError> translate(const KeyTranslationRequest& request,
                                                               uint32_t& deadKeyState) const override;
 

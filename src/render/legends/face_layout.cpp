@@ -46,6 +46,8 @@ FaceColours capColours(const CapModel& capModel) {
 
 std::string keyLegend(const KeyCap& cap, const CapLayout::Context& context) {
     if (cap.fixedLabel) {
+        if (cap.id == KeyID::altRight && context.legends.altGr)
+            return std::string(CapLayout::altGrWord);
         const KeyLabel& label = *cap.fixedLabel;
         const bool wordFirst = cap.id == KeyID::fn || cap.role == CapRole::function;
         const auto& first = wordFirst ? label.word : label.glyph;

@@ -256,6 +256,9 @@ std::vector<LegendItem> laidOutItems(const KeyCap& cap, const Setting& setting, 
         if (label.glyph && !label.word) {
             return singleItem(setting, *label.glyph, setting.size);
         }
+        if (cap.id == KeyID::altRight && context.legends.altGr) {
+            return modifierItems(setting, std::nullopt, std::string(altGrWord), rightSide().contains(cap.id));
+        }
         return modifierItems(setting, label.glyph, label.word, rightSide().contains(cap.id));
     }
     const auto found = context.legends.legends.find(cap.id);

@@ -25,6 +25,8 @@ LegendTypeface symbolTypeface(const LegendTypeface& typeface);
 // Keys whose modifier glyph sits at the left with the word right-aligned; on every other key the glyph
 // sits at the right and the word at the left.
 const std::set<KeyID>& rightSide();
+// The word of the right Alt key where the layout makes it the level-three key, as PC keyboards print it.
+inline constexpr std::string_view altGrWord = "alt gr";
 // What the JIS keys print when the keyboard layout gives them no legend.
 const std::map<KeyID, std::string_view>& jisPrinted();
 

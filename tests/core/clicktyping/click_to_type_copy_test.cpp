@@ -11,7 +11,7 @@ TEST(ClickToTypeCopy, LabelAndNotice) {
         std::optional<std::string> keys;
         const char* label;
     } cases[] = {
-        {false, std::string(ClickToTypeCopy::hotKey), "Click to Type ⌃⌥⌘T"},
+        {false, std::string(ClickToTypeCopy::hotKey), "Click to Type Ctrl+Alt+Super+T"},
         {true, std::string("⇧⌘K"), "Stop Click to Type ⇧⌘K"},
         // No hot key: no keys and no trailing space.
         {true, std::nullopt, "Stop Click to Type"},

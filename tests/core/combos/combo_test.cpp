@@ -65,12 +65,15 @@ protected:
 
 TEST_F(ComboKeycaps, CommandShowsTheCommandLayerCharacter) {
     using T = std::vector<KeyCapText>;
-    EXPECT_EQ(Combo(cmd, KeyID::keyA).keycaps(cyrillic), (T{KeyCapText::text("⌘"), KeyCapText::text("A")}));
-    EXPECT_EQ(Combo(shift, KeyID::keyA).keycaps(cyrillic), (T{KeyCapText::text("⇧"), KeyCapText::text("Ф")}));
-    EXPECT_EQ(Combo(cmd, KeyID::keyB).keycaps(cyrillic), (T{KeyCapText::text("⌘"), KeyCapText::text("B")}));
+    EXPECT_EQ(Combo(cmd, KeyID::keyA).keycaps(cyrillic),
+              (T{KeyCapText::text("Super"), KeyCapText::text("A")}));
+    EXPECT_EQ(Combo(shift, KeyID::keyA).keycaps(cyrillic),
+              (T{KeyCapText::text("Shift"), KeyCapText::text("Ф")}));
+    EXPECT_EQ(Combo(cmd, KeyID::keyB).keycaps(cyrillic),
+              (T{KeyCapText::text("Super"), KeyCapText::text("B")}));
     EXPECT_EQ(Combo(fn | ctrl | opt | shift | cmd, KeyID::keyA).keycaps(cyrillic),
-              (T{KeyCapText::text("fn"), KeyCapText::text("⌃"), KeyCapText::text("⌥"), KeyCapText::text("⇧"),
-                 KeyCapText::text("⌘"), KeyCapText::text("A")}));
+              (T{KeyCapText::text("fn"), KeyCapText::text("Ctrl"), KeyCapText::text("Alt"),
+                 KeyCapText::text("Shift"), KeyCapText::text("Super"), KeyCapText::text("A")}));
     EXPECT_EQ(Combo(fn, KeyID::f5).keycaps(cyrillic), (T{KeyCapText::text("F5")}));
 }
 
@@ -91,7 +94,7 @@ TEST_F(ComboKeycaps, GlyphOfEachKind) {
         {KeyID::intlRo, KeyCapText::text("_")},
         {KeyID::intlYen, KeyCapText::text("¥")},
         {KeyID::capsLock, KeyCapText::text("⇪")},
-        {KeyID::metaRight, KeyCapText::text("⌘")},
+        {KeyID::metaRight, KeyCapText::text("Super")},
         {KeyID::lang2Eisu, KeyCapText::text("英数")},
         {KeyID::help, KeyCapText::text("help")},
         {KeyID::numpadClear, KeyCapText::text("⌧")},

@@ -56,9 +56,9 @@ TEST(KeyModifiers, MenuMaskRoundTripsEverySetOfTheFiveMembers) {
 
 TEST(KeyModifiers, GlyphsAndWordsFollowTheMenuOrderAndLeaveFunctionSilent) {
     KeyModifiers all = cmd | shift | opt | ctrl | fn;
-    EXPECT_EQ(all.glyphs(), (std::vector<std::string>{"⌃", "⌥", "⇧", "⌘"}));
-    EXPECT_EQ(all.words(), (std::vector<std::string>{"⌃ control", "⌥ option", "⇧ shift", "⌘ command"}));
-    EXPECT_EQ((cmd | shift).glyphs(), (std::vector<std::string>{"⇧", "⌘"}));
+    EXPECT_EQ(all.glyphs(), (std::vector<std::string>{"Ctrl", "Alt", "Shift", "Super"}));
+    EXPECT_EQ(all.words(), (std::vector<std::string>{"Ctrl", "Alt", "Shift", "Super"}));
+    EXPECT_EQ((cmd | shift).glyphs(), (std::vector<std::string>{"Shift", "Super"}));
     EXPECT_TRUE(fn.glyphs().empty());
     EXPECT_TRUE(KeyModifiers{}.words().empty());
 }

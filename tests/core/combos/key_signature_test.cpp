@@ -85,12 +85,12 @@ TEST(KeySignature, StorageKeysAreReadTolerantly) {
 
 TEST(KeySignature, DisplayedAndSpokenForms) {
     KeySignature commandQ(cmd, codeQ);
-    EXPECT_EQ(commandQ.keycaps(), (std::vector<std::string>{"⌘", "Q"}));
-    EXPECT_EQ(commandQ.displayString(), "⌘Q");
+    EXPECT_EQ(commandQ.keycaps(), (std::vector<std::string>{"Super", "Q"}));
+    EXPECT_EQ(commandQ.displayString(), "Super+Q");
     EXPECT_EQ(commandQ.spokenDescription(), "command Q");
 
     KeySignature everything(ctrl | opt | shift | cmd, codeReturn);
-    EXPECT_EQ(everything.displayString(), "⌃⌥⇧⌘↩");
+    EXPECT_EQ(everything.displayString(), "Ctrl+Alt+Shift+Super+↩");
     EXPECT_EQ(everything.spokenDescription(), "control option shift command return");
 
     KeySignature shiftLeft(shift, codeLeft);

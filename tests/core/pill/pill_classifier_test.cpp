@@ -106,11 +106,13 @@ TEST(PillClassifier, CommandShortcutKeepsOneNameAndMarksAutoRepeat) {
     desk.names.emplace(Combo(cmd, KeyID::keyK), "Clear");
     desk.typingVisible = false;  // shortcuts show whatever privacy says about typing
 
-    EXPECT_EQ(desk.classify(down(KeyID::keyK)), PillInput::shortcut({text("⌘"), text("K")}, "Clear", false));
+    EXPECT_EQ(desk.classify(down(KeyID::keyK)),
+              PillInput::shortcut({text("Super"), text("K")}, "Clear", false));
     EXPECT_EQ(desk.classify(down(KeyID::keyK, true)),
-              PillInput::shortcut({text("⌘"), text("K")}, "Clear", true));
+              PillInput::shortcut({text("Super"), text("K")}, "Clear", true));
     desk.repeated = true;
-    EXPECT_EQ(desk.classify(down(KeyID::keyK)), PillInput::shortcut({text("⌘"), text("K")}, "Clear", true));
+    EXPECT_EQ(desk.classify(down(KeyID::keyK)),
+              PillInput::shortcut({text("Super"), text("K")}, "Clear", true));
     EXPECT_EQ(desk.composeCalls, 0);
 }
 
@@ -330,9 +332,15 @@ TEST(PillClassifier, FunctionRowFollowsTopRowMode) {
     Desk desk;
     desk.held = {KeyID::shiftLeft, KeyID::f12};
     EXPECT_EQ(desk.classify(down(KeyID::f12, true)),
-              PillInput::special({text("⇧"), symbol("speaker.wave.3")}, "Volume Up", true));
+              PillInput::special({text("Shift"), symbol("speaker.wave.3")}, "Volume Up", true));
     desk.held = {KeyID::f13};
     EXPECT_EQ(desk.classify(down(KeyID::f13)), PillInput::special(desk.caps({}, KeyID::f13), "F13", false));
+    // Keys that print another desktop's own functions on its keyboards are named as the F-keys they are.
+    for (KeyID key : {KeyID::f3, KeyID::f4, KeyID::f5, KeyID::f6}) {
+        desk.held = {key};
+        EXPECT_EQ(desk.classify(down(key)),
+                  PillInput::special(desk.caps({}, key), std::string(rawValue(key)), false));
+    }
     desk.held = {KeyID::metaLeft, KeyID::f1};
     EXPECT_EQ(desk.classify(down(KeyID::f1)),
               PillInput::shortcut(desk.caps(cmd, KeyID::f1), std::nullopt, false));
@@ -348,7 +356,7 @@ TEST(PillClassifier, SpecialKeys) {
     desk.held = {KeyID::shiftLeft, KeyID::tab};
     const Caps shiftTab = desk.caps(shift, KeyID::tab);
     ASSERT_EQ(shiftTab.size(), 2u);
-    EXPECT_EQ(shiftTab.front(), text("⇧"));
+    EXPECT_EQ(shiftTab.front(), text("Shift"));
     EXPECT_EQ(desk.classify(down(KeyID::tab)), PillInput::special(shiftTab, "Tab", false));
     desk.names.emplace(Combo(shift, KeyID::tab), "Previous Field");
     EXPECT_EQ(desk.classify(down(KeyID::tab)), PillInput::special(shiftTab, "Previous Field", false));
@@ -356,10 +364,10 @@ TEST(PillClassifier, SpecialKeys) {
     const struct {
         KeyID key;
         const char* word;
-    } words[] = {{KeyID::enter, "Return"},       {KeyID::numpadEnter, "Enter"},
-                 {KeyID::backspace, "Delete"},   {KeyID::forwardDelete, "Forward Delete"},
-                 {KeyID::pageDown, "Page Down"}, {KeyID::numpadClear, "Clear"},
-                 {KeyID::lang1Kana, "Kana"},     {KeyID::escape, "Escape"}};
+    } words[] = {{KeyID::enter, "Return"},        {KeyID::numpadEnter, "Enter"},
+                 {KeyID::backspace, "Backspace"}, {KeyID::forwardDelete, "Delete"},
+                 {KeyID::pageDown, "Page Down"},  {KeyID::numpadClear, "Num Lock"},
+                 {KeyID::lang1Kana, "Kana"},      {KeyID::escape, "Escape"}};
     for (const auto& w : words) {
         desk.held = {w.key};
         EXPECT_EQ(desk.classify(down(w.key, true)), PillInput::special(desk.caps({}, w.key), w.word, true))
@@ -400,10 +408,10 @@ TEST(PillClassifier, MediaKeys) {
     desk.repeated = false;
     desk.held = {KeyID::metaLeft, KeyID::shiftLeft};
     EXPECT_EQ(desk.classify(MediaKeyEvent{.key = MediaKey::rewind, .isDown = true}),
-              PillInput::shortcut({text("⇧"), text("⌘"), symbol("backward")}, "Previous", false));
+              PillInput::shortcut({text("Shift"), text("Super"), symbol("backward")}, "Previous", false));
     desk.held = {KeyID::fn, KeyID::shiftLeft};
     EXPECT_EQ(desk.classify(MediaKeyEvent{.key = MediaKey::play, .isDown = true}),
-              PillInput::special({text("⇧"), symbol("playpause")}, "Play or Pause", false));
+              PillInput::special({text("Shift"), symbol("playpause")}, "Play or Pause", false));
 }
 
 TEST(PillClassifier, SecondStepOfTwoStepShortcut) {
@@ -493,10 +501,10 @@ TEST(PillClassifier, Tables) {
     EXPECT_EQ(PillClassifier::accentEnders().size(), 14u);
 
     const auto& printed = PillClassifier::printedFunctions();
-    ASSERT_EQ(printed.size(), 12u);
-    EXPECT_EQ(printed.at(KeyID::f3),
-              (PillClassifier::PrintedFunction{"Mission Control", "rectangle.3.group"}));
-    EXPECT_EQ(printed.at(KeyID::f6), (PillClassifier::PrintedFunction{"Do Not Disturb", "moon"}));
+    // F3 to F6 are named by another desktop's own functions there: on Linux they stay F-keys.
+    ASSERT_EQ(printed.size(), 8u);
+    for (KeyID key : {KeyID::f3, KeyID::f4, KeyID::f5, KeyID::f6})
+        EXPECT_FALSE(printed.contains(key)) << rawValue(key);
     EXPECT_EQ(printed.at(KeyID::f11), (PillClassifier::PrintedFunction{"Volume Down", "speaker.wave.1"}));
 
     const auto& media = PillClassifier::mediaKeys();

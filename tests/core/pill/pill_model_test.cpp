@@ -10,9 +10,9 @@ namespace {
 
 using Caps = std::vector<KeyCapText>;
 
-const Caps cmdC{KeyCapText::text("⌘"), KeyCapText::text("C")};
-const Caps cmdV{KeyCapText::text("⌘"), KeyCapText::text("V")};
-const Caps cmdK{KeyCapText::text("⌘"), KeyCapText::text("K")};
+const Caps cmdC{KeyCapText::text("Super"), KeyCapText::text("C")};
+const Caps cmdV{KeyCapText::text("Super"), KeyCapText::text("V")};
+const Caps cmdK{KeyCapText::text("Super"), KeyCapText::text("K")};
 const Caps arrowUp{KeyCapText::text("↑")};
 const Caps spaceCaps{KeyCapText::text("Space")};
 

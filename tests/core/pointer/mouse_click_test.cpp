@@ -24,11 +24,11 @@ TEST(MouseClick, ButtonsAndNames) {
 TEST(MouseClick, PillEntryListsFnThenTheModifierGlyphs) {
     const MouseClick right{MouseButton::right(), KeyModifiers::command | KeyModifiers::shift};
     EXPECT_EQ(right.pillInput(),
-              PillInput::click({KeyCapText::text("⇧"), KeyCapText::text("⌘")}, "Right Click"));
+              PillInput::click({KeyCapText::text("Shift"), KeyCapText::text("Super")}, "Right Click"));
     const MouseClick withFn{MouseButton::right(),
                             KeyModifiers::command | KeyModifiers::shift | KeyModifiers::function};
     EXPECT_EQ(withFn.pillInput(),
-              PillInput::click({KeyCapText::text("fn"), KeyCapText::text("⇧"), KeyCapText::text("⌘")},
+              PillInput::click({KeyCapText::text("fn"), KeyCapText::text("Shift"), KeyCapText::text("Super")},
                                "Right Click"));
     EXPECT_EQ((MouseClick{MouseButton::left(), {}}).pillInput(), PillInput::click({}, "Click"));
 }

@@ -105,6 +105,20 @@ TEST(XkbLayout, IdsAreCheckedBeforeAnythingIsCompiled) {
     EXPECT_FALSE(XkbLayout::fromID("xkb:ru")->isASCIICapable());
 }
 
+TEST(XkbLayout, TheRightAltCapSaysAltGrWhereItTypesTheThirdLevel) {
+    for (const auto& [id, altGr] : {std::pair{"xkb:de", true},
+                                    {"xkb:fr", true},
+                                    {"xkb:us", false},
+                                    {"xkb:us(intl)", true},
+                                    {"xkb:gb", true},
+                                    {"xkb:ru", false}}) {
+        auto layout = XkbLayout::fromID(id);
+        ASSERT_TRUE(layout) << id;
+        EXPECT_EQ(layout->rightAltIsLevelThree(), altGr) << id;
+        EXPECT_EQ(LegendProvider::legends(layout).altGr, altGr) << id;
+    }
+}
+
 TEST(XkbLayout, DeadKeysComposeThroughTheCallersState) {
     testing::PrivateHome home;
     auto de = LayoutTyping::make(XkbLayout::fromID("xkb:de"));
