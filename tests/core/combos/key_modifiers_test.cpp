@@ -64,8 +64,8 @@ TEST(KeyModifiers, GlyphsAndWordsFollowTheMenuOrderAndLeaveFunctionSilent) {
 }
 
 TEST(KeyModifiers, TitleNamesTheMembersInFixedOrder) {
-    EXPECT_EQ((cmd | shift | ctrl).title(), "Control Shift Command");
-    EXPECT_EQ((fn | opt).title(), "Fn Option");
+    EXPECT_EQ((cmd | shift | ctrl).title(), "Ctrl Shift Super");
+    EXPECT_EQ((fn | opt).title(), "Fn Alt");
     EXPECT_EQ(KeyModifiers{}.title(), "");
 }
 

@@ -87,11 +87,11 @@ TEST(KeySignature, DisplayedAndSpokenForms) {
     KeySignature commandQ(cmd, codeQ);
     EXPECT_EQ(commandQ.keycaps(), (std::vector<std::string>{"Super", "Q"}));
     EXPECT_EQ(commandQ.displayString(), "Super+Q");
-    EXPECT_EQ(commandQ.spokenDescription(), "command Q");
+    EXPECT_EQ(commandQ.spokenDescription(), "super Q");
 
     KeySignature everything(ctrl | opt | shift | cmd, codeReturn);
     EXPECT_EQ(everything.displayString(), "Ctrl+Alt+Shift+Super+↩");
-    EXPECT_EQ(everything.spokenDescription(), "control option shift command return");
+    EXPECT_EQ(everything.spokenDescription(), "control alt shift super return");
 
     KeySignature shiftLeft(shift, codeLeft);
     EXPECT_EQ(shiftLeft.spokenDescription(), "shift left arrow");

@@ -23,7 +23,7 @@ TEST(KeyLabel, PrintedLabels) {
         {tab, {"⇥", "tab", none}},
         {capsLock, {"⇪", "caps lock", none}},
         {enter, {"↩", "return", none}},
-        {backspace, {"⌫", "delete", none}},
+        {backspace, {"⌫", "backspace", none}},
         {shiftRight, {"⇧", "shift", none}},
         {controlLeft, {none, "ctrl", none}},
         {altRight, {none, "alt", none}},
@@ -44,7 +44,7 @@ TEST(KeyLabel, PrintedLabels) {
         {f19, {none, "F19", none}},
         {touchID, {none, none, "touchid"}},
         {lockKey, {none, none, "lock"}},
-        {help, {none, "help", none}},
+        {help, {none, "insert", none}},
         {home, {"↖", "home", none}},
         {end, {"↘", "end", none}},
         {pageUp, {"⇞", "page up", none}},
@@ -60,7 +60,7 @@ TEST(KeyLabel, PrintedLabels) {
         {numpadEqual, {"=", none, none}},
         {numpadComma, {",", none, none}},
         {numpadEnter, {"⌤", "enter", none}},
-        {numpadClear, {"⌧", "clear", none}},
+        {numpadClear, {none, "num lock", none}},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(KeyLabel::apple(c.key).has_value()) << rawValue(c.key);

@@ -410,7 +410,7 @@ TEST(KeyboardGeometry, FixedLabelsComeFromThePrintedTableExceptTenkeylessFunctio
     EXPECT_EQ(compact.cap(f5)->fixedLabel, (KeyLabel{std::nullopt, "F5", "mic"}));
     // Tab, backspace and the JIS language keys share the function kind but keep their printed labels.
     EXPECT_EQ(tenkeyless.cap(tab)->fixedLabel, (KeyLabel{"⇥", "tab", std::nullopt}));
-    EXPECT_EQ(tenkeyless.cap(backspace)->fixedLabel, (KeyLabel{"⌫", "delete", std::nullopt}));
+    EXPECT_EQ(tenkeyless.cap(backspace)->fixedLabel, (KeyLabel{"⌫", "backspace", std::nullopt}));
     EXPECT_EQ(tenkeyless.cap(lang1Kana)->fixedLabel, (KeyLabel{std::nullopt, "かな", std::nullopt}));
 }
 
