@@ -90,9 +90,10 @@ std::string title(const std::string& app, const BoardFace& face) {
         return app + " · fn shortcuts";
     }
     if (const auto* sheet = face.asCheatsheet()) {
+        // The modifiers are words ("Ctrl", "Super"): they read apart, as Linux writes shortcuts.
         std::string set = sheet->modifiers.contains(KeyModifiers::function) ? "fn" : "";
         for (const std::string& glyph : sheet->modifiers.glyphs()) {
-            set += glyph;
+            set += (set.empty() ? "" : "+") + glyph;
         }
         return app + " · " + set + " shortcuts";
     }
@@ -175,7 +176,7 @@ std::vector<Footnote> footnotes(const std::vector<std::pair<KeyID, std::string>>
         }
         std::string keys;
         for (const KeyCapText& cap : caps) {
-            keys += printable(cap);
+            keys += (keys.empty() ? "" : "+") + printable(cap);
         }
         notes.push_back({std::move(keys), name});
     }

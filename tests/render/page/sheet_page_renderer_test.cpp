@@ -67,8 +67,8 @@ TEST(SheetPageRendererTest, TitleNamesTheModifierSet) {
     };
     const std::vector<Case> cases{
         {BoardFace::keys(), "Files"},
-        {BoardFace::cheatsheet(set(1 | 4), false), "Files · ⌥⌘ shortcuts"},
-        {BoardFace::cheatsheet(set(16 | 8), true), "Files · fn⌃ shortcuts"},
+        {BoardFace::cheatsheet(set(1 | 4), false), "Files · Alt+Super shortcuts"},
+        {BoardFace::cheatsheet(set(16 | 8), true), "Files · fn+Ctrl shortcuts"},
         {BoardFace::toolKeys(), "Files · fn shortcuts"},
     };
     for (const Case& c : cases) {
@@ -119,7 +119,7 @@ TEST(SheetPageRendererTest, FootnotesWriteGlyphsNotSymbolNames) {
                                                                {KeyID::keyK, "Clear"}};
     const auto sheet = Page::footnotes(truncated, BoardFace::cheatsheet(set(16 | 1), false), LegendSet{});
     const auto tool = Page::footnotes(truncated, BoardFace::toolKeys(), LegendSet{});
-    const std::vector<Page::Footnote> sheetWanted{{"fn⌘🔒", "Lock Screen"}, {"fn⌘K", "Clear"}};
+    const std::vector<Page::Footnote> sheetWanted{{"fn+Super+🔒", "Lock Screen"}, {"fn+Super+K", "Clear"}};
     const std::vector<Page::Footnote> toolWanted{{"🔒", "Lock Screen"}, {"K", "Clear"}};
     EXPECT_EQ(sheet, sheetWanted);
     EXPECT_EQ(tool, toolWanted);
