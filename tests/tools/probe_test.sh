@@ -131,7 +131,7 @@ expect theme-decode-unread-restored 4 0 -- bash -c '"$1" theme decode < "$2" | g
 expect theme-decode-carried-written-back 5 0 -- bash -c '"$1" theme decode < "$2" | grep -c -E "\"texture\": \"waves/north.png\"|\"sticker\": \"cat\"|\"KeyQ\": 7|\"trail\": \"#000\"|\"angle\": 33"' _ "$probe" "$theme_data/rich.orvantatheme"
 expect theme-decode-rewrite-is-stable same 0 -- bash -c 'a=$("$1" theme decode < "$2"); b=$(printf "%s\n" "$a" | "$1" theme decode); [ "$a" = "$b" ] && echo same' _ "$probe" "$theme_data/rich.orvantatheme"
 expect theme-list-count 40 0 -- bash -c '"$1" theme list | wc -l' _ "$probe"
-expect theme-list-first-line "$(printf 'silver\tApple\tSilver')" 0 -- bash -c '"$1" theme list | head -n 1' _ "$probe"
+expect theme-list-first-line "$(printf 'silver\tLaptop\tSilver')" 0 -- bash -c '"$1" theme list | head -n 1' _ "$probe"
 expect theme-builtin-reads-back same 0 -- bash -c 'a=$("$1" theme builtin space-black); b=$(printf "%s\n" "$a" | "$1" theme decode); [ -n "$a" ] && [ "$a" = "$b" ] && echo same' _ "$probe"
 expect theme-builtin-unknown "" 1 -- "$probe" theme builtin Space-Black
 expect theme-usage "" 1 -- "$probe" theme decode extra

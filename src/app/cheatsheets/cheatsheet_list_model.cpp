@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "core/brand.h"
+#include "core/shortcuts/face_builder.h"
 #include "core/text/unicode.h"
 
 namespace orvanta {
@@ -87,14 +88,12 @@ const std::vector<KeyModifiers>& CheatsheetListModel::freeKeySets() {
 }
 
 std::string CheatsheetListModel::setTitle(KeyModifiers set) {
-    std::string title = set.contains(KeyModifiers::function) ? "fn" : "";
-    for (const std::string& glyph : set.glyphs())
-        title += glyph;
-    return title;
+    return FaceBuilder::setTitle(set);
 }
 
 std::string CheatsheetListModel::setMenuTitle(KeyModifiers set) {
-    return setTitle(set) + "  " + set.title();
+    // The modifiers' marks are their names ("Ctrl", "Super"), so the title says them once.
+    return setTitle(set);
 }
 
 void CheatsheetListModel::changed() {
@@ -318,8 +317,9 @@ std::string CheatsheetListModel::keycapText(const Shortcut& shortcut) const {
     for (const auto& step : keycaps(shortcut)) {
         if (!text.empty())
             text += ' ';
-        for (const KeyCapText& cap : step)
-            text += cap.string();
+        // Key names are words ("Ctrl", "Super"): they read apart within a step, as Linux writes them.
+        for (std::size_t i = 0; i < step.size(); ++i)
+            text += (i == 0 ? "" : "+") + step[i].string();
     }
     return text;
 }

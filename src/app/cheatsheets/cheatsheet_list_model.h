@@ -77,9 +77,9 @@ public:
 
     // The sets the free-keys tab always offers.
     static const std::vector<KeyModifiers>& freeKeySets();
-    // "fn" when the set holds fn, then the glyphs ⌃⌥⇧⌘ of its members.
+    // "fn" when the set holds fn, then the names of its members joined by "+": "fn+Ctrl".
     static std::string setTitle(KeyModifiers set);
-    // The glyphs, two spaces, then the words: "⇧⌘  Shift Command".
+    // The set as a menu names it: "Shift+Super".
     static std::string setMenuTitle(KeyModifiers set);
 
     const std::string& query() const { return query_; }

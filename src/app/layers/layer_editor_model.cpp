@@ -352,12 +352,12 @@ std::string LayerEditorModel::summary(const LayerAction& action) const {
         return LayersCopy::types(shown);
     }
     if (const auto* shortcut = std::get_if<LayerAction::SendShortcut>(&action.value)) {
+        // Key names are words ("Ctrl", "Super"): they read apart, as Linux writes shortcuts.
         std::string written;
         for (const KeyCapText& cap : shortcut->combo.keycaps(providers_.legends())) {
-            if (!cap.isSymbol())
-                written += cap.string();
-            else
-                written += SymbolWords::keyName(cap.string());
+            if (!written.empty())
+                written += "+";
+            written += cap.isSymbol() ? SymbolWords::keyName(cap.string()) : cap.string();
         }
         return LayersCopy::sends(written);
     }

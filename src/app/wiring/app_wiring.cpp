@@ -747,7 +747,8 @@ std::optional<std::string> AppWiring::commandKeys(AppCommand command) const {
         // A key drawn as a picture has no letters for the label.
         if (cap.isSymbol())
             return std::nullopt;
-        written += cap.string();
+        // Key names are words ("Ctrl", "Super"): they read apart, as Linux writes shortcuts.
+        written += (written.empty() ? "" : "+") + cap.string();
     }
     return written;
 }

@@ -20,7 +20,7 @@ namespace BuiltInThemes {
 inline constexpr std::string_view defaultID = "space-black";
 
 // Catalogue order runs family by family in this order.
-inline constexpr std::array<std::string_view, 7> families{"Apple",   "Mechanical", "Glass", "Neon",
+inline constexpr std::array<std::string_view, 7> families{"Laptop",  "Mechanical", "Glass", "Neon",
                                                           "Minimal", "Colour",     "Fun"};
 
 // The caps-lock light of light themes and of dark ones.

@@ -32,7 +32,7 @@ struct ThemeMenuGroup {
 struct ThemeMenuContent {
     static constexpr std::string_view mineTitle = "Mine";
     // The menus' own family order, which is not the catalogue's.
-    static constexpr std::array<std::string_view, 7> familyOrder{"Apple",  "Minimal", "Mechanical", "Glass",
+    static constexpr std::array<std::string_view, 7> familyOrder{"Laptop", "Minimal", "Mechanical", "Glass",
                                                                  "Colour", "Neon",    "Fun"};
 
     std::vector<ThemeMenuFamily> families;

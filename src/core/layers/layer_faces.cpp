@@ -69,10 +69,11 @@ CapFace LayerKey::face(const LegendSet& legends, const InstalledTest& isInstalle
             } else if constexpr (std::is_same_v<Case, LayerAction::TypeText>) {
                 return CapFace::text(textFace(c.text));
             } else if constexpr (std::is_same_v<Case, LayerAction::SendShortcut>) {
+                // Modifier names are words ("Shift", "Super"): they read apart, as Linux writes shortcuts.
                 std::string text;
                 for (const KeyCapText& label : c.combo.keycaps(legends)) {
                     if (!label.isSymbol())
-                        text += label.string();
+                        text += (text.empty() ? "" : "+") + label.string();
                 }
                 return CapFace::text(std::move(text));
             } else {

@@ -24,8 +24,9 @@ std::string concat(std::initializer_list<std::string_view> parts) {
 
 std::string setTitle(KeyModifiers modifiers) {
     std::string title = modifiers.contains(KeyModifiers::function) ? std::string(Texts::fn) : std::string();
+    // The modifiers are words ("Ctrl", "Super"): they read apart, as Linux writes shortcuts.
     for (const std::string& glyph : modifiers.glyphs())
-        title += glyph;
+        title += (title.empty() ? "" : "+") + glyph;
     return title;
 }
 

@@ -59,12 +59,12 @@ uint32_t bigEndian(const std::string& bytes, std::size_t at) {
 
 TEST(CheatsheetExporter, FileNames) {
     using CheatsheetExporter::fileName;
-    EXPECT_EQ(fileName("Safari", shift | cmd, "png"), "Safari Shift Command Cheatsheet.png");
+    EXPECT_EQ(fileName("Safari", shift | cmd, "png"), "Safari Shift Super Cheatsheet.png");
     EXPECT_EQ(fileName("Safari", std::nullopt, "pdf"), "Safari Cheatsheet.pdf");
     EXPECT_EQ(fileName("  A/B:C  ", fn, "png"), "A B C Fn Tools Cheatsheet.png");
     EXPECT_EQ(fileName("x", none, "png"), "x Fn Tools Cheatsheet.png");
     EXPECT_EQ(fileName("x", fn | ctrl | opt | shift | cmd, "png"),
-              "x Fn Control Option Shift Command Cheatsheet.png");
+              "x Fn Ctrl Alt Shift Super Cheatsheet.png");
     EXPECT_EQ(fileName(" /\\: ", std::nullopt, "pdf"), "Orvanta Cheatsheet.pdf");
     EXPECT_EQ(cheatsheetExportFormatFromRawValue("pdf"), CheatsheetExportFormat::pdf);
     EXPECT_EQ(cheatsheetExportFormatFromRawValue("PDF"), std::nullopt);
@@ -101,7 +101,7 @@ TEST(CheatsheetExporter, PngCarriesItsResolutionAndTexts) {
     const auto page = CheatsheetExporter::pngPage(
         shortcuts, shift | cmd, CheatsheetSettings(), BuiltInThemes::silver(),
         KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi), LegendSet{}, {});
-    EXPECT_EQ(page.title, "Editor · ⇧⌘ shortcuts");
+    EXPECT_EQ(page.title, "Editor · Shift+Super shortcuts");
     const auto bytes = CheatsheetExporter::pngData(page, {});
     ASSERT_TRUE(bytes);
     const auto chunks = pngChunks(*bytes);
@@ -117,7 +117,10 @@ TEST(CheatsheetExporter, PngCarriesItsResolutionAndTexts) {
             texts += data + "\n";
     EXPECT_NE(texts.find(std::string("Software") + '\0' + "Orvanta"), std::string::npos) << texts;
     EXPECT_NE(texts.find("Title"), std::string::npos);
-    EXPECT_NE(texts.find("Editor · ⇧⌘ shortcuts"), std::string::npos);
+    // A title that Latin-1 can spell goes in a tEXt chunk, in Latin-1 as PNG defines it.
+    EXPECT_TRUE(texts.find("Editor · Shift+Super shortcuts") != std::string::npos ||
+                texts.find("Editor \xB7 Shift+Super shortcuts") != std::string::npos)
+        << texts;
 }
 
 TEST(CheatsheetExporter, PdfHasAPagePerFaceOnLandscapePaper) {

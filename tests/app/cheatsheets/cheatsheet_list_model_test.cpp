@@ -177,15 +177,15 @@ TEST(CheatsheetListModel, CountsEmptyTextsAndExports) {
 TEST(CheatsheetListModel, KeycapsAndSpokenKeys) {
     Fixture f({});
     const Shortcut arrow = entry(ctrl | opt, KeyID::arrowRight, "Next");
-    EXPECT_EQ(f.model->spokenKeys(arrow), "Control Option ArrowRight");
+    EXPECT_EQ(f.model->spokenKeys(arrow), "Ctrl Alt ArrowRight");
     const Shortcut chord{Combo(cmd, KeyID::arrowLeft),
                          Combo(cmd, KeyID::arrowRight),
                          "Both",
                          "Edit",
                          ShortcutSource::pack,
                          std::nullopt};
-    EXPECT_EQ(f.model->spokenKeys(chord), "Command ArrowLeft, then Command ArrowRight");
-    EXPECT_EQ(f.model->keycapText(chord), "⌘← ⌘→");
+    EXPECT_EQ(f.model->spokenKeys(chord), "Super ArrowLeft, then Super ArrowRight");
+    EXPECT_EQ(f.model->keycapText(chord), "Super+← Super+→");
     EXPECT_EQ(f.model->spokenKeys(entry(none, KeyID::keyK, "Knife")), "K");
 }
 
@@ -199,9 +199,9 @@ TEST(CheatsheetListModelFreeKeys, SetsTitlesAndRows) {
                                              ctrl | shift, ctrl | opt,        ctrl | opt | shift | cmd,
                                              fn | ctrl};
     EXPECT_EQ(f.model->freeKeysSets(), expected);
-    EXPECT_EQ(CheatsheetListModel::setTitle(fn | ctrl), "fn⌃");
-    EXPECT_EQ(CheatsheetListModel::setMenuTitle(shift | cmd), "⇧⌘  Shift Command");
-    EXPECT_EQ(CheatsheetListModel::setMenuTitle(ctrl | opt), "⌃⌥  Control Option");
+    EXPECT_EQ(CheatsheetListModel::setTitle(fn | ctrl), "fn+Ctrl");
+    EXPECT_EQ(CheatsheetListModel::setMenuTitle(shift | cmd), "Shift+Super");
+    EXPECT_EQ(CheatsheetListModel::setMenuTitle(ctrl | opt), "Ctrl+Alt");
 
     const std::vector<SystemShortcut> system{{1, "Search", KeySignature(cmd, macKeyCode(KeyID::space)), true},
                                              {2, "Lock", KeySignature(cmd, std::nullopt, "l"), true}};

@@ -279,7 +279,7 @@ TEST_F(LayerEditorTest, SummariesLooksAndReviewRowsSayWhatKeysReallyDo) {
     EXPECT_EQ(rows[2].action, "Opens org.example.Gone, which is not on this computer");
     EXPECT_FALSE(rows[2].detail);
     EXPECT_EQ(rows[2].look, "Shows a question mark and \u201CGone\u201D · the pill says \u201CGone\u201D");
-    EXPECT_EQ(rows[3].action, "Sends ⌘N");
+    EXPECT_EQ(rows[3].action, "Sends Super+N");
     EXPECT_EQ(rows[3].look.substr(rows[3].look.find(" · ")), " · the pill names it as the app in front does");
 
     EXPECT_EQ(LayerEditorModel::title(KeyID::numpad5, LegendSet{}).substr(0, 7), "Keypad ");

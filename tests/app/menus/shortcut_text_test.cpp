@@ -16,7 +16,7 @@ TEST(ShortcutText, MenusNameTheSuperKeyAsLinuxDoes) {
         const char* text;
     } cases[] = {
         {QKeyCombination(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier, Qt::Key_K),
-         "Ctrl+Alt+Super+K"},
+         "Super+Ctrl+Alt+K"},
         {QKeyCombination(Qt::MetaModifier, Qt::Key_Comma), "Super+,"},
         {QKeyCombination(Qt::ControlModifier, Qt::Key_Insert), "Ctrl+Ins"},
         {QKeyCombination(Qt::ShiftModifier, Qt::Key_Backspace), "Shift+Backspace"},

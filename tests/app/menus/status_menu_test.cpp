@@ -431,8 +431,8 @@ TEST_F(ThemeMenuTest, FamiliesWithTheOwnThemesFirstAndTheCurrentOneMarked) {
     ThemeMenu menu(
         *coordinator, [&] { return content; }, nullptr);
     EXPECT_EQ(titles(menu.themeMenu()),
-              (std::vector<std::string>{"Apple", "Minimal", "Mechanical", "Glass", "Colour", "Neon", "Fun"}));
-    EXPECT_EQ(marked(menu.themeMenu()), (std::vector<std::string>{"Apple", "Apple/Space Black"}));
+              (std::vector<std::string>{"Laptop", "Minimal", "Mechanical", "Glass", "Colour", "Neon", "Fun"}));
+    EXPECT_EQ(marked(menu.themeMenu()), (std::vector<std::string>{"Laptop", "Laptop/Space Black"}));
     EXPECT_FALSE(menu.studioItem()->isEnabled());
 
     Theme own = *BuiltInThemes::theme("space-black");
@@ -442,7 +442,7 @@ TEST_F(ThemeMenuTest, FamiliesWithTheOwnThemesFirstAndTheCurrentOneMarked) {
     content.mine = {{own.id, own.name}};
     menu.themesChanged();
     EXPECT_EQ(titles(menu.themeMenu()),
-              (std::vector<std::string>{"Mine", "-", "Apple", "Minimal", "Mechanical", "Glass", "Colour",
+              (std::vector<std::string>{"Mine", "-", "Laptop", "Minimal", "Mechanical", "Glass", "Colour",
                                         "Neon", "Fun"}));
 
     // Picking moves the marks at once.

@@ -124,7 +124,7 @@ TEST(BuiltInThemes, SpaceBlackInFull) {
     expected.version = 1;
     expected.id = "space-black";
     expected.name = "Space Black";
-    expected.family = "Apple";
+    expected.family = "Laptop";
     expected.plate.fill = Fill::linear(rgb(0x2B2C30), rgb(0x18191B));
     expected.plate.material = PlateMaterial::solid;
     expected.plate.padding = 14;

@@ -46,7 +46,7 @@ TEST(Combo, FixedTables) {
     EXPECT_EQ(Combo::functionKeys().back(), KeyID::f19);
     EXPECT_EQ(Combo::fRow().size(), 19u);
     EXPECT_FALSE(Combo::fRow().contains(KeyID::escape));
-    EXPECT_EQ(Combo::namedGlyphs().size(), 16u + 19u);
+    EXPECT_EQ(Combo::namedGlyphs().size(), 16u + 10u + 19u);
 }
 
 // A Cyrillic layout: the A key prints Ф but Command shortcuts on it use the Latin A.
@@ -96,8 +96,8 @@ TEST_F(ComboKeycaps, GlyphOfEachKind) {
         {KeyID::capsLock, KeyCapText::text("⇪")},
         {KeyID::metaRight, KeyCapText::text("Super")},
         {KeyID::lang2Eisu, KeyCapText::text("英数")},
-        {KeyID::help, KeyCapText::text("help")},
-        {KeyID::numpadClear, KeyCapText::text("⌧")},
+        {KeyID::help, KeyCapText::text("Ins")},
+        {KeyID::numpadClear, KeyCapText::text("Num Lock")},
         {KeyID::numpadAdd, KeyCapText::text("+")},
         {KeyID::touchID, KeyCapText::symbol("touchid")},
         {KeyID::lockKey, KeyCapText::symbol("lock")},

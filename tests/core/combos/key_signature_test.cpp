@@ -95,9 +95,9 @@ TEST(KeySignature, DisplayedAndSpokenForms) {
 
     KeySignature shiftLeft(shift, codeLeft);
     EXPECT_EQ(shiftLeft.spokenDescription(), "shift left arrow");
-    EXPECT_EQ(shiftLeft.spelledOutKeycaps(), (std::vector<std::string>{"⇧ shift", "left"}));
+    EXPECT_EQ(shiftLeft.spelledOutKeycaps(), (std::vector<std::string>{"Shift", "left"}));
     EXPECT_EQ(shiftLeft.keycaps(true), shiftLeft.spelledOutKeycaps());
-    EXPECT_EQ(shiftLeft.keycaps(false), (std::vector<std::string>{"⇧", "←"}));
+    EXPECT_EQ(shiftLeft.keycaps(false), (std::vector<std::string>{"Shift", "←"}));
 }
 
 TEST(KeyGlyph, DisplayPrefersTheCharacterThenNamedCodesThenTheUSLayout) {
@@ -137,7 +137,7 @@ TEST(KeyGlyph, LabelAndSpokenWords) {
     EXPECT_EQ(KeyGlyph::spoken(codeLeft, std::nullopt), "left arrow");
     EXPECT_EQ(KeyGlyph::label(std::nullopt, std::nullopt), "unknown key");
     EXPECT_EQ(KeyGlyph::spoken(std::nullopt, std::nullopt), "unknown key");
-    EXPECT_EQ(KeyGlyph::label(117, std::nullopt), "forward delete");
+    EXPECT_EQ(KeyGlyph::label(117, std::nullopt), "delete");
     EXPECT_EQ(KeyGlyph::label(codeQ, std::nullopt), "Q");
     EXPECT_EQ(KeyGlyph::spoken(std::nullopt, "\x19"), "back tab");
 }

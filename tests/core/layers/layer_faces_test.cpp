@@ -49,7 +49,7 @@ TEST(LayerFaces, KeyFaces) {
         {LayerKey(LayerAction::typeText("e\u0301\U0001F469\u200D\U0001F4BBxyzw")),
          CapFace::text("e\u0301\U0001F469\u200D\U0001F4BBxyzw")},
         {LayerKey(LayerAction::sendShortcut(Combo(KeyModifiers::command | KeyModifiers::shift, KeyID::keyK))),
-         CapFace::text("\u21E7\u2318K")},
+         CapFace::text("Shift+Super+K")},
         {LayerKey(LayerAction::showSymbol("star")), CapFace::symbol("star")},
         {LayerKey(LayerAction::showSymbol("star", "")), CapFace::symbolCaption("star", "")},
         // An explicit look wins, except an application icon, which counts as automatic.

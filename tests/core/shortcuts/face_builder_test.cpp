@@ -33,7 +33,8 @@ TEST(FaceBuilder, SetTitles) {
         KeyModifiers set;
         std::string_view title;
     } cases[] = {
-        {cmd, "⌘"}, {ctrl | shift | cmd, "⌃⇧⌘"}, {fn | cmd, "fn⌘"}, {fn | shift, "fn⇧"}, {ctrl | opt, "⌃⌥"}};
+        {cmd, "Super"}, {ctrl | shift | cmd, "Ctrl+Shift+Super"}, {fn | cmd, "fn+Super"}, {fn | shift, "fn+Shift"},
+        {ctrl | opt, "Ctrl+Alt"}};
     for (const auto& c : cases)
         EXPECT_EQ(FaceBuilder::setTitle(c.set), c.title);
 }
@@ -50,14 +51,14 @@ TEST(FaceBuilder, CheatsheetTags) {
     } cases[] = {
         {BoardFace::cheatsheet(cmd, false), &empty, true, "Reading Safari menus…"},
         {BoardFace::cheatsheet(cmd, false), &empty, false,
-         "No ⌘ shortcuts in Safari. Add some with Edit Cheatsheet."},
+         "No Super shortcuts in Safari. Add some with Edit Cheatsheet."},
         {BoardFace::cheatsheet(cmd, true), &empty, false,
-         "No ⌘ shortcuts in Safari. Add some with Edit Cheatsheet."},
-        {BoardFace::cheatsheet(cmd, false), &some, true, "Safari · ⌘ shortcuts"},
+         "No Super shortcuts in Safari. Add some with Edit Cheatsheet."},
+        {BoardFace::cheatsheet(cmd, false), &some, true, "Safari · Super shortcuts"},
         {BoardFace::cheatsheet(cmd, true), &some, false,
-         "Safari · ⌘ shortcuts · pinned · double-tap ⌘ to close"},
+         "Safari · Super shortcuts · pinned · double-tap Super to close"},
         {BoardFace::cheatsheet(ctrl | opt, true), &some, false,
-         "Safari · ⌃⌥ shortcuts · pinned · double-tap ⌃⌥ to close"},
+         "Safari · Ctrl+Alt shortcuts · pinned · double-tap Ctrl+Alt to close"},
         {BoardFace::toolKeys(), &empty, true, "Reading Safari menus…"},
         {BoardFace::toolKeys(), &empty, false, "No fn shortcuts in Safari. Add some with Edit Cheatsheet."},
     };

@@ -194,8 +194,9 @@ TEST(LegendLayout, AWideModifierWordSplitsOnceAtItsLastSpace) {
     // A word without a space is only shrunk or cut.
     const auto command =
         CapLayout::legendItems(printed(KeyID::metaLeft, CapRole::modifier), QRectF(0, 0, 24, 42), context);
-    ASSERT_EQ(command.size(), 2u);
-    EXPECT_LT(textOf(command[1]).font.size, 10);
+    ASSERT_EQ(command.size(), 1u);
+    EXPECT_TRUE(textOf(command[0]).string.starts_with("su")) << textOf(command[0]).string;
+    EXPECT_LT(textOf(command[0]).font.size, 10);
 }
 
 TEST(LegendLayout, GlyphsUseASafeFaceUnlessAFamilyIsChosen) {
@@ -217,13 +218,13 @@ TEST(LegendLayout, GlyphsUseASafeFaceUnlessAFamilyIsChosen) {
         EXPECT_EQ(CapLayout::symbolTypeface(c.typeface), c.glyphs) << static_cast<int>(c.typeface.font);
     }
 
-    const auto mono = CapLayout::legendItems(printed(KeyID::metaLeft, CapRole::modifier), content,
+    const auto mono = CapLayout::legendItems(printed(KeyID::shiftLeft, CapRole::modifier), content,
                                              makeContext({LegendFont::mono, std::nullopt}));
     ASSERT_EQ(mono.size(), 2u);
     EXPECT_EQ(textOf(mono[0]).font.family, systemFamily);
     EXPECT_EQ(textOf(mono[1]).font.family, LegendMetrics::font(LegendFont::mono, 500, 10).family);
 
-    const auto family = CapLayout::legendItems(printed(KeyID::metaLeft, CapRole::modifier), content,
+    const auto family = CapLayout::legendItems(printed(KeyID::shiftLeft, CapRole::modifier), content,
                                                makeContext({LegendFont::mono, "DejaVu Sans"}));
     ASSERT_EQ(family.size(), 2u);
     EXPECT_EQ(textOf(family[0]).font.family, "DejaVu Sans");
