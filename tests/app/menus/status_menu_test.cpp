@@ -430,8 +430,8 @@ TEST_F(ThemeMenuTest, FamiliesWithTheOwnThemesFirstAndTheCurrentOneMarked) {
     ThemeMenuContent content = ThemeMenuContent::builtInsOnly();
     ThemeMenu menu(
         *coordinator, [&] { return content; }, nullptr);
-    EXPECT_EQ(titles(menu.themeMenu()),
-              (std::vector<std::string>{"Laptop", "Minimal", "Mechanical", "Glass", "Colour", "Neon", "Fun"}));
+    EXPECT_EQ(titles(menu.themeMenu()), (std::vector<std::string>{"Laptop", "Minimal", "Mechanical", "Glass",
+                                                                  "Colour", "Neon", "Fun"}));
     EXPECT_EQ(marked(menu.themeMenu()), (std::vector<std::string>{"Laptop", "Laptop/Space Black"}));
     EXPECT_FALSE(menu.studioItem()->isEnabled());
 

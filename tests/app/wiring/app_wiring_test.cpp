@@ -147,7 +147,8 @@ TEST_F(WiringTest, TheClickToTypeLabelNamesOnlyAHotKeyInForce) {
         make();
         ASSERT_TRUE(board->clickToTypeKeys);
         wiring->start();
-        EXPECT_EQ(board->clickToTypeKeys(), refused ? std::nullopt : std::optional<std::string>("Ctrl+Alt+Super+T"))
+        EXPECT_EQ(board->clickToTypeKeys(),
+                  refused ? std::nullopt : std::optional<std::string>("Ctrl+Alt+Super+T"))
             << (refused ? "refused" : "registered");
         wiring.reset();
         EXPECT_FALSE(board->clickToTypeKeys);

@@ -32,9 +32,11 @@ TEST(FaceBuilder, SetTitles) {
     const struct {
         KeyModifiers set;
         std::string_view title;
-    } cases[] = {
-        {cmd, "Super"}, {ctrl | shift | cmd, "Ctrl+Shift+Super"}, {fn | cmd, "fn+Super"}, {fn | shift, "fn+Shift"},
-        {ctrl | opt, "Ctrl+Alt"}};
+    } cases[] = {{cmd, "Super"},
+                 {ctrl | shift | cmd, "Ctrl+Shift+Super"},
+                 {fn | cmd, "fn+Super"},
+                 {fn | shift, "fn+Shift"},
+                 {ctrl | opt, "Ctrl+Alt"}};
     for (const auto& c : cases)
         EXPECT_EQ(FaceBuilder::setTitle(c.set), c.title);
 }
