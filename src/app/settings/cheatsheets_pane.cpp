@@ -555,7 +555,7 @@ CheatsheetsPaneView::CheatsheetsPaneView(SettingsModel& settings, std::shared_pt
     };
     problem_ = note("⊗ ", QPalette::BrightText);
     problem_->setStyleSheet(QStringLiteral("color: #d70015;"));
-    menus_ = note("ⓘ ", QPalette::PlaceholderText);
+    menus_ = note("ℹ ", QPalette::PlaceholderText);
     keybindings_ = note("⚠ ", QPalette::PlaceholderText);
 
     table_ = new SheetTable(editorSection_);

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <fmt/format.h>
@@ -28,6 +29,8 @@
 #include "app/presentation/pointer_watcher.h"
 #include "app/presentation/privacy_controller.h"
 #include "app/presentation/screen_lock.h"
+#include "app/settings/app_icons.h"
+#include "app/settings/installed_apps.h"
 #include "app/shell/application_lookup.h"
 #include "app/shell/codename_mover.h"
 #include "app/shell/login_item.h"
@@ -66,6 +69,7 @@
 #include "system/files/atomic_file.h"
 #include "system/loop/qt_main_loop.h"
 #include "system/loop/qt_main_thread_queue.h"
+#include "system/paths/xdg_paths.h"
 #include "system/scheduling/run_loop_one_shot.h"
 
 namespace orvanta {
@@ -100,6 +104,8 @@ struct LiveServices {
     QtMainThreadQueue mainQueue;
     // Desktop entries and /proc are read here, off the main thread.
     SerialQueue appQueue{std::string(Brand::bundleIdentifier) + ".apps"};
+    // Application icons for the settings window's choosers, one at a time.
+    SerialQueue iconQueue{std::string(Brand::bundleIdentifier) + ".icons"};
     std::unique_ptr<FileUserDefaults> defaults;
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<AppPreferencesStore> preferences;
@@ -347,6 +353,33 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         shortcuts.systemList = [] { return DesktopShortcuts::current(); };
         shortcuts.toMain = parts.toMain;
         parts.shortcuts = std::move(shortcuts);
+        {
+            // The Cheatsheets pane: installed applications from the desktop entries and their icons,
+            // both read off the main thread.
+            SheetEditingParts editing;
+            const std::filesystem::path home = QDir::homePath().toStdString();
+            std::string locale;
+            for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+                if (const char* value = std::getenv(name); value && *value && locale.empty())
+                    locale = value;
+            editing.installedApps = InstalledApps::make(
+                InstalledApps::defaultRoots(), home,
+                [live](std::function<void()> work) { live->appQueue.async(std::move(work)); }, parts.toMain,
+                parts.clock, locale);
+            std::vector<std::filesystem::path> dataFolders{XDGPaths::dataHome()};
+            for (const auto& folder : XDGPaths::dataDirs())
+                dataFolders.push_back(folder);
+            editing.icons = [home, dataFolders](const AppCandidate& app) {
+                return AppIcons::read(app, home, dataFolders);
+            };
+            editing.iconReading = {
+                [live](std::function<void()> work) { live->iconQueue.async(std::move(work)); }, parts.toMain};
+            // Icons that arrive together are drawn together.
+            editing.batching = [](std::function<void()> work) {
+                QTimer::singleShot(100, qApp, std::move(work));
+            };
+            parts.sheetEditing = std::move(editing);
+        }
         parts.commandKeyMaps = [inputSource] {
             auto layout = inputSource->currentLayout();
             return std::pair{layout ? LegendProvider::commandKeyMap(*layout) : CommandKeyMap::us(),

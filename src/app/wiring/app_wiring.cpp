@@ -169,6 +169,8 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     }
     settingsWindow_ =
         std::make_unique<SettingsWindowController>(*settingsModel_, *settingsHost_, parts_.settingsFrames);
+    if (shortcutBook_ && parts_.sheetEditing && parts_.shortcuts)
+        buildSheetEditing();
     attachSettingsPanes();
     coordinator_->ownWindowIsKey = weaklyAnswering([](const AppWiring& self) {
         const CheatsheetListPanel* list = self.cheatsheetList_ ? self.cheatsheetList_->panel() : nullptr;
@@ -352,7 +354,16 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
                 coordinator->shortcutsChanged();
             if (auto self = weakSelf.lock(); self && *self && (*self)->cheatsheetList_)
                 (*self)->cheatsheetList_->shortcutsChanged();
+            // The sheet editor follows while the settings window can show it; opening the window
+            // reloads it anyway.
+            if (auto self = weakSelf.lock();
+                self && *self && (*self)->sheetEditing_ && (*self)->settingsWindow_->isOpen())
+                (*self)->sheetEditing_->pane()->shortcutsChanged();
         };
+        shortcutBook_->onOtherAppsChanged = weakly([](AppWiring& self, const std::set<std::string>& ids) {
+            if (self.sheetEditing_ && self.settingsWindow_->isOpen())
+                self.sheetEditing_->pane()->otherAppsChanged({ids.begin(), ids.end()});
+        });
     }
 
     // The board's and the pill's context menu is the status menu itself.
@@ -439,6 +450,38 @@ void AppWiring::buildLayers() {
     };
 }
 
+void AppWiring::buildSheetEditing() {
+    SheetEditing::Sources sources;
+    sources.book = shortcutBook_;
+    sources.sheets = parts_.shortcuts->sheets;
+    sources.packs = parts_.shortcuts->packs;
+    sources.host = settingsHost_.get();
+    std::weak_ptr<Coordinator> weakCoordinator = coordinator_;
+    sources.legends = [weakCoordinator] {
+        auto coordinator = weakCoordinator.lock();
+        return coordinator ? coordinator->currentLegends() : LegendSet{};
+    };
+    sources.geometry = [weakCoordinator] {
+        auto coordinator = weakCoordinator.lock();
+        return coordinator ? coordinator->geometry()
+                           : KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi);
+    };
+    std::weak_ptr<FrontAppTracker> frontApps = parts_.frontApps;
+    sources.frontApp = [frontApps]() -> std::optional<AppCandidate> {
+        auto tracker = frontApps.lock();
+        if (!tracker || !tracker->current())
+            return std::nullopt;
+        return AppCandidate{tracker->current()->bundleID, tracker->current()->name, std::nullopt,
+                            std::nullopt};
+    };
+    std::weak_ptr<AppWiring*> weakSelf = self_;
+    sources.running = [weakSelf] {
+        auto self = weakSelf.lock();
+        return self && *self ? (*self)->seenApps_ : std::vector<AppCandidate>{};
+    };
+    sheetEditing_ = std::make_unique<SheetEditing>(*parts_.sheetEditing, std::move(sources));
+}
+
 std::map<AppCommand, Combo> AppWiring::keyEquivalents() const {
     if (product_)
         return product_->commandHotKeys().active();
@@ -474,8 +517,10 @@ AppWiring::~AppWiring() {
     }
     if (parts_.inputSource)
         parts_.inputSource->onChange = nullptr;
-    if (shortcutBook_)
+    if (shortcutBook_) {
         shortcutBook_->onChange = nullptr;
+        shortcutBook_->onOtherAppsChanged = nullptr;
+    }
 }
 
 void AppWiring::keyEvent(const KeyEvent& event) {
@@ -610,6 +655,8 @@ void AppWiring::reopen() {
 void AppWiring::attachSettingsPanes() {
     attachBoardPanes();
     settingsModel_->attach(SettingsPane::pill, std::make_shared<PillPane>());
+    if (sheetEditing_)
+        settingsModel_->attach(SettingsPane::cheatsheets, sheetEditing_->pane());
 }
 
 void AppWiring::attachBoardPanes() {
@@ -781,14 +828,14 @@ void AppWiring::keepClickToType() {
 }
 
 void AppWiring::frontAppChanged(const std::optional<FrontApp>& app) {
+    if (app) {
+        std::erase_if(seenApps_, [&](const AppCandidate& seen) { return seen.bundleID == app->bundleID; });
+        seenApps_.push_back({app->bundleID, app->name, std::nullopt, std::nullopt});
+    }
     if (layerController_) {
         // A new front application may have just been installed or started: ask about it afresh.
-        if (app) {
+        if (app)
             layerController_->lookup().applicationLaunchedOrQuit(app->bundleID);
-            std::erase_if(seenApps_,
-                          [&](const AppCandidate& seen) { return seen.bundleID == app->bundleID; });
-            seenApps_.push_back({app->bundleID, app->name, std::nullopt, std::nullopt});
-        }
         layerController_->frontAppChanged(app);
     }
     if (appWatcher_)

@@ -28,6 +28,7 @@
 #include "app/shell/settings_store.h"
 #include "app/shell/system_settings.h"
 #include "app/wiring/product_wiring.h"
+#include "app/wiring/sheet_editing.h"
 #include "core/json/json_value.h"
 #include "core/keys/key_tap.h"
 #include "core/layers/layer_tap_handler.h"
@@ -127,6 +128,8 @@ public:
         std::function<void(int32_t pid)> activateApp;
         // Where the settings window's frame is kept; none: it opens centred at its default size.
         std::optional<SettingsWindowController::FrameStore> settingsFrames;
+        // What editing sheets needs besides the shortcut book; none (or no book): no Cheatsheets pane.
+        std::optional<SheetEditingParts> sheetEditing;
         // The shortcut book's sources; none: faces show plain keys and the pill names no shortcut.
         std::optional<ShortcutBook::Parts> shortcuts;
         // The command-key maps of the current layout and of an ASCII-capable one.
@@ -186,6 +189,8 @@ public:
     SettingsModel& settingsModel() const { return *settingsModel_; }
     SettingsWindowController& settingsWindow() const { return *settingsWindow_; }
     CheatsheetList& cheatsheetList() const { return *cheatsheetList_; }
+    // The Cheatsheets pane and what it edits through; none without the shortcut book.
+    SheetEditing* sheetEditing() const { return sheetEditing_.get(); }
     // The global shortcuts of the commands the status menu shows beside its items.
     std::map<AppCommand, Combo> keyEquivalents() const;
     PresentationWiring* presentation() const { return presentation_.get(); }
@@ -219,6 +224,7 @@ private:
     void sleepOrWake(bool sleeping);
     void accessibilityOptionsChanged();
     void buildLayers();
+    void buildSheetEditing();
     // The one place where the settings window's panes are registered: a pane exists once attached here.
     void attachSettingsPanes();
     // The General, Keyboard and About panes.
@@ -263,6 +269,7 @@ private:
     // What the cheatsheet list reads of the front application, and the list.
     std::unique_ptr<CheatsheetListBook> listBook_;
     std::unique_ptr<CheatsheetList> cheatsheetList_;
+    std::unique_ptr<SheetEditing> sheetEditing_;
     std::unique_ptr<StatusMenu> statusMenu_;
     std::unique_ptr<ThemeMenu> themeMenu_;
     // After the menus: the presentation aids own menu items that sit in the status menu, so they go
