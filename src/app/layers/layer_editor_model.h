@@ -139,6 +139,10 @@ public:
     std::string scopeTitle(const Layer& layer) const;
     std::optional<std::string> mediaKeyNote(KeyID key) const;
     bool isInstalled(const std::string& bundleID) const;
+    // The providers, asked now.
+    KeyboardGeometry geometry() const { return providers_.geometry(); }
+    LegendSet legends() const { return providers_.legends(); }
+    bool increaseContrast() const { return providers_.increaseContrast && providers_.increaseContrast(); }
     LayerFace face(const Layer& layer) const;
 
     // Whole layers.

@@ -480,6 +480,30 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             auto layout = inputSource->currentLayout();
             return layout ? LegendProvider::commandKeyMap(*layout) : CommandKeyMap::us();
         };
+        layerParts.makeAppPicker = [live](std::function<std::vector<AppCandidate>()> running) {
+            auto offMain = [live](std::function<void()> work) { live->appQueue.async(std::move(work)); };
+            auto toMain = [live](std::function<void()> work) { live->mainQueue.post(std::move(work)); };
+            const std::filesystem::path home = qEnvironmentVariable("HOME").toStdString();
+            const auto started = std::chrono::steady_clock::now();
+            AppPickerModel::Parts picker;
+            picker.running = std::move(running);
+            picker.installed = InstalledApps::make(
+                InstalledApps::defaultRoots(), home, offMain, toMain,
+                [started] {
+                    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                },
+                qEnvironmentVariable("LANG").toStdString());
+            picker.icons = [home](const AppCandidate& app) {
+                return AppIcons::read(app, home, XDGPaths::dataDirs());
+            };
+            picker.reading = {offMain, toMain};
+            // Icons that arrive together redraw the choosers once.
+            picker.batching = [](std::function<void()> redraw) {
+                QTimer::singleShot(100, std::move(redraw));
+            };
+            picker.ownBundleID = std::string(Brand::bundleIdentifier);
+            return AppPickerModel::make(std::move(picker));
+        };
         parts.layers = std::move(layerParts);
 
         ProductParts product;

@@ -5,6 +5,7 @@
 #include "app/settings/about_pane.h"
 #include "app/settings/general_pane.h"
 #include "app/settings/keyboard_pane.h"
+#include "app/settings/layers_pane.h"
 #include "app/settings/pill_pane.h"
 #include "core/brand.h"
 #include "core/catalogue/built_in_themes.h"
@@ -171,7 +172,6 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         std::make_unique<SettingsWindowController>(*settingsModel_, *settingsHost_, parts_.settingsFrames);
     if (shortcutBook_ && parts_.sheetEditing && parts_.shortcuts)
         buildSheetEditing();
-    attachSettingsPanes();
     coordinator_->ownWindowIsKey = weaklyAnswering([](const AppWiring& self) {
         const CheatsheetListPanel* list = self.cheatsheetList_ ? self.cheatsheetList_->panel() : nullptr;
         return (self.parts_.ownWindowIsKey && self.parts_.ownWindowIsKey()) ||
@@ -203,6 +203,7 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     board.onClickToTypeButton = weakly([](AppWiring& self) { self.clickToTypeRequested(); });
     if (parts_.layers)
         buildLayers();
+    attachSettingsPanes();
 
     if (parts_.pill) {
         std::weak_ptr<Coordinator> coordinator = coordinator_;
@@ -264,13 +265,14 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         return items;
     };
     if (layerEditor_) {
-        // Until the settings window exists, a layer that cannot be turned on here stays as it is; the
-        // reason waits in the editing model.
+        // A layer that cannot be turned on from the menu opens the Layers pane, where the reason shows.
         menuParts.onToggleLayer = [weakSelf](const UUID& id) {
             auto self = weakSelf.lock();
-            if (self && *self && (*self)->layerEditor_)
-                (*self)->layerEditor_->menuToggle(id);
+            if (self && *self && (*self)->layerEditor_ && !(*self)->layerEditor_->menuToggle(id))
+                (*self)->settingsWindow_->show(SettingsPane::layers);
         };
+        menuParts.onEditLayers =
+            weakly([](AppWiring& self) { self.settingsWindow_->show(SettingsPane::layers); });
         menuParts.onAddAppsLayer = [weakSelf] {
             auto self = weakSelf.lock();
             if (self && *self && (*self)->layerEditor_)
@@ -657,6 +659,23 @@ void AppWiring::attachSettingsPanes() {
     settingsModel_->attach(SettingsPane::pill, std::make_shared<PillPane>());
     if (sheetEditing_)
         settingsModel_->attach(SettingsPane::cheatsheets, sheetEditing_->pane());
+    if (layerEditor_) {
+        std::weak_ptr<AppWiring*> weakSelf = self_;
+        auto running = [weakSelf] {
+            auto self = weakSelf.lock();
+            return self && *self ? (*self)->seenApps_ : std::vector<AppCandidate>{};
+        };
+        std::shared_ptr<AppPickerModel> apps;
+        if (parts_.layers->makeAppPicker) {
+            apps = parts_.layers->makeAppPicker(running);
+        } else {
+            AppPickerModel::Parts picker;
+            picker.running = running;
+            apps = AppPickerModel::make(std::move(picker));
+        }
+        settingsModel_->attach(SettingsPane::layers,
+                               std::make_shared<LayersPane>(*layerEditor_, apps, *settingsHost_));
+    }
 }
 
 void AppWiring::attachBoardPanes() {

@@ -19,6 +19,7 @@
 #include "app/overlay/overlay_surfaces.h"
 #include "app/overlay/pointer_monitor_installer.h"
 #include "app/presentation/presentation_wiring.h"
+#include "app/settings/app_picker_model.h"
 #include "app/settings/settings_host.h"
 #include "app/settings/settings_model.h"
 #include "app/settings/settings_window_controller.h"
@@ -65,6 +66,10 @@ public:
         std::shared_ptr<LayerApplications> applications;
         std::function<CommandKeyMap()> keyMap;
         std::function<std::optional<std::vector<AppCandidate>>()> favourites;
+        // The Layers pane's application chooser over the given running applications; none: a chooser
+        // of the running applications alone.
+        std::function<std::shared_ptr<AppPickerModel>(std::function<std::vector<AppCandidate>()> running)>
+            makeAppPicker;
     };
 
     // Everything the wiring reaches the system through; the launch fills it with the live services and

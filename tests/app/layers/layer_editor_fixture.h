@@ -61,9 +61,9 @@ public:
     std::vector<LayerFileKind> importKinds;
 };
 
-class LayerEditorTest : public ::testing::Test {
-protected:
-    LayerEditorTest() {
+// A layer editing model over a store in a temporary folder, with a fake tap, applications and host.
+struct LayerEditorBench {
+    LayerEditorBench() {
         store = std::make_unique<LayerStore>(
             folder / "Layers.json",
             [this](const std::filesystem::path& path) -> std::expected<void, FileError> {
@@ -124,5 +124,7 @@ protected:
     std::unique_ptr<LayerController> controller;
     std::unique_ptr<LayerEditorModel> model;
 };
+
+class LayerEditorTest : public ::testing::Test, public LayerEditorBench {};
 
 }  // namespace orvanta::testing
