@@ -177,6 +177,7 @@ KeyInspectorSection::KeyInspectorSection(LayerEditorModel& model, std::shared_pt
     keyPicker_ = new QComboBox(this);
     keyPicker_->setAccessibleName(text(LayersCopy::key));
     keyPicker_->setMaxVisibleItems(20);
+    keyPicker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(keyPicker_, &QComboBox::activated, this, [this](int index) {
         if (auto chosen = keyIDFromName(keyPicker_->itemData(index).toString().toStdString()))
             model_.setSelectedKey(*chosen);
@@ -192,6 +193,7 @@ KeyInspectorSection::KeyInspectorSection(LayerEditorModel& model, std::shared_pt
 
     action_ = new QComboBox(this);
     action_->setAccessibleName(text(LayersCopy::action));
+    action_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (ActionKind kind : actionKinds)
         action_->addItem(text(LayerEditorModel::title(kind)), static_cast<int>(kind));
     connect(action_, &QComboBox::activated, this,
@@ -263,6 +265,7 @@ KeyInspectorSection::KeyInspectorSection(LayerEditorModel& model, std::shared_pt
     looks->setContentsMargins(0, 0, 0, 0);
     look_ = new QComboBox(lookRows_);
     look_->setAccessibleName(text(LayersCopy::showOnKey));
+    look_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(look_, &QComboBox::activated, this, [this](int index) {
         if (!layer_)
             return;

@@ -87,6 +87,7 @@ LayerKeysSection::LayerKeysSection(SettingsModel& settings, LayerEditorModel& mo
 
     fill_ = new QComboBox(this);
     fill_->setAccessibleName(text(LayersCopy::otherKeys));
+    fill_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const auto& choice : LayersCopy::fillChoices())
         fill_->addItem(text(choice.title));
     connect(fill_, &QComboBox::activated, this, [this](int index) {
@@ -155,6 +156,7 @@ KeyChooserSection::KeyChooserSection(LayerEditorModel& model, QWidget* parent)
     picker_->setAccessibleName(text(LayersCopy::key));
     picker_->setAccessibleDescription(text(LayersCopy::boardHint));
     picker_->setMaxVisibleItems(20);
+    picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(picker_, &QComboBox::activated, this, [this](int index) {
         const auto key = keyIDFromName(picker_->itemData(index).toString().toStdString());
         model_.setSelectedKey(key);

@@ -29,6 +29,8 @@ LayerSection::LayerSection(std::string_view header, QWidget* parent) : QWidget(p
     rows_->setVerticalSpacing(10);
     rows_->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     rows_->setLabelAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    // A row too wide for the pane puts its control under its label rather than widening the pane.
+    rows_->setRowWrapPolicy(QFormLayout::WrapLongRows);
     layout->addWidget(box);
 }
 

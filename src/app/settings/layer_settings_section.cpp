@@ -92,6 +92,7 @@ LayerSettingsSection::LayerSettingsSection(LayerEditorModel& model, std::shared_
         auto* picker = new QComboBox(trigger);
         picker->setAccessibleName(text(row.title));
         picker->setToolTip(text(row.title));
+        picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         for (const auto& choice : LayersCopy::sideChoices())
             picker->addItem(text(choice.title));
         const TriggerModifier modifier = row.modifier;
@@ -152,6 +153,7 @@ LayerSettingsSection::LayerSettingsSection(LayerEditorModel& model, std::shared_
 
     delay_ = new QComboBox(this);
     delay_->setAccessibleName(text(LayersCopy::holdDelay));
+    delay_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(delay_, &QComboBox::activated, this, [this](int index) {
         const QVariant seconds = delay_->itemData(index);
         if (seconds.isValid())
