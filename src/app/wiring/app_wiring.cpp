@@ -523,6 +523,8 @@ AppWiring::~AppWiring() {
         shortcutBook_->onChange = nullptr;
         shortcutBook_->onOtherAppsChanged = nullptr;
     }
+    // The Layers pane reaches the layer editing model, which goes before the settings model.
+    settingsModel_->detach(SettingsPane::layers);
 }
 
 void AppWiring::keyEvent(const KeyEvent& event) {
