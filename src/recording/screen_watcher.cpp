@@ -156,36 +156,48 @@ bool isRecorder(std::string_view name, std::span<const std::string> arguments) {
 }
 
 std::optional<bool> scan(const std::string& procRoot, std::optional<std::string_view> display) {
-    const std::optional<std::string> ours = display ? displayOf(*display) : std::nullopt;
-    const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(procRoot.c_str()), closedir);
+    return ProcessScan(procRoot, display).look();
+}
+
+ProcessScan::ProcessScan(std::string procRoot, std::optional<std::string_view> display)
+    : root_(std::move(procRoot)), display_(display ? displayOf(*display) : std::nullopt) {}
+
+std::optional<bool> ProcessScan::look() {
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(root_.c_str()), closedir);
     if (!folder) {
         return std::nullopt;
     }
+    ++generation_;
+    bool recording = false;
     while (const dirent* entry = readdir(folder.get())) {
-        const std::string_view pid = entry->d_name;
-        if (pid.empty() || !std::ranges::all_of(pid, [](unsigned char c) { return std::isdigit(c); })) {
+        const std::string_view name = entry->d_name;
+        if (name.empty() || name.size() > 9 ||
+            !std::ranges::all_of(name, [](unsigned char c) { return std::isdigit(c); })) {
             continue;
         }
-        const std::string base = procRoot + "/" + std::string(pid);
-        std::string comm = readSmallFile(base + "/comm");
-        if (!comm.empty() && comm.back() == '\n') {
-            comm.pop_back();
-        }
-        // A process that ended between the listing and the read has nothing left to show.
-        const auto arguments = splitArguments(readSmallFile(base + "/cmdline"));
-        if (!isRecorder(comm, arguments)) {
-            continue;
-        }
-        // A recorder of another display (another session, a nested server) leaves this one alone.
-        if (ours) {
-            const auto theirs = recordedDisplay(arguments, readSmallFile(base + "/environ"));
-            if (theirs && *theirs != *ours) {
-                continue;
+        Seen& seen = seen_[std::stol(std::string(name))];
+        seen.generation = generation_;
+        if (seen.reads < 2) {
+            ++seen.reads;
+            const std::string base = root_ + "/" + std::string(name);
+            std::string comm = readSmallFile(base + "/comm");
+            if (!comm.empty() && comm.back() == '\n') {
+                comm.pop_back();
+            }
+            // A process that ended between the listing and the read has nothing left to show.
+            const auto arguments = splitArguments(readSmallFile(base + "/cmdline"));
+            seen.recorder = isRecorder(comm, arguments);
+            // A recorder of another display (another session, a nested server) leaves this one alone.
+            if (seen.recorder && display_) {
+                const auto theirs = recordedDisplay(arguments, readSmallFile(base + "/environ"));
+                seen.recorder = !theirs || *theirs == *display_;
             }
         }
-        return true;
+        recording = recording || seen.recorder;
     }
-    return false;
+    // Processes that ended: their numbers may come back as other programs.
+    std::erase_if(seen_, [this](const auto& entry) { return entry.second.generation != generation_; });
+    return recording;
 }
 
 std::optional<bool> scan() {
@@ -196,10 +208,16 @@ std::optional<bool> scan() {
 }  // namespace ScreenRecorders
 
 ScreenWatcher ScreenWatcher::live() {
-    if (!ScreenRecorders::scan()) {
+    // Whether the list can be read at all; what it holds is read by the first look.
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir("/proc"), closedir);
+    if (!folder) {
         return ScreenWatcher();
     }
-    return ScreenWatcher([] { return ScreenRecorders::scan(); });
+    // Shared, as the probe is copied with the watcher; one watcher polls on the main thread.
+    const char* display = std::getenv("DISPLAY");
+    auto scan = std::make_shared<ScreenRecorders::ProcessScan>(
+        "/proc", display != nullptr ? std::optional<std::string_view>(display) : std::nullopt);
+    return ScreenWatcher([scan] { return scan->look(); });
 }
 
 }  // namespace orvanta

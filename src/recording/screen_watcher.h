@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace orvanta {
 
@@ -51,6 +52,29 @@ std::optional<std::string> recordedDisplay(std::span<const std::string> argument
 std::optional<bool> scan(const std::string& procRoot, std::optional<std::string_view> display);
 // The processes of this machine, for the display this program runs on.
 std::optional<bool> scan();
+
+// A scan that remembers what it read: a later look lists the process folders again but reads only
+// the processes it has not seen, and a recorder counts until its process is gone. A new process is
+// read on its first two sightings, since a launcher often becomes the recorder by exec right after
+// it starts.
+class ProcessScan final {
+public:
+    // `display` as for scan().
+    ProcessScan(std::string procRoot, std::optional<std::string_view> display);
+    // Nothing when the folder cannot be read.
+    std::optional<bool> look();
+
+private:
+    struct Seen {
+        bool recorder = false;
+        int reads = 0;
+        unsigned generation = 0;
+    };
+    std::string root_;
+    std::optional<std::string> display_;
+    std::unordered_map<long, Seen> seen_;
+    unsigned generation_ = 0;
+};
 
 }  // namespace ScreenRecorders
 

@@ -21,7 +21,7 @@ namespace orvanta {
 // polled only while the rule is on or the Recording pane is open. Main thread only.
 class AutoShowController final : public VisibilityPolicy {
 public:
-    static constexpr double pollInterval = 0.25;
+    static constexpr double pollInterval = 1.0;
     static constexpr double pollTolerance = 0.05;
 
     struct Status {

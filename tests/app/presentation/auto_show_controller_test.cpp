@@ -21,7 +21,7 @@ protected:
             [this] { ++changes; });
         controller->onStatusChange = [this] { ++statusChanges; };
     }
-    // One poll a quarter second later.
+    // One poll, an interval later.
     void poll() {
         now += AutoShowController::pollInterval;
         ASSERT_TRUE(scheduler.fire());
@@ -66,11 +66,10 @@ TEST_F(AutoShowControllerTest, ARecordingShowsTheOverlayUntilAQuietSpellEndsIt) 
     poll();
     watched = false;
     poll();
-    for (int i = 0; i < 5; ++i)
-        poll();
+    poll();
     EXPECT_TRUE(controller->isRecording());
     EXPECT_EQ(changes, 1);
-    poll();  // 1.5 s after the first negative sample
+    poll();  // the first poll 1.5 s or more after the first negative sample
     EXPECT_FALSE(controller->isRecording());
     EXPECT_EQ(changes, 2);
 }

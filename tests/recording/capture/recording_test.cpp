@@ -83,6 +83,32 @@ TEST(ScreenRecorders, TellsTheDisplayARecorderCaptures) {
     }
 }
 
+TEST(ScreenRecorders, AScanThatRemembersReadsOnlyNewProcesses) {
+    const fs::path root = fs::temp_directory_path() / ("orvanta-proc-seen-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    auto setProcess = [&](std::string pid, std::string comm) {
+        fs::create_directories(root / pid);
+        std::ofstream(root / pid / "comm") << comm << '\n';
+        std::ofstream(root / pid / "cmdline", std::ios::binary) << comm;
+    };
+    ScreenRecorders::ProcessScan scan(root.string(), std::nullopt);
+    setProcess("10", "bash");
+    EXPECT_EQ(scan.look(), false);
+    // A launcher that becomes the recorder right after it starts is read once more.
+    setProcess("10", "obs");
+    EXPECT_EQ(scan.look(), true);
+    // Read twice: whatever its files say now is not read again, and it counts until it is gone.
+    setProcess("10", "bash");
+    EXPECT_EQ(scan.look(), true);
+    fs::remove_all(root / "10");
+    EXPECT_EQ(scan.look(), false);
+    // Its number coming back is another process, read afresh.
+    setProcess("10", "kazam");
+    EXPECT_EQ(scan.look(), true);
+    EXPECT_EQ(ScreenRecorders::ProcessScan((root / "missing").string(), std::nullopt).look(), std::nullopt);
+    fs::remove_all(root);
+}
+
 TEST(ScreenRecorders, SeesARecorderStartedOnThisMachine) {
     const ScreenWatcher watcher = ScreenWatcher::live();
     ASSERT_TRUE(watcher.isAvailable());
