@@ -72,15 +72,6 @@ RenderOptions previewOptions(double contentsScale) {
     return options;
 }
 
-QString keysText(const std::optional<RecordedShortcut>& shortcut, const LegendSet& legends) {
-    if (!shortcut)
-        return {};
-    std::string text;
-    for (const KeyCapText& label : Combo(shortcut->modifiers, shortcut->key).keycaps(legends))
-        text += label.string();
-    return qt(text);
-}
-
 constexpr const char* allApps = " all apps";
 
 }  // namespace
@@ -258,75 +249,6 @@ void AppPopUp::update() {
     }
 }
 
-// The shortcut recorder.
-
-ShortcutRecorder::ShortcutRecorder(LegendSet legends, QWidget* parent)
-    : QWidget(parent), legends_(std::move(legends)) {
-    setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(qt(SettingsCopy::shortcut));
-    setMinimumSize(170, 24);
-}
-
-void ShortcutRecorder::setShortcut(const std::optional<RecordedShortcut>& shortcut) {
-    if (shortcut == shortcut_)
-        return;
-    shortcut_ = shortcut;
-    setAccessibleDescription(keysText(shortcut_, legends_));
-    update();
-}
-
-void ShortcutRecorder::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    const Qt::KeyboardModifiers held = event->modifiers();
-    if ((event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) && held == Qt::NoModifier) {
-        setShortcut(std::nullopt);
-        if (onChange)
-            onChange(shortcut_);
-        return;
-    }
-    const auto key = keyIDForXKeycode(static_cast<uint8_t>(event->nativeScanCode()));
-    if (!key || kind(*key) == KeyKind::modifier)
-        return;  // a modifier alone records nothing yet
-    KeyModifiers modifiers;
-    if (held & Qt::MetaModifier)
-        modifiers |= KeyModifiers::command;
-    if (held & Qt::ControlModifier)
-        modifiers |= KeyModifiers::control;
-    if (held & Qt::AltModifier)
-        modifiers |= KeyModifiers::option;
-    if (held & Qt::ShiftModifier)
-        modifiers |= KeyModifiers::shift;
-    setShortcut(RecordedShortcut{modifiers, *key});
-    if (onChange)
-        onChange(shortcut_);
-}
-
-void ShortcutRecorder::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    QStyleOptionFrame frame;
-    frame.initFrom(this);
-    frame.lineWidth = 1;
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &painter, this);
-    QString text = keysText(shortcut_, legends_);
-    if (text.isEmpty() && hasFocus())
-        text = QStringLiteral("Type shortcut");
-    painter.setPen(palette().color(shortcut_ ? QPalette::Text : QPalette::PlaceholderText));
-    painter.drawText(rect().adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeading, text);
-}
-
-void ShortcutRecorder::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void ShortcutRecorder::focusOutEvent(QFocusEvent* event) {
-    QWidget::focusOutEvent(event);
-    update();
-}
-
 // The add-shortcut sheet.
 
 AddShortcutSheet::AddShortcutSheet(SheetEditorModel& editor,
@@ -343,8 +265,10 @@ AddShortcutSheet::AddShortcutSheet(SheetEditorModel& editor,
     layout->addWidget(title);
 
     auto* keys = new QFormLayout();
-    recorder_ = new ShortcutRecorder(legends, this);
-    recorder_->onChange = [this](const std::optional<RecordedShortcut>& recorded) {
+    recorder_ = new ShortcutRecorder(this);
+    recorder_->setLegends(legends);
+    recorder_->setLabel(std::string(SettingsCopy::shortcut));
+    recorder_->onRecord = [this](const std::optional<RecordedShortcut>& recorded) {
         if (recorded)
             setKeys(recorded->modifiers, recorded->key);
         else
@@ -420,6 +344,7 @@ AddShortcutSheet::AddShortcutSheet(SheetEditorModel& editor,
     buttons->addWidget(addButton_);
     layout->addLayout(buttons);
     recorder_->setFocus();
+    recorder_->setRecordsWhenShown(true);
     refresh();
 }
 

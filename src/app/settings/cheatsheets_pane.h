@@ -10,6 +10,7 @@
 
 #include "app/settings/cheatsheets_pane_model.h"
 #include "app/settings/layer_picture.h"
+#include "app/settings/shortcut_recorder.h"
 #include "core/faces/face_labels.h"
 #include "core/geometry/keyboard_geometry.h"
 #include "core/legends/legend_set.h"
@@ -73,28 +74,6 @@ private:
     int iconVersion_ = -1;
     int observer_ = 0;
     int rebuilds_ = 0;
-};
-
-// The field that records one key combination: click it (or open the sheet) and press the keys;
-// Backspace clears it.
-class ShortcutRecorder final : public QWidget {
-public:
-    ShortcutRecorder(LegendSet legends, QWidget* parent = nullptr);
-    void setShortcut(const std::optional<RecordedShortcut>& shortcut);
-    const std::optional<RecordedShortcut>& shortcut() const { return shortcut_; }
-    bool isRecording() const { return hasFocus(); }
-    std::function<void(const std::optional<RecordedShortcut>&)> onChange;
-    QSize sizeHint() const override { return {170, 24}; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    LegendSet legends_;
-    std::optional<RecordedShortcut> shortcut_;
 };
 
 // The sheet in which the person adds a shortcut of their own.

@@ -10,18 +10,12 @@
 #include <vector>
 
 #include "app/settings/sheet_editor_book.h"
+#include "app/settings/shortcut_check.h"
 #include "core/combos/key_cap_text.h"
 #include "core/legends/legend_set.h"
 #include "core/settings/app_candidate.h"
 
 namespace orvanta {
-
-// A key combination the person recorded or picked.
-struct RecordedShortcut {
-    KeyModifiers modifiers;
-    KeyID key;
-    bool operator==(const RecordedShortcut&) const = default;
-};
 
 // The model behind the sheet editor: for one application at a time, every shortcut the book merges
 // for it, visible and hidden, as table rows, and the person's edits of that application's sheet. Every

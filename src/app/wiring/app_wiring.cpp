@@ -492,6 +492,8 @@ std::map<AppCommand, Combo> AppWiring::keyEquivalents() const {
 
 AppWiring::~AppWiring() {
     *self_ = nullptr;
+    if (parts_.shortcutRecording)
+        parts_.shortcutRecording->forget(recordingToken_);
     if (pointerMonitor_)
         pointerMonitor_->remove();
     // The presentation aids hold the coordinator; they go first.
@@ -528,6 +530,17 @@ AppWiring::~AppWiring() {
 }
 
 void AppWiring::keyEvent(const KeyEvent& event) {
+    // The keys a recorder hears are the person's new shortcut, not typing to show or sound. A release
+    // still goes through, so that a key held when recording began is let go. The key that ends a
+    // recording may reach the tap after the settings window heard it, so quiet lasts until its release
+    // or a moment after the end.
+    if (const auto* up = std::get_if<KeyUp>(&event); up && (recordingShortcut_ || quietUntil_)) {
+        quietUntil_.reset();
+        if (!coordinator_->pressedKeys().contains(up->key))
+            return;
+    } else if (recordingShortcut_ || (quietUntil_ && parts_.clock && parts_.clock() < *quietUntil_)) {
+        return;
+    }
     if (parts_.layers && parts_.layers->modifiersSeen && !std::holds_alternative<MediaKeyEvent>(event))
         parts_.layers->modifiersSeen(flagsOf(event), timestampOf(event));
     coordinator_->handle(event);
@@ -570,6 +583,9 @@ void AppWiring::start() {
     if (parts_.defaults && parts_.defaults->truth(clickToTypeKey).value_or(false) && isAccessibilityOn_ &&
         !parts_.overlay->isClickToTypeOn())
         parts_.overlay->toggleClickToType();
+    if (parts_.shortcutRecording)
+        recordingToken_ = parts_.shortcutRecording->observe(
+            weakly([](AppWiring& self, bool anyRecording) { self.shortcutRecordingChanged(anyRecording); }));
 
     if (product_) {
         product_->start();
@@ -770,6 +786,23 @@ void AppWiring::retryMissingTap() {
         return;
     if (tap_->start() == TapStatus::running)
         showState(true);
+}
+
+void AppWiring::shortcutRecordingChanged(bool anyRecording) {
+    if (anyRecording == recordingShortcut_ || stopped_)
+        return;
+    recordingShortcut_ = anyRecording;
+    if (!anyRecording && parts_.clock)
+        quietUntil_ = parts_.clock() + recordingQuietSeconds;
+    if (product_) {
+        product_->commandHotKeys().suspend(anyRecording);
+    } else if (anyRecording) {
+        ownHotKeys_.clear();
+    } else {
+        registerOwnHotKeys();
+    }
+    if (presentation_)
+        presentation_->shortcutRecordingChanged(anyRecording);
 }
 
 void AppWiring::registerOwnHotKeys() {

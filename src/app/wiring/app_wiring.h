@@ -23,6 +23,7 @@
 #include "app/settings/settings_host.h"
 #include "app/settings/settings_model.h"
 #include "app/settings/settings_window_controller.h"
+#include "app/settings/shortcut_recorder.h"
 #include "app/shell/front_app_tracker.h"
 #include "app/shell/hot_keys.h"
 #include "app/shell/permission_monitor.h"
@@ -152,12 +153,17 @@ public:
         std::function<AccessibilityDisplayOptions()> displayOptions;
         // Where the Click to Type choice is kept across launches; none: it starts off every time.
         UserDefaults* defaults = nullptr;
+        // Where shortcut recorders tell that they record: the hot keys stand aside meanwhile and the
+        // overlay shows none of the keys being recorded.
+        ShortcutRecording* shortcutRecording = &ShortcutRecording::shared();
     };
 
     // The defaults key of the Click to Type choice, a truth value.
     static constexpr std::string_view clickToTypeKey = "clickToType.on";
 
     static constexpr double clickToTypeNoticeSeconds = 5.0;
+    // How long after a recording ends its last key may still arrive from the listener.
+    static constexpr double recordingQuietSeconds = 0.5;
     // The one-time explanation when Click to Type is turned on; none names the front application.
     static std::string clickToTypeNotice(const std::optional<std::string>& appName);
 
@@ -211,6 +217,8 @@ public:
     // The combinations of the own hot keys that are registered now.
     std::vector<HotKeyCombo> registeredOwnHotKeys() const;
     bool isStarted() const { return started_; }
+    // Some shortcut recorder records now.
+    bool isRecordingShortcut() const { return recordingShortcut_; }
     bool isStopped() const { return stopped_; }
 
     // The show-or-hide command and the Click to Type request, as the hot keys and menus run them.
@@ -228,6 +236,7 @@ private:
     void frontAppChanged(const std::optional<FrontApp>& app);
     void sleepOrWake(bool sleeping);
     void accessibilityOptionsChanged();
+    void shortcutRecordingChanged(bool anyRecording);
     void buildLayers();
     void buildSheetEditing();
     // The one place where the settings window's panes are registered: a pane exists once attached here.
@@ -292,6 +301,9 @@ private:
     std::vector<AppCandidate> seenApps_;
     std::vector<std::pair<HotKeyCombo, std::unique_ptr<HotKey>>> ownHotKeys_;
     PointerMonitorToken pointerMonitor_;
+    ShortcutRecording::Token recordingToken_ = 0;
+    bool recordingShortcut_ = false;
+    std::optional<double> quietUntil_;
     bool isAccessibilityOn_ = false;
     bool hasExplainedClickToType_ = false;
     bool started_ = false;

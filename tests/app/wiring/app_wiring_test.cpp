@@ -234,6 +234,30 @@ TEST_F(WiringTest, KeysFromTheTapReachBoardPillAndSounds) {
     EXPECT_FALSE(wiring->coordinator().pressedKeys().contains(KeyID::keyB));
 }
 
+TEST_F(WiringTest, WhileAShortcutIsRecordedTheHotKeysStandAsideAndKeysAreNotShown) {
+    make();
+    auto sounds = std::make_shared<RecordingKeySoundSink>();
+    wiring->coordinator().attach(sounds);
+    wiring->start();
+    const int recorder = 0;
+    recording.changed(&recorder, true);
+    EXPECT_TRUE(wiring->isRecordingShortcut());
+    EXPECT_TRUE(wiring->registeredOwnHotKeys().empty());
+    type(KeyID::keyK);
+    EXPECT_EQ(sounds->count, 0);
+    EXPECT_FALSE(wiring->coordinator().pressedKeys().contains(KeyID::keyK));
+
+    recording.changed(&recorder, false);
+    EXPECT_EQ(wiring->registeredOwnHotKeys(),
+              (std::vector<HotKeyCombo>{HotKeyCombo::showHide, HotKeyCombo::clickToType}));
+    // The key that ended the recording may come from the listener a moment later: it is not shown.
+    type(KeyID::keyK);
+    EXPECT_EQ(sounds->count, 0);
+    now += 1;
+    type(KeyID::keyA);
+    EXPECT_EQ(sounds->count, 2);
+}
+
 TEST_F(WiringTest, QuittingRunsTheStopWorkOnceInOrder) {
     make();
     wiring->start();

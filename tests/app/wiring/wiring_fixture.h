@@ -168,6 +168,7 @@ protected:
         parts.pill = pill;
         parts.stopLast = [this] { journal.push_back("stop last"); };
         parts.settingsHost = settingsHost;
+        parts.shortcutRecording = &recording;
         return parts;
     }
 
@@ -196,6 +197,7 @@ protected:
     std::function<void()> willTerminate;
     std::function<void(bool)> sleepOrWake;
     std::function<void()> accessibilityOptionsChanged;
+    ShortcutRecording recording;
     std::unique_ptr<AppWiring> wiring;
 };
 

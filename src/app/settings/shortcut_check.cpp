@@ -1,0 +1,85 @@
+#include "app/settings/shortcut_check.h"
+
+#include <algorithm>
+
+#include "input/hotkeys/x11_hot_keys.h"
+
+#include "core/text/unicode.h"
+
+namespace orvanta {
+
+std::string_view caseName(ShortcutCheck::Kind kind) {
+    switch (kind) {
+        case ShortcutCheck::Kind::ok:
+            return "ok";
+        case ShortcutCheck::Kind::cleared:
+            return "cleared";
+        case ShortcutCheck::Kind::needsModifier:
+            return "needsModifier";
+        case ShortcutCheck::Kind::hasFn:
+            return "hasFn";
+        case ShortcutCheck::Kind::takenByAnotherApp:
+            return "takenByAnotherApp";
+        case ShortcutCheck::Kind::usedBySystem:
+            return "usedBySystem";
+        case ShortcutCheck::Kind::usedByOrvanta:
+            return "usedByOrvanta";
+    }
+    return "ok";
+}
+
+ShortcutCheck OrvantaShortcutCheck::check(const Combo& combo, const Taken& own,
+                                          const SystemShortcutIndex& system) {
+    using Kind = ShortcutCheck::Kind;
+    const KeyModifiers m = combo.modifiers;
+    if (m.contains(KeyModifiers::function))
+        return ShortcutCheck::of(Kind::hasFn);
+    if (!m.contains(KeyModifiers::command) && !m.contains(KeyModifiers::control)) {
+        if (m.contains(KeyModifiers::option)) {
+            const KeyKind k = kind(combo.key);
+            if (k == KeyKind::character || k == KeyKind::numpad)
+                return ShortcutCheck::of(Kind::needsModifier);
+        } else if (std::ranges::find(Combo::functionKeys(), combo.key) == Combo::functionKeys().end()) {
+            return ShortcutCheck::of(Kind::needsModifier);
+        }
+    }
+    for (const auto& [taken, name] : own)
+        if (taken == combo)
+            return ShortcutCheck::of(Kind::usedByOrvanta, name);
+    if (const Shortcut* found = system.shortcut(combo))
+        return ShortcutCheck::of(Kind::usedBySystem, found->name);
+    return ShortcutCheck::of(Kind::ok);
+}
+
+std::optional<Combo> comboFromHotKey(const HotKeyCombo& hotKey) {
+    if (hotKey.keyCode > 0xFFFF)
+        return std::nullopt;
+    const auto key = keyIDFromMacKeyCode(static_cast<uint16_t>(hotKey.keyCode));
+    if (!key)
+        return std::nullopt;
+    KeyModifiers modifiers;
+    if (hotKey.modifiers & HotKeyModifiers::command)
+        modifiers |= KeyModifiers::command;
+    if (hotKey.modifiers & HotKeyModifiers::shift)
+        modifiers |= KeyModifiers::shift;
+    if (hotKey.modifiers & HotKeyModifiers::option)
+        modifiers |= KeyModifiers::option;
+    if (hotKey.modifiers & HotKeyModifiers::control)
+        modifiers |= KeyModifiers::control;
+    return Combo(modifiers, *key);
+}
+
+std::string shortcutText(const Combo& combo, const LegendSet& legends) {
+    bool words = false;
+    for (const std::string& glyph : combo.modifiers.glyphs())
+        words = words || unicode::graphemeCount(glyph) > 1;
+    std::string text;
+    for (const KeyCapText& cap : combo.keycaps(legends)) {
+        if (words && !text.empty())
+            text += '+';
+        text += cap.string();
+    }
+    return text;
+}
+
+}  // namespace orvanta
