@@ -14,6 +14,48 @@ const std::string& Windows::spotlight() {
     return title;
 }
 
+std::string Shortcuts::stays(std::string_view keys) {
+    return "Your shortcut stays " + std::string(keys) + ".";
+}
+
+const std::string& Mouse::footer() {
+    static const std::string text =
+        "Ripples, the trail and the halo show while the overlay shows, and appear in "
+        "screen recordings. " +
+        std::string(Brand::name) + " never moves the pointer or clicks for you.";
+    return text;
+}
+
+std::string Recording::neverShowInFooter(const std::optional<std::string>& keys) {
+    return "Hide the overlay while one of these apps is in front. " + keys.value_or(showOverlayInMenu()) +
+           " still shows it until you switch apps.";
+}
+
+std::string Privacy::secureInputOn(const std::optional<std::string>& owner) {
+    const std::string name(Brand::name);
+    if (owner && *owner == loginWindowOwner)
+        return "Secure input is on now in " + std::string(loginWindowName) + ". " + name +
+               " cannot see keys until it is off. Lock the screen and unlock it again; if it stays on, log "
+               "out "
+               "and back in.";
+    if (owner && !owner->empty())
+        return "Secure input is on now in " + *owner + ". " + name +
+               " cannot see keys until it is off. Leave the password field, or, if the " + *owner +
+               " menu has Secure Keyboard Entry, turn it off there.";
+    return "Secure input is on now. " + name +
+           " cannot see keys until it is off. Leave the password field, or turn off Secure Keyboard Entry in "
+           "the app that has it on.";
+}
+
+const std::string& Privacy::pauseFooter() {
+    const std::string name(Brand::name);
+    static const std::string text =
+        "Pause stops " + name + " showing or playing what you type and click. Choose Pause in " + name +
+        "'s menu, or press the shortcut you record here; do it again to resume. The "
+        "cursor halo and Spotlight keep working.";
+    return text;
+}
+
 std::string Recording::showOverlayInMenu() {
     return "Show Overlay in the " + std::string(Brand::name) + " menu";
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,67 @@ const std::string& mouseEffects();
 const std::string& spotlight();
 }  // namespace Windows
 
+namespace Panes {
+inline constexpr std::string_view mouse = "Mouse";
+inline constexpr std::string_view sounds = "Sounds";
+inline constexpr std::string_view recording = "Recording";
+inline constexpr std::string_view privacy = "Privacy";
+}  // namespace Panes
+
+// The names under which refusals mention the program's own global hot keys.
+namespace Shortcuts {
+inline constexpr std::string_view showOrHide = "Show or Hide";
+inline constexpr std::string_view clickToType = "Click to Type";
+inline constexpr std::string_view spotlight = "Pointer Spotlight";
+inline constexpr std::string_view pause = "Pause";
+// "Your shortcut stays " + the shortcut that remains in force + ".".
+std::string stays(std::string_view keys);
+}  // namespace Shortcuts
+
+namespace AppList {
+inline constexpr std::string_view notInstalled = "Not installed";
+inline constexpr std::string_view onAnotherDrive = "On another drive";
+inline constexpr std::string_view addApp = "Add an app";
+inline constexpr std::string_view removeApps = "Remove the selected apps";
+}  // namespace AppList
+
+namespace Mouse {
+inline constexpr std::string_view clicks = "Clicks";
+inline constexpr std::string_view ripples = "Click ripples";
+inline constexpr std::string_view ripplesHelp =
+    "Left, right and middle clicks each get their own shape and colour.";
+inline constexpr std::string_view trail = "Drag trail";
+inline constexpr std::string_view clicksInPill = "Show clicks in the pill";
+inline constexpr std::string_view pointer = "Pointer";
+inline constexpr std::string_view halo = "Cursor halo";
+inline constexpr std::string_view haloHelp = "A circle follows the pointer, so viewers can find it.";
+inline constexpr std::string_view spotlight = "Spotlight";
+inline constexpr std::string_view spotlightHelp = "Dims everything but a circle around the pointer.";
+inline constexpr std::string_view size = "Size";
+inline constexpr std::array<std::string_view, 4> sizes{"Small", "Medium", "Large", "Extra Large"};
+inline constexpr std::string_view dim = "Dim";
+inline constexpr std::array<std::string_view, 4> dims{"Light", "Medium", "Strong", "Darkest"};
+inline constexpr std::string_view spotlightShortcut = "Spotlight shortcut";
+inline constexpr std::string_view spotlightFooter =
+    "Press the shortcut to turn Spotlight on or off. Hold it to show Spotlight only while you hold it.";
+inline constexpr std::string_view preview = "Preview";
+// "Ripples, the trail and the halo show while the overlay shows, and appear in screen recordings. " +
+// product name + " never moves the pointer or clicks for you."
+const std::string& footer();
+}  // namespace Mouse
+
 namespace Recording {
+inline constexpr std::string_view showWhenRecording = "Show when a screen recording starts";
+inline constexpr std::string_view showWhenRecordingHelp =
+    "Screen sharing counts too. The overlay hides again when it stops.";
+inline constexpr std::string_view showIn = "Show in these apps";
+inline constexpr std::string_view showInFooter = "Show the overlay while one of these apps is in front.";
+inline constexpr std::string_view showInEmpty = "No apps. Add one with +.";
+inline constexpr std::string_view neverShowIn = "Never show in these apps";
+inline constexpr std::string_view neverShowInEmpty = "No apps. Add one with +.";
+// "Hide the overlay while one of these apps is in front. " + the keys, or without keys the menu path, +
+// " still shows it until you switch apps."
+std::string neverShowInFooter(const std::optional<std::string>& keys);
 // "Show Overlay in the " + product name + " menu".
 std::string showOverlayInMenu();
 // "Press <keys>" or "Choose Show Overlay in the … menu", then " to show it <word>.".
@@ -32,6 +93,24 @@ inline constexpr std::string_view statusDismissedStart =
 }  // namespace Recording
 
 namespace Privacy {
+inline constexpr std::string_view topNote = "Nothing you type is saved or sent anywhere.";
+inline constexpr std::string_view passwordFields = "Password fields";
+inline constexpr std::string_view passwordNote =
+    "When a password field has focus, the desktop turns on secure input. Nothing typed shows, and the pill "
+    "says why.";
+inline constexpr std::string_view loginWindowOwner = "loginwindow";
+inline constexpr std::string_view loginWindowName = "the login window";
+// Who holds secure input, in three forms: the login window, a named application, or nobody known.
+std::string secureInputOn(const std::optional<std::string>& owner);
+inline constexpr std::string_view hiddenApps = "Hide typing in these apps";
+inline constexpr std::string_view hiddenAppsEmpty = "No apps. Typing shows in every app. Add one with +.";
+inline constexpr std::string_view hiddenAppsFooter = "Shortcuts and special keys still show in these apps.";
+inline constexpr std::string_view hideLetters = "Hide letters";
+inline constexpr std::string_view hideLettersHelp =
+    "For live demos: shortcuts and special keys show, letters show as dots.";
+inline constexpr std::string_view pause = "Pause";
+inline constexpr std::string_view pauseShortcut = "Pause shortcut";
+const std::string& pauseFooter();
 // The Privacy status where no accessibility bus can be reached.
 inline constexpr std::string_view passwordFieldsUnrecognised =
     "Password fields cannot be recognised: the accessibility bus is not reachable, so typing in them is "

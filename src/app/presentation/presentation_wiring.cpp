@@ -269,17 +269,28 @@ void PresentationWiring::registerSavedShortcuts() {
         value.mouse.spotlightShortcut,
         [weak] {
             if (auto self = weak.lock())
-                (*self)->spotlight_->shortcutPressed((*self)->parts_.holdEventTime());
+                (*self)->spotlightShortcutPressed();
         },
         [weak] {
             if (auto self = weak.lock())
-                (*self)->spotlight_->shortcutReleased((*self)->parts_.holdEventTime());
+                (*self)->spotlightShortcutReleased();
         });
+}
+
+void PresentationWiring::spotlightShortcutPressed() {
+    spotlight_->shortcutPressed(parts_.holdEventTime ? parts_.holdEventTime() : std::nullopt);
+}
+
+void PresentationWiring::spotlightShortcutReleased() {
+    spotlight_->shortcutReleased(parts_.holdEventTime ? parts_.holdEventTime() : std::nullopt);
 }
 
 void PresentationWiring::start() {
     started_ = true;
-    registerSavedShortcuts();
+    if (registerShortcuts)
+        registerShortcuts();
+    else
+        registerSavedShortcuts();
     menu_->refresh();
     autoShow_->start();
     const bool shown = coordinator_.isVisible();

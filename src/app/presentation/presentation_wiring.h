@@ -110,6 +110,12 @@ public:
     void systemDidWake();
     void studioSoundPicked(const std::optional<std::string>& id);
     void studioClosed();
+    // The Pointer Spotlight hot key went down or up, with the time of its event.
+    void spotlightShortcutPressed();
+    void spotlightShortcutReleased();
+    // Replaces the wiring's own registration of the stored Pause and Pointer Spotlight hot keys at start:
+    // the settings' model judges them first.
+    std::function<void()> registerShortcuts;
     // Some shortcut recorder started or stopped recording: the hot keys stand aside meanwhile.
     void shortcutRecordingChanged(bool anyRecording);
     std::vector<std::string> reportLines();

@@ -90,6 +90,8 @@ public:
     std::optional<std::string> note() const;
     std::optional<std::string> quietNote() const;
     std::optional<std::string> lagNote() const;
+    // Reads the output device again.
+    void refreshOutput();
     std::vector<std::string> reportLines();
 
     // Uniform in 0.96...1.04 from the system's random source.
@@ -113,7 +115,6 @@ private:
     void build(const Build& build);
     void built(SoundBank bank, int number);
     void configurationChanged(double rate);
-    void refreshOutput();
     void changed();
     // Runs work on the main thread later, unless this controller has gone by then.
     std::function<void(std::function<void()>)> weakToMain();

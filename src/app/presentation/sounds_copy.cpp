@@ -6,6 +6,12 @@
 
 namespace orvanta::PresentationCopy::Sounds {
 
+const std::string& onNote() {
+    static const std::string note = "Type anywhere to hear it. " + std::string(Brand::name) +
+                                    " makes each sound as you type; nothing is recorded.";
+    return note;
+}
+
 const std::string& pausedNote() {
     static const std::string note =
         std::string(Brand::name) + " is paused, so sounds are quiet. Choose Resume in the menu.";

@@ -8,6 +8,15 @@
 
 namespace orvanta::PresentationCopy::Sounds {
 
+inline constexpr std::string_view sound = "Sound";
+inline constexpr std::string_view off = "Off";
+inline constexpr std::string_view volume = "Volume";
+inline constexpr std::string_view playSounds = "Play sounds";
+inline constexpr std::string_view whileShown = "While the overlay shows";
+inline constexpr std::string_view always = "Always";
+inline constexpr std::string_view latencyNote = "Sounds start within 10 ms on built-in and wired speakers.";
+// "Type anywhere to hear it. " + product name + " makes each sound as you type; nothing is recorded."
+const std::string& onNote();
 inline constexpr std::string_view airPlayNote = "AirPlay adds its own delay, so sounds may trail the keys.";
 inline constexpr std::string_view bluetoothNote =
     "Bluetooth headphones add their own delay, so sounds may trail the keys.";

@@ -28,6 +28,29 @@ std::string_view caseName(ShortcutCheck::Kind kind) {
     return "ok";
 }
 
+std::optional<std::string> PresentationCopy::Shortcuts::refusal(const ShortcutCheck& check) {
+    switch (check.kind) {
+        case ShortcutCheck::Kind::ok:
+        case ShortcutCheck::Kind::cleared:
+            return std::nullopt;
+        case ShortcutCheck::Kind::usedByOrvanta:
+            return check.name + " already uses this shortcut. Pick another.";
+        case ShortcutCheck::Kind::usedBySystem:
+            return "The desktop uses this for " + check.name + ". Pick another.";
+        case ShortcutCheck::Kind::needsModifier: {
+            // The modifiers as the keys are named everywhere else in the program.
+            const auto super = KeyModifiers::command.glyphs();
+            const auto ctrl = KeyModifiers::control.glyphs();
+            return "This would catch normal typing. Add " + super.front() + " or " + ctrl.front() + ".";
+        }
+        case ShortcutCheck::Kind::hasFn:
+            return std::string("fn cannot be part of this shortcut. Pick another.");
+        case ShortcutCheck::Kind::takenByAnotherApp:
+            return std::string("Another app already uses this shortcut. Pick another.");
+    }
+    return std::nullopt;
+}
+
 ShortcutCheck OrvantaShortcutCheck::check(const Combo& combo, const Taken& own,
                                           const SystemShortcutIndex& system) {
     using Kind = ShortcutCheck::Kind;

@@ -43,6 +43,11 @@ struct ShortcutCheck {
 
 std::string_view caseName(ShortcutCheck::Kind kind);
 
+namespace PresentationCopy::Shortcuts {
+// The sentence that tells why a shortcut was refused; none for ok and cleared.
+std::optional<std::string> refusal(const ShortcutCheck& check);
+}  // namespace PresentationCopy::Shortcuts
+
 // The one judgement every global shortcut the person records passes before it is registered.
 namespace OrvantaShortcutCheck {
 
