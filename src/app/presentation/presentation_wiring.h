@@ -126,6 +126,7 @@ public:
     // The settings panes' model listens here for changes it shows.
     std::function<void()> onPanesChanged;
 
+    PresentationStore& store() { return *parts_.store; }
     PrivacyController& privacy() { return *privacy_; }
     AutoShowController& autoShow() { return *autoShow_; }
     MouseOverlayController& mouse() { return *mouse_; }

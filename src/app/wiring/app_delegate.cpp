@@ -30,6 +30,7 @@
 #include "app/presentation/privacy_controller.h"
 #include "app/presentation/screen_lock.h"
 #include "app/settings/app_icons.h"
+#include "app/settings/app_picker_model.h"
 #include "app/settings/installed_apps.h"
 #include "app/shell/application_lookup.h"
 #include "app/shell/codename_mover.h"
@@ -425,6 +426,46 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             live->soundBanks.async(std::move(work));
         };
         parts.presentation = std::move(presentation);
+
+        // What the settings' application lists offer, where a listed application's entry lies, and the
+        // desktop's own global shortcuts, which a shortcut the person records may not repeat.
+        {
+            auto offMain = [live](std::function<void()> work) { live->appQueue.async(std::move(work)); };
+            auto toMain = [live](std::function<void()> work) { live->mainQueue.post(std::move(work)); };
+            const std::filesystem::path home = QDir::homePath().toStdString();
+            std::vector<std::filesystem::path> dataFolders;
+            for (const std::string& folder : applicationFolders())
+                dataFolders.push_back(std::filesystem::path(folder).parent_path());
+            const char* locale = std::getenv("LANG");
+            AppPickerModel::Parts picker;
+            picker.installed = InstalledApps::make(InstalledApps::defaultRoots(), home, offMain, toMain,
+                                                   parts.clock, locale ? locale : "C");
+            picker.icons = [home, dataFolders](const AppCandidate& app) {
+                return AppIcons::read(app, home, dataFolders);
+            };
+            picker.reading = {offMain, toMain};
+            picker.batching = [](std::function<void()> redraw) {
+                QTimer::singleShot(100, std::move(redraw));
+            };
+            picker.ownBundleID = std::string(Brand::bundleIdentifier);
+            parts.appPicker = AppPickerModel::make(std::move(picker));
+            parts.locateApp = [](const std::string& bundleID) -> std::optional<std::string> {
+                for (const std::string& folder : applicationFolders()) {
+                    std::error_code error;
+                    const auto entry = std::filesystem::path(folder) / (bundleID + ".desktop");
+                    if (std::filesystem::is_regular_file(entry, error))
+                        return entry.string();
+                }
+                return std::nullopt;
+            };
+            parts.readDesktopShortcuts = [offMain,
+                                          toMain](std::function<void(std::vector<SystemShortcut>)> answer) {
+                offMain([toMain, answer = std::move(answer)] {
+                    auto list = DesktopShortcuts::current();
+                    toMain([answer, list = std::move(list)] { answer(list); });
+                });
+            };
+        }
 
         // Layers: the layers file, the layer tap and what layer keys do.
         services->layerStore = std::make_unique<LayerStore>(

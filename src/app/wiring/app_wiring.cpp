@@ -7,6 +7,7 @@
 #include "app/settings/keyboard_pane.h"
 #include "app/settings/layers_pane.h"
 #include "app/settings/pill_pane.h"
+#include "app/settings/presentation_panes.h"
 #include "core/brand.h"
 #include "core/catalogue/built_in_themes.h"
 #include "core/log/log.h"
@@ -203,7 +204,6 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     board.onClickToTypeButton = weakly([](AppWiring& self) { self.clickToTypeRequested(); });
     if (parts_.layers)
         buildLayers();
-    attachSettingsPanes();
 
     if (parts_.pill) {
         std::weak_ptr<Coordinator> coordinator = coordinator_;
@@ -376,6 +376,63 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     parts_.overlay->showMenu = popUp;
     if (parts_.pill)
         parts_.pill->showMenu = popUp;
+
+    if (presentation_)
+        buildPresentationPanes();
+    // Last: panes may need any part made above.
+    attachSettingsPanes();
+}
+
+void AppWiring::buildPresentationPanes() {
+    presentationAids_ = std::make_unique<WiredPresentationAids>(*presentation_);
+    PresentationPanesModel::Parts panes;
+    panes.store = &presentation_->store();
+    panes.apps = parts_.appPicker;
+    panes.shortcuts = &presentation_->shortcuts();
+    panes.aids = presentationAids_.get();
+    panes.system = [this]() -> const SystemShortcutIndex& { return desktopShortcuts_; };
+    std::weak_ptr<Coordinator> coordinator = coordinator_;
+    panes.legends = [coordinator] {
+        auto held = coordinator.lock();
+        return held ? held->currentLegends() : LegendSet{};
+    };
+    panes.geometry = [coordinator] {
+        auto held = coordinator.lock();
+        return held ? held->geometry() : KeyboardGeometry{};
+    };
+    panes.mouseColours = [coordinator] {
+        auto held = coordinator.lock();
+        return held ? MouseColours::of(held->currentTheme()) : MouseColours::canvas();
+    };
+    panes.personVisible = [store = parts_.settings] { return store && store->value().visible; };
+    panes.locateApp = parts_.locateApp;
+    presentationPanes_ = std::make_shared<PresentationPanesModel>(std::move(panes));
+    PresentationPanesModel& model = *presentationPanes_;
+    // The program's own shortcuts that a presentation hot key may not repeat: the commands' in force.
+    model.orvantaShortcuts = [this] {
+        if (!product_)
+            return PresentationPanesModel::ownShortcuts();
+        PresentationPanesModel::Taken taken;
+        for (const auto& [command, combo] : product_->commandHotKeys().active())
+            taken.emplace_back(combo, ProductWiring::title(command));
+        return taken;
+    };
+    model.showHideKeys = [this]() -> std::optional<std::string> {
+        const auto active = keyEquivalents();
+        const auto found = active.find(AppCommand::showHide);
+        if (found == active.end())
+            return std::nullopt;
+        return shortcutText(found->second, coordinator_->currentLegends());
+    };
+    model.onShortcutsChanged = [this] { presentation_->menu().refresh(); };
+    presentation_->onPanesChanged = [this] { presentationPanes_->announce(); };
+    presentation_->registerShortcuts = [this] { presentationPanes_->registerSavedShortcuts(); };
+    if (parts_.readDesktopShortcuts) {
+        auto keyMap = parts_.layers && parts_.layers->keyMap ? parts_.layers->keyMap() : CommandKeyMap::us();
+        parts_.readDesktopShortcuts(weakly([keyMap](AppWiring& self, std::vector<SystemShortcut> list) {
+            self.desktopShortcuts_ = SystemShortcutIndex(list, keyMap);
+        }));
+    }
 }
 
 void AppWiring::buildLayers() {
@@ -694,6 +751,9 @@ void AppWiring::attachSettingsPanes() {
         settingsModel_->attach(SettingsPane::layers,
                                std::make_shared<LayersPane>(*layerEditor_, apps, *settingsHost_));
     }
+    if (presentationPanes_)
+        for (SettingsPane pane : presentationPanes_->panes())
+            settingsModel_->attach(pane, std::make_shared<PresentationPane>(pane, presentationPanes_));
 }
 
 void AppWiring::attachBoardPanes() {

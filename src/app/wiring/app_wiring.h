@@ -20,6 +20,7 @@
 #include "app/overlay/pointer_monitor_installer.h"
 #include "app/presentation/presentation_wiring.h"
 #include "app/settings/app_picker_model.h"
+#include "app/settings/presentation_panes_model.h"
 #include "app/settings/settings_host.h"
 #include "app/settings/settings_model.h"
 #include "app/settings/settings_window_controller.h"
@@ -156,6 +157,13 @@ public:
         // Where shortcut recorders tell that they record: the hot keys stand aside meanwhile and the
         // overlay shows none of the keys being recorded.
         ShortcutRecording* shortcutRecording = &ShortcutRecording::shared();
+        // The applications the settings' lists offer to add; none: they offer none.
+        std::shared_ptr<AppPickerModel> appPicker;
+        // Where an application's desktop entry lies, for lists that outlive their applications.
+        ListedApps::Locate locateApp;
+        // Reads the desktop's own global shortcuts away from the main thread and answers on it; none: the
+        // desktop's shortcuts are not known and refuse nothing.
+        std::function<void(std::function<void(std::vector<SystemShortcut>)>)> readDesktopShortcuts;
     };
 
     // The defaults key of the Click to Type choice, a truth value.
@@ -205,6 +213,7 @@ public:
     // The global shortcuts of the commands the status menu shows beside its items.
     std::map<AppCommand, Combo> keyEquivalents() const;
     PresentationWiring* presentation() const { return presentation_.get(); }
+    PresentationPanesModel* presentationPanes() const { return presentationPanes_.get(); }
     LayerController* layers() const { return layerController_.get(); }
     LayerActionRunner* layerRunner() const { return layerRunner_.get(); }
     LayerEditorModel* layerEditor() const { return layerEditor_.get(); }
@@ -239,6 +248,7 @@ private:
     void shortcutRecordingChanged(bool anyRecording);
     void buildLayers();
     void buildSheetEditing();
+    void buildPresentationPanes();
     // The one place where the settings window's panes are registered: a pane exists once attached here.
     void attachSettingsPanes();
     // The General, Keyboard and About panes.
@@ -290,6 +300,10 @@ private:
     // before it.
     std::unique_ptr<PresentationWiring> presentation_;
     std::unique_ptr<ProductWiring> product_;
+    // The Mouse, Sounds, Recording and Privacy panes' model, over the presentation aids.
+    std::unique_ptr<WiredPresentationAids> presentationAids_;
+    std::shared_ptr<PresentationPanesModel> presentationPanes_;
+    SystemShortcutIndex desktopShortcuts_;
     // The layer machinery: the runner, the relay the tap's callbacks go through, the tap, the controller.
     std::unique_ptr<LayerActionRunner> layerRunner_;
     std::shared_ptr<LayerTapRelay> layerRelay_;
