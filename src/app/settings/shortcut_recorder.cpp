@@ -150,6 +150,12 @@ void ShortcutRecorder::setRecording(bool on) {
         held_ = {};
     const bool changed = on != recording_;
     recording_ = on;
+    // While recording the keyboard is ours alone: a combination another client or the desktop has
+    // grabbed reaches the recorder, so that the check can say who holds it.
+    if (changed && on && isVisible())
+        grabKeyboard();
+    else if (changed && !on)
+        releaseKeyboard();
     refreshAccessibility();
     update();
     if (changed)
