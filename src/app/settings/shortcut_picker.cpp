@@ -54,10 +54,11 @@ ShortcutPicker::ShortcutPicker(std::string title, std::vector<BoardKey> boardKey
     auto* row = new QHBoxLayout();
     row->addWidget(new QLabel(qt(title), this));
     row->addStretch(1);
-    recorder_ = new ShortcutRecorder(std::move(legends), this);
+    recorder_ = new ShortcutRecorder(this);
+    recorder_->setLegends(legends);
     recorder_->setFixedSize(170, 24);
-    recorder_->setAccessibleName(qt(title));
-    recorder_->onChange = [this](const std::optional<RecordedShortcut>& recorded) { change(recorded); };
+    recorder_->setLabel(title);
+    recorder_->onRecord = [this](const std::optional<RecordedShortcut>& recorded) { change(recorded); };
     row->addWidget(recorder_);
     layout->addLayout(row);
 

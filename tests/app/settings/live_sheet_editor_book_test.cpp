@@ -15,6 +15,7 @@ class BookList final : public CheatsheetListBook {
 public:
     explicit BookList(const ShortcutBook& book) : book_(book) {}
     AppShortcuts current() const override { return book_.current(); }
+    std::optional<FrontApp> frontApp() const override { return book_.frontApp(); }
     bool isReadingMenus() const override { return book_.isReadingMenus(); }
     const SystemShortcutIndex& system() const override { return book_.system(); }
 
