@@ -71,6 +71,12 @@ TEST(ShippedPacks, KeysAreTheOnesTheApplicationsShip) {
         {"org.gnome.TextEditor", "Next Document", "ctrl+pagedown"},
         {"org.gnome.gedit", "New Window", "ctrl+n"},
         {"org.gnome.gedit", "New Document", "ctrl+t"},
+        {"thunar", "Close Window", "ctrl+q"},
+        {"thunar", "Close All Windows", "ctrl+shift+w"},
+        {"xfce4-terminal", "Undo Close Tab", "ctrl+shift+d"},
+        {"thunderbird", "Get All New Messages", "shift+f5"},
+        {"org.gnome.Totem", "Take Screenshot", "ctrl+alt+s"},
+        {"org.gnome.Totem", "Go Back 5 Seconds", "shift+left"},
     };
     for (const auto& [app, name, keys] : cases) {
         const Pack* pack = library.pack(app);
@@ -86,7 +92,10 @@ TEST(ShippedPacks, KeysAreTheOnesTheApplicationsShip) {
     for (const auto& [app, keys] : {std::pair{"libreoffice-impress", "ctrl+shift+j"},
                                     {"libreoffice-calc", "alt+="},
                                     {"org.gnome.gedit", "ctrl+plus"},
-                                    {"org.kde.konsole", "ctrl+shift+o"}}) {
+                                    {"org.kde.konsole", "ctrl+shift+o"},
+                                    {"thunar", "ctrl+i"},
+                                    {"xfce4-terminal", "ctrl+shift+m"},
+                                    {"org.gnome.Totem", "r"}}) {
         const std::string wanted = KeySpec::format(*KeySpec::parse(keys));
         for (const PackEntry& entry : library.pack(app)->entries())
             EXPECT_NE(KeySpec::format(entry.keys), wanted) << app << " has " << entry.name;
