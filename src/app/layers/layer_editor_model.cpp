@@ -7,6 +7,7 @@
 
 #include "core/brand.h"
 #include "core/combos/combo.h"
+#include "core/combos/key_modifiers.h"
 #include "core/keys/text_limits.h"
 #include "core/layers/apps_layer_builder.h"
 #include "core/layers/layer_codec.h"
@@ -352,14 +353,10 @@ std::string LayerEditorModel::summary(const LayerAction& action) const {
         return LayersCopy::types(shown);
     }
     if (const auto* shortcut = std::get_if<LayerAction::SendShortcut>(&action.value)) {
-        // Key names are words ("Ctrl", "Super"): they read apart, as Linux writes shortcuts.
-        std::string written;
-        for (const KeyCapText& cap : shortcut->combo.keycaps(providers_.legends())) {
-            if (!written.empty())
-                written += "+";
-            written += cap.isSymbol() ? SymbolWords::keyName(cap.string()) : cap.string();
-        }
-        return LayersCopy::sends(written);
+        std::vector<std::string> names;
+        for (const KeyCapText& cap : shortcut->combo.keycaps(providers_.legends()))
+            names.push_back(cap.isSymbol() ? SymbolWords::keyName(cap.string()) : cap.string());
+        return LayersCopy::sends(joinKeyNames(names));
     }
     const auto& symbol = std::get<LayerAction::ShowSymbol>(action.value);
     return LayersCopy::shows(symbol.name, symbol.caption);

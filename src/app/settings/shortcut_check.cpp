@@ -4,7 +4,7 @@
 
 #include "input/hotkeys/x11_hot_keys.h"
 
-#include "core/text/unicode.h"
+#include "core/combos/key_modifiers.h"
 
 namespace orvanta {
 
@@ -93,16 +93,10 @@ std::optional<Combo> comboFromHotKey(const HotKeyCombo& hotKey) {
 }
 
 std::string shortcutText(const Combo& combo, const LegendSet& legends) {
-    bool words = false;
-    for (const std::string& glyph : combo.modifiers.glyphs())
-        words = words || unicode::graphemeCount(glyph) > 1;
-    std::string text;
-    for (const KeyCapText& cap : combo.keycaps(legends)) {
-        if (words && !text.empty())
-            text += '+';
-        text += cap.string();
-    }
-    return text;
+    std::vector<std::string> names;
+    for (const KeyCapText& cap : combo.keycaps(legends))
+        names.push_back(cap.string());
+    return joinKeyNames(names);
 }
 
 }  // namespace orvanta

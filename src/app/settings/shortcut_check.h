@@ -64,8 +64,8 @@ ShortcutCheck check(const Combo& combo, const Taken& own, const SystemShortcutIn
 // one no key has; mask bits other than the four modifiers are ignored.
 std::optional<Combo> comboFromHotKey(const HotKeyCombo& hotKey);
 
-// The written form of a combination as the settings show it: the keycaps in order, run together while
-// each is one sign (⌃⌥K), joined by "+" once one is a word (Ctrl+Alt+K).
+// The written form of a combination as the settings show it: the keycaps in order joined by "+"
+// (Ctrl+Alt+K).
 std::string shortcutText(const Combo& combo, const LegendSet& legends);
 inline std::string shortcutText(const RecordedShortcut& shortcut, const LegendSet& legends) {
     return shortcutText(shortcut.combo(), legends);

@@ -10,6 +10,7 @@
 #include "app/settings/presentation_panes.h"
 #include "core/brand.h"
 #include "core/catalogue/built_in_themes.h"
+#include "core/combos/key_modifiers.h"
 #include "core/log/log.h"
 
 namespace orvanta {
@@ -903,15 +904,14 @@ std::optional<std::string> AppWiring::commandKeys(AppCommand command) const {
     }
     if (!combo)
         return std::nullopt;
-    std::string written;
+    std::vector<std::string> names;
     for (const KeyCapText& cap : combo->keycaps(coordinator_->currentLegends())) {
         // A key drawn as a picture has no letters for the label.
         if (cap.isSymbol())
             return std::nullopt;
-        // Key names are words ("Ctrl", "Super"): they read apart, as Linux writes shortcuts.
-        written += (written.empty() ? "" : "+") + cap.string();
+        names.push_back(cap.string());
     }
-    return written;
+    return joinKeyNames(names);
 }
 
 std::vector<HotKeyCombo> AppWiring::registeredOwnHotKeys() const {

@@ -119,6 +119,18 @@ std::vector<std::string> KeyModifiers::glyphs() const {
     return result;
 }
 
+std::string joinKeyNames(std::span<const std::string> names) {
+    std::string text;
+    for (const std::string& name : names) {
+        if (name.empty())
+            continue;
+        if (!text.empty())
+            text += '+';
+        text += name;
+    }
+    return text;
+}
+
 std::vector<std::string> KeyModifiers::words() const {
     // The caps already spell the modifiers out.
     return glyphs();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ struct KeyModifiers {
 
     bool operator==(const KeyModifiers&) const = default;
 };
+
+// Key names written as one shortcut, the way Linux writes them: joined by "+" ("fn+Ctrl", "Ctrl+Shift+K").
+// An empty name is left out.
+std::string joinKeyNames(std::span<const std::string> names);
 
 inline constexpr KeyModifiers KeyModifiers::command{1};
 inline constexpr KeyModifiers KeyModifiers::shift{2};

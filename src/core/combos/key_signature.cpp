@@ -123,14 +123,7 @@ std::vector<std::string> KeySignature::keycaps(bool spelledOut) const {
 }
 
 std::string KeySignature::displayString() const {
-    // Caps that are words read apart, as Linux writes shortcuts: "Ctrl+Alt+K".
-    std::string text;
-    for (const auto& cap : keycaps()) {
-        if (!text.empty())
-            text += '+';
-        text += cap;
-    }
-    return text;
+    return joinKeyNames(keycaps());
 }
 
 std::string KeySignature::spokenDescription() const {

@@ -2,6 +2,7 @@
 #include <type_traits>
 
 #include "core/combos/key_cap_text.h"
+#include "core/combos/key_modifiers.h"
 #include "core/layers/layer.h"
 #include "core/layers/layer_key.h"
 #include "core/legends/legend_set.h"
@@ -69,13 +70,12 @@ CapFace LayerKey::face(const LegendSet& legends, const InstalledTest& isInstalle
             } else if constexpr (std::is_same_v<Case, LayerAction::TypeText>) {
                 return CapFace::text(textFace(c.text));
             } else if constexpr (std::is_same_v<Case, LayerAction::SendShortcut>) {
-                // Modifier names are words ("Shift", "Super"): they read apart, as Linux writes shortcuts.
-                std::string text;
+                std::vector<std::string> names;
                 for (const KeyCapText& label : c.combo.keycaps(legends)) {
                     if (!label.isSymbol())
-                        text += (text.empty() ? "" : "+") + label.string();
+                        names.push_back(label.string());
                 }
-                return CapFace::text(std::move(text));
+                return CapFace::text(joinKeyNames(names));
             } else {
                 if (c.caption)
                     return CapFace::symbolCaption(c.name, *c.caption);

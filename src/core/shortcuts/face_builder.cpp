@@ -1,6 +1,11 @@
 #include "core/shortcuts/face_builder.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
+#include <vector>
+
+#include "core/combos/key_modifiers.h"
 
 namespace orvanta::FaceBuilder {
 namespace {
@@ -23,11 +28,11 @@ std::string concat(std::initializer_list<std::string_view> parts) {
 }  // namespace
 
 std::string setTitle(KeyModifiers modifiers) {
-    std::string title = modifiers.contains(KeyModifiers::function) ? std::string(Texts::fn) : std::string();
-    // The modifiers are words ("Ctrl", "Super"): they read apart, as Linux writes shortcuts.
-    for (const std::string& glyph : modifiers.glyphs())
-        title += (title.empty() ? "" : "+") + glyph;
-    return title;
+    std::vector<std::string> names;
+    if (modifiers.contains(KeyModifiers::function))
+        names.emplace_back(Texts::fn);
+    std::ranges::move(modifiers.glyphs(), std::back_inserter(names));
+    return joinKeyNames(names);
 }
 
 std::optional<FaceLabels> labels(const BoardFace& face, const AppShortcuts& shortcuts, const LayerFace* layer,

@@ -35,7 +35,8 @@ inline constexpr std::string_view fn = "fn";
 std::optional<FaceLabels> labels(const BoardFace& face, const AppShortcuts& shortcuts, const LayerFace* layer,
                                  const KeySet& held, const CheatsheetSettings& settings, bool isReadingMenus);
 
-// The short name of a modifier set in titles: "fn" when it holds fn, then the glyphs (⌃⇧⌘, fn⌘).
+// The short name of a modifier set in titles: "fn" when it holds fn, then its keys, joined by "+"
+// ("Ctrl+Shift", "fn+Super").
 std::string setTitle(KeyModifiers modifiers);
 
 }  // namespace FaceBuilder

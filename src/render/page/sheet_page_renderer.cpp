@@ -8,6 +8,7 @@
 
 #include "core/combos/combo.h"
 #include "core/combos/key_modifiers.h"
+#include "core/shortcuts/face_builder.h"
 #include "render/board/backdrops.h"
 #include "render/gfx/custom_layer.h"
 #include "render/gfx/offscreen.h"
@@ -90,12 +91,7 @@ std::string title(const std::string& app, const BoardFace& face) {
         return app + " · fn shortcuts";
     }
     if (const auto* sheet = face.asCheatsheet()) {
-        // The modifiers are words ("Ctrl", "Super"): they read apart, as Linux writes shortcuts.
-        std::string set = sheet->modifiers.contains(KeyModifiers::function) ? "fn" : "";
-        for (const std::string& glyph : sheet->modifiers.glyphs()) {
-            set += (set.empty() ? "" : "+") + glyph;
-        }
-        return app + " · " + set + " shortcuts";
+        return app + " · " + FaceBuilder::setTitle(sheet->modifiers) + " shortcuts";
     }
     return app;
 }
@@ -174,11 +170,11 @@ std::vector<Footnote> footnotes(const std::vector<std::pair<KeyID, std::string>>
         } else {
             caps.push_back(Combo::glyph(key, legends));
         }
-        std::string keys;
+        std::vector<std::string> keys;
         for (const KeyCapText& cap : caps) {
-            keys += (keys.empty() ? "" : "+") + printable(cap);
+            keys.push_back(printable(cap));
         }
-        notes.push_back({std::move(keys), name});
+        notes.push_back({joinKeyNames(keys), name});
     }
     return notes;
 }

@@ -56,7 +56,7 @@ struct Footnote {
     bool operator==(const Footnote&) const = default;
 };
 
-// "App", "App · fn shortcuts" or "App · fn⌘ shortcuts", by the kind of face.
+// "App", "App · fn shortcuts" or "App · Ctrl+Shift shortcuts", by the kind of face.
 std::string title(const std::string& app, const BoardFace& face);
 
 // The printable text of a keycap: its characters, or for a symbol the glyph that stands for it.

@@ -69,6 +69,23 @@ TEST(KeyModifiers, TitleNamesTheMembersInFixedOrder) {
     EXPECT_EQ(KeyModifiers{}.title(), "");
 }
 
+TEST(KeyModifiers, KeyNamesJoinWithPlusAsLinuxWritesShortcuts) {
+    const struct {
+        std::vector<std::string> names;
+        std::string_view written;
+    } cases[] = {
+        {{}, ""},
+        {{"K"}, "K"},
+        {{"fn", "Ctrl"}, "fn+Ctrl"},
+        {{"Ctrl", "Shift", "K"}, "Ctrl+Shift+K"},
+        {{"Ctrl", "+"}, "Ctrl++"},
+        // A name with nothing to show leaves no stray "+".
+        {{"", "Super", "", "Q", ""}, "Super+Q"},
+    };
+    for (const auto& [names, written] : cases)
+        EXPECT_EQ(joinKeyNames(names), written);
+}
+
 TEST(KeyModifiers, UnknownBitsAreCarriedThrough) {
     KeyModifiers stored{64 | 1};
     EXPECT_TRUE(stored.contains(cmd));
