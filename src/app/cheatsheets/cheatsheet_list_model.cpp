@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "core/brand.h"
+#include "core/combos/key_modifiers.h"
 #include "core/shortcuts/face_builder.h"
 #include "core/text/unicode.h"
 
@@ -54,7 +55,8 @@ std::string CheatsheetListModel::Copy::none(std::string_view app) {
 }
 
 std::string CheatsheetListModel::Copy::noMatch(std::string_view app, std::string_view query) {
-    return "No " + std::string(app) + " shortcut matches “" + std::string(query) + "”. Try a menu name or ⌘.";
+    return "No " + std::string(app) + " shortcut matches “" + std::string(query) +
+           "”. Try a menu name or Ctrl.";
 }
 
 std::string CheatsheetListModel::Copy::freeHeader(int64_t count, std::string_view app) {
@@ -317,9 +319,10 @@ std::string CheatsheetListModel::keycapText(const Shortcut& shortcut) const {
     for (const auto& step : keycaps(shortcut)) {
         if (!text.empty())
             text += ' ';
-        // Key names are words ("Ctrl", "Super"): they read apart within a step, as Linux writes them.
-        for (std::size_t i = 0; i < step.size(); ++i)
-            text += (i == 0 ? "" : "+") + step[i].string();
+        std::vector<std::string> names;
+        for (const KeyCapText& cap : step)
+            names.push_back(cap.string());
+        text += joinKeyNames(names);
     }
     return text;
 }

@@ -26,6 +26,7 @@
 #include "app/settings/settings_copy.h"
 #include "app/settings/settings_footer.h"
 #include "app/settings/settings_form.h"
+#include "app/settings/shortcut_picker.h"
 #include "input/x11/evdev_keys.h"
 #include "render/board/keyboard_renderer.h"
 #include "render/gfx/offscreen.h"
@@ -280,21 +281,11 @@ AddShortcutSheet::AddShortcutSheet(SheetEditorModel& editor,
     toggleRow->setContentsMargins(0, 0, 0, 0);
     toggleRow->setSpacing(4);
     toggles->setToolTip(qt(SettingsCopy::pickHelp));
-    const struct {
-        const char* glyph;
-        const char* word;
-        KeyModifiers modifier;
-    } table[] = {{"⌃", "Control", KeyModifiers::control},
-                 {"⌥", "Option", KeyModifiers::option},
-                 {"⇧", "Shift", KeyModifiers::shift},
-                 {"⌘", "Command", KeyModifiers::command},
-                 {"fn", "fn", KeyModifiers::function}};
-    for (const auto& entry : table) {
+    for (const ShortcutPicker::Toggle& entry : ShortcutPicker::toggles()) {
         auto* toggle = new QToolButton(toggles);
-        toggle->setText(QString::fromUtf8(entry.glyph));
+        toggle->setText(qt(entry.name));
         toggle->setCheckable(true);
-        toggle->setToolTip(QString::fromUtf8(entry.word));
-        toggle->setAccessibleName(QString::fromUtf8(entry.word));
+        toggle->setAccessibleName(qt(entry.name));
         const KeyModifiers modifier = entry.modifier;
         connect(toggle, &QToolButton::toggled, this, [this, modifier](bool on) {
             setKeys(on ? modifiers_.inserting(modifier) : modifiers_.removing(modifier), key_);

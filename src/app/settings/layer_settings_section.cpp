@@ -87,8 +87,8 @@ LayerSettingsSection::LayerSettingsSection(LayerEditorModel& model, std::shared_
     for (const auto& row : LayersCopy::modifierRows()) {
         auto* pair = new QHBoxLayout();
         pair->setSpacing(2);
-        auto* glyph = new QLabel(text(row.glyph), trigger);
-        glyph->setAccessibleName(QString());
+        auto* name = new QLabel(text(row.title), trigger);
+        name->setAccessibleName(QString());
         auto* picker = new QComboBox(trigger);
         picker->setAccessibleName(text(row.title));
         picker->setToolTip(text(row.title));
@@ -102,7 +102,7 @@ LayerSettingsSection::LayerSettingsSection(LayerEditorModel& model, std::shared_
             model_.setTrigger(
                 TriggerRows::withSide(layer_->trigger, modifier, LayersCopy::sideChoices()[index].side));
         });
-        pair->addWidget(glyph);
+        pair->addWidget(name);
         pair->addWidget(picker);
         line->addLayout(pair);
         sides_.push_back(picker);

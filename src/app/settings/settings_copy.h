@@ -128,14 +128,14 @@ inline constexpr std::string_view shortcutsOnly = "Shortcuts only";
 inline constexpr std::string_view shortcutsAndSpecialKeys = "Shortcuts and special keys";
 inline constexpr std::string_view showAfterHolding = "Show after holding";
 inline constexpr std::string_view otherKeys = "Other keys";
-inline constexpr std::string_view holdingOptionShows = "Holding ⌥ shows";
+inline constexpr std::string_view holdingOptionShows = "Holding Alt shows";
 inline constexpr std::string_view visible = "Visible";
 inline constexpr std::string_view dimmed = "Dimmed";
 inline constexpr std::string_view blank = "Blank";
 inline constexpr std::string_view characters = "Characters";
 inline constexpr std::string_view shortcuts = "Shortcuts";
 inline constexpr std::string_view cheatsheetsHint =
-    "Hold ⌘ in any app to see its shortcuts on the keyboard. Other keys are the keys with no shortcut.";
+    "Hold Ctrl in any app to see its shortcuts on the keyboard. Other keys are the keys with no shortcut.";
 inline constexpr std::string_view editCheatsheet = "Edit a cheatsheet";
 inline constexpr std::string_view app = "App";
 inline constexpr std::string_view chooseApp = "Choose an app";

@@ -27,7 +27,7 @@ const std::array<PaneRow, 13>& rows() {
         {SettingsPane::sounds, "sounds", "♪", QColor(255, 45, 85)},
         {SettingsPane::recording, "recording", "●", QColor(255, 59, 48)},
         {SettingsPane::privacy, "privacy", "✋", QColor(58, 58, 60)},
-        {SettingsPane::shortcuts, "shortcuts", "⌘", QColor(100, 116, 139)},
+        {SettingsPane::shortcuts, "shortcuts", "⇧", QColor(100, 116, 139)},
         {SettingsPane::automation, "automation", "⚡", QColor(0, 199, 190)},
         {SettingsPane::about, "about", "i", QColor(142, 142, 147)},
     }};

@@ -21,11 +21,15 @@ QString qt(std::string_view text) {
 }  // namespace
 
 const std::vector<ShortcutPicker::Toggle>& ShortcutPicker::toggles() {
-    static const std::vector<Toggle> table{
-        {"⌃", "Control", KeyModifiers::control}, {"⌥", "Option", KeyModifiers::option},
-        {"⇧", "Shift", KeyModifiers::shift},     {"⌘", "Command", KeyModifiers::command},
-        {"fn", "fn", KeyModifiers::function},
-    };
+    // The keys as the board and the menus name them.
+    static const std::vector<Toggle> table = [] {
+        std::vector<Toggle> made;
+        for (KeyModifiers modifier :
+             {KeyModifiers::control, KeyModifiers::option, KeyModifiers::shift, KeyModifiers::command})
+            made.push_back({modifier.glyphs().front(), modifier});
+        made.push_back({"fn", KeyModifiers::function});
+        return made;
+    }();
     return table;
 }
 
@@ -88,10 +92,9 @@ ShortcutPicker::ShortcutPicker(std::string title, std::vector<BoardKey> boardKey
     holds->setSpacing(4);
     for (const Toggle& toggle : toggles()) {
         auto* button = new QToolButton(panel_);
-        button->setText(qt(toggle.glyph));
+        button->setText(qt(toggle.name));
         button->setCheckable(true);
-        button->setToolTip(qt(toggle.word));
-        button->setAccessibleName(qt(toggle.word));
+        button->setAccessibleName(qt(toggle.name));
         const KeyModifiers modifier = toggle.modifier;
         connect(button, &QToolButton::clicked, this,
                 [this, modifier](bool on) { change(toggled(shortcut_, modifier, on)); });

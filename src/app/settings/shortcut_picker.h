@@ -24,8 +24,7 @@ class ShortcutRecorder;
 class ShortcutPicker final : public QWidget {
 public:
     struct Toggle {
-        std::string_view glyph;
-        std::string_view word;
+        std::string name;  // as PC keyboards print the key: "Ctrl", "Alt", "Shift", "Super", "fn"
         KeyModifiers modifier;
     };
     struct BoardKey {

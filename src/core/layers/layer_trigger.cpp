@@ -6,6 +6,7 @@
 
 #include <fmt/core.h>
 
+#include "core/combos/key_modifiers.h"
 #include "core/json/json_object_reader.h"
 #include "core/keys/key_event.h"
 
@@ -16,7 +17,7 @@ namespace {
 struct ModifierRow {
     TriggerModifier modifier;
     std::string_view name;
-    std::string_view symbol;
+    std::string_view shown;  // as PC keyboards print the key
     KeyID left;
     KeyID right;
     uint16_t leftBit;
@@ -26,13 +27,13 @@ struct ModifierRow {
 
 const ModifierRow& row(TriggerModifier modifier) {
     static const std::array<ModifierRow, 5> rows{{
-        {TriggerModifier::control, "control", "\u2303", KeyID::controlLeft, KeyID::controlRight,
+        {TriggerModifier::control, "control", "Ctrl", KeyID::controlLeft, KeyID::controlRight,
          LayerTrigger::controlLeftBit, LayerTrigger::controlRightBit, 3},
-        {TriggerModifier::option, "option", "\u2325", KeyID::altLeft, KeyID::altRight,
+        {TriggerModifier::option, "option", "Alt", KeyID::altLeft, KeyID::altRight,
          LayerTrigger::optionLeftBit, LayerTrigger::optionRightBit, 6},
-        {TriggerModifier::shift, "shift", "\u21E7", KeyID::shiftLeft, KeyID::shiftRight,
+        {TriggerModifier::shift, "shift", "Shift", KeyID::shiftLeft, KeyID::shiftRight,
          LayerTrigger::shiftLeftBit, LayerTrigger::shiftRightBit, 9},
-        {TriggerModifier::command, "command", "\u2318", KeyID::metaLeft, KeyID::metaRight,
+        {TriggerModifier::command, "command", "Super", KeyID::metaLeft, KeyID::metaRight,
          LayerTrigger::commandLeftBit, LayerTrigger::commandRightBit, 12},
         {TriggerModifier::fn, "fn", "fn", KeyID::fn, KeyID::fn, LayerTrigger::fnBit, LayerTrigger::fnBit, 0},
     }};
@@ -158,13 +159,13 @@ std::string TriggerPart::label() const {
         return "fn";
     switch (side_) {
         case Side::left:
-            return "Left " + std::string(r.symbol);
+            return "Left " + std::string(r.shown);
         case Side::right:
-            return "Right " + std::string(r.symbol);
+            return "Right " + std::string(r.shown);
         case Side::either:
             break;
     }
-    return std::string(r.symbol);
+    return std::string(r.shown);
 }
 
 LayerTrigger::LayerTrigger(std::vector<TriggerPart> parts) : parts_(std::move(parts)) {
@@ -261,17 +262,14 @@ std::optional<std::size_t> LayerTrigger::winner(std::span<const LayerTrigger> am
 }
 
 std::string LayerTrigger::title() const {
-    if (*this == hyper())
-        return "Hyper (\u2303\u2325\u21E7\u2318)";
     if (parts_.empty())
         return "No trigger";
-    std::string title;
-    for (const TriggerPart& part : parts_) {
-        if (!title.empty())
-            title += ' ';
-        title += part.label();
-    }
-    return title;
+    std::vector<std::string> labels;
+    for (const TriggerPart& part : parts_)
+        labels.push_back(part.label());
+    if (*this == hyper())
+        return "Hyper (" + joinKeyNames(labels) + ")";
+    return joinKeyNames(labels);
 }
 
 std::vector<KeyCapText> LayerTrigger::keycaps() const {

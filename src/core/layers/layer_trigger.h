@@ -42,7 +42,7 @@ public:
     std::vector<KeyID> keys() const;
     // The bits of the part in the modifier mask.
     uint16_t maskBits() const;
-    // "Left ⌥", "Right ⌘", "⇧", "fn": how titles and keycaps show the part.
+    // "Left Alt", "Right Super", "Shift", "fn": how titles and keycaps show the part.
     std::string label() const;
 
     bool operator==(const TriggerPart&) const = default;
@@ -103,6 +103,7 @@ public:
     // The index of the matching trigger with the highest specificity; the earlier one on ties.
     static std::optional<std::size_t> winner(std::span<const LayerTrigger> among, const KeySet& held);
 
+    // The parts' labels joined by "+" ("Left Ctrl+Right Super"); "Hyper (Ctrl+Alt+Shift+Super)".
     std::string title() const;
     std::vector<KeyCapText> keycaps() const;
     // Whether holding the trigger would take keys a person presses to type characters.

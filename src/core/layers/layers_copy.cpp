@@ -23,10 +23,10 @@ std::string inQuotes(std::string_view text) {
 
 const std::vector<ModifierRow>& modifierRows() {
     static const std::vector<ModifierRow> rows{
-        {"Control", "⌃", TriggerModifier::control},
-        {"Option", "⌥", TriggerModifier::option},
-        {"Shift", "⇧", TriggerModifier::shift},
-        {"Command", "⌘", TriggerModifier::command},
+        {"Ctrl", TriggerModifier::control},
+        {"Alt", TriggerModifier::option},
+        {"Shift", TriggerModifier::shift},
+        {"Super", TriggerModifier::command},
     };
     return rows;
 }

@@ -13,8 +13,7 @@ namespace orvanta {
 namespace LayersCopy {
 
 struct ModifierRow {
-    std::string_view title;
-    std::string_view glyph;
+    std::string_view title;  // the key as PC keyboards print it
     TriggerModifier modifier;
 };
 struct SideChoice {
@@ -33,7 +32,7 @@ const std::vector<FillChoice>& fillChoices();
 // Layer list, list bar and table.
 inline constexpr std::string_view listHeader = "Layers";
 inline constexpr std::string_view emptyList =
-    "No layers yet. Add the Apps layer to switch apps with right ⌘, or make your own.";
+    "No layers yet. Add the Apps layer to switch apps with right Super, or make your own.";
 inline constexpr std::string_view addAppsLayer = "Add Apps Layer";
 inline constexpr std::string_view newLayer = "New Layer";
 inline constexpr std::string_view appsLayer = "Apps Layer";
@@ -45,7 +44,7 @@ inline constexpr std::string_view exportAll = "Export All Layers…";
 inline constexpr std::string_view listFooter =
     "Hold a layer's trigger, then press one of its keys. Changes apply at once.";
 inline constexpr std::string_view pickALayer =
-    "Pick a layer, or add one with +. The Apps layer puts your favourite apps on right ⌘ and a letter.";
+    "Pick a layer, or add one with +. The Apps layer puts your favourite apps on right Super and a letter.";
 inline constexpr std::string_view onColumn = "On";
 inline constexpr std::string_view nameColumn = "Name";
 inline constexpr std::string_view triggerColumn = "Trigger";
@@ -61,11 +60,11 @@ inline constexpr std::string_view instant = "Instant";
 inline constexpr std::string_view trigger = "Trigger";
 inline constexpr std::string_view fn = "fn";
 inline constexpr std::string_view hyper = "Hyper";
-inline constexpr std::string_view hyperHelp = "Hold ⌃ ⌥ ⇧ ⌘ together";
+inline constexpr std::string_view hyperHelp = "Hold Ctrl+Alt+Shift+Super together";
 
 // Trigger refusals.
 inline constexpr std::string_view catchesTyping =
-    "This would catch normal typing. Add ⌘ or ⌃, or use a right-side key.";
+    "This would catch normal typing. Add Super or Ctrl, or use a right-side key.";
 inline constexpr std::string_view emptyTrigger = "Pick at least one key to hold.";
 
 // Keys, key chooser and mini board.
@@ -77,7 +76,7 @@ inline constexpr std::string_view useCheatsheetSetting = "Use the Cheatsheets se
 inline constexpr std::string_view refreshApps = "Refresh Apps";
 inline constexpr std::string_view refreshHelp =
     "Put your favourite apps and the running apps on their letters again";
-inline constexpr std::string_view appsHint = "Hold right ⌘ and press a letter to switch apps.";
+inline constexpr std::string_view appsHint = "Hold right Super and press a letter to switch apps.";
 inline constexpr std::string_view key = "Key";
 inline constexpr std::string_view chooseKey = "Choose a key";
 inline constexpr std::string_view noAction = "no action";

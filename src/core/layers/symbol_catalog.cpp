@@ -135,10 +135,10 @@ const std::vector<GroupTable>& catalogue() {
              {"desktopcomputer", "a desktop computer"},
              {"laptopcomputer", "a laptop"},
              {"display", "a display"},
-             {"iphone", "an iPhone"},
-             {"ipad", "an iPad"},
-             {"applewatch", "an Apple Watch"},
-             {"airpods", "AirPods"},
+             {"iphone", "a phone"},
+             {"ipad", "a tablet"},
+             {"applewatch", "a smartwatch"},
+             {"airpods", "earbuds"},
              {"headphones", "headphones"},
              {"keyboard", "a keyboard"},
              {"computermouse", "a mouse"},
@@ -244,7 +244,7 @@ const std::vector<GroupTable>& catalogue() {
              {"shield.fill", "a shield"},
              {"checkmark.shield", "a shield with a check mark"},
              {"touchid", "a fingerprint"},
-             {"faceid", "the Face ID sign"},
+             {"faceid", "a face scan sign"},
          }},
         {"Arrows",
          {
@@ -262,7 +262,7 @@ const std::vector<GroupTable>& catalogue() {
              {"arrow.up.circle", "an up arrow in a circle"},
              {"arrow.down.circle", "a down arrow in a circle"},
              {"return", "the Return sign"},
-             {"delete.left", "the Delete sign"},
+             {"delete.left", "the Backspace sign"},
          }},
         {"Keys and windows",
          {
@@ -278,7 +278,7 @@ const std::vector<GroupTable>& catalogue() {
              {"macwindow", "a window"},
              {"sidebar.left", "a sidebar"},
              {"menubar.rectangle", "the menu bar"},
-             {"dock.rectangle", "the Dock"},
+             {"dock.rectangle", "the panel"},
              {"rectangle.on.rectangle", "two windows"},
              {"square.grid.2x2", "a grid"},
              {"square.split.2x1", "a split window"},
@@ -435,8 +435,6 @@ std::string label(std::string_view name) {
 }
 
 std::string keyName(std::string_view name) {
-    if (name == "touchid")
-        return "Touch ID";
     if (name == "lock")
         return "Lock";
     return label(name);

@@ -39,7 +39,7 @@ const std::vector<std::pair<std::string, std::string>>& table();
 std::string phrase(std::string_view name);
 // The phrase without its leading "a ", "an " or "the ", its first character upper-cased.
 std::string label(std::string_view name);
-// "Touch ID" for "touchid", "Lock" for "lock", else the label.
+// "Lock" for "lock", else the label.
 std::string keyName(std::string_view name);
 
 }  // namespace SymbolWords

@@ -30,7 +30,7 @@ std::vector<KeyModifiers> ordered(const std::map<KeyModifiers, AppShortcuts::Pag
     return sets;
 }
 
-// A typed query read as keys: "cmd+shift+k", "⌘K", "ctrl+" or "⌥".
+// A typed query read as keys: "super+shift+k", "⌘K", "ctrl+" or "⌥".
 struct KeyQuery {
     KeyModifiers modifiers;
     std::optional<Combo> combo;  // none: the query named modifiers only
@@ -42,6 +42,8 @@ std::optional<KeyModifiers> modifierWord(std::string_view token) {
     static const std::unordered_map<std::string, KeyModifiers> words{
         {"cmd", command},
         {"command", command},
+        // The name the board and the menus give the key.
+        {"super", command},
         {"shift", shift},
         {"opt", option},
         {"option", option},

@@ -82,7 +82,7 @@ TEST(CheatsheetListModel, BlankSearchSwitchesTabsButIsNoSearch) {
     EXPECT_EQ(f.model->countText(), "6 shortcuts");
     f.model->setQuery("zzz");
     EXPECT_EQ(f.model->countText(), "0 of 6");
-    EXPECT_EQ(f.model->emptyText(), "No Editor shortcut matches “zzz”. Try a menu name or ⌘.");
+    EXPECT_EQ(f.model->emptyText(), "No Editor shortcut matches “zzz”. Try a menu name or Ctrl.");
     // Escape clears the text first, and only then closes.
     EXPECT_TRUE(f.model->escapePressed());
     EXPECT_EQ(f.model->query(), "");

@@ -96,7 +96,7 @@ TEST(CheatsheetListView, ListsTheShortcutsByMenuAndFollowsTheSearch) {
     press(f.view().searchField(), Qt::Key_Q, "q");
     EXPECT_FALSE(f.view().showsList());
     EXPECT_EQ(f.view().emptyLabel().text().toStdString(),
-              "No Notes shortcut matches “saq”. Try a menu name or ⌘.");
+              "No Notes shortcut matches “saq”. Try a menu name or Ctrl.");
     EXPECT_EQ(f.view().countLabel().text(), "0 of 3");
 
     // Escape clears the search and leaves the panel open; a second one closes it.

@@ -25,7 +25,7 @@ TEST_F(LayerEditorTest, NewLayersFillTheFirstFreeNumberAndASecondOneWithTheSameT
     EXPECT_EQ(model->layer(second)->name, "Layer 2");
     EXPECT_FALSE(model->layer(second)->enabled());
     EXPECT_EQ(model->selectedLayer(), second);
-    EXPECT_EQ(*model->triggerProblem(), LayersCopy::usedBy("Layer 1", "Right ⇧ Right ⌘"));
+    EXPECT_EQ(*model->triggerProblem(), LayersCopy::usedBy("Layer 1", "Right Shift+Right Super"));
 
     model->setSelectedLayer(first);
     model->rename("Layer 3");
@@ -242,14 +242,14 @@ TEST_F(LayerEditorTest, AppsLayerPlacesFavouritesAndRunningAppsButNeverItselfOrT
     EXPECT_TRUE(apps->enabled());
     EXPECT_EQ(apps->keys.size(), 2u);  // Files on F, Mail on M; the second "F" finds F taken
     EXPECT_EQ(unplaced, std::vector<std::string>{"F"});
-    EXPECT_EQ(model->appsNote()->hint, "Hold right ⌘ and press a letter to switch apps.");
+    EXPECT_EQ(model->appsNote()->hint, "Hold right Super and press a letter to switch apps.");
     EXPECT_EQ(model->appsNote()->unplaced, "No free key for: F.");
 
     // A second Apps layer is named anew and stays off behind the first.
     const auto second = model->addAppsLayer();
     EXPECT_EQ(model->layer(second.first)->name, "Apps 2");
     EXPECT_FALSE(model->layer(second.first)->enabled());
-    EXPECT_EQ(model->triggerProblem(), LayersCopy::usedBy("Apps", "Right ⌘"));
+    EXPECT_EQ(model->triggerProblem(), LayersCopy::usedBy("Apps", "Right Super"));
 
     // A refresh keeps other actions in place and an unmoved application's chosen look.
     model->setSelectedLayer(id);

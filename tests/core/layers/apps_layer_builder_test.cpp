@@ -65,7 +65,7 @@ TEST(AppsLayerBuilder, MakesAnAppsLayerOnRightCommand) {
     EXPECT_EQ(made.layer.kind(), LayerKind::apps);
     EXPECT_TRUE(made.layer.enabled());
     EXPECT_EQ(made.layer.holdDelay(), 0);
-    EXPECT_EQ(made.layer.trigger.title(), "Right ⌘");
+    EXPECT_EQ(made.layer.trigger.title(), "Right Super");
     EXPECT_EQ(made.layer.keys.size(), 1u);
 }
 

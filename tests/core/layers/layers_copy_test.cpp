@@ -33,8 +33,9 @@ TEST(LayersCopy, BuildersWithTheirEdgeCases) {
     EXPECT_EQ(LayersCopy::delay(2), "2 seconds");
     EXPECT_EQ(LayersCopy::delay(0.3), "0.3 seconds");
     EXPECT_EQ(LayersCopy::exportOne("My \"Keys\""), "Export \u201CMy \"Keys\"\u201D…");
-    EXPECT_EQ(LayersCopy::usedBy("Apps", "Right ⌘"),
-              "\u201CApps\u201D already uses Right ⌘. Pick another trigger, or turn \u201CApps\u201D off.");
+    EXPECT_EQ(
+        LayersCopy::usedBy("Apps", "Right Super"),
+        "\u201CApps\u201D already uses Right Super. Pick another trigger, or turn \u201CApps\u201D off.");
     EXPECT_EQ(
         *LayersCopy::removedCharacters(3),
         "Orvanta took 3 hidden characters out of this file's text, so what you see here is what is typed.");

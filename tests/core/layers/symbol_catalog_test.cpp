@@ -46,8 +46,8 @@ TEST(SymbolWords, PhrasesLabelsAndKeyNames) {
         {"globe", "a globe", "Globe"},
         {"wifi", "the Wi-Fi sign", "Wi-Fi sign"},
         {"bubble.left.and.bubble.right", "two speech bubbles", "Two speech bubbles"},
-        {"airpods", "AirPods", "AirPods"},
-        {"iphone", "an iPhone", "IPhone"},
+        {"airpods", "earbuds", "Earbuds"},
+        {"iphone", "a phone", "Phone"},
         {"no.such.symbol", "a symbol", "Symbol"},
         {"questionmark.app.dashed", "a question mark", "Question mark"},
     };
@@ -55,7 +55,7 @@ TEST(SymbolWords, PhrasesLabelsAndKeyNames) {
         EXPECT_EQ(SymbolWords::phrase(c.name), c.phrase) << c.name;
         EXPECT_EQ(SymbolWords::label(c.name), c.label) << c.name;
     }
-    EXPECT_EQ(SymbolWords::keyName("touchid"), "Touch ID");
+    EXPECT_EQ(SymbolWords::keyName("touchid"), "Fingerprint");
     EXPECT_EQ(SymbolWords::label("touchid"), "Fingerprint");
     EXPECT_EQ(SymbolWords::keyName("lock"), "Lock");
 }

@@ -204,6 +204,9 @@ TEST(AppShortcutsSearch, KeysAndGroupsMatchAfterNames) {
     } cases[] = {
         {"cmd+shift+k", {"Delete Line"}},
         {"⌘⇧K", {"Delete Line"}},
+        // The names the program shows read back: "Shift+Super+K" and "Ctrl+Alt+Super+J".
+        {"Shift+Super+K", {"Delete Line"}},
+        {"ctrl+alt+super+j", {"Join"}},
         // The chord's second step answers too; a name match comes first.
         {"cmd+s", {"Save All"}},
         {"cmd", {"Cmd Palette", "Delete Line", "Cut Line", "Join", "Zoom In", "Save All"}},
