@@ -55,8 +55,13 @@ exportAs() {
     local list=$1 item=$2 path=$3
     eval "$(xwininfo -id "$list" | awk '/Absolute upper-left X:/{print "x="$4}/Absolute upper-left Y:/{print "y="$4}/Width:/{print "w="$2}')"
     # The Export button closes the controls row, right under the search field's row.
+    # The menu is one more window of the program once it is up, which takes a while on a busy machine.
+    local before
+    before=$(xdotool search --onlyvisible --pid "$appPid" 2>/dev/null | wc -l)
     xdotool mousemove $((x + w - 45)) $((y + 60)) click 1
-    sleep 0.6
+    waitFor 10 bash -c "[ \$(xdotool search --onlyvisible --pid $appPid 2>/dev/null | wc -l) -gt $before ]" ||
+        { failed "the Export menu did not open for item $item"; return; }
+    sleep 0.2
     local i
     for i in $(seq "$item"); do xdotool key Down; done
     xdotool key Return
@@ -77,14 +82,16 @@ session() {
     sleep 1
     unset AT_SPI_BUS_ADDRESS NO_AT_BRIDGE
     export GTK_A11Y=atspi
-    sleep 600 | /usr/bin/python3 "$fixture" --title "Cheatsheet fixture" >"$home/fixture.log" 2>&1 &
+    # The fixture quits when its standard input closes: this shell holds the writing end on fd 8.
+    mkfifo "$home/fixture.in"
+    /usr/bin/python3 "$fixture" --title "Cheatsheet fixture" <"$home/fixture.in" >"$home/fixture.log" 2>&1 &
     pids+=($!)
-    local fixturePid=$!
+    exec 8>"$home/fixture.in"
     waitFor 20 grep -q ready "$home/fixture.log" || failed "the menu window never showed"
     local fixtureWindow
     fixtureWindow=$(xdotool search --name '^Cheatsheet fixture$' | head -1)
 
-    "$app" >"$home/app.log" 2>&1 &
+    "$app" >"$home/app.log" 2>&1 8>&- &
     local appPid=$!
     boardShown() { xdotool search --onlyvisible --name '^Orvanta Keyboard$' >/dev/null 2>&1; }
     waitFor 20 boardShown || { failed "the board never showed"; cat "$home/app.log"; }
@@ -106,10 +113,14 @@ session() {
 
     xwd -silent -id "$board" >"$home/board_before.xwd"
     xdotool type --delay 60 "bold"
-    sleep 1
+    # The menus may still be being read on a busy machine: the list follows the book as they arrive.
+    previewShown() {
+        xwd -silent -id "$board" >"$home/board_preview.xwd"
+        ! cmp -s "$home/board_before.xwd" "$home/board_preview.xwd"
+    }
+    waitFor 20 previewShown || failed "the board shows no preview of the found shortcut"
+    sleep 0.5
     shot search
-    xwd -silent -id "$board" >"$home/board_preview.xwd"
-    cmp -s "$home/board_before.xwd" "$home/board_preview.xwd" && failed "the board shows no preview of the found shortcut"
 
     if [ -n "$list" ]; then
         exportAs "$list" 2 "$home/out/Fixture.pdf"
@@ -148,9 +159,9 @@ session() {
         failed "the second Escape left the list open"
 
     kill -TERM $appPid
-    wait $appPid
+    wait $appPid || failed "the program did not end cleanly on SIGTERM: $(grep -A14 "^Direct leak\|ERROR" "$home/app.log" | head -60)"
+    exec 8>&-
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    kill $fixturePid 2>/dev/null
 }
 
 export -f session waitFor say failed shot listWindow activeName exportAs
