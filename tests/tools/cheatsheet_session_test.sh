@@ -47,42 +47,21 @@ session() {
     sleep 1
     unset AT_SPI_BUS_ADDRESS NO_AT_BRIDGE
     export GTK_A11Y=atspi
-    sleep 600 | /usr/bin/python3 "$fixture" --title "Cheatsheet fixture" >"$home/fixture.log" 2>&1 &
+    # The fixture quits when its standard input closes: this shell holds the writing end on fd 8.
+    mkfifo "$home/fixture.in"
+    /usr/bin/python3 "$fixture" --title "Cheatsheet fixture" <"$home/fixture.in" >"$home/fixture.log" 2>&1 &
     pids+=($!)
-    local fixturePid=$!
+    exec 8>"$home/fixture.in"
     waitFor 20 grep -q ready "$home/fixture.log" || failed "the menu window never showed"
     local fixtureWindow
     fixtureWindow=$(xdotool search --name '^Cheatsheet fixture$' | head -1)
 
-    "$app" >"$home/app.log" 2>&1 &
+    "$app" >"$home/app.log" 2>&1 8>&- &
     local appPid=$!
     boardShown() { xdotool search --onlyvisible --name '^Orvanta Keyboard$' >/dev/null 2>&1; }
     waitFor 20 boardShown || { failed "the board never showed"; cat "$home/app.log"; }
     local board
     board=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' | head -1)
-
-    xdotool windowactivate --sync "$fixtureWindow" 2>/dev/null
-    # The menus are read in the background once the window is in front.
-    sleep 3
-
-    held() {  # held OUT.xwd: the board while Ctrl is held
-        xdotool keydown ctrl
-        sleep 1.2
-        xwd -root -silent >"$1"
-        xdotool keyup ctrl
-        sleep 0.5
-    }
-    held "$home/fixture.xwd"
-
-    xlogo -geometry 200x200+900+50 &
-    pids+=($!)
-    waitFor 10 bash -c "xdotool search --onlyvisible --class xlogo >/dev/null 2>&1"
-    xdotool windowactivate --sync "$(xdotool search --onlyvisible --class xlogo | head -1)" 2>/dev/null
-    sleep 2
-    held "$home/xlogo.xwd"
-
-    cp "$home/fixture.xwd" "${ORVANTA_SHOTS:-$home}/cheatsheet_fixture.xwd" 2>/dev/null
-    cp "$home/xlogo.xwd" "${ORVANTA_SHOTS:-$home}/cheatsheet_xlogo.xwd" 2>/dev/null
 
     # The same board drawn off screen: plain, and with the caps the fixture's menus give.
     local geometry
@@ -94,10 +73,12 @@ session() {
     local layout
     layout=$("$probe" "${render[@]}" --face "$face" --out "$home/menus.png")
     "$probe" "${render[@]}" --face "$plain" --out "$home/plain.png" >/dev/null
-    local origin
-    origin=$(xwininfo -id "$board" | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}END{print "["x","y"]"}')
+    # Where the caps are on screen, read again before each comparison: the board may still be settling.
     local caps
-    caps=$(python3 -c "
+    capsOnScreen() {
+        local origin
+        origin=$(xwininfo -id "$board" | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}/Height:/{h=$2}END{print "["x","y","h"]"}')
+        caps=$(python3 -c "
 import json, sys
 layout = json.loads(sys.argv[1])
 top, left = layout['shadowRoom'][0], layout['shadowRoom'][1]
@@ -105,9 +86,42 @@ caps = {}
 for key in ('KeyS', 'KeyB'):
     x, y, w, h = layout['caps'][key]
     caps[key] = [x + left + 3, y + top + 3, w - 6, h - 6]
-print(json.dumps({'origin': json.loads(sys.argv[2]), 'caps': caps}))" "$layout" "$origin")
-    local front other
-    front=$(python3 "$here/cap_compare.py" "$home/fixture.xwd" "$caps" "$home/menus.png" "$home/plain.png")
+# The picture sits at the bottom of the board's window.
+x, y, h = json.loads(sys.argv[2])
+print(json.dumps({'origin': [x, y + h - layout['pixels'][1]], 'caps': caps}))" "$layout" "$origin")
+    }
+
+    xdotool windowactivate --sync "$fixtureWindow" 2>/dev/null
+    held() {  # held OUT.xwd: the board while Ctrl is held
+        xdotool keydown ctrl
+        sleep 1.2
+        xwd -root -silent >"$1"
+        xdotool keyup ctrl
+        sleep 0.5
+    }
+    # The menus are read in the background once the window is in front, later on a busy machine: hold
+    # Ctrl until S shows its menu name, for at most 20 seconds.
+    local front tries=0
+    while :; do
+        held "$home/fixture.xwd"
+        capsOnScreen
+        front=$(python3 "$here/cap_compare.py" "$home/fixture.xwd" "$caps" "$home/menus.png" "$home/plain.png")
+        python3 -c "import sys; s = {l.split()[1]: float(l.split()[2]) for l in sys.argv[1].splitlines() if l.startswith('KeyS ')}; sys.exit(0 if s['0'] < s['1'] else 1)" "$front" && break
+        tries=$((tries + 1))
+        [ $tries -ge 10 ] && break
+    done
+
+    xlogo -geometry 200x200+900+50 &
+    pids+=($!)
+    waitFor 10 bash -c "xdotool search --onlyvisible --class xlogo >/dev/null 2>&1"
+    xdotool windowactivate --sync "$(xdotool search --onlyvisible --class xlogo | head -1)" 2>/dev/null
+    sleep 2
+    held "$home/xlogo.xwd"
+
+    cp "$home/fixture.xwd" "${ORVANTA_SHOTS:-$home}/cheatsheet_fixture.xwd" 2>/dev/null
+    cp "$home/xlogo.xwd" "${ORVANTA_SHOTS:-$home}/cheatsheet_xlogo.xwd" 2>/dev/null
+    local other
+    capsOnScreen
     other=$(python3 "$here/cap_compare.py" "$home/xlogo.xwd" "$caps" "$home/menus.png")
     say "with the menu window in front (cap, 0 menus' face / 1 plain face, difference):"
     say "$front"
@@ -125,9 +139,9 @@ print(json.dumps({'origin': json.loads(sys.argv[2]), 'caps': caps}))" "$layout" 
     done
 
     kill -TERM $appPid
-    wait $appPid
+    wait $appPid || failed "the program did not end cleanly on SIGTERM: $(grep -A14 "^Direct leak\|ERROR" "$home/app.log" | head -60)"
+    exec 8>&-
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    kill $fixturePid 2>/dev/null
 }
 
 export -f session waitFor say failed
