@@ -8,6 +8,7 @@
 #include "app/settings/layers_pane.h"
 #include "app/settings/pill_pane.h"
 #include "app/settings/presentation_panes.h"
+#include "app/settings/shortcuts_pane.h"
 #include "core/brand.h"
 #include "core/catalogue/built_in_themes.h"
 #include "core/combos/key_modifiers.h"
@@ -324,6 +325,15 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
             {AppCommand::showHide, weakly([](AppWiring& self) { self.toggleOverlay(); })},
             {AppCommand::clickToType, weakly([](AppWiring& self) { self.clickToTypeRequested(); })},
             {AppCommand::cheatsheetList, weakly([](AppWiring& self) { self.cheatsheetList_->open(); })},
+            {AppCommand::editCheatsheet, weakly([](AppWiring& self) {
+                 std::optional<AppCandidate> app;
+                 if (self.parts_.frontApps && self.parts_.frontApps->current())
+                     app = AppCandidate{self.parts_.frontApps->current()->bundleID,
+                                        self.parts_.frontApps->current()->name, std::nullopt, std::nullopt};
+                 self.settingsWindow_->show(SettingsPane::cheatsheets, app);
+             })},
+            {AppCommand::settings,
+             weakly([](AppWiring& self) { self.settingsWindow_->show(SettingsPane::general); })},
         };
         std::vector<PlacementSlots::Target> placementTargets{
             [weakBoard](const std::optional<PlacementOverride>& placement) {
@@ -337,9 +347,13 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
                     pill->setPlacementOverride(placement);
             });
         }
+        auto reserved = [weak = std::weak_ptr<AppWiring*>(self_)] {
+            auto self = weak.lock();
+            return self && *self ? (*self)->fixedShortcuts() : OrvantaShortcutCheck::Taken{};
+        };
         product_ = std::make_unique<ProductWiring>(*parts_.product, coordinator_, parts_.registerHotKey,
-                                                   std::move(actions), parts_.overlay, parts_.settings,
-                                                   std::move(placementTargets));
+                                                   std::move(actions), std::move(reserved), parts_.overlay,
+                                                   parts_.settings, std::move(placementTargets));
     }
 
     // The label beside the Click to Type button names its hot key only while one is in force.
@@ -380,6 +394,8 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
 
     if (presentation_)
         buildPresentationPanes();
+    if (product_)
+        buildShortcutsPane();
     // Last: panes may need any part made above.
     attachSettingsPanes();
 }
@@ -409,15 +425,8 @@ void AppWiring::buildPresentationPanes() {
     panes.locateApp = parts_.locateApp;
     presentationPanes_ = std::make_shared<PresentationPanesModel>(std::move(panes));
     PresentationPanesModel& model = *presentationPanes_;
-    // The program's own shortcuts that a presentation hot key may not repeat: the commands' in force.
-    model.orvantaShortcuts = [this] {
-        if (!product_)
-            return PresentationPanesModel::ownShortcuts();
-        PresentationPanesModel::Taken taken;
-        for (const auto& [command, combo] : product_->commandHotKeys().active())
-            taken.emplace_back(combo, ProductWiring::title(command));
-        return taken;
-    };
+    // Without the product wiring the program's own shortcuts are its two fixed hot keys; with it, the
+    // Shortcuts pane's model tells them (buildShortcutsPane).
     model.showHideKeys = [this]() -> std::optional<std::string> {
         const auto active = keyEquivalents();
         const auto found = active.find(AppCommand::showHide);
@@ -434,6 +443,79 @@ void AppWiring::buildPresentationPanes() {
             self.desktopShortcuts_ = SystemShortcutIndex(list, keyMap);
         }));
     }
+}
+
+OrvantaShortcutCheck::Taken AppWiring::fixedShortcuts() const {
+    return StatusMenu::fixedShortcuts(shortcutBook_ ? shortcutBook_->keyMap() : CommandKeyMap::us());
+}
+
+void AppWiring::buildShortcutsPane() {
+    std::weak_ptr<AppWiring*> weakSelf = self_;
+    std::weak_ptr<Coordinator> coordinator = coordinator_;
+    auto legends = [coordinator] {
+        auto held = coordinator.lock();
+        return held ? held->currentLegends() : LegendSet{};
+    };
+    ShortcutCollisions::Providers providers;
+    providers.system = [weakSelf]() -> const SystemShortcutIndex* {
+        auto self = weakSelf.lock();
+        if (!self || !*self)
+            return nullptr;
+        // The desktop's own shortcuts as read at launch; the book's when they could not be read.
+        AppWiring& wiring = **self;
+        if (!wiring.desktopShortcuts_.entries().empty() || !wiring.shortcutBook_)
+            return &wiring.desktopShortcuts_;
+        return &wiring.shortcutBook_->system();
+    };
+    providers.frontApp = [weakSelf]() -> std::optional<AppShortcuts> {
+        auto self = weakSelf.lock();
+        if (!self || !*self || !(*self)->shortcutBook_)
+            return std::nullopt;
+        return (*self)->shortcutBook_->current();
+    };
+    providers.all = [weakSelf] {
+        auto self = weakSelf.lock();
+        return self && *self && (*self)->shortcutsPane_ ? (*self)->shortcutsPane_->all()
+                                                        : std::vector<OrvantaShortcut>{};
+    };
+    providers.fixed = [weakSelf] {
+        auto self = weakSelf.lock();
+        return self && *self ? (*self)->fixedShortcuts() : OrvantaShortcutCheck::Taken{};
+    };
+    providers.legends = legends;
+    collisions_ = std::make_unique<ShortcutCollisions>(std::move(providers));
+    shortcutsPane_ =
+        std::make_shared<ShortcutsPaneModel>(product_->commandHotKeys(), *parts_.product->preferences,
+                                             *collisions_, presentationPanes_, legends, [coordinator] {
+                                                 auto held = coordinator.lock();
+                                                 return held ? held->geometry() : KeyboardGeometry{};
+                                             });
+    if (!presentationPanes_)
+        return;
+    PresentationPanesModel& panes = *presentationPanes_;
+    // What a presentation hot key may not repeat: the commands' stored combinations and the menu's own.
+    panes.orvantaShortcuts = [weakSelf] {
+        auto self = weakSelf.lock();
+        if (!self || !*self)
+            return PresentationPanesModel::ownShortcuts();
+        OrvantaShortcutCheck::Taken taken =
+            ProductWiring::commandShortcuts((*self)->parts_.product->preferences->value());
+        for (auto& pair : (*self)->fixedShortcuts())
+            taken.push_back(std::move(pair));
+        return taken;
+    };
+    panes.showHideKeys = [weakSelf]() -> std::optional<std::string> {
+        auto self = weakSelf.lock();
+        if (!self || !*self || !(*self)->shortcutsPane_)
+            return std::nullopt;
+        return (*self)->shortcutsPane_->keysInUse(OrvantaShortcut::idFor(AppCommand::showHide));
+    };
+    panes.menuWarning = [weakSelf](const Combo& combo, std::string_view id) -> std::optional<std::string> {
+        auto self = weakSelf.lock();
+        if (!self || !*self || !(*self)->collisions_)
+            return std::nullopt;
+        return (*self)->collisions_->warning(combo, std::string(id));
+    };
 }
 
 void AppWiring::buildLayers() {
@@ -692,6 +774,9 @@ void AppWiring::start() {
         product_->launchFinished();
         product_->showWelcomeAtLaunch();
     }
+    // Every hot key has been registered by now: the Shortcuts pane starts from their outcomes.
+    if (shortcutsPane_)
+        shortcutsPane_->paneAppeared();
 }
 
 void AppWiring::stop() {
@@ -755,6 +840,8 @@ void AppWiring::attachSettingsPanes() {
     if (presentationPanes_)
         for (SettingsPane pane : presentationPanes_->panes())
             settingsModel_->attach(pane, std::make_shared<PresentationPane>(pane, presentationPanes_));
+    if (shortcutsPane_)
+        settingsModel_->attach(SettingsPane::shortcuts, std::make_shared<ShortcutsPane>(shortcutsPane_));
 }
 
 void AppWiring::attachBoardPanes() {

@@ -24,7 +24,9 @@
 #include "app/settings/settings_host.h"
 #include "app/settings/settings_model.h"
 #include "app/settings/settings_window_controller.h"
+#include "app/settings/shortcut_collisions.h"
 #include "app/settings/shortcut_recorder.h"
+#include "app/settings/shortcuts_pane_model.h"
 #include "app/shell/front_app_tracker.h"
 #include "app/shell/hot_keys.h"
 #include "app/shell/permission_monitor.h"
@@ -214,6 +216,8 @@ public:
     std::map<AppCommand, Combo> keyEquivalents() const;
     PresentationWiring* presentation() const { return presentation_.get(); }
     PresentationPanesModel* presentationPanes() const { return presentationPanes_.get(); }
+    // The Shortcuts pane's model; none without the product wiring.
+    ShortcutsPaneModel* shortcutsPane() const { return shortcutsPane_.get(); }
     LayerController* layers() const { return layerController_.get(); }
     LayerActionRunner* layerRunner() const { return layerRunner_.get(); }
     LayerEditorModel* layerEditor() const { return layerEditor_.get(); }
@@ -249,6 +253,9 @@ private:
     void buildLayers();
     void buildSheetEditing();
     void buildPresentationPanes();
+    void buildShortcutsPane();
+    // The combinations the status menu's own items keep, for the current layout.
+    OrvantaShortcutCheck::Taken fixedShortcuts() const;
     // The one place where the settings window's panes are registered: a pane exists once attached here.
     void attachSettingsPanes();
     // The General, Keyboard and About panes.
@@ -304,6 +311,10 @@ private:
     std::unique_ptr<WiredPresentationAids> presentationAids_;
     std::shared_ptr<PresentationPanesModel> presentationPanes_;
     SystemShortcutIndex desktopShortcuts_;
+    // The judge of a recorded global shortcut and the Shortcuts pane's model, over the command hot keys
+    // and the presentation panes' model.
+    std::unique_ptr<ShortcutCollisions> collisions_;
+    std::shared_ptr<ShortcutsPaneModel> shortcutsPane_;
     // The layer machinery: the runner, the relay the tap's callbacks go through, the tap, the controller.
     std::unique_ptr<LayerActionRunner> layerRunner_;
     std::shared_ptr<LayerTapRelay> layerRelay_;

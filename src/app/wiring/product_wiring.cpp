@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "app/settings/shortcuts_copy.h"
 #include "core/brand.h"
 #include "core/log/log.h"
 
@@ -10,11 +11,13 @@ namespace orvanta {
 ProductWiring::ProductWiring(ProductParts parts, std::weak_ptr<Coordinator> coordinator,
                              RegisterHotKey registerHotKey,
                              std::map<AppCommand, std::function<void()>> commandActions,
-                             std::weak_ptr<OverlaySurface> board, SettingsStore* overlayStore,
+                             CommandHotKeys::Reserved reserved, std::weak_ptr<OverlaySurface> board,
+                             SettingsStore* overlayStore,
                              std::vector<PlacementSlots::Target> placementTargets)
     : parts_(std::move(parts)),
       coordinator_(std::move(coordinator)),
-      commandHotKeys_(*parts_.preferences, std::move(registerHotKey), std::move(commandActions), nullptr),
+      commandHotKeys_(*parts_.preferences, std::move(registerHotKey), std::move(commandActions),
+                      std::move(reserved)),
       board_(std::move(board)),
       overlayStore_(overlayStore),
       placements_(std::move(placementTargets)) {
@@ -70,21 +73,7 @@ void ProductWiring::stop() {
 }
 
 std::string ProductWiring::title(AppCommand command) {
-    switch (command) {
-        case AppCommand::showHide:
-            return "Show or Hide Overlay";
-        case AppCommand::clickToType:
-            return "Click to Type";
-        case AppCommand::cheatsheetList:
-            return "Cheatsheet List";
-        case AppCommand::editCheatsheet:
-            return "Edit Cheatsheet for the App in Front";
-        case AppCommand::themeStudio:
-            return "Theme Studio";
-        case AppCommand::settings:
-            return std::string(Brand::name) + " Settings";
-    }
-    return {};
+    return std::string(ShortcutsCopy::title(command));
 }
 
 std::vector<std::pair<Combo, std::string>> ProductWiring::commandShortcuts(

@@ -10,8 +10,9 @@
 #include <QUrl>
 
 #include "app/overlay/coordinator.h"
+#include "app/settings/command_hot_keys.h"
 #include "app/shell/app_preferences_store.h"
-#include "app/shell/command_hot_keys.h"
+#include "app/shell/command_rate.h"
 #include "app/shell/launch_reason.h"
 #include "app/shell/login_item.h"
 #include "app/shell/placement_slots.h"
@@ -44,10 +45,11 @@ public:
     enum class DocumentKind { layers, theme, sheet };
 
     // `placementTargets` are told the merged temporary placement: the board's, then the pill's.
+    // `reserved` answers the combinations the menu keeps for itself, which no command may take.
     ProductWiring(ProductParts parts, std::weak_ptr<Coordinator> coordinator, RegisterHotKey registerHotKey,
                   std::map<AppCommand, std::function<void()>> commandActions,
-                  std::weak_ptr<OverlaySurface> board, SettingsStore* overlayStore,
-                  std::vector<PlacementSlots::Target> placementTargets);
+                  CommandHotKeys::Reserved reserved, std::weak_ptr<OverlaySurface> board,
+                  SettingsStore* overlayStore, std::vector<PlacementSlots::Target> placementTargets);
     ~ProductWiring();
     ProductWiring(const ProductWiring&) = delete;
     ProductWiring& operator=(const ProductWiring&) = delete;

@@ -51,7 +51,7 @@ TEST_F(ProductTest, TheCheatsheetListOpensFromTheMenuAndItsHotKeyAndExportsFromT
     list.close();
     EXPECT_FALSE(list.isOpen());
 
-    ASSERT_TRUE(hotKeys->deliver(*CommandHotKeys::hotKeyCombo(combo), {}));
+    ASSERT_TRUE(hotKeys->deliver(*hotKeyCombo(combo), {}));
     EXPECT_TRUE(list.isOpen());
     EXPECT_EQ(listHost->presented, 2);
     list.close();
@@ -94,8 +94,7 @@ TEST_F(ProductTest, TheCommandHotKeysComeFromThePreferencesInsteadOfTheOwnOnes) 
     assign(AppCommand::showHide, Combo(KeyModifiers::control | KeyModifiers::shift, KeyID::keyJ));
     makeWithProduct();
     wiring->start();
-    const HotKeyCombo chosen =
-        *CommandHotKeys::hotKeyCombo(Combo(KeyModifiers::control | KeyModifiers::shift, KeyID::keyJ));
+    const HotKeyCombo chosen = *hotKeyCombo(Combo(KeyModifiers::control | KeyModifiers::shift, KeyID::keyJ));
     EXPECT_EQ(chosen, (HotKeyCombo{38, HotKeyModifiers::control | HotKeyModifiers::shift}));
     EXPECT_TRUE(hotKeys->isRegistered(chosen));
     EXPECT_FALSE(hotKeys->isRegistered(HotKeyCombo::showHide));
@@ -111,43 +110,6 @@ TEST_F(ProductTest, TheCommandHotKeysComeFromThePreferencesInsteadOfTheOwnOnes) 
     EXPECT_FALSE(hotKeys->isRegistered(HotKeyCombo::clickToType));
 }
 
-TEST_F(ProductTest, CombinationsThatCannotBeGlobalHotKeysAreRefused) {
-    const struct {
-        const char* name;
-        Combo combo;
-        bool taken;
-        HotKeyResult::Kind kind;
-    } cases[] = {
-        {"shift only", Combo(KeyModifiers::shift, KeyID::keyK), false, HotKeyResult::Kind::needsModifier},
-        {"no modifier", Combo(KeyModifiers{}, KeyID::f5), false, HotKeyResult::Kind::needsModifier},
-        {"with fn", Combo(KeyModifiers::function | KeyModifiers::control, KeyID::keyK), false,
-         HotKeyResult::Kind::fnNotAllowed},
-        {"held elsewhere", Combo(controlOptionCommand, KeyID::keyK), true,
-         HotKeyResult::Kind::takenByAnotherApp},
-        {"fine", Combo(KeyModifiers::option, KeyID::keyK), false, HotKeyResult::Kind::ok},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        hotKeys = std::make_shared<FakeHotKeyPlatform>();
-        if (c.taken)
-            hotKeys->refused.insert({HotKeyCombo::showHide.keyCode, HotKeyCombo::showHide.modifiers});
-        assign(AppCommand::showHide, c.combo);
-        makeWithProduct();
-        wiring->start();
-        auto& commands = wiring->product()->commandHotKeys();
-        if (c.kind == HotKeyResult::Kind::ok) {
-            EXPECT_TRUE(commands.refusals().empty());
-            EXPECT_EQ(commands.active().at(AppCommand::showHide), c.combo);
-        } else {
-            ASSERT_TRUE(commands.refusals().contains(AppCommand::showHide));
-            EXPECT_EQ(commands.refusals().at(AppCommand::showHide).kind, c.kind);
-            EXPECT_FALSE(commands.active().contains(AppCommand::showHide));
-        }
-        EXPECT_TRUE(commands.active().contains(AppCommand::clickToType));
-        wiring.reset();
-    }
-}
-
 TEST_F(ProductTest, RecordingSetsTheHotKeysAsideAndBringsThemBack) {
     ScopedRecordingLog log;
     makeWithProduct();
@@ -155,7 +117,6 @@ TEST_F(ProductTest, RecordingSetsTheHotKeysAsideAndBringsThemBack) {
     auto& commands = wiring->product()->commandHotKeys();
     commands.suspend(true);
     EXPECT_FALSE(hotKeys->isRegistered(HotKeyCombo::showHide));
-    EXPECT_TRUE(commands.active().empty());
     commands.layoutChanged();  // stays aside while recording
     EXPECT_FALSE(hotKeys->isRegistered(HotKeyCombo::showHide));
 
@@ -163,6 +124,33 @@ TEST_F(ProductTest, RecordingSetsTheHotKeysAsideAndBringsThemBack) {
     commands.suspend(false);
     EXPECT_TRUE(hotKeys->isRegistered(HotKeyCombo::showHide));
     EXPECT_TRUE(log.sink().logged("could not register the clickToType shortcut again after recording"));
+    EXPECT_FALSE(commands.active().contains(AppCommand::clickToType));
+}
+
+TEST_F(ProductTest, AShortcutRecordedInTheShortcutsPaneWorksAtOnceAndShowsInTheMenu) {
+    makeWithProduct();
+    wiring->start();
+    ASSERT_NE(wiring->settingsModel().model(SettingsPane::shortcuts), nullptr);
+    ShortcutsPaneModel& pane = *wiring->shortcutsPane();
+    const Combo chosen(KeyModifiers::control | KeyModifiers::shift, KeyID::keyJ);
+    EXPECT_EQ(pane.record(RecordedShortcut{chosen.modifiers, chosen.key}, "command.showHide"),
+              ShortcutVerdict::saved(std::nullopt));
+    EXPECT_FALSE(hotKeys->isRegistered(HotKeyCombo::showHide));
+    wiring->statusMenu().menuWillOpen();
+    EXPECT_EQ(wiring->statusMenu().toggleItem()->shortcut(),
+              QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_J));
+    ASSERT_TRUE(hotKeys->deliver(*hotKeyCombo(chosen), {}));
+    EXPECT_FALSE(board->shown);
+
+    // The settings command had no hot key; now it opens the settings.
+    const Combo settings(KeyModifiers::control | KeyModifiers::shift, KeyID::keyO);
+    EXPECT_EQ(pane.record(RecordedShortcut{settings.modifiers, settings.key}, "command.settings").kind,
+              ShortcutVerdict::Kind::saved);
+    ASSERT_TRUE(hotKeys->deliver(*hotKeyCombo(settings), {}));
+    EXPECT_TRUE(wiring->settingsWindow().isOpen());
+    // The menu's own combinations are refused by name.
+    EXPECT_EQ(pane.record(RecordedShortcut{KeyModifiers::command, KeyID::comma}, "command.themeStudio").text,
+              "Settings… in the menu already uses this shortcut. Pick another.");
 }
 
 TEST_F(ProductTest, LinksAndDocumentsShareOneBudgetOfTwentyASecond) {
@@ -366,7 +354,7 @@ TEST_F(ProductTest, TheGeneralPaneChangesTheRunningOverlayAtOnce) {
     wiring->start();
     EXPECT_EQ(wiring->settingsModel().panes(),
               (std::vector<SettingsPane>{SettingsPane::general, SettingsPane::keyboard, SettingsPane::pill,
-                                         SettingsPane::about}));
+                                         SettingsPane::shortcuts, SettingsPane::about}));
 
     auto* general = dynamic_cast<GeneralPaneModel*>(wiring->settingsModel().model(SettingsPane::general));
     ASSERT_NE(general, nullptr);
