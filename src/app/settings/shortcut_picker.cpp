@@ -131,9 +131,10 @@ void ShortcutPicker::setVerdict(const std::optional<std::string>& refusal, bool 
                                 const std::optional<std::string>& warning) {
     refusal_->setVisible(refusal.has_value());
     refusal_->setText(refusal ? QStringLiteral("⚠ ") + qt(*refusal) : QString());
+    // On a section's white box a label writes in the Text role, elsewhere in WindowText: both turn red.
     QPalette colours = refusal_->palette();
-    colours.setColor(QPalette::WindowText,
-                     refusalInRed ? QColor(0xE0, 0x32, 0x2E) : palette().color(QPalette::WindowText));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+        colours.setColor(role, refusalInRed ? QColor(0xE0, 0x32, 0x2E) : palette().color(role));
     refusal_->setPalette(colours);
     warning_->setVisible(warning.has_value());
     warning_->setText(warning ? qt(*warning) : QString());

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
@@ -25,6 +26,19 @@ void pick(ShortcutPicker& picker, std::optional<KeyID> key) {
     Q_EMIT keys.activated(index);
 }
 
+// Whether the widget as drawn holds red text.
+bool drawsRed(QWidget& widget) {
+    widget.adjustSize();
+    const QImage picture = widget.grab().toImage();
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor colour = picture.pixelColor(x, y);
+            if (colour.red() > 150 && colour.green() < 90 && colour.blue() < 90)
+                return true;
+        }
+    return false;
+}
+
 TEST_F(ShortcutsPaneTest, RowsShowTheirShortcutsAndNotes) {
     ShortcutsPaneView view(*model);
     ShortcutPicker* clickToType = view.picker(id(AppCommand::clickToType));
@@ -39,7 +53,7 @@ TEST_F(ShortcutsPaneTest, RowsShowTheirShortcutsAndNotes) {
     EXPECT_FALSE(clickToType->refusalLabel().isHidden());
     EXPECT_TRUE(
         clickToType->refusalLabel().text().contains("Show or Hide Overlay already uses this shortcut."));
-    EXPECT_EQ(clickToType->refusalLabel().palette().color(QPalette::WindowText), QColor(0xE0, 0x32, 0x2E));
+    EXPECT_TRUE(drawsRed(clickToType->refusalLabel()));
     EXPECT_TRUE(clickToType->warningLabel().isHidden());
 
     // Saved with the front application's menu item at the same keys: a warning, not in red.
@@ -52,6 +66,7 @@ TEST_F(ShortcutsPaneTest, RowsShowTheirShortcutsAndNotes) {
     EXPECT_TRUE(clickToType->refusalLabel().isHidden());
     EXPECT_FALSE(clickToType->warningLabel().isHidden());
     EXPECT_TRUE(clickToType->warningLabel().text().startsWith("Files uses"));
+    EXPECT_FALSE(drawsRed(clickToType->warningLabel()));
     EXPECT_EQ(preferences.value().shortcuts.combo(AppCommand::clickToType), upload);
     EXPECT_TRUE(registered(upload));
 
