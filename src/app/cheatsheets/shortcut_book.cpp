@@ -59,12 +59,9 @@ void ShortcutBook::frontAppChanged(const std::optional<FrontApp>& app) {
     if (previous && isDesktopSettings(previous->bundleID) && (!app || app->bundleID != previous->bundleID))
         readSystemList();
     current_ = merge(frontApp_);
+    rereads_ = 0;
     if (app && parts_.harvest) {
-        std::weak_ptr<ShortcutBook> weak = weak_from_this();
-        parts_.harvest->refresh(*app, HarvestReason::activated, [weak, app = *app](const ShortcutTable&) {
-            if (auto book = weak.lock())
-                book->menusArrived(app);
-        });
+        readMenus(*app, HarvestReason::activated);
         isReadingMenus_ = !parts_.harvest->cached(*app) && parts_.harvest->isReading(*app);
     } else {
         isReadingMenus_ = false;
@@ -75,17 +72,29 @@ void ShortcutBook::frontAppChanged(const std::optional<FrontApp>& app) {
 void ShortcutBook::menusMayHaveChanged(int32_t pid) {
     if (!frontApp_ || frontApp_->pid != pid || !parts_.harvest)
         return;
+    readMenus(*frontApp_, HarvestReason::windowsChanged);
+}
+
+void ShortcutBook::readMenus(const FrontApp& app, HarvestReason reason) {
     std::weak_ptr<ShortcutBook> weak = weak_from_this();
-    parts_.harvest->refresh(*frontApp_, HarvestReason::windowsChanged,
-                            [weak, app = *frontApp_](const ShortcutTable&) {
-                                if (auto book = weak.lock())
-                                    book->menusArrived(app);
-                            });
+    parts_.harvest->refresh(app, reason, [weak, app](const ShortcutTable&) {
+        if (auto book = weak.lock())
+            book->menusArrived(app);
+    });
 }
 
 void ShortcutBook::menusArrived(const FrontApp& app) {
     if (!frontApp_ || *frontApp_ != app)
         return;
+    // A read cut short by a busy machine, or made while the application was still building its menus,
+    // is made again while the application stays in front, a few times per activation; the harvest
+    // reads no more once two reads in a row ran out of time.
+    if (rereads_ < maxRereads) {
+        if (const auto table = parts_.harvest->cached(app); table && table->incomplete()) {
+            ++rereads_;
+            readMenus(app, HarvestReason::activated);
+        }
+    }
     const bool wasReading = std::exchange(isReadingMenus_, false);
     AppShortcuts merged = merge(frontApp_);
     if (!wasReading && merged == current_)

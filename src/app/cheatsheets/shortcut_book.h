@@ -39,6 +39,8 @@ public:
 
     // The application name of the set merged with no application in front.
     static constexpr std::string_view noAppName = SystemShortcutIndex::group;
+    // How many times an incomplete read of the application in front is made again per activation.
+    static constexpr int maxRereads = 3;
 
     static std::shared_ptr<ShortcutBook> make(Parts parts, CommandKeyMap keyMap, CommandKeyMap asciiKeyMap);
 
@@ -75,6 +77,7 @@ private:
     ShortcutBook(Parts parts, CommandKeyMap keyMap, CommandKeyMap asciiKeyMap);
     AppShortcuts merge(const std::optional<FrontApp>& app) const;
     void menusArrived(const FrontApp& app);
+    void readMenus(const FrontApp& app, HarvestReason reason);
     void readSystemList();
     void systemListArrived(std::vector<SystemShortcut> list);
     void changed();
@@ -87,6 +90,9 @@ private:
     AppShortcuts current_;
     std::optional<FrontApp> frontApp_;
     bool isReadingMenus_ = false;
+    // Reads of the front application made again because the last one was incomplete, since it came
+    // to the front.
+    int rereads_ = 0;
 };
 
 }  // namespace orvanta

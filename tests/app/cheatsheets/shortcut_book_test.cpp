@@ -16,12 +16,18 @@ struct Fixture {
     std::deque<std::function<void()>> main;
     double now = 100;
     int menuReads = 0;
+    // Reads that run out of time first, with nothing read.
+    int shortReads = 0;
     std::vector<HarvestedItem> menus;
     std::vector<SystemShortcut> system;
     std::map<std::string, std::vector<FileBinding>> files;
     std::shared_ptr<HarvestService> harvest = std::make_shared<HarvestService>(
         [this](const FrontApp& app) {
             ++menuReads;
+            if (shortReads > 0) {
+                --shortReads;
+                return ShortcutTable(app.bundleID, app.name, {}, 0, 1, true, 0, true);
+            }
             return ShortcutTable(app.bundleID, app.name, menus, 0, 1, false, 0, false);
         },
         [this](std::function<void()> work) { reads.push_back(std::move(work)); },
@@ -109,6 +115,27 @@ TEST(ShortcutBook, MenusReadInTheBackgroundReachTheFaces) {
     EXPECT_EQ(f.menuReads, reads);
     EXPECT_EQ(f.changes, 1);
     EXPECT_EQ(f.saveName(), "Save");
+}
+
+// A busy machine: the first read runs out of time. The application in front is read again without
+// another activation, until two reads in a row have run out of time.
+TEST(ShortcutBook, AnIncompleteReadIsMadeAgainWhileTheApplicationStaysInFront) {
+    Fixture f;
+    f.run();
+    f.shortReads = 1;
+    f.book->frontAppChanged(editor);
+    f.run();
+    EXPECT_EQ(f.menuReads, 2);
+    EXPECT_EQ(f.saveName(), "Save");
+
+    Fixture slow;
+    slow.run();
+    slow.shortReads = 10;
+    slow.book->frontAppChanged(editor);
+    slow.run();
+    EXPECT_EQ(slow.menuReads, 2);
+    EXPECT_EQ(slow.saveName(), std::nullopt);
+    EXPECT_FALSE(slow.book->isReadingMenus());
 }
 
 TEST(ShortcutBook, ALateReadOfAnotherApplicationChangesNothing) {
