@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "core/catalogue/built_in_themes.h"
 #include "core/geometry/keyboard_geometry.h"
@@ -120,6 +121,64 @@ void BM_KeyPressOnWarmBoard(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KeyPressOnWarmBoard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Fast typing as the window host paints it: a key every 12 ms, its press and its release 6 ms apart,
+// a frame after each change and, while a fade runs, one 16 ms after the last, at scale 1. The time is
+// per key.
+void BM_TypingBurst(benchmark::State& state) {
+    ensureApplication();
+    auto clock = std::make_shared<SteppedClock>();
+    const auto scene = gfx::Scene::make(clock);
+    RenderOptions options;
+    options.unit = unit;
+    options.contentsScale = 1;
+    auto board = std::make_unique<KeyboardRenderer>(
+        KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi),
+        *BuiltInThemes::theme(BuiltInThemes::defaultID), usLegends(), options, RenderThread::current(),
+        scene);
+    gfx::Compositor compositor(scene, board->layer(), board->boardSize(), 1);
+    compositor.paint(clock->time);
+    compositor.presented();
+    const std::vector<KeyID> text{KeyID::keyT,  KeyID::keyH, KeyID::keyE, KeyID::space, KeyID::keyQ,
+                                  KeyID::keyU,  KeyID::keyI, KeyID::keyC, KeyID::keyK,  KeyID::space,
+                                  KeyID::keyB,  KeyID::keyR, KeyID::keyO, KeyID::keyW,  KeyID::keyN,
+                                  KeyID::space, KeyID::keyF, KeyID::keyO, KeyID::keyX,  KeyID::space};
+    double nextTimerFrame = clock->time;
+    bool animating = false;
+    auto frame = [&] {
+        animating = compositor.paint(clock->time).animating;
+        compositor.presented();
+        nextTimerFrame = clock->time + 0.016;
+    };
+    // Frames of the timer up to `until`, while anything animates.
+    auto runUntil = [&](double until) {
+        while (animating && nextTimerFrame <= until) {
+            clock->time = nextTimerFrame;
+            frame();
+        }
+        clock->time = until;
+    };
+    std::size_t keys = 0;
+    for (auto _ : state) {
+        const KeyID key = text[keys++ % text.size()];
+        KeyStateSnapshot pressed;
+        pressed.pressed.insert(key);
+        {
+            gfx::TransactionScope transaction(*scene);
+            board->update(pressed);
+        }
+        frame();
+        runUntil(clock->time + 0.006);
+        {
+            gfx::TransactionScope transaction(*scene);
+            board->update(KeyStateSnapshot());
+        }
+        frame();
+        runUntil(clock->time + 0.006);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(keys));
+}
+BENCHMARK(BM_TypingBurst)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(3);
 
 // The renderer's share of a press alone: the snapshot applied, nothing composited.
 void BM_KeyPressSnapshotOnly(benchmark::State& state) {

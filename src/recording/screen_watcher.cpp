@@ -1,12 +1,14 @@
 #include "recording/screen_watcher.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -67,14 +69,27 @@ bool readsTheXScreen(std::span<const std::string> arguments) {
     return x11grabAt(arguments).has_value();
 }
 
+// Read in pieces as the file gives them: most are a few dozen bytes, and this runs for every new process.
 std::string readSmallFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
     std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return text;
+    }
     // A command line can be long; what decides is near its start.
     constexpr std::size_t limit = 64 * 1024;
-    text.resize(limit);
-    in.read(text.data(), static_cast<std::streamsize>(limit));
-    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    std::array<char, 4096> piece{};
+    while (text.size() < limit) {
+        const ssize_t got = ::read(fd, piece.data(), std::min(piece.size(), limit - text.size()));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        text.append(piece.data(), static_cast<std::size_t>(got));
+    }
+    ::close(fd);
     return text;
 }
 

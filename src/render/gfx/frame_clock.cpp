@@ -27,9 +27,11 @@ FrameClock::FrameClock(Compositor& compositor, FrameTimer& timer) : compositor_(
 
 Frame FrameClock::tick() {
     Frame frame = compositor_.paint(compositor_.scene().now());
-    if (frame.animating && !timer_.isActive()) {
+    if (frame.animating) {
+        // Restarted by every frame: one that a change asked for (a key) stands in for the timer's next,
+        // so fast typing paints a frame per change rather than those and the timer's besides.
         timer_.start();
-    } else if (!frame.animating && timer_.isActive()) {
+    } else if (timer_.isActive()) {
         timer_.stop();
     }
     return frame;

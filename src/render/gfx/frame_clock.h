@@ -28,7 +28,8 @@ private:
 };
 
 // Drives a compositor's frames: the host calls tick() after a commit and on every timer tick; the timer
-// runs only while an animation is live, so an idle picture costs nothing.
+// runs only while an animation is live, so an idle picture costs nothing, and its next tick comes a frame
+// after the last frame, whatever asked for that one.
 class FrameClock final {
 public:
     FrameClock(Compositor& compositor, FrameTimer& timer);

@@ -241,8 +241,9 @@ void TreePainter::paintLayer(QPainter& painter, const Layer& layer, const Animat
         return;
     }
     // A shadow cast by the picture is blurred from all of it, never from the part being repainted, and
-    // kept while the subtree stands still.
-    if (shadow && !layer.shadowPath() && options_.cached) {
+    // kept while the subtree stands still. A masked picture is kept too: a still one (the plate's shadow
+    // around the board) is otherwise made again for every band of every frame that touches it.
+    if (((shadow && !layer.shadowPath()) || layer.mask()) && options_.cached) {
         Layer::Isolated& kept = layer.isolated_;
         const bool still = !animatedWithin(layer);
         const QImage* image = nullptr;
@@ -382,6 +383,10 @@ void TreePainter::drawLayer(QPainter& painter, const Layer& layer, const Animata
     if (!layer.children().empty()) {
         const QTransform toDevice = layer.childrenToLocal(state) * m;
         forEachChild(layer, [&](const Layer& child) {
+            // Culled before its state is worked out: most of a board lies outside a band.
+            if (topLevel && options_.inView && !options_.inView(child)) {
+                return;
+            }
             const Animatables childState = child.stateAt(options_.time);
             paintLayer(painter, child, childState, child.toParent(childState) * toDevice, flipped, opacity,
                        topLevel);

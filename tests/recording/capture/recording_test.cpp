@@ -58,6 +58,14 @@ TEST(ScreenRecorders, ScansAProcessFolder) {
     EXPECT_EQ(ScreenRecorders::scan(root.string(), ":0"), false);
     EXPECT_EQ(ScreenRecorders::scan(root.string(), "unix:1.0"), true);
     EXPECT_EQ(ScreenRecorders::scan(root.string(), std::nullopt), true);
+    // A long command line is read past its first pieces.
+    std::string padded("ffmpeg\0", 7);
+    for (int i = 0; i < 1000; ++i) {
+        padded += std::string("-v\0info\0", 8);
+    }
+    padded += std::string("-f\0x11grab\0-i\0:5\0", 17);
+    addProcess("4245", "ffmpeg", padded);
+    EXPECT_EQ(ScreenRecorders::scan(root.string(), ":5"), true);
     // One whose display cannot be told counts.
     addProcess("4244", "kazam", "kazam");
     EXPECT_EQ(ScreenRecorders::scan(root.string(), ":0"), true);

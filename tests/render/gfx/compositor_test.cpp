@@ -81,9 +81,28 @@ TEST_F(Board, ChangingOneCapRepaintsOnlyThatCap) {
 }
 
 // The damage is painted rectangle by rectangle, in bands of rows, and cached pictures only as far as a
-// band reaches: with a plate drawn through a fractional transform beneath the caps and a cap casting a
-// shadow of its whole picture, the composited picture is still exactly the whole tree painted at once.
+// band reaches: with a plate drawn through a fractional transform beneath the caps, a shadow around it
+// cut by an even-odd mask and a cap casting a shadow of its whole picture, the composited picture is
+// still exactly the whole tree painted at once, and the still masked shadow is made only once.
 TEST_F(Board, PaintingInBandsMatchesAWholeRender) {
+    auto surround = std::make_shared<Layer>();
+    surround->setFrame({4, 4, 192, 72});
+    QPainterPath inside;
+    inside.addRoundedRect(QRectF(0, 0, 192, 72), 6, 6);
+    surround->setShadowPath(inside);
+    surround->setShadowColor(Qt::black);
+    surround->setShadowOpacity(0.6);
+    surround->setShadowRadius(4);
+    surround->setShadowOffset({0, -2});
+    auto cut = std::make_shared<ShapeLayer>();
+    cut->setFrame({-4, -4, 200, 80});
+    QPainterPath outside;
+    outside.addRect(0, 0, 200, 80);
+    outside.addPath(inside.translated(4, 4));
+    cut->setPath(outside);
+    cut->setFillRule(FillRule::evenOdd);
+    surround->setMask(cut);
+    root->insertChild(surround, 0);
     auto plate = std::make_shared<ShapeLayer>();
     plate->setFrame({0.3, 0.2, 199, 79.5});
     QPainterPath outline;
@@ -99,6 +118,15 @@ TEST_F(Board, PaintingInBandsMatchesAWholeRender) {
     Compositor compositor(scene(), root, {200, 80}, 2);
     compositor.paint(0);
     EXPECT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2));
+    auto kept = [&] {
+        std::vector<qint64> keys;
+        for (const QImage& picture : surround->cachedPictures()) {
+            keys.push_back(picture.cacheKey());
+        }
+        return keys;
+    };
+    const auto first = kept();
+    ASSERT_EQ(first.size(), 2u);  // its shadow and its masked picture
 
     for (int i : {3, 14, 21, 25, 36}) {
         cap(i)->setFillColor(QColor(200, 40, 40));
@@ -106,6 +134,7 @@ TEST_F(Board, PaintingInBandsMatchesAWholeRender) {
     cap(21)->setPosition(cap(21)->position() + QPointF(0.5, 1));
     compositor.paint(0);
     EXPECT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2));
+    EXPECT_EQ(kept(), first);
 }
 
 TEST_F(Board, StructuralChangesDamageOldAndNewAreas) {
