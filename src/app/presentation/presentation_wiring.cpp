@@ -27,11 +27,16 @@ private:
 void PresentationParts::useSecureInput(std::shared_ptr<const SecureInput> passwordFields,
                                        std::function<bool()> passwordFieldsListening,
                                        std::shared_ptr<ScreenLock> lock,
-                                       std::function<std::optional<std::string>(int32_t)> processName) {
+                                       std::function<std::optional<std::string>(int32_t)> processName,
+                                       std::function<void(std::function<void()>)> watchPasswordFields) {
     std::function<bool()> locked = [lock] { return lock && lock->isLocked(); };
     secureInput = [passwordFields, locked] { return locked() || (passwordFields && passwordFields->isOn()); };
     ownerName = PrivacyController::liveOwnerName(passwordFields, locked, std::move(processName));
-    watchSecureInput = [lock](std::function<void()> action) {
+    secureInputReported = static_cast<bool>(watchPasswordFields);
+    watchSecureInput = [lock,
+                        watchPasswordFields = std::move(watchPasswordFields)](std::function<void()> action) {
+        if (watchPasswordFields)
+            watchPasswordFields(action);
         if (lock)
             lock->onChange = [action = std::move(action)](bool) { action(); };
     };
@@ -90,6 +95,7 @@ PresentationWiring::PresentationWiring(PresentationParts parts, Coordinator& coo
             if (auto self = weak.lock())
                 (*self)->privacy_->secureInputChanged();
         });
+        privacy_->setSecureInputReported(parts_.secureInputReported);
     }
 
     autoShow_ = std::make_shared<AutoShowController>(store, parts_.screenWatcher, *recordingScheduler_,

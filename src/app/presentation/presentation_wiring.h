@@ -45,6 +45,8 @@ struct PresentationParts {
     // Installs the one action to run when something behind secure entry changes by itself (the
     // screen was locked or unlocked); none when nothing says so.
     std::function<void(std::function<void()>)> watchSecureInput;
+    // Whether that action hears of every change (password fields included), so that nothing is polled.
+    bool secureInputReported = false;
     // Whether password fields can be recognised at all (an accessibility bus is there).
     std::function<bool()> passwordFieldsRecognised;
     MakeScheduler makeScheduler;
@@ -75,10 +77,12 @@ struct PresentationParts {
 
     // Fills the secure-entry members from the accessibility stand-in and the screen lock: secure
     // while a password field has the focus or the screen is locked; the holder is named by
-    // `processName`.
+    // `processName`. `watchPasswordFields` installs an action to run on the main thread whenever a
+    // password field gains or loses the focus; without it password fields are polled.
     void useSecureInput(std::shared_ptr<const SecureInput> passwordFields,
                         std::function<bool()> passwordFieldsListening, std::shared_ptr<ScreenLock> lock,
-                        std::function<std::optional<std::string>(int32_t)> processName);
+                        std::function<std::optional<std::string>(int32_t)> processName,
+                        std::function<void(std::function<void()>)> watchPasswordFields = {});
 };
 
 // Where the presentation items go in the status menu: after the cheatsheet items, and after Click to

@@ -58,6 +58,11 @@ void PrivacyController::paneOpenChanged(bool open) {
     updatePolling();
 }
 
+void PrivacyController::setSecureInputReported(bool reported) {
+    reported_ = reported;
+    updatePolling();
+}
+
 void PrivacyController::soundsPlayWhileHiddenChanged(bool plays) {
     if (plays == soundsWhileHidden_)
         return;
@@ -94,10 +99,16 @@ void PrivacyController::recompute() {
 }
 
 void PrivacyController::updatePolling() {
-    if (overlayShown_ || paneOpen_ || soundsWhileHidden_)
+    const bool wanted = overlayShown_ || paneOpen_ || soundsWhileHidden_;
+    if (wanted && !reported_) {
         poller().start();
-    else if (poller_)
+        return;
+    }
+    if (poller_)
         poller_->stop();
+    // Reported changes keep the state fresh from here on; what holds now is sampled once.
+    if (wanted)
+        poll();
 }
 
 void PrivacyController::poll() {

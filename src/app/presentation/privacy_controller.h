@@ -18,7 +18,7 @@ namespace orvanta {
 // Turns the live situation (pause, secure text entry and who holds it, the front application, the
 // privacy settings) into one PrivacyState and hands every change to `apply`. Secure entry is sampled
 // on every key press before the key is shown or sounded, and otherwise polled only while somebody can
-// see or hear the result. Main thread only.
+// see or hear the result, unless whatever is behind it reports its changes. Main thread only.
 class PrivacyController final {
 public:
     static constexpr double pollInterval = 0.5;
@@ -42,6 +42,8 @@ public:
     void keyArriving(const KeyEvent& event);
     // Something behind secure entry changed (the screen was locked or unlocked): sample now.
     void secureInputChanged() { poll(); }
+    // Everything behind secure entry reports its changes through secureInputChanged(): no polling.
+    void setSecureInputReported(bool reported);
 
     const PrivacyState& state() const { return state_; }
     bool secureInputOn() const { return secureInputOn_; }
@@ -83,6 +85,7 @@ private:
     bool overlayShown_ = false;
     bool paneOpen_ = false;
     bool soundsWhileHidden_ = false;
+    bool reported_ = false;
     PrivacyState state_ = PrivacyState::open();
     bool secureInputOn_ = false;
     std::optional<std::string> secureInputHolder_;

@@ -279,7 +279,12 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         PresentationParts presentation;
         presentation.useSecureInput(
             services->passwordFields, [live] { return live->passwordFields->isListening(); },
-            services->screenLock, [](int32_t pid) { return PrivacyController::processCommandName(pid); });
+            services->screenLock, [](int32_t pid) { return PrivacyController::processCommandName(pid); },
+            [live](std::function<void()> action) {
+                // Focus changes arrive on the accessibility bus thread.
+                live->passwordFields->setOnChange(
+                    [live, action = std::move(action)] { live->mainQueue.post(action); });
+            });
         parts.secureInputOn = presentation.secureInput;
         parts.makeTap = [live](KeyHandler onEvent, ReenableHandler onReenabled) -> std::unique_ptr<KeyTap> {
             if (!live->connection)

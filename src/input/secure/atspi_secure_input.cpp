@@ -58,6 +58,7 @@ AtspiSecureInput::AtspiSecureInput(std::shared_ptr<AccessibilityBus> bus) : bus_
 }
 
 AtspiSecureInput::~AtspiSecureInput() {
+    state_.setOnChange(nullptr);
     bus_->run([this] {
         if (listener_ != nullptr) {
             auto* listener = static_cast<AtspiEventListener*>(listener_);

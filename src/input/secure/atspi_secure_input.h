@@ -20,6 +20,8 @@ public:
 
     bool isOn() const override { return state_.isOn(); }
     std::optional<int32_t> ownerPID() const override { return state_.ownerPID(); }
+    // Runs `action` on the accessibility bus thread after each change, so that nobody needs to poll.
+    void setOnChange(std::function<void()> action) { state_.setOnChange(std::move(action)); }
 
     // True once the thread is listening to the accessibility bus; false when there is none.
     bool isListening() const { return listening_.load(); }

@@ -11,7 +11,9 @@ std::optional<int32_t> validProcessID(int64_t pid) {
 }
 
 void FocusSecureInput::focusChanged(const FocusChange& change) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    const bool wasOn = on_;
+    const auto wasOwner = owner_;
     if (change.focused) {
         on_ = change.isPasswordField;
         owner_ = on_ ? validProcessID(change.pid) : std::nullopt;
@@ -20,12 +22,32 @@ void FocusSecureInput::focusChanged(const FocusChange& change) {
         on_ = false;
         owner_.reset();
     }
+    changedFrom(wasOn, wasOwner, lock);
 }
 
 void FocusSecureInput::clear() {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    const bool wasOn = on_;
+    const auto wasOwner = owner_;
     on_ = false;
     owner_.reset();
+    changedFrom(wasOn, wasOwner, lock);
+}
+
+void FocusSecureInput::setOnChange(std::function<void()> action) {
+    std::lock_guard lock(mutex_);
+    onChange_ = std::move(action);
+}
+
+void FocusSecureInput::changedFrom(bool on, std::optional<int32_t> owner,
+                                   std::unique_lock<std::mutex>& lock) {
+    if ((on == on_ && owner == owner_) || !onChange_) {
+        return;
+    }
+    // Called without the lock: the action may read the state.
+    const auto action = onChange_;
+    lock.unlock();
+    action();
 }
 
 bool FocusSecureInput::isOn() const {

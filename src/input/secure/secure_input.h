@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -31,12 +32,17 @@ public:
     void focusChanged(const FocusChange& change);
     // The accessibility service went away: nothing is known to be secure.
     void clear();
+    // Runs `action` on the thread that reports, after each change of whether it is on or who holds it.
+    void setOnChange(std::function<void()> action);
 
     bool isOn() const override;
     std::optional<int32_t> ownerPID() const override;
 
 private:
+    void changedFrom(bool on, std::optional<int32_t> owner, std::unique_lock<std::mutex>& lock);
+
     mutable std::mutex mutex_;
+    std::function<void()> onChange_;
     bool on_ = false;
     std::optional<int32_t> owner_;
 };

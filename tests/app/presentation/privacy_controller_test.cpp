@@ -104,6 +104,26 @@ TEST_F(PrivacyControllerTest, PollsOnlyWhileSomebodyCanSeeOrHearAndSamplesAtOnce
     EXPECT_FALSE(scheduler.isArmed());
 }
 
+// Where secure entry reports its changes, showing the overlay samples it once and arms no timer.
+TEST_F(PrivacyControllerTest, ReportedSecureEntryIsSampledWhenShownAndNeverPolled) {
+    make();
+    controller->setSecureInputReported(true);
+    secure = true;
+    holder = "firefox-esr";
+    controller->overlayShownChanged(true);
+    EXPECT_FALSE(scheduler.isArmed());
+    EXPECT_FALSE(controller->isPolling());
+    EXPECT_EQ(controller->state().status, PillStatus::secureInputIn("firefox-esr"));
+
+    secure = false;
+    controller->secureInputChanged();
+    EXPECT_EQ(controller->state().status, std::nullopt);
+    EXPECT_EQ(events.back(), "secure off");
+    controller->paneOpenChanged(true);
+    controller->soundsPlayWhileHiddenChanged(true);
+    EXPECT_FALSE(scheduler.isArmed());
+}
+
 // The first characters typed into a password field must already be hidden: a key press samples secure
 // entry even while nothing polls, and the lock screen is named as the login window.
 TEST_F(PrivacyControllerTest, AKeyPressSamplesSecureEntryBeforeItIsShown) {

@@ -18,31 +18,42 @@ TEST(SecureInput, OnlyARealProcessIDNamesAnOwner) {
 }
 
 // Focus events in the order the accessibility bus sends them: the old object loses, the new one gains.
+// Each change is told, and only a change, so that nobody has to poll.
 TEST(SecureInput, APasswordFieldWithTheFocusIsSecureInput) {
     FocusSecureInput state;
+    int told = 0;
+    state.setOnChange([&] { ++told; });
     const struct {
         const char* step;
         FocusChange change;
         bool on;
         std::optional<int32_t> owner;
+        bool tells;
     } steps[] = {
-        {"a text field gains", {true, false, 300}, false, {}},
-        {"the text field loses", {false, false, 300}, false, {}},
-        {"a password field gains", {true, true, 412}, true, 412},
-        {"an unrelated object loses", {false, false, 300}, true, 412},
-        {"the password field loses", {false, true, 412}, false, {}},
-        {"a password field of an unknown process", {true, true, 0}, true, {}},
-        {"a button gains", {true, false, 500}, false, {}},
+        {"a text field gains", {true, false, 300}, false, {}, false},
+        {"the text field loses", {false, false, 300}, false, {}, false},
+        {"a password field gains", {true, true, 412}, true, 412, true},
+        {"an unrelated object loses", {false, false, 300}, true, 412, false},
+        {"another process's password field gains", {true, true, 413}, true, 413, true},
+        {"the password field loses", {false, true, 413}, false, {}, true},
+        {"a password field of an unknown process", {true, true, 0}, true, {}, true},
+        {"a button gains", {true, false, 500}, false, {}, true},
     };
     for (const auto& s : steps) {
+        const int before = told;
         state.focusChanged(s.change);
         EXPECT_EQ(state.isOn(), s.on) << s.step;
         EXPECT_EQ(state.ownerPID(), s.owner) << s.step;
+        EXPECT_EQ(told - before, s.tells ? 1 : 0) << s.step;
     }
     state.focusChanged({true, true, 9});
+    told = 0;
     state.clear();
     EXPECT_FALSE(state.isOn());
     EXPECT_FALSE(state.ownerPID());
+    EXPECT_EQ(told, 1);
+    state.clear();
+    EXPECT_EQ(told, 1);
 }
 
 TEST(SecureInput, WithoutAnAccessibilityBusItAnswersOff) {
