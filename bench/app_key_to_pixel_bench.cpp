@@ -6,7 +6,6 @@
 // Run a release build under xvfb-run; ORVANTA_APP names the program (default: the build's bundle).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -15,7 +14,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +25,7 @@
 #include <vector>
 
 #include "app/shell/settings_store.h"
+#include "bench/support/floor_client.h"
 #include "system/defaults/file_user_defaults.h"
 
 extern char** environ;
@@ -99,64 +98,6 @@ std::optional<double> pressUntilChanged(Display* display, KeyCode code, Rows& ro
     std::this_thread::sleep_until(start + spacing);
     return took;
 }
-
-// The floor: a window that fills itself with the other colour on every raw key press.
-class FloorClient {
-public:
-    FloorClient() : thread_([this] { run(); }) {
-        while (!ready_.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ~FloorClient() {
-        stop_ = true;
-        thread_.join();
-    }
-    Window window() const { return window_; }
-
-private:
-    void run() {
-        Display* display = XOpenDisplay(nullptr);
-        const int screen = DefaultScreen(display);
-        window_ = XCreateSimpleWindow(display, RootWindow(display, screen), 1500, 700, 200, 120, 0, 0,
-                                      BlackPixel(display, screen));
-        XSetWindowAttributes attributes{};
-        attributes.override_redirect = True;
-        XChangeWindowAttributes(display, window_, CWOverrideRedirect, &attributes);
-        XMapRaised(display, window_);
-        int opcode = 0, event = 0, error = 0;
-        XQueryExtension(display, "XInputExtension", &opcode, &event, &error);
-        unsigned char mask[XIMaskLen(XI_LASTEVENT)] = {};
-        XISetMask(mask, XI_RawKeyPress);
-        XIEventMask eventMask{XIAllMasterDevices, sizeof(mask), mask};
-        XISelectEvents(display, RootWindow(display, screen), &eventMask, 1);
-        GC gc = XCreateGC(display, window_, 0, nullptr);
-        XSync(display, False);
-        ready_ = true;
-        bool white = false;
-        while (!stop_) {
-            while (XPending(display)) {
-                XEvent e;
-                XNextEvent(display, &e);
-                if (e.type == GenericEvent && e.xcookie.extension == opcode &&
-                    e.xcookie.evtype == XI_RawKeyPress) {
-                    white = !white;
-                    XSetForeground(display, gc,
-                                   white ? WhitePixel(display, screen) : BlackPixel(display, screen));
-                    XFillRectangle(display, window_, gc, 0, 0, 200, 120);
-                    XFlush(display);
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        XFreeGC(display, gc);
-        XCloseDisplay(display);
-    }
-
-    std::atomic<bool> ready_{false};
-    std::atomic<bool> stop_{false};
-    Window window_ = 0;
-    std::thread thread_;
-};
 
 std::optional<Window> findWindow(Display* display, const std::string& title) {
     Window root = 0, parent = 0, *children = nullptr;
@@ -304,7 +245,7 @@ void BM_KeyToPixelFloor(benchmark::State& state) {
         state.SkipWithError("needs an X display: run under xvfb-run");
         return;
     }
-    FloorClient client;
+    bench::FloorClient client(1500, 700, 200, 120);
     const KeyCode code = XKeysymToKeycode(display, XK_j);
     Rows rows(display, client.window(), 90, 50, 20, 4);
     std::vector<double> samples;

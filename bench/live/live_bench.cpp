@@ -11,18 +11,15 @@
 // names the program, the build's bundle by default. One line of figures is printed per run.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +34,7 @@
 #include <vector>
 
 #include "app/shell/settings_store.h"
+#include "bench/support/floor_client.h"
 #include "system/defaults/file_user_defaults.h"
 
 extern char** environ;
@@ -100,66 +98,8 @@ private:
     std::vector<char> baseline_;
 };
 
-// The floor: a window that fills itself with the other colour on every raw key press, waiting on its
-// connection with poll, so that it answers as soon as the server tells it.
-class FloorClient {
-public:
-    static constexpr int left = 0, top = 0, size = 80;
-
-    FloorClient() : thread_([this] { run(); }) {
-        while (!ready_.load())
-            sleepMs(5);
-    }
-    ~FloorClient() {
-        stop_ = true;
-        thread_.join();
-    }
-
-private:
-    void run() {
-        Display* display = XOpenDisplay(nullptr);
-        const int screen = DefaultScreen(display);
-        const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), left, top, size, size,
-                                                  0, 0, BlackPixel(display, screen));
-        XSetWindowAttributes attributes{};
-        attributes.override_redirect = True;
-        XChangeWindowAttributes(display, window, CWOverrideRedirect, &attributes);
-        XMapRaised(display, window);
-        int opcode = 0, event = 0, error = 0;
-        XQueryExtension(display, "XInputExtension", &opcode, &event, &error);
-        unsigned char mask[XIMaskLen(XI_LASTEVENT)] = {};
-        XISetMask(mask, XI_RawKeyPress);
-        XIEventMask eventMask{XIAllMasterDevices, sizeof(mask), mask};
-        XISelectEvents(display, RootWindow(display, screen), &eventMask, 1);
-        GC gc = XCreateGC(display, window, 0, nullptr);
-        XSync(display, False);
-        ready_ = true;
-        bool white = false;
-        pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
-        while (!stop_) {
-            if (!XPending(display)) {
-                poll(&descriptor, 1, 50);
-                continue;
-            }
-            XEvent e;
-            XNextEvent(display, &e);
-            if (e.type == GenericEvent && e.xcookie.extension == opcode &&
-                e.xcookie.evtype == XI_RawKeyPress) {
-                white = !white;
-                XSetForeground(display, gc,
-                               white ? WhitePixel(display, screen) : BlackPixel(display, screen));
-                XFillRectangle(display, window, gc, 0, 0, size, size);
-                XFlush(display);
-            }
-        }
-        XFreeGC(display, gc);
-        XCloseDisplay(display);
-    }
-
-    std::atomic<bool> ready_{false};
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
+// Where the floor's window stands.
+constexpr int floorLeft = 0, floorTop = 0, floorSize = 80;
 
 struct WindowBox {
     int x = 0, y = 0, width = 0, height = 0;
@@ -396,7 +336,7 @@ struct Latencies {
 
 // Each press is timed twice: until the program's box changes and until the floor's does.
 Latencies timePresses(Display* display, KeyCode code, Box& box, int presses) {
-    Box floorBox(display, FloorClient::left + 10, FloorClient::top + 10, 20, 20);
+    Box floorBox(display, floorLeft + 10, floorTop + 10, 20, 20);
     Latencies result;
     for (int i = 0; i < presses; ++i) {
         box.settle();
@@ -461,7 +401,7 @@ int run(const Options& options) {
     const std::filesystem::path home = mkdtemp(pattern);
     writeSettings(home, options.mode);
     const bool hasBoard = options.mode != OverlayMode::pill;
-    FloorClient floorClient;
+    bench::FloorClient floorClient(floorLeft, floorTop, floorSize, floorSize);
 
     Program program(home);
     program.start();

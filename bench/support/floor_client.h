@@ -1,0 +1,31 @@
+#pragma once
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <thread>
+
+namespace orvanta::bench {
+
+// The floor a key's way to the screen is measured against: a window of its own connection that fills
+// itself with the other colour on every raw key press, waiting on that connection with poll so that it
+// answers as soon as the server tells it. Made on the display DISPLAY names; ready once constructed.
+class FloorClient {
+public:
+    FloorClient(int left, int top, int width, int height);
+    ~FloorClient();
+    FloorClient(const FloorClient&) = delete;
+    FloorClient& operator=(const FloorClient&) = delete;
+
+    Window window() const { return window_; }
+
+private:
+    void run();
+
+    const int left_, top_, width_, height_;
+    std::atomic<bool> ready_{false};
+    std::atomic<bool> stop_{false};
+    std::atomic<Window> window_{0};
+    std::thread thread_;
+};
+
+}  // namespace orvanta::bench
