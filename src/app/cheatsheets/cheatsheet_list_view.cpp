@@ -21,6 +21,7 @@
 
 #include "app/cheatsheets/glyph_flow.h"
 #include "app/cheatsheets/list_search_field.h"
+#include "core/combos/key_modifiers.h"
 #include "render/page/sheet_page_renderer.h"
 
 namespace orvanta {
@@ -421,8 +422,10 @@ QString CheatsheetListView::keysText(const std::vector<std::vector<KeyCapText>>&
         if (!first)
             text += QLatin1Char(' ');
         first = false;
+        std::vector<std::string> names;
         for (const KeyCapText& cap : step)
-            text += capText(cap);
+            names.push_back(capText(cap).toStdString());
+        text += QString::fromStdString(joinKeyNames(names));
     }
     return text;
 }

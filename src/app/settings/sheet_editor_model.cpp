@@ -6,6 +6,7 @@
 
 #include "app/settings/settings_copy.h"
 #include "core/brand.h"
+#include "core/combos/key_modifiers.h"
 #include "core/combos/key_spec.h"
 #include "core/keys/text_limits.h"
 #include "core/shortcuts/sheet_codec.h"
@@ -61,9 +62,22 @@ bool SheetEditorModel::canRecord(KeyID key) {
 }
 
 std::string SheetEditorModel::Row::keysText() const {
+    // The keys of a step joined by "+", the steps apart by the space that stands between them.
     std::string text;
-    for (const KeyCapText& label : keycaps)
-        text += label.string();
+    std::vector<std::string> step;
+    const auto endStep = [&] {
+        if (step.empty())
+            return;
+        text += (text.empty() ? "" : " ") + joinKeyNames(step);
+        step.clear();
+    };
+    for (const KeyCapText& label : keycaps) {
+        if (!label.isSymbol() && label.string() == " ")
+            endStep();
+        else
+            step.push_back(label.string());
+    }
+    endStep();
     return text;
 }
 

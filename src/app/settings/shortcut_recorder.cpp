@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "core/shortcuts/face_builder.h"
 #include "input/x11/evdev_keys.h"
 
 namespace orvanta {
@@ -166,10 +167,7 @@ std::string ShortcutRecorder::displayText() const {
     if (recording_) {
         if (held_.isEmpty())
             return std::string(Copy::recording);
-        std::string text = held_.contains(KeyModifiers::function) ? "fn" : "";
-        for (const std::string& glyph : held_.glyphs())
-            text += glyph;
-        return text;
+        return FaceBuilder::setTitle(held_);
     }
     if (shortcut_)
         return text(*shortcut_, legends_);

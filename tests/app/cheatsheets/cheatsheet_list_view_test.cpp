@@ -119,10 +119,10 @@ TEST(CheatsheetListView, AClickSelectsARowAndTheRowsShowTheirKeys) {
     EXPECT_EQ(f.model->selected()->name, "Save As");
     EXPECT_EQ(list.item(saveAs)->data(Qt::ToolTipRole).toString(), "Save As");
     EXPECT_FALSE(list.item(saveAs)->data(Qt::AccessibleDescriptionRole).toString().isEmpty());
-    // Steps apart by one space, the caps of a step run together.
-    const std::vector<std::vector<KeyCapText>> twoSteps{{KeyCapText::text("a"), KeyCapText::text("K")},
-                                                        {KeyCapText::text("b"), KeyCapText::text("C")}};
-    EXPECT_EQ(CheatsheetListView::keysText(twoSteps), "aK bC");
+    // Steps apart by one space, the caps of a step joined by "+".
+    const std::vector<std::vector<KeyCapText>> twoSteps{{KeyCapText::text("Ctrl"), KeyCapText::text("K")},
+                                                        {KeyCapText::text("Super"), KeyCapText::text("C")}};
+    EXPECT_EQ(CheatsheetListView::keysText(twoSteps), "Ctrl+K Super+C");
 }
 
 TEST(CheatsheetListView, AnApplicationWithoutShortcutsCannotBeExported) {

@@ -66,6 +66,18 @@ TEST_F(SheetEditorTest, HiddenShortcutsStayWithTheirGroupAndEditsKeepEveryRowInP
     EXPECT_EQ(names(), (std::vector<std::string>{"Link (hidden)"}));
 }
 
+TEST_F(SheetEditorTest, KeysReadAsShortcutsAreWritten) {
+    EXPECT_EQ(rowNamed("New").keysText(), "Super+N");
+    book.own["org.example.Other"].push_back({Combo(shiftCmd, KeyID::keyK),
+                                             Combo(cmd, KeyID::keyS),
+                                             "Save All",
+                                             "File",
+                                             ShortcutSource::menu,
+                                             {}});
+    editor->select({"org.example.Other", "Other", {}, {}});
+    EXPECT_EQ(rowNamed("Save All").keysText(), "Shift+Super+K Super+S");
+}
+
 TEST_F(SheetEditorTest, RenamingToTheOldNameOrToNothingClearsTheRename) {
     const std::string id = rowNamed("Copy").id;
     editor->rename(id, "Duplicate");

@@ -93,10 +93,7 @@ TEST_F(ShortcutRecorderTest, HeldModifiersShowWhileRecording) {
     recorder->startRecording();
     modifier(*recorder, Qt::Key_Control, QEvent::KeyPress, Qt::NoModifier);
     modifier(*recorder, Qt::Key_Alt, QEvent::KeyPress, Qt::ControlModifier);
-    std::string both;
-    for (const std::string& glyph : (ctrl | KeyModifiers::option).glyphs())
-        both += glyph;
-    EXPECT_EQ(recorder->displayText(), both);
+    EXPECT_EQ(recorder->displayText(), "Ctrl+Alt");
     // A lone modifier key records nothing.
     EXPECT_TRUE(recorded.empty());
     modifier(*recorder, Qt::Key_Alt, QEvent::KeyRelease, Qt::ControlModifier | Qt::AltModifier);
