@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/settings/shortcuts_copy.h"
-#include "core/brand.h"
 #include "core/log/log.h"
 
 namespace orvanta {
@@ -13,25 +12,6 @@ namespace {
 const Logger& log() {
     static const Logger logger(LogCategory::shortcuts);
     return logger;
-}
-
-std::string reason(const ShortcutCheck& check) {
-    switch (check.kind) {
-        case ShortcutCheck::Kind::usedByOrvanta:
-            return "another of " + std::string(Brand::name) + "'s shortcuts has it";
-        case ShortcutCheck::Kind::usedBySystem:
-            return "the desktop uses it";
-        case ShortcutCheck::Kind::needsModifier:
-            return "it would catch typing";
-        case ShortcutCheck::Kind::hasFn:
-            return "it holds fn, which a hot key cannot";
-        case ShortcutCheck::Kind::takenByAnotherApp:
-            return "another app holds it";
-        case ShortcutCheck::Kind::ok:
-        case ShortcutCheck::Kind::cleared:
-            break;
-    }
-    return "nothing";
 }
 
 // Command hot keys are never refused for a desktop shortcut: the person was told when recording.
@@ -110,7 +90,7 @@ std::set<AppCommand> CommandHotKeys::registerAll() {
             const auto found = refusals_.find(command);
             if (found == refusals_.end() || found->second != verdict)
                 logError("the " + std::string(rawValue(command)) +
-                         " shortcut is not registered: " + reason(verdict));
+                         " shortcut is not registered: " + logReason(verdict));
             setRefusal(command, verdict);
             continue;
         }

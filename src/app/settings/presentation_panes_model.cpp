@@ -26,25 +26,6 @@ std::optional<RecordedShortcut> recorded(const std::optional<Combo>& combo) {
     return RecordedShortcut{combo->modifiers, combo->key};
 }
 
-std::string_view reason(const ShortcutCheck& check) {
-    switch (check.kind) {
-        case ShortcutCheck::Kind::usedByOrvanta:
-            return "another of Orvanta's shortcuts has it";
-        case ShortcutCheck::Kind::usedBySystem:
-            return "the desktop uses it";
-        case ShortcutCheck::Kind::needsModifier:
-            return "it would catch typing";
-        case ShortcutCheck::Kind::hasFn:
-            return "it holds fn, which a hot key cannot";
-        case ShortcutCheck::Kind::takenByAnotherApp:
-            return "another app holds it";
-        case ShortcutCheck::Kind::ok:
-        case ShortcutCheck::Kind::cleared:
-            return "nothing";
-    }
-    return "nothing";
-}
-
 }  // namespace
 
 // The two hot keys the panes edit, each with its place in the settings and in the model.
@@ -431,7 +412,7 @@ void PresentationPanesModel::registerSavedShortcuts() {
             continue;
         }
         launchRefusals_.insert_or_assign(std::string(row->name), verdict);
-        log().error("the {} shortcut is not registered: {}", row->name, reason(verdict));
+        log().error("the {} shortcut is not registered: {}", row->name, logReason(verdict));
     }
 }
 

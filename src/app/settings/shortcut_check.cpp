@@ -4,9 +4,29 @@
 
 #include "input/hotkeys/x11_hot_keys.h"
 
+#include "core/brand.h"
 #include "core/combos/key_modifiers.h"
 
 namespace orvanta {
+
+std::string logReason(const ShortcutCheck& check) {
+    switch (check.kind) {
+        case ShortcutCheck::Kind::usedByOrvanta:
+            return "another of " + std::string(Brand::name) + "'s shortcuts has it";
+        case ShortcutCheck::Kind::usedBySystem:
+            return "the desktop uses it";
+        case ShortcutCheck::Kind::needsModifier:
+            return "it would catch typing";
+        case ShortcutCheck::Kind::hasFn:
+            return "it holds fn, which a hot key cannot";
+        case ShortcutCheck::Kind::takenByAnotherApp:
+            return "another app holds it";
+        case ShortcutCheck::Kind::ok:
+        case ShortcutCheck::Kind::cleared:
+            break;
+    }
+    return "nothing";
+}
 
 std::string_view caseName(ShortcutCheck::Kind kind) {
     switch (kind) {

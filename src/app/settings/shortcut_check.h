@@ -42,6 +42,8 @@ struct ShortcutCheck {
 };
 
 std::string_view caseName(ShortcutCheck::Kind kind);
+// Why a check refused a shortcut, as the log says it; "nothing" for one it allowed.
+std::string logReason(const ShortcutCheck& check);
 
 namespace PresentationCopy::Shortcuts {
 // The sentence that tells why a shortcut was refused; none for ok and cleared.
