@@ -1,0 +1,148 @@
+#include "app/overlay/coordinator.h"
+
+namespace orvanta {
+
+// MARK: faces
+
+KeySet Coordinator::boardKeys() const {
+    return PrivacyRules::boardKeys(pressedKeys(), typedDown_, hiddenDown_, privacy_);
+}
+
+CharacterLayer Coordinator::boardLayer() const {
+    if (privacy_.paused || previewCombo_ || !faceState_.face().isKeys() || temporaryLayer_)
+        return CharacterLayer::base;
+    return keyState_.snapshot().layer;
+}
+
+KeyStateSnapshot Coordinator::boardSnapshot() const {
+    KeyStateSnapshot snapshot;
+    snapshot.pressed = boardKeys();
+    if (previewCombo_)
+        snapshot.pressed |= keys(*previewCombo_);
+    snapshot.capsLockOn = keyState_.snapshot().capsLockOn;
+    snapshot.layer = boardLayer();
+    return snapshot;
+}
+
+KeySet Coordinator::keys(const Combo& combo) {
+    KeySet keys{combo.key};
+    const KeyModifiers m = combo.modifiers;
+    if (m.contains(KeyModifiers::control))
+        keys.insert(KeyID::controlLeft);
+    if (m.contains(KeyModifiers::option))
+        keys.insert(KeyID::altLeft);
+    if (m.contains(KeyModifiers::shift))
+        keys.insert(KeyID::shiftLeft);
+    if (m.contains(KeyModifiers::command))
+        keys.insert(KeyID::metaLeft);
+    if (m.contains(KeyModifiers::function))
+        keys.insert(KeyID::fn);
+    return keys;
+}
+
+bool Coordinator::heldModifiersChanged() const {
+    return appliedFace_.has_value() && heldModifiers() != faceHeld_;
+}
+
+void Coordinator::rebuildFace() {
+    faceHeld_ = heldModifiers();
+    BoardFace face = faceState_.face();
+    if (previewCombo_) {
+        const KeyModifiers modifiers = previewCombo_->modifiers;
+        face = modifiers.removing(KeyModifiers::function).isEmpty() ? BoardFace::toolKeys()
+                                                                    : BoardFace::cheatsheet(modifiers, false);
+    }
+    if (face.isKeys() && temporaryLayer_)
+        face = BoardFace::layer(temporaryLayer_->id);
+
+    std::optional<FaceLabels> labels;
+    if (book_ && !face.isKeys()) {
+        std::optional<LayerFace> layer;
+        if (const auto* shown = face.asLayer())
+            layer = temporaryLayer_ && shown->id == temporaryLayer_->id ? temporaryLayerFace()
+                                                                        : layerFace(shown->id);
+        KeySet held = faceHeld_;
+        if (previewCombo_)
+            held |= keys(*previewCombo_);
+        labels = book_->labels(face, layer ? &*layer : nullptr, held, faceState_.settings());
+        if (previewCombo_ && labels)
+            labels->sendsShownSet = true;
+    }
+    if (labels == appliedFace_)
+        return;
+    appliedFace_ = std::move(labels);
+    openKeyTransaction();
+    transactions_.begin();
+    surface_->apply(appliedFace_);
+    transactions_.commit();
+}
+
+std::optional<LayerFace> Coordinator::layerFace(const UUID& id) const {
+    if (!layers_)
+        return std::nullopt;
+    const Layer* layer = layers_->storedLayer(id);
+    if (!layer)
+        return std::nullopt;
+    return layer->face(
+        legends_, [this](const std::string& bundleID) { return layers_ && layers_->isInstalled(bundleID); });
+}
+
+std::optional<LayerFace> Coordinator::temporaryLayerFace() const {
+    if (!temporaryLayer_)
+        return std::nullopt;
+    if (temporaryLayerApps)
+        return temporaryLayer_->face(legends_, temporaryLayerApps);
+    return temporaryLayer_->face(
+        legends_, [this](const std::string& bundleID) { return layers_ && layers_->isInstalled(bundleID); });
+}
+
+void Coordinator::latchesChanged(const KeySet& latched) {
+    latches_ = latched;
+    if (privacy_.paused)
+        return;
+    if (showsBoard() && faceState_.latchesChanged(latched, pressedKeys(), clock_())) {
+        if (boardLayer() != renderedLayer_)
+            render(std::nullopt);
+        rebuildFace();
+    } else if (heldModifiersChanged()) {
+        rebuildFace();
+    }
+    armTimer();
+}
+
+void Coordinator::shortcutsChanged() {
+    // A dead key pressed in one application does not compose in another.
+    if ((book_ ? book_->frontApp() : std::nullopt) != deadKeyApp_)
+        deadKeyState_ = 0;
+    if (faceState_.face().isKeys() && !previewCombo_)
+        return;
+    rebuildFace();
+}
+
+void Coordinator::clearFaceIfHidden() {
+    if (shown() && mode() != OverlayMode::pill)
+        return;
+    faceState_.reset();
+    temporaryLayer_.reset();
+    if (boardLayer() != renderedLayer_)
+        render(std::nullopt);
+    rebuildFace();
+}
+
+bool Coordinator::shows(KeyID key) const {
+    if (showsBoard())
+        return boardKeys().contains(key);
+    if (pillActive())
+        return !privacy_.paused;
+    return false;
+}
+
+KeyStateSnapshot Coordinator::privacyFiltered(const KeyStateSnapshot& snapshot) const {
+    KeyStateSnapshot filtered = snapshot;
+    filtered.pressed = boardKeys() & snapshot.pressed;
+    if (privacy_.paused)
+        filtered.layer = CharacterLayer::base;
+    return filtered;
+}
+
+}  // namespace orvanta

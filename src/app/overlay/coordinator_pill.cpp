@@ -1,0 +1,220 @@
+#include "app/overlay/coordinator.h"
+
+#include <utility>
+
+#include "core/layers/layer_key.h"
+#include "render/legends/legend_metrics.h"
+
+namespace orvanta {
+namespace {
+
+bool isFunctionRowKey(KeyID key) {
+    constexpr KeySet row{KeyID::f1, KeyID::f2, KeyID::f3, KeyID::f4,  KeyID::f5,  KeyID::f6,
+                         KeyID::f7, KeyID::f8, KeyID::f9, KeyID::f10, KeyID::f11, KeyID::f12};
+    return row.contains(key);
+}
+
+}  // namespace
+
+// MARK: the pill
+
+bool Coordinator::pillActive() const {
+    return pill_ && shown() && mode() != OverlayMode::keyboard;
+}
+
+void Coordinator::syncPill() {
+    if (!pill_)
+        return;
+    if (pillActive()) {
+        // In mode "both" the board carries the notice.
+        pill_->showPermissionNotice(needsPermission_ && mode() == OverlayMode::pill);
+        if (mode() == OverlayMode::both) {
+            if (boardFrame_)
+                pill_->dock(boardFrame_);
+        } else {
+            pill_->dock(std::nullopt);
+        }
+        pill_->show();
+        return;
+    }
+    pillModel_.clear();
+    chordFirst_.reset();
+    deadKeyState_ = 0;
+    renderPill();
+    pill_->showPermissionNotice(false);
+    pill_->hide();
+}
+
+void Coordinator::renderPill() {
+    if (!pill_)
+        return;
+    openKeyTransaction();
+    transactions_.begin();
+    pill_->render(pillModel_.items());
+    transactions_.commit();
+}
+
+void Coordinator::feedPill(const KeyEvent& event, const KeySet& held, double now, bool typingVisible,
+                           bool repeated) {
+    if (!pillActive() || privacy_.paused || !pill_ || !book_)
+        return;
+    const uint64_t t0 = uptimeNs_ ? uptimeNs_() : 0;
+    const auto* down = std::get_if<KeyDown>(&event);
+    const TopRowMode topRow = down && isFunctionRowKey(down->key) && topRow_ ? topRow_() : TopRowMode::media;
+    const bool repeat = repeated || (down && down->isRepeat);
+    const bool dotted = privacy_.typing == TypingVisibility::dots;
+    const bool capsLock = keyState_.snapshot().capsLockOn;
+    const KeyTyping* typing = legends_.typing.get();
+    const ShortcutBookReader& book = *book_;
+
+    // A pending dead key may leave text behind before this event's own entry; asked on a private copy
+    // of the state, which this never changes.
+    bool accentChanged = false;
+    if (deadKeyState_ != 0 && typing) {
+        uint32_t state = deadKeyState_;
+        auto compose = [&](KeyID key, KeyModifiers modifiers) {
+            return typing->type(key, modifiers.contains(KeyModifiers::shift),
+                                modifiers.contains(KeyModifiers::option), capsLock, false, state);
+        };
+        if (auto text = PillClassifier::accent(event, held, typingVisible, compose))
+            accentChanged =
+                pillModel_.apply(PillInput::typed(dotted ? PrivacyRules::dotted(*text) : *text), now);
+    }
+
+    uint32_t working = deadKeyState_;
+    bool composed = false;
+    auto name = [&](const Combo& combo) -> std::optional<std::string> {
+        if (dotted && PrivacyRules::isTyping(combo))
+            return std::nullopt;
+        return book.name(combo);
+    };
+    auto focused = [&] { return textInputFocused_ && textInputFocused_(); };
+    auto tool = [&](const Combo& combo) -> std::optional<std::string> {
+        if (dotted || focused())
+            return std::nullopt;
+        return book.toolName(combo);
+    };
+    auto chord = [&](const Combo& first, const Combo& then) -> std::optional<std::string> {
+        if (dotted && PrivacyRules::isTyping(then))
+            return std::nullopt;
+        return book.chordName(first, then);
+    };
+    auto compose = [&](KeyID key, KeyModifiers modifiers) -> std::optional<ComposedText> {
+        if (!typing)
+            return std::nullopt;
+        composed = true;
+        return typing->type(key, modifiers.contains(KeyModifiers::shift),
+                            modifiers.contains(KeyModifiers::option), capsLock, repeat, working);
+    };
+    std::optional<PillInput> answer =
+        PillClassifier::classify(event, held, capsLock, legends_, topRow, name, tool, typingVisible, repeated,
+                                 focused, chordFirst_, chord, compose);
+    const bool answeredTyped = !answer || std::holds_alternative<PillInput::Typed>(answer->value);
+    const bool answeredChord = answer && std::holds_alternative<PillInput::Chord>(answer->value);
+
+    if (dotted && answer) {
+        if (auto* text = std::get_if<PillInput::Typed>(&answer->value)) {
+            text->text = PrivacyRules::dotted(text->text);
+        } else if (const auto* shortcut = std::get_if<PillInput::Shortcut>(&answer->value);
+                   shortcut && !shortcut->name) {
+            if (auto combo = PillClassifier::combo(event, held); combo && PrivacyRules::isTyping(*combo))
+                answer = PillInput::typed("\u2022");
+        }
+    }
+
+    if (down) {
+        // A dead key now pending, or a composed character, keeps the layout's state; anything else ends it.
+        deadKeyState_ = composed && answeredTyped ? working : 0;
+        deadKeyApp_ = book.frontApp();
+    }
+    if (auto combo = PillClassifier::combo(event, held)) {
+        if (answeredChord || (combo->modifiers.rawValue & chordStarters.rawValue) == 0)
+            chordFirst_.reset();
+        else
+            chordFirst_ = combo;
+    }
+
+    bool changed = accentChanged;
+    if (answer) {
+        const bool applied = pillModel_.apply(std::move(*answer), now);
+        changed = applied || changed;
+    }
+    if (!changed)
+        return;
+    openKeyTransaction();
+    transactions_.begin();
+    pill_->render(pillModel_.items());
+    const uint64_t t1 = uptimeNs_ ? uptimeNs_() : 0;
+    transactions_.commit();
+    perf_.recordPill(static_cast<double>(t1 - t0) / 1000.0);
+}
+
+bool Coordinator::noteTyping(const KeyEvent& event, const KeySet& before) {
+    if (const auto* up = std::get_if<KeyUp>(&event)) {
+        const bool hidden = hiddenDown_.erase(up->key);
+        const bool typed = typedDown_.erase(up->key);
+        return hidden || typed;
+    }
+    const auto* down = std::get_if<KeyDown>(&event);
+    if (!down || (down->isRepeat && before.contains(down->key)))
+        return false;
+    const KeySet& pressed = pressedKeys();
+    if (pressed.contains(down->key) && PrivacyRules::isTyping(down->key, pressed)) {
+        const bool hiddenChanged = privacy_.typing == TypingVisibility::shown ? hiddenDown_.erase(down->key)
+                                                                              : hiddenDown_.insert(down->key);
+        const bool typedChanged = typedDown_.insert(down->key);
+        return hiddenChanged || typedChanged;
+    }
+    const bool hidden = hiddenDown_.erase(down->key);
+    const bool typed = typedDown_.erase(down->key);
+    return hidden || typed;
+}
+
+void Coordinator::mouseClicked(const PillInput& click) {
+    if (!pillActive() || privacy_.paused)
+        return;
+    if (pillModel_.apply(click, clock_()))
+        renderPill();
+    armTimer();
+}
+
+void Coordinator::layerRan(const Layer& layer, KeyID key) {
+    if (!pillActive() || privacy_.paused)
+        return;
+    auto entry = layer.keys.find(key);
+    if (entry == layer.keys.end())
+        return;
+    const ComboNamer name = [this](const Combo& combo) -> std::optional<std::string> {
+        return book_ ? book_->name(combo) : std::nullopt;
+    };
+    const InstalledTest installed = [this](const std::string& bundleID) {
+        return layers_ && layers_->isInstalled(bundleID);
+    };
+    std::vector<KeyCapText> keycaps = layer.trigger.keycaps();
+    keycaps.push_back(Combo::glyph(key, legends_));
+    if (pillModel_.apply(PillInput::layer(std::move(keycaps), caption(entry->second, name, installed)),
+                         clock_()))
+        renderPill();
+    armTimer();
+}
+
+void Coordinator::showNotice(const std::string& text) {
+    surface_->showNotice(text, noticeSeconds);
+    if (!pillActive())
+        return;
+    if (pillModel_.apply(PillInput::notice(text), clock_()))
+        renderPill();
+    armTimer();
+}
+
+PillTextFace Coordinator::pillTextFace(const Theme& theme) {
+    const LegendFont font = theme.legends.font;
+    if (font != LegendFont::mono && font != LegendFont::pixel)
+        return PillTextFace::system;
+    // A theme that names an installed family sets its legends in it; the pill keeps the system face then.
+    if (theme.legends.family && LegendMetrics::isInstalled(*theme.legends.family))
+        return PillTextFace::system;
+    return font == LegendFont::pixel ? PillTextFace::pixel : PillTextFace::mono;
+}
+
+}  // namespace orvanta

@@ -1,0 +1,103 @@
+#include "app/overlay/coordinator.h"
+
+#include <utility>
+
+namespace orvanta {
+
+// MARK: visibility, privacy and pause
+
+bool Coordinator::shown() const {
+    if (auto policy = policy_.lock())
+        return policy->isShown(personVisible());
+    return personVisible();
+}
+
+bool Coordinator::showsBoard() const {
+    return shown() && mode() != OverlayMode::pill;
+}
+
+void Coordinator::toggleVisible() {
+    const bool before = personVisible();
+    const auto policy = policy_.lock();
+    const bool choice = policy ? policy->personToggled(before) : !before;
+    if (choice != before) {
+        OverlaySettings value = store_.value();
+        value.visible = choice;
+        store(std::move(value));
+    }
+    applyShown(false);
+}
+
+void Coordinator::showIfHidden() {
+    if (!shown())
+        toggleVisible();
+}
+
+void Coordinator::setVisibilityPolicy(std::weak_ptr<VisibilityPolicy> policy) {
+    policy_ = std::move(policy);
+    visibilityPolicyChanged();
+}
+
+void Coordinator::visibilityPolicyChanged() {
+    if (shown() != shownApplied_)
+        applyShown(true);
+}
+
+void Coordinator::applyShown(bool keepingPreview) {
+    if (showsBoard())
+        surface_->show();
+    else if (!(keepingPreview && previewCombo_))  // a previewed combination keeps the board up
+        surface_->hide();
+    clearFaceIfHidden();
+    syncPill();
+    armTimer();
+    announceShown();
+}
+
+void Coordinator::announceShown() {
+    const bool now = shown();
+    if (now == shownApplied_)
+        return;
+    shownApplied_ = now;
+    if (onShownChange)
+        onShownChange(now);
+}
+
+void Coordinator::set(const PrivacyState& privacy) {
+    if (privacy == privacy_)
+        return;
+    const PrivacyState old = std::exchange(privacy_, privacy);
+    if (old.paused && !privacy_.paused) {
+        resetKeys();
+        if (showsBoard() && !latches_.empty() &&
+            faceState_.latchesChanged(latches_, pressedKeys(), clock_())) {
+            if (boardLayer() != renderedLayer_)
+                render(std::nullopt);
+            rebuildFace();
+        }
+    } else if (!old.paused && privacy_.paused) {
+        faceState_.reset();
+        render(std::nullopt);
+        rebuildFace();
+    } else if (old.typing != privacy_.typing) {
+        render(std::nullopt);  // the board keys depend on it
+    }
+    if (old.status != privacy_.status) {
+        if (pill_ && pillModel_.setStatus(privacy_.status, clock_()))
+            renderPill();
+        if (privacy_.status && !pillActive() && showsBoard())
+            surface_->showNotice(privacy_.status->text(), noticeSeconds);
+    }
+    armTimer();
+    if (onShownKeysChanged)
+        onShownKeysChanged();
+}
+
+void Coordinator::permissionChanged(bool trusted) {
+    needsPermission_ = !trusted;
+    surface_->showPermissionNotice(needsPermission_);
+    syncPill();
+    resetKeys();
+}
+
+}  // namespace orvanta
