@@ -310,19 +310,53 @@ std::optional<Box> capBoxOnce(Display* display, KeyCode code) {
     return Box(display, area.x + left, area.y + top, right - left + 1, bottom - top + 1);
 }
 
-// The pill, shown by a first key; its box grows to the screen's width so that a longer caption still
-// changes pixels inside it.
-std::optional<Box> pillBox(Display* display, KeyCode code) {
+// Rows of the screen that differ between two pictures of one box, as [top, bottom]; nothing when
+// none does.
+std::optional<std::pair<int, int>> changedRows(XImage* before, XImage* after, int width, int height) {
+    int top = height, bottom = -1;
+    for (int y = 0; before && after && y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (XGetPixel(before, x, y) != XGetPixel(after, x, y)) {
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                break;
+            }
+    if (bottom < 0)
+        return std::nullopt;
+    return std::pair{top, bottom};
+}
+
+// The pill, shown by a first key. A letter typed into it shifts its whole caption, which stays centred:
+// the box is a thin band across the screen's width through the middle of the rows a further letter
+// changes, so that reading it costs the timing little and a longer caption still changes it.
+std::optional<Box> pillBox(Display* display, KeyCode first, KeyCode second) {
     for (int i = 0; i < 1000; ++i) {
         if (i % 100 == 0)
-            tap(display, code);
-        if (auto window = findWindow(display, "Orvanta Pill")) {
+            tap(display, first);
+        if (findWindow(display, "Orvanta Pill")) {
             sleepMs(300);
-            window = findWindow(display, "Orvanta Pill");
+            auto window = findWindow(display, "Orvanta Pill");
             if (!window)
                 return std::nullopt;
-            WindowBox area = onScreen(display, *window);
-            return Box(display, 0, area.y, DisplayWidth(display, DefaultScreen(display)), area.height);
+            const WindowBox area = onScreen(display, *window);
+            auto grab = [&] {
+                return XGetImage(display, DefaultRootWindow(display), area.x, area.y, area.width, area.height,
+                                 AllPlanes, ZPixmap);
+            };
+            XImage* before = grab();
+            tap(display, second);
+            sleepMs(150);
+            XImage* after = grab();
+            const auto rows = changedRows(before, after, area.width, area.height);
+            if (before)
+                XDestroyImage(before);
+            if (after)
+                XDestroyImage(after);
+            if (!rows)
+                return std::nullopt;
+            const int band = std::min(8, rows->second - rows->first + 1);
+            const int middle = (rows->first + rows->second) / 2;
+            return Box(display, 0, area.y + middle - band / 2, DisplayWidth(display, DefaultScreen(display)),
+                       band);
         }
         sleepMs(10);
     }
@@ -335,10 +369,13 @@ struct Latencies {
 };
 
 // Each press is timed twice: until the program's box changes and until the floor's does.
-Latencies timePresses(Display* display, KeyCode code, Box& box, int presses) {
+// The keys are pressed in turn: the pill shows a new letter for each, where the same letter again would
+// leave a full caption unchanged.
+Latencies timePresses(Display* display, const std::vector<KeyCode>& keys, Box& box, int presses) {
     Box floorBox(display, floorLeft + 10, floorTop + 10, 20, 20);
     Latencies result;
     for (int i = 0; i < presses; ++i) {
+        const KeyCode code = keys[static_cast<std::size_t>(i) % keys.size()];
         box.settle();
         box.rebase();
         floorBox.rebase();
@@ -416,10 +453,17 @@ int run(const Options& options) {
     const double rssStart = program.residentMB();
 
     const KeyCode probeKey = XKeysymToKeycode(display, XK_j);
-    std::optional<Box> box = hasBoard ? capBox(display, probeKey) : pillBox(display, probeKey);
+    std::vector<KeyCode> probeKeys{probeKey};
+    if (!hasBoard) {
+        probeKeys.clear();
+        for (KeySym letter = XK_a; letter <= XK_z; ++letter)
+            probeKeys.push_back(XKeysymToKeycode(display, letter));
+    }
+    std::optional<Box> box =
+        hasBoard ? capBox(display, probeKey) : pillBox(display, probeKey, XKeysymToKeycode(display, XK_k));
     Latencies latencies;
     if (box)
-        latencies = timePresses(display, probeKey, *box, options.presses);
+        latencies = timePresses(display, probeKeys, *box, options.presses);
     else
         std::fprintf(stderr, "orvanta-live-bench: nothing changed on screen for a key\n");
 
