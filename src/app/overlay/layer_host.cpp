@@ -16,6 +16,11 @@ LayerHost::LayerHost(PanelWindow& window, std::shared_ptr<gfx::Scene> scene, std
       scale_(scale) {
     // Any change in the tree asks for a frame; many changes in one pass of the loop make one frame.
     compositor_.root()->setChangeObserver([this] { requestFrame(); });
+    // A window coming on screen gets its picture before it maps: while it was off, nothing was painted.
+    QObject::connect(&window_, &QWindow::visibleChanged, &context_, [this](bool visible) {
+        if (visible && !shownOnce_)
+            frame();
+    });
 }
 
 LayerHost::~LayerHost() {
@@ -30,6 +35,15 @@ void LayerHost::setSize(const QSizeF& size, double scale) {
 
 void LayerHost::frame() {
     requested_ = false;
+    if (!window_.isVisible()) {
+        // Nobody sees the picture of a window off screen (the board while only the pill shows): its
+        // animations run their course and its completions run, but it is painted, whole, only when
+        // the window shows again.
+        clock_.advance();
+        shownOnce_ = false;
+        compositor_.presented();
+        return;
+    }
     const gfx::Frame painted = clock_.tick();
     if (!painted.damage.isEmpty() || !shownOnce_) {
         // The first frame of a size shows the whole picture; later ones only their damage.

@@ -136,13 +136,19 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
     if (!fresh && !forced && !animated && !record.animatedBelow && record.subtree == layer.subtreeRevision_) {
         return record.subtreeRect;
     }
-    const bool selfChanged = fresh || forced || animated || record.revision != layer.revision_;
-    const bool structural = fresh || forced || animated || record.structure != layer.structureRevision_;
-    const bool subtreeChanged = structural || record.subtree != layer.subtreeRevision_;
     if (animated) {
         layer.reap(time, finished_);
     }
     const Animatables state = layer.stateAt(time);
+    const bool moving = animated && !(record.animatedState && *record.animatedState == state);
+    const bool selfChanged = fresh || forced || moving || record.revision != layer.revision_;
+    const bool structural = fresh || forced || moving || record.structure != layer.structureRevision_;
+    const bool subtreeChanged = structural || record.subtree != layer.subtreeRevision_;
+    if (layer.hasAnimations()) {
+        record.animatedState = state;
+    } else {
+        record.animatedState.reset();
+    }
     const bool shown = visible && !layer.isHidden();
     const QTransform m = layer.toParent(state) * parentToDevice;
     if (selfChanged) {
@@ -279,6 +285,11 @@ Frame Compositor::paint(double time, const QRegion& extra) {
         }
     }
     return frame;
+}
+
+bool Compositor::advance(double time) {
+    damage(time);
+    return animating_ || !fades_.empty();
 }
 
 void Compositor::presented() {

@@ -53,6 +53,10 @@ public:
     QRegion damage(double time);
     // Repaints the pending damage and `extra` (an expose) at `time`; answers the frame.
     Frame paint(double time, const QRegion& extra = {});
+    // The tree at `time` without painting it, for a host whose picture nobody sees: animations that
+    // have run their course are retired and the damage waits for the next paint. Answers whether an
+    // animation is still live.
+    bool advance(double time);
     // Once the host has handed the frame to the display: runs the stop callbacks of animations that
     // finished and the scene's transaction completions that were waiting for this frame.
     void presented();
@@ -80,6 +84,9 @@ private:
         QColor colour;
         double opacity = 1;
         double z = 0;
+        // An animated layer's state as last walked: a frame at which its animations hold still (a blink
+        // between its steps) repaints nothing of it.
+        std::optional<Animatables> animatedState;
     };
     struct Fade {
         QRect area;

@@ -27,14 +27,22 @@ FrameClock::FrameClock(Compositor& compositor, FrameTimer& timer) : compositor_(
 
 Frame FrameClock::tick() {
     Frame frame = compositor_.paint(compositor_.scene().now());
-    if (frame.animating) {
+    keepTime(frame.animating);
+    return frame;
+}
+
+void FrameClock::advance() {
+    keepTime(compositor_.advance(compositor_.scene().now()));
+}
+
+void FrameClock::keepTime(bool animating) {
+    if (animating) {
         // Restarted by every frame: one that a change asked for (a key) stands in for the timer's next,
         // so fast typing paints a frame per change rather than those and the timer's besides.
         timer_.start();
     } else if (timer_.isActive()) {
         timer_.stop();
     }
-    return frame;
 }
 
 }  // namespace orvanta::gfx

@@ -37,9 +37,14 @@ public:
     // Composites the frame due at the scene's media time and starts or stops the timer. The host shows the
     // frame's damage and then calls the compositor's presented().
     Frame tick();
+    // The same for a host whose window is off screen: its animations run their course, nothing is
+    // painted, and what changed is painted by the next tick.
+    void advance();
     bool isRunning() const { return timer_.isActive(); }
 
 private:
+    void keepTime(bool animating);
+
     Compositor& compositor_;
     FrameTimer& timer_;
 };

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "app/overlay/panel_window.h"
+#include "render/gfx/animation.h"
 #include "render/gfx/layer.h"
 #include "render/gfx/transaction.h"
 #include "support/app_test_support.h"
@@ -53,6 +54,38 @@ TEST_F(X11LayerHost, ChangesReachTheWindowAndReleaseTheirCompletions) {
     testing::runEventsUntil([&] { return completed; });
     EXPECT_TRUE(completed);
     EXPECT_EQ(testing::screenPixel(350, 230), qRgb(0, 0, 255));
+}
+
+TEST_F(X11LayerHost, AWindowOffScreenIsPaintedOnlyWhenItShows) {
+    PanelWindow window("Orvanta Keyboard", true);
+    window.setPosition(300, 200);
+    auto root = std::make_shared<gfx::Layer>();
+    root->setBounds(QRectF(0, 0, 100, 60));
+    root->setPosition(QPointF(50, 30));
+    root->setBackgroundColor(Qt::red);
+    auto scene = gfx::Scene::make();
+    LayerHost host(window, scene, root, QSizeF(100, 60), 1);
+    host.frame();
+
+    // Changes to a tree nobody sees still release their completions, and its animations end, but
+    // nothing is painted.
+    bool completed = false;
+    {
+        gfx::TransactionScope transaction(host.scene());
+        host.scene().transactions().setCompletion([&] { completed = true; });
+        root->setBackgroundColor(Qt::blue);
+        root->addAnimation(gfx::Animation::basic(gfx::Property::opacity, 0.0, 1.0, 0.05), "fade");
+    }
+    testing::runEventsUntil([&] { return completed; });
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(root->hasAnimations());
+    EXPECT_EQ(host.compositor().image().pixel(50, 30), 0u);
+
+    // Shown, the window has the tree as it stands.
+    window.show();
+    testing::runEventsUntil([&] { return testing::screenPixel(350, 230) == qRgb(0, 0, 255); });
+    EXPECT_EQ(testing::screenPixel(350, 230), qRgb(0, 0, 255));
+    EXPECT_EQ(host.compositor().image().pixel(50, 30), qRgb(0, 0, 255));
 }
 
 }  // namespace
