@@ -76,6 +76,7 @@ void onEvent(AtspiEvent* event, void* data) {
     if (event == nullptr)
         return;
     if (session != nullptr && event->source != nullptr) {
+        AccessibilityBus::keepConnectionsHere();
         GError* error = nullptr;
         const guint pid = atspi_accessible_get_process_id(event->source, &error);
         if (error == nullptr && static_cast<int32_t>(pid) == session->pid) {
@@ -148,6 +149,7 @@ void AXWatcher::watch(std::optional<int32_t> pid) {
         session->watcher = this;
         session->pid = *pid;
         session->app = atspiApplicationElement(*pid);
+        AccessibilityBus::keepConnectionsHere();
         session->baseline = atspiChildCount(session->app);
         session_ = std::move(session);
         current_ = session_.get();

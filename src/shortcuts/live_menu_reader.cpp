@@ -24,6 +24,7 @@ ShortcutTable read(AccessibilityBus& bus, int32_t pid, const std::string& bundle
         bundleID, appName,
         [&](double timeLeft) {
             auto app = openAtspiApplication(pid);
+            AccessibilityBus::keepConnectionsHere();
             return MenuHarvester::harvest(*app, bundleID, appName, MenuHarvester::Budget::limited(timeLeft),
                                           wallSeconds(), clock, trace);
         },

@@ -19,6 +19,7 @@ void onFocus(AtspiEvent* event, void* data) {
         g_boxed_free(ATSPI_TYPE_EVENT, event);
         return;
     }
+    AccessibilityBus::keepConnectionsHere();
     FocusChange change;
     change.focused = event->detail1 != 0;
     change.isPasswordField = atspi_accessible_get_role(event->source, nullptr) == ATSPI_ROLE_PASSWORD_TEXT;

@@ -145,6 +145,18 @@ bool AccessibilityBus::connect() {
     return true;
 }
 
+void AccessibilityBus::keepConnectionsHere() {
+    GMainContext* here = g_main_context_get_thread_default();
+    if (here == nullptr || !atspi_is_initialized())
+        return;
+    // Setting the context the library already has does nothing; going through another one makes it
+    // attach the bus and every application's connection to ours again.
+    GMainContext* elsewhere = g_main_context_new();
+    atspi_set_main_context(elsewhere);
+    atspi_set_main_context(here);
+    g_main_context_unref(elsewhere);
+}
+
 void AccessibilityBus::pump(double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     bool due = false;

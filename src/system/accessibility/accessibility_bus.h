@@ -35,6 +35,12 @@ public:
     bool connect();
     // Bus thread only: dispatches the bus's events for this long instead of sleeping.
     void pump(double seconds);
+    // Bus thread only. The client library opens a direct connection to each application that offers
+    // one and hands it to the process's default main context, which is the GUI thread's: that thread
+    // then reads the replies our calls wait for, and every such call waits out its time-out. This puts
+    // every application's connection back on the bus thread's context. Call it before calls to other
+    // applications.
+    static void keepConnectionsHere();
     // The bus thread's main context, on which event listeners are dispatched.
     _GMainContext* context() const { return context_; }
 

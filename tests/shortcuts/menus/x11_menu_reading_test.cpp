@@ -1,3 +1,4 @@
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -128,6 +129,29 @@ TEST_F(X11MenuReading, GtkWindow) {
     double elapsed = 0;
     expectFixtureMenus(read(elapsed));
     std::printf("GTK fixture read in %.1f ms\n", elapsed);
+}
+
+// In the program the GUI thread runs the process's default main context, where the accessibility
+// library puts its direct connection to each application. Reads must not wait on replies that thread
+// takes: the fixture is read whole, and well within the two seconds, every time.
+TEST_F(X11MenuReading, AThreadRunningTheDefaultMainContextLeavesTheRepliesToTheRead) {
+    std::atomic<bool> stop{false};
+    std::thread gui([&] {
+        while (!stop)
+            g_main_context_iteration(nullptr, TRUE);
+    });
+    ASSERT_TRUE(start("/usr/bin/python3", {QString(ORVANTA_TEST_DATA) + "/shortcuts/menu_window.py"}));
+    double elapsed = 0;
+    ASSERT_FALSE(read(elapsed).items().empty());
+    for (int round = 0; round < 3; ++round) {
+        const ShortcutTable table = read(elapsed);
+        std::printf("read %d in %.1f ms\n", round + 1, elapsed);
+        expectFixtureMenus(table);
+        EXPECT_LT(elapsed, 1000);
+    }
+    stop = true;
+    g_main_context_wakeup(nullptr);
+    gui.join();
 }
 
 TEST_F(X11MenuReading, QtWindow) {
