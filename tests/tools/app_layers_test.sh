@@ -6,17 +6,11 @@
 # the layer's face while the trigger is held.
 set -u
 app=$1
-fail=0
-say() { echo "$*"; }
-failed() { say "FAIL $*"; fail=1; }
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/session_lib.sh"
 
-home=$(mktemp -d)
 pids=()
-# KEEP=1 leaves the home folder (logs, board pictures) for a look afterwards.
-if [ -n "${KEEP:-}" ]; then echo "home: $home"; else trap 'rm -rf "$home"' EXIT; fi
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
-export XDG_RUNTIME_DIR=$home/runtime
-mkdir -p "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME/Orvanta" "$XDG_DATA_HOME/applications" && chmod 700 "$XDG_RUNTIME_DIR"
+privateHome data/Orvanta data/applications
 
 cat >"$XDG_DATA_HOME/applications/org.orvanta.LayerProbe.desktop" <<EOF
 [Desktop Entry]
@@ -36,16 +30,6 @@ cat >"$XDG_DATA_HOME/Orvanta/Layers.json" <<'EOF'
   }}]}
 EOF
 
-waitFor() {  # waitFor SECONDS command...: polls every 0.1 s
-    local tries=$(($1 * 10))
-    shift
-    while [ $tries -gt 0 ]; do
-        "$@" && return 0
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
-}
 # The text a plain X client received: what XLookupString gave for each key press without Control, Alt
 # or Super, in order.
 typed() {
@@ -80,10 +64,9 @@ for line in open(sys.argv[1], errors="replace"):
     state = "press" if line.startswith("KeyPress") else ("release" if line.startswith("KeyRelease") else state)
 PY
 }
-tools=$(cd "$(dirname "$0")" && pwd)
 boardShot() {
     xwd -silent -id "$board" >"$1.xwd"
-    python3 "$tools/xwd_stats.py" "$1" <"$1.xwd"
+    python3 "$here/xwd_stats.py" "$1" <"$1.xwd"
 }
 
 session() {
@@ -102,7 +85,6 @@ run() {
     "$app" >"$home/app.log" 2>&1 &
     local pid=$!
     pids+=($pid)
-    boardShown() { xdotool search --onlyvisible --name '^Orvanta Keyboard$' >/dev/null 2>&1; }
     waitFor 20 boardShown || { failed "the board never showed"; cat "$home/app.log"; return; }
     board=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' | head -1)
     sleep 1
@@ -143,7 +125,7 @@ if [ -z "${DISPLAY:-}" ]; then
     echo "no X display"
     exit 1
 fi
-export -f session run typed statesOfN boardShot waitFor say failed
-export app home tools
+export -f session run typed statesOfN boardShot
+export app home here
 dbus-run-session -- bash -c 'session; exit $fail' || fail=1
 exit $fail

@@ -5,15 +5,10 @@
 # cleanly within three seconds.
 set -u
 app=$1
-fail=0
-say() { echo "$*"; }
-failed() { say "FAIL $*"; fail=1; }
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/session_lib.sh"
 
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
-export XDG_RUNTIME_DIR=$home/runtime
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+privateHome
 
 # The former product's settings and support folder, as a person upgrading has them.
 mkdir -p "$XDG_CONFIG_HOME/fennick" "$XDG_DATA_HOME/Fennick/Themes"
@@ -33,21 +28,6 @@ except (OSError, KeyError, ValueError):
     print("none")
 PY
 }
-owned() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:com.brindlewick.orvanta 2>/dev/null | grep -q 'boolean true'
-}
-waitFor() {  # waitFor SECONDS command...: polls every 0.1 s
-    local tries=$(($1 * 10))
-    shift
-    while [ $tries -gt 0 ]; do
-        "$@" && return 0
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
-}
-
 session() {
     "$app" >"$home/first.log" 2>&1 &
     local pid=$!
@@ -116,7 +96,7 @@ session() {
     say "stopped in $ms ms"
 }
 
-export -f session visible owned waitFor say failed
+export -f session visible
 export app home settings fail
 if [ -z "${DISPLAY:-}" ]; then
     echo "no X display"

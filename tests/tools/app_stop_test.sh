@@ -5,15 +5,11 @@
 # the show-or-hide hot key still works after the keyboard layout changed.
 set -u
 app=$1
-fail=0
-say() { echo "$*"; }
-failed() { say "FAIL $*"; fail=1; }
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/session_lib.sh"
 
-home=$(mktemp -d)
-trap 'rm -rf "$home"; setxkbmap -layout us -option "" 2>/dev/null' EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
-export XDG_RUNTIME_DIR=$home/runtime
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+privateHome
+atExit='setxkbmap -layout us -option "" 2>/dev/null'
 settings=$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json
 
 # value KEY: a plain value of the settings file, "none" when absent; overlay: the overlay's "visible".
@@ -32,22 +28,6 @@ except (OSError, KeyError, ValueError):
     print("none")
 PY
 }
-owned() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:com.brindlewick.orvanta 2>/dev/null | grep -q 'boolean true'
-}
-waitFor() {  # waitFor SECONDS command...: polls every 0.1 s
-    local tries=$(($1 * 10))
-    shift
-    while [ $tries -gt 0 ]; do
-        "$@" && return 0
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
-}
-boardShown() { xdotool search --onlyvisible --name '^Orvanta Keyboard$' >/dev/null 2>&1; }
-boardGone() { ! boardShown; }
 
 # start: runs the program in the background; its pid in $pid once the board shows.
 start() {
@@ -112,7 +92,7 @@ session() {
     stop TERM
 }
 
-export -f session start stop value owned waitFor boardShown boardGone say failed
+export -f session start stop value
 export app home settings fail
 if [ -z "${DISPLAY:-}" ]; then
     echo "no X display"

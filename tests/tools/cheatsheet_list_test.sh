@@ -9,9 +9,8 @@
 set -u
 app=$1
 fixture=$2
-fail=0
-say() { echo "$*"; }
-failed() { say "FAIL $*"; fail=1; }
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/session_lib.sh"
 
 for tool in openbox xdotool xwd xwininfo pdfinfo exiftool; do
     command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
@@ -21,11 +20,7 @@ if [ -z "${DISPLAY:-}" ]; then
     exit 1
 fi
 
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
-export XDG_RUNTIME_DIR=$home/runtime
-mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/orvanta" "$home/out" && chmod 700 "$XDG_RUNTIME_DIR"
+privateHome config/orvanta out
 # A4 paper, as /etc/papersize would say.
 export PAPERSIZE=a4
 
@@ -37,16 +32,6 @@ data = base64.b64encode(json.dumps(app).encode()).decode()
 json.dump({"app.v1": {"data": data}}, open(sys.argv[1], "w"))
 PY
 
-waitFor() {  # waitFor SECONDS command...: polls every 0.1 s
-    local tries=$(($1 * 10))
-    shift
-    while [ $tries -gt 0 ]; do
-        "$@" && return 0
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
-}
 shot() { xwd -root -silent >"${ORVANTA_SHOTS:-$home}/cheatsheet_list_$1.xwd"; }
 listWindow() { xdotool search --onlyvisible --name '^Cheatsheet List$' 2>/dev/null | head -1; }
 activeName() { xdotool getactivewindow getwindowname 2>/dev/null; }
@@ -93,7 +78,6 @@ session() {
 
     "$app" >"$home/app.log" 2>&1 8>&- &
     local appPid=$!
-    boardShown() { xdotool search --onlyvisible --name '^Orvanta Keyboard$' >/dev/null 2>&1; }
     waitFor 20 boardShown || { failed "the board never showed"; cat "$home/app.log"; }
     local board
     board=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' | head -1)
@@ -164,7 +148,7 @@ session() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
 }
 
-export -f session waitFor say failed shot listWindow activeName exportAs
+export -f session shot listWindow activeName exportAs
 export app fixture home fail
 dbus-run-session -- bash -c 'session; exit $fail'
 exit $?

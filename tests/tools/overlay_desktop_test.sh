@@ -4,15 +4,10 @@
 # the pointer spotlight's dimming stays under the board.
 set -u
 app=$1
-fail=0
-say() { echo "$*"; }
-failed() { say "FAIL $*"; fail=1; }
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/session_lib.sh"
 
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
-export XDG_RUNTIME_DIR=$home/runtime
-mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/orvanta" && chmod 700 "$XDG_RUNTIME_DIR"
+privateHome config/orvanta
 
 # The spotlight on Control+Alt+Shift+S, as a person sets it in the settings.
 python3 - "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" <<'PY'
@@ -74,16 +69,6 @@ geometryOf() {
     xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
                               /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
 }
-waitFor() {  # waitFor SECONDS command...: polls every 0.1 s
-    local tries=$(($1 * 10))
-    shift
-    while [ $tries -gt 0 ]; do
-        "$@" && return 0
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
-}
 shot() { [ -n "${ORVANTA_SCREENSHOTS:-}" ] && xwd -root -silent >"$ORVANTA_SCREENSHOTS/$1.xwd"; }
 
 # One look at the screen: $1 names the case in the messages.
@@ -143,7 +128,7 @@ session() {
     wait $pid $compositor $logo 2>/dev/null
 }
 
-export -f session look dimmed pixels isBackdrop geometryOf waitFor shot say failed
+export -f session look dimmed pixels isBackdrop geometryOf shot
 export app home fail reader
 if [ -z "${DISPLAY:-}" ]; then
     echo "no X display"

@@ -12,9 +12,7 @@ UNIT=${UNIT:-38}
 app=$1
 probe=$2
 here=$(cd "$(dirname "$0")" && pwd)
-fail=0
-say() { echo "$*"; }
-failed() { say "FAIL $*"; fail=1; }
+. "$here/session_lib.sh"
 
 for tool in openbox xlogo xdotool xwd xwininfo; do
     command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
@@ -24,11 +22,7 @@ if [ -z "${DISPLAY:-}" ]; then
     exit 1
 fi
 
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
-export XDG_RUNTIME_DIR=$home/runtime
-mkdir -p "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME/applications" && chmod 700 "$XDG_RUNTIME_DIR"
+privateHome data/applications
 cat >"$XDG_DATA_HOME/applications/org.gnome.gedit.desktop" <<EOF
 [Desktop Entry]
 Type=Application
@@ -36,40 +30,6 @@ Name=gedit
 Exec=xlogo
 StartupWMClass=XLogo
 EOF
-
-waitFor() {  # waitFor SECONDS command...: polls every 0.1 s
-    local tries=$(($1 * 10))
-    shift
-    while [ $tries -gt 0 ]; do
-        "$@" && return 0
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
-}
-
-# Moves the pointer by XTest motion in small steps, as a hand would: the grip shows only for real motion.
-moveTo() {
-    python3 - "$1" "$2" <<'EOF'
-import ctypes, sys, time
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-t = ctypes.cdll.LoadLibrary("libXtst.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-d = ctypes.c_void_p(x.XOpenDisplay(None))
-tx, ty = int(sys.argv[1]), int(sys.argv[2])
-root = ctypes.c_ulong(x.XDefaultRootWindow(d))
-ints = [ctypes.c_int() for _ in range(4)]
-mask, child, back = ctypes.c_uint(), ctypes.c_ulong(), ctypes.c_ulong()
-x.XQueryPointer(d, root, ctypes.byref(back), ctypes.byref(child), *(ctypes.byref(i) for i in ints),
-                ctypes.byref(mask))
-sx, sy = ints[0].value, ints[1].value
-for i in range(1, 13):
-    t.XTestFakeMotionEvent(d, -1, sx + (tx - sx) * i // 12, sy + (ty - sy) * i // 12, 0)
-    x.XFlush(d)
-    time.sleep(0.02)
-x.XCloseDisplay(d)
-EOF
-}
 
 frame() {  # frame WINDOW: "x y width height" on the screen
     xwininfo -id "$1" | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}/Width:/{w=$2}/Height:/{h=$2}END{print x, y, w, h}'
@@ -88,7 +48,6 @@ session() {
 
     "$app" >"$home/app.log" 2>&1 &
     local appPid=$!
-    boardShown() { xdotool search --onlyvisible --name '^Orvanta Keyboard$' >/dev/null 2>&1; }
     waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app.log"; }
     local board
     board=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' | head -1)
@@ -215,7 +174,7 @@ EOF
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
 }
 
-export -f session waitFor say failed moveTo frame
+export -f session frame
 export app probe home here fail MODEL UNIT
 dbus-run-session -- bash -c 'session; exit $fail'
 exit $?

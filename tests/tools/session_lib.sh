@@ -1,0 +1,71 @@
+# What the session scripts share; each sources it after `set -u`:
+#   here=$(cd "$(dirname "$0")" && pwd); . "$here/session_lib.sh"
+# The functions are exported, so that the `bash -c` a script runs under its own session bus has them.
+
+fail=0
+say() { echo "$*"; }
+failed() { say "FAIL $*"; fail=1; }
+
+waitFor() {  # waitFor SECONDS command...: polls every 0.1 s
+    local tries=$(($1 * 10))
+    shift
+    while [ $tries -gt 0 ]; do
+        "$@" && return 0
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+# privateHome [FOLDER...]: a fresh home in $home with the XDG folders in it, a private runtime folder and
+# the named folders (paths inside the home) made. It goes at the exit, after the commands in $atExit; KEEP=1 leaves it (logs,
+# pictures) for a look afterwards and prints where it is.
+atExit=
+privateHome() {
+    home=$(mktemp -d)
+    if [ -n "${KEEP:-}" ]; then
+        echo "home: $home"
+        trap 'eval "$atExit"' EXIT
+    else
+        trap 'eval "$atExit"; rm -rf "$home"' EXIT
+    fi
+    export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
+    export XDG_RUNTIME_DIR=$home/runtime
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+    local folder
+    for folder in "$@"; do mkdir -p "$home/$folder"; done
+}
+
+# Whether the program holds its name on the session bus.
+owned() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:com.brindlewick.orvanta 2>/dev/null | grep -q 'boolean true'
+}
+boardShown() { xdotool search --onlyvisible --name '^Orvanta Keyboard$' >/dev/null 2>&1; }
+boardGone() { ! boardShown; }
+
+# moveTo X Y: moves the pointer by XTest motion in small steps, as a hand would. A warp (xdotool
+# mousemove) sends no raw motion, and the grip and the pointer aids show only for real motion.
+moveTo() {
+    python3 - "$1" "$2" <<'EOF'
+import ctypes, sys, time
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+t = ctypes.cdll.LoadLibrary("libXtst.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+d = ctypes.c_void_p(x.XOpenDisplay(None))
+tx, ty = int(sys.argv[1]), int(sys.argv[2])
+root = ctypes.c_ulong(x.XDefaultRootWindow(d))
+ints = [ctypes.c_int() for _ in range(4)]
+mask, child, back = ctypes.c_uint(), ctypes.c_ulong(), ctypes.c_ulong()
+x.XQueryPointer(d, root, ctypes.byref(back), ctypes.byref(child), *(ctypes.byref(i) for i in ints),
+                ctypes.byref(mask))
+sx, sy = ints[0].value, ints[1].value
+for i in range(1, 13):
+    t.XTestFakeMotionEvent(d, -1, sx + (tx - sx) * i // 12, sy + (ty - sy) * i // 12, 0)
+    x.XFlush(d)
+    time.sleep(0.02)
+x.XCloseDisplay(d)
+EOF
+}
+
+export -f say failed waitFor owned boardShown boardGone moveTo
