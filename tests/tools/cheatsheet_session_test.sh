@@ -11,9 +11,7 @@ app=$1
 probe=$2
 fixture=$3
 here=$(cd "$(dirname "$0")" && pwd)
-fail=0
-say() { echo "$*"; }
-failed() { say "FAIL $*"; fail=1; }
+. "$here/session_lib.sh"
 
 for tool in openbox xlogo xdotool xwd xwininfo; do
     command -v $tool >/dev/null || { echo "$tool is not installed (scripts/packages.txt)"; exit 1; }
@@ -23,22 +21,7 @@ if [ -z "${DISPLAY:-}" ]; then
     exit 1
 fi
 
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
-export XDG_RUNTIME_DIR=$home/runtime
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-
-waitFor() {  # waitFor SECONDS command...: polls every 0.1 s
-    local tries=$(($1 * 10))
-    shift
-    while [ $tries -gt 0 ]; do
-        "$@" && return 0
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
-}
+privateHome
 
 session() {
     local pids=()
@@ -58,7 +41,6 @@ session() {
 
     "$app" >"$home/app.log" 2>&1 8>&- &
     local appPid=$!
-    boardShown() { xdotool search --onlyvisible --name '^Orvanta Keyboard$' >/dev/null 2>&1; }
     waitFor 20 boardShown || { failed "the board never showed"; cat "$home/app.log"; }
     local board
     board=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' | head -1)
@@ -144,7 +126,7 @@ print(json.dumps({'origin': [x, y + h - layout['pixels'][1]], 'caps': caps}))" "
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
 }
 
-export -f session waitFor say failed
+export -f session
 export app probe fixture home here fail MODEL UNIT
 dbus-run-session -- bash -c 'session; exit $fail'
 exit $?
