@@ -232,6 +232,20 @@ void X11KeyListener::handleEvent(XEvent& event) {
         } else if (cookie->evtype == XI_HierarchyChanged) {
             devicesChanged_ = true;
         }
+    } else if ((event.type == KeyPress || event.type == KeyRelease) && !event.xkey.send_event) {
+        // While a key grab of this client holds the keyboard (one of the program's hot keys is down),
+        // the server sends this client none of its raw events, only these: a modifier let go before the
+        // hot key's own key is told here alone. The press that started the grab came as a raw event
+        // already, and a repeat of a held key is not wanted from here.
+        const unsigned code = event.xkey.keycode;
+        const bool press = event.type == KeyPress;
+        if (code >= 8 && code <= 255 && !(press && down_.test(code))) {
+            if (keymapChanged_) {
+                readKeymap(false);
+                keymapChanged_ = false;
+            }
+            handleKey(static_cast<uint8_t>(code), -1, press, now);
+        }
     } else if (event.type == xkbEventBase_) {
         const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
         if (xkb.any.xkb_type == XkbStateNotify) {

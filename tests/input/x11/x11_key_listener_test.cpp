@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
 #include "core/keys/event_tap.h"
 #include "core/keys/key_event.h"
 #include "input/posting/synthetic_ledger.h"
@@ -211,6 +214,36 @@ TEST_F(X11KeyListenerTest, OurPostedKeysAreDroppedWhileXdotoolsKeysShowInBetween
     }
     EXPECT_EQ(events_, want);
     EXPECT_EQ(ledger_->pending(), 0u);
+}
+
+TEST_F(X11KeyListenerTest, ModifiersLetGoWhileOneOfOurHotKeysIsDownAreReleased) {
+    // A hot key of this client, as the program's own are grabbed on the listener's connection: while it
+    // is down the keyboard is ours and the server sends us no raw events.
+    Display* display = x11_->display();
+    const auto j = static_cast<int>(XKeysymToKeycode(display, XK_j));
+    XGrabKey(display, j, ControlMask | ShiftMask, x11_->rootWindow(), True, GrabModeAsync, GrabModeAsync);
+    // The keyboard's focus in some window, as a window manager keeps it.
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const Window focus = XCreateWindow(display, x11_->rootWindow(), 0, 0, 1, 1, 0, CopyFromParent,
+                                       InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapWindow(display, focus);
+    XSync(display, False);
+    XSetInputFocus(display, focus, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    const uint64_t ctrl = 0x40001, shift = 0x20002;
+    // Ctrl and Shift go up before J, as a hand often lets go of them.
+    const std::vector<Seen> want{
+        {"flags", "ControlLeft", base | ctrl}, {"flags", "ShiftLeft", base | ctrl | shift},
+        {"down", "KeyJ", base | ctrl | shift}, {"flags", "ShiftLeft", base | ctrl},
+        {"flags", "ControlLeft", base},        {"up", "KeyJ", base}};
+    EXPECT_EQ(send("keydown 37 keydown 50 keydown j keyup 50 keyup 37 keyup j", want.size()), want);
+    // With the grab over, the raw events come again and nothing is told twice.
+    const std::vector<Seen> typed{{"down", "KeyA", base}, {"up", "KeyA", base}};
+    EXPECT_EQ(send("key a", 2), typed);
+    XUngrabKey(display, j, ControlMask | ShiftMask, x11_->rootWindow());
+    XDestroyWindow(display, focus);
+    XSync(display, False);
 }
 
 TEST_F(X11KeyListenerTest, PostedISOKeysArriveAsTheKeysTheListenerReportsForTheirPlace) {
