@@ -183,6 +183,7 @@ void LayerEditorModel::reload() {
     layers_ = store_.layers();
     if (selectedLayer_ && !layer(*selectedLayer_))
         setSelectedLayer(std::nullopt);
+    followTrigger();
     if (!selectedLayer_) {
         for (const Layer& layer : layers_) {
             if (layer.needsReview) {
@@ -210,6 +211,7 @@ bool LayerEditorModel::commit(std::vector<Layer> list) {
     }
     store_.setLayers(std::move(list));
     layers_ = store_.layers();
+    followTrigger();
     controller_.layersChanged();
     Q_EMIT changed();
     return true;
@@ -536,11 +538,20 @@ std::vector<AppCandidate> LayerEditorModel::candidates(const std::vector<AppCand
     return kept;
 }
 
-LayerEditorModel::AppsNote LayerEditorModel::notesFor(const std::vector<AppCandidate>& unplaced) const {
+LayerEditorModel::AppsNote LayerEditorModel::notesFor(const Layer& layer,
+                                                      const std::vector<AppCandidate>& unplaced) const {
     std::vector<std::string> names;
     for (const AppCandidate& app : unplaced)
         names.push_back(app.name);
-    return {std::string(LayersCopy::appsHint), LayersCopy::noFreeKey(names)};
+    return {LayersCopy::appsHint(layer.trigger.title()), LayersCopy::noFreeKey(names)};
+}
+
+void LayerEditorModel::followTrigger() {
+    // The note tells which keys to hold: a trigger changed since it was written is named anew.
+    if (!appsNote_ || !selectedLayer_)
+        return;
+    if (const Layer* shown = layer(*selectedLayer_))
+        appsNote_->hint = LayersCopy::appsHint(shown->trigger.title());
 }
 
 std::pair<UUID, std::vector<std::string>> LayerEditorModel::addAppsLayer() {
@@ -561,7 +572,7 @@ std::pair<UUID, std::vector<std::string>> LayerEditorModel::addAppsLayer() {
     if (!commit(std::move(list)))
         return {made.layer.id, {}};
     setSelectedLayer(made.layer.id);
-    appsNote_ = notesFor(made.unplaced);
+    appsNote_ = notesFor(made.layer, made.unplaced);
     if (!result.isOK())
         triggerProblem_ = result.message(made.layer.trigger);
     Q_EMIT changed();
@@ -598,8 +609,8 @@ std::vector<std::string> LayerEditorModel::refreshAppsLayer(const UUID& id) {
             keys.emplace(key, entry);
     }
     update(id, [&](Layer& layer) { layer.keys = keys; });
-    if (selectedLayer_ == id) {
-        appsNote_ = notesFor(placed.unplaced);
+    if (const Layer* shown = layer(id); shown && selectedLayer_ == id) {
+        appsNote_ = notesFor(*shown, placed.unplaced);
         Q_EMIT changed();
     }
     std::vector<std::string> unplaced;

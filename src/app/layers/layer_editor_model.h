@@ -203,7 +203,8 @@ private:
     TriggerCheck turnOn(const Layer& layer);
     std::optional<std::string> appName(const std::string& bundleID) const;
     std::vector<AppCandidate> candidates(const std::vector<AppCandidate>& apps) const;
-    AppsNote notesFor(const std::vector<AppCandidate>& unplaced) const;
+    AppsNote notesFor(const Layer& layer, const std::vector<AppCandidate>& unplaced) const;
+    void followTrigger();
 
     LayerController& controller_;
     LayerStore& store_;

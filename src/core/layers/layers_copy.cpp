@@ -82,6 +82,10 @@ std::string triggerHint(std::string_view title) {
     return "Hold " + std::string(title) + ", then press a key.";
 }
 
+std::string appsHint(std::string_view trigger) {
+    return "Hold " + std::string(trigger) + " and press a letter to switch apps.";
+}
+
 std::string usedBy(std::string_view name, std::string_view trigger) {
     return inQuotes(name) + " already uses " + std::string(trigger) + ". Pick another trigger, or turn " +
            inQuotes(name) + " off.";

@@ -76,7 +76,6 @@ inline constexpr std::string_view useCheatsheetSetting = "Use the Cheatsheets se
 inline constexpr std::string_view refreshApps = "Refresh Apps";
 inline constexpr std::string_view refreshHelp =
     "Put your favourite apps and the running apps on their letters again";
-inline constexpr std::string_view appsHint = "Hold right Super and press a letter to switch apps.";
 inline constexpr std::string_view key = "Key";
 inline constexpr std::string_view chooseKey = "Choose a key";
 inline constexpr std::string_view noAction = "no action";
@@ -129,6 +128,8 @@ std::string exportOne(std::string_view name);
 std::string delay(double seconds);
 std::string seconds(double seconds);
 std::string triggerHint(std::string_view title);
+// The note under an Apps layer's keys, naming the trigger it has now.
+std::string appsHint(std::string_view trigger);
 std::string usedBy(std::string_view name, std::string_view trigger);
 std::string alsoUsedBy(std::string_view name, std::string_view trigger);
 std::string keyHeader(std::string_view title);

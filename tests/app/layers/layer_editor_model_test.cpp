@@ -242,7 +242,7 @@ TEST_F(LayerEditorTest, AppsLayerPlacesFavouritesAndRunningAppsButNeverItselfOrT
     EXPECT_TRUE(apps->enabled());
     EXPECT_EQ(apps->keys.size(), 2u);  // Files on F, Mail on M; the second "F" finds F taken
     EXPECT_EQ(unplaced, std::vector<std::string>{"F"});
-    EXPECT_EQ(model->appsNote()->hint, "Hold right Super and press a letter to switch apps.");
+    EXPECT_EQ(model->appsNote()->hint, "Hold Right Super and press a letter to switch apps.");
     EXPECT_EQ(model->appsNote()->unplaced, "No free key for: F.");
 
     // A second Apps layer is named anew and stays off behind the first.
@@ -259,6 +259,15 @@ TEST_F(LayerEditorTest, AppsLayerPlacesFavouritesAndRunningAppsButNeverItselfOrT
     const Layer* refreshed = model->layer(id);
     EXPECT_TRUE(refreshed->keys.at(KeyID::keyF).display);
     EXPECT_TRUE(std::holds_alternative<LayerAction::TypeText>(refreshed->keys.at(KeyID::keyI).action.value));
+
+    // The note names the trigger the layer has now, also after it changed and after the file was read
+    // again.
+    ASSERT_TRUE(model->appsNote());
+    EXPECT_TRUE(model->setTrigger(rightShiftCommand()).isOK());
+    EXPECT_EQ(model->appsNote()->hint, "Hold Right Shift+Right Super and press a letter to switch apps.");
+    EXPECT_EQ(model->appsNote()->unplaced, "No free key for: F.");
+    model->reload();
+    EXPECT_EQ(model->appsNote()->hint, "Hold Right Shift+Right Super and press a letter to switch apps.");
 }
 
 TEST_F(LayerEditorTest, SummariesLooksAndReviewRowsSayWhatKeysReallyDo) {
