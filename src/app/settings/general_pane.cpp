@@ -13,6 +13,7 @@
 
 #include "app/menus/status_menu.h"
 #include "app/settings/settings_form.h"
+#include "app/settings/shortcut_picker.h"
 #include "app/shell/app_preferences_store.h"
 #include "app/shell/presentation_store.h"
 #include "core/brand.h"
@@ -121,13 +122,16 @@ std::vector<std::string> all() {
 // MARK: the model
 
 GeneralPaneModel::GeneralPaneModel(AppPreferencesStore& preferences, LoginItem& loginItem,
-                                   StatusItemControl& statusItem, std::optional<Recording> recording,
+                                   StatusItemControl& statusItem,
+                                   std::shared_ptr<ShortcutsPaneModel> shortcuts,
+                                   std::optional<Recording> recording,
                                    std::function<OverlaySettings()> overlay,
                                    std::function<void(const OverlaySettings&)> setOverlay,
                                    std::function<void()> announce)
     : preferences_(preferences),
       loginItem_(loginItem),
       statusItem_(statusItem),
+      shortcuts_(std::move(shortcuts)),
       recording_(std::move(recording)),
       overlay_(std::move(overlay)),
       setOverlay_(std::move(setOverlay)),
@@ -271,6 +275,19 @@ const std::vector<GeneralPaneModel::FadeChoice>& GeneralPaneModel::idleFadeChoic
     return choices;
 }
 
+const std::string& GeneralPaneModel::showHide() {
+    static const std::string id = OrvantaShortcut::idFor(AppCommand::showHide);
+    return id;
+}
+
+void GeneralPaneModel::paneAppeared() {
+    // An attempt refused on either pane is not shown again once a pane comes back: the row starts
+    // from the hot key in force, as on the Shortcuts pane.
+    if (shortcuts_)
+        shortcuts_->paneAppeared();
+    refresh();
+}
+
 void GeneralPaneModel::refresh() {
     loginStatus_ = loginItem_.status();
     if (loginStatus_ == LoginItemStatus::needsApproval)
@@ -339,6 +356,21 @@ public:
         menuBar_ = toggle(login, GeneralCopy::showInMenuBar);
 
         QFormLayout& showHide = addSection();
+        if (ShortcutsPaneModel* shortcuts = model_.shortcuts()) {
+            std::vector<ShortcutPicker::BoardKey> boardKeys;
+            for (auto& [key, title] : shortcuts->boardKeys())
+                boardKeys.push_back({key, std::move(title)});
+            showHide_ = new ShortcutPicker(std::string(GeneralCopy::showHideOverlay), std::move(boardKeys),
+                                           shortcuts->legends(), this);
+            showHide_->setObjectName(QString::fromStdString(GeneralPaneModel::showHide()));
+            // The note line tells the outcome; the verdict itself is not needed here.
+            showHide_->onChange = [shortcuts](const std::optional<RecordedShortcut>& shortcut) {
+                shortcuts->record(shortcut, GeneralPaneModel::showHide());
+            };
+            showHide.addRow(showHide_);
+            // The Shortcuts pane sets the same hot key: whatever it records shows here too.
+            shortcutsObserver_ = shortcuts->observe([this] { refresh(); });
+        }
         fnTripleTap_ = toggle(showHide, GeneralCopy::fnTripleTap);
 
         QFormLayout& behaviour = addSection();
@@ -375,7 +407,11 @@ public:
         observer_ = settings_.observe([this] { refresh(); });
         refresh();
     }
-    ~GeneralPaneView() override { settings_.forget(observer_); }
+    ~GeneralPaneView() override {
+        settings_.forget(observer_);
+        if (shortcutsObserver_)
+            model_.shortcuts()->forget(*shortcutsObserver_);
+    }
 
 private:
     ToggleRow* toggle(QFormLayout& rows, std::string_view title) {
@@ -390,6 +426,13 @@ private:
         noteText_->setText(QString::fromStdString("⚠ " + model_.loginNote().value_or("")));
         menuBar_->setChecked(model_.showsMenuBarIcon());
         menuBar_->setHelp(model_.menuBarHelp());
+        if (ShortcutsPaneModel* shortcuts = model_.shortcuts(); shortcuts && showHide_) {
+            const std::string& id = GeneralPaneModel::showHide();
+            showHide_->setShortcut(shortcuts->field(id));
+            const auto note = shortcuts->note(id);
+            const bool refused = shortcuts->isRefusal(id);
+            showHide_->setVerdict(refused ? note : std::nullopt, true, refused ? std::nullopt : note);
+        }
         fnTripleTap_->setChecked(model_.fnTripleTapToggles());
         if (recording_) {
             const bool available = model_.recordingAvailable();
@@ -412,6 +455,8 @@ private:
     QWidget* note_;
     QLabel* noteText_;
     ToggleRow* menuBar_;
+    ShortcutPicker* showHide_ = nullptr;
+    std::optional<int> shortcutsObserver_;
     ToggleRow* fnTripleTap_;
     ToggleRow* recording_ = nullptr;
     ToggleRow* follow_;

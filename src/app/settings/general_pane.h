@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/settings/settings_model.h"
+#include "app/settings/shortcuts_pane_model.h"
 #include "app/shell/login_item.h"
 #include "core/settings/overlay_settings.h"
 
@@ -42,10 +43,10 @@ std::string idleFade(std::optional<double> seconds);
 std::vector<std::string> all();
 }  // namespace GeneralCopy
 
-// The General pane: opening at login, the tray icon, the fn triple tap, showing the overlay when a
-// recording starts, following the active display and fading when idle. It keeps no copy of what it
-// edits: every value is read from its store when asked, and every change announces first and then
-// makes one store write. Its only state is the login item's last known status and the note under the
+// The General pane: opening at login, the tray icon, the show-or-hide hot key and the fn triple tap,
+// showing the overlay when a recording starts, following the active display and fading when idle. It keeps no
+// copy of what it edits: every value is read from its store when asked, and every change announces first and
+// then makes one store write. Its only state is the login item's last known status and the note under the
 // switch. Main thread only.
 class GeneralPaneModel final : public SettingsPaneModel {
 public:
@@ -62,9 +63,11 @@ public:
     };
 
     // `announce` tells the pane's view to read the model again; `overlay` and `setOverlay` read and store
-    // (and apply) the overlay settings.
+    // (and apply) the overlay settings. `shortcuts` is the Shortcuts pane's model, which owns the
+    // show-or-hide hot key this pane sets too; without it the pane has no shortcut row.
     GeneralPaneModel(AppPreferencesStore& preferences, LoginItem& loginItem, StatusItemControl& statusItem,
-                     std::optional<Recording> recording, std::function<OverlaySettings()> overlay,
+                     std::shared_ptr<ShortcutsPaneModel> shortcuts, std::optional<Recording> recording,
+                     std::function<OverlaySettings()> overlay,
                      std::function<void(const OverlaySettings&)> setOverlay, std::function<void()> announce);
     ~GeneralPaneModel() override;
 
@@ -77,6 +80,10 @@ public:
     bool showsMenuBarIcon() const;
     void setShowsMenuBarIcon(bool shown);
     std::string menuBarHelp() const;
+
+    ShortcutsPaneModel* shortcuts() const { return shortcuts_.get(); }
+    // The identifier of the show-or-hide hot key among the shortcuts model's rows.
+    static const std::string& showHide();
 
     bool fnTripleTapToggles() const;
     void setFnTripleTapToggles(bool on);
@@ -97,7 +104,7 @@ public:
     void refresh();
 
     std::unique_ptr<QWidget> makeView(SettingsModel& settings) override;
-    void paneAppeared() override { refresh(); }
+    void paneAppeared() override;
     void windowActivated() override { refresh(); }
 
 private:
@@ -106,6 +113,7 @@ private:
     AppPreferencesStore& preferences_;
     LoginItem& loginItem_;
     StatusItemControl& statusItem_;
+    std::shared_ptr<ShortcutsPaneModel> shortcuts_;
     std::optional<Recording> recording_;
     std::function<OverlaySettings()> overlay_;
     std::function<void(const OverlaySettings&)> setOverlay_;

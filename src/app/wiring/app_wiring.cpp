@@ -861,14 +861,14 @@ void AppWiring::attachBoardPanes() {
                     auto self = weak.lock();
                     return self && *self ? (*self)->commandKeys(AppCommand::showHide) : std::nullopt;
                 }};
-        settingsModel_->attach(SettingsPane::general,
-                               std::make_shared<GeneralPaneModel>(
-                                   *parts_.product->preferences, *parts_.product->loginItem, *statusItem_,
-                                   std::move(recording), [store = parts_.settings] { return store->value(); },
-                                   weakly([](AppWiring& self, const OverlaySettings& value) {
-                                       self.setOverlayBehaviour(value);
-                                   }),
-                                   weakly([](AppWiring& self) { self.settingsModel_->refresh(); })));
+        settingsModel_->attach(
+            SettingsPane::general,
+            std::make_shared<GeneralPaneModel>(
+                *parts_.product->preferences, *parts_.product->loginItem, *statusItem_, shortcutsPane_,
+                std::move(recording), [store = parts_.settings] { return store->value(); },
+                weakly(
+                    [](AppWiring& self, const OverlaySettings& value) { self.setOverlayBehaviour(value); }),
+                weakly([](AppWiring& self) { self.settingsModel_->refresh(); })));
     }
     settingsModel_->attach(SettingsPane::keyboard,
                            std::make_shared<KeyboardPaneModel>(

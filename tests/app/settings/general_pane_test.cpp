@@ -6,8 +6,12 @@
 
 #include "app/menus/status_menu.h"
 #include "app/settings/settings_fixture.h"
+#include "app/settings/shortcut_picker.h"
+#include "app/settings/shortcut_recorder.h"
+#include "app/settings/shortcuts_pane.h"
 #include "app/shell/app_preferences_store.h"
 #include "app/shell/presentation_store.h"
+#include "support/fake_hot_key_platform.h"
 #include "support/memory_login_item.h"
 
 namespace orvanta::testing {
@@ -27,7 +31,7 @@ protected:
             recording = GeneralPaneModel::Recording{&presentation, [this] { return canTellRecording; },
                                                     [this] { return showHideKeys; }};
         return std::make_unique<GeneralPaneModel>(
-            preferences, login, statusItem, recording, [this] { return overlay; },
+            preferences, login, statusItem, nullptr, recording, [this] { return overlay; },
             [this](const OverlaySettings& value) {
                 overlay = value;
                 ++overlayWrites;
@@ -194,7 +198,7 @@ TEST_F(SettingsTest, TheGeneralPaneShowsTheStoresAndWritesThroughTheModel) {
     MemoryLoginItem login;
     RecordingStatusItem statusItem;
     auto model = std::make_shared<GeneralPaneModel>(
-        preferences, login, statusItem, std::nullopt, [this] { return store->value(); },
+        preferences, login, statusItem, nullptr, std::nullopt, [this] { return store->value(); },
         [this](const OverlaySettings& value) { store->setValue(value); }, [this] { settings->refresh(); });
     settings->attach(SettingsPane::general, model);
     controller().show(SettingsPane::general);
@@ -208,6 +212,8 @@ TEST_F(SettingsTest, TheGeneralPaneShowsTheStoresAndWritesThroughTheModel) {
     };
     ASSERT_NE(box(GeneralCopy::openAtLogin), nullptr);
     EXPECT_EQ(box(GeneralCopy::showWhenRecording), nullptr);  // no presentation settings here
+    EXPECT_EQ(view->findChild<QWidget*>(QString::fromStdString(GeneralPaneModel::showHide())),
+              nullptr);  // nor the Shortcuts pane's model
 
     box(GeneralCopy::openAtLogin)->click();
     EXPECT_EQ(login.current, LoginItemStatus::on);
@@ -229,6 +235,105 @@ TEST_F(SettingsTest, TheGeneralPaneShowsTheStoresAndWritesThroughTheModel) {
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->text().contains(QString::fromStdString(GeneralCopy::loginOffFailed())));
     EXPECT_TRUE(box(GeneralCopy::openAtLogin)->isChecked());
+}
+
+// The General pane's show-or-hide row over the one hot key the Shortcuts pane sets too, on a fake desktop.
+class GeneralShortcutTest : public SettingsTest {
+protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        hotKeys = std::make_unique<CommandHotKeys>(
+            preferences,
+            [this](const HotKeyCombo& combo, std::function<void()> action) {
+                return HotKey::make(*platform, combo, std::move(action));
+            },
+            std::map<AppCommand, std::function<void()>>{}, [] { return OrvantaShortcutCheck::Taken{}; });
+        ShortcutCollisions::Providers providers;
+        providers.system = [this] { return &system; };
+        providers.frontApp = [] { return std::optional<AppShortcuts>(); };
+        providers.all = [this] { return shortcuts ? shortcuts->all() : std::vector<OrvantaShortcut>{}; };
+        providers.fixed = [] { return OrvantaShortcutCheck::Taken{}; };
+        collisions = std::make_unique<ShortcutCollisions>(std::move(providers));
+        hotKeys->registerAll();
+        shortcuts = std::make_shared<ShortcutsPaneModel>(
+            *hotKeys, preferences, *collisions, nullptr, nullptr,
+            [] { return KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi); });
+        general = std::make_shared<GeneralPaneModel>(
+            preferences, login, statusItem, shortcuts, std::nullopt, [this] { return store->value(); },
+            [this](const OverlaySettings& value) { store->setValue(value); },
+            [this] { settings->refresh(); });
+        settings->attach(SettingsPane::general, general);
+    }
+    void TearDown() override {
+        SettingsTest::TearDown();
+        general.reset();
+        shortcuts.reset();
+    }
+
+    ShortcutPicker* generalPicker() {
+        controller().show(SettingsPane::general);
+        QWidget* view = controller().view(SettingsPane::general);
+        return view ? dynamic_cast<ShortcutPicker*>(
+                          view->findChild<QWidget*>(QString::fromStdString(GeneralPaneModel::showHide())))
+                    : nullptr;
+    }
+    bool registered(const Combo& combo) const { return platform->isRegistered(*hotKeyCombo(combo)); }
+
+    static constexpr KeyModifiers ctrlAltSuper =
+        KeyModifiers::control | KeyModifiers::option | KeyModifiers::command;
+    MemoryUserDefaults appDefaults;
+    AppPreferencesStore preferences{appDefaults};
+    MemoryLoginItem login;
+    RecordingStatusItem statusItem;
+    std::shared_ptr<FakeHotKeyPlatform> platform = std::make_shared<FakeHotKeyPlatform>();
+    SystemShortcutIndex system;
+    std::unique_ptr<CommandHotKeys> hotKeys;
+    std::unique_ptr<ShortcutCollisions> collisions;
+    std::shared_ptr<ShortcutsPaneModel> shortcuts;
+    std::shared_ptr<GeneralPaneModel> general;
+};
+
+TEST_F(GeneralShortcutTest, TheShowOrHideRowSetsTheOneHotKeyTheShortcutsPaneShowsToo) {
+    ShortcutPicker* picker = generalPicker();
+    ASSERT_NE(picker, nullptr);
+    const Combo shown(ctrlAltSuper, KeyID::keyK);
+    ASSERT_TRUE(picker->recorder().shortcut());
+    EXPECT_EQ(picker->recorder().shortcut()->combo(), shown);
+    EXPECT_TRUE(registered(shown));
+
+    // A new combination picked here is stored and in force at once, and the Shortcuts pane shows it.
+    QComboBox& keys = picker->keyPicker();
+    const int index = keys.findData(QString::fromUtf8(rawValue(KeyID::keyO).data()));
+    ASSERT_GE(index, 0);
+    keys.setCurrentIndex(index);
+    Q_EMIT keys.activated(index);
+    const Combo picked(ctrlAltSuper, KeyID::keyO);
+    EXPECT_EQ(preferences.value().shortcuts.combo(AppCommand::showHide), picked);
+    EXPECT_TRUE(registered(picked));
+    EXPECT_FALSE(registered(shown));
+    ShortcutsPaneView other(*shortcuts);
+    ShortcutPicker* row = other.picker(GeneralPaneModel::showHide());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->recorder().shortcut()->combo(), picked);
+
+    // One recorded on the Shortcuts pane shows here; one another program holds is refused on both.
+    shortcuts->record(RecordedShortcut{ctrlAltSuper, KeyID::keyJ}, GeneralPaneModel::showHide());
+    EXPECT_EQ(picker->recorder().shortcut()->combo(), Combo(ctrlAltSuper, KeyID::keyJ));
+    platform->refused.insert({hotKeyCombo(Combo(ctrlAltSuper, KeyID::keyH))->keyCode,
+                              hotKeyCombo(Combo(ctrlAltSuper, KeyID::keyH))->modifiers});
+    shortcuts->record(RecordedShortcut{ctrlAltSuper, KeyID::keyH}, GeneralPaneModel::showHide());
+    EXPECT_FALSE(picker->refusalLabel().isHidden());
+    EXPECT_FALSE(row->refusalLabel().isHidden());
+    EXPECT_EQ(picker->refusalLabel().text(), row->refusalLabel().text());
+    EXPECT_EQ(preferences.value().shortcuts.combo(AppCommand::showHide), Combo(ctrlAltSuper, KeyID::keyJ));
+
+    // Coming back to the pane, the row starts again from the hot key in force.
+    attach(SettingsPane::about);
+    controller().show(SettingsPane::about);
+    picker = generalPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->recorder().shortcut()->combo(), Combo(ctrlAltSuper, KeyID::keyJ));
+    EXPECT_TRUE(picker->refusalLabel().isHidden());
 }
 
 }  // namespace
