@@ -24,17 +24,19 @@ protected:
         if (QGuiApplication::platformName() != "xcb") {
             GTEST_SKIP() << "needs an X display";
         }
+        window.setPosition(300, 200);
+        root->setBounds(QRectF(0, 0, 100, 60));
+        root->setPosition(QPointF(50, 30));
+        root->setBackgroundColor(Qt::red);
     }
+
+    // A red rectangle filling a window at (300, 200).
+    PanelWindow window{"Orvanta Keyboard", true};
+    std::shared_ptr<gfx::Layer> root = std::make_shared<gfx::Layer>();
+    std::shared_ptr<gfx::Scene> scene = gfx::Scene::make();
 };
 
 TEST_F(X11LayerHost, ChangesReachTheWindowAndReleaseTheirCompletions) {
-    PanelWindow window("Orvanta Keyboard", true);
-    window.setPosition(300, 200);
-    auto root = std::make_shared<gfx::Layer>();
-    root->setBounds(QRectF(0, 0, 100, 60));
-    root->setPosition(QPointF(50, 30));
-    root->setBackgroundColor(Qt::red);
-    auto scene = gfx::Scene::make();
     LayerHost host(window, scene, root, QSizeF(100, 60), 2);
     host.frame();
     window.show();
@@ -57,13 +59,6 @@ TEST_F(X11LayerHost, ChangesReachTheWindowAndReleaseTheirCompletions) {
 }
 
 TEST_F(X11LayerHost, AWindowOffScreenIsPaintedOnlyWhenItShows) {
-    PanelWindow window("Orvanta Keyboard", true);
-    window.setPosition(300, 200);
-    auto root = std::make_shared<gfx::Layer>();
-    root->setBounds(QRectF(0, 0, 100, 60));
-    root->setPosition(QPointF(50, 30));
-    root->setBackgroundColor(Qt::red);
-    auto scene = gfx::Scene::make();
     LayerHost host(window, scene, root, QSizeF(100, 60), 1);
     host.frame();
 
