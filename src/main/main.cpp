@@ -15,6 +15,7 @@
 #include "app/wiring/app_delegate.h"
 #include "core/log/log.h"
 #include "input/x11/x11_session.h"
+#include "system/accessibility/accessibility_bus.h"
 #include "system/log/journal_log_sink.h"
 #include "system/log/stderr_log_sink.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    AccessibilityBus::leaveTheDefaultContextAlone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(Brand::name.data(), Brand::name.size()));
     QApplication::setDesktopFileName(

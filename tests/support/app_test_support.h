@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include "system/accessibility/accessibility_bus.h"
+
 // Shared by the test programs that need widgets (dialogs, menus, windows): one QApplication for the
 // whole program.
 namespace orvanta::testing {
@@ -15,6 +17,7 @@ public:
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
         if (QCoreApplication::instance() == nullptr) {
+            AccessibilityBus::leaveTheDefaultContextAlone();
             application_ = new QApplication(argc_, argv_);
         }
     }

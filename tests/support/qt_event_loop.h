@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <functional>
 
+#include "system/accessibility/accessibility_bus.h"
+
 namespace orvanta::testing {
 
 // The one Qt application object of a test program that needs Qt's event loop without a screen.
@@ -13,6 +15,7 @@ inline void ensureCoreApplication() {
         static int argc = 1;
         static char name[] = "orvanta_tests";
         static char* argv[] = {name, nullptr};
+        AccessibilityBus::leaveTheDefaultContextAlone();
         static QCoreApplication application(argc, argv);
     }
 }

@@ -149,12 +149,19 @@ void AccessibilityBus::keepConnectionsHere() {
     GMainContext* here = g_main_context_get_thread_default();
     if (here == nullptr || !atspi_is_initialized())
         return;
+    // Moving a connection while another thread dispatches it from the default context frees what that
+    // thread is using. Nothing runs that context when the GUI thread keeps off it (see
+    // leaveTheDefaultContextAlone); if something does, the connections stay where they are.
+    GMainContext* shared = g_main_context_default();
+    if (!g_main_context_acquire(shared))
+        return;
     // Setting the context the library already has does nothing; going through another one makes it
     // attach the bus and every application's connection to ours again.
     GMainContext* elsewhere = g_main_context_new();
     atspi_set_main_context(elsewhere);
     atspi_set_main_context(here);
     g_main_context_unref(elsewhere);
+    g_main_context_release(shared);
 }
 
 void AccessibilityBus::pump(double seconds) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -41,6 +42,12 @@ public:
     // every application's connection back on the bus thread's context. Call it before calls to other
     // applications.
     static void keepConnectionsHere();
+    // The client library attaches each new direct connection to the process's default main context,
+    // whatever context it was given. A GUI thread that ran that context (Qt's GLib event dispatcher
+    // does) would take replies the bus thread waits for and run the library's callbacks beside it, with
+    // no lock between them. This makes Qt use its own event dispatcher, which leaves the default
+    // context to the bus. Call before the Qt application object is made.
+    static void leaveTheDefaultContextAlone() { setenv("QT_NO_GLIB", "1", 1); }
     // The bus thread's main context, on which event listeners are dispatched.
     _GMainContext* context() const { return context_; }
 

@@ -8,12 +8,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "core/keys/key_id.h"
 #include "shortcuts/ax_watcher.h"
 #include "shortcuts/live_menu_reader.h"
 #include "support/private_bus.h"
+#include "support/qt_event_loop.h"
 
 namespace orvanta {
 namespace {
@@ -131,27 +133,46 @@ TEST_F(X11MenuReading, GtkWindow) {
     std::printf("GTK fixture read in %.1f ms\n", elapsed);
 }
 
-// In the program the GUI thread runs the process's default main context, where the accessibility
-// library puts its direct connection to each application. Reads must not wait on replies that thread
-// takes: the fixture is read whole, and well within the two seconds, every time.
-TEST_F(X11MenuReading, AThreadRunningTheDefaultMainContextLeavesTheRepliesToTheRead) {
-    std::atomic<bool> stop{false};
-    std::thread gui([&] {
-        while (!stop)
-            g_main_context_iteration(nullptr, TRUE);
-    });
+// In the program the GUI thread runs Qt's event loop while the accessibility thread reads. The
+// accessibility library puts its direct connection to each application on the process's default main
+// context; the GUI thread must leave that context alone, or it takes the replies a read waits for and
+// runs the library's callbacks beside the accessibility thread. Reads are whole, and well within the
+// two seconds, every time.
+TEST_F(X11MenuReading, TheGuiThreadsEventLoopLeavesTheDefaultContextToTheReads) {
+    testing::ensureCoreApplication();
+    int dispatched = 0;
+    GSource* probe = g_idle_source_new();
+    g_source_set_callback(
+        probe,
+        [](gpointer data) -> gboolean {
+            ++*static_cast<int*>(data);
+            return G_SOURCE_CONTINUE;
+        },
+        &dispatched, nullptr);
+    g_source_attach(probe, g_main_context_default());
+
     ASSERT_TRUE(start("/usr/bin/python3", {QString(ORVANTA_TEST_DATA) + "/shortcuts/menu_window.py"}));
-    double elapsed = 0;
-    ASSERT_FALSE(read(elapsed).items().empty());
+    double first = 0;
+    ASSERT_FALSE(read(first).items().empty());
+    const auto pid = static_cast<int32_t>(app.processId());
     for (int round = 0; round < 3; ++round) {
-        const ShortcutTable table = read(elapsed);
+        std::atomic<bool> done{false};
+        std::optional<ShortcutTable> table;
+        const auto start = std::chrono::steady_clock::now();
+        bus->post([&] {
+            table = LiveMenuReader::read(*bus, pid, "org.example.Menus", "Menus", nullptr);
+            done = true;
+        });
+        ASSERT_TRUE(testing::runEventsUntil([&] { return done.load(); }, 10000));
+        const double elapsed =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::printf("read %d in %.1f ms\n", round + 1, elapsed);
-        expectFixtureMenus(table);
+        expectFixtureMenus(*table);
         EXPECT_LT(elapsed, 1000);
     }
-    stop = true;
-    g_main_context_wakeup(nullptr);
-    gui.join();
+    EXPECT_EQ(dispatched, 0);
+    g_source_destroy(probe);
+    g_source_unref(probe);
 }
 
 TEST_F(X11MenuReading, QtWindow) {
