@@ -60,7 +60,7 @@ for i in range(0, len(points), 2):
 # Whether a pixel is the backdrop's colour (xlogo's background, #2080e0).
 isBackdrop() { [ "$1" = "32 128 224" ]; }
 # Whether the spotlight dims the screen's top right corner.
-dimmed() { ! isBackdrop "$(reader=root pixels 1900 40)"; }
+dimmed() { ! isBackdrop "$(reader=root pixels $((screenWidth - 20)) 40)"; }
 # "x y width height" of the first visible window with this exact name.
 geometryOf() {
     local id
@@ -104,7 +104,7 @@ look() {
 }
 
 session() {
-    xlogo -geometry 1920x1080+0+0 -bg '#2080e0' -fg '#2080e0' &
+    xlogo -geometry "${screenWidth}x${screenHeight}+0+0" -bg '#2080e0' -fg '#2080e0' &
     local logo=$!
     waitFor 5 bash -c 'xdotool search --onlyvisible --class xlogo >/dev/null 2>&1'
     "$app" >"$home/app.log" 2>&1 &
@@ -128,11 +128,13 @@ session() {
     wait $pid $compositor $logo 2>/dev/null
 }
 
-export -f session look dimmed pixels isBackdrop geometryOf shot
-export app home fail reader
 if [ -z "${DISPLAY:-}" ]; then
     echo "no X display"
     exit 1
 fi
+# The backdrop covers the whole screen, whatever its size.
+read -r screenWidth screenHeight < <(xwininfo -root | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}')
+export -f session look dimmed pixels isBackdrop geometryOf shot
+export app home fail reader screenWidth screenHeight
 dbus-run-session -- bash -c 'session; exit $fail'
 exit $?
