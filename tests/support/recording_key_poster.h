@@ -13,6 +13,8 @@ class RecordingKeyPoster final : public KeyPosting {
 public:
     std::vector<KeyPost> post(std::span<const KeyPost> requests) override {
         std::vector<KeyPost> failed;
+        if (keyboardHeld)
+            return std::vector<KeyPost>(requests.begin(), requests.end());
         for (const KeyPost& request : requests) {
             if (std::holds_alternative<CapsLockToggle>(request)) {
                 if (capsLockAvailable)
@@ -31,6 +33,8 @@ public:
 
     std::vector<SyntheticEvent> posted;
     bool capsLockAvailable = true;
+    // Another client holds the keyboard: a poster that waits for it refuses everything.
+    bool keyboardHeld = false;
     bool capsLockOn = false;
 };
 

@@ -62,8 +62,7 @@ void LayerActionRunner::run(const LayerAction& action, std::optional<KeyID> pres
         const std::string text = unicode::prefixGraphemes(typed->text, maxTypedCharacters);
         if (text.empty())
             return;
-        const bool keyHeld = pressed && isKeyDown && isKeyDown(*pressed);
-        if ((modifiersHeld_ && modifiersHeld_()) || keyHeld) {
+        if ((modifiersHeld_ && modifiersHeld_()) || tapMayHoldKeyboard(pressed)) {
             // Typed now, the text would reach the application as shortcuts of the held trigger (or
             // not at all while the layer tap still holds the keyboard for the layer key).
             pendingText_ = text;
@@ -84,34 +83,49 @@ void LayerActionRunner::run(const LayerAction& action, std::optional<KeyID> pres
         return;
     }
     if (const auto* shortcut = std::get_if<LayerAction::SendShortcut>(&action.value)) {
-        if (pressed && isKeyDown && isKeyDown(*pressed)) {
-            pendingShortcut_ = PendingShortcut{*pressed, shortcut->combo};
-            return;
+        // Behind a shortcut still waiting, so that shortcuts go out in the order they ran.
+        if (!pendingShortcuts_.empty() || tapMayHoldKeyboard(pressed) || !post(shortcut->combo)) {
+            pendingShortcuts_.push_back(shortcut->combo);
+            if (pressed)
+                pendingShortcutKeys_.insert(*pressed);
         }
-        post(shortcut->combo);
         return;
     }
     // A key that shows a symbol only draws it.
 }
 
-void LayerActionRunner::post(const Combo& combo) {
+bool LayerActionRunner::post(const Combo& combo) {
     const std::optional<uint16_t> code = macKeyCode(combo.key);
     if (!code || !keyPoster_)
-        return;
+        return true;
     const uint64_t flags = combo.eventFlags();
     const std::array<KeyPost, 2> posts{KeyPost{KeyCodePost{*code, true, false, flags}},
                                        KeyPost{KeyCodePost{*code, false, false, flags}}};
-    keyPoster_->post(posts);
+    // Refused as a whole while another client holds the keyboard; anything less went out.
+    return keyPoster_->post(posts).size() < posts.size();
 }
 
-void LayerActionRunner::keyReleased(KeyID key) {
-    if (pendingText_ && pendingTextKey_ == key)
+bool LayerActionRunner::tapMayHoldKeyboard(std::optional<KeyID> pressed) const {
+    if (!anyKeyDown)
+        return false;
+    KeySet keys = layerKeys ? layerKeys() : KeySet();
+    if (pressed)
+        keys.insert(*pressed);
+    keys |= pendingShortcutKeys_;
+    return !keys.empty() && anyKeyDown(keys);
+}
+
+void LayerActionRunner::keyReleased(KeyID) {
+    if (pendingText_)
         modifiersReleased();
-    if (!pendingShortcut_ || pendingShortcut_->key != key)
+    if (pendingShortcuts_.empty() || tapMayHoldKeyboard(std::nullopt))
         return;
-    const Combo combo = pendingShortcut_->combo;
-    pendingShortcut_.reset();
-    post(combo);
+    std::size_t sent = 0;
+    while (sent < pendingShortcuts_.size() && post(pendingShortcuts_[sent]))
+        ++sent;
+    pendingShortcuts_.erase(pendingShortcuts_.begin(), pendingShortcuts_.begin() + std::ptrdiff_t(sent));
+    if (pendingShortcuts_.empty())
+        pendingShortcutKeys_ = KeySet();
 }
 
 void LayerActionRunner::modifiersReleased() {
@@ -119,7 +133,7 @@ void LayerActionRunner::modifiersReleased() {
         return;
     if (modifiersHeld_ && modifiersHeld_())
         return;
-    if (pendingTextKey_ && isKeyDown && isKeyDown(*pendingTextKey_))
+    if (tapMayHoldKeyboard(pendingTextKey_))
         return;
     const std::string text = *std::exchange(pendingText_, std::nullopt);
     scheduler_.cancel();
@@ -128,7 +142,8 @@ void LayerActionRunner::modifiersReleased() {
 
 void LayerActionRunner::dropPending() {
     pendingText_.reset();
-    pendingShortcut_.reset();
+    pendingShortcuts_.clear();
+    pendingShortcutKeys_ = KeySet();
     scheduler_.cancel();
 }
 

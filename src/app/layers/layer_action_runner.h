@@ -4,10 +4,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/clicktyping/key_posting.h"
 #include "core/clicktyping/text_posting.h"
 #include "core/keys/key_id.h"
+#include "core/keys/key_set.h"
 #include "core/layers/layer_action.h"
 #include "system/scheduling/one_shot_scheduler.h"
 
@@ -42,11 +44,16 @@ public:
 
     // `pressed` is the layer key that ran it, when a key did.
     void run(const LayerAction& action, std::optional<KeyID> pressed = std::nullopt);
-    // A key went up: a shortcut waiting for it goes out now.
+    // A key went up: waiting shortcuts go out, in the order they ran, once no layer key is down and no
+    // client holds the keyboard.
     void keyReleased(KeyID key);
-    // Whether a key is down now. The layer tap keeps the keyboard to itself until the layer key it took
-    // is released, so a shortcut posted before then would never reach the application: it waits.
-    std::function<bool(KeyID)> isKeyDown;
+    // Whether any of these keys is down now, in one look at the keyboard. The layer tap keeps the
+    // keyboard to itself while a layer key it took is down, so a shortcut or text posted then would come
+    // back to the tap and never reach the application: it waits for the key that ran it and for every
+    // other layer key (a fast typist has the next one down before the last one's shortcut is posted).
+    std::function<bool(const KeySet&)> anyKeyDown;
+    // The keys of the live layers.
+    std::function<KeySet()> layerKeys;
     // Types the waiting text when no modifier is held any more.
     void modifiersReleased();
     // Forgets the waiting text and its timer, without a word (layers stand aside).
@@ -63,6 +70,9 @@ public:
 
 private:
     void type(const std::string& text);
+    // Whether the layer tap may be holding the keyboard: the key that ran an action, or any layer key,
+    // is down.
+    bool tapMayHoldKeyboard(std::optional<KeyID> pressed) const;
 
     AppURL appURL_;
     OpenApp openApp_;
@@ -73,12 +83,10 @@ private:
     Notify notify_;
     std::optional<std::string> pendingText_;
     std::optional<KeyID> pendingTextKey_;  // the layer key that ran it
-    struct PendingShortcut {
-        KeyID key;
-        Combo combo;
-    };
-    std::optional<PendingShortcut> pendingShortcut_;
-    void post(const Combo& combo);
+    std::vector<Combo> pendingShortcuts_;
+    KeySet pendingShortcutKeys_;  // the layer keys that ran them
+    // False when the keyboard was held by another client and nothing went out.
+    bool post(const Combo& combo);
     std::shared_ptr<LayerActionRunner*> self_ = std::make_shared<LayerActionRunner*>(this);
 };
 

@@ -45,6 +45,16 @@ std::set<uint16_t> LayerController::codes(const Layer& layer) {
     return codes;
 }
 
+KeySet LayerController::liveKeys() const {
+    KeySet keys;
+    for (const LayerRoute& route : routes_)
+        for (uint16_t code : route.keyCodes)
+            if (const auto key =
+                    keyIDFromMacKeyCode(code).or_else([code] { return KeyAliases::keyIDForAliasCode(code); }))
+                keys.insert(*key);
+    return keys;
+}
+
 void LayerController::recompute() {
     wantedArmings_.clear();
     wantedRoutes_.clear();

@@ -63,6 +63,8 @@ public:
 
     // The virtual key codes a layer's keys arrive under, modifiers left out.
     static std::set<uint16_t> codes(const Layer& layer);
+    // The keys the layer tap takes while their layer's trigger is held: those of the routes in place.
+    KeySet liveKeys() const;
 
 private:
     void recompute();

@@ -271,6 +271,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         parts.clock = [] { return static_cast<double>(uptimeNanoseconds()) / 1e9; };
         X11LiveKeyState* keyState = services->keyState.get();
         parts.isKeyDown = [keyState](KeyID key) { return keyState && keyState->isDown(key); };
+        parts.anyKeyDown = [keyState](const KeySet& keys) { return keyState && keyState->isAnyDown(keys); };
         std::weak_ptr<X11Connection> weakConnection = services->connection;
         parts.capsLockOn = [weakConnection] { return x11CapsLockOn(weakConnection.lock()); };
         LiveServices* live = services.get();
@@ -497,22 +498,17 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
                                                  std::move(options));
         };
         if (services->xtest) {
-            layerParts.keyPoster =
-                std::make_shared<XTestKeyPoster>(services->xtest, XTestKeyPoster::liftingHeldModifiers);
+            layerParts.keyPoster = std::make_shared<XTestKeyPoster>(
+                services->xtest, XTestKeyPoster::liftingHeldModifiers, XTestKeyPoster::KeyboardGrabs::wait);
             layerParts.textPoster = std::make_shared<XTestTextPoster>(services->xtest);
         }
         layerParts.appURL = &AppLookup::liveURL;
         layerParts.openApp = [](const std::filesystem::path& entry) { DesktopLauncher::launch(entry); };
         layerParts.modifiersHeld = [keyState] {
-            static constexpr KeyID modifiers[] = {KeyID::shiftLeft,    KeyID::shiftRight, KeyID::controlLeft,
-                                                  KeyID::controlRight, KeyID::altLeft,    KeyID::altRight,
-                                                  KeyID::metaLeft,     KeyID::metaRight};
-            if (!keyState)
-                return false;
-            for (KeyID key : modifiers)
-                if (keyState->isDown(key))
-                    return true;
-            return false;
+            static constexpr KeySet modifiers{KeyID::shiftLeft,    KeyID::shiftRight, KeyID::controlLeft,
+                                              KeyID::controlRight, KeyID::altLeft,    KeyID::altRight,
+                                              KeyID::metaLeft,     KeyID::metaRight};
+            return keyState && keyState->isAnyDown(modifiers);
         };
         layerParts.scheduler = &services->snippetScheduler;
         layerParts.appLookup = services->appLookup;

@@ -527,7 +527,7 @@ void AppWiring::buildLayers() {
             if (auto coordinator = weakCoordinator.lock())
                 coordinator->showNotice(sentence);
         });
-    layerRunner_->isKeyDown = parts_.isKeyDown;
+    layerRunner_->anyKeyDown = parts_.anyKeyDown;
     // The tap is made before the controller and may call back after it is gone: through the relay.
     layerRelay_ = std::make_shared<LayerTapRelay>();
     std::weak_ptr<LayerTapRelay> relay = layerRelay_;
@@ -549,6 +549,11 @@ void AppWiring::buildLayers() {
         },
         parts_.uptimeNs, layers.appLookup, parts_.ownWindowIsKey);
     layerRelay_->controller = layerController_.get();
+    std::weak_ptr<LayerController> weakLayers = layerController_;
+    layerRunner_->layerKeys = [weakLayers] {
+        auto layers = weakLayers.lock();
+        return layers ? layers->liveKeys() : KeySet();
+    };
     coordinator_->attach(std::static_pointer_cast<LayerControlling>(layerController_));
     LayerEditorModel::Providers providers;
     providers.geometry = [weakCoordinator] {

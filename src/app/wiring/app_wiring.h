@@ -90,6 +90,8 @@ public:
         std::function<double()> clock;
         std::function<uint64_t()> uptimeNs;
         std::function<bool(KeyID)> isKeyDown;
+        // Whether any of these keys is down, in one look at the keyboard.
+        std::function<bool(const KeySet&)> anyKeyDown;
         std::function<bool()> capsLockOn;
         std::function<bool()> secureInputOn;
         // Makes the listening key tap with the key handler and the handler of a tap enabled again.

@@ -72,6 +72,26 @@ void XTestConnection::sync() {
     connection_->afterRoundTrip();
 }
 
+bool XTestConnection::isKeyboardFree() {
+    Display* display = connection_->display();
+    // Only a grab of our own tells whether another client has one: ours is let go at once. The focused
+    // window hears of it as a focus change of grab mode, which toolkits pass over.
+    const int status =
+        XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (status == GrabSuccess)
+        XUngrabKeyboard(display, CurrentTime);
+    connection_->afterRoundTrip();
+    return status != AlreadyGrabbed && status != GrabFrozen;
+}
+
+XTestConnection::ServerHold::ServerHold(XTestConnection& connection) : connection_(connection) {
+    XGrabServer(connection_.display());
+}
+
+XTestConnection::ServerHold::~ServerHold() {
+    XUngrabServer(connection_.display());
+}
+
 std::set<uint8_t> XTestConnection::downOnXTestDevice() {
     Display* display = connection_->display();
     if (xtestDevice_ < 0) {

@@ -45,6 +45,21 @@ public:
     void sendForOther(uint8_t xKeycode, bool press) { send(xKeycode, press); }
     void flush();
     void sync();
+    // Whether no client holds the keyboard or has it frozen: keys sent now go to the focused window.
+    bool isKeyboardFree();
+
+    // Keeps every other client's requests waiting while it lives, so that what is looked at stays
+    // true until the keys sent under it are in. Made and ended under lock().
+    class ServerHold {
+    public:
+        explicit ServerHold(XTestConnection& connection);
+        ~ServerHold();
+        ServerHold(const ServerHold&) = delete;
+        ServerHold& operator=(const ServerHold&) = delete;
+
+    private:
+        XTestConnection& connection_;
+    };
 
 private:
     XTestConnection(std::shared_ptr<X11Connection> connection,

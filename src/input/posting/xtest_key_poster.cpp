@@ -40,8 +40,9 @@ const std::array<ModifierSides, 4>& modifierSides() {
 
 }  // namespace
 
-XTestKeyPoster::XTestKeyPoster(std::shared_ptr<XTestConnection> connection, HeldModifiers held)
-    : connection_(std::move(connection)), held_(held) {}
+XTestKeyPoster::XTestKeyPoster(std::shared_ptr<XTestConnection> connection, HeldModifiers held,
+                               KeyboardGrabs grabs)
+    : connection_(std::move(connection)), held_(held), grabs_(grabs) {}
 
 std::vector<KeyID> XTestKeyPoster::modifierKeys(uint64_t flags) {
     std::vector<KeyID> keys;
@@ -67,6 +68,15 @@ std::optional<KeyID> XTestKeyPoster::keyForCode(uint16_t code) {
 std::vector<KeyPost> XTestKeyPoster::post(std::span<const KeyPost> requests) {
     std::vector<KeyPost> failed;
     auto guard = connection_->lock();
+    std::optional<XTestConnection::ServerHold> hold;
+    if (grabs_ == KeyboardGrabs::wait) {
+        hold.emplace(*connection_);
+        if (!connection_->isKeyboardFree()) {
+            hold.reset();
+            connection_->flush();
+            return std::vector<KeyPost>(requests.begin(), requests.end());
+        }
+    }
     // Asked once per call, and only when a key needs it: the person may switch layouts between calls.
     std::optional<PhysicalStandard> standard;
     const auto currentStandard = [&] {
@@ -91,6 +101,7 @@ std::vector<KeyPost> XTestKeyPoster::post(std::span<const KeyPost> requests) {
         if (!ok)
             failed.push_back(request);
     }
+    hold.reset();
     connection_->flush();
     return failed;
 }

@@ -29,9 +29,20 @@ public:
         lift,
     };
     static constexpr HeldModifiers liftingHeldModifiers = HeldModifiers::lift;
+    // What is done while a client holds the keyboard (a key's passive grab caught it and the client
+    // keeps it, or has it frozen while it decides), where our keys would go to that client.
+    enum class KeyboardGrabs : uint8_t {
+        ignore,  // keys go out all the same
+        // Nothing goes out and every request comes back refused, to be posted once the keyboard is
+        // free: the layer tap holds it while a layer key is down, and a layer's shortcut posted then
+        // would come back to the tap. The look and the keys happen under a server grab, so that no
+        // other client presses a key between them.
+        wait,
+    };
 
     explicit XTestKeyPoster(std::shared_ptr<XTestConnection> connection,
-                            HeldModifiers held = HeldModifiers::keep);
+                            HeldModifiers held = HeldModifiers::keep,
+                            KeyboardGrabs grabs = KeyboardGrabs::ignore);
 
     std::vector<KeyPost> post(std::span<const KeyPost> requests) override;
 
@@ -48,6 +59,7 @@ private:
 
     std::shared_ptr<XTestConnection> connection_;
     HeldModifiers held_;
+    KeyboardGrabs grabs_;
     // For each key we hold down, the modifiers we pressed for it and must let go with it.
     std::map<uint8_t, std::vector<uint8_t>> modifiersFor_;
     // For each key we hold down, the modifiers of others we let go for it and press again after it.

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <string>
+#include <vector>
 
 #include "core/keys/event_tap.h"
 #include "input/x11/evdev_keys.h"
@@ -50,14 +51,24 @@ X11LiveKeyState::X11LiveKeyState(std::shared_ptr<X11Connection> connection,
     : connection_(std::move(connection)), standard_(std::move(standard)) {}
 
 bool X11LiveKeyState::isDown(KeyID key) const {
+    return isAnyDown(KeySet{key});
+}
+
+bool X11LiveKeyState::isAnyDown(const KeySet& keys) const {
     const PhysicalStandard standard = standard_ ? standard_() : PhysicalStandard::ansi;
-    const auto code = xKeycodeForKeyID(key, standard);
-    if (!code)
+    std::vector<uint8_t> codes;
+    for (KeyID key : keys)
+        if (const auto code = xKeycodeForKeyID(key, standard))
+            codes.push_back(*code);
+    if (codes.empty())
         return false;
-    char keys[32] = {};
-    XQueryKeymap(connection_->display(), keys);
+    char map[32] = {};
+    XQueryKeymap(connection_->display(), map);
     connection_->afterRoundTrip();
-    return (keys[*code / 8] & (1 << (*code % 8))) != 0;
+    for (uint8_t code : codes)
+        if ((map[code / 8] & (1 << (code % 8))) != 0)
+            return true;
+    return false;
 }
 
 }  // namespace orvanta

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/geometry/physical_standard.h"
+#include "core/keys/key_set.h"
 #include "core/keys/key_tap.h"
 #include "core/keys/live_key_state.h"
 #include "core/keys/tap_system.h"
@@ -29,6 +30,8 @@ public:
     X11LiveKeyState(std::shared_ptr<X11Connection> connection, std::function<PhysicalStandard()> standard);
 
     bool isDown(KeyID key) const override;
+    // Whether any of these keys is down, from one reading of the key map.
+    bool isAnyDown(const KeySet& keys) const;
 
 private:
     std::shared_ptr<X11Connection> connection_;

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <utility>
+#include <vector>
 
 #include "core/keys/key_event.h"
 #include "support/manual_scheduler.h"
@@ -108,13 +109,13 @@ TEST_F(LayerActionRunnerTest, AShortcutIsOneKeyDownAndOneKeyUpWithItsOwnModifier
 }
 
 TEST_F(LayerActionRunnerTest, AShortcutWaitsForItsLayerKeyToBeReleased) {
-    std::set<KeyID> down{KeyID::keyS};
-    runner.isKeyDown = [&](KeyID key) { return down.contains(key); };
+    KeySet down{KeyID::keyS};
+    runner.anyKeyDown = [&](const KeySet& keys) { return keys.intersects(down); };
     runner.run(LayerAction::sendShortcut(Combo(KeyModifiers::command, KeyID::keyN)), KeyID::keyS);
     EXPECT_TRUE(keys->posted.empty());
     runner.keyReleased(KeyID::keyT);
     EXPECT_TRUE(keys->posted.empty());
-    down.clear();
+    down = {};
     runner.keyReleased(KeyID::keyS);
     EXPECT_EQ(keys->posted.size(), 2u);
     // Already released, or clicked on the board: at once.
@@ -129,9 +130,64 @@ TEST_F(LayerActionRunnerTest, AShortcutWaitsForItsLayerKeyToBeReleased) {
     held = false;
     runner.modifiersReleased();
     EXPECT_TRUE(texts->typed.empty());
-    down.clear();
+    down = {};
     runner.keyReleased(KeyID::keyT);
     EXPECT_EQ(texts->typed, std::vector<std::string>{"both"});
+}
+
+// A fast typist has the next layer key down before the last one's shortcut goes out. The tap holds the
+// keyboard for that key, so a shortcut posted then would come back to the tap, not reach the application.
+TEST_F(LayerActionRunnerTest, ShortcutsWaitUntilNoLayerKeyIsDownAndGoOutInTheOrderTheyRan) {
+    KeySet down{KeyID::keyN};
+    runner.anyKeyDown = [&](const KeySet& keys) { return keys.intersects(down); };
+    runner.layerKeys = [] { return KeySet{KeyID::keyN, KeyID::keyM, KeyID::keyT}; };
+    const auto codes = [&] {
+        std::vector<std::pair<uint16_t, bool>> sent;
+        for (const auto& post : keys->posted) {
+            const auto& event = std::get<SyntheticKeyEvent>(post);
+            sent.emplace_back(event.code, event.isDown);
+        }
+        return sent;
+    };
+    const uint16_t n = *macKeyCode(KeyID::keyN);
+    const uint16_t m = *macKeyCode(KeyID::keyM);
+
+    runner.run(LayerAction::sendShortcut(Combo(KeyModifiers::command, KeyID::keyN)), KeyID::keyN);
+    down = {KeyID::keyM};  // N up and M down in one breath
+    runner.keyReleased(KeyID::keyN);
+    EXPECT_TRUE(keys->posted.empty());
+    runner.run(LayerAction::sendShortcut(Combo(KeyModifiers::command, KeyID::keyM)), KeyID::keyM);
+    down = {KeyID::keyA};  // a key no layer uses keeps nothing waiting
+    runner.keyReleased(KeyID::keyM);
+    EXPECT_EQ(codes(),
+              (std::vector<std::pair<uint16_t, bool>>{{n, true}, {n, false}, {m, true}, {m, false}}));
+
+    // A text waits for the other layer keys too, once the trigger is up.
+    down = {KeyID::keyM};
+    runner.run(LayerAction::typeText("snippet"), KeyID::keyT);
+    runner.modifiersReleased();
+    EXPECT_TRUE(texts->typed.empty());
+    down = {};
+    runner.keyReleased(KeyID::keyM);
+    EXPECT_EQ(texts->typed, std::vector<std::string>{"snippet"});
+
+    // A keyboard the tap holds by the time the keys would go out refuses them: they wait for the next
+    // release.
+    keys->keyboardHeld = true;
+    runner.run(LayerAction::sendShortcut(Combo(KeyModifiers::command, KeyID::keyM)), KeyID::keyM);
+    runner.keyReleased(KeyID::keyM);
+    EXPECT_EQ(keys->posted.size(), 4u);
+    keys->keyboardHeld = false;
+    runner.keyReleased(KeyID::keyT);
+    EXPECT_EQ(keys->posted.size(), 6u);
+
+    // Layers standing aside forget what waits.
+    down = {KeyID::keyT};
+    runner.run(LayerAction::sendShortcut(Combo(KeyModifiers::command, KeyID::keyN)), KeyID::keyN);
+    runner.dropPending();
+    down = {};
+    runner.keyReleased(KeyID::keyT);
+    EXPECT_EQ(keys->posted.size(), 6u);
 }
 
 TEST_F(LayerActionRunnerTest, ASymbolDoesNothingAndDropPendingIsSilent) {

@@ -72,6 +72,33 @@ TEST_F(X11PostingTest, KeysArriveWithTheModifiersOfTheirFlagsAndAreInTheLedger) 
     expectAllConsumed();
 }
 
+// The layer tap holds the keyboard while a layer key is down: a layer's shortcut sent then would go back
+// to it. A poster that waits refuses everything while any client holds the keyboard.
+TEST_F(X11PostingTest, APosterThatWaitsForTheKeyboardSendsNothingWhileAnotherClientHoldsIt) {
+    XTestKeyPoster poster(connection, XTestKeyPoster::HeldModifiers::keep,
+                          XTestKeyPoster::KeyboardGrabs::wait);
+    const KeyPost requests[] = {KeyCodePost{.code = codeK, .isDown = true},
+                                KeyCodePost{.code = codeK, .isDown = false}};
+    auto other = testing::openDisplay();
+    ASSERT_TRUE(other);
+    for (const int mode : {GrabModeAsync, GrabModeSync}) {
+        ASSERT_EQ(XGrabKeyboard(other.get(), DefaultRootWindow(other.get()), False, GrabModeAsync, mode,
+                                CurrentTime),
+                  GrabSuccess);
+        XSync(other.get(), False);
+        EXPECT_EQ(poster.post(requests).size(), 2u) << "keyboard mode " << mode;
+        XUngrabKeyboard(other.get(), CurrentTime);
+        XSync(other.get(), False);
+    }
+    connection->sync();
+    EXPECT_EQ(ledger->pending(), 0u);
+
+    EXPECT_TRUE(poster.post(requests).empty());
+    ASSERT_TRUE(window.waitFor([&] { return window.keys.size() >= 2; }));
+    EXPECT_EQ(window.keys[0].text, "k");
+    expectAllConsumed();
+}
+
 TEST_F(X11PostingTest, AReleaseOfAKeyNeverPressedSendsNothing) {
     XTestKeyPoster poster(connection);
     const KeyPost requests[] = {KeyCodePost{.code = codeK, .isDown = false}};

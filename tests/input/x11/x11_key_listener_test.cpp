@@ -298,8 +298,11 @@ TEST(X11LiveKeyState, AnswersFromTheServersKeyMap) {
     PollLoop wait;
     ASSERT_TRUE(testing::run("xdotool keydown k"));
     EXPECT_TRUE(wait.runUntil([&] { return live->isDown(KeyID::keyK); }));
+    EXPECT_TRUE(live->isAnyDown({KeyID::keyJ, KeyID::keyK}));
+    EXPECT_FALSE(live->isAnyDown({KeyID::keyJ, KeyID::fn}));
     ASSERT_TRUE(testing::run("xdotool keyup k"));
     EXPECT_TRUE(wait.runUntil([&] { return !live->isDown(KeyID::keyK); }));
+    EXPECT_FALSE(live->isAnyDown({KeyID::keyJ, KeyID::keyK}));
     EXPECT_FALSE(live->isDown(KeyID::touchID));
     EXPECT_FALSE(live->isDown(KeyID::lockKey));
     EXPECT_FALSE(live->isDown(KeyID::fn));
