@@ -64,10 +64,8 @@ for line in open(sys.argv[1], errors="replace"):
     state = "press" if line.startswith("KeyPress") else ("release" if line.startswith("KeyRelease") else state)
 PY
 }
-boardShot() {
-    xwd -silent -id "$board" >"$1.xwd"
-    python3 "$here/xwd_stats.py" "$1" <"$1.xwd"
-}
+# light FILE: the light pixels of a picture xwd_stats.py wrote down.
+light() { sed 's/.*"light": \([0-9]*\).*/\1/' "$1" 2>/dev/null || echo 0; }
 
 session() {
     run
@@ -93,19 +91,12 @@ run() {
 
     # The board at rest (once its legends are drawn), then with the trigger held: the layer's face
     # blanks every key it does not use.
-    restDrawn() {
-        boardShot "$home/rest.json"
-        python3 -c 'import json, sys; sys.exit(0 if json.load(open(sys.argv[1]))["light"] > 1000 else 1)' "$home/rest.json"
-    }
-    waitFor 10 restDrawn || failed "the board's legends never showed"
+    python3 "$here/xwd_stats.py" "$board" "$home/rest.json" --above 1000 --within 10 ||
+        failed "the board's legends never showed"
     xdotool keydown 62 134  # right Shift, right Super: by keycode, so that xdotool adds no modifier
     # A blank fill takes the legends off every key the layer does not use: far fewer light pixels.
-    faceShown() {
-        boardShot "$home/held.json"
-        python3 -c 'import json, sys; rest, held = (json.load(open(p))["light"] for p in sys.argv[1:]); sys.exit(0 if held < rest * 0.6 else 1)' \
-            "$home/rest.json" "$home/held.json"
-    }
-    waitFor 5 faceShown || failed "the board did not show the layer's face while the trigger was held"
+    python3 "$here/xwd_stats.py" "$board" "$home/held.json" --below $(($(light "$home/rest.json") * 6 / 10)) --within 5 ||
+        failed "the board did not show the layer's face while the trigger was held"
     # A held trigger keeps the snippet waiting for at most five seconds: the keys go in one breath.
     xdotool key n key o key t
     xdotool keyup 62 134
@@ -125,7 +116,7 @@ if [ -z "${DISPLAY:-}" ]; then
     echo "no X display"
     exit 1
 fi
-export -f session run typed statesOfN boardShot
+export -f session run typed statesOfN light
 export app home here
 dbus-run-session -- bash -c 'session; exit $fail' || fail=1
 exit $fail

@@ -6,15 +6,15 @@ fail=0
 say() { echo "$*"; }
 failed() { say "FAIL $*"; fail=1; }
 
-waitFor() {  # waitFor SECONDS command...: polls every 0.1 s
-    local tries=$(($1 * 10))
+waitFor() {  # waitFor SECONDS command...: polls every 0.1 s until SECONDS of wall time have passed
+    # On the clock, not by counting tries: on a loaded machine each try may take far longer than 0.1 s.
+    local end=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
     shift
-    while [ $tries -gt 0 ]; do
+    while :; do
         "$@" && return 0
+        [ "${EPOCHREALTIME//[!0-9]/}" -lt "$end" ] || return 1
         sleep 0.1
-        tries=$((tries - 1))
     done
-    return 1
 }
 
 # privateHome [FOLDER...]: a fresh home in $home with the XDG folders in it, a private runtime folder and
