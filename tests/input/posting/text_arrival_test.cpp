@@ -306,19 +306,21 @@ TEST_F(X11TextArrival, MoreMissingCharactersThanSpareKeycodesStillArriveInOrder)
 TEST_F(X11TextArrival, LentKeycodesAreGivenBackAfterTheirDelay) {
     const uint64_t loans = KeymapRemaps::count();
     {
-        XTestTextPoster poster(connection_, {.reuseAfter = std::chrono::milliseconds(100),
-                                             .restoreAfter = std::chrono::milliseconds(400)});
+        const auto restoreAfter = std::chrono::milliseconds(400);
+        XTestTextPoster poster(connection_,
+                               {.reuseAfter = std::chrono::milliseconds(100), .restoreAfter = restoreAfter});
+        const auto posted = std::chrono::steady_clock::now();
         ASSERT_TRUE(poster.post("\u2603\u00FC"));
         EXPECT_EQ(poster.lentKeycodes(), 2u);
         EXPECT_EQ(KeymapRemaps::count(), loans + 1);
         EXPECT_TRUE(KeymapRemaps::expectNotices(monotonicNowNs()));
         EXPECT_EQ(client_->await("\u2603\u00FC"), "\u2603\u00FC");
-        // Still lent a moment later, for receivers that look keys up late.
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        EXPECT_EQ(poster.lentKeycodes(), 2u);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        // Kept for receivers that look keys up late: never given back before the delay, however long
+        // the machine took to get here.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (poster.lentKeycodes() > 0 && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_GE(std::chrono::steady_clock::now() - posted, restoreAfter);
         EXPECT_EQ(poster.lentKeycodes(), 0u);
         EXPECT_FALSE(poster.spotFor(U'\u2603'));
         EXPECT_FALSE(poster.spotFor(U'\u00FC'));
