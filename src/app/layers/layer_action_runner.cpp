@@ -1,5 +1,6 @@
 #include "app/layers/layer_action_runner.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/brand.h"
@@ -47,6 +48,8 @@ LayerActionRunner::~LayerActionRunner() {
     *self_ = nullptr;
     if (pendingText_)
         scheduler_.cancel();
+    if (recheckScheduler)
+        recheckScheduler->cancel();
 }
 
 void LayerActionRunner::run(const LayerAction& action, std::optional<KeyID> pressed) {
@@ -75,6 +78,7 @@ void LayerActionRunner::run(const LayerAction& action, std::optional<KeyID> pres
                 if ((*self)->notify_)
                     (*self)->notify_(releaseToTypeNotice());
             });
+            recheckSoon(true);
             return;
         }
         pendingText_.reset();
@@ -88,6 +92,7 @@ void LayerActionRunner::run(const LayerAction& action, std::optional<KeyID> pres
             pendingShortcuts_.push_back(shortcut->combo);
             if (pressed)
                 pendingShortcutKeys_.insert(*pressed);
+            recheckSoon(true);
         }
         return;
     }
@@ -116,8 +121,17 @@ bool LayerActionRunner::tapMayHoldKeyboard(std::optional<KeyID> pressed) const {
 }
 
 void LayerActionRunner::keyReleased(KeyID) {
-    if (pendingText_)
-        modifiersReleased();
+    sendWaiting();
+    recheckSoon(true);
+}
+
+void LayerActionRunner::modifiersReleased() {
+    typeWaitingText();
+    recheckSoon(true);
+}
+
+void LayerActionRunner::sendWaiting() {
+    typeWaitingText();
     if (pendingShortcuts_.empty() || tapMayHoldKeyboard(std::nullopt))
         return;
     std::size_t sent = 0;
@@ -128,7 +142,7 @@ void LayerActionRunner::keyReleased(KeyID) {
         pendingShortcutKeys_ = KeySet();
 }
 
-void LayerActionRunner::modifiersReleased() {
+void LayerActionRunner::typeWaitingText() {
     if (!pendingText_)
         return;
     if (modifiersHeld_ && modifiersHeld_())
@@ -140,11 +154,30 @@ void LayerActionRunner::modifiersReleased() {
     type(text);
 }
 
+void LayerActionRunner::recheckSoon(bool afterKeyEvent) {
+    if (!recheckScheduler)
+        return;
+    if (!pendingText_ && pendingShortcuts_.empty()) {
+        recheckScheduler->cancel();
+        return;
+    }
+    recheckDelay_ = afterKeyEvent ? recheckFirst : std::min(recheckDelay_ * 2, recheckLongest);
+    recheckScheduler->schedule(recheckDelay_, [weak = std::weak_ptr<LayerActionRunner*>(self_)] {
+        auto self = weak.lock();
+        if (!self || !*self)
+            return;
+        (*self)->sendWaiting();
+        (*self)->recheckSoon(false);
+    });
+}
+
 void LayerActionRunner::dropPending() {
     pendingText_.reset();
     pendingShortcuts_.clear();
     pendingShortcutKeys_ = KeySet();
     scheduler_.cancel();
+    if (recheckScheduler)
+        recheckScheduler->cancel();
 }
 
 void LayerActionRunner::type(const std::string& text) {

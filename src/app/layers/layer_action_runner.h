@@ -27,6 +27,10 @@ public:
 
     // The longest a text waits for the modifiers to be released.
     static constexpr double snippetWait = 5.0;
+    // While anything waits, the keyboard is looked at again this soon after the last key event, then
+    // half as often each time, down to once every `recheckLongest`.
+    static constexpr double recheckFirst = 0.05;
+    static constexpr double recheckLongest = 1.0;
     static constexpr int maxTypedCharacters = 2000;
 
     static const std::string& lateNotice();
@@ -54,6 +58,11 @@ public:
     std::function<bool(const KeySet&)> anyKeyDown;
     // The keys of the live layers.
     std::function<KeySet()> layerKeys;
+    // Looks at the keyboard again while a text or shortcut waits. The key events that end a wait may
+    // come before the server's key map shows them (or, for keys we lift and press again around a
+    // shortcut, after it), and no event says that another client let the keyboard go: without a second
+    // look the text or shortcut would wait until the next key, or for ever.
+    OneShotScheduler* recheckScheduler = nullptr;
     // Types the waiting text when no modifier is held any more.
     void modifiersReleased();
     // Forgets the waiting text and its timer, without a word (layers stand aside).
@@ -70,6 +79,12 @@ public:
 
 private:
     void type(const std::string& text);
+    // Types the waiting text and sends the waiting shortcuts, each if it may go out now.
+    void sendWaiting();
+    void typeWaitingText();
+    // Arms the next look while anything waits: at the first interval after a key event, else at twice
+    // the last one.
+    void recheckSoon(bool afterKeyEvent);
     // Whether the layer tap may be holding the keyboard: the key that ran an action, or any layer key,
     // is down.
     bool tapMayHoldKeyboard(std::optional<KeyID> pressed) const;
@@ -87,6 +102,7 @@ private:
     KeySet pendingShortcutKeys_;  // the layer keys that ran them
     // False when the keyboard was held by another client and nothing went out.
     bool post(const Combo& combo);
+    double recheckDelay_ = recheckFirst;
     std::shared_ptr<LayerActionRunner*> self_ = std::make_shared<LayerActionRunner*>(this);
 };
 

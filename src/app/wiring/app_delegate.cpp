@@ -145,6 +145,7 @@ struct LiveServices {
     std::unique_ptr<X11DesktopWindows> desktopWindows;
     RunLoopOneShot layerStoreScheduler{0.01};
     RunLoopOneShot snippetScheduler{0.01};
+    RunLoopOneShot layerRecheckScheduler{0.01};
     std::unique_ptr<LayerStore> layerStore;
     std::shared_ptr<ListenedModifiers> listenedModifiers = std::make_shared<ListenedModifiers>();
     std::shared_ptr<AppLookup> appLookup;
@@ -511,6 +512,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             return keyState && keyState->isAnyDown(modifiers);
         };
         layerParts.scheduler = &services->snippetScheduler;
+        layerParts.recheckScheduler = &services->layerRecheckScheduler;
         layerParts.appLookup = services->appLookup;
         std::shared_ptr<ListenedModifiers> listened = services->listenedModifiers;
         layerParts.modifiersSeen = [listened](uint64_t flags, uint64_t timestamp) {

@@ -528,6 +528,7 @@ void AppWiring::buildLayers() {
                 coordinator->showNotice(sentence);
         });
     layerRunner_->anyKeyDown = parts_.anyKeyDown;
+    layerRunner_->recheckScheduler = layers.recheckScheduler;
     // The tap is made before the controller and may call back after it is gone: through the relay.
     layerRelay_ = std::make_shared<LayerTapRelay>();
     std::weak_ptr<LayerTapRelay> relay = layerRelay_;

@@ -61,6 +61,8 @@ public:
         LayerActionRunner::OpenApp openApp;
         std::function<bool()> modifiersHeld;
         OneShotScheduler* scheduler = nullptr;
+        // For the runner's second looks at the keyboard while a text or shortcut waits.
+        OneShotScheduler* recheckScheduler = nullptr;
         // None: the controller makes its own.
         std::shared_ptr<AppLookup> appLookup;
         // Told the flags of every key event, for the tap to tell which side's modifiers are held.

@@ -31,6 +31,7 @@ protected:
     std::shared_ptr<RecordingKeyPoster> keys = std::make_shared<RecordingKeyPoster>();
     std::shared_ptr<testing::RecordingTextPoster> texts = std::make_shared<testing::RecordingTextPoster>();
     testing::ManualScheduler scheduler;
+    testing::ManualScheduler recheck;
     bool held = false;
     int urlAsks = 0;
     std::vector<fs::path> opened;
@@ -188,6 +189,47 @@ TEST_F(LayerActionRunnerTest, ShortcutsWaitUntilNoLayerKeyIsDownAndGoOutInTheOrd
     down = {};
     runner.keyReleased(KeyID::keyT);
     EXPECT_EQ(keys->posted.size(), 6u);
+}
+
+// The last key event of a wait may be seen before the server's key map shows it (or, for the trigger
+// we lift and press again around a shortcut, after it); no event at all says another client let the
+// keyboard go. What waits goes out at a later look, without another key.
+TEST_F(LayerActionRunnerTest, WhatWaitsGoesOutAtALaterLookWithoutAnotherKey) {
+    runner.recheckScheduler = &recheck;
+    KeySet down;
+    runner.anyKeyDown = [&](const KeySet& keys) { return keys.intersects(down); };
+
+    held = true;
+    runner.run(LayerAction::typeText("snippet"), KeyID::keyT);
+    runner.modifiersReleased();  // the trigger's release, while the key map still shows it held
+    EXPECT_TRUE(texts->typed.empty());
+    ASSERT_TRUE(recheck.isArmed());
+    EXPECT_EQ(recheck.delay, LayerActionRunner::recheckFirst);
+    EXPECT_TRUE(recheck.fire());
+    EXPECT_TRUE(texts->typed.empty());
+    EXPECT_EQ(recheck.delay, 2 * LayerActionRunner::recheckFirst)
+        << "looked at less often while nothing moves";
+    held = false;
+    EXPECT_TRUE(recheck.fire());
+    EXPECT_EQ(texts->typed, std::vector<std::string>{"snippet"});
+    EXPECT_FALSE(recheck.isArmed()) << "nothing waits any more";
+
+    // A shortcut refused while another client held the keyboard.
+    keys->keyboardHeld = true;
+    runner.run(LayerAction::sendShortcut(Combo(KeyModifiers::command, KeyID::keyN)), KeyID::keyN);
+    runner.keyReleased(KeyID::keyN);
+    EXPECT_TRUE(keys->posted.empty());
+    keys->keyboardHeld = false;
+    EXPECT_TRUE(recheck.fire());
+    EXPECT_EQ(keys->posted.size(), 2u);
+    EXPECT_FALSE(recheck.isArmed());
+
+    // Layers standing aside stop the looks.
+    down = {KeyID::keyN};
+    runner.run(LayerAction::sendShortcut(Combo(KeyModifiers::command, KeyID::keyN)), KeyID::keyN);
+    EXPECT_TRUE(recheck.isArmed());
+    runner.dropPending();
+    EXPECT_FALSE(recheck.isArmed());
 }
 
 TEST_F(LayerActionRunnerTest, ASymbolDoesNothingAndDropPendingIsSilent) {
