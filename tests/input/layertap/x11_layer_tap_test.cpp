@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
 #include <dirent.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
@@ -169,8 +169,6 @@ TEST_F(X11LayerTapTest, AKeyTheGatePassesIsReplayedToTheFocusedWindow) {
 }
 
 TEST_F(X11LayerTapTest, TheSectionKeyIsGrabbedWhereTheGroupsBoardHasIt) {
-    if (!haveXdotool())
-        GTEST_SKIP() << "xdotool missing";
     ASSERT_TRUE(testing::run("setxkbmap -layout us,gb"));
     const LayerRoute routes[] = {route(TriggerPart::Side::either, *macKeyCode(KeyID::intlSection))};
     installAndWait(routes);
@@ -180,43 +178,39 @@ TEST_F(X11LayerTapTest, TheSectionKeyIsGrabbedWhereTheGroupsBoardHasIt) {
         uint8_t otherKey;
     };
     const Case cases[] = {{0, 94, 49}, {1, 49, 94}, {0, 94, 49}};
+    const uint8_t control = *xKeycodeForKeyID(KeyID::controlLeft);
+    // Straight through XTest: xdotool locks the first group around every key it sends, and each of
+    // those group changes has the tap grab again while the keys arrive.
+    Display* display = window.display();
+    const auto send = [&](uint8_t keycode, bool press) {
+        XTestFakeKeyEvent(display, keycode, press, CurrentTime);
+    };
     unsigned group = 0;
     for (const Case& c : cases) {
         if (c.group != group) {
             // Only a notice of the group tells the tap; it grabs again.
             const uint64_t before = tap->routesApplied();
-            XkbLockGroup(window.display(), XkbUseCoreKbd, c.group);
-            XSync(window.display(), False);
+            XkbLockGroup(display, XkbUseCoreKbd, c.group);
+            XSync(display, False);
             ASSERT_TRUE(window.waitFor([&] { return tap->routesApplied() > before; })) << "group " << c.group;
-            // A late notice of the earlier layout change may be what was just applied; the grabs for
-            // this group follow it closely, so wait until nothing more is applied for a moment.
-            uint64_t applied = tap->routesApplied();
-            auto quietSince = std::chrono::steady_clock::now();
-            ASSERT_TRUE(window.waitFor([&] {
-                const auto now = std::chrono::steady_clock::now();
-                if (tap->routesApplied() != applied) {
-                    applied = tap->routesApplied();
-                    quietSince = now;
-                }
-                return now - quietSince >= std::chrono::milliseconds(250);
-            }));
             group = c.group;
         }
-        const std::string keys = "xdotool keydown ctrl key " + std::to_string(c.sectionKey) + " key " +
-                                 std::to_string(c.otherKey) + " keyup ctrl";
-        const auto typed = [&] {
-            ran.clear();
-            window.keys.clear();
-            window.focus();
-            return testing::run(keys) && window.waitFor([&] {
-                services->drain();
-                return !ran.empty() && windowSaw(c.otherKey);
-            });
-        };
-        // Once in a few full runs of the X tests, the first keys after a group change miss the test
-        // window on a fresh server; a second try tells that apart from a key that is not grabbed.
-        ASSERT_TRUE(typed() || typed()) << "group " << c.group << ": layer ran " << ran.size()
-                                        << " times, window saw the other key " << windowSaw(c.otherKey);
+        ran.clear();
+        window.keys.clear();
+        window.focus();
+        send(control, true);
+        for (uint8_t key : {c.sectionKey, c.otherKey}) {
+            send(key, true);
+            send(key, false);
+        }
+        send(control, false);
+        XSync(display, False);
+        ASSERT_TRUE(window.waitFor([&] {
+            services->drain();
+            return !ran.empty() && windowSaw(c.otherKey);
+        })) << "group "
+            << c.group << ": layer ran " << ran.size() << " times, window saw the other key "
+            << windowSaw(c.otherKey);
         ASSERT_EQ(ran.size(), 1u) << "group " << c.group;
         EXPECT_EQ(ran[0].key, KeyID::intlSection) << "group " << c.group;
         EXPECT_FALSE(windowSaw(c.sectionKey)) << "group " << c.group;
