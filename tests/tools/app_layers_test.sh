@@ -64,6 +64,20 @@ for line in open(sys.argv[1], errors="replace"):
     state = "press" if line.startswith("KeyPress") else ("release" if line.startswith("KeyRelease") else state)
 PY
 }
+# late: how many layer keys the program reported taking too late to run them.
+late() { grep -c "layer key reached the main thread\|layer key went to the application" "$home/app.log"; }
+# accounted: whether each of the layer keys N, O and T did what it does or was reported late (beyond the
+# $lateBefore reports of an earlier try); sets $missing to the keys that did nothing.
+lateBefore=0
+accounted() {
+    missing=
+    [ -n "$(statesOfN)" ] || missing+=" n"
+    [ -f "$home/opened" ] || missing+=" o"
+    [ "$(typed)" = "hello layers" ] || missing+=" t"
+    local count
+    count=$(echo $missing | wc -w)
+    [ "$count" = $(($(late) - lateBefore)) ]
+}
 # light FILE: the light pixels of a picture xwd_stats.py wrote down.
 light() { sed 's/.*"light": \([0-9]*\).*/\1/' "$1" 2>/dev/null || echo 0; }
 
@@ -100,6 +114,19 @@ run() {
     # A held trigger keeps the snippet waiting for at most five seconds: the keys go in one breath.
     xdotool key n key o key t
     xdotool keyup 62 134
+    # A layer key the program takes over a second late does nothing, and the program says so and asks
+    # for it again (a loaded machine running the checked build gets there). Every key either does what
+    # it does or is reported late; the late ones are pressed once more, as the person would.
+    waitFor 30 accounted || failed "layer keys neither did anything nor were reported late: missing$missing"
+    if [ -n "$missing" ]; then
+        say "the program reported $(late) layer keys late; pressing$missing again"
+        lateBefore=$(late)
+        xdotool keydown 62 134
+        local key
+        for key in $missing; do xdotool key "$key"; done
+        xdotool keyup 62 134
+        waitFor 30 accounted && [ -z "$missing" ] || failed "layer keys did nothing again:$missing"
+    fi
     waitFor 15 bash -c '[ "$(typed)" = "hello layers" ]' || failed "the client got '$(typed)', not the snippet"
     waitFor 5 test -f "$home/opened" || failed "the application was not started from its desktop entry"
     local states
@@ -116,7 +143,7 @@ if [ -z "${DISPLAY:-}" ]; then
     echo "no X display"
     exit 1
 fi
-export -f session run typed statesOfN light
-export app home here
+export -f session run typed statesOfN light late accounted
+export app home here lateBefore
 dbus-run-session -- bash -c 'session; exit $fail' || fail=1
 exit $fail

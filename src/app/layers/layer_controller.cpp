@@ -3,8 +3,18 @@
 #include <algorithm>
 
 #include "core/keys/key_id.h"
+#include "core/log/log.h"
 
 namespace orvanta {
+
+namespace {
+
+const Logger& log() {
+    static const Logger logger(LogCategory::layers);
+    return logger;
+}
+
+}  // namespace
 
 LayerController::LayerController(LayerStore& store, std::shared_ptr<LayerTapping> tap,
                                  LayerActionRunner& runner, std::function<std::optional<FrontApp>()> frontApp,
@@ -171,6 +181,9 @@ void LayerController::run(const UUID& id, KeyID key, std::optional<uint64_t> pre
     if (pressedAt && uptimeNs_) {
         const uint64_t now = uptimeNs_();
         if (now > *pressedAt && now - *pressedAt > staleRunNs) {
+            // Which key is left out: the log keeps no typing.
+            log().notice("a layer key reached the main thread {} ms after its press and did nothing",
+                         (now - *pressedAt) / 1'000'000);
             runner_.notify(tap_->keysPassedWhileLate() < 1 ? LayerActionRunner::lateNotice()
                                                            : LayerActionRunner::lateKeysPassedNotice());
             return;

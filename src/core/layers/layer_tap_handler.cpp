@@ -66,6 +66,10 @@ TapVerdict LayerTapHandler::handle(const TapInput& input) {
                 std::lock_guard lock(waitingLock_);
                 ++waiting_.passed;
             }
+            static const Logger log(LogCategory::layers);
+            log.notice(
+                "a layer key went to the application: the main thread had left the last one waiting "
+                "for over a second");
             decision = GateDecision::pass();
         } else {
             std::weak_ptr<LayerTapHandler> weak = weak_from_this();
