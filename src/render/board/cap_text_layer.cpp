@@ -17,6 +17,10 @@ void CapTextLayer::setFont(const gfx::Font& font) {
     assign(font_, font, Change::content);
 }
 
+bool CapTextLayer::contentTintable() const {
+    return string_.size() == 1 || (string_.size() == 2 && string_.at(0).isHighSurrogate());
+}
+
 void CapTextLayer::drawContent(QPainter& painter, const gfx::Animatables& state,
                                const gfx::ContentSpace& space) const {
     const QFont font = gfx::qtFont(font_, *painter.device());

@@ -24,6 +24,8 @@ protected:
     void drawContent(QPainter& painter, const gfx::Animatables& state,
                      const gfx::ContentSpace& space) const override;
     bool contentFollowsForeground() const override { return true; }
+    // A legend of one character is one glyph.
+    bool contentTintable() const override;
 
 private:
     QString string_;

@@ -17,13 +17,17 @@ namespace {
 constexpr int edgeRoom = 2;
 
 // What is in `a` and not in `b`, as up to four rectangles.
-void addDifference(QRegion& into, const QRectF& a, const QRectF& b, const QRect& clip) {
+void addDifference(std::vector<QRect>& into, const QRectF& a, const QRectF& b, const QRect& clip) {
     if (a.isEmpty()) {
         return;
     }
     auto add = [&](const QRectF& piece) {
         if (piece.width() > 0 && piece.height() > 0) {
-            into += piece.toAlignedRect().adjusted(-edgeRoom, -edgeRoom, edgeRoom, edgeRoom) & clip;
+            const QRect rect =
+                piece.toAlignedRect().adjusted(-edgeRoom, -edgeRoom, edgeRoom, edgeRoom) & clip;
+            if (!rect.isEmpty()) {
+                into.push_back(rect);
+            }
         }
     };
     const QRectF common = a & b;
@@ -70,6 +74,7 @@ void Compositor::setSize(const QSizeF& size, double scale) {
     image_.fill(Qt::transparent);
     records_.clear();
     fades_.clear();
+    damaged_.clear();
     pending_ = QRegion(image_.rect());
 }
 
@@ -86,8 +91,27 @@ QTransform Compositor::hostToDevice() const {
 }
 
 void Compositor::addDamage(const QRect& rect) {
-    if (!rect.isEmpty()) {
-        pending_ += rect & image_.rect();
+    const QRect clipped = rect & image_.rect();
+    if (!clipped.isEmpty()) {
+        damaged_.push_back(clipped);
+    }
+}
+
+void Compositor::takeDamage() {
+    // A walk names the same places many times over (a cap's every layer lies inside its shadow): a
+    // rectangle inside another adds nothing, and each one the region takes costs a pass over it.
+    std::vector<QRect> kept;
+    kept.reserve(damaged_.size());
+    for (const QRect& rect : damaged_) {
+        if (std::any_of(kept.begin(), kept.end(), [&](const QRect& other) { return other.contains(rect); })) {
+            continue;
+        }
+        std::erase_if(kept, [&](const QRect& other) { return rect.contains(other); });
+        kept.push_back(rect);
+    }
+    damaged_.clear();
+    for (const QRect& rect : kept) {
+        pending_ += rect;
     }
 }
 
@@ -121,6 +145,7 @@ QRegion Compositor::damage(double time) {
         const auto& rootRecord = records_[root_->id_];
         animating_ = rootRecord.animated || rootRecord.animatedBelow;
     }
+    takeDamage();
     // Many small rectangles cost more to clip against than the area between them.
     if (pending_.rectCount() > 32) {
         pending_ = QRegion(pending_.boundingRect());
@@ -158,8 +183,8 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
                                  record.z == layer.zPosition();
         if (shiftedOnly) {
             // One colour before and after: only what the rectangle gained or lost changes.
-            addDifference(pending_, *record.plain, *plain, image_.rect());
-            addDifference(pending_, *plain, *record.plain, image_.rect());
+            addDifference(damaged_, *record.plain, *plain, image_.rect());
+            addDifference(damaged_, *plain, *record.plain, image_.rect());
         } else {
             addDamage(record.own);
         }

@@ -107,6 +107,8 @@ private:
                double time);
     void forget(std::uint64_t id);
     void addDamage(const QRect& rect);
+    // Moves what the walk found into the pending damage.
+    void takeDamage();
 
     std::shared_ptr<Scene> scene_;
     std::shared_ptr<Layer> root_;
@@ -115,6 +117,8 @@ private:
     std::optional<QColor> background_;
     QImage image_;
     QRegion pending_;
+    // Damage found during a walk, not yet in `pending_`.
+    std::vector<QRect> damaged_;
     std::unordered_map<std::uint64_t, Record> records_;
     std::map<std::pair<std::uint64_t, std::uint64_t>, Fade> fades_;
     std::vector<std::function<void()>> finished_;

@@ -425,7 +425,8 @@ void Layer::setForeground(const QColor& colour) {
         return;
     }
     model_.foregroundColor = colour;
-    changed(Change::content);
+    // A tintable drawing keeps its picture in white: a new colour only tints it again.
+    changed(contentTintable() ? Change::appearance : Change::content);
 }
 
 void Layer::setValue(std::string_view key, Value value) {
@@ -453,7 +454,7 @@ void Layer::drawContent(QPainter&, const Animatables&, const ContentSpace&) cons
 
 std::vector<QImage> Layer::cachedPictures() const {
     std::vector<QImage> pictures;
-    for (const QImage* image : {&content_.image, &shadow_.image, &isolated_.image}) {
+    for (const QImage* image : {&content_.image, &coverage_.image, &shadow_.image, &isolated_.image}) {
         if (!image->isNull()) {
             pictures.push_back(*image);
         }

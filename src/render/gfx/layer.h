@@ -225,6 +225,9 @@ protected:
     virtual void drawContent(QPainter& painter, const Animatables& state, const ContentSpace& space) const;
     // True when the drawing uses the foreground colour, so that a colour animation redraws it.
     virtual bool contentFollowsForeground() const { return false; }
+    // True when the drawing is one glyph in the foreground colour and nothing else: every pixel is
+    // drawn once over nothing, so the drawing in white tinted to a colour is the drawing in that colour.
+    virtual bool contentTintable() const { return false; }
 
 private:
     friend class TreePainter;
@@ -306,6 +309,8 @@ private:
 
     mutable std::optional<Presentation> presented_;
     mutable Raster content_;
+    // The tintable drawing in white.
+    mutable Raster coverage_;
     mutable Raster shadow_;
     mutable Isolated isolated_;
     mutable int rasterizations_ = 0;

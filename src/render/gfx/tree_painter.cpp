@@ -452,11 +452,39 @@ const Layer::Raster& TreePainter::contentRaster(const Layer& layer, const Animat
     Layer::Raster& raster = layer.content_;
     const double scale = layer.contentsScale();
     const bool followsForeground = layer.contentFollowsForeground();
-    if (raster.valid && raster.revision == layer.contentRevision_ && raster.bounds == state.bounds &&
-        raster.scale == scale && raster.upright == flipped &&
-        (!followsForeground || raster.foreground == state.foregroundColor)) {
+    auto current = [&](const Layer::Raster& r) {
+        return r.valid && r.revision == layer.contentRevision_ && r.bounds == state.bounds &&
+               r.scale == scale && r.upright == flipped;
+    };
+    if (current(raster) && (!followsForeground || raster.foreground == state.foregroundColor)) {
         return raster;
     }
+    if (followsForeground && layer.contentTintable()) {
+        // One glyph in one colour: drawn once in white, any colour is that picture tinted, pixel for
+        // pixel what drawing it in the colour gives, so that a colour fade shapes no text.
+        Layer::Raster& coverage = layer.coverage_;
+        if (!current(coverage)) {
+            Animatables white = state;
+            white.foregroundColor = QColor(255, 255, 255);
+            rasterize(layer, white, flipped, coverage);
+        }
+        raster = coverage;
+        raster.foreground = state.foregroundColor;
+        if (!raster.image.isNull()) {
+            raster.image = coverage.image.copy();
+            QPainter p(&raster.image);
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(raster.image.rect(), state.foregroundColor);
+        }
+        return raster;
+    }
+    rasterize(layer, state, flipped, raster);
+    return raster;
+}
+
+void TreePainter::rasterize(const Layer& layer, const Animatables& state, bool flipped,
+                            Layer::Raster& raster) const {
+    const double scale = layer.contentsScale();
     raster.valid = true;
     raster.revision = layer.contentRevision_;
     raster.bounds = state.bounds;
@@ -471,7 +499,7 @@ const Layer::Raster& TreePainter::contentRaster(const Layer& layer, const Animat
     const QRectF scaled = (localToUpright * QTransform::fromScale(scale, scale)).mapRect(extent);
     const QRect pixels = pixelRect(scaled);
     if (pixels.isEmpty()) {
-        return raster;
+        return;
     }
     const QTransform localToRaster = localToUpright * QTransform::fromScale(scale, scale) *
                                      QTransform::fromTranslate(-pixels.left(), -pixels.top());
@@ -485,7 +513,6 @@ const Layer::Raster& TreePainter::contentRaster(const Layer& layer, const Animat
     raster.image = std::move(image);
     raster.rasterToLocal = localToRaster.inverted();
     ++layer.rasterizations_;
-    return raster;
 }
 
 const Layer::Raster& TreePainter::shadowRaster(const Layer& layer, const Animatables& state,

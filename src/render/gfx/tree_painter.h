@@ -55,6 +55,8 @@ private:
     void drawContents(QPainter& painter, const Layer& layer, const Animatables& state, const QTransform& m,
                       bool flipped, double opacity) const;
     const Layer::Raster& contentRaster(const Layer& layer, const Animatables& state, bool flipped) const;
+    // Draws the layer's own drawing at `state` into `raster`.
+    void rasterize(const Layer& layer, const Animatables& state, bool flipped, Layer::Raster& raster) const;
     const Layer::Raster& shadowRaster(const Layer& layer, const Animatables& state, bool flipped) const;
 
     QPainter& painter_;

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+#include <QPainter>
+
 #include "caps_test_support.h"
 #include "render/board/cap_layer.h"
+#include "render/board/cap_text_layer.h"
 #include "render/board/pixel_glyphs.h"
+#include "render/gfx/offscreen.h"
 #include "render/gfx/transaction.h"
 #include "render/legends/legend_metrics.h"
 #include "render/legends/symbol_images.h"
@@ -27,6 +32,97 @@ CapModel withItems(std::vector<LegendItem> items) {
     CapModel model = squareModel();
     model.items = std::move(items);
     return model;
+}
+
+// A legend drawn as a cap's text layer draws it, with tinting allowed or not.
+class GlyphLayer final : public gfx::Layer {
+public:
+    GlyphLayer(QString string, gfx::Font font, bool tintable)
+        : string_(std::move(string)), font_(std::move(font)), tintable_(tintable) {}
+    void setColour(const QColor& colour) { setForeground(colour); }
+
+protected:
+    bool drawsContent() const override { return true; }
+    bool contentFollowsForeground() const override { return true; }
+    bool contentTintable() const override { return tintable_; }
+    void drawContent(QPainter& painter, const gfx::Animatables& state,
+                     const gfx::ContentSpace& space) const override {
+        const QFont font = gfx::qtFont(font_, *painter.device());
+        const QFontMetricsF metrics(font, painter.device());
+        painter.setWorldTransform(space.uprightToLocal, true);
+        painter.setFont(font);
+        painter.setPen(state.foregroundColor);
+        painter.drawText(
+            QPointF((space.bounds.width() - metrics.horizontalAdvance(string_)) / 2, metrics.ascent()),
+            string_);
+    }
+
+private:
+    QString string_;
+    gfx::Font font_;
+    bool tintable_;
+};
+
+TEST(CapLegends, AOneCharacterLegendChangesColourWithoutBeingDrawnAgainAndLooksTheSame) {
+    const std::vector<QString> characters{"A",
+                                          "g",
+                                          "W",
+                                          "1",
+                                          "@",
+                                          QString::fromUtf8("\u20ac"),
+                                          QString::fromUtf8("\u00e9"),
+                                          QString::fromUtf8("\u2318"),
+                                          QString::fromUtf8("\u2192")};
+    const std::vector<gfx::Font> fonts{{QStringLiteral("Inter"), 500, 16},
+                                       {QStringLiteral("Inter"), 700, 11.3}};
+    const std::vector<QColor> colours{QColor(0, 0, 0),        QColor(255, 255, 255),
+                                      QColor(120, 130, 140),  QColor(220, 40, 30, 100),
+                                      QColor(10, 200, 90, 3), QColor(250, 250, 250, 200)};
+    for (const double scale : {1.0, 2.0}) {
+        for (const gfx::Font& font : fonts) {
+            for (const QString& character : characters) {
+                SCOPED_TRACE(character.toStdString() + " at " + std::to_string(font.size) + " scale " +
+                             std::to_string(scale));
+                auto tinted = std::make_shared<GlyphLayer>(character, font, true);
+                auto drawn = std::make_shared<GlyphLayer>(character, font, false);
+                // Each in a tree of its own, off the pixel grid.
+                std::vector<std::shared_ptr<gfx::Layer>> roots;
+                for (const auto& layer : {tinted, drawn}) {
+                    layer->setFrame({3.25, 2.5, 24, 22});
+                    layer->setContentsScale(scale);
+                    auto root = std::make_shared<gfx::Layer>();
+                    root->setGeometryFlipped(true);
+                    root->setAnchorPoint({0, 0});
+                    root->setBounds({0, 0, 30, 30});
+                    root->addChild(layer);
+                    roots.push_back(root);
+                }
+                for (const QColor& colour : colours) {
+                    tinted->setColour(colour);
+                    drawn->setColour(colour);
+                    ASSERT_TRUE(gfx::renderImage(*roots[0], {30, 30}, scale) ==
+                                gfx::renderImage(*roots[1], {30, 30}, scale));
+                }
+                EXPECT_EQ(tinted->rasterizations(), 1);
+                EXPECT_EQ(drawn->rasterizations(), static_cast<int>(colours.size()));
+            }
+        }
+    }
+
+    // The board's legends take the same road for one character, and only for one.
+    auto legend = [](const char* string) {
+        auto layer = std::make_shared<CapTextLayer>();
+        layer->setString(QString::fromUtf8(string));
+        layer->setFont({QStringLiteral("Inter"), 500, 16});
+        layer->setFrame({0, 0, 40, 22});
+        for (const QColor& colour : {QColor(255, 255, 255), QColor(90, 90, 90), QColor(0, 0, 0)}) {
+            layer->setForegroundColor(colour);
+            gfx::renderImage(*layer, {40, 22}, 1);
+        }
+        return layer->rasterizations();
+    };
+    EXPECT_EQ(legend("Q"), 1);
+    EXPECT_EQ(legend("tab"), 3);
 }
 
 TEST(CapLegends, LayersMatchTheItemsByKind) {
