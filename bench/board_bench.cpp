@@ -17,6 +17,7 @@
 #include "render/board/keyboard_renderer.h"
 #include "render/gfx/compositor.h"
 #include "render/gfx/custom_layer.h"
+#include "render/gfx/frame_clock.h"
 #include "render/gfx/media_clock.h"
 #include "render/gfx/scene.h"
 #include "render/gfx/shape_layer.h"
@@ -137,6 +138,8 @@ void BM_TypingBurst(benchmark::State& state) {
         *BuiltInThemes::theme(BuiltInThemes::defaultID), usLegends(), options, RenderThread::current(),
         scene);
     gfx::Compositor compositor(scene, board->layer(), board->boardSize(), 1);
+    // As the program's windows pace their animations.
+    compositor.setAnimationStep(gfx::frameMilliseconds / 1000.0);
     compositor.paint(clock->time);
     compositor.presented();
     const std::vector<KeyID> text{KeyID::keyT,  KeyID::keyH, KeyID::keyE, KeyID::space, KeyID::keyQ,

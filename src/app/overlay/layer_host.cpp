@@ -14,6 +14,8 @@ LayerHost::LayerHost(PanelWindow& window, std::shared_ptr<gfx::Scene> scene, std
       timer_([this] { frame(); }),
       clock_(compositor_, timer_),
       scale_(scale) {
+    // Frames come at the timer's pace and for every change besides: a running animation moves at the pace.
+    compositor_.setAnimationStep(gfx::frameMilliseconds / 1000.0);
     // Any change in the tree asks for a frame; many changes in one pass of the loop make one frame.
     compositor_.root()->setChangeObserver([this] { requestFrame(); });
     // A window coming on screen gets its picture before it maps: while it was off, nothing was painted.

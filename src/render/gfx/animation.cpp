@@ -1,5 +1,6 @@
 #include "render/gfx/animation.h"
 
+#include <cmath>
 #include <utility>
 
 namespace orvanta::gfx {
@@ -26,6 +27,14 @@ std::string_view keyPath(Property property) {
             return "contents";
     }
     return {};
+}
+
+double steppedTime(double elapsed, double step) {
+    if (!(step > 0) || !(elapsed > 0)) {
+        return elapsed;
+    }
+    // The allowance keeps a time of a whole number of steps from falling a step short.
+    return std::floor(elapsed / step + 1e-9) * step;
 }
 
 Animation Animation::basic(Property property, std::optional<Value> from, std::optional<Value> to,

@@ -27,6 +27,10 @@ enum class Property {
 // The property's key path, the name renderers give the animations they key by property.
 std::string_view keyPath(Property property);
 
+// Time since an animation began, down to a whole number of `step`s; as it is without a step or before
+// the begin.
+double steppedTime(double elapsed, double step);
+
 // From `from` to `to`. A missing `from` starts from what is on screen when the animation is added; a
 // missing `to` ends at the model value of that moment (renderers set the model first).
 struct BasicAnimation {

@@ -164,7 +164,7 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
     if (animated) {
         layer.reap(time, finished_);
     }
-    const Animatables state = layer.stateAt(time);
+    const Animatables state = layer.stateAt(time, step_);
     const bool moving = animated && !(record.animatedState && *record.animatedState == state);
     const bool selfChanged = fresh || forced || moving || record.revision != layer.revision_;
     const bool structural = fresh || forced || moving || record.structure != layer.structureRevision_;
@@ -246,7 +246,7 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
             fade.timing = running.animation.timing;
         }
         fade.seen = true;
-        const double local = fade.duration > 0 ? (time - fade.begin) / fade.duration : 1;
+        const double local = fade.duration > 0 ? steppedTime(time - fade.begin, step_) / fade.duration : 1;
         fade.progress = fade.timing.value(local);
         addDamage(fade.area);
     }
@@ -283,6 +283,7 @@ Frame Compositor::paint(double time, const QRegion& extra) {
         if (root_) {
             TreePainter::Options options;
             options.time = time;
+            options.step = step_;
             options.area = bounds;
             options.inView = [&](const Layer& layer) {
                 const auto it = records_.find(layer.id_);

@@ -45,6 +45,10 @@ public:
     Scene& scene() const { return *scene_; }
     // A new size or scale damages everything.
     void setSize(const QSizeF& size, double scale);
+    // Running animations are shown at whole steps of this many seconds since each began (none: at the
+    // frame's time). A host whose frames come more often than its timer's (one for each key) sets its
+    // timer's period: a fade already running then repaints nothing in the frames between its steps.
+    void setAnimationStep(double seconds) { step_ = seconds; }
     // Painted behind the tree; none leaves the picture transparent there.
     void setBackground(std::optional<QColor> colour);
 
@@ -114,6 +118,7 @@ private:
     std::shared_ptr<Layer> root_;
     QSizeF size_;
     double scale_ = 1;
+    double step_ = 0;
     std::optional<QColor> background_;
     QImage image_;
     QRegion pending_;

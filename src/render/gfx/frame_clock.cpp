@@ -4,12 +4,6 @@
 
 namespace orvanta::gfx {
 
-namespace {
-
-constexpr int frameMilliseconds = 16;
-
-}  // namespace
-
 QtFrameTimer::QtFrameTimer(std::function<void()> tick) {
     timer_.setInterval(frameMilliseconds);
     timer_.setTimerType(Qt::PreciseTimer);

@@ -6,6 +6,9 @@
 
 namespace orvanta::gfx {
 
+// The period of the frame timer.
+inline constexpr int frameMilliseconds = 16;
+
 // The repeating timer behind the frames.
 class FrameTimer {
 public:

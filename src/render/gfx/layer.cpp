@@ -607,10 +607,10 @@ void Layer::reap(double time, std::vector<std::function<void()>>& stops) {
     }
 }
 
-Animatables Layer::stateAt(double time) const {
+Animatables Layer::stateAt(double time, double step) const {
     Animatables state = model_;
     for (const auto& running : animations_) {
-        apply(running.resolved, time - running.begin, state, model_);
+        apply(running.resolved, steppedTime(time - running.begin, step), state, model_);
     }
     return state;
 }

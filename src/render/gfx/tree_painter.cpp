@@ -191,7 +191,7 @@ QRect TreePainter::subtreeRect(const Layer& layer, const Animatables& state, con
     QRect rect = ownRect(layer, state, m);
     const QTransform toDevice = layer.childrenToLocal(state) * m;
     for (const auto& child : layer.children()) {
-        const Animatables childState = child->stateAt(options_.time);
+        const Animatables childState = child->stateAt(options_.time, options_.step);
         rect |= subtreeRect(*child, childState, child->toParent(childState) * toDevice);
     }
     if (castsPictureShadow(layer, state)) {
@@ -201,12 +201,13 @@ QRect TreePainter::subtreeRect(const Layer& layer, const Animatables& state, con
 }
 
 void TreePainter::paint(const Layer& layer, const QTransform& parentToDevice, bool flippedContext) {
-    const Animatables state = layer.stateAt(options_.time);
+    const Animatables state = layer.stateAt(options_.time, options_.step);
     paintLayer(painter_, layer, state, layer.toParent(state) * parentToDevice, flippedContext, 1, true);
 }
 
 void TreePainter::paintPlaced(const Layer& layer, const QTransform& localToDevice, bool flippedContext) {
-    paintLayer(painter_, layer, layer.stateAt(options_.time), localToDevice, flippedContext, 1, true);
+    paintLayer(painter_, layer, layer.stateAt(options_.time, options_.step), localToDevice, flippedContext, 1,
+               true);
 }
 
 void TreePainter::paintLayer(QPainter& painter, const Layer& layer, const Animatables& state,
@@ -325,7 +326,7 @@ QImage TreePainter::isolatedPicture(const Layer& layer, const Animatables& state
         {
             QPainter p(&coverage);
             prepare(p);
-            const Animatables maskState = mask->stateAt(options_.time);
+            const Animatables maskState = mask->stateAt(options_.time, options_.step);
             inBands(p, coverage.rect(), [&] {
                 paintLayer(p, *mask, maskState, mask->toParent(maskState) * shifted, flipped, 1, false);
             });
@@ -387,7 +388,7 @@ void TreePainter::drawLayer(QPainter& painter, const Layer& layer, const Animata
             if (topLevel && options_.inView && !options_.inView(child)) {
                 return;
             }
-            const Animatables childState = child.stateAt(options_.time);
+            const Animatables childState = child.stateAt(options_.time, options_.step);
             paintLayer(painter, child, childState, child.toParent(childState) * toDevice, flipped, opacity,
                        topLevel);
         });

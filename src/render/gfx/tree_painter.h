@@ -14,6 +14,8 @@ class TreePainter final {
 public:
     struct Options {
         double time = 0;
+        // Animations are taken at whole steps of this many seconds since they began (Layer::stateAt).
+        double step = 0;
         // Draw each layer's own drawing through its cache; off for vector output.
         bool cached = true;
         // Answers false for a layer whose subtree lies outside what is being painted.

@@ -195,6 +195,43 @@ TEST_F(Board, AnimationsDamageWhileTheyRunAndTheClockStopsAfter) {
     EXPECT_EQ(rasterizations(), 80);
 }
 
+TEST_F(Board, RunningAnimationsMoveByStepsHoweverOftenFramesCome) {
+    Compositor compositor(scene(), root, {200, 80}, 2);
+    compositor.setAnimationStep(0.1);
+    setTime(1);
+    compositor.paint(1);
+    cap(5)->setOpacity(0);
+    cap(5)->addAnimation(Animation::basic(Property::opacity, 1.0, 0.0, 0.5), "opacity");
+    const QRect fading = compositor.paint(1).damage.boundingRect();
+    ASSERT_FALSE(fading.isEmpty());
+
+    // A frame between two steps (another key) repaints what changed and leaves the fade as it stands.
+    setTime(1.05);
+    cap(30)->setFillColor(QColor(200, 40, 40));
+    const Frame between = compositor.paint(1.05);
+    EXPECT_TRUE(between.animating);
+    EXPECT_FALSE(between.damage.isEmpty());
+    EXPECT_FALSE(between.damage.intersects(fading));
+    EXPECT_EQ(alphaAt(compositor.image(), 2 * 110, 2 * 10), 255);
+
+    // Each frame shows the fade as it stood at its last step.
+    for (const auto& [time, stepped] : {std::pair{1.1, 1.1}, {1.23, 1.2}, {1.37, 1.3}, {1.49, 1.4}}) {
+        SCOPED_TRACE(time);
+        setTime(time);
+        EXPECT_TRUE(compositor.paint(time).damage.intersects(fading));
+        EXPECT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2, std::nullopt, stepped - time));
+    }
+    // One begun now shows where it begins at once.
+    cap(7)->addAnimation(Animation::basic(Property::opacity, 0.0, 1.0, 0.5), "opacity");
+    compositor.paint(1.49);
+    EXPECT_EQ(alphaAt(compositor.image(), 2 * 150, 2 * 10), 0);
+
+    setTime(2);
+    EXPECT_FALSE(compositor.paint(2).animating);
+    EXPECT_EQ(alphaAt(compositor.image(), 2 * 110, 2 * 10), 0);
+    EXPECT_EQ(alphaAt(compositor.image(), 2 * 150, 2 * 10), 255);
+}
+
 TEST_F(Board, FadeTransitionCrossFadesTheOldPicture) {
     Compositor compositor(scene(), root, {200, 80}, 2);
     setTime(1);
