@@ -8,9 +8,12 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace orvanta {
@@ -177,7 +180,29 @@ std::optional<bool> scan(const std::string& procRoot, std::optional<std::string_
 ProcessScan::ProcessScan(std::string procRoot, std::optional<std::string_view> display)
     : root_(std::move(procRoot)), display_(display ? displayOf(*display) : std::nullopt) {}
 
+std::optional<long> ProcessScan::latestProcess() const {
+    // "0.52 0.58 0.59 2/345 12345": the last field is the process number given last.
+    const std::string text = readSmallFile(root_ + "/loadavg");
+    const auto space = text.find_last_of(' ');
+    if (space == std::string::npos) {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str() + space + 1, &end, 10);
+    if (end == text.c_str() + space + 1) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+bool ProcessScan::unchanged() const {
+    return settled_ && latestLooked_ && latestProcess() == latestLooked_;
+}
+
 std::optional<bool> ProcessScan::look() {
+    // Read before the listing: a process started during it makes the next look list again.
+    const std::optional<long> latest = latestProcess();
+    settled_ = false;
     const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(root_.c_str()), closedir);
     if (!folder) {
         return std::nullopt;
@@ -212,6 +237,9 @@ std::optional<bool> ProcessScan::look() {
     }
     // Processes that ended: their numbers may come back as other programs.
     std::erase_if(seen_, [this](const auto& entry) { return entry.second.generation != generation_; });
+    latestLooked_ = latest;
+    settled_ =
+        !recording && std::ranges::all_of(seen_, [](const auto& entry) { return entry.second.reads >= 2; });
     return recording;
 }
 
@@ -222,16 +250,78 @@ std::optional<bool> scan() {
 
 }  // namespace ScreenRecorders
 
+namespace {
+
+// Listing /proc and reading new processes takes milliseconds on a busy machine: done on a thread of its
+// own, it never holds up the thread that polls.
+class BackgroundScan final {
+public:
+    explicit BackgroundScan(ScreenRecorders::ProcessScan scan)
+        : scan_(std::move(scan)), worker_([this] { run(); }) {}
+    ~BackgroundScan() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        worker_.join();
+    }
+    BackgroundScan(const BackgroundScan&) = delete;
+    BackgroundScan& operator=(const BackgroundScan&) = delete;
+
+    std::optional<bool> look() {
+        const std::lock_guard lock(mutex_);
+        // Nothing new since the last scan (the usual second of a quiet desktop): no scan, no thread woken.
+        // The scan is only asked while the worker is idle, so it is not being changed.
+        if (scanning_ || (found_ && scan_.unchanged())) {
+            return found_;
+        }
+        wanted_ = true;
+        wake_.notify_one();
+        return found_;
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return wanted_ || stopping_; });
+            if (stopping_) {
+                return;
+            }
+            wanted_ = false;
+            scanning_ = true;
+            lock.unlock();
+            const std::optional<bool> found = scan_.look();
+            lock.lock();
+            scanning_ = false;
+            found_ = found;
+        }
+    }
+
+    ScreenRecorders::ProcessScan scan_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool wanted_ = false;
+    bool scanning_ = false;
+    bool stopping_ = false;
+    std::optional<bool> found_;
+    // Last: it starts once the rest is ready.
+    std::thread worker_;
+};
+
+}  // namespace
+
 ScreenWatcher ScreenWatcher::live() {
     // Whether the list can be read at all; what it holds is read by the first look.
     const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir("/proc"), closedir);
     if (!folder) {
         return ScreenWatcher();
     }
-    // Shared, as the probe is copied with the watcher; one watcher polls on the main thread.
+    // Shared, as the probe is copied with the watcher.
     const char* display = std::getenv("DISPLAY");
-    auto scan = std::make_shared<ScreenRecorders::ProcessScan>(
-        "/proc", display != nullptr ? std::optional<std::string_view>(display) : std::nullopt);
+    auto scan = std::make_shared<BackgroundScan>(ScreenRecorders::ProcessScan(
+        "/proc", display != nullptr ? std::optional<std::string_view>(display) : std::nullopt));
     return ScreenWatcher([scan] { return scan->look(); });
 }
 

@@ -19,7 +19,9 @@ public:
     ScreenWatcher() = default;
     explicit ScreenWatcher(Probe probe) : probe_(std::move(probe)) {}
 
-    // The process scan below /proc, or no probe where the process list cannot be read.
+    // The process scan below /proc, or no probe where the process list cannot be read. The scan runs on
+    // a thread of its own: each look answers what the last scan found (nothing before the first has
+    // ended) and asks for the next.
     static ScreenWatcher live();
 
     bool isAvailable() const { return static_cast<bool>(probe_); }
@@ -63,8 +65,14 @@ public:
     ProcessScan(std::string procRoot, std::optional<std::string_view> display);
     // Nothing when the folder cannot be read.
     std::optional<bool> look();
+    // Whether a look now would find what the last one did: no process has started since (the latest
+    // process number the kernel gave, from `loadavg`, is the same), none waits for its second read and
+    // no recorder runs whose end must be seen. False when that cannot be told.
+    bool unchanged() const;
 
 private:
+    std::optional<long> latestProcess() const;
+
     struct Seen {
         bool recorder = false;
         int reads = 0;
@@ -74,6 +82,9 @@ private:
     std::optional<std::string> display_;
     std::unordered_map<long, Seen> seen_;
     unsigned generation_ = 0;
+    // The latest process number when the last look began, and whether that look left nothing to read again.
+    std::optional<long> latestLooked_;
+    bool settled_ = false;
 };
 
 }  // namespace ScreenRecorders

@@ -117,10 +117,56 @@ TEST(ScreenRecorders, AScanThatRemembersReadsOnlyNewProcesses) {
     fs::remove_all(root);
 }
 
+TEST(ScreenRecorders, AScanKnowsWhenNothingCanHaveChanged) {
+    const fs::path root = fs::temp_directory_path() / ("orvanta-proc-quiet-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    auto setProcess = [&](const std::string& pid, const std::string& comm) {
+        fs::create_directories(root / pid);
+        std::ofstream(root / pid / "comm") << comm << '\n';
+        std::ofstream(root / pid / "cmdline", std::ios::binary) << comm;
+    };
+    auto setLatest = [&](const std::string& pid) {
+        std::ofstream(root / "loadavg") << "0.52 0.58 0.59 2/345 " << pid << '\n';
+    };
+    ScreenRecorders::ProcessScan scan(root.string(), std::nullopt);
+    setProcess("10", "bash");
+    setLatest("10");
+    EXPECT_FALSE(scan.unchanged());  // never looked
+    EXPECT_EQ(scan.look(), false);
+    EXPECT_FALSE(scan.unchanged()) << "read once so far";
+    EXPECT_EQ(scan.look(), false);
+    EXPECT_TRUE(scan.unchanged());
+
+    // A process started since: the next look lists again, and a recorder keeps it listing until it ends.
+    setProcess("11", "obs");
+    setLatest("11");
+    EXPECT_FALSE(scan.unchanged());
+    EXPECT_EQ(scan.look(), true);
+    EXPECT_EQ(scan.look(), true);
+    EXPECT_FALSE(scan.unchanged());
+    fs::remove_all(root / "11");
+    EXPECT_EQ(scan.look(), false);
+    EXPECT_TRUE(scan.unchanged());
+    // Without the kernel's latest number nothing can be told.
+    fs::remove(root / "loadavg");
+    EXPECT_FALSE(scan.unchanged());
+    fs::remove_all(root);
+}
+
 TEST(ScreenRecorders, SeesARecorderStartedOnThisMachine) {
     const ScreenWatcher watcher = ScreenWatcher::live();
     ASSERT_TRUE(watcher.isAvailable());
-    ASSERT_EQ(watcher.isWatched(), false) << "a screen recorder already runs on this machine";
+    // Each look answers the scan the one before asked for.
+    auto settles = [&](bool expected) {
+        for (int i = 0; i < 300; ++i) {
+            if (watcher.isWatched() == expected) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    ASSERT_TRUE(settles(false)) << "a screen recorder already runs on this machine";
 
     // A program under a recorder's name, as the process list shows it.
     const fs::path folder = fs::temp_directory_path() / ("orvanta-rec-" + std::to_string(getpid()));
@@ -133,17 +179,11 @@ TEST(ScreenRecorders, SeesARecorderStartedOnThisMachine) {
         execl(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr));
         _exit(127);
     }
-    bool seen = false;
-    for (int i = 0; i < 100 && !seen; ++i) {
-        seen = watcher.isWatched() == true;
-        if (!seen) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
+    const bool seen = settles(true);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     EXPECT_TRUE(seen);
-    EXPECT_EQ(watcher.isWatched(), false);
+    EXPECT_TRUE(settles(false));
     fs::remove_all(folder);
 
     EXPECT_FALSE(ScreenWatcher().isAvailable());
