@@ -41,6 +41,36 @@ void addDifference(std::vector<QRect>& into, const QRectF& a, const QRectF& b, c
     add(QRectF(QPointF(common.right(), common.top()), QPointF(a.right(), common.bottom())));
 }
 
+bool paints(const QColor& colour) {
+    return colour.isValid() && colour.alpha() > 0;
+}
+
+}  // namespace
+
+// A root that paints nothing of its own (the board's and the pill's are plain holders): its children
+// in paint order are the whole picture, so a leading run of them can be kept apart.
+bool Compositor::holdsOnly(const Layer& root, const Animatables& state) {
+    return !root.isHidden() && state.opacity >= 1 && !root.mask() &&
+           !(state.shadowOpacity > 0 && paints(root.shadowColor())) && !paints(state.backgroundColor) &&
+           state.contents.isNull() && !root.drawsContent() && !(root.borderWidth() > 0);
+}
+
+namespace {
+
+// Rows painted at a time: the raster engine hands a fill of many spans (rows, and pieces of rows under
+// a clip of several rectangles) to a thread pool and waits for it; for the few caps of a key press
+// that costs more in waking threads than it saves, so every fill stays on this thread.
+constexpr int bandRows = 32;
+
+template <typename F>
+void inBands(const QRegion& region, F&& paint) {
+    for (const QRect& rect : region) {
+        for (int top = rect.top(); top <= rect.bottom(); top += bandRows) {
+            paint(QRect(rect.left(), top, rect.width(), std::min(bandRows, rect.bottom() + 1 - top)));
+        }
+    }
+}
+
 }  // namespace
 
 // The device rectangle a layer paints when all it paints is an upright rectangle of its background
@@ -75,6 +105,7 @@ void Compositor::setSize(const QSizeF& size, double scale) {
     records_.clear();
     fades_.clear();
     damaged_.clear();
+    still_ = {};
     pending_ = QRegion(image_.rect());
 }
 
@@ -83,6 +114,7 @@ void Compositor::setBackground(std::optional<QColor> colour) {
         return;
     }
     background_ = std::move(colour);
+    still_ = {};
     pending_ = QRegion(image_.rect());
 }
 
@@ -267,31 +299,25 @@ Frame Compositor::paint(double time, const QRegion& extra) {
     if (frame.damage.isEmpty()) {
         return frame;
     }
+    const bool still = updateStill(time);
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::TextAntialiasing);
     // Pictures of moving shadowed subtrees, made once for this frame and shared by its bands.
     std::unordered_map<const Layer*, QImage> moving;
-    const auto paintBand = [&](const QRect& bounds) {
+    inBands(frame.damage, [&](const QRect& bounds) {
         painter.setWorldTransform(QTransform());
         painter.setOpacity(1);
         painter.setClipRect(bounds);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(bounds, background_.value_or(QColor(Qt::transparent)));
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        if (root_) {
-            TreePainter::Options options;
-            options.time = time;
-            options.step = step_;
-            options.area = bounds;
-            options.inView = [&](const Layer& layer) {
-                const auto it = records_.find(layer.id_);
-                return it == records_.end() || bounds.intersects(it->second.subtreeRect);
-            };
-            options.movingPictures = &moving;
-            TreePainter(painter, std::move(options)).paint(*root_, hostToDevice(), false);
+        if (still) {
+            painter.drawImage(bounds.topLeft(), still_.image, bounds);
+        } else {
+            painter.fillRect(bounds, background_.value_or(QColor(Qt::transparent)));
         }
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        paintTree(painter, bounds, time, still ? Part::aboveStill : Part::all, &moving);
         for (const auto& [key, fade] : fades_) {
             if (fade.progress < 1 && !fade.before.isNull()) {
                 painter.setWorldTransform(QTransform());
@@ -299,18 +325,122 @@ Frame Compositor::paint(double time, const QRegion& extra) {
                 painter.drawImage(fade.area.topLeft(), fade.before);
             }
         }
+    });
+    return frame;
+}
+
+void Compositor::paintTree(QPainter& painter, const QRect& bounds, double time, Part part,
+                           std::unordered_map<const Layer*, QImage>* moving) {
+    if (!root_) {
+        return;
+    }
+    TreePainter::Options options;
+    options.time = time;
+    options.step = step_;
+    options.area = bounds;
+    options.inView = [&](const Layer& layer) {
+        if (part != Part::all && layer.parent() == root_.get() &&
+            still_.ids.contains(layer.id_) != (part == Part::still)) {
+            return false;
+        }
+        const auto it = records_.find(layer.id_);
+        return it == records_.end() || bounds.intersects(it->second.subtreeRect);
     };
-    // The raster engine hands a fill of many spans (rows, and pieces of rows under a clip of several
-    // rectangles) to a thread pool and waits for it: for the few caps of a key press that costs more in
-    // waking threads than it saves. Each rectangle of the damage is painted by itself, in bands of a
-    // few rows, so that every fill stays on this thread.
-    constexpr int bandRows = 32;
-    for (const QRect& rect : frame.damage) {
-        for (int top = rect.top(); top <= rect.bottom(); top += bandRows) {
-            paintBand(QRect(rect.left(), top, rect.width(), std::min(bandRows, rect.bottom() + 1 - top)));
+    options.movingPictures = moving;
+    TreePainter(painter, std::move(options)).paint(*root_, hostToDevice(), false);
+}
+
+bool Compositor::updateStill(double time) {
+    if (!root_ || !holdsOnly(*root_, root_->stateAt(time, step_))) {
+        still_ = {};
+        return false;
+    }
+    std::vector<const Layer*> order;
+    order.reserve(root_->children_.size());
+    for (const auto& child : root_->children_) {
+        order.push_back(child.get());
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Layer* a, const Layer* b) { return a->zPosition() < b->zPosition(); });
+    std::vector<StillChild> children;
+    for (const Layer* child : order) {
+        if (TreePainter::animatedWithin(*child)) {
+            break;
+        }
+        const auto it = records_.find(child->id_);
+        children.push_back(
+            {child->id_, child->subtreeRevision_, it == records_.end() ? QRect() : it->second.subtreeRect});
+    }
+    if (children.empty()) {
+        still_ = {};
+        return false;
+    }
+
+    // Where the picture no longer holds: children that joined or left it, or changed, before and after.
+    QRegion stale;
+    if (still_.image.size() != image_.size() || still_.rootRevision != root_->revision_) {
+        still_.image = QImage(image_.size(), QImage::Format_ARGB32_Premultiplied);
+        stale = QRegion(image_.rect());
+    } else {
+        std::unordered_map<std::uint64_t, const StillChild*> before;
+        for (const StillChild& child : still_.children) {
+            before.emplace(child.id, &child);
+        }
+        std::unordered_set<std::uint64_t> now;
+        std::vector<std::uint64_t> keptBefore, keptNow;
+        for (const StillChild& child : children) {
+            now.insert(child.id);
+            const auto it = before.find(child.id);
+            if (it == before.end()) {
+                stale += child.rect;
+                continue;
+            }
+            keptNow.push_back(child.id);
+            if (it->second->subtree != child.subtree || it->second->rect != child.rect) {
+                stale += it->second->rect;
+                stale += child.rect;
+            }
+        }
+        for (const StillChild& child : still_.children) {
+            if (!now.contains(child.id)) {
+                stale += child.rect;
+            } else {
+                keptBefore.push_back(child.id);
+            }
+        }
+        if (keptBefore != keptNow) {
+            stale = QRegion(image_.rect());
         }
     }
-    return frame;
+    still_.rootRevision = root_->revision_;
+    still_.children = std::move(children);
+    still_.ids.clear();
+    for (const StillChild& child : still_.children) {
+        still_.ids.insert(child.id);
+    }
+    stale &= QRegion(image_.rect());
+    if (!stale.isEmpty()) {
+        paintStill(stale, time);
+    }
+    return true;
+}
+
+void Compositor::paintStill(const QRegion& region, double time) {
+    QPainter painter(&still_.image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // Many small rectangles cost more to clip against than the area between them.
+    const QRegion area = region.rectCount() > 32 ? QRegion(region.boundingRect()) : region;
+    inBands(area, [&](const QRect& bounds) {
+        painter.setWorldTransform(QTransform());
+        painter.setOpacity(1);
+        painter.setClipRect(bounds);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(bounds, background_.value_or(QColor(Qt::transparent)));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        paintTree(painter, bounds, time, Part::still, nullptr);
+    });
 }
 
 bool Compositor::advance(double time) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "render/gfx/layer.h"
@@ -92,6 +93,21 @@ private:
         // between its steps) repaints nothing of it.
         std::optional<Animatables> animatedState;
     };
+    // A child of the root kept in the still picture, as it was when painted there.
+    struct StillChild {
+        std::uint64_t id = 0;
+        std::uint64_t subtree = 0;
+        QRect rect;
+    };
+    // The background and the root's leading children in paint order that have no animation, painted
+    // once: a frame copies it and paints only what lies above (the lit and fading caps over the resting
+    // board), pixel for pixel what painting them all gives.
+    struct Still {
+        QImage image;
+        std::uint64_t rootRevision = 0;
+        std::vector<StillChild> children;
+        std::unordered_set<std::uint64_t> ids;
+    };
     struct Fade {
         QRect area;
         QImage before;
@@ -106,6 +122,7 @@ private:
     // colour (an empty one when it paints nothing); none for any other layer.
     static std::optional<QRectF> plainRect(const Layer& layer, const Animatables& state, const QTransform& m,
                                            bool shown);
+    static bool holdsOnly(const Layer& root, const Animatables& state);
     QTransform hostToDevice() const;
     QRect walk(Layer& layer, const QTransform& parentToDevice, bool flipped, bool forced, bool visible,
                double time);
@@ -113,6 +130,14 @@ private:
     void addDamage(const QRect& rect);
     // Moves what the walk found into the pending damage.
     void takeDamage();
+    // Brings the still picture up to date for a frame at `time`; answers whether the frame can use it.
+    bool updateStill(double time);
+    void paintStill(const QRegion& region, double time);
+    // Which of the root's children a painting takes.
+    enum class Part { all, still, aboveStill };
+    // Paints that part of the tree over what `bounds` (device pixels) holds.
+    void paintTree(QPainter& painter, const QRect& bounds, double time, Part part,
+                   std::unordered_map<const Layer*, QImage>* moving);
 
     std::shared_ptr<Scene> scene_;
     std::shared_ptr<Layer> root_;
@@ -127,6 +152,7 @@ private:
     std::unordered_map<std::uint64_t, Record> records_;
     std::map<std::pair<std::uint64_t, std::uint64_t>, Fade> fades_;
     std::vector<std::function<void()>> finished_;
+    Still still_;
     bool animating_ = false;
 };
 

@@ -44,6 +44,8 @@ public:
     static QRect withPictureShadow(const Layer& layer, const Animatables& state,
                                    const QTransform& localToDevice, const QRect& rect);
     static bool castsPictureShadow(const Layer& layer, const Animatables& state);
+    // Whether the layer, its subtree or a mask in it has an animation.
+    static bool animatedWithin(const Layer& layer);
 
 private:
     void paintLayer(QPainter& painter, const Layer& layer, const Animatables& state, const QTransform& m,
@@ -53,7 +55,6 @@ private:
     // The layer, its subtree and what they cast, as one picture of the device area `area`.
     QImage isolatedPicture(const Layer& layer, const Animatables& state, const QTransform& m, bool flipped,
                            const QRect& area, bool shadow);
-    static bool animatedWithin(const Layer& layer);
     void drawContents(QPainter& painter, const Layer& layer, const Animatables& state, const QTransform& m,
                       bool flipped, double opacity) const;
     const Layer::Raster& contentRaster(const Layer& layer, const Animatables& state, bool flipped) const;

@@ -137,6 +137,58 @@ TEST_F(Board, PaintingInBandsMatchesAWholeRender) {
     EXPECT_EQ(kept(), first);
 }
 
+TEST_F(Board, FramesOverTheStillPartOfTheTreeMatchAWholeRender) {
+    auto plate = std::make_shared<ShapeLayer>();
+    plate->setFrame({0.3, 0.2, 199, 79.5});
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(0, 0, 199, 79.5), 6, 6);
+    plate->setPath(outline);
+    plate->setFillColor(QColor(90, 90, 120));
+    plate->setContentsScale(2);
+    root->insertChild(plate, 0);
+    for (int i : {12, 13, 21}) {
+        cap(i)->setShadowColor(Qt::black);
+        cap(i)->setShadowOpacity(0.5);
+        cap(i)->setShadowRadius(3);
+        cap(i)->setShadowOffset({0.25, 1.5});
+    }
+    Compositor compositor(scene(), root, {200, 80}, 2);
+    std::optional<QColor> background;
+    double time = 1;
+    // Each change, then a frame: the picture is the tree's as a whole render draws it.
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"first frame", [] {}},
+        {"a cap raised and fading over its still neighbours",
+         [&] {
+             cap(14)->setZPosition(1);
+             cap(14)->setOpacity(0.2);
+             cap(14)->addAnimation(Animation::basic(Property::opacity, 1.0, 0.2, 0.3), "opacity");
+         }},
+        {"a still cap under its shadow changes", [&] { cap(13)->setFillColor(QColor(200, 40, 40)); }},
+        {"the fade ends", [] {}},
+        {"the cap is put back among the still ones", [&] { cap(14)->setZPosition(0); }},
+        {"a still cap is removed", [&] { cap(30)->removeFromParent(); }},
+        {"a still cap moves", [&] { cap(5)->setPosition(cap(5)->position() + QPointF(0.5, 1)); }},
+        {"the first child animates",
+         [&] { plate->addAnimation(Animation::basic(Property::opacity, 0.5, 1.0, 0.3), "opacity"); }},
+        {"and ends", [] {}},
+        {"a background",
+         [&] {
+             background = QColor(10, 20, 30);
+             compositor.setBackground(background);
+         }},
+        {"a still cap is hidden", [&] { cap(21)->setHidden(true); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        time += 0.2;
+        setTime(time);
+        change();
+        compositor.paint(time);
+        ASSERT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2, background));
+    }
+}
+
 TEST_F(Board, StructuralChangesDamageOldAndNewAreas) {
     Compositor compositor(scene(), root, {200, 80}, 2);
     compositor.paint(0);
