@@ -44,6 +44,18 @@ protected:
     }
 
     std::shared_ptr<ShapeLayer> cap(int i) { return caps[static_cast<std::size_t>(i)]; }
+    // A plate under the caps, off the pixel grid.
+    std::shared_ptr<ShapeLayer> addPlate() {
+        auto plate = std::make_shared<ShapeLayer>();
+        plate->setFrame({0.3, 0.2, 199, 79.5});
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(0, 0, 199, 79.5), 6, 6);
+        plate->setPath(outline);
+        plate->setFillColor(QColor(90, 90, 120));
+        plate->setContentsScale(2);
+        root->insertChild(plate, 0);
+        return plate;
+    }
     int rasterizations() const {
         int total = 0;
         for (const auto& c : caps) {
@@ -103,14 +115,7 @@ TEST_F(Board, PaintingInBandsMatchesAWholeRender) {
     cut->setFillRule(FillRule::evenOdd);
     surround->setMask(cut);
     root->insertChild(surround, 0);
-    auto plate = std::make_shared<ShapeLayer>();
-    plate->setFrame({0.3, 0.2, 199, 79.5});
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(0, 0, 199, 79.5), 6, 6);
-    plate->setPath(outline);
-    plate->setFillColor(QColor(90, 90, 120));
-    plate->setContentsScale(2);
-    root->insertChild(plate, 0);
+    addPlate();
     cap(21)->setShadowColor(Qt::black);
     cap(21)->setShadowOpacity(0.5);
     cap(21)->setShadowRadius(3);
@@ -138,14 +143,7 @@ TEST_F(Board, PaintingInBandsMatchesAWholeRender) {
 }
 
 TEST_F(Board, FramesOverTheStillPartOfTheTreeMatchAWholeRender) {
-    auto plate = std::make_shared<ShapeLayer>();
-    plate->setFrame({0.3, 0.2, 199, 79.5});
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(0, 0, 199, 79.5), 6, 6);
-    plate->setPath(outline);
-    plate->setFillColor(QColor(90, 90, 120));
-    plate->setContentsScale(2);
-    root->insertChild(plate, 0);
+    const auto plate = addPlate();
     for (int i : {12, 13, 21}) {
         cap(i)->setShadowColor(Qt::black);
         cap(i)->setShadowOpacity(0.5);
