@@ -36,17 +36,15 @@ public:
     bool connect();
     // Bus thread only: dispatches the bus's events for this long instead of sleeping.
     void pump(double seconds);
-    // Bus thread only. The client library opens a direct connection to each application that offers
-    // one and hands it to the process's default main context, which is the GUI thread's: that thread
-    // then reads the replies our calls wait for, and every such call waits out its time-out. This puts
-    // every application's connection back on the bus thread's context. Call it before calls to other
+    // Bus thread only. The client library attaches each new direct connection to an application to the
+    // process's default main context, whatever context it was given, where nothing dispatches it. This
+    // puts every application's connection on the bus thread's context. Call it before calls to other
     // applications.
     static void keepConnectionsHere();
-    // The client library attaches each new direct connection to the process's default main context,
-    // whatever context it was given. A GUI thread that ran that context (Qt's GLib event dispatcher
-    // does) would take replies the bus thread waits for and run the library's callbacks beside it, with
-    // no lock between them. This makes Qt use its own event dispatcher, which leaves the default
-    // context to the bus. Call before the Qt application object is made.
+    // A GUI thread that ran the default main context (Qt's GLib event dispatcher does) would take the
+    // replies the bus thread waits for and run the library's callbacks beside it, with no lock between
+    // them. This makes Qt use its own event dispatcher, which leaves that context alone. Call before the
+    // Qt application object is made.
     static void leaveTheDefaultContextAlone() { setenv("QT_NO_GLIB", "1", 1); }
     // The bus thread's main context, on which event listeners are dispatched.
     _GMainContext* context() const { return context_; }
