@@ -15,15 +15,12 @@
 #include <QVBoxLayout>
 
 #include "app/settings/settings_form.h"
+#include "app/settings/settings_qt.h"
 #include "core/brand.h"
 
 namespace orvanta {
 
 namespace {
-
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::string product() {
     return std::string(Brand::name);

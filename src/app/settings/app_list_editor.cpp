@@ -15,14 +15,11 @@
 #include "app/presentation/presentation_copy.h"
 #include "app/settings/app_icons.h"
 #include "app/settings/app_picker_model.h"
+#include "app/settings/settings_qt.h"
 
 namespace orvanta {
 
 namespace {
-
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QIcon iconOf(AppPickerModel& picker, const AppCandidate& app, int size) {
     return QIcon(QPixmap::fromImage(

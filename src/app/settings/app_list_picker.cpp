@@ -6,15 +6,12 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include "app/settings/settings_qt.h"
 #include "core/layers/layers_copy.h"
 
 namespace orvanta {
 
 namespace {
-
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 constexpr int bundleIDRole = Qt::UserRole;
 

@@ -26,6 +26,7 @@
 #include "app/settings/settings_copy.h"
 #include "app/settings/settings_footer.h"
 #include "app/settings/settings_form.h"
+#include "app/settings/settings_qt.h"
 #include "app/settings/shortcut_picker.h"
 #include "input/x11/evdev_keys.h"
 #include "render/board/keyboard_renderer.h"
@@ -37,15 +38,6 @@
 namespace orvanta {
 
 namespace {
-
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-double screenScale() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->devicePixelRatio() : 2;
-}
 
 std::string fillTitle(FillMode fill) {
     switch (fill) {

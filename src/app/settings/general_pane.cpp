@@ -13,6 +13,7 @@
 
 #include "app/menus/status_menu.h"
 #include "app/settings/settings_form.h"
+#include "app/settings/settings_qt.h"
 #include "app/settings/shortcut_picker.h"
 #include "app/shell/app_preferences_store.h"
 #include "app/shell/presentation_store.h"
@@ -25,10 +26,6 @@ namespace {
 
 std::string product() {
     return std::string(Brand::name);
-}
-
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 const Logger& log() {

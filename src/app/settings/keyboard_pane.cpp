@@ -20,6 +20,7 @@
 #include "app/overlay/coordinator.h"
 #include "app/settings/settings_footer.h"
 #include "app/settings/settings_form.h"
+#include "app/settings/settings_qt.h"
 #include "render/board/backdrops.h"
 #include "render/board/keyboard_renderer.h"
 #include "render/gfx/offscreen.h"
@@ -29,15 +30,6 @@
 namespace orvanta {
 
 namespace {
-
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-double screenScale() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->devicePixelRatio() : 2;
-}
 
 std::string modelTitle(std::string_view raw) {
     for (const StatusMenu::Choice& choice : StatusMenu::models())

@@ -18,6 +18,7 @@
 #include "app/settings/layer_editor_sections.h"
 #include "app/settings/settings_footer.h"
 #include "app/settings/settings_host.h"
+#include "app/settings/settings_qt.h"
 #include "app/shell/window_hosting.h"
 #include "core/brand.h"
 #include "core/layers/layers_copy.h"
@@ -25,10 +26,6 @@
 namespace orvanta {
 
 namespace {
-
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QLabel* header(QWidget* parent, std::string_view text) {
     auto* label = new QLabel(qt(text), parent);

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QScreen>
 
+#include "app/settings/settings_qt.h"
 #include "core/layers/layer.h"
 #include "render/board/keyboard_renderer.h"
 #include "render/gfx/scene.h"
@@ -16,11 +17,6 @@
 namespace orvanta {
 
 namespace {
-
-double screenScale() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->devicePixelRatio() : 2;
-}
 
 RenderOptions options(double unit, bool increaseContrast, double contentsScale) {
     RenderOptions made;

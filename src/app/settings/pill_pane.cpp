@@ -13,6 +13,7 @@
 #include "app/overlay/pill_panel.h"
 #include "app/settings/settings_copy.h"
 #include "app/settings/settings_form.h"
+#include "app/settings/settings_qt.h"
 #include "render/gfx/scene.h"
 #include "render/offscreen_renderer.h"
 #include "render/pill/pill_renderer.h"
@@ -20,10 +21,6 @@
 namespace orvanta {
 
 namespace {
-
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 template <class Values, class Distance>
 auto nearest(const Values& values, Distance distance) {
@@ -39,11 +36,6 @@ std::vector<KeyCapText> caps(std::initializer_list<const char*> labels) {
     for (const char* label : labels)
         out.push_back(KeyCapText::text(label));
     return out;
-}
-
-double screenScale() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->devicePixelRatio() : 2;
 }
 
 // The pane's controls, redrawn from the coordinator's stored settings whenever the model announces.

@@ -17,6 +17,7 @@
 #include "app/settings/app_list_editor.h"
 #include "app/settings/settings_footer.h"
 #include "app/settings/settings_form.h"
+#include "app/settings/settings_qt.h"
 #include "render/gfx/scene.h"
 #include "render/offscreen_renderer.h"
 #include "render/pointer/mouse_effects_renderer.h"
@@ -24,15 +25,6 @@
 namespace orvanta {
 
 namespace {
-
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-double screenScale() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->devicePixelRatio() : 2;
-}
 
 // A switch with its label and, when given, a second line of help in the secondary style.
 QCheckBox* addToggle(QFormLayout& rows, QWidget* parent, std::string_view title, std::string_view help = {}) {

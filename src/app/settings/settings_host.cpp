@@ -6,16 +6,13 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "app/settings/settings_qt.h"
 #include "app/shell/document_types.h"
 #include "app/shell/window_hosting.h"
 
 namespace orvanta {
 
 namespace {
-
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The panel lives until its answer has been given; on a window that is after `run` returned.
 void runPanel(QFileDialog* panel, QWidget* window, SettingsHost::PathAnswer done) {

@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 #include <QWidget>
 
+#include "app/settings/settings_qt.h"
 #include "core/brand.h"
 
 namespace orvanta {
@@ -41,10 +42,6 @@ private:
 };
 
 namespace {
-
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A rounded square in the pane's colour with its glyph in white, as every sidebar row shows.
 QIcon sidebarIcon(SettingsPane pane) {

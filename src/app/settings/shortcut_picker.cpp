@@ -8,17 +8,10 @@
 #include <QVBoxLayout>
 
 #include "app/settings/cheatsheets_pane.h"
+#include "app/settings/settings_qt.h"
 #include "core/layers/layers_copy.h"
 
 namespace orvanta {
-
-namespace {
-
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 const std::vector<ShortcutPicker::Toggle>& ShortcutPicker::toggles() {
     // The keys as the board and the menus name them.

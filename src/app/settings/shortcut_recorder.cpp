@@ -7,16 +7,13 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "app/settings/settings_qt.h"
 #include "core/shortcuts/face_builder.h"
 #include "input/x11/evdev_keys.h"
 
 namespace orvanta {
 
 namespace {
-
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 KeyModifiers modifiersOf(Qt::KeyboardModifiers flags) {
     KeyModifiers held;

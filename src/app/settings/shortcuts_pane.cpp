@@ -5,18 +5,11 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include "app/settings/settings_qt.h"
 #include "app/settings/shortcut_picker.h"
 #include "app/settings/shortcuts_copy.h"
 
 namespace orvanta {
-
-namespace {
-
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 ShortcutsPaneView::ShortcutsPaneView(ShortcutsPaneModel& model, QWidget* parent)
     : SettingsForm(parent), model_(model) {

@@ -13,16 +13,13 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "app/settings/settings_qt.h"
 #include "core/layers/layers_copy.h"
 #include "render/legends/symbol_images.h"
 
 namespace orvanta {
 
 namespace {
-
-QString qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 constexpr double symbolSize = 15;
 
