@@ -165,6 +165,15 @@ public:
     const PillModel& pillModel() const { return pillModel_; }
 
     static PillTextFace pillTextFace(const Theme& theme);
+    // What the settings draw: the chosen model (where none is chosen, the laptop's own or else the
+    // desktop keyboard), the chosen standard (the layout's own when automatic) and the saved theme (a
+    // theme that is not found gives the default). The first picture is drawn in these, so that the
+    // board is styled once.
+    static KeyboardModel boardModel(const OverlaySettings& settings, bool isLaptop);
+    static PhysicalStandard boardStandard(StandardChoice choice,
+                                          const std::function<PhysicalStandard()>& detect);
+    static Theme savedTheme(const std::string& id,
+                            const std::function<std::optional<Theme>(const std::string&)>& resolve);
     // The held modifier keys a raw event-flag mask describes.
     static KeySet heldKeys(uint64_t flags);
     // A combination's key and the left-hand key of each of its modifiers.

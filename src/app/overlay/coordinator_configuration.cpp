@@ -6,9 +6,9 @@
 #include "core/catalogue/built_in_themes.h"
 
 namespace orvanta {
-namespace {
 
-PhysicalStandard physical(StandardChoice choice, const std::function<PhysicalStandard()>& detect) {
+PhysicalStandard Coordinator::boardStandard(StandardChoice choice,
+                                            const std::function<PhysicalStandard()>& detect) {
     switch (choice) {
         case StandardChoice::automatic:
             return detect ? detect() : PhysicalStandard::ansi;
@@ -22,7 +22,18 @@ PhysicalStandard physical(StandardChoice choice, const std::function<PhysicalSta
     return PhysicalStandard::ansi;
 }
 
-}  // namespace
+KeyboardModel Coordinator::boardModel(const OverlaySettings& settings, bool isLaptop) {
+    return settings.model ? *settings.model
+                          : (isLaptop ? KeyboardModel::macBook : KeyboardModel::magicKeyboard);
+}
+
+Theme Coordinator::savedTheme(const std::string& id,
+                              const std::function<std::optional<Theme>(const std::string&)>& resolve) {
+    if (resolve)
+        if (auto theme = resolve(id))
+            return std::move(*theme);
+    return BuiltInThemes::spaceBlack();
+}
 
 const std::array<OverlaySize, 3>& Coordinator::sizes() {
     static const std::array<OverlaySize, 3> table{{
@@ -41,17 +52,13 @@ void Coordinator::store(OverlaySettings value) {
 }
 
 Theme Coordinator::resolveSaved() const {
-    if (resolveTheme_)
-        if (auto theme = resolveTheme_(store_.value().themeID))
-            return std::move(*theme);
-    return BuiltInThemes::spaceBlack();
+    return savedTheme(store_.value().themeID, resolveTheme_);
 }
 
 void Coordinator::applyConfiguration() {
     const OverlaySettings s = store_.value();
-    const KeyboardModel model =
-        s.model ? *s.model : (isLaptop_ ? KeyboardModel::macBook : KeyboardModel::magicKeyboard);
-    const PhysicalStandard standard = physical(s.standard, standardProvider_);
+    const KeyboardModel model = boardModel(s, isLaptop_);
+    const PhysicalStandard standard = boardStandard(s.standard, standardProvider_);
 
     Theme saved = resolveSaved();
     const bool themeChanged = saved != announcedTheme_;

@@ -84,6 +84,9 @@ public:
     // BoardSurface.
     void show() override;
     void hide() override;
+    // Runs `work` on a later pass of the main loop once the board's picture is on screen (at once when
+    // the board is off screen).
+    void whenBoardPainted(std::function<void()> work) { boardPanel_.window().whenPainted(std::move(work)); }
     bool isShown() const override { return isShown_; }
     void render(const KeyStateSnapshot& snapshot) override;
     void apply(const Theme& theme, const KeyboardGeometry& geometry, const LegendSet& legends,

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "app/overlay/screen_space.h"
 
@@ -237,6 +238,40 @@ void PanelWindow::paint(const QRegion& region) {
     }
     store_->endPaint();
     store_->flush(points);
+    painted_ = true;
+    if (!paintWaiters_.empty()) {
+        // Whatever waited for the picture runs once the server has it and the loop is back, not
+        // inside this paint.
+        waitForServer();
+        QTimer::singleShot(0, this, [this] { runPaintWaiters(); });
+    }
+}
+
+void PanelWindow::whenPainted(std::function<void()> work, int patienceMs) {
+    paintWaiters_.push_back(std::move(work));
+    if (!isVisible() || painted_) {
+        QTimer::singleShot(0, this, [this] { runPaintWaiters(); });
+        return;
+    }
+    if (!paintPatience_) {
+        paintPatience_ = std::make_unique<QTimer>();
+        paintPatience_->setSingleShot(true);
+        QObject::connect(paintPatience_.get(), &QTimer::timeout, this, [this] { runPaintWaiters(); });
+    }
+    if (!paintPatience_->isActive()) {
+        paintPatience_->start(patienceMs);
+    }
+}
+
+void PanelWindow::runPaintWaiters() {
+    if (paintPatience_) {
+        paintPatience_->stop();
+    }
+    // Work may ask to wait again: it waits for the next paint.
+    auto waiting = std::exchange(paintWaiters_, {});
+    for (auto& work : waiting) {
+        work();
+    }
 }
 
 void PanelWindow::waitForServer() {

@@ -5,6 +5,7 @@
 #include <QWindow>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/overlay/screen_geometry.h"
 
@@ -69,6 +70,11 @@ public:
     // The shape mask last set from the picture's alpha (empty with a compositor).
     QRegion shape() const { return shape_; }
 
+    // Runs `work` on a later pass of the main loop once the window's picture has been painted on
+    // screen: after the next paint while it is waited for, soon when the window is off screen or was
+    // painted already, and at the latest after `patienceMs` (a window manager may hold it back).
+    void whenPainted(std::function<void()> work, int patienceMs = 250);
+
 protected:
     void exposeEvent(QExposeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -80,6 +86,7 @@ private:
     void paint(const QRegion& region);
     void updateShape(const QRegion& damage);
     void waitForServer();
+    void runPaintWaiters();
 
     std::unique_ptr<QBackingStore> store_;
     const QImage* picture_ = nullptr;
@@ -92,6 +99,9 @@ private:
     bool orderedIn_ = false;
     std::unique_ptr<QPropertyAnimation> fade_;
     std::unique_ptr<QTimer> visibility_;
+    bool painted_ = false;
+    std::vector<std::function<void()>> paintWaiters_;
+    std::unique_ptr<QTimer> paintPatience_;
 };
 
 }  // namespace orvanta

@@ -157,6 +157,35 @@ AccessibilityDisplayOptions AccessibilityDisplayOptions::live() {
     return from(portal);
 }
 
+DisplayOptionsReader::DisplayOptionsReader(Read read, Queue offMain, Queue toMain)
+    : read_(std::move(read)), offMain_(std::move(offMain)), toMain_(std::move(toMain)) {}
+
+void DisplayOptionsReader::refresh() {
+    // The answer holds the state weakly: a reader gone before it comes is not reached.
+    std::weak_ptr<State> weak = state_;
+    offMain_([read = read_, toMain = toMain_, weak] {
+        const AccessibilityDisplayOptions options = read();
+        toMain([weak, options] {
+            const auto state = weak.lock();
+            if (!state || state->current == options)
+                return;
+            state->current = options;
+            if (state->changed)
+                state->changed();
+            else
+                state->untold = true;
+        });
+    });
+}
+
+void DisplayOptionsReader::observe(std::function<void()> changed) {
+    state_->changed = std::move(changed);
+    if (state_->untold && state_->changed) {
+        state_->untold = false;
+        state_->changed();
+    }
+}
+
 TypingSettings TypingSettings::from(KeyRepeatReading& keyboard) {
     TypingSettings settings;
     if (auto repeat = keyboard.keyRepeat()) {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 namespace orvanta {
 
@@ -51,6 +52,35 @@ struct AccessibilityDisplayOptions {
     // The current values, asked anew on every call.
     static AccessibilityDisplayOptions live();
     static AccessibilityDisplayOptions from(DesktopSettingsReading& desktop);
+};
+
+// The accessibility display options as last read, read off the main thread. The portal may be started
+// only when first asked, which can take a good part of a second; the overlay draws with what is known
+// (all off until the first answer) and is told when an answer differs. Asking costs nothing.
+class DisplayOptionsReader final {
+public:
+    using Read = std::function<AccessibilityDisplayOptions()>;
+    using Queue = std::function<void(std::function<void()>)>;
+    // `read` runs through `offMain`; its answers come back through `toMain`.
+    DisplayOptionsReader(Read read, Queue offMain, Queue toMain);
+
+    AccessibilityDisplayOptions current() const { return state_->current; }
+    // Reads the options again; answers come in the order asked.
+    void refresh();
+    // Runs on the main thread after each answer that changed the options. An answer that changed them
+    // before anyone listened is told at once.
+    void observe(std::function<void()> changed);
+
+private:
+    struct State {
+        AccessibilityDisplayOptions current;
+        std::function<void()> changed;
+        bool untold = false;
+    };
+    Read read_;
+    Queue offMain_;
+    Queue toMain_;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 // Tells when the desktop changes one of the settings the accessibility display options are read from,

@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 #include <cstdio>
+#include <future>
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -107,6 +108,10 @@ struct LiveServices {
     SerialQueue appQueue{std::string(Brand::bundleIdentifier) + ".apps"};
     // Application icons for the settings window's choosers, one at a time.
     SerialQueue iconQueue{std::string(Brand::bundleIdentifier) + ".icons"};
+    // The desktop's settings portal is asked here: it may take its time to start.
+    SerialQueue settingsQueue{std::string(Brand::bundleIdentifier) + ".settings"};
+    // The desktop's display options, read on settingsQueue and kept.
+    std::unique_ptr<DisplayOptionsReader> displayOptions;
     std::unique_ptr<FileUserDefaults> defaults;
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<AppPreferencesStore> preferences;
@@ -162,6 +167,20 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
     return [](LaunchReason reason) {
         log().info("launching ({})", caseName(reason));
         auto services = std::make_shared<LiveServices>();
+        // Asked first, so that the answer is usually there when the board is drawn.
+        {
+            LiveServices* live = services.get();
+            services->displayOptions = std::make_unique<DisplayOptionsReader>(
+                AccessibilityDisplayOptions::live,
+                [live](std::function<void()> work) { live->settingsQueue.async(std::move(work)); },
+                [live](std::function<void()> work) { live->mainQueue.post(std::move(work)); });
+            services->displayOptions->refresh();
+        }
+        // The bundled shortcut packs are read beside the making of the board; the book takes them later.
+        auto packs = std::async(std::launch::async,
+                                [] { return std::make_shared<const PackLibrary>(PackLibrary::bundled()); });
+        DisplayOptionsReader* displayOptions = services->displayOptions.get();
+        auto currentDisplayOptions = [displayOptions] { return displayOptions->current(); };
 
         // The move from the former name runs before any store reads anything.
         services->defaults = FileUserDefaults::standard();
@@ -213,16 +232,36 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             services->keyState = std::make_unique<X11LiveKeyState>(
                 services->connection, [inputSource] { return inputSource->physicalStandard(); });
 
-        // The board: the MacBook ANSI picture in the default look at the saved key size until the
-        // coordinator applies the person's own; drawn at the screen's pixel density.
+        // The board, made at once in the look the settings choose (model, standard, theme, legends, key
+        // size and the desktop's display options as known so far), so that the coordinator finds it
+        // styled and the first picture is drawn once; drawn at the screen's pixel density.
+        const OverlaySettings saved = services->settings->value();
+        const bool isLaptop = SystemInfo::isLaptop(SystemInfo::livePowerSourceTypes());
+        // The legends read for the first picture also answer the coordinator's first question, which
+        // comes before anything could change them.
+        auto firstLegends =
+            std::make_shared<std::optional<LegendSet>>(LegendProvider::legends(inputSource->currentLayout()));
         const auto scene = gfx::Scene::make();
         RenderOptions options;
-        options.unit = services->settings->value().unit;
+        options.unit = saved.boardUnit(saved.mode);
+        const AccessibilityDisplayOptions display = displayOptions->current();
+        options.reduceMotion = display.reduceMotion;
+        options.increaseContrast = display.increaseContrast;
+        options.reduceTransparency = display.reduceTransparency;
         options.contentsScale =
             QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1;
         auto renderer = std::make_shared<KeyboardRenderer>(
-            KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi),
-            BuiltInThemes::spaceBlack(), LegendSet{}, options, RenderThread::main(), scene);
+            KeyboardGeometry::make(
+                Coordinator::boardModel(saved, isLaptop),
+                Coordinator::boardStandard(saved.standard,
+                                           [inputSource] { return inputSource->physicalStandard(); })),
+            Coordinator::savedTheme(saved.themeID,
+                                    [](const std::string& id) -> std::optional<Theme> {
+                                        if (const Theme* theme = BuiltInThemes::theme(id))
+                                            return *theme;
+                                        return std::nullopt;
+                                    }),
+            **firstLegends, options, RenderThread::main(), scene);
         services->transactions = std::make_unique<GfxDrawingTransactions>(scene);
         OverlayControllerParts boardParts;
         boardParts.renderer = renderer;
@@ -241,21 +280,21 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         if (services->connection)
             boardParts.pointerMonitors = PointerMonitorInstaller::live(services->connection);
         boardParts.settingsOpener = AccessibilitySettingsOpener::live();
-        boardParts.accessibilityOptions = [] { return AccessibilityDisplayOptions::live(); };
+        boardParts.accessibilityOptions = currentDisplayOptions;
         services->board = std::make_shared<OverlayController>(std::move(boardParts));
 
         // The pill: dark, at the saved scale, drawn at the screen's density.
         PillControllerParts pillParts;
         pillParts.renderer = std::make_shared<PillRenderer>(
             PillStyle::dark, services->settings->value().pill.scale(), options.contentsScale,
-            AccessibilityDisplayOptions::live().reduceMotion, gfx::Scene::make());
+            displayOptions->current().reduceMotion, gfx::Scene::make());
         pillParts.settings = services->settings.get();
         pillParts.displays = [] { return ScreenSpace::liveDisplays(); };
         pillParts.clock = [] { return static_cast<double>(uptimeNanoseconds()) / 1e9; };
         pillParts.scheduler = &services->pillScheduler;
         if (services->connection)
             pillParts.pointerMonitors = PointerMonitorInstaller::live(services->connection);
-        pillParts.accessibilityOptions = [] { return AccessibilityDisplayOptions::live(); };
+        pillParts.accessibilityOptions = currentDisplayOptions;
         pillParts.settingsOpener = AccessibilitySettingsOpener::live();
         services->pill = std::make_shared<PillController>(std::move(pillParts));
 
@@ -265,9 +304,13 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         parts.settings = services->settings.get();
         parts.defaults = services->defaults.get();
         parts.inputSource = inputSource;
-        parts.legends = [inputSource] { return LegendProvider::legends(inputSource->currentLayout()); };
+        parts.legends = [inputSource, firstLegends] {
+            if (*firstLegends)
+                return *std::exchange(*firstLegends, std::nullopt);
+            return LegendProvider::legends(inputSource->currentLayout());
+        };
         parts.standard = [inputSource] { return inputSource->physicalStandard(); };
-        parts.isLaptop = SystemInfo::isLaptop(SystemInfo::livePowerSourceTypes());
+        parts.isLaptop = isLaptop;
         parts.uptimeNs = uptimeNanoseconds;
         parts.clock = [] { return static_cast<double>(uptimeNanoseconds()) / 1e9; };
         X11LiveKeyState* keyState = services->keyState.get();
@@ -305,8 +348,9 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             live->sleep = std::make_unique<SleepWatcher>(QDBusConnection::systemBus(), std::move(block));
         };
         parts.observeAccessibilityOptions = [live](std::function<void()> block) {
+            live->displayOptions->observe(std::move(block));
             live->accessibilityOptions = std::make_unique<AccessibilityOptionsWatcher>(
-                QDBusConnection::sessionBus(), std::move(block));
+                QDBusConnection::sessionBus(), [live] { live->displayOptions->refresh(); });
         };
         if (services->hotKeys)
             parts.registerHotKey = registerHotKeyWith(services->hotKeys);
@@ -326,7 +370,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         };
         parts.bundleInfo = [] { return AppBundle::main().info(); };
         parts.openURL = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-        parts.displayOptions = AccessibilityDisplayOptions::live;
+        parts.displayOptions = currentDisplayOptions;
         {
             UserDefaults* defaults = services->defaults.get();
             const std::string key =
@@ -356,7 +400,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         shortcuts.harvest = std::make_shared<HarvestService>(
             HarvestService::liveRead(services->accessibility),
             HarvestService::liveQueue(services->accessibility), parts.toMain, parts.clock);
-        shortcuts.packs = std::make_shared<const PackLibrary>(PackLibrary::bundled());
+        shortcuts.packs = packs.get();
         shortcuts.sheets = std::make_shared<SheetStore>(SheetStore::standardDirectory());
         shortcuts.systemList = [] { return DesktopShortcuts::current(); };
         shortcuts.toMain = parts.toMain;
@@ -417,6 +461,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             parts.clock);
         presentation.pointer = services->pointer.get();
         presentation.clock = parts.clock;
+        presentation.displayOptions = currentDisplayOptions;
         if (services->hotKeys)
             presentation.registerHoldHotKey = registerHoldHotKeyWith(services->hotKeys);
         presentation.screenWatcher = ScreenWatcher::live();
@@ -592,6 +637,13 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         launched.wiring = std::make_unique<AppWiring>(std::move(parts));
         ProductWiring* productWiring = launched.wiring->product();
         launched.openLinks = [productWiring](const std::vector<QUrl>& urls) { productWiring->open(urls); };
+        std::weak_ptr<OverlayController> board = services->board;
+        launched.afterBoardShows = [board](std::function<void()> rest) {
+            if (auto held = board.lock())
+                held->whenBoardPainted(std::move(rest));
+            else
+                rest();
+        };
         return launched;
     };
 }
@@ -601,6 +653,20 @@ void AppDelegate::didFinishLaunching() {
         return;
     launchReason_ = LaunchReasons::from(arguments_, !pendingLinks_.empty());
     launched_ = launch_(*launchReason_);
+    if (!launched_.afterBoardShows) {
+        finishStart();
+        return;
+    }
+    // The board goes on screen listening for keys; what else starts comes once its picture is there, or
+    // at once when a link or a reopen asks for it sooner.
+    launched_.wiring->startListening();
+    launched_.afterBoardShows([this] { finishStart(); });
+}
+
+void AppDelegate::finishStart() {
+    if (started_ || !launched_.wiring)
+        return;
+    started_ = true;
     launched_.wiring->start();
     performPendingLinks();
 }
@@ -620,6 +686,7 @@ void AppDelegate::open(const std::vector<QUrl>& urls) {
     if (kept.empty())
         return;
     if (launched_.wiring && launched_.openLinks) {
+        finishStart();
         launched_.openLinks(kept);
         return;
     }
@@ -633,8 +700,10 @@ void AppDelegate::performPendingLinks() {
 }
 
 bool AppDelegate::reopen() {
-    if (launched_.wiring)
+    if (launched_.wiring) {
+        finishStart();
         launched_.wiring->reopen();
+    }
     return false;
 }
 

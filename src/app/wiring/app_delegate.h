@@ -24,6 +24,8 @@ public:
         std::unique_ptr<AppWiring> wiring;
         // Where links and documents go once the program can perform them; none keeps them queued.
         std::function<void(const std::vector<QUrl>&)> openLinks;
+        // Runs the rest of the start once the board is on screen; none starts at once.
+        std::function<void(std::function<void()>)> afterBoardShows;
     };
     using Launch = std::function<Launched(LaunchReason reason)>;
 
@@ -59,7 +61,11 @@ public:
 private:
     Launch launch_;
     QStringList arguments_;
+    // The key listener, hot keys and the rest; links and a reopen wait for it.
+    void finishStart();
+
     Launched launched_;
+    bool started_ = false;
     std::vector<QUrl> pendingLinks_;
     std::optional<LaunchReason> launchReason_;
 };

@@ -131,6 +131,9 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
             return *theme;
         return std::nullopt;
     };
+    // The board knows of the pill before the coordinator shows it, so that it is placed and painted
+    // once, at its final size.
+    parts_.overlay->setDocksPill(parts_.pill != nullptr);
     coordinator_ = std::make_shared<Coordinator>(std::move(coordinatorParts));
 
     tap_ = parts_.makeTap(weakly([](AppWiring& self, const KeyEvent& event) { self.keyEvent(event); }),
@@ -154,7 +157,6 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         if (auto coordinator = weakCoordinator.lock())
             coordinator->clicked(key, flags, isRepeat);
     };
-    board.setDocksPill(parts_.pill != nullptr);
     coordinator_->boardFrameChanged(board.boardFrame());
     coordinator_->attach(book_);
     // The settings window, its host and its panes.
@@ -706,10 +708,10 @@ void AppWiring::inputSourceChanged() {
         product_->layoutChanged();
 }
 
-void AppWiring::start() {
-    if (started_)
+void AppWiring::startListening() {
+    if (listening_)
         return;
-    started_ = true;
+    listening_ = true;
     coordinator_->recordCPUSample();
 
     const TapStatus status = tap_->start();
@@ -724,6 +726,15 @@ void AppWiring::start() {
     permission_->start();
     if (permission_->isTrusted() != shownTrust)
         trustChanged(permission_->isTrusted());
+    if (parts_.observeWillTerminate)
+        parts_.observeWillTerminate(weakly([](AppWiring& self) { self.stop(); }));
+}
+
+void AppWiring::start() {
+    if (started_)
+        return;
+    started_ = true;
+    startListening();
 
     // Click to Type comes back as the person left it.
     if (parts_.defaults && parts_.defaults->truth(clickToTypeKey).value_or(false) && isAccessibilityOn_ &&
@@ -770,9 +781,6 @@ void AppWiring::start() {
     if (parts_.observeAccessibilityOptions)
         parts_.observeAccessibilityOptions(
             weakly([](AppWiring& self) { self.accessibilityOptionsChanged(); }));
-    if (parts_.observeWillTerminate)
-        parts_.observeWillTerminate(weakly([](AppWiring& self) { self.stop(); }));
-
     if (presentation_)
         presentation_->start();
 
@@ -789,6 +797,12 @@ void AppWiring::stop() {
     if (stopped_)
         return;
     stopped_ = true;
+    if (listening_ && !started_) {
+        // A quit in the board's first moments: only the listening had started.
+        permission_->stop();
+        tap_->stop();
+        return;
+    }
     keepClickToType();
     parts_.overlay->releaseHeldKeys();
     // The grabs of the own hot keys go with the program; dropping them first keeps a late press from

@@ -196,6 +196,9 @@ public:
     // Once, after construction: starts the key tap, the permission polling and the hot keys and installs
     // the observers, among them the one that stops everything when the application quits.
     void start();
+    // The first part of start() alone, for the board's first moments on screen: the key tap and the
+    // permission polling, so that no key is missed while the rest waits for the first picture.
+    void startListening();
     // The person opened the running program again: the overlay shows when it is hidden.
     void reopen();
     // The orderly stop; the will-terminate observer runs it once.
@@ -234,6 +237,7 @@ public:
     // The combinations of the own hot keys that are registered now.
     std::vector<HotKeyCombo> registeredOwnHotKeys() const;
     bool isStarted() const { return started_; }
+    bool isListening() const { return listening_; }
     // Some shortcut recorder records now.
     bool isRecordingShortcut() const { return recordingShortcut_; }
     bool isStopped() const { return stopped_; }
@@ -336,6 +340,7 @@ private:
     bool isAccessibilityOn_ = false;
     bool hasExplainedClickToType_ = false;
     bool started_ = false;
+    bool listening_ = false;
     bool stopped_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <cstdlib>
+#include <optional>
 
 #include "support/app_test_support.h"
 #include "support/qt_event_loop.h"
@@ -108,6 +109,27 @@ TEST_F(X11PanelWindow, FadesHideAndShowTheWindow) {
     panel.fade(1, 0);
     testing::runEventsUntil([&] { return panel.isVisible(); });
     EXPECT_TRUE(panel.isVisible());
+}
+
+TEST_F(X11PanelWindow, WorkWaitingForThePictureRunsOnceItIsOnScreen) {
+    PanelWindow panel("Orvanta Keyboard", true);
+    panel.setPosition(260, 180);
+    const QImage square = picture(Qt::red, {0, 0, 120, 80});
+    panel.present(square, 1, {});
+    panel.show();
+    std::optional<QRgb> seen;
+    panel.whenPainted([&] { seen = testing::screenPixel(260 + 30, 180 + 30); }, 5000);
+    EXPECT_FALSE(seen);  // never inside the call
+    testing::runEventsUntil([&] { return seen.has_value(); });
+    EXPECT_EQ(seen, qRgb(255, 0, 0));
+
+    // A window off screen has nothing to wait for.
+    panel.hide();
+    bool ran = false;
+    panel.whenPainted([&] { ran = true; }, 5000);
+    EXPECT_FALSE(ran);
+    testing::runEventsUntil([&] { return ran; }, 1000);
+    EXPECT_TRUE(ran);
 }
 
 }  // namespace

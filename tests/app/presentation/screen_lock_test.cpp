@@ -36,12 +36,15 @@ TEST_F(ScreenLockBus, FollowsTheScreenSaver) {
     ASSERT_TRUE(saverBus.registerVirtualObject("/org/freedesktop/ScreenSaver", &saver));
     ASSERT_TRUE(saverBus.registerService("org.freedesktop.ScreenSaver"));
 
-    // The saver lives on this thread, so the watcher's first question times out and it starts from
-    // "unlocked"; what is tested here is that it follows the signals.
+    // The saver lives on this thread and answers only while events run: the making does not wait for
+    // it, and the screen counts as unlocked until the answer comes.
     QDBusConnection none = QDBusConnection::connectToBus(QString("unix:path=/nonexistent"), "nobus");
     ScreenLock lock(connect("watcher"), none);
     std::vector<bool> changes;
     lock.onChange = [&](bool locked) { changes.push_back(locked); };
+    EXPECT_FALSE(lock.isLocked());
+    testing::runEventsUntil([&] { return lock.isLocked(); });
+    EXPECT_EQ(changes, (std::vector<bool>{true}));
 
     auto emitActive = [&](bool active) {
         QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/ScreenSaver",

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "input/xkb/key_repeat.h"
 
@@ -83,6 +86,55 @@ public:
 private:
     std::optional<KeyRepeatTiming> timing_;
 };
+
+// Work handed to the reader's two queues, run when the test says.
+struct TwoQueues {
+    std::vector<std::function<void()>> offMain, toMain;
+    static void runAll(std::vector<std::function<void()>>& queue) {
+        auto work = std::exchange(queue, {});
+        for (auto& item : work)
+            item();
+    }
+};
+
+TEST(DisplayOptionsReader, AnswersComeLaterAndOnlyAChangeIsTold) {
+    TwoQueues queues;
+    AccessibilityDisplayOptions desktop{true, false, false};
+    int reads = 0;
+    auto reader = std::make_unique<DisplayOptionsReader>(
+        [&] { return ++reads, desktop; }, [&](std::function<void()> work) { queues.offMain.push_back(work); },
+        [&](std::function<void()> work) { queues.toMain.push_back(work); });
+    reader->refresh();
+    EXPECT_EQ(reader->current(), AccessibilityDisplayOptions{});  // nothing read on the caller's thread
+    EXPECT_EQ(reads, 0);
+
+    // An answer that changed the options before anyone listened is told when someone does.
+    TwoQueues::runAll(queues.offMain);
+    TwoQueues::runAll(queues.toMain);
+    EXPECT_EQ(reader->current(), desktop);
+    int told = 0;
+    reader->observe([&] { ++told; });
+    EXPECT_EQ(told, 1);
+
+    reader->refresh();  // the same answer: nothing to tell
+    TwoQueues::runAll(queues.offMain);
+    TwoQueues::runAll(queues.toMain);
+    EXPECT_EQ(told, 1);
+
+    desktop.reduceMotion = true;
+    reader->refresh();
+    TwoQueues::runAll(queues.offMain);
+    TwoQueues::runAll(queues.toMain);
+    EXPECT_EQ(told, 2);
+    EXPECT_TRUE(reader->current().reduceMotion);
+
+    // An answer that comes after the reader is gone reaches nothing.
+    reader->refresh();
+    TwoQueues::runAll(queues.offMain);
+    reader.reset();
+    TwoQueues::runAll(queues.toMain);
+    EXPECT_EQ(told, 2);
+}
 
 TEST(TypingSettings, RepeatTimingFromTheKeyboardAndFnKeysNeverStandard) {
     FixedKeyRepeat fast(KeyRepeatTiming{0.25, 0.03125});

@@ -16,11 +16,17 @@ protected:
             launched.wiring = std::make_unique<AppWiring>(parts());
             if (withProduct)
                 launched.openLinks = [this](const std::vector<QUrl>& urls) { batches.push_back(urls); };
+            if (boardShowsLater)
+                launched.afterBoardShows = [this](std::function<void()> rest) {
+                    restOfStart = std::move(rest);
+                };
             return launched;
         };
     }
 
     bool withProduct = true;
+    bool boardShowsLater = false;
+    std::function<void()> restOfStart;
     std::vector<LaunchReason> reasons;
     std::vector<std::vector<QUrl>> batches;
 };
@@ -45,6 +51,38 @@ TEST_F(DelegateTest, LinksBeforeTheLaunchArePerformedOnceInOrderAfterTheStart) {
     delegate.open({QUrl("http://orvanta/")});
     ASSERT_EQ(batches.size(), 2u);
     EXPECT_EQ(batches[1], std::vector<QUrl>{QUrl("orvanta://toggle")});
+}
+
+TEST_F(DelegateTest, TheRestStartsOnceTheBoardShows) {
+    boardShowsLater = true;
+    AppDelegate delegate(launch(), {});
+    delegate.open({QUrl("orvanta://show")});
+    delegate.didFinishLaunching();
+    ASSERT_TRUE(delegate.wiring());
+    EXPECT_FALSE(delegate.wiring()->isStarted());
+    EXPECT_TRUE(batches.empty());
+    // Keys are heard from the board's first moment on screen.
+    ASSERT_TRUE(tap);
+    EXPECT_EQ(tap->starts, 1);
+    EXPECT_TRUE(delegate.wiring()->isListening());
+
+    ASSERT_TRUE(restOfStart);
+    restOfStart();
+    EXPECT_TRUE(delegate.wiring()->isStarted());
+    EXPECT_EQ(batches, (std::vector<std::vector<QUrl>>{{QUrl("orvanta://show")}}));
+    restOfStart();  // a second call changes nothing
+    EXPECT_EQ(batches.size(), 1u);
+}
+
+TEST_F(DelegateTest, ALinkBeforeTheBoardShowsStartsTheRestAtOnce) {
+    boardShowsLater = true;
+    AppDelegate delegate(launch(), {});
+    delegate.didFinishLaunching();
+    delegate.open({QUrl("orvanta://hide")});
+    EXPECT_TRUE(delegate.wiring()->isStarted());
+    EXPECT_EQ(batches, (std::vector<std::vector<QUrl>>{{QUrl("orvanta://hide")}}));
+    restOfStart();
+    EXPECT_EQ(batches.size(), 1u);
 }
 
 TEST_F(DelegateTest, WithNothingToPerformLinksStayQueued) {

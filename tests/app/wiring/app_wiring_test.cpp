@@ -271,6 +271,21 @@ TEST_F(WiringTest, QuittingRunsTheStopWorkOnceInOrder) {
     EXPECT_FALSE(permissionScheduler.isArmed());
 }
 
+TEST_F(WiringTest, AQuitWhileOnlyListeningStopsTheListeningAndKeepsTheSavedChoices) {
+    defaults.set(AppWiring::clickToTypeKey, true);
+    auto withDefaults = parts();
+    withDefaults.defaults = &defaults;
+    wiring = std::make_unique<AppWiring>(std::move(withDefaults));
+    wiring->startListening();
+    EXPECT_TRUE(tap->running);
+    ASSERT_TRUE(willTerminate);
+    willTerminate();
+    EXPECT_FALSE(tap->running);
+    EXPECT_FALSE(permissionScheduler.isArmed());
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(defaults.truth(AppWiring::clickToTypeKey), std::optional(true));
+}
+
 TEST_F(WiringTest, SleepAndWakeReleaseHeldKeys) {
     make();
     wiring->start();
@@ -370,6 +385,8 @@ TEST_F(WiringTest, TheBoardsOwnEventsReachTheCoordinator) {
     make();
     wiring->start();
     EXPECT_TRUE(board->docks);  // a pill is given
+    // Known before the board first shows, so that it is placed and painted once, at its final size.
+    EXPECT_EQ(board->docksWhenFirstShown, std::optional(true));
 
     board->onUnitChosen(52);
     EXPECT_EQ(store->value().bothUnit, 52);  // the size of the mode in use

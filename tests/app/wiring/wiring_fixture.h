@@ -21,7 +21,11 @@ class RecordingOverlay final : public OverlaySurface {
 public:
     explicit RecordingOverlay(std::vector<std::string>& journal) : journal_(journal) {}
 
-    void show() override { shown = true, ++shows; }
+    void show() override {
+        if (shows == 0)
+            docksWhenFirstShown = docks;
+        shown = true, ++shows;
+    }
     void hide() override { shown = false; }
     bool isShown() const override { return shown; }
     void render(const KeyStateSnapshot& snapshot) override {
@@ -70,6 +74,7 @@ public:
     bool clickToTypeOn = false;
     bool clickToTypeAvailable = false;
     bool docks = false;
+    std::optional<bool> docksWhenFirstShown;
     ScreenRect frame{100, 50, 600, 220};
     std::vector<std::pair<std::string, double>> notices;
     std::vector<std::optional<PlacementOverride>> placements;
