@@ -3,7 +3,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
-#include <numeric>
+#include <optional>
 #include <vector>
 
 #include "render/gfx/blur.h"
@@ -123,21 +123,41 @@ QRectF placed(const QImage& image, const QSizeF& box, ContentsGravity gravity) {
     return QRectF(QPointF((box.width() - size.width()) / 2, (box.height() - size.height()) / 2), size);
 }
 
-// Children in paint order: by z position, ties in tree order.
+// Children in paint order: by z position, ties in tree order. A tree holds few z positions (a lit cap
+// stands above the rest): a pass per position costs less than sorting for every band of every frame.
 template <typename F>
 void forEachChild(const Layer& layer, F&& f) {
     const auto& children = layer.children();
-    const bool ordered = std::all_of(children.begin(), children.end(), [&](const auto& c) {
-        return c->zPosition() == children.front()->zPosition();
-    });
-    if (ordered) {
-        for (const auto& child : children) {
-            f(*child);
-        }
+    if (children.empty()) {
         return;
     }
-    std::vector<std::size_t> order(children.size());
-    std::iota(order.begin(), order.end(), 0);
+    constexpr int passLimit = 4;
+    double z = children.front()->zPosition();
+    for (const auto& child : children) {
+        z = std::min(z, child->zPosition());
+    }
+    for (int pass = 0; pass < passLimit; ++pass) {
+        std::optional<double> next;
+        for (const auto& child : children) {
+            const double at = child->zPosition();
+            if (at == z) {
+                f(*child);
+            } else if (at > z && (!next || at < *next)) {
+                next = at;
+            }
+        }
+        if (!next) {
+            return;
+        }
+        z = *next;
+    }
+    // Many positions: the rest, from `z` up, sorted.
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (children[i]->zPosition() >= z) {
+            order.push_back(i);
+        }
+    }
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return children[a]->zPosition() < children[b]->zPosition();
     });
@@ -201,11 +221,17 @@ QRect TreePainter::subtreeRect(const Layer& layer, const Animatables& state, con
 }
 
 void TreePainter::paint(const Layer& layer, const QTransform& parentToDevice, bool flippedContext) {
+    if (options_.inView && !options_.inView(layer)) {
+        return;
+    }
     const Animatables state = layer.stateAt(options_.time, options_.step);
     paintLayer(painter_, layer, state, layer.toParent(state) * parentToDevice, flippedContext, 1, true);
 }
 
 void TreePainter::paintPlaced(const Layer& layer, const QTransform& localToDevice, bool flippedContext) {
+    if (options_.inView && !options_.inView(layer)) {
+        return;
+    }
     paintLayer(painter_, layer, layer.stateAt(options_.time, options_.step), localToDevice, flippedContext, 1,
                true);
 }
@@ -213,9 +239,6 @@ void TreePainter::paintPlaced(const Layer& layer, const QTransform& localToDevic
 void TreePainter::paintLayer(QPainter& painter, const Layer& layer, const Animatables& state,
                              const QTransform& m, bool flipped, double opacity, bool topLevel) {
     if (layer.isHidden() || !(state.opacity > 0)) {
-        return;
-    }
-    if (topLevel && options_.inView && !options_.inView(layer)) {
         return;
     }
     // From here on `flipped` is the layer's own space.
