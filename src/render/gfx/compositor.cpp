@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "render/gfx/offscreen.h"
@@ -355,21 +356,34 @@ bool Compositor::updateStill(double time) {
         still_ = {};
         return false;
     }
-    std::vector<const Layer*> order;
-    order.reserve(root_->children_.size());
-    for (const auto& child : root_->children_) {
-        order.push_back(child.get());
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Layer* a, const Layer* b) { return a->zPosition() < b->zPosition(); });
+    // The leading children in paint order (by z position, ties in tree order) until the first that moves.
     std::vector<StillChild> children;
-    for (const Layer* child : order) {
-        if (TreePainter::animatedWithin(*child)) {
-            break;
+    children.reserve(root_->children_.size());
+    bool ended = false;
+    std::optional<double> z = std::nullopt;
+    for (const auto& child : root_->children_) {
+        z = z ? std::min(*z, child->zPosition()) : child->zPosition();
+    }
+    while (z && !ended) {
+        std::optional<double> next;
+        for (const auto& child : root_->children_) {
+            const double at = child->zPosition();
+            if (at > *z) {
+                next = next ? std::min(*next, at) : at;
+                continue;
+            }
+            if (at < *z || ended) {
+                continue;
+            }
+            if (TreePainter::animatedWithin(*child)) {
+                ended = true;
+                continue;
+            }
+            const auto it = records_.find(child->id_);
+            children.push_back(
+                {child->id_, child->subtreeRevision_, it == records_.end() ? QRect() : it->second.subtreeRect});
         }
-        const auto it = records_.find(child->id_);
-        children.push_back(
-            {child->id_, child->subtreeRevision_, it == records_.end() ? QRect() : it->second.subtreeRect});
+        z = next;
     }
     if (children.empty()) {
         still_ = {};
@@ -378,9 +392,22 @@ bool Compositor::updateStill(double time) {
 
     // Where the picture no longer holds: children that joined or left it, or changed, before and after.
     QRegion stale;
+    const bool sameChildren =
+        children.size() == still_.children.size() &&
+        std::equal(children.begin(), children.end(), still_.children.begin(),
+                   [](const StillChild& a, const StillChild& b) { return a.id == b.id; });
     if (still_.image.size() != image_.size() || still_.rootRevision != root_->revision_) {
         still_.image = QImage(image_.size(), QImage::Format_ARGB32_Premultiplied);
         stale = QRegion(image_.rect());
+    } else if (sameChildren) {
+        // The usual frame: the same children as before, some of them changed.
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const StillChild& was = still_.children[i];
+            if (was.subtree != children[i].subtree || was.rect != children[i].rect) {
+                stale += was.rect;
+                stale += children[i].rect;
+            }
+        }
     } else {
         std::unordered_map<std::uint64_t, const StillChild*> before;
         for (const StillChild& child : still_.children) {
@@ -414,9 +441,11 @@ bool Compositor::updateStill(double time) {
     }
     still_.rootRevision = root_->revision_;
     still_.children = std::move(children);
-    still_.ids.clear();
-    for (const StillChild& child : still_.children) {
-        still_.ids.insert(child.id);
+    if (!sameChildren) {
+        still_.ids.clear();
+        for (const StillChild& child : still_.children) {
+            still_.ids.insert(child.id);
+        }
     }
     stale &= QRegion(image_.rect());
     if (!stale.isEmpty()) {
