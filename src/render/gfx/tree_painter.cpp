@@ -301,12 +301,43 @@ void TreePainter::paintLayer(QPainter& painter, const Layer& layer, const Animat
         painter.restore();
         return;
     }
+    // A picture taken apart only for its opacity does not change while nothing but that opacity moves
+    // (a cap's side rising back into view): it is kept, like a still one, for the frames of the fade.
+    if (options_.cached && fadesOnlyItsOpacity(layer)) {
+        Layer::Isolated& kept = layer.isolated_;
+        if (!kept.valid || kept.subtree != layer.subtreeRevision_ || kept.toDevice != m || kept.area != whole) {
+            kept.image = isolatedPicture(layer, state, m, flipped, whole, shadow);
+            kept.area = whole;
+            kept.toDevice = m;
+            kept.subtree = layer.subtreeRevision_;
+            kept.valid = true;
+        }
+        painter.save();
+        painter.setWorldTransform(QTransform());
+        painter.setOpacity(opacity * own);
+        painter.drawImage(area.topLeft(), kept.image, area.translated(-whole.topLeft()));
+        painter.restore();
+        return;
+    }
     const QImage picture = isolatedPicture(layer, state, m, flipped, area, shadow);
     painter.save();
     painter.setWorldTransform(QTransform());
     painter.setOpacity(opacity * own);
     painter.drawImage(area.topLeft(), picture);
     painter.restore();
+}
+
+bool TreePainter::fadesOnlyItsOpacity(const Layer& layer) {
+    if (layer.mask()) {
+        return false;
+    }
+    for (const auto& running : layer.animations_) {
+        if (running.animation.property() != Property::opacity) {
+            return false;
+        }
+    }
+    return std::none_of(layer.children().begin(), layer.children().end(),
+                        [](const auto& child) { return animatedWithin(*child); });
 }
 
 bool TreePainter::animatedWithin(const Layer& layer) {

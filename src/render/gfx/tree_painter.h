@@ -46,6 +46,8 @@ public:
     static bool castsPictureShadow(const Layer& layer, const Animatables& state);
     // Whether the layer, its subtree or a mask in it has an animation.
     static bool animatedWithin(const Layer& layer);
+    // Whether nothing in the layer's subtree moves but the layer's own opacity.
+    static bool fadesOnlyItsOpacity(const Layer& layer);
 
 private:
     void paintLayer(QPainter& painter, const Layer& layer, const Animatables& state, const QTransform& m,

@@ -187,6 +187,42 @@ TEST_F(Board, FramesOverTheStillPartOfTheTreeMatchAWholeRender) {
     }
 }
 
+// A cap fading only its opacity is drawn from one picture of it for the whole fade, made again when
+// something in it changes; every frame is still the whole render's picture.
+TEST_F(Board, ACapFadingOnlyItsOpacityKeepsOnePictureOfItself) {
+    addPlate();
+    Compositor compositor(scene(), root, {200, 80}, 2);
+    double time = 1;
+    setTime(time);
+    compositor.paint(time);
+    cap(14)->setZPosition(1);
+    cap(14)->setOpacity(0.2);
+    cap(14)->addAnimation(Animation::basic(Property::opacity, 1.0, 0.2, 0.3), "opacity");
+    auto picture = [&] {
+        const auto pictures = cap(14)->cachedPictures();
+        return pictures.empty() ? qint64(0) : pictures.back().cacheKey();
+    };
+    qint64 first = 0;
+    for (int frame = 1; frame <= 6; ++frame) {
+        SCOPED_TRACE(frame);
+        time += 0.04;
+        setTime(time);
+        if (frame == 4) {
+            cap(14)->children().front()->setBackgroundColor(QColor(250, 200, 0));
+        }
+        compositor.paint(time);
+        ASSERT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2));
+        if (frame == 1) {
+            first = picture();
+            EXPECT_NE(first, 0);
+        } else if (frame < 4) {
+            EXPECT_EQ(picture(), first);
+        } else if (frame == 4) {
+            EXPECT_NE(picture(), first);
+        }
+    }
+}
+
 TEST_F(Board, StructuralChangesDamageOldAndNewAreas) {
     Compositor compositor(scene(), root, {200, 80}, 2);
     compositor.paint(0);
