@@ -380,8 +380,8 @@ bool Compositor::updateStill(double time) {
                 continue;
             }
             const auto it = records_.find(child->id_);
-            children.push_back(
-                {child->id_, child->subtreeRevision_, it == records_.end() ? QRect() : it->second.subtreeRect});
+            children.push_back({child->id_, child->subtreeRevision_,
+                                it == records_.end() ? QRect() : it->second.subtreeRect});
         }
         z = next;
     }

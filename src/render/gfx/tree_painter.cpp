@@ -305,7 +305,8 @@ void TreePainter::paintLayer(QPainter& painter, const Layer& layer, const Animat
     // (a cap's side rising back into view): it is kept, like a still one, for the frames of the fade.
     if (options_.cached && fadesOnlyItsOpacity(layer)) {
         Layer::Isolated& kept = layer.isolated_;
-        if (!kept.valid || kept.subtree != layer.subtreeRevision_ || kept.toDevice != m || kept.area != whole) {
+        if (!kept.valid || kept.subtree != layer.subtreeRevision_ || kept.toDevice != m ||
+            kept.area != whole) {
             kept.image = isolatedPicture(layer, state, m, flipped, whole, shadow);
             kept.area = whole;
             kept.toDevice = m;
