@@ -268,21 +268,12 @@ void TreePainter::paintLayer(QPainter& painter, const Layer& layer, const Animat
     // kept while the subtree stands still. A masked picture is kept too: a still one (the plate's shadow
     // around the board) is otherwise made again for every band of every frame that touches it.
     if (((shadow && !layer.shadowPath()) || layer.mask()) && options_.cached) {
-        Layer::Isolated& kept = layer.isolated_;
         const bool still = !animatedWithin(layer);
         const QImage* image = nullptr;
         if (still) {
-            if (!kept.valid || kept.subtree != layer.subtreeRevision_ || kept.toDevice != m ||
-                kept.area != whole) {
-                kept.image = isolatedPicture(layer, state, m, flipped, whole, shadow);
-                kept.area = whole;
-                kept.toDevice = m;
-                kept.subtree = layer.subtreeRevision_;
-                kept.valid = true;
-            }
-            image = &kept.image;
+            image = &keptPicture(layer, state, m, flipped, whole, shadow);
         } else {
-            kept = {};
+            layer.isolated_ = {};
             QImage made;
             auto* moving = options_.movingPictures;
             auto found = moving ? moving->find(&layer) : decltype(moving->end())();
@@ -304,19 +295,11 @@ void TreePainter::paintLayer(QPainter& painter, const Layer& layer, const Animat
     // A picture taken apart only for its opacity does not change while nothing but that opacity moves
     // (a cap's side rising back into view): it is kept, like a still one, for the frames of the fade.
     if (options_.cached && fadesOnlyItsOpacity(layer)) {
-        Layer::Isolated& kept = layer.isolated_;
-        if (!kept.valid || kept.subtree != layer.subtreeRevision_ || kept.toDevice != m ||
-            kept.area != whole) {
-            kept.image = isolatedPicture(layer, state, m, flipped, whole, shadow);
-            kept.area = whole;
-            kept.toDevice = m;
-            kept.subtree = layer.subtreeRevision_;
-            kept.valid = true;
-        }
+        const QImage& kept = keptPicture(layer, state, m, flipped, whole, shadow);
         painter.save();
         painter.setWorldTransform(QTransform());
         painter.setOpacity(opacity * own);
-        painter.drawImage(area.topLeft(), kept.image, area.translated(-whole.topLeft()));
+        painter.drawImage(area.topLeft(), kept, area.translated(-whole.topLeft()));
         painter.restore();
         return;
     }
@@ -326,6 +309,19 @@ void TreePainter::paintLayer(QPainter& painter, const Layer& layer, const Animat
     painter.setOpacity(opacity * own);
     painter.drawImage(area.topLeft(), picture);
     painter.restore();
+}
+
+const QImage& TreePainter::keptPicture(const Layer& layer, const Animatables& state, const QTransform& m,
+                                       bool flipped, const QRect& whole, bool shadow) {
+    Layer::Isolated& kept = layer.isolated_;
+    if (!kept.valid || kept.subtree != layer.subtreeRevision_ || kept.toDevice != m || kept.area != whole) {
+        kept.image = isolatedPicture(layer, state, m, flipped, whole, shadow);
+        kept.area = whole;
+        kept.toDevice = m;
+        kept.subtree = layer.subtreeRevision_;
+        kept.valid = true;
+    }
+    return kept.image;
 }
 
 bool TreePainter::fadesOnlyItsOpacity(const Layer& layer) {

@@ -57,6 +57,10 @@ private:
     // The layer, its subtree and what they cast, as one picture of the device area `area`.
     QImage isolatedPicture(const Layer& layer, const Animatables& state, const QTransform& m, bool flipped,
                            const QRect& area, bool shadow);
+    // The picture isolatedPicture() makes of the device area `whole`, kept in the layer until its subtree,
+    // place or area changes.
+    const QImage& keptPicture(const Layer& layer, const Animatables& state, const QTransform& m, bool flipped,
+                              const QRect& whole, bool shadow);
     void drawContents(QPainter& painter, const Layer& layer, const Animatables& state, const QTransform& m,
                       bool flipped, double opacity) const;
     const Layer::Raster& contentRaster(const Layer& layer, const Animatables& state, bool flipped) const;
