@@ -255,13 +255,8 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
                 Coordinator::boardModel(saved, isLaptop),
                 Coordinator::boardStandard(saved.standard,
                                            [inputSource] { return inputSource->physicalStandard(); })),
-            Coordinator::savedTheme(saved.themeID,
-                                    [](const std::string& id) -> std::optional<Theme> {
-                                        if (const Theme* theme = BuiltInThemes::theme(id))
-                                            return *theme;
-                                        return std::nullopt;
-                                    }),
-            **firstLegends, options, RenderThread::main(), scene);
+            Coordinator::savedTheme(saved.themeID, AppWiring::builtInTheme), **firstLegends, options,
+            RenderThread::main(), scene);
         services->transactions = std::make_unique<GfxDrawingTransactions>(scene);
         OverlayControllerParts boardParts;
         boardParts.renderer = renderer;

@@ -89,6 +89,12 @@ std::string AppWiring::clickToTypeNotice(const std::optional<std::string>& appNa
            ". Click the button again to stop.";
 }
 
+std::optional<Theme> AppWiring::builtInTheme(const std::string& id) {
+    if (const Theme* theme = BuiltInThemes::theme(id))
+        return *theme;
+    return std::nullopt;
+}
+
 AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     if (parts_.shortcuts && parts_.commandKeyMaps) {
         auto [layout, ascii] = parts_.commandKeyMaps();
@@ -125,12 +131,7 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     coordinatorParts.capsLockOn = parts_.capsLockOn;
     coordinatorParts.uptimeNs = parts_.uptimeNs;
     coordinatorParts.secureInputOn = parts_.secureInputOn;
-    // Without a theme library of the person's own, a theme is a built-in one.
-    coordinatorParts.resolveTheme = [](const std::string& id) -> std::optional<Theme> {
-        if (const Theme* theme = BuiltInThemes::theme(id))
-            return *theme;
-        return std::nullopt;
-    };
+    coordinatorParts.resolveTheme = builtInTheme;
     // The board knows of the pill before the coordinator shows it, so that it is placed and painted
     // once, at its final size.
     parts_.overlay->setDocksPill(parts_.pill != nullptr);

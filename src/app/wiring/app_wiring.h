@@ -50,6 +50,9 @@ namespace orvanta {
 // Making it starts nothing; start() does. Main thread only.
 class AppWiring final {
 public:
+    // A theme named by its identifier: without a theme library of the person's own, a built-in one.
+    static std::optional<Theme> builtInTheme(const std::string& id);
+
     // What the layer machinery is built from.
     struct LayerParts {
         LayerStore* store = nullptr;
