@@ -11,6 +11,7 @@
 #include "app/presentation/privacy_controller.h"
 #include "app/presentation/spotlight_controller.h"
 #include "support/fake_pointer_aids.h"
+#include "support/hand_screen_watch.h"
 #include "support/manual_scheduler.h"
 #include "support/memory_user_defaults.h"
 
@@ -121,6 +122,7 @@ void everyAidOff(benchmark::State& state) {
     value.recording.showWhenRecording = false;
     store.setValue(value);
     testing::ManualScheduler privacyTimer, recordingTimer;
+    testing::HandScreenWatch screenWatch;
     ActiveAppWatcher front;
     MouseOverlayController mouse([&] { return rig.settings; }, [] { return MouseColours::canvas(); },
                                  [&] { return rig.screens; }, rig.watcher, [] { return 0.0; },
@@ -133,8 +135,7 @@ void everyAidOff(benchmark::State& state) {
         store, front, privacyTimer, [] { return false; }, [] { return std::nullopt; },
         "com.brindlewick.orvanta", [](const PrivacyState&) {});
     AutoShowController autoShow(
-        store, ScreenWatcher([] { return std::optional<bool>(false); }), recordingTimer, [] { return 0.0; },
-        "com.brindlewick.orvanta", [] {});
+        store, screenWatch.watcher(), recordingTimer, [] { return 0.0; }, "com.brindlewick.orvanta", [] {});
     autoShow.start();
     mouse.overlayShownChanged(false);  // hidden: even effects that are on listen to nothing
     privacy.overlayShownChanged(false);

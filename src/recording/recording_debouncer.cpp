@@ -28,4 +28,11 @@ bool RecordingDebouncer::sample(bool raw, double now) {
     return false;
 }
 
+std::optional<double> RecordingDebouncer::deadline() const {
+    if (!isRecording || !falseSince) {
+        return std::nullopt;
+    }
+    return *falseSince + offAfter;
+}
+
 }  // namespace orvanta

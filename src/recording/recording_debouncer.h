@@ -13,6 +13,9 @@ struct RecordingDebouncer {
 
     // Answers whether isRecording changed.
     bool sample(bool raw, double now);
+    // When a quiet sample then would end the recording: while one runs and the last sample was
+    // negative. A watch that reports only changes samples again at this time.
+    std::optional<double> deadline() const;
     void reset() { *this = RecordingDebouncer{}; }
 
     bool operator==(const RecordingDebouncer&) const = default;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <iterator>
@@ -252,13 +253,17 @@ std::optional<bool> scan() {
 
 namespace {
 
-// Listing /proc and reading new processes takes milliseconds on a busy machine: done on a thread of its
-// own, it never holds up the thread that polls.
-class BackgroundScan final {
+// Listing /proc and reading new processes takes milliseconds on a busy machine, and the look comes every
+// second while the rule is on: it runs on a thread of its own, which keeps the time too, so that the
+// thread that owns the watch wakes only when the answer changes.
+class WatchThread final {
 public:
-    explicit BackgroundScan(ScreenRecorders::ProcessScan scan)
-        : scan_(std::move(scan)), worker_([this] { run(); }) {}
-    ~BackgroundScan() {
+    WatchThread(ScreenRecorders::ProcessScan scan, ScreenWatcher::Report report, ScreenWatcher::Post post)
+        : scan_(std::move(scan)),
+          report_(std::move(report)),
+          post_(std::move(post)),
+          worker_([this] { run(); }) {}
+    ~WatchThread() {
         {
             const std::lock_guard lock(mutex_);
             stopping_ = true;
@@ -266,63 +271,59 @@ public:
         wake_.notify_one();
         worker_.join();
     }
-    BackgroundScan(const BackgroundScan&) = delete;
-    BackgroundScan& operator=(const BackgroundScan&) = delete;
-
-    std::optional<bool> look() {
-        const std::lock_guard lock(mutex_);
-        // Nothing new since the last scan (the usual second of a quiet desktop): no scan, no thread woken.
-        // The scan is only asked while the worker is idle, so it is not being changed.
-        if (scanning_ || (found_ && scan_.unchanged())) {
-            return found_;
-        }
-        wanted_ = true;
-        wake_.notify_one();
-        return found_;
-    }
+    WatchThread(const WatchThread&) = delete;
+    WatchThread& operator=(const WatchThread&) = delete;
 
 private:
     void run() {
+        using Clock = std::chrono::steady_clock;
+        const auto interval = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(ScreenWatcher::lookInterval));
+        // What was reported last; nothing before the first report.
+        std::optional<std::optional<bool>> reported;
         std::unique_lock lock(mutex_);
-        while (true) {
-            wake_.wait(lock, [this] { return wanted_ || stopping_; });
-            if (stopping_) {
-                return;
+        while (!stopping_) {
+            const auto began = Clock::now();
+            // Nothing new since the last look (the usual second of a quiet desktop): no listing.
+            // Only this thread touches the scan.
+            if (!scan_.unchanged()) {
+                lock.unlock();
+                const std::optional<bool> found = scan_.look();
+                if (reported != found) {
+                    reported = found;
+                    post_([report = report_, found] { report(found); });
+                }
+                lock.lock();
             }
-            wanted_ = false;
-            scanning_ = true;
-            lock.unlock();
-            const std::optional<bool> found = scan_.look();
-            lock.lock();
-            scanning_ = false;
-            found_ = found;
+            wake_.wait_until(lock, began + interval, [this] { return stopping_; });
         }
     }
 
     ScreenRecorders::ProcessScan scan_;
+    ScreenWatcher::Report report_;
+    ScreenWatcher::Post post_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    bool wanted_ = false;
-    bool scanning_ = false;
     bool stopping_ = false;
-    std::optional<bool> found_;
     // Last: it starts once the rest is ready.
     std::thread worker_;
 };
 
 }  // namespace
 
-ScreenWatcher ScreenWatcher::live() {
+ScreenWatcher ScreenWatcher::live(Post post) {
     // Whether the list can be read at all; what it holds is read by the first look.
     const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir("/proc"), closedir);
     if (!folder) {
         return ScreenWatcher();
     }
-    // Shared, as the probe is copied with the watcher.
-    const char* display = std::getenv("DISPLAY");
-    auto scan = std::make_shared<BackgroundScan>(ScreenRecorders::ProcessScan(
-        "/proc", display != nullptr ? std::optional<std::string_view>(display) : std::nullopt));
-    return ScreenWatcher([scan] { return scan->look(); });
+    const char* variable = std::getenv("DISPLAY");
+    const std::optional<std::string> display =
+        variable != nullptr ? std::optional<std::string>(variable) : std::nullopt;
+    return ScreenWatcher([post = std::move(post), display](Report report) -> std::shared_ptr<void> {
+        return std::make_shared<WatchThread>(ScreenRecorders::ProcessScan("/proc", display),
+                                             std::move(report), post);
+    });
 }
 
 }  // namespace orvanta

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -8,28 +9,36 @@
 
 namespace orvanta {
 
-// Whether the screen is being recorded or shared right now. The X server cannot say, so the live probe
-// looks for a known screen recorder among the running processes. A probe answers nothing when it
-// cannot look at all.
+// Whether the screen is being recorded or shared right now. The X server cannot say, so the live watch
+// looks for a known screen recorder among the running processes. A watch reports what it finds when it
+// starts and afterwards only what changes, so that a quiet desktop costs its owner nothing; nothing is
+// reported when it could not look.
 class ScreenWatcher final {
 public:
-    using Probe = std::function<std::optional<bool>()>;
+    using Report = std::function<void(std::optional<bool> watched)>;
+    // Starts watching with `report`; the watch lasts while what it answers is held.
+    using Watch = std::function<std::shared_ptr<void>(Report report)>;
+    // Hands a piece of work to the thread that owns the watch.
+    using Post = std::function<void(std::function<void()> work)>;
 
-    // No probe: detection is unavailable.
+    // How often the live watch looks at most, in seconds.
+    static constexpr double lookInterval = 1.0;
+
+    // No watch: detection is unavailable.
     ScreenWatcher() = default;
-    explicit ScreenWatcher(Probe probe) : probe_(std::move(probe)) {}
+    explicit ScreenWatcher(Watch watch) : watch_(std::move(watch)) {}
 
-    // The process scan below /proc, or no probe where the process list cannot be read. The scan runs on
-    // a thread of its own: each look answers what the last scan found (nothing before the first has
-    // ended) and asks for the next.
-    static ScreenWatcher live();
+    // The process scan below /proc on a thread of its own, at most once every lookInterval and only when
+    // something may have changed, its reports carried by `post`; no watch where the process list cannot
+    // be read.
+    static ScreenWatcher live(Post post);
 
-    bool isAvailable() const { return static_cast<bool>(probe_); }
-    // Nothing when there is no probe or it could not look.
-    std::optional<bool> isWatched() const { return probe_ ? probe_() : std::nullopt; }
+    bool isAvailable() const { return static_cast<bool>(watch_); }
+    // Nothing when detection is unavailable.
+    std::shared_ptr<void> watch(Report report) const { return watch_ ? watch_(std::move(report)) : nullptr; }
 
 private:
-    Probe probe_;
+    Watch watch_;
 };
 
 namespace ScreenRecorders {

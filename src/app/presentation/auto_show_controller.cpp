@@ -16,16 +16,15 @@ AutoShowController::AutoShowController(PresentationStore& store, ScreenWatcher w
       changed_(std::move(changed)),
       settings_(store_.value().recording),
       rules_(rulesSettings()),
-      poller_(pollInterval, scheduler, [weak = std::weak_ptr<AutoShowController*>(self_)] {
-          if (auto self = weak.lock())
-              (*self)->tick();
-      }) {
+      scheduler_(scheduler) {
     if (!watcher_.isAvailable())
         log_.notice(
             "auto-show: screen recording cannot be detected on this computer; the recording rule is off");
 }
 
-AutoShowController::~AutoShowController() = default;
+AutoShowController::~AutoShowController() {
+    scheduler_.cancel();
+}
 
 RecordingSettings AutoShowController::rulesSettings() const {
     RecordingSettings seen = settings_;
@@ -40,12 +39,12 @@ void AutoShowController::statusChanged() {
 
 void AutoShowController::start() {
     running_ = true;
-    updatePoll();
+    updateWatch();
 }
 
 void AutoShowController::stop() {
     running_ = false;
-    updatePoll();
+    updateWatch();
 }
 
 void AutoShowController::settingsChanged() {
@@ -53,7 +52,7 @@ void AutoShowController::settingsChanged() {
         return;
     settings_ = store_.value().recording;
     rules_.update(rulesSettings());
-    updatePoll();
+    updateWatch();
     if (changed_)
         changed_();
     statusChanged();
@@ -73,7 +72,7 @@ void AutoShowController::frontAppChanged(const std::optional<FrontApp>& app) {
 
 void AutoShowController::paneOpenChanged(bool open) {
     paneOpen_ = open;
-    updatePoll();
+    updateWatch();
     statusChanged();
 }
 
@@ -83,11 +82,27 @@ bool AutoShowController::personToggled(bool personVisible) {
     return choice;
 }
 
-void AutoShowController::tick() {
-    const auto raw = watcher_.isWatched();
-    if (!raw)
-        return;
-    if (!debouncer_.sample(*raw, clock_()))
+void AutoShowController::watched(std::optional<bool> raw) {
+    if (raw)
+        debounced(debouncer_.sample(*raw, clock_()));
+}
+
+void AutoShowController::quietSpellEnded() {
+    // Armed only while the last report was negative: the watch reports nothing while that holds.
+    debounced(debouncer_.sample(false, clock_()));
+}
+
+void AutoShowController::debounced(bool changed) {
+    // A timer that fired a little early finds the spell not over yet and is armed for the rest of it.
+    if (const auto deadline = debouncer_.deadline()) {
+        scheduler_.schedule(*deadline - clock_(), [weak = std::weak_ptr<AutoShowController*>(self_)] {
+            if (auto self = weak.lock())
+                (*self)->quietSpellEnded();
+        });
+    } else {
+        scheduler_.cancel();
+    }
+    if (!changed)
         return;
     rules_.recordingChanged(debouncer_.isRecording);
     log_.notice("auto-show: recording {}", debouncer_.isRecording ? "on" : "off");
@@ -96,14 +111,23 @@ void AutoShowController::tick() {
     statusChanged();
 }
 
-void AutoShowController::updatePoll() {
+void AutoShowController::updateWatch() {
     const bool wanted = running_ && watcher_.isAvailable() && (settings_.showWhenRecording || paneOpen_);
-    if (wanted && !poller_.isRunning()) {
-        poller_.start();
-    } else if (!wanted && poller_.isRunning()) {
-        poller_.stop();
-        forgetRecording();
+    if (wanted == watching_)
+        return;
+    watching_ = wanted;
+    const unsigned number = ++watchNumber_;
+    if (wanted) {
+        watch_ = watcher_.watch(
+            [weak = std::weak_ptr<AutoShowController*>(self_), number](std::optional<bool> raw) {
+                if (auto self = weak.lock(); self && (*self)->watchNumber_ == number)
+                    (*self)->watched(raw);
+            });
+        return;
     }
+    watch_.reset();
+    scheduler_.cancel();
+    forgetRecording();
 }
 
 void AutoShowController::forgetRecording() {

@@ -6,24 +6,22 @@
 #include <variant>
 
 #include "app/overlay/overlay_surfaces.h"
-#include "app/presentation/poller.h"
 #include "app/shell/presentation_store.h"
 #include "core/log/log.h"
 #include "core/shortcuts/front_app.h"
 #include "recording/auto_show.h"
 #include "recording/recording_debouncer.h"
 #include "recording/screen_watcher.h"
+#include "system/scheduling/one_shot_scheduler.h"
 
 namespace orvanta {
 
 // Shows the overlay by itself while the screen is recorded or shared and in listed applications, keeps
-// it hidden in others, and remembers when the person hid it during a recording. The recorder probe is
-// polled only while the rule is on or the Recording pane is open. Main thread only.
+// it hidden in others, and remembers when the person hid it during a recording. The screen is watched
+// only while the rule is on or the Recording pane is open; the watch reports changes, and the scheduler
+// is armed only while a recording waits out its quiet spell. Main thread only.
 class AutoShowController final : public VisibilityPolicy {
 public:
-    static constexpr double pollInterval = 1.0;
-    static constexpr double pollTolerance = 0.05;
-
     struct Status {
         enum class Kind { unavailable, off, idle, showing, dismissed, blocked };
         Kind kind = Kind::off;
@@ -46,7 +44,7 @@ public:
 
     bool isRecording() const { return debouncer_.isRecording; }
     bool isAvailable() const { return watcher_.isAvailable(); }
-    bool isPolling() const { return poller_.isRunning(); }
+    bool isWatching() const { return watching_; }
     const AutoShow& rules() const { return rules_; }
 
     bool isShown(bool personVisible) override { return rules_.isShown(personVisible); }
@@ -59,13 +57,15 @@ public:
     std::function<void()> onStatusChange;
 
 private:
-    void tick();
-    void updatePoll();
+    void watched(std::optional<bool> raw);
+    void quietSpellEnded();
+    void debounced(bool changed);
+    void updateWatch();
     void forgetRecording();
     RecordingSettings rulesSettings() const;
     void statusChanged();
 
-    // Declared first: the poller's tick holds it weakly.
+    // Declared first: the watch's reports and the scheduler's action hold it weakly.
     std::shared_ptr<AutoShowController*> self_ = std::make_shared<AutoShowController*>(this);
     PresentationStore& store_;
     ScreenWatcher watcher_;
@@ -75,7 +75,11 @@ private:
     RecordingSettings settings_;
     AutoShow rules_;
     RecordingDebouncer debouncer_;
-    Poller poller_;
+    OneShotScheduler& scheduler_;
+    std::shared_ptr<void> watch_;
+    // Reports of an ended watch may still be on their way: each watch has its own number.
+    unsigned watchNumber_ = 0;
+    bool watching_ = false;
     bool running_ = false;
     bool paneOpen_ = false;
     Logger log_{LogCategory::recording};

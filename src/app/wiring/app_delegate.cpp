@@ -459,7 +459,8 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         presentation.displayOptions = currentDisplayOptions;
         if (services->hotKeys)
             presentation.registerHoldHotKey = registerHoldHotKeyWith(services->hotKeys);
-        presentation.screenWatcher = ScreenWatcher::live();
+        presentation.screenWatcher = ScreenWatcher::live(
+            [live](std::function<void()> work) { live->mainQueue.post(std::move(work)); });
         // The spotlight's dimming goes under the board and the pill.
         presentation.raiseOverlay = [live] {
             live->board->raise();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/hand_screen_watch.h"
 #include "support/manual_scheduler.h"
 #include "support/memory_user_defaults.h"
 #include "support/recording_log_sink.h"
@@ -14,17 +15,10 @@ using Kind = AutoShowController::Status::Kind;
 class AutoShowControllerTest : public ::testing::Test {
 protected:
     void make(bool available = true) {
-        ScreenWatcher watcher =
-            available ? ScreenWatcher([this] { return std::optional<bool>(watched); }) : ScreenWatcher();
         controller = std::make_unique<AutoShowController>(
-            store, std::move(watcher), scheduler, [this] { return now; }, "com.brindlewick.orvanta",
-            [this] { ++changes; });
+            store, available ? hand.watcher() : ScreenWatcher(), scheduler, [this] { return now; },
+            "com.brindlewick.orvanta", [this] { ++changes; });
         controller->onStatusChange = [this] { ++statusChanges; };
-    }
-    // One poll, an interval later.
-    void poll() {
-        now += AutoShowController::pollInterval;
-        ASSERT_TRUE(scheduler.fire());
     }
     void setRecording(RecordingSettings recording) {
         PresentationSettings value = store.value();
@@ -36,7 +30,7 @@ protected:
     testing::MemoryUserDefaults defaults;
     PresentationStore store{defaults};
     testing::ManualScheduler scheduler;
-    bool watched = false;
+    testing::HandScreenWatch hand;
     double now = 100;
     int changes = 0;
     int statusChanges = 0;
@@ -46,60 +40,90 @@ protected:
 TEST_F(AutoShowControllerTest, ARecordingShowsTheOverlayUntilAQuietSpellEndsIt) {
     make();
     controller->start();
-    EXPECT_TRUE(controller->isPolling());
-    EXPECT_EQ(scheduler.delay, AutoShowController::pollInterval);
+    EXPECT_TRUE(controller->isWatching());
+    ASSERT_TRUE(hand.report(false));
+    // A quiet desktop: the watch reports changes only, and no timer is armed.
+    EXPECT_FALSE(scheduler.isArmed());
     EXPECT_FALSE(controller->isShown(false));
     EXPECT_EQ(controller->statusLine(false, std::nullopt),
               "No screen recording or sharing now. The overlay shows when one starts.");
 
-    watched = true;
-    poll();
+    hand.report(true);
     EXPECT_TRUE(controller->isRecording());
     EXPECT_TRUE(controller->isShown(false));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(controller->status(false).kind, Kind::showing);
+    EXPECT_FALSE(scheduler.isArmed());
 
-    // A missed sample does not end it; 1.5 s of nothing does, measured from the first negative sample.
-    watched = false;
-    poll();
-    watched = true;
-    poll();
-    watched = false;
-    poll();
-    poll();
+    // A recorder gone for less than 1.5 s is one recording; 1.5 s of nothing ends it, measured from the
+    // report that it was gone. A watch that could not look changes nothing.
+    hand.report(false);
+    EXPECT_TRUE(scheduler.isArmed());
+    EXPECT_EQ(scheduler.delay, RecordingDebouncer::offAfter);
+    now += 0.5;
+    hand.report(true);
+    EXPECT_FALSE(scheduler.isArmed());
+    hand.report(false);
+    now += 0.25;
+    hand.report(std::nullopt);
+    EXPECT_EQ(scheduler.delay, RecordingDebouncer::offAfter);
+    now += 1;
+    ASSERT_TRUE(scheduler.fire());  // early: the rest of the spell is waited for
     EXPECT_TRUE(controller->isRecording());
-    EXPECT_EQ(changes, 1);
-    poll();  // the first poll 1.5 s or more after the first negative sample
+    EXPECT_EQ(scheduler.delay, 0.25);
+    now += 0.25;
+    ASSERT_TRUE(scheduler.fire());
     EXPECT_FALSE(controller->isRecording());
     EXPECT_EQ(changes, 2);
+    EXPECT_FALSE(scheduler.isArmed());
 }
 
 TEST_F(AutoShowControllerTest, HidingDuringARecordingLastsUntilItEnds) {
     make();
     controller->start();
-    watched = true;
-    poll();
+    hand.report(true);
     EXPECT_FALSE(controller->personToggled(false));  // shown by the recording; the choice stays hidden
     EXPECT_FALSE(controller->isShown(false));
     EXPECT_EQ(controller->statusLine(false, std::string("⌃⌥⌘K")),
               "Your screen is being recorded or shared. You hid the overlay, so it stays hidden until this "
               "recording stops. Press ⌃⌥⌘K to show it now.");
 
-    // Turning the rule off forgets the recording, unless the pane is open.
+    // Turning the rule off ends the watch and forgets the recording, unless the pane is open.
+    hand.report(false);
     setRecording({.showWhenRecording = false, .showIn = {}, .neverShowIn = {}});
-    EXPECT_FALSE(controller->isPolling());
+    EXPECT_FALSE(controller->isWatching());
+    EXPECT_FALSE(hand.isWatched());
+    EXPECT_FALSE(scheduler.isArmed());
     EXPECT_FALSE(controller->isRecording());
     EXPECT_EQ(controller->status(false).kind, Kind::off);
     controller->paneOpenChanged(true);
-    EXPECT_TRUE(controller->isPolling());
+    EXPECT_TRUE(hand.isWatched());
+    EXPECT_EQ(hand.started(), 2u);
+}
+
+TEST_F(AutoShowControllerTest, ReportsOfAnEndedWatchAreNotHeard) {
+    make();
+    controller->start();
+    setRecording({.showWhenRecording = false, .showIn = {}, .neverShowIn = {}});
+    hand.reportLate(0, true);  // posted before the watch ended, run after
+    EXPECT_FALSE(controller->isRecording());
+    EXPECT_EQ(changes, 1);  // the setting's
+    controller->paneOpenChanged(true);
+    hand.reportLate(0, true);
+    EXPECT_FALSE(controller->isRecording());
+    hand.report(true);
+    EXPECT_TRUE(controller->isRecording());
+    // Stopping ends the watch too.
+    controller->stop();
+    EXPECT_FALSE(hand.isWatched());
+    EXPECT_FALSE(controller->isRecording());
 }
 
 TEST_F(AutoShowControllerTest, NeverShowListWinsUntilThePersonInsists) {
     make();
     setRecording({.showWhenRecording = true, .showIn = {}, .neverShowIn = {AppRef("com.zoom.Zoom", "Zoom")}});
     controller->start();
-    watched = true;
-    poll();
+    hand.report(true);
     controller->frontAppChanged(FrontApp{1, "com.zoom.Zoom", "zoom", ""});
     EXPECT_FALSE(controller->isShown(false));
     EXPECT_EQ(
@@ -121,7 +145,7 @@ TEST_F(AutoShowControllerTest, WithoutAProbeTheRuleIsOffAndNothingPolls) {
     setRecording(
         {.showWhenRecording = true, .showIn = {AppRef("com.obsproject.Studio", "OBS")}, .neverShowIn = {}});
     controller->start();
-    EXPECT_FALSE(controller->isPolling());
+    EXPECT_FALSE(controller->isWatching());
     EXPECT_FALSE(controller->rules().settings.showWhenRecording);
     EXPECT_EQ(controller->status(false).kind, Kind::unavailable);
     EXPECT_EQ(

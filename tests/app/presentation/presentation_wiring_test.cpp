@@ -6,6 +6,7 @@
 #include "app/presentation/presentation_copy.h"
 #include "support/app_test_support.h"
 #include "support/fake_pointer_aids.h"
+#include "support/hand_screen_watch.h"
 
 namespace orvanta {
 namespace {
@@ -35,7 +36,7 @@ protected:
         };
         parts.displayOptions = [] { return AccessibilityDisplayOptions{}; };
         parts.clock = [this] { return now; };
-        parts.screenWatcher = ScreenWatcher([] { return std::optional<bool>(false); });
+        parts.screenWatcher = screenWatch.watcher();
         parts.raiseOverlay = [this] { ++overlayRaised; };
         wiring = std::make_unique<PresentationWiring>(
             std::move(parts), *coordinator,
@@ -53,6 +54,7 @@ protected:
     testing::HandPointerMonitors hand;
     PointerWatcher watcher{hand.monitors(), [this] { return now; }};
     std::vector<testing::ManualScheduler*> schedulers;
+    testing::HandScreenWatch screenWatch;
     bool passwordField = false;
     bool accessibilityBus = true;
     int overlayRaised = 0;
@@ -177,6 +179,7 @@ TEST_F(PresentationWiringTest, EveryAidOffListensToNothingAndArmsNoTimer) {
     wiring->start();
     EXPECT_TRUE(hand.live.empty());
     EXPECT_EQ(hand.installs, 0);
+    EXPECT_EQ(screenWatch.started(), 0u);
     for (const auto* scheduler : schedulers)
         EXPECT_FALSE(scheduler->isArmed());
     EXPECT_FALSE(scheduler.isArmed());  // the coordinator's own

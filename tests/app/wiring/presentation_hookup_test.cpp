@@ -5,6 +5,7 @@
 
 #include "support/app_test_support.h"
 #include "support/fake_pointer_aids.h"
+#include "support/hand_screen_watch.h"
 #include "wiring_fixture.h"
 
 namespace orvanta::testing {
@@ -29,7 +30,7 @@ protected:
         };
         aids.displayOptions = [] { return AccessibilityDisplayOptions{}; };
         aids.clock = [this] { return now; };
-        aids.screenWatcher = ScreenWatcher([] { return std::optional<bool>(false); });
+        aids.screenWatcher = screenWatch.watcher();
         withAids.presentation = std::move(aids);
         withAids.showPerformanceReport = [this](Coordinator&, const std::vector<std::string>& lines) {
             reportLines = lines;
@@ -37,6 +38,7 @@ protected:
         wiring = std::make_unique<AppWiring>(std::move(withAids));
     }
 
+    HandScreenWatch screenWatch;
     MemoryUserDefaults presentationDefaults;
     PresentationStore presentationStore{presentationDefaults};
     PointerWatcher pointer{PointerWatcher::Monitors::inert(), [this] { return now; }};

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+#include <mutex>
+#include <vector>
 
 #include "recording/auto_show.h"
 #include "recording/recording_debouncer.h"
@@ -153,20 +155,27 @@ TEST(ScreenRecorders, AScanKnowsWhenNothingCanHaveChanged) {
     fs::remove_all(root);
 }
 
-TEST(ScreenRecorders, SeesARecorderStartedOnThisMachine) {
-    const ScreenWatcher watcher = ScreenWatcher::live();
+TEST(ScreenRecorders, TheLiveWatchReportsARecorderStartingAndEnding) {
+    std::mutex mutex;
+    std::condition_variable reported;
+    std::vector<std::optional<bool>> reports;
+    // Reports are run where they are posted: on the watch's own thread.
+    const ScreenWatcher watcher = ScreenWatcher::live([](std::function<void()> work) { work(); });
     ASSERT_TRUE(watcher.isAvailable());
-    // Each look answers the scan the one before asked for.
-    auto settles = [&](bool expected) {
-        for (int i = 0; i < 300; ++i) {
-            if (watcher.isWatched() == expected) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::shared_ptr<void> watch = watcher.watch([&](std::optional<bool> watched) {
+        {
+            const std::lock_guard lock(mutex);
+            reports.push_back(watched);
         }
-        return false;
+        reported.notify_all();
+    });
+    auto report = [&](std::size_t index) -> std::optional<std::optional<bool>> {
+        std::unique_lock lock(mutex);
+        if (!reported.wait_for(lock, std::chrono::seconds(10), [&] { return reports.size() > index; }))
+            return std::nullopt;
+        return reports[index];
     };
-    ASSERT_TRUE(settles(false)) << "a screen recorder already runs on this machine";
+    ASSERT_EQ(report(0), std::optional<bool>(false)) << "a screen recorder already runs on this machine";
 
     // A program under a recorder's name, as the process list shows it.
     const fs::path folder = fs::temp_directory_path() / ("orvanta-rec-" + std::to_string(getpid()));
@@ -179,28 +188,37 @@ TEST(ScreenRecorders, SeesARecorderStartedOnThisMachine) {
         execl(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr));
         _exit(127);
     }
-    const bool seen = settles(true);
+    const auto started = report(1);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
-    EXPECT_TRUE(seen);
-    EXPECT_TRUE(settles(false));
+    EXPECT_EQ(started, std::optional<bool>(true));
+    EXPECT_EQ(report(2), std::optional<bool>(false));
+    watch.reset();
+    // Every look in between found what the one before had found and reported nothing.
+    EXPECT_EQ(reports.size(), 3u);
     fs::remove_all(folder);
 
     EXPECT_FALSE(ScreenWatcher().isAvailable());
-    EXPECT_EQ(ScreenWatcher().isWatched(), std::nullopt);
+    EXPECT_EQ(ScreenWatcher().watch([](std::optional<bool>) {}), nullptr);
 }
 
 TEST(RecordingDebouncer, StartsAtOnceAndEndsAfterAQuietSpell) {
     RecordingDebouncer debouncer;
     EXPECT_FALSE(debouncer.sample(false, 0));
+    EXPECT_EQ(debouncer.deadline(), std::nullopt);
     EXPECT_TRUE(debouncer.sample(true, 1));
+    EXPECT_EQ(debouncer.deadline(), std::nullopt);
     EXPECT_FALSE(debouncer.sample(false, 1.25));
+    EXPECT_EQ(debouncer.deadline(), 2.75);
     EXPECT_FALSE(debouncer.sample(true, 2));  // back within 1.5 s: still one recording
+    EXPECT_EQ(debouncer.deadline(), std::nullopt);
     EXPECT_FALSE(debouncer.sample(false, 2.25));
     EXPECT_FALSE(debouncer.sample(false, 3.5));
+    EXPECT_EQ(debouncer.deadline(), 3.75) << "counted from the first quiet sample";
     EXPECT_TRUE(debouncer.sample(false, 3.75));  // exactly 1.5 s after the first quiet sample
     EXPECT_FALSE(debouncer.isRecording);
     EXPECT_FALSE(debouncer.falseSince);
+    EXPECT_EQ(debouncer.deadline(), std::nullopt);
 }
 
 RecordingSettings listing() {
