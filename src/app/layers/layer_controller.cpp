@@ -156,8 +156,12 @@ void LayerController::uninstall() {
     publish(true);
 }
 
+bool LayerController::isTapMissing() const {
+    return wantsTap() && !tap_->isInstalled();
+}
+
 void LayerController::retryTapIfNeeded() {
-    if (!wantsTap() || tap_->isInstalled())
+    if (!isTapMissing())
         return;
     tap_->install(wantedRoutes_);
     if (tap_->isInstalled())

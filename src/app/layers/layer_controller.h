@@ -40,6 +40,8 @@ public:
     void uninstall();
     // When the tap is wanted but could not be installed: another try, with the routes as they are.
     void retryTapIfNeeded();
+    // The tap is wanted but not installed: what retryTapIfNeeded() would try again.
+    bool isTapMissing() const;
     void tapReenabled();
     // A layer key pressed at `pressedAt` (ns of the uptime clock), or clicked on the board (none).
     void run(const UUID& layer, KeyID key, std::optional<uint64_t> pressedAt);

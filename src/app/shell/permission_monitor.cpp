@@ -15,15 +15,37 @@ PermissionMonitor::~PermissionMonitor() {
 }
 
 void PermissionMonitor::start() {
+    running_ = true;
     isTrusted_ = readTrust_ && readTrust_();
     arm();
 }
 
 void PermissionMonitor::stop() {
+    running_ = false;
     scheduler_.cancel();
 }
 
+void PermissionMonitor::setTrustReported(std::function<bool()> retryWanted) {
+    reported_ = true;
+    retryWanted_ = std::move(retryWanted);
+    if (running_)
+        arm();
+}
+
+void PermissionMonitor::retryWantedChanged() {
+    if (running_ && !scheduler_.isArmed())
+        arm();
+}
+
+bool PermissionMonitor::pollWanted() const {
+    return !reported_ || (isTrusted_ && retryWanted_ && retryWanted_());
+}
+
 void PermissionMonitor::arm() {
+    if (!pollWanted()) {
+        scheduler_.cancel();
+        return;
+    }
     std::weak_ptr<PermissionMonitor*> weak = self_;
     scheduler_.schedule(isTrusted_ ? trustedInterval : untrustedInterval, [weak] {
         if (auto self = weak.lock(); self && *self)

@@ -336,6 +336,8 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             auto held = weakConnection.lock();
             return held && held->isAlive();
         };
+        // Xlib ends the process when the connection is lost, so nothing needs to ask whether it lives.
+        parts.trustReported = true;
         parts.observeWillTerminate = [](std::function<void()> block) {
             QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, std::move(block));
         };

@@ -559,6 +559,13 @@ void AppWiring::buildLayers() {
         return layers ? layers->liveKeys() : KeySet();
     };
     coordinator_->attach(std::static_pointer_cast<LayerControlling>(layerController_));
+    // Every install and removal of the layer tap is published: one that failed waits for the retry.
+    layerController_->onRoutesChanged = [shown = std::move(layerController_->onRoutesChanged),
+                                         retry = weakly([](AppWiring& self) { self.tapMayBeMissing(); })] {
+        if (shown)
+            shown();
+        retry();
+    };
     LayerEditorModel::Providers providers;
     providers.geometry = [weakCoordinator] {
         auto coordinator = weakCoordinator.lock();
@@ -724,6 +731,8 @@ void AppWiring::startListening() {
     permission_ = std::make_unique<PermissionMonitor>(
         parts_.isTrusted, weakly([](AppWiring& self, bool trusted) { self.trustChanged(trusted); }),
         weakly([](AppWiring& self) { self.retryMissingTap(); }), *parts_.permissionScheduler);
+    if (parts_.trustReported)
+        permission_->setTrustReported(weaklyAnswering([](AppWiring& self) { return self.isTapMissing(); }));
     permission_->start();
     if (permission_->isTrusted() != shownTrust)
         trustChanged(permission_->isTrusted());
@@ -946,6 +955,16 @@ void AppWiring::trustChanged(bool trusted) {
     showState(trusted);
     if (product_)
         product_->trustChanged(trusted);
+    tapMayBeMissing();
+}
+
+void AppWiring::tapMayBeMissing() {
+    if (permission_)
+        permission_->retryWantedChanged();
+}
+
+bool AppWiring::isTapMissing() const {
+    return !tap_->isRunning() || (layerController_ && layerController_->isTapMissing());
 }
 
 void AppWiring::retryMissingTap() {

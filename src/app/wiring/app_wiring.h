@@ -103,6 +103,9 @@ public:
         std::function<std::unique_ptr<KeyTap>(KeyHandler, ReenableHandler)> makeTap;
         // Whether keys can be seen at all (an X11 session with the extensions the listener needs).
         std::function<bool()> isTrusted;
+        // The trust is lost only with the X connection, whose loss ends the program: nothing polls it,
+        // and a missing tap is retried only while one is missing.
+        bool trustReported = false;
         // Runs the block once when the application is about to quit, whatever made it quit.
         std::function<void(std::function<void()>)> observeWillTerminate;
         // Runs the block before the system sleeps (true) and after it wakes (false).
@@ -256,6 +259,9 @@ private:
     void showState(bool trusted);
     void trustChanged(bool trusted);
     void retryMissingTap();
+    // A tap that should run does not: what retryMissingTap() tries again.
+    bool isTapMissing() const;
+    void tapMayBeMissing();
     void registerOwnHotKeys();
     void frontAppChanged(const std::optional<FrontApp>& app);
     void sleepOrWake(bool sleeping);

@@ -188,13 +188,19 @@ TEST_F(LayerControllerTest, ARefusedTapIsRetriedAndUninstallPublishesNothing) {
     c.frontAppChanged(std::nullopt);
     EXPECT_TRUE(c.routes().empty());
     EXPECT_FALSE(c.tapReport().installed);
+    EXPECT_TRUE(c.isTapMissing());
     tap->canInstall = true;
     c.retryTapIfNeeded();
     EXPECT_EQ(c.routes().size(), 1u);
     EXPECT_TRUE(c.tapReport().installed);
+    EXPECT_FALSE(c.isTapMissing());
     c.uninstall();
     EXPECT_TRUE(c.routes().empty());
     EXPECT_TRUE(c.armings().empty());
+    EXPECT_TRUE(c.isTapMissing()) << "removed while its layers still want it";
+    setLayers({});
+    c.layersChanged();
+    EXPECT_FALSE(c.isTapMissing()) << "no layer wants it";
 }
 
 TEST_F(LayerControllerTest, AnApplicationNoLongerNamedIsForgottenByTheLookup) {

@@ -112,6 +112,32 @@ TEST_F(WiringTest, AMissingTapIsRetriedWhileTrusted) {
     EXPECT_EQ(tap->starts, 3);
 }
 
+// Where the trust is lost only with the program, a running tap leaves the permission timer unarmed and a
+// missing one is retried until it runs.
+TEST_F(WiringTest, AReportedTrustArmsThePermissionTimerOnlyForAMissingTap) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "running");
+        wiring.reset();
+        board = std::make_shared<RecordingOverlay>(journal);
+        AppWiring::Parts withParts = parts();
+        withParts.trustReported = true;
+        wiring = std::make_unique<AppWiring>(std::move(withParts));
+        tap->refuse = refused;
+        wiring->start();
+        EXPECT_EQ(board->permissionNotice, refused);
+        EXPECT_EQ(permissionScheduler.isArmed(), refused);
+        if (!refused)
+            continue;
+        permissionScheduler.fire();  // still refused
+        EXPECT_TRUE(permissionScheduler.isArmed());
+        tap->refuse = false;
+        permissionScheduler.fire();
+        EXPECT_TRUE(tap->running);
+        EXPECT_EQ(board->permissionNotice, false);
+        EXPECT_FALSE(permissionScheduler.isArmed());
+    }
+}
+
 TEST_F(WiringTest, TheShowHideHotKeyTogglesTheOverlayAndSavesTheChoice) {
     make();
     wiring->start();

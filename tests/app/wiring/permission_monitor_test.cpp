@@ -47,6 +47,44 @@ TEST(PermissionMonitor, TellsChangesAndStillTrustedPollsAtTheirIntervals) {
     }
 }
 
+// A trust that cannot change unnoticed is not polled: the poll runs only while trusted and a retry is
+// wanted, and is armed again when one is wanted after it stopped.
+TEST(PermissionMonitor, AReportedTrustIsPolledOnlyForARetry) {
+    ManualScheduler scheduler;
+    bool trust = true;
+    bool missing = true;
+    int reads = 0, retries = 0;
+    PermissionMonitor monitor([&] { return ++reads, trust; }, nullptr, [&] { ++retries; }, scheduler);
+    monitor.setTrustReported([&] { return missing; });
+    monitor.retryWantedChanged();
+    EXPECT_FALSE(scheduler.isArmed()) << "not started";
+    monitor.start();
+    ASSERT_TRUE(scheduler.isArmed());
+    EXPECT_EQ(scheduler.delay, PermissionMonitor::trustedInterval);
+    missing = false;
+    ASSERT_TRUE(scheduler.fire());
+    EXPECT_EQ(retries, 1);
+    EXPECT_FALSE(scheduler.isArmed());
+
+    missing = true;
+    monitor.retryWantedChanged();
+    ASSERT_TRUE(scheduler.isArmed());
+    EXPECT_EQ(scheduler.delay, PermissionMonitor::trustedInterval);
+    const int scheduled = scheduler.scheduled;
+    monitor.retryWantedChanged();
+    EXPECT_EQ(scheduler.scheduled, scheduled) << "an armed poll is not moved";
+    monitor.stop();
+    monitor.retryWantedChanged();
+    EXPECT_FALSE(scheduler.isArmed());
+
+    // Untrusted from the start: nothing can be granted unnoticed either.
+    trust = false;
+    monitor.start();
+    EXPECT_FALSE(monitor.isTrusted());
+    EXPECT_FALSE(scheduler.isArmed());
+    EXPECT_EQ(reads, 3);
+}
+
 TEST(PermissionMonitor, StopAndDestructionEndThePolling) {
     ManualScheduler scheduler;
     int reads = 0;
