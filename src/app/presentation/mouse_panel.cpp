@@ -59,9 +59,9 @@ std::optional<std::size_t> ScreenInfo::index(double x, double y, const std::vect
     return std::nullopt;
 }
 
-MousePanel::MousePanel(Role role)
+MousePanel::MousePanel(Role role, std::shared_ptr<const gfx::MediaClock> clock)
     : role_(role),
-      scene_(gfx::Scene::make()),
+      scene_(gfx::Scene::make(std::move(clock))),
       content_(std::make_shared<gfx::Layer>()),
       window_(std::make_unique<PanelWindow>(
           QString::fromStdString(role == Role::spotlight ? PresentationCopy::Windows::spotlight()

@@ -10,6 +10,7 @@
 
 #include "core/overlay/screen_geometry.h"
 #include "render/gfx/layer.h"
+#include "render/gfx/media_clock.h"
 #include "render/gfx/scene.h"
 
 namespace orvanta {
@@ -50,12 +51,13 @@ public:
 
 // The live panel: a window that covers its display above other applications, on every workspace,
 // never takes a click or the focus, and may be captured by screen recorders. Spotlight panels lie
-// under the board and pill, effect panels over them.
+// under the board and pill, effect panels over them. Its animations run on `clock` (none: the
+// system's steady clock).
 class MousePanel final : public MousePanelHosting {
 public:
     enum class Role { effects, spotlight };
 
-    explicit MousePanel(Role role);
+    explicit MousePanel(Role role, std::shared_ptr<const gfx::MediaClock> clock = nullptr);
     ~MousePanel() override;
     MousePanel(const MousePanel&) = delete;
     MousePanel& operator=(const MousePanel&) = delete;

@@ -12,6 +12,7 @@
 #include "app/presentation/presentation_copy.h"
 #include "app/presentation/spotlight_controller.h"
 #include "app/shell/hot_keys.h"
+#include "core/pointer/effect_curves.h"
 #include "input/x11/x11_connection.h"
 #include "support/app_test_support.h"
 #include "support/fake_pointer_aids.h"
@@ -70,6 +71,10 @@ protected:
     double now = 0;
     PointerWatcher watcher{hand.monitors(), [this] { return now; }};
     MouseSettings settings;
+    // Effect panels animate on this clock, which stands still until a test moves it: what a screenshot
+    // catches then does not hang on how soon a loaded machine maps a window. An eighth of a second in,
+    // a ripple has grown past its first size and is still opaque.
+    std::shared_ptr<testing::HandMediaClock> rippleClock = std::make_shared<testing::HandMediaClock>();
 };
 
 // The live road: the X server's pointer events through the program's monitors.
@@ -94,25 +99,22 @@ protected:
 TEST_F(X11LivePointerAids, ClicksRippleInTheEffectsWindowAndTheSpotlightFollowsThePointer) {
     settings.clicksInPill = true;
     std::vector<MouseClick> clicks;
-    MouseOverlayController mouse([this] { return settings; }, [] { return MouseColours::canvas(); },
-                                 [this] { return screens; }, *live, [this] { return now; },
-                                 [] { return AccessibilityDisplayOptions{}; },
-                                 [](MousePanel::Role role) { return std::make_unique<MousePanel>(role); });
+    MouseOverlayController mouse(
+        [this] { return settings; }, [] { return MouseColours::canvas(); }, [this] { return screens; }, *live,
+        [this] { return now; }, [] { return AccessibilityDisplayOptions{}; },
+        [this](MousePanel::Role role) { return std::make_unique<MousePanel>(role, rippleClock); });
     mouse.onClick = [&](const MouseClick& click) { clicks.push_back(click); };
     mouse.overlayShownChanged(true);
     ASSERT_TRUE(testing::run("xdotool mousemove 700 400"));
     testing::runEventsUntil([] { return false; }, 200);
     ASSERT_TRUE(testing::run("xdotool click 3"));
-    // The first map of the effects window can come late in the ripple's life, when only a thin ring
-    // is left to see; any few dozen changed pixels around the click are the ripple.
-    int most = 0;
-    testing::runEventsUntil([&] {
-        most = std::max(most, countDiffering(grab(650, 350, 100, 100), qRgb(255, 255, 255)));
-        return most > 100;
-    });
-    EXPECT_GT(most, 40);
+    ASSERT_TRUE(testing::runEventsUntil([&] { return !clicks.empty(); }));
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0].button, MouseButton::right());
+    // The ripple, held grown and opaque, shows around the click however late the effects window maps.
+    rippleClock->time = 0.125;
+    EXPECT_TRUE(testing::runEventsUntil(
+        [] { return countDiffering(grab(650, 350, 100, 100), qRgb(255, 255, 255)) > 100; }));
 
     SpotlightController spotlight([this] { return settings; }, [this] { return screens; }, *live,
                                   [this] { return now; },
@@ -135,7 +137,7 @@ TEST_F(X11PointerAids, AClickRipplesInTheEffectsWindowAndTheWindowGoesAfterwards
                                       [this] { return screens; }, watcher, [this] { return now; },
                                       [] { return AccessibilityDisplayOptions{}; },
                                       [&](MousePanel::Role role) {
-                                          auto panel = std::make_unique<MousePanel>(role);
+                                          auto panel = std::make_unique<MousePanel>(role, rippleClock);
                                           made.push_back(panel.get());
                                           return panel;
                                       });
@@ -146,18 +148,15 @@ TEST_F(X11PointerAids, AClickRipplesInTheEffectsWindowAndTheWindowGoesAfterwards
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0]->window().title().toStdString(), PresentationCopy::Windows::mouseEffects());
     EXPECT_TRUE(made[0]->window().isClickThrough());
-    // The ripple grows around the click: coloured pixels appear near it while it lasts. Its animation
-    // runs on the compositor's own clock, so a loaded machine may catch it only as a small first ring or
-    // a thin last one; a few dozen pixels near the click, and none far from it, are the ripple.
-    int most = 0;
-    testing::runEventsUntil([&] {
-        most = std::max(most, countDiffering(grab(350, 250, 100, 100), qRgb(255, 255, 255)));
-        return most > 100;
-    });
-    EXPECT_GT(most, 20);
+    // Held grown and opaque, the ripple shows around the click and nowhere else, however late the window
+    // maps.
+    rippleClock->time = 0.125;
+    EXPECT_TRUE(testing::runEventsUntil(
+        [] { return countDiffering(grab(350, 250, 100, 100), qRgb(255, 255, 255)) > 100; }));
     EXPECT_EQ(countDiffering(grab(600, 250, 100, 100), qRgb(255, 255, 255)), 0);
     // Once it has faded the panel hides.
-    EXPECT_TRUE(testing::runEventsUntil([&] { return !made[0]->isShown(); }, 3000));
+    rippleClock->time = EffectCurves::rippleDuration + 0.5;
+    EXPECT_TRUE(testing::runEventsUntil([&] { return !made[0]->isShown(); }));
 }
 
 TEST_F(X11PointerAids, TheSpotlightDimsAllButTheHoleFollowsThePointerAndFadesOut) {
