@@ -34,7 +34,9 @@ session() {
     waitFor 20 owned || { failed "the first start never took the session name"; cat "$home/first.log"; kill -9 $pid; return; }
 
     # The session name is taken before the launch builds anything; the move is the launch's first work.
-    waitFor 10 grep -q 'DP-1' "$settings" || failed "former value missing from the current settings"
+    # It saves the values it brings over first and its done marker last, after the support folder.
+    waitFor 10 grep -q '"codenameMigration.v1"' "$settings" 2>/dev/null || failed "the move from the former name never finished"
+    grep -q 'DP-1' "$settings" || failed "former value missing from the current settings"
     [ -f "$XDG_DATA_HOME/Orvanta/Themes/mine.fennicktheme" ] || failed "former support folder not copied"
 
     # The board is on screen, and a held key changes its picture.
