@@ -40,7 +40,8 @@ session() {
     openbox >"$home/openbox.log" 2>&1 &
     pids+=($!)
     sleep 1
-    xlogo -geometry 300x300+1500+600 >/dev/null 2>&1 &
+    # Near the screen's right edge, whatever its width: clear of the board and the settings window.
+    xlogo -geometry 300x300-120+600 >/dev/null 2>&1 &
     pids+=($!)
     waitFor 10 bash -c "xdotool search --onlyvisible --class xlogo >/dev/null 2>&1" || failed "xlogo never showed"
     local logo
