@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -262,7 +263,10 @@ public:
         : scan_(std::move(scan)),
           report_(std::move(report)),
           post_(std::move(post)),
-          worker_([this] { run(); }) {}
+          worker_([this] { run(); }) {
+        // Named, so that its wake-ups are told apart from the main thread's.
+        pthread_setname_np(worker_.native_handle(), "screen-watch");
+    }
     ~WatchThread() {
         {
             const std::lock_guard lock(mutex_);
