@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <QDBusConnection>
 #include <QProcess>
 #include <QStringList>
@@ -35,5 +37,40 @@ protected:
     QString address;
     QStringList names;
 };
+
+// The session bus of the whole test program, for tests that reach other applications through the
+// accessibility library: libdbus and that library keep the first session bus they reach until the process
+// ends, so a bus per test would leave every test after the first talking to a daemon that is gone. One
+// dbus-daemon of the program's own, started on first use, becomes the process's session bus
+// (DBUS_SESSION_BUS_ADDRESS) and stops when the program ends. Empty when no daemon starts.
+inline QString programSessionBus() {
+    class Daemon {
+    public:
+        Daemon() {
+            process_->start("dbus-daemon", {"--session", "--nofork", "--print-address"});
+            if (!process_->waitForStarted(5000))
+                return;
+            pid_ = static_cast<pid_t>(process_->processId());
+            if (!process_->waitForReadyRead(5000))
+                return;
+            address_ = QString::fromUtf8(process_->readLine()).trimmed();
+            qputenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8());
+            qunsetenv("AT_SPI_BUS_ADDRESS");
+        }
+        ~Daemon() {
+            if (pid_ > 0)
+                ::kill(pid_, SIGTERM);
+        }
+        const QString& address() const { return address_; }
+
+    private:
+        // Never deleted: the program's Qt application may be gone by the time static objects are.
+        QProcess* process_ = new QProcess;
+        pid_t pid_ = 0;
+        QString address_;
+    };
+    static const Daemon daemon;
+    return daemon.address();
+}
 
 }  // namespace orvanta::testing

@@ -15,21 +15,18 @@
 namespace orvanta {
 namespace {
 
-// A real toolkit window with a password field, on a session bus of the test's own, where the
+// A real toolkit window with a password field, on the test program's own session bus, where the
 // accessibility bus is started on demand as on a desktop.
-class X11PasswordField : public testing::PrivateBusTest {
+class X11PasswordField : public ::testing::Test {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != "xcb")
             GTEST_SKIP() << "needs an X display";
-        testing::PrivateBusTest::SetUp();
-        if (IsSkipped())
-            return;
         if (QProcess::execute("/usr/bin/python3", {"-c", "import gi; gi.require_version('Gtk', '3.0')"}) != 0)
             GTEST_SKIP() << "no toolkit for Python (gir1.2-gtk-3.0)";
-        saved_ = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
-        qunsetenv("AT_SPI_BUS_ADDRESS");
+        address = testing::programSessionBus();
+        if (address.isEmpty())
+            GTEST_SKIP() << "dbus-daemon could not start";
     }
     void TearDown() override {
         if (window.state() != QProcess::NotRunning) {
@@ -37,9 +34,6 @@ protected:
             window.waitForFinished(3000);
             window.kill();
         }
-        if (!saved_.isNull())
-            qputenv("DBUS_SESSION_BUS_ADDRESS", saved_);
-        testing::PrivateBusTest::TearDown();
     }
 
     bool open(bool passwordFocused) {
@@ -56,10 +50,8 @@ protected:
                testing::runEventsUntil([&] { return window.canReadLine(); }, 15000);
     }
 
+    QString address;
     QProcess window;
-
-private:
-    QByteArray saved_;
 };
 
 TEST_F(X11PasswordField, TypingIsHiddenWhileAPasswordFieldHasTheFocus) {
@@ -96,6 +88,8 @@ TEST_F(X11PasswordField, TypingIsHiddenWhileAPasswordFieldHasTheFocus) {
 TEST_F(X11PasswordField, AnOrdinaryTextFieldIsNotSecure) {
     auto secure = std::make_shared<AtspiSecureInput>();
     ASSERT_TRUE(secure->waitUntilSettled(10000));
+    // Not listening, it would report no secure field whatever has the focus.
+    ASSERT_TRUE(secure->isListening());
     ASSERT_TRUE(open(false));
     testing::runEventsUntil([] { return false; }, 1500);
     EXPECT_FALSE(secure->isOn());

@@ -20,18 +20,16 @@
 namespace orvanta {
 namespace {
 
-// Real applications with menu bars, on a session bus of the test's own where the accessibility bus is
-// started on demand as on a desktop, read the way the program reads the application in front.
-class X11MenuReading : public testing::PrivateBusTest {
+// Real applications with menu bars, on the test program's own session bus where the accessibility bus
+// is started on demand as on a desktop, read the way the program reads the application in front.
+class X11MenuReading : public ::testing::Test {
 protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             GTEST_SKIP() << "needs an X display";
-        testing::PrivateBusTest::SetUp();
-        if (IsSkipped())
-            return;
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
-        qunsetenv("AT_SPI_BUS_ADDRESS");
+        address = testing::programSessionBus();
+        if (address.isEmpty())
+            GTEST_SKIP() << "dbus-daemon could not start";
         bus = AccessibilityBus::shared();
         bool connected = false;
         bus->run([&] { connected = bus->connect(); });
@@ -45,7 +43,6 @@ protected:
                 app.waitForFinished(3000);
             }
         }
-        testing::PrivateBusTest::TearDown();
     }
 
     // Starts the application and waits until its window is there (its "ready" line, or a moment).
@@ -122,6 +119,7 @@ protected:
         EXPECT_EQ(table.items().size(), 8u);
     }
 
+    QString address;
     std::shared_ptr<AccessibilityBus> bus;
     QProcess app;
 };
