@@ -14,10 +14,13 @@
 
 #include "input/x11/x11_connection.h"
 #include "support/poll_loop.h"
+#include "support/temporary_folder.h"
 
 namespace orvanta::testing {
 
-// Its own HOME and XDG folders in a fresh temporary directory, removed afterwards.
+// Its own HOME and XDG folders in a fresh temporary directory, removed afterwards, when the variables
+// get their former values back: the next test of the program must not find them naming a folder that
+// is gone.
 class PrivateHome {
 public:
     PrivateHome() {
@@ -28,7 +31,7 @@ public:
             const std::filesystem::path folder = root_ / name;
             std::filesystem::create_directories(folder);
             std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-            setenv(name, folder.c_str(), 1);
+            environment_.set(name, folder.c_str());
         }
     }
     ~PrivateHome() {
@@ -38,6 +41,7 @@ public:
 
 private:
     std::filesystem::path root_;
+    ScopedEnvironment environment_;
 };
 
 inline bool hasDisplay() {
