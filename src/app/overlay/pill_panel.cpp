@@ -33,6 +33,9 @@ PillPanel::PillPanel(std::shared_ptr<gfx::Scene> scene)
       backing_(plainLayer()),
       layerHost_(plainLayer()),
       host_(window_, std::move(scene), root_, QSizeF(1, 1), 1) {
+    // The pill moves as one subtree above at most a plain backing: a still picture under it would only
+    // copy the window once more.
+    host_.compositor().setKeepsStill(false);
     backing_->setHidden(true);
     backing_->setBackgroundColor(glassBacking());
     root_->addChild(backing_);

@@ -119,6 +119,12 @@ void Compositor::setBackground(std::optional<QColor> colour) {
     pending_ = QRegion(image_.rect());
 }
 
+void Compositor::setKeepsStill(bool keeps) {
+    keepsStill_ = keeps;
+    still_ = {};
+    pending_ = QRegion(image_.rect());
+}
+
 QTransform Compositor::hostToDevice() const {
     return QTransform(scale_, 0, 0, -scale_, 0, image_.height());
 }
@@ -352,7 +358,7 @@ void Compositor::paintTree(QPainter& painter, const QRect& bounds, double time, 
 }
 
 bool Compositor::updateStill(double time) {
-    if (!root_ || !holdsOnly(*root_, root_->stateAt(time, step_))) {
+    if (!keepsStill_ || !root_ || !holdsOnly(*root_, root_->stateAt(time, step_))) {
         still_ = {};
         return false;
     }

@@ -52,6 +52,11 @@ public:
     void setAnimationStep(double seconds) { step_ = seconds; }
     // Painted behind the tree; none leaves the picture transparent there.
     void setBackground(std::optional<QColor> colour);
+    // Whether the still part of the tree is kept as a picture of its own (on by default). A tree whose
+    // root holds one subtree that moves as a whole (the pill) never has anything still under a moving
+    // part worth keeping: the picture would only be a second copy of the window. Off, a frame paints the
+    // whole tree in its damage.
+    void setKeepsStill(bool keeps);
 
     // What must be repainted for the tree as it stands at `time`. Damage found here stays pending until
     // painted. Animations that have run their course by `time` are retired here.
@@ -153,6 +158,7 @@ private:
     std::map<std::pair<std::uint64_t, std::uint64_t>, Fade> fades_;
     std::vector<std::function<void()>> finished_;
     Still still_;
+    bool keepsStill_ = true;
     bool animating_ = false;
 };
 

@@ -56,6 +56,28 @@ protected:
         root->insertChild(plate, 0);
         return plate;
     }
+    // A shadow around the board cut by an even-odd mask to show only outside it, under everything.
+    std::shared_ptr<Layer> addSurround() {
+        auto surround = std::make_shared<Layer>();
+        surround->setFrame({4, 4, 192, 72});
+        QPainterPath inside;
+        inside.addRoundedRect(QRectF(0, 0, 192, 72), 6, 6);
+        surround->setShadowPath(inside);
+        surround->setShadowColor(Qt::black);
+        surround->setShadowOpacity(0.6);
+        surround->setShadowRadius(4);
+        surround->setShadowOffset({0, -2});
+        auto cut = std::make_shared<ShapeLayer>();
+        cut->setFrame({-4, -4, 200, 80});
+        QPainterPath outside;
+        outside.addRect(0, 0, 200, 80);
+        outside.addPath(inside.translated(4, 4));
+        cut->setPath(outside);
+        cut->setFillRule(FillRule::evenOdd);
+        surround->setMask(cut);
+        root->insertChild(surround, 0);
+        return surround;
+    }
     int rasterizations() const {
         int total = 0;
         for (const auto& c : caps) {
@@ -97,24 +119,7 @@ TEST_F(Board, ChangingOneCapRepaintsOnlyThatCap) {
 // cut by an even-odd mask and a cap casting a shadow of its whole picture, the composited picture is
 // still exactly the whole tree painted at once, and the still masked shadow is made only once.
 TEST_F(Board, PaintingInBandsMatchesAWholeRender) {
-    auto surround = std::make_shared<Layer>();
-    surround->setFrame({4, 4, 192, 72});
-    QPainterPath inside;
-    inside.addRoundedRect(QRectF(0, 0, 192, 72), 6, 6);
-    surround->setShadowPath(inside);
-    surround->setShadowColor(Qt::black);
-    surround->setShadowOpacity(0.6);
-    surround->setShadowRadius(4);
-    surround->setShadowOffset({0, -2});
-    auto cut = std::make_shared<ShapeLayer>();
-    cut->setFrame({-4, -4, 200, 80});
-    QPainterPath outside;
-    outside.addRect(0, 0, 200, 80);
-    outside.addPath(inside.translated(4, 4));
-    cut->setPath(outside);
-    cut->setFillRule(FillRule::evenOdd);
-    surround->setMask(cut);
-    root->insertChild(surround, 0);
+    const auto surround = addSurround();
     addPlate();
     cap(21)->setShadowColor(Qt::black);
     cap(21)->setShadowOpacity(0.5);
@@ -142,7 +147,10 @@ TEST_F(Board, PaintingInBandsMatchesAWholeRender) {
     EXPECT_EQ(kept(), first);
 }
 
-TEST_F(Board, FramesOverTheStillPartOfTheTreeMatchAWholeRender) {
+class BoardFrames : public Board, public ::testing::WithParamInterface<bool> {};
+
+// With the still part kept as a picture of its own and without.
+TEST_P(BoardFrames, FramesOverTheStillPartOfTheTreeMatchAWholeRender) {
     const auto plate = addPlate();
     for (int i : {12, 13, 21}) {
         cap(i)->setShadowColor(Qt::black);
@@ -151,6 +159,7 @@ TEST_F(Board, FramesOverTheStillPartOfTheTreeMatchAWholeRender) {
         cap(i)->setShadowOffset({0.25, 1.5});
     }
     Compositor compositor(scene(), root, {200, 80}, 2);
+    compositor.setKeepsStill(GetParam());
     std::optional<QColor> background;
     double time = 1;
     // Each change, then a frame: the picture is the tree's as a whole render draws it.
@@ -186,6 +195,8 @@ TEST_F(Board, FramesOverTheStillPartOfTheTreeMatchAWholeRender) {
         ASSERT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2, background));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(StillPicture, BoardFrames, ::testing::Bool());
 
 // A cap fading only its opacity is drawn from one picture of it for the whole fade, made again when
 // something in it changes; every frame is still the whole render's picture.
