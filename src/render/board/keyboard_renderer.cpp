@@ -55,6 +55,9 @@ KeyboardRenderer::KeyboardRenderer(KeyboardGeometry geometry, Theme theme, Legen
     layer_->setPosition({0, 0});
     plateShadowMask_->setFillRule(gfx::FillRule::evenOdd);
     plateShadow_->setMask(plateShadowMask_);
+    // The plate's shadow changes only with the look or size of the board: its cut-out picture is all
+    // it needs to keep, not the window-sized drawings of its mask and shadow that went into it.
+    plateShadow_->setKeepsOnlyPicture(true);
     layer_->addChild(plateShadow_);
     layer_->addChild(plateFrame_);
     layer_->addChild(plate_);

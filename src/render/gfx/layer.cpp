@@ -462,6 +462,28 @@ std::vector<QImage> Layer::cachedPictures() const {
     return pictures;
 }
 
+void Layer::releaseParts() const {
+    content_ = {};
+    coverage_ = {};
+    shadow_ = {};
+    auto releaseAll = [](const Layer& layer, auto& self) -> void {
+        layer.releaseParts();
+        layer.isolated_ = {};
+        if (layer.mask_) {
+            self(*layer.mask_, self);
+        }
+        for (const auto& child : layer.children_) {
+            self(*child, self);
+        }
+    };
+    if (mask_) {
+        releaseAll(*mask_, releaseAll);
+    }
+    for (const auto& child : children_) {
+        releaseAll(*child, releaseAll);
+    }
+}
+
 // ---- Layer: animations
 
 void Layer::resolveStarts(Animation& animation, const Animatables& visible) const {

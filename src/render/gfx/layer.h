@@ -192,6 +192,13 @@ public:
     // The media time of the tree's scene.
     double mediaTime() const;
 
+    // A layer that stands still under what changes (a board's plate shadow) may keep only its finished
+    // picture: what went into it (its own drawing and shadow, its mask's and its subtree's pictures) is
+    // let go once the picture is made, and made again only when the picture must be. Only a layer drawn
+    // as one picture (a shadow of its whole picture, or a mask) keeps one.
+    bool keepsOnlyPicture() const { return keepsOnlyPicture_; }
+    void setKeepsOnlyPicture(bool keeps) { keepsOnlyPicture_ = keeps; }
+
     // Called on every change anywhere in the tree while this layer is its root.
     void setChangeObserver(std::function<void()> observer);
     // How often the layer's own drawing has been rasterised into its cache.
@@ -262,6 +269,9 @@ private:
     // Removes animations that have run their course by `time`; their stop callbacks go to `stops`.
     void reap(double time, std::vector<std::function<void()>>& stops);
     void markPresented() const;
+    // Lets go of the pictures of this layer's own drawing and shadow and of everything its subtree and
+    // mask keep.
+    void releaseParts() const;
     QTransform uprightToLocal(bool flippedContext, const QRectF& bounds) const;
 
     std::uint64_t id_;
@@ -276,6 +286,7 @@ private:
     double contentsScale_ = 1;
     bool geometryFlipped_ = false;
     bool hidden_ = false;
+    bool keepsOnlyPicture_ = false;
     double cornerRadius_ = 0;
     double borderWidth_ = 0;
     QColor borderColor_ = QColor(0, 0, 0);

@@ -320,6 +320,9 @@ const QImage& TreePainter::keptPicture(const Layer& layer, const Animatables& st
         kept.toDevice = m;
         kept.subtree = layer.subtreeRevision_;
         kept.valid = true;
+        if (layer.keepsOnlyPicture()) {
+            layer.releaseParts();
+        }
     }
     return kept.image;
 }

@@ -47,6 +47,9 @@ PillRenderer::PillRenderer(PillStyle style, double scale, double contentsScale, 
     layer_->setPosition({0, 0});
     shadowMask_->setFillRule(gfx::FillRule::evenOdd);
     shadowLayer_->setMask(shadowMask_);
+    // The shadow is made again whenever the pill changes size; between those times only its cut-out
+    // picture is drawn.
+    shadowLayer_->setKeepsOnlyPicture(true);
     layer_->addChild(shadowLayer_);
     layer_->addChild(background_);
     layout();

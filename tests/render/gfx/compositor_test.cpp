@@ -147,6 +147,40 @@ TEST_F(Board, PaintingInBandsMatchesAWholeRender) {
     EXPECT_EQ(kept(), first);
 }
 
+// A still masked shadow that keeps only its picture lets go of its mask's drawing and its own shadow
+// once the picture is made, and makes them again only when the picture must be; every frame is still
+// the whole render's picture.
+TEST_F(Board, AStillPictureThatKeepsOnlyItselfLetsGoOfItsParts) {
+    const auto surround = addSurround();
+    const auto& cut = surround->mask();
+    surround->setKeepsOnlyPicture(true);
+    addPlate();
+    Compositor compositor(scene(), root, {200, 80}, 2);
+    compositor.paint(0);
+    EXPECT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2));
+    ASSERT_EQ(surround->cachedPictures().size(), 1u);
+    const qint64 picture = surround->cachedPictures().front().cacheKey();
+    EXPECT_TRUE(cut->cachedPictures().empty());
+    EXPECT_EQ(cut->rasterizations(), 1);
+
+    for (int i : {0, 9, 14, 30, 39}) {
+        cap(i)->setFillColor(QColor(200, 40, 40));
+    }
+    compositor.paint(0);
+    EXPECT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2));
+    ASSERT_EQ(surround->cachedPictures().size(), 1u);
+    EXPECT_EQ(surround->cachedPictures().front().cacheKey(), picture);
+    EXPECT_EQ(cut->rasterizations(), 1);
+
+    // A change of the shadow itself makes the picture, and what goes into it, again.
+    surround->setShadowOpacity(0.3);
+    compositor.paint(0);
+    EXPECT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2));
+    EXPECT_EQ(surround->cachedPictures().size(), 1u);
+    EXPECT_TRUE(cut->cachedPictures().empty());
+    EXPECT_EQ(cut->rasterizations(), 2);
+}
+
 class BoardFrames : public Board, public ::testing::WithParamInterface<bool> {};
 
 // With the still part kept as a picture of its own and without.
