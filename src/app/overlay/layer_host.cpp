@@ -1,6 +1,7 @@
 #include "app/overlay/layer_host.h"
 
 #include <QTimer>
+#include <utility>
 
 #include "app/overlay/panel_window.h"
 
@@ -51,8 +52,12 @@ void LayerHost::frame() {
         // The first frame of a size shows the whole picture; later ones only their damage.
         window_.present(compositor_.image(), scale_, shownOnce_ ? painted.damage : QRegion());
         shownOnce_ = true;
+        ++painted_;
     }
     compositor_.presented();
+    if (!painted.animating && painted_ > 0 && quiet_) {
+        quiet_(std::exchange(painted_, 0));
+    }
 }
 
 void LayerHost::requestFrame() {

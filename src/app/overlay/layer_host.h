@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QSizeF>
+#include <functional>
 #include <memory>
 
 #include "render/gfx/compositor.h"
@@ -35,6 +36,8 @@ public:
     void frame();
     // A frame on the next pass of the main loop; requests before it make one frame.
     void requestFrame();
+    // Told each time the frames stop (nothing left to animate) how many were painted since they last did.
+    void setQuietObserver(std::function<void(int frames)> observer) { quiet_ = std::move(observer); }
 
 private:
     PanelWindow& window_;
@@ -45,6 +48,8 @@ private:
     double scale_;
     bool requested_ = false;
     bool shownOnce_ = false;
+    int painted_ = 0;
+    std::function<void(int)> quiet_;
     // Queued frames are dropped with the host.
     QObject context_;
 };

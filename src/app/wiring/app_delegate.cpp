@@ -71,6 +71,7 @@
 #include "system/files/atomic_file.h"
 #include "system/loop/qt_main_loop.h"
 #include "system/loop/qt_main_thread_queue.h"
+#include "system/memory/heap_trim.h"
 #include "system/paths/xdg_paths.h"
 #include "system/scheduling/run_loop_one_shot.h"
 
@@ -144,6 +145,8 @@ struct LiveServices {
     RunLoopOneShot boardScheduler{0.01};
     RunLoopOneShot pillScheduler{0.01};
     std::unique_ptr<GfxDrawingTransactions> transactions;
+    // Told by the board's and the pill's windows when their frames stop; outlives both.
+    HeapTrim heapTrim;
     std::shared_ptr<OverlayController> board;
     std::shared_ptr<PillController> pill;
     std::unique_ptr<SystemStatusBar> statusBar;
@@ -292,6 +295,9 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         pillParts.accessibilityOptions = currentDisplayOptions;
         pillParts.settingsOpener = AccessibilitySettingsOpener::live();
         services->pill = std::make_shared<PillController>(std::move(pillParts));
+        auto quiet = [trim = &services->heapTrim](int frames) { trim->quiet(frames); };
+        services->board->boardPanel().host().setQuietObserver(quiet);
+        services->pill->panel().host().setQuietObserver(quiet);
 
         AppWiring::Parts parts;
         parts.overlay = services->board;

@@ -1,0 +1,76 @@
+#include "system/memory/heap_trim.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace orvanta {
+namespace {
+
+TEST(HeapTrim, TrimsOnceEnoughFramesWerePaintedSinceTheLastTrim) {
+    constexpr int enough = HeapTrim::framesPerTrim;
+    const struct {
+        const char* what;
+        std::vector<int> spells;
+        int trims;
+    } cases[] = {
+        {"nothing painted", {0, 0}, 0},
+        {"short spells add up", {enough / 2, enough / 2 - 1}, 0},
+        {"the spell that reaches the count", {enough / 2, enough / 2}, 1},
+        {"one long spell trims once", {enough * 4}, 1},
+        {"counting starts again after a trim", {enough * 4, enough - 1}, 1},
+        {"and trims again", {enough * 4, enough - 1, 1}, 2},
+    };
+    for (const auto& c : cases) {
+        int trims = 0;
+        HeapTrim trim([&] { ++trims; });
+        for (int frames : c.spells) {
+            trim.quiet(frames);
+        }
+        EXPECT_EQ(trims, c.trims) << c.what;
+    }
+}
+
+long residentAnonymousKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("RssAnon:", 0) == 0) {
+            return std::stol(line.substr(8));
+        }
+    }
+    return -1;
+}
+
+// Freed blocks below one still in use stay with the allocator until they are trimmed.
+TEST(HeapTrim, TheLiveTrimGivesFreedPagesBack) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine instead";
+#else
+    constexpr std::size_t blocks = 512, size = 64 * 1024;
+    std::vector<char*> held;
+    for (std::size_t i = 0; i < blocks; ++i) {
+        auto* block = static_cast<char*>(std::malloc(size));
+        ASSERT_NE(block, nullptr);
+        for (std::size_t at = 0; at < size; at += 4096) {
+            block[at] = 1;
+        }
+        held.push_back(block);
+    }
+    void* top = std::malloc(64);
+    for (char* block : held) {
+        std::free(block);
+    }
+    const long before = residentAnonymousKilobytes();
+    HeapTrim::live()();
+    const long after = residentAnonymousKilobytes();
+    std::free(top);
+    EXPECT_LT(after, before - static_cast<long>(blocks * size / 1024 / 2));
+#endif
+}
+
+}  // namespace
+}  // namespace orvanta
