@@ -6,6 +6,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
 #include <cstdlib>
+#include <vector>
 
 #include "app/overlay/panel_window.h"
 #include "render/gfx/animation.h"
@@ -81,6 +82,30 @@ TEST_F(X11LayerHost, AWindowOffScreenIsPaintedOnlyWhenItShows) {
     testing::runEventsUntil([&] { return testing::screenPixel(350, 230) == qRgb(0, 0, 255); });
     EXPECT_EQ(testing::screenPixel(350, 230), qRgb(0, 0, 255));
     EXPECT_EQ(host.compositor().image().pixel(50, 30), qRgb(0, 0, 255));
+}
+
+// The frames it painted are told when they stop: one for a change, several for an animation, none
+// while the window is off screen.
+TEST_F(X11LayerHost, TellsHowManyFramesItPaintedWhenTheyStop) {
+    LayerHost host(window, scene, root, QSizeF(100, 60), 1);
+    std::vector<int> spells;
+    host.setQuietObserver([&](int frames) { spells.push_back(frames); });
+    root->setBackgroundColor(Qt::blue);
+    host.frame();
+    EXPECT_TRUE(spells.empty());
+
+    window.show();
+    ASSERT_TRUE(testing::runEventsUntil([&] { return !spells.empty(); }));
+    EXPECT_EQ(spells, std::vector<int>{1});
+
+    root->setBackgroundColor(Qt::green);
+    ASSERT_TRUE(testing::runEventsUntil([&] { return spells.size() == 2; }));
+    EXPECT_EQ(spells.back(), 1);
+
+    root->addAnimation(gfx::Animation::basic(gfx::Property::opacity, 0.0, 1.0, 0.2), "fade");
+    ASSERT_TRUE(testing::runEventsUntil([&] { return spells.size() == 3; }));
+    EXPECT_FALSE(root->hasAnimations());
+    EXPECT_GT(spells.back(), 2);
 }
 
 }  // namespace
