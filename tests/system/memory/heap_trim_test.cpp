@@ -34,6 +34,7 @@ TEST(HeapTrim, TrimsOnceEnoughFramesWerePaintedSinceTheLastTrim) {
     }
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 long residentAnonymousKilobytes() {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -44,6 +45,7 @@ long residentAnonymousKilobytes() {
     }
     return -1;
 }
+#endif
 
 // Freed blocks below one still in use stay with the allocator until they are trimmed.
 TEST(HeapTrim, TheLiveTrimGivesFreedPagesBack) {
