@@ -231,9 +231,20 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
                                                                   [] { return InputSource::layout("us"); });
         }
         InputSource* inputSource = services->inputSource.get();
+        // Each question about the layout fetches the server's keymap and compiles it anew. The launch asks
+        // several times in this one turn of the loop (legends, the board's standard, command keys, the
+        // panes), before any notice of a change could be read, so one read answers them all; once the
+        // launch is over every question reads again.
+        auto launchLayout =
+            std::make_shared<std::shared_ptr<const KeyLayoutData>>(inputSource->currentLayout());
+        auto currentLayout = [inputSource, launchLayout] {
+            return *launchLayout ? *launchLayout : inputSource->currentLayout();
+        };
+        auto physicalStandard = [currentLayout] {
+            return physicalStandardForKeyboardType(currentLayout()->keyboardType());
+        };
         if (services->connection)
-            services->keyState = std::make_unique<X11LiveKeyState>(
-                services->connection, [inputSource] { return inputSource->physicalStandard(); });
+            services->keyState = std::make_unique<X11LiveKeyState>(services->connection, physicalStandard);
 
         // The board, made at once in the look the settings choose (model, standard, theme, legends, key
         // size and the desktop's display options as known so far), so that the coordinator finds it
@@ -243,7 +254,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         // The legends read for the first picture also answer the coordinator's first question, which
         // comes before anything could change them.
         auto firstLegends =
-            std::make_shared<std::optional<LegendSet>>(LegendProvider::legends(inputSource->currentLayout()));
+            std::make_shared<std::optional<LegendSet>>(LegendProvider::legends(currentLayout()));
         const auto scene = gfx::Scene::make();
         RenderOptions options;
         options.unit = saved.boardUnit(saved.mode);
@@ -254,10 +265,8 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         options.contentsScale =
             QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1;
         auto renderer = std::make_shared<KeyboardRenderer>(
-            KeyboardGeometry::make(
-                Coordinator::boardModel(saved, isLaptop),
-                Coordinator::boardStandard(saved.standard,
-                                           [inputSource] { return inputSource->physicalStandard(); })),
+            KeyboardGeometry::make(Coordinator::boardModel(saved, isLaptop),
+                                   Coordinator::boardStandard(saved.standard, physicalStandard)),
             Coordinator::savedTheme(saved.themeID, AppWiring::builtInTheme), **firstLegends, options,
             RenderThread::main(), scene);
         services->transactions = std::make_unique<GfxDrawingTransactions>(scene);
@@ -305,12 +314,12 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         parts.settings = services->settings.get();
         parts.defaults = services->defaults.get();
         parts.inputSource = inputSource;
-        parts.legends = [inputSource, firstLegends] {
+        parts.legends = [currentLayout, firstLegends] {
             if (*firstLegends)
                 return *std::exchange(*firstLegends, std::nullopt);
-            return LegendProvider::legends(inputSource->currentLayout());
+            return LegendProvider::legends(currentLayout());
         };
-        parts.standard = [inputSource] { return inputSource->physicalStandard(); };
+        parts.standard = physicalStandard;
         parts.isLaptop = isLaptop;
         parts.uptimeNs = uptimeNanoseconds;
         parts.clock = [] { return static_cast<double>(uptimeNanoseconds()) / 1e9; };
@@ -435,8 +444,8 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             };
             parts.sheetEditing = std::move(editing);
         }
-        parts.commandKeyMaps = [inputSource] {
-            auto layout = inputSource->currentLayout();
+        parts.commandKeyMaps = [currentLayout] {
+            auto layout = currentLayout();
             return std::pair{layout ? LegendProvider::commandKeyMap(*layout) : CommandKeyMap::us(),
                              CommandKeyMap::us()};
         };
@@ -569,8 +578,8 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         };
         layerParts.applications = std::make_shared<DesktopApplications>();
         layerParts.favourites = [] { return DockApps::current(); };
-        layerParts.keyMap = [inputSource] {
-            auto layout = inputSource->currentLayout();
+        layerParts.keyMap = [currentLayout] {
+            auto layout = currentLayout();
             return layout ? LegendProvider::commandKeyMap(*layout) : CommandKeyMap::us();
         };
         layerParts.makeAppPicker = [live](std::function<std::vector<AppCandidate>()> running) {
@@ -648,6 +657,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             else
                 rest();
         };
+        launchLayout->reset();
         return launched;
     };
 }
