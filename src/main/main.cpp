@@ -2,8 +2,10 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QFontDatabase>
 #include <QTimer>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "app/shell/single_instance.h"
 #include "app/shell/termination_signal.h"
 #include "app/wiring/app_delegate.h"
+#include "core/catalogue/built_in_themes.h"
 #include "core/log/log.h"
 #include "input/x11/x11_session.h"
 #include "system/accessibility/accessibility_bus.h"
@@ -54,6 +57,13 @@ int main(int argc, char** argv) {
     const QStringList handed = AppDelegate::handOverArguments(arguments, QDir::currentPath());
     if (instance.claim(handed) == InstanceRole::handedOver)
         return 0;
+
+    // Two things the board's first picture needs are made once, on first use, and take a while: the
+    // built-in themes, parsed from their descriptions, and the font database, filled from the system's
+    // fonts under its own lock. Both are made beside the launch, which reaches for them only after
+    // the settings, the X connection and the keyboard layout. Joined before the application object goes.
+    auto themes = std::async(std::launch::async, [] { BuiltInThemes::theme({}); });
+    auto fonts = std::async(std::launch::async, [] { QFontDatabase::families(); });
 
     AppDelegate delegate(AppDelegate::liveLaunch(), arguments);
     instance.onOpen = [&delegate](const QStringList& later) { delegate.received(later); };
