@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <algorithm>
 #include <array>
+#include <map>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "render/symbols/symbol_art.h"
@@ -62,9 +65,26 @@ QPainterPath SymbolSet::path(std::string_view name, SymbolWeight weight) {
     if (art == nullptr) {
         return {};
     }
+    // Outlining unites the strokes one by one, which costs far more than filling the outline, and a
+    // symbol is drawn at several sizes and tints: each symbol is outlined once per weight. The art is
+    // fixed, so the outlines never go stale.
+    struct Outlines {
+        std::mutex lock;
+        std::map<std::pair<const SymbolArt*, SymbolWeight>, QPainterPath> paths;
+    };
+    static Outlines outlines;
+    const std::pair key(art, weight);
+    {
+        std::lock_guard guard(outlines.lock);
+        if (auto found = outlines.paths.find(key); found != outlines.paths.end()) {
+            return found->second;
+        }
+    }
     SymbolPen pen(strokeWidth(weight));
     art->draw(pen);
-    return pen.result();
+    QPainterPath outline = pen.result();
+    std::lock_guard guard(outlines.lock);
+    return outlines.paths.try_emplace(key, std::move(outline)).first->second;
 }
 
 void SymbolSet::draw(QPainter& painter, std::string_view name, const QRectF& box, const QColor& tint,
