@@ -99,6 +99,29 @@ public:
     bool isRunning() const override { return false; }
 };
 
+// The desktop's tray, asked for when the status item is first put there, which is after the board is
+// on screen: the question may wait on the desktop's status-item service over the session bus. Without
+// a tray there is no item, as before.
+class LateSystemStatusBar final : public StatusBarHosting {
+public:
+    QObject* addItem(QMenu& menu) override {
+        if (!asked_) {
+            asked_ = true;
+            if (SystemStatusBar::isAvailable())
+                bar_ = std::make_unique<SystemStatusBar>();
+        }
+        return bar_ ? bar_->addItem(menu) : nullptr;
+    }
+    void removeItem(QObject* handle) override {
+        if (bar_)
+            bar_->removeItem(handle);
+    }
+
+private:
+    bool asked_ = false;
+    std::unique_ptr<SystemStatusBar> bar_;
+};
+
 // Everything the live launch makes that the wiring uses, kept for the life of the process. Members go
 // in reverse order, so the connection outlives everything reading it and the loop outlives the
 // connection.
@@ -149,7 +172,7 @@ struct LiveServices {
     HeapTrim heapTrim;
     std::shared_ptr<OverlayController> board;
     std::shared_ptr<PillController> pill;
-    std::unique_ptr<SystemStatusBar> statusBar;
+    LateSystemStatusBar statusBar;
     std::unique_ptr<X11DesktopWindows> desktopWindows;
     RunLoopOneShot layerStoreScheduler{0.01};
     RunLoopOneShot snippetScheduler{0.01};
@@ -369,10 +392,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         if (services->connection)
             parts.pointerMonitors = PointerMonitorInstaller::live(services->connection);
         // Without a tray the menu is still there, popped up over the board's and the pill's grips.
-        if (SystemStatusBar::isAvailable()) {
-            services->statusBar = std::make_unique<SystemStatusBar>();
-            parts.statusBar = services->statusBar.get();
-        }
+        parts.statusBar = &services->statusBar;
         parts.popUpMenu = [](QMenu& menu, QWindow* window, const QPointF& point) {
             menu.popup(window ? window->mapToGlobal(point.toPoint()) : QCursor::pos());
         };
