@@ -254,12 +254,14 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
 
     QRect subtree = record.own;
     bool below = false;
+    bool within = layer.mask() && TreePainter::animatedWithin(*layer.mask());
     const QTransform childrenToDevice = layer.childrenToLocal(state) * m;
     const bool childFlipped = flipped != layer.isGeometryFlipped();  // the layer's own space
     for (const auto& child : layer.children_) {
         subtree |= walk(*child, childrenToDevice, childFlipped, structural, shown, time);
         const Record& childRecord = records_[child->id_];
         below = below || childRecord.animated || childRecord.animatedBelow;
+        within = within || childRecord.animatedWithin;
     }
     if (shown && TreePainter::castsPictureShadow(layer, state)) {
         // The shadow falls from the whole subtree's picture: any change beneath moves it.
@@ -296,6 +298,7 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
     record.subtree = layer.subtreeRevision_;
     record.animated = layer.hasAnimations();
     record.animatedBelow = below;
+    record.animatedWithin = within || record.animated;
     return subtree;
 }
 
@@ -381,11 +384,11 @@ bool Compositor::updateStill(double time) {
             if (at < *z || ended) {
                 continue;
             }
-            if (TreePainter::animatedWithin(*child)) {
+            const auto it = records_.find(child->id_);
+            if (it == records_.end() ? TreePainter::animatedWithin(*child) : it->second.animatedWithin) {
                 ended = true;
                 continue;
             }
-            const auto it = records_.find(child->id_);
             children.push_back({child->id_, child->subtreeRevision_,
                                 it == records_.end() ? QRect() : it->second.subtreeRect});
         }

@@ -88,6 +88,10 @@ private:
         std::vector<std::uint64_t> children;
         bool animated = false;
         bool animatedBelow = false;
+        // Whether the layer, anything beneath it or a mask of any of them animates: what
+        // TreePainter::animatedWithin answers, kept from the walk instead of asked of the whole
+        // subtree again for every frame.
+        bool animatedWithin = false;
         // A layer that paints only an upright rectangle of one colour: where it was, exactly, so that a
         // move or resize repaints only the pixels it gained or lost.
         std::optional<QRectF> plain;
