@@ -21,6 +21,7 @@
 #include "system/accessibility/accessibility_bus.h"
 #include "system/log/journal_log_sink.h"
 #include "system/log/stderr_log_sink.h"
+#include "system/memory/heap_trim.h"
 
 int main(int argc, char** argv) {
     using namespace orvanta;
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    HeapTrim::keepPicturesInHeap();
     AccessibilityBus::leaveTheDefaultContextAlone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(Brand::name.data(), Brand::name.size()));

@@ -23,4 +23,10 @@ HeapTrim::Trim HeapTrim::live() {
     return [] { malloc_trim(0); };
 }
 
+void HeapTrim::keepPicturesInHeap() {
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(pictureBytes));
+    // Twice the largest block, as glibc itself would set it had such a block been freed.
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * pictureBytes));
+}
+
 }  // namespace orvanta

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 
 namespace orvanta {
@@ -21,6 +22,16 @@ public:
 
     // The allocator's own trim of every arena.
     static Trim live();
+
+    // Pictures (a window's frame, a blurred shadow, a mask) are made and dropped whenever what they show
+    // changes size: a few hundred kilobytes to a few megabytes each. Left to itself, glibc maps a block
+    // that large afresh each time, and gives the top of its heap back once 128 KB of it are free, so every
+    // new picture paid again, in system calls and zeroed pages, for memory it had a moment before (how
+    // much depended on which block had happened to be freed first). This keeps blocks up to
+    // `pictureBytes` in the heap and its top in place; the trim after a busy spell gives the pages back.
+    // It changes the allocator for the whole process: the program calls it once, at its start.
+    static constexpr std::size_t pictureBytes = 16 * 1024 * 1024;
+    static void keepPicturesInHeap();
 
 private:
     Trim trim_;

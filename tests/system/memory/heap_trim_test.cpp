@@ -1,8 +1,10 @@
 #include "system/memory/heap_trim.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -32,6 +34,27 @@ TEST(HeapTrim, TrimsOnceEnoughFramesWerePaintedSinceTheLastTrim) {
         }
         EXPECT_EQ(trims, c.trims) << c.what;
     }
+}
+
+// A picture dropped and made again at the same size (a shadow blurred anew as the pill grows) takes the
+// pages the last one had: it is no mapping of its own, and the heap keeps its pages once it is freed.
+// (Before the trim below, which leaves free blocks in the heap that any block could come from.)
+TEST(HeapTrim, APictureStaysInTheHeapForTheNextOne) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ignores the allocator's settings";
+#else
+    HeapTrim::keepPicturesInHeap();
+    constexpr std::size_t size = 2 * 1024 * 1024;
+    const struct mallinfo2 before = mallinfo2();
+    auto* picture = static_cast<char*>(std::malloc(size));
+    ASSERT_NE(picture, nullptr);
+    std::memset(picture, 1, size);
+    const struct mallinfo2 held = mallinfo2();
+    std::free(picture);
+    const struct mallinfo2 after = mallinfo2();
+    EXPECT_EQ(held.hblks, before.hblks);
+    EXPECT_GE(after.arena, held.arena);
+#endif
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
