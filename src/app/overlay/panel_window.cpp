@@ -3,7 +3,9 @@
 #include <xcb/xcb.h>
 
 #include <QtGui/qguiapplication_platform.h>
+#include <QAbstractNativeEventFilter>
 #include <QBackingStore>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,6 +15,7 @@
 #include <QTimer>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -74,6 +77,40 @@ QRect toPoints(const QRect& rect, qreal ratio) {
         QPoint(int((rect.right() + 1) / ratio + 0.999) - 1, int((rect.bottom() + 1) / ratio + 0.999) - 1));
 }
 
+// Copies a rectangle of the premultiplied picture into the same pixels of the backing store. A window
+// without alpha would show a translucent pixel darkened by its own alpha: `straight` gives it its colour
+// at full strength instead, as the picture has it before premultiplying (converted by Qt, whose rounding
+// the picture has always been shown with).
+void copyPixels(const QImage& picture, const QRect& area, QImage& store, bool straight) {
+    const QRect rect = area & picture.rect() & store.rect();
+    if (rect.isEmpty()) {
+        return;
+    }
+    QImage converted;
+    const uchar* from =
+        picture.constScanLine(rect.top()) + static_cast<std::size_t>(rect.left()) * sizeof(QRgb);
+    qsizetype fromBytesPerLine = picture.bytesPerLine();
+    if (straight) {
+        converted = QImage(from, rect.width(), rect.height(), fromBytesPerLine, picture.format())
+                        .convertToFormat(QImage::Format_ARGB32);
+        from = converted.constBits();
+        fromBytesPerLine = converted.bytesPerLine();
+    }
+    const auto rowBytes = static_cast<std::size_t>(rect.width()) * sizeof(QRgb);
+    for (int row = 0; row < rect.height(); ++row) {
+        auto* to = reinterpret_cast<QRgb*>(store.scanLine(rect.top() + row)) + rect.left();
+        const auto* line = reinterpret_cast<const QRgb*>(from + row * fromBytesPerLine);
+        if (!straight) {
+            std::memcpy(to, line, rowBytes);
+            continue;
+        }
+        // Shown without alpha, as an opaque pixel of that colour.
+        for (int x = 0; x < rect.width(); ++x) {
+            to[x] = line[x] | 0xff000000u;
+        }
+    }
+}
+
 // Qt gives every window a colormap of its own. Tools that read the screen window by window, each with
 // its own colormap (xwd, and what is built like it), then take a shaped window's whole rectangle, so a
 // panel showed as a black box around its shape there although the screen itself was right. A panel in
@@ -103,6 +140,19 @@ void useScreenColormap(xcb_window_t window) {
 
 }  // namespace
 
+// Sees the window's exposes as the server sent them, with the request each came after, before Qt
+// merges them into one repaint of everything they touch.
+class PanelWindow::ExposeFilter final : public QAbstractNativeEventFilter {
+public:
+    explicit ExposeFilter(PanelWindow& window) : window_(window) {}
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        return type == "xcb_generic_event_t" && window_.handleExpose(message);
+    }
+
+private:
+    PanelWindow& window_;
+};
+
 PanelWindow::PanelWindow(const QString& title, bool clickThrough) : clickThrough_(clickThrough) {
     setFlags(panelFlags(clickThrough));
     setTitle(title);
@@ -113,9 +163,17 @@ PanelWindow::PanelWindow(const QString& title, bool clickThrough) : clickThrough
         setFormat(format);
     }
     store_ = std::make_unique<QBackingStore>(this);
+    if (xcbConnection() != nullptr) {
+        exposeFilter_ = std::make_unique<ExposeFilter>(*this);
+        QCoreApplication::instance()->installNativeEventFilter(exposeFilter_.get());
+    }
 }
 
-PanelWindow::~PanelWindow() = default;
+PanelWindow::~PanelWindow() {
+    if (exposeFilter_) {
+        QCoreApplication::instance()->removeNativeEventFilter(exposeFilter_.get());
+    }
+}
 
 QColor accentColour() {
     return QGuiApplication::palette().color(QPalette::Highlight);
@@ -171,11 +229,18 @@ void PanelWindow::present(const QImage& picture, qreal scale, const QRegion& dam
     if (size() != points) {
         resize(points);
     }
-    const QRegion area = (resized || damage.isEmpty()) ? QRegion(picture.rect()) : damage;
+    QRegion area = (resized || damage.isEmpty()) ? QRegion(picture.rect()) : damage;
     if (!composited_) {
         updateShape(area);
+        // Nothing outside the shape shows: the soft edge of a shadow around it is not sent at all.
+        area &= shape_.boundingRect();
     }
     if (isExposed()) {
+        if (xcb_connection_t* connection = xcbConnection()) {
+            // A request of nothing marks where the frame's pixels begin among the requests.
+            recent_[next_] = {xcb_no_operation(connection).sequence, area};
+            next_ = (next_ + 1) % recent_.size();
+        }
         paint(area);
         waitForServer();
     }
@@ -217,7 +282,19 @@ void PanelWindow::paint(const QRegion& region) {
     }
     store_->beginPaint(points);
     QPaintDevice* device = store_->paintDevice();
-    {
+    auto* store = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    if (store != nullptr && store->devicePixelRatio() == ratio &&
+        (store->format() == QImage::Format_ARGB32_Premultiplied ||
+         (!composited_ && store->format() == QImage::Format_RGB32))) {
+        // The store holds the picture's own pixels: rows go straight in, with no painter between.
+        for (const QRect& rect : points) {
+            copyPixels(
+                *picture_,
+                QRectF(rect.left() * ratio, rect.top() * ratio, rect.width() * ratio, rect.height() * ratio)
+                    .toAlignedRect(),
+                *store, !composited_);
+        }
+    } else {
         QPainter painter(device);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         for (const QRect& rect : points) {
@@ -227,8 +304,6 @@ void PanelWindow::paint(const QRegion& region) {
                 painter.drawImage(QRectF(rect), *picture_, source);
                 continue;
             }
-            // A window without alpha would show a translucent pixel darkened by its own alpha: it shows
-            // its colour at full strength instead, as the picture has it before premultiplying.
             const QImage straight =
                 picture_->copy(source.toAlignedRect()).convertToFormat(QImage::Format_ARGB32);
             const QImage opaque(straight.constBits(), straight.width(), straight.height(),
@@ -359,9 +434,54 @@ void PanelWindow::fadeAlpha(double alpha, double duration) {
 }
 
 void PanelWindow::exposeEvent(QExposeEvent*) {
+    // Qt sees only the exposes that bring the window on screen (handleExpose takes the others): the
+    // window has shown nothing yet.
+    recent_ = {};
+    exposed_ = QRegion();
     if (isExposed()) {
-        paint(QRegion(QRect(QPoint(0, 0), pictureSize_)));
+        // Without a compositor only the shape shows.
+        paint(composited_ ? QRegion(QRect(QPoint(0, 0), pictureSize_)) : QRegion(shape_.boundingRect()));
     }
+}
+
+bool PanelWindow::handleExpose(const void* message) {
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_EXPOSE) {
+        return false;
+    }
+    const auto* expose = static_cast<const xcb_expose_event_t*>(message);
+    if (nativeWindow_ == 0 || expose->window != nativeWindow_ || !isExposed()) {
+        return false;
+    }
+    // Only what the server lost since the last frame painted there needs painting again. A shape
+    // that grows exposes the area it gains, which the frame that grew it painted right after.
+    QRegion lost = QRegion(toPicture(QRect(expose->x, expose->y, expose->width, expose->height))) &
+                   QRect(QPoint(0, 0), pictureSize_);
+    for (const Painted& frame : recent_) {
+        if (!frame.region.isEmpty() && static_cast<std::int32_t>(event->full_sequence - frame.before) <= 0) {
+            lost -= frame.region;
+        }
+    }
+    exposed_ += lost;
+    // More exposes of the same change follow while the count is above 0: they are painted together.
+    if (expose->count == 0) {
+        ++exposes_;
+        lastExposeRepaint_ = std::exchange(exposed_, QRegion());
+        if (!lastExposeRepaint_.isEmpty()) {
+            paint(lastExposeRepaint_);
+        }
+    }
+    return true;
+}
+
+QRect PanelWindow::toPicture(const QRect& native) const {
+    const qreal ratio = scale_ / devicePixelRatio();
+    if (ratio == 1) {
+        return native;
+    }
+    return QRect(QPoint(int(std::floor(native.left() * ratio)), int(std::floor(native.top() * ratio))),
+                 QPoint(int(std::ceil((native.right() + 1) * ratio)) - 1,
+                        int(std::ceil((native.bottom() + 1) * ratio)) - 1));
 }
 
 void PanelWindow::mousePressEvent(QMouseEvent* event) {
@@ -383,10 +503,16 @@ void PanelWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool PanelWindow::event(QEvent* event) {
-    if (event->type() == QEvent::PlatformSurface && !composited_ &&
-        static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+    if (event->type() == QEvent::PlatformSurface) {
+        if (static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
             QPlatformSurfaceEvent::SurfaceCreated) {
-        useScreenColormap(static_cast<xcb_window_t>(winId()));
+            nativeWindow_ = static_cast<std::uint32_t>(winId());
+            if (!composited_) {
+                useScreenColormap(static_cast<xcb_window_t>(winId()));
+            }
+        } else {
+            nativeWindow_ = 0;
+        }
     }
     if (onHover && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
         onHover(event->type() == QEvent::Enter);

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QRegion>
 #include <QWindow>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -75,6 +77,11 @@ public:
     // painted already, and at the latest after `patienceMs` (a window manager may hold it back).
     void whenPainted(std::function<void()> work, int patienceMs = 250);
 
+    // For checks that an expose repaints only what the server lost: how many exposes of the shown
+    // window came in, and the picture's pixels the last one repainted.
+    int exposes() const { return exposes_; }
+    QRegion lastExposeRepaint() const { return lastExposeRepaint_; }
+
 protected:
     void exposeEvent(QExposeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -83,6 +90,16 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    class ExposeFilter;
+    // A frame handed to the server: its pixels, and the last request sent before them. An expose the
+    // server made before it had that request finds those pixels already current.
+    struct Painted {
+        std::uint32_t before = 0;
+        QRegion region;
+    };
+
+    bool handleExpose(const void* event);
+    QRect toPicture(const QRect& native) const;
     void paint(const QRegion& region);
     void updateShape(const QRegion& damage);
     void waitForServer();
@@ -102,6 +119,14 @@ private:
     bool painted_ = false;
     std::vector<std::function<void()>> paintWaiters_;
     std::unique_ptr<QTimer> paintPatience_;
+    std::uint32_t nativeWindow_ = 0;
+    std::unique_ptr<ExposeFilter> exposeFilter_;
+    // The last few frames, newest last: the exposes a shape change makes come in after it was painted.
+    std::array<Painted, 4> recent_;
+    std::size_t next_ = 0;
+    QRegion exposed_;
+    int exposes_ = 0;
+    QRegion lastExposeRepaint_;
 };
 
 }  // namespace orvanta

@@ -96,6 +96,48 @@ TEST_F(X11PanelWindow, WithoutACompositorTranslucentPixelsShowTheirColourAndFain
     EXPECT_NEAR(qBlue(shown), 240, 2);
 }
 
+// Without a compositor the server keeps no pixels of a window it cannot show: what it exposes, the
+// window paints again, and nothing it painted already.
+TEST_F(X11PanelWindow, AnExposeRepaintsOnlyWhatTheServerLost) {
+    if (PanelWindow::compositorActive()) {
+        GTEST_SKIP() << "a compositing manager runs";
+    }
+    PanelWindow panel("Orvanta Pill", true);
+    panel.setPosition(400, 300);
+    const QImage small = picture(Qt::red, {10, 10, 40, 40});
+    panel.present(small, 1, {});
+    panel.show();
+    testing::runEventsUntil([&] { return panel.isExposed(); });
+    ASSERT_TRUE(panel.isExposed());
+
+    // A picture that grows its shape: the server exposes the area the shape gains, which the frame
+    // painted right after setting it.
+    int seen = panel.exposes();
+    const QImage grown = picture(Qt::red, {10, 10, 100, 60});
+    panel.present(grown, 1, QRegion(10, 10, 100, 60));
+    ASSERT_TRUE(testing::runEventsUntil([&] { return panel.exposes() > seen; }));
+    EXPECT_EQ(panel.lastExposeRepaint(), QRegion());
+    EXPECT_EQ(testing::screenPixel(400 + 100, 300 + 60), qRgb(255, 0, 0));
+
+    // A window of someone else's shown over part of the panel and taken away again: that part is
+    // lost and painted again, and only that part.
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t cover = xcb_generate_id(c);
+    const uint32_t values[] = {screen->black_pixel, 1};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, cover, screen->root, 400 + 60, 300 + 20, 30, 20, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    seen = panel.exposes();
+    xcb_map_window(c, cover);
+    xcb_unmap_window(c, cover);
+    xcb_destroy_window(c, cover);
+    xcb_flush(c);
+    ASSERT_TRUE(testing::runEventsUntil([&] { return panel.exposes() > seen; }));
+    EXPECT_EQ(panel.lastExposeRepaint(), QRegion(60, 20, 30, 20));
+    EXPECT_EQ(testing::screenPixel(400 + 75, 300 + 30), qRgb(255, 0, 0));
+}
+
 TEST_F(X11PanelWindow, FadesHideAndShowTheWindow) {
     PanelWindow panel("Orvanta Notice", false);
     const QImage square = picture(Qt::white, {0, 0, 10, 10});
