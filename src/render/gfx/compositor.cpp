@@ -60,10 +60,8 @@ namespace {
 
 // Rows painted at a time: the raster engine hands a fill of many spans (rows, and pieces of rows under
 // a clip of several rectangles) to a thread pool and waits for it; for the few caps of a key press
-// that costs more in waking threads than it saves, so every fill stays on this thread. The pool takes
-// a fill from about a hundred spans on; a picture makes one span a row, so 64 rows stay under it while
-// a cap of a usual size is painted in one band instead of two or three.
-constexpr int bandRows = 64;
+// that costs more in waking threads than it saves, so every fill stays on this thread.
+constexpr int bandRows = 32;
 
 template <typename F>
 void inBands(const QRegion& region, F&& paint) {

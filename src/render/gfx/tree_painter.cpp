@@ -60,7 +60,7 @@ void prepare(QPainter& painter) {
 // spans (rows, or pieces of rows); a transformed picture makes one span per row of the whole picture,
 // however little of it the clip lets through. So a picture is drawn only as far as it can reach the
 // clip, and a large target is painted in bands of rows: every fill stays on the painting thread.
-constexpr int bandRows = 64;
+constexpr int bandRows = 32;
 // Source pixels kept around the visible part, so that smoothing and edge antialiasing see the same
 // neighbours as for the whole picture.
 constexpr int sourceMargin = 8;
