@@ -25,7 +25,6 @@ private:
     std::shared_ptr<X11Connection> connection_;
     unsigned long activeAtom_ = 0;
     unsigned long pidAtom_ = 0;
-    unsigned long lastWindow_ = 0;
     std::function<void(const std::optional<ActiveWindow>&)> onChange_;
 };
 
