@@ -64,9 +64,10 @@ TEST(LiveStream, PlaysRestsWakesAndStopsOnTheNullDevice) {
     EXPECT_EQ(rate.get(), device->sampleRate);
     EXPECT_TRUE(player->outputFrames().has_value());
 
-    // The render thread drains the sound and measures it.
+    // The render thread drains the sound and measures it; on a loaded machine the device's callbacks can
+    // be late, so the wait is generous (it ends as soon as the measure is there).
     player->play({KeyStroke::down, KeySoundVariant::normal, 0}, 0, 1);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!player->latency() && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
