@@ -41,9 +41,10 @@ bool RenderCore::render(uint64_t hostTime, int frames, std::span<float* const> b
             const PendingTrigger& trigger =
                 ring_[static_cast<std::size_t>((shared_.ringHead + i) % ringSize)];
             drained_[static_cast<std::size_t>(i)] = trigger;
-            if (trigger.hostTime != 0 && hostTime != 0 && hostTime >= trigger.hostTime &&
-                hostTime - trigger.hostTime <= staleTicks_) {
-                latencies_[static_cast<std::size_t>(shared_.latencyNext)] = hostTime - trigger.hostTime;
+            // A key stamped after this cycle read the clock sounds in this very buffer: it waited nothing.
+            const uint64_t waited = hostTime > trigger.hostTime ? hostTime - trigger.hostTime : 0;
+            if (trigger.hostTime != 0 && hostTime != 0 && waited <= staleTicks_) {
+                latencies_[static_cast<std::size_t>(shared_.latencyNext)] = waited;
                 shared_.latencyNext = (shared_.latencyNext + 1) % latencySize;
                 shared_.latencyCount = std::min(shared_.latencyCount + 1, latencySize);
             }

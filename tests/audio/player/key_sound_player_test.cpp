@@ -130,6 +130,13 @@ TEST(KeySoundPlayer, LateTriggersAreDroppedAndNotCounted) {
     ASSERT_TRUE(latency);
     EXPECT_EQ(latency->count, 1);
     EXPECT_DOUBLE_EQ(latency->p50, 10);
+    // Stamped after the cycle read its clock (a key pressed while the callback starts): it sounds and
+    // counts as no wait at all.
+    f.clock->store(2000 * ms);
+    f.player->play(left, 0, 1);
+    EXPECT_EQ(f.player->renderOffline(8, 1999 * ms)->left[0], 0.5f);  // on top of the one still sounding
+    ASSERT_EQ(f.player->latency()->count, 2);
+    EXPECT_DOUBLE_EQ(f.player->latency()->p50, 0);
 }
 
 TEST(KeySoundPlayer, RateChangeAtStartCallsTheHandler) {
