@@ -314,8 +314,7 @@ Frame Compositor::paint(double time, const QRegion& extra) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    // Pictures of moving shadowed subtrees, made once for this frame and shared by its bands.
-    std::unordered_map<const Layer*, QImage> moving;
+    record(painter, frame.damage, time, still ? Part::aboveStill : Part::all);
     inBands(frame.damage, [&](const QRect& bounds) {
         painter.setWorldTransform(QTransform());
         painter.setOpacity(1);
@@ -327,7 +326,7 @@ Frame Compositor::paint(double time, const QRegion& extra) {
             painter.fillRect(bounds, background_.value_or(QColor(Qt::transparent)));
         }
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        paintTree(painter, bounds, time, still ? Part::aboveStill : Part::all, &moving);
+        drawList_.replay(painter, bounds);
         for (const auto& [key, fade] : fades_) {
             if (fade.progress < 1 && !fade.before.isNull()) {
                 painter.setWorldTransform(QTransform());
@@ -336,27 +335,29 @@ Frame Compositor::paint(double time, const QRegion& extra) {
             }
         }
     });
+    // Its pictures go now, not with the next frame's.
+    drawList_.clear();
     return frame;
 }
 
-void Compositor::paintTree(QPainter& painter, const QRect& bounds, double time, Part part,
-                           std::unordered_map<const Layer*, QImage>* moving) {
+void Compositor::record(QPainter& painter, const QRegion& region, double time, Part part) {
+    drawList_.clear();
     if (!root_) {
         return;
     }
     TreePainter::Options options;
     options.time = time;
     options.step = step_;
-    options.area = bounds;
+    options.area = region.boundingRect();
     options.inView = [&](const Layer& layer) {
         if (part != Part::all && layer.parent() == root_.get() &&
             still_.ids.contains(layer.id_) != (part == Part::still)) {
             return false;
         }
         const auto it = records_.find(layer.id_);
-        return it == records_.end() || bounds.intersects(it->second.subtreeRect);
+        return it == records_.end() || region.intersects(it->second.subtreeRect);
     };
-    options.movingPictures = moving;
+    options.record = &drawList_;
     TreePainter(painter, std::move(options)).paint(*root_, hostToDevice(), false);
 }
 
@@ -470,6 +471,7 @@ void Compositor::paintStill(const QRegion& region, double time) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     // Many small rectangles cost more to clip against than the area between them.
     const QRegion area = region.rectCount() > 32 ? QRegion(region.boundingRect()) : region;
+    record(painter, area, time, Part::still);
     inBands(area, [&](const QRect& bounds) {
         painter.setWorldTransform(QTransform());
         painter.setOpacity(1);
@@ -477,8 +479,9 @@ void Compositor::paintStill(const QRegion& region, double time) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(bounds, background_.value_or(QColor(Qt::transparent)));
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        paintTree(painter, bounds, time, Part::still, nullptr);
+        drawList_.replay(painter, bounds);
     });
+    drawList_.clear();
 }
 
 bool Compositor::advance(double time) {

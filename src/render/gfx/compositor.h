@@ -15,6 +15,7 @@
 
 #include "render/gfx/layer.h"
 #include "render/gfx/scene.h"
+#include "render/gfx/tree_painter.h"
 
 namespace orvanta::gfx {
 
@@ -144,9 +145,9 @@ private:
     void paintStill(const QRegion& region, double time);
     // Which of the root's children a painting takes.
     enum class Part { all, still, aboveStill };
-    // Paints that part of the tree over what `bounds` (device pixels) holds.
-    void paintTree(QPainter& painter, const QRect& bounds, double time, Part part,
-                   std::unordered_map<const Layer*, QImage>* moving);
+    // Walks that part of the tree once for a painting of `region` (device pixels) in bands: what it
+    // draws there goes into the draw list.
+    void record(QPainter& painter, const QRegion& region, double time, Part part);
 
     std::shared_ptr<Scene> scene_;
     std::shared_ptr<Layer> root_;
@@ -161,6 +162,8 @@ private:
     std::unordered_map<std::uint64_t, Record> records_;
     std::map<std::pair<std::uint64_t, std::uint64_t>, Fade> fades_;
     std::vector<std::function<void()>> finished_;
+    // What a painting draws, kept between frames for its room.
+    DrawList drawList_;
     Still still_;
     bool keepsStill_ = true;
     bool animating_ = false;

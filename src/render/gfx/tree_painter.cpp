@@ -84,6 +84,26 @@ void drawVisible(QPainter& painter, const QImage& image) {
     painter.drawImage(QRectF(source), image, QRectF(source));
 }
 
+DrawList::Op picture(const QImage& image, const QTransform& transform, double opacity) {
+    DrawList::Op op;
+    op.kind = DrawList::Op::Kind::picture;
+    op.image = image;
+    op.transform = transform;
+    op.opacity = opacity;
+    return op;
+}
+
+// The part `area` of a picture whose top-left pixel goes at `at`.
+DrawList::Op devicePicture(QImage image, const QPoint& at, const QRect& area, double opacity) {
+    DrawList::Op op;
+    op.kind = DrawList::Op::Kind::device;
+    op.image = std::move(image);
+    op.at = at;
+    op.reach = area & QRect(at, op.image.size());
+    op.opacity = opacity;
+    return op;
+}
+
 // Calls `paint` once per band of rows of `area` (device pixels), clipped to it.
 template <typename F>
 void inBands(QPainter& painter, const QRect& area, F&& paint) {
@@ -268,47 +288,25 @@ void TreePainter::paintLayer(QPainter& painter, const Layer& layer, const Animat
     // kept while the subtree stands still. A masked picture is kept too: a still one (the plate's shadow
     // around the board) is otherwise made again for every band of every frame that touches it.
     if (((shadow && !layer.shadowPath()) || layer.mask()) && options_.cached) {
-        const bool still = !animatedWithin(layer);
-        const QImage* image = nullptr;
-        if (still) {
-            image = &keptPicture(layer, state, m, flipped, whole, shadow);
+        QImage image;
+        if (!animatedWithin(layer)) {
+            image = keptPicture(layer, state, m, flipped, whole, shadow);
         } else {
             layer.isolated_ = {};
-            QImage made;
-            auto* moving = options_.movingPictures;
-            auto found = moving ? moving->find(&layer) : decltype(moving->end())();
-            if (!moving || found == moving->end()) {
-                made = isolatedPicture(layer, state, m, flipped, whole, shadow);
-                if (moving) {
-                    found = moving->emplace(&layer, std::move(made)).first;
-                }
-            }
-            image = moving ? &found->second : &made;
+            image = isolatedPicture(layer, state, m, flipped, whole, shadow);
         }
-        painter.save();
-        painter.setWorldTransform(QTransform());
-        painter.setOpacity(opacity * own);
-        painter.drawImage(area.topLeft(), *image, area.translated(-whole.topLeft()));
-        painter.restore();
+        output(painter, devicePicture(std::move(image), whole.topLeft(), area, opacity * own));
         return;
     }
     // A picture taken apart only for its opacity does not change while nothing but that opacity moves
     // (a cap's side rising back into view): it is kept, like a still one, for the frames of the fade.
     if (options_.cached && fadesOnlyItsOpacity(layer)) {
-        const QImage& kept = keptPicture(layer, state, m, flipped, whole, shadow);
-        painter.save();
-        painter.setWorldTransform(QTransform());
-        painter.setOpacity(opacity * own);
-        painter.drawImage(area.topLeft(), kept, area.translated(-whole.topLeft()));
-        painter.restore();
+        output(painter, devicePicture(keptPicture(layer, state, m, flipped, whole, shadow), whole.topLeft(),
+                                      area, opacity * own));
         return;
     }
-    const QImage picture = isolatedPicture(layer, state, m, flipped, area, shadow);
-    painter.save();
-    painter.setWorldTransform(QTransform());
-    painter.setOpacity(opacity * own);
-    painter.drawImage(area.topLeft(), picture);
-    painter.restore();
+    output(painter, devicePicture(isolatedPicture(layer, state, m, flipped, area, shadow), area.topLeft(),
+                                  area, opacity * own));
 }
 
 const QImage& TreePainter::keptPicture(const Layer& layer, const Animatables& state, const QTransform& m,
@@ -398,25 +396,25 @@ void TreePainter::drawLayer(QPainter& painter, const Layer& layer, const Animata
     if (castsShadow(layer, state) && layer.shadowPath()) {
         const Layer::Raster& raster = shadowRaster(layer, state, flipped);
         if (!raster.image.isNull()) {
-            painter.setWorldTransform(
-                raster.rasterToLocal *
-                QTransform::fromTranslate(layer.shadowOffset().x(), layer.shadowOffset().y()) * m);
-            painter.setOpacity(opacity * unit(state.shadowOpacity));
-            drawVisible(painter, raster.image);
+            output(
+                painter,
+                picture(raster.image,
+                        raster.rasterToLocal *
+                            QTransform::fromTranslate(layer.shadowOffset().x(), layer.shadowOffset().y()) * m,
+                        opacity * unit(state.shadowOpacity)));
         }
     }
-    painter.setOpacity(opacity);
     const double radius =
         std::max(0.0, std::min({layer.cornerRadius(), bounds.width() / 2, bounds.height() / 2}));
     if (paints(state.backgroundColor)) {
-        painter.setWorldTransform(m);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(state.backgroundColor);
-        if (radius > 0) {
-            painter.drawRoundedRect(bounds, radius, radius);
-        } else {
-            painter.drawRect(bounds);
-        }
+        DrawList::Op op;
+        op.kind = DrawList::Op::Kind::fill;
+        op.transform = m;
+        op.opacity = opacity;
+        op.rect = bounds;
+        op.radius = radius;
+        op.colour = state.backgroundColor;
+        output(painter, std::move(op));
     }
     if (!state.contents.isNull()) {
         drawContents(painter, layer, state, m, flipped, opacity);
@@ -425,11 +423,11 @@ void TreePainter::drawLayer(QPainter& painter, const Layer& layer, const Animata
         if (options_.cached) {
             const Layer::Raster& raster = contentRaster(layer, state, flipped);
             if (!raster.image.isNull()) {
-                painter.setWorldTransform(raster.rasterToLocal * m);
-                drawVisible(painter, raster.image);
+                output(painter, picture(raster.image, raster.rasterToLocal * m, opacity));
             }
         } else {
             painter.save();
+            painter.setOpacity(opacity);
             painter.setWorldTransform(m);
             layer.drawContent(painter, state, {bounds, uprightToLocal(flipped, bounds)});
             painter.restore();
@@ -446,22 +444,18 @@ void TreePainter::drawLayer(QPainter& painter, const Layer& layer, const Animata
             paintLayer(painter, child, childState, child.toParent(childState) * toDevice, flipped, opacity,
                        topLevel);
         });
-        painter.setOpacity(opacity);
     }
     if (layer.borderWidth() > 0 && paints(layer.borderColor())) {
         const double width = layer.borderWidth();
-        painter.setWorldTransform(m);
-        painter.setBrush(Qt::NoBrush);
-        QPen pen(layer.borderColor(), width);
-        pen.setJoinStyle(Qt::MiterJoin);
-        painter.setPen(pen);
-        const QRectF inner = bounds.adjusted(width / 2, width / 2, -width / 2, -width / 2);
-        const double innerRadius = std::max(0.0, radius - width / 2);
-        if (innerRadius > 0) {
-            painter.drawRoundedRect(inner, innerRadius, innerRadius);
-        } else {
-            painter.drawRect(inner);
-        }
+        DrawList::Op op;
+        op.kind = DrawList::Op::Kind::stroke;
+        op.transform = m;
+        op.opacity = opacity;
+        op.rect = bounds.adjusted(width / 2, width / 2, -width / 2, -width / 2);
+        op.radius = std::max(0.0, radius - width / 2);
+        op.width = width;
+        op.colour = layer.borderColor();
+        output(painter, std::move(op));
     }
 }
 
@@ -470,19 +464,21 @@ void TreePainter::drawContents(QPainter& painter, const Layer& layer, const Anim
     const QTransform upright = uprightToLocal(flipped, state.bounds) * m;
     const QSizeF box = state.bounds.size();
     const bool smooth = layer.magnificationFilter() == ContentsFilter::linear;
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     const double progress = unit(state.contentsProgress);
     if (progress >= 1 || state.fadingContents.isNull()) {
-        painter.setWorldTransform(upright);
-        painter.drawImage(placed(state.contents, box, layer.contentsGravity()), state.contents);
-        painter.restore();
+        DrawList::Op op;
+        op.kind = DrawList::Op::Kind::contents;
+        op.transform = upright;
+        op.opacity = opacity;
+        op.image = state.contents;
+        op.rect = placed(state.contents, box, layer.contentsGravity());
+        op.smooth = smooth;
+        output(painter, std::move(op));
         return;
     }
     // A cross-fade adds the two pictures, so that where both are opaque the result stays opaque.
     const QRect area = upright.mapRect(QRectF(QPointF(0, 0), box)).toAlignedRect();
     if (area.isEmpty()) {
-        painter.restore();
         return;
     }
     QImage mix = blankImage(area.size());
@@ -496,10 +492,97 @@ void TreePainter::drawContents(QPainter& painter, const Layer& layer, const Anim
         p.setOpacity(progress);
         p.drawImage(placed(state.contents, box, layer.contentsGravity()), state.contents);
     }
-    painter.setWorldTransform(QTransform());
-    painter.setOpacity(opacity);
-    painter.drawImage(area.topLeft(), mix);
-    painter.restore();
+    DrawList::Op op = devicePicture(std::move(mix), area.topLeft(), area, opacity);
+    op.smooth = smooth;
+    output(painter, std::move(op));
+}
+
+void TreePainter::output(QPainter& painter, DrawList::Op op) const {
+    if (!options_.record || &painter != &painter_) {
+        op.draw(painter);
+        return;
+    }
+    switch (op.kind) {
+        case DrawList::Op::Kind::picture:
+            op.reach = toDevice(op.transform, QRectF(op.image.rect()));
+            break;
+        case DrawList::Op::Kind::device:
+            break;
+        case DrawList::Op::Kind::contents:
+        case DrawList::Op::Kind::fill:
+            op.reach = toDevice(op.transform, op.rect);
+            break;
+        case DrawList::Op::Kind::stroke:
+            op.reach = toDevice(op.transform, op.rect.adjusted(-op.width, -op.width, op.width, op.width));
+            break;
+    }
+    options_.record->ops_.push_back(std::move(op));
+}
+
+void DrawList::Op::draw(QPainter& painter) const {
+    switch (kind) {
+        case Kind::picture:
+            painter.setWorldTransform(transform);
+            painter.setOpacity(opacity);
+            drawVisible(painter, image);
+            return;
+        case Kind::device: {
+            painter.setWorldTransform(QTransform());
+            painter.setOpacity(opacity);
+            QRect part = reach;
+            if (painter.hasClipping()) {
+                part &= painter.clipBoundingRect().toAlignedRect();
+            }
+            if (part.isEmpty()) {
+                return;
+            }
+            if (!smooth) {
+                painter.save();
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            }
+            painter.drawImage(part.topLeft(), image, part.translated(-at));
+            if (!smooth) {
+                painter.restore();
+            }
+            return;
+        }
+        case Kind::contents:
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+            painter.setWorldTransform(transform);
+            painter.setOpacity(opacity);
+            painter.drawImage(rect, image);
+            painter.restore();
+            return;
+        case Kind::fill:
+            painter.setWorldTransform(transform);
+            painter.setOpacity(opacity);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour);
+            break;
+        case Kind::stroke: {
+            painter.setWorldTransform(transform);
+            painter.setOpacity(opacity);
+            painter.setBrush(Qt::NoBrush);
+            QPen pen(colour, width);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter.setPen(pen);
+            break;
+        }
+    }
+    if (radius > 0) {
+        painter.drawRoundedRect(rect, radius, radius);
+    } else {
+        painter.drawRect(rect);
+    }
+}
+
+void DrawList::replay(QPainter& painter, const QRect& clip) const {
+    for (const Op& op : ops_) {
+        if (op.reach.intersects(clip)) {
+            op.draw(painter);
+        }
+    }
 }
 
 const Layer::Raster& TreePainter::contentRaster(const Layer& layer, const Animatables& state,

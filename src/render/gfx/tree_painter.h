@@ -2,12 +2,55 @@
 #include <QPainter>
 #include <QRect>
 #include <QTransform>
+#include <cstdint>
 #include <functional>
-#include <unordered_map>
+#include <vector>
 
 #include "render/gfx/layer.h"
 
 namespace orvanta::gfx {
+
+// What painting a tree draws on its target, in order: a host that paints its damage in parts walks
+// the tree once and lets each part draw the operations that reach it, pixel for pixel what walking
+// the tree for each part would give.
+class DrawList {
+public:
+    void clear() { ops_.clear(); }
+    bool empty() const { return ops_.empty(); }
+    std::size_t size() const { return ops_.size(); }
+    // Draws, in order, the operations that can reach `clip`, the device rectangle the painter is
+    // clipped to.
+    void replay(QPainter& painter, const QRect& clip) const;
+
+    // One drawing on the target, with all the painter state it needs.
+    struct Op {
+        enum class Kind : std::uint8_t {
+            picture,   // an image at the origin of the world transform, as far as it reaches the clip
+            device,    // an image in device pixels at `at`
+            contents,  // an image stretched into `rect`
+            fill,      // `rect`, rounded by `radius`, filled with `colour`
+            stroke,    // the outline of `rect`, rounded by `radius`, `width` wide in `colour`
+        };
+        Kind kind = Kind::picture;
+        QTransform transform;
+        double opacity = 1;
+        QImage image;
+        QRectF rect;
+        QPoint at;
+        double radius = 0;
+        double width = 0;
+        QColor colour;
+        bool smooth = true;
+        // Device pixels the operation can touch.
+        QRect reach;
+
+        void draw(QPainter& painter) const;
+    };
+
+private:
+    friend class TreePainter;
+    std::vector<Op> ops_;
+};
 
 // Paints layer trees with QPainter, for the compositor, off-screen images and PDF pages alike.
 class TreePainter final {
@@ -22,9 +65,9 @@ public:
         std::function<bool(const Layer&)> inView;
         // The device area being painted; empty for the whole device.
         QRect area;
-        // Where the picture of a moving subtree that casts a shadow of its whole picture is kept for the
-        // rest of one frame painted in parts; none: made for each part.
-        std::unordered_map<const Layer*, QImage>* movingPictures = nullptr;
+        // Where what the target would be drawn goes instead, for a host that paints in parts: the
+        // pictures of isolated subtrees are then made for all of `area` at once.
+        DrawList* record = nullptr;
     };
 
     TreePainter(QPainter& painter, Options options);
@@ -63,6 +106,8 @@ private:
                               const QRect& whole, bool shadow);
     void drawContents(QPainter& painter, const Layer& layer, const Animatables& state, const QTransform& m,
                       bool flipped, double opacity) const;
+    // Draws an operation on `painter`, or records it when that is the target and a list is kept.
+    void output(QPainter& painter, DrawList::Op op) const;
     const Layer::Raster& contentRaster(const Layer& layer, const Animatables& state, bool flipped) const;
     // Draws the layer's own drawing at `state` into `raster`.
     void rasterize(const Layer& layer, const Animatables& state, bool flipped, Layer::Raster& raster) const;
