@@ -40,8 +40,8 @@ void LayerHost::frame() {
     requested_ = false;
     if (!window_.isVisible()) {
         // Nobody sees the picture of a window off screen (the board while only the pill shows): its
-        // animations run their course and its completions run, but it is painted, whole, only when
-        // the window shows again.
+        // animations end at once and its completions run, no frames run for it, and it is painted,
+        // whole, only when the window shows again.
         clock_.advance();
         shownOnce_ = false;
         compositor_.presented();

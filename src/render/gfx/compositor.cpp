@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -201,7 +202,7 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
         return record.subtreeRect;
     }
     if (animated) {
-        layer.reap(time, finished_);
+        layer.reap(settling_ ? std::numeric_limits<double>::max() : time, finished_);
     }
     const Animatables state = layer.stateAt(time, step_);
     const bool moving = animated && !(record.animatedState && *record.animatedState == state);
@@ -484,9 +485,10 @@ void Compositor::paintStill(const QRegion& region, double time) {
     drawList_.clear();
 }
 
-bool Compositor::advance(double time) {
+void Compositor::settle(double time) {
+    settling_ = true;
     damage(time);
-    return animating_ || !fades_.empty();
+    settling_ = false;
 }
 
 void Compositor::presented() {

@@ -64,10 +64,10 @@ public:
     QRegion damage(double time);
     // Repaints the pending damage and `extra` (an expose) at `time`; answers the frame.
     Frame paint(double time, const QRegion& extra = {});
-    // The tree at `time` without painting it, for a host whose picture nobody sees: animations that
-    // have run their course are retired and the damage waits for the next paint. Answers whether an
-    // animation is still live.
-    bool advance(double time);
+    // The tree at `time` without painting it, for a host whose picture nobody sees: every animation that
+    // would end ends now, as if it had run its course, and the damage waits for the next paint. Only
+    // animations that repeat forever are left; a host runs no frames for them while nobody sees them.
+    void settle(double time);
     // Once the host has handed the frame to the display: runs the stop callbacks of animations that
     // finished and the scene's transaction completions that were waiting for this frame.
     void presented();
@@ -167,6 +167,8 @@ private:
     Still still_;
     bool keepsStill_ = true;
     bool animating_ = false;
+    // While settling, a walk ends every animation that would end.
+    bool settling_ = false;
 };
 
 }  // namespace orvanta::gfx

@@ -26,7 +26,8 @@ Frame FrameClock::tick() {
 }
 
 void FrameClock::advance() {
-    keepTime(compositor_.advance(compositor_.scene().now()));
+    compositor_.settle(compositor_.scene().now());
+    keepTime(false);
 }
 
 void FrameClock::keepTime(bool animating) {

@@ -40,8 +40,8 @@ public:
     // Composites the frame due at the scene's media time and starts or stops the timer. The host shows the
     // frame's damage and then calls the compositor's presented().
     Frame tick();
-    // The same for a host whose window is off screen: its animations run their course, nothing is
-    // painted, and what changed is painted by the next tick.
+    // The same for a host whose window is off screen: its animations end at once, nothing is painted,
+    // the timer stops, and what changed is painted by the next tick.
     void advance();
     bool isRunning() const { return timer_.isActive(); }
 

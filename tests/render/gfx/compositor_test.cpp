@@ -326,6 +326,51 @@ TEST_F(Board, AnimationsDamageWhileTheyRunAndTheClockStopsAfter) {
     EXPECT_EQ(rasterizations(), 80);
 }
 
+// A host whose window is off screen runs no frames: what would end ends at once, with its stop
+// callbacks, and only what repeats forever is left; when the window shows, its frame is the tree at rest.
+TEST_F(Board, AHostNobodySeesEndsItsAnimationsAtOnce) {
+    struct FakeTimer final : FrameTimer {
+        void start() override { active = true; }
+        void stop() override { active = false; }
+        bool isActive() const override { return active; }
+        bool active = false;
+    } timer;
+    Compositor compositor(scene(), root, {200, 80}, 2);
+    FrameClock clock(compositor, timer);
+    setTime(1);
+    clock.tick();
+
+    std::vector<bool> stops;
+    cap(5)->setOpacity(0.25);
+    Animation fade = Animation::basic(Property::opacity, 1.0, 0.25, 0.5);
+    fade.onStop = [&](bool finished) { stops.push_back(finished); };
+    cap(5)->addAnimation(std::move(fade), "opacity");
+    Animation later = Animation::basic(Property::opacity, 0.0, 1.0, 0.5);
+    later.beginTime = 3;
+    cap(6)->addAnimation(std::move(later), "opacity");
+    Animation blink = Animation::basic(Property::opacity, 1.0, 0.0, 0.5);
+    blink.repeatCount = Animation::repeatForever;
+    cap(7)->addAnimation(std::move(blink), "opacity");
+    clock.tick();
+    ASSERT_TRUE(timer.active);
+
+    setTime(1.125);
+    clock.advance();
+    EXPECT_FALSE(timer.active);
+    EXPECT_FALSE(cap(5)->hasAnimations());
+    EXPECT_FALSE(cap(6)->hasAnimations());
+    EXPECT_TRUE(cap(7)->hasAnimations());
+    EXPECT_TRUE(stops.empty());
+    compositor.presented();
+    EXPECT_EQ(stops, std::vector<bool>{true});
+
+    cap(7)->removeAllAnimations();
+    setTime(1.25);
+    clock.tick();
+    EXPECT_FALSE(timer.active);
+    EXPECT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2));
+}
+
 TEST_F(Board, RunningAnimationsMoveByStepsHoweverOftenFramesCome) {
     Compositor compositor(scene(), root, {200, 80}, 2);
     compositor.setAnimationStep(0.1);
