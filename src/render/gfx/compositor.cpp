@@ -59,17 +59,32 @@ bool Compositor::holdsOnly(const Layer& root, const Animatables& state) {
 
 namespace {
 
-// Rows painted at a time: the raster engine hands a fill of many spans (rows, and pieces of rows under
-// a clip of several rectangles) to a thread pool and waits for it; for the few caps of a key press
-// that costs more in waking threads than it saves, so every fill stays on this thread.
-constexpr int bandRows = 32;
+// Rows of a picture copied at a time: the raster engine hands a fill of many spans (rows, and pieces
+// of rows under a clip of several rectangles) to a thread pool and waits for it, from about a hundred;
+// for the few caps of a key press that costs more in waking threads than it saves. A copy pixel for
+// pixel makes one span a row.
+constexpr int copyRows = 64;
 
 template <typename F>
-void inBands(const QRegion& region, F&& paint) {
+void inRows(const QRect& rect, F&& paint) {
+    for (int top = rect.top(); top <= rect.bottom(); top += copyRows) {
+        paint(QRect(rect.left(), top, rect.width(), std::min(copyRows, rect.bottom() + 1 - top)));
+    }
+}
+
+// Paints `region` rectangle by rectangle: `base` (what lies under the tree) copied in bands of rows,
+// then the tree's operations, each over all of the rectangle it reaches; pixel for pixel what painting
+// everything band by band gives, since each pixel sees the same drawings in the same order.
+template <typename F>
+void paintRegion(QPainter& painter, const QRegion& region, const DrawList& list, F&& base) {
     for (const QRect& rect : region) {
-        for (int top = rect.top(); top <= rect.bottom(); top += bandRows) {
-            paint(QRect(rect.left(), top, rect.width(), std::min(bandRows, rect.bottom() + 1 - top)));
-        }
+        painter.setWorldTransform(QTransform());
+        painter.setOpacity(1);
+        painter.setClipRect(rect);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        inRows(rect, base);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        list.replay(painter, rect);
     }
 }
 
@@ -316,26 +331,26 @@ Frame Compositor::paint(double time, const QRegion& extra) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::TextAntialiasing);
     record(painter, frame.damage, time, still ? Part::aboveStill : Part::all);
-    inBands(frame.damage, [&](const QRect& bounds) {
-        painter.setWorldTransform(QTransform());
-        painter.setOpacity(1);
-        painter.setClipRect(bounds);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
+    paintRegion(painter, frame.damage, drawList_, [&](const QRect& band) {
         if (still) {
-            painter.drawImage(bounds.topLeft(), still_.image, bounds);
+            painter.drawImage(band.topLeft(), still_.image, band);
         } else {
-            painter.fillRect(bounds, background_.value_or(QColor(Qt::transparent)));
-        }
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        drawList_.replay(painter, bounds);
-        for (const auto& [key, fade] : fades_) {
-            if (fade.progress < 1 && !fade.before.isNull()) {
-                painter.setWorldTransform(QTransform());
-                painter.setOpacity(1 - fade.progress);
-                painter.drawImage(fade.area.topLeft(), fade.before);
-            }
+            painter.fillRect(band, background_.value_or(QColor(Qt::transparent)));
         }
     });
+    // Each old picture is drawn only where the frame repaints, part by part.
+    painter.setClipping(false);
+    for (const auto& [key, fade] : fades_) {
+        if (fade.progress < 1 && !fade.before.isNull()) {
+            painter.setWorldTransform(QTransform());
+            painter.setOpacity(1 - fade.progress);
+            for (const QRect& rect : frame.damage) {
+                inRows(fade.area & rect, [&](const QRect& band) {
+                    painter.drawImage(band.topLeft(), fade.before, band.translated(-fade.area.topLeft()));
+                });
+            }
+        }
+    }
     // Its pictures go now, not with the next frame's.
     drawList_.clear();
     return frame;
@@ -473,14 +488,8 @@ void Compositor::paintStill(const QRegion& region, double time) {
     // Many small rectangles cost more to clip against than the area between them.
     const QRegion area = region.rectCount() > 32 ? QRegion(region.boundingRect()) : region;
     record(painter, area, time, Part::still);
-    inBands(area, [&](const QRect& bounds) {
-        painter.setWorldTransform(QTransform());
-        painter.setOpacity(1);
-        painter.setClipRect(bounds);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(bounds, background_.value_or(QColor(Qt::transparent)));
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        drawList_.replay(painter, bounds);
+    paintRegion(painter, area, drawList_, [&](const QRect& band) {
+        painter.fillRect(band, background_.value_or(QColor(Qt::transparent)));
     });
     drawList_.clear();
 }

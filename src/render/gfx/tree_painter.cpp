@@ -61,6 +61,8 @@ void prepare(QPainter& painter) {
 // however little of it the clip lets through. So a picture is drawn only as far as it can reach the
 // clip, and a large target is painted in bands of rows: every fill stays on the painting thread.
 constexpr int bandRows = 32;
+// A picture drawn pixel for pixel makes a single span a row: bands of it may be twice as tall.
+constexpr int copyRows = 64;
 // Source pixels kept around the visible part, so that smoothing and edge antialiasing see the same
 // neighbours as for the whole picture.
 constexpr int sourceMargin = 8;
@@ -579,9 +581,28 @@ void DrawList::Op::draw(QPainter& painter) const {
 
 void DrawList::replay(QPainter& painter, const QRect& clip) const {
     for (const Op& op : ops_) {
-        if (op.reach.intersects(clip)) {
+        const QRect area = op.reach & clip;
+        if (area.isEmpty()) {
+            continue;
+        }
+        // A picture drawn pixel for pixel makes one span a row; a shape or a transformed picture may
+        // make several.
+        const bool copies = op.kind == Op::Kind::device ||
+                            (op.kind == Op::Kind::picture && op.transform.type() <= QTransform::TxTranslate);
+        const int rows = copies ? copyRows : bandRows;
+        if (area.height() <= rows) {
+            op.draw(painter);
+            continue;
+        }
+        for (int top = area.top(); top <= area.bottom(); top += rows) {
+            // Clip rectangles are taken in the world transform's space.
+            painter.setWorldTransform(QTransform());
+            painter.setClipRect(
+                QRect(area.left(), top, area.width(), std::min(rows, area.bottom() + 1 - top)));
             op.draw(painter);
         }
+        painter.setWorldTransform(QTransform());
+        painter.setClipRect(clip);
     }
 }
 

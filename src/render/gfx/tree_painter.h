@@ -19,7 +19,8 @@ public:
     bool empty() const { return ops_.empty(); }
     std::size_t size() const { return ops_.size(); }
     // Draws, in order, the operations that can reach `clip`, the device rectangle the painter is
-    // clipped to.
+    // clipped to, each over all of it that it reaches: in one go where that keeps every fill on this
+    // thread, else in bands of rows.
     void replay(QPainter& painter, const QRect& clip) const;
 
     // One drawing on the target, with all the painter state it needs.
