@@ -22,6 +22,7 @@
 #include "system/log/journal_log_sink.h"
 #include "system/log/stderr_log_sink.h"
 #include "system/memory/heap_trim.h"
+#include "system/memory/launch_heap.h"
 
 int main(int argc, char** argv) {
     using namespace orvanta;
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     }
 
     HeapTrim::keepPicturesInHeap();
+    LaunchHeap launchHeap;
     AccessibilityBus::leaveTheDefaultContextAlone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(Brand::name.data(), Brand::name.size()));
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
 
     AppDelegate delegate(AppDelegate::liveLaunch(), arguments);
     instance.onOpen = [&delegate](const QStringList& later) { delegate.received(later); };
+    delegate.onFinishingStart = [&launchHeap] { launchHeap.end(); };
     delegate.open(AppDelegate::urls(handed));
 
     // SIGTERM, SIGINT and SIGHUP take the ordinary quit, so the stop work runs, also while a menu or

@@ -701,6 +701,8 @@ void AppDelegate::finishStart() {
     if (started_ || !launched_.wiring)
         return;
     started_ = true;
+    if (auto starting = std::exchange(onFinishingStart, nullptr))
+        starting();
     launched_.wiring->start();
     performPendingLinks();
 }

@@ -47,6 +47,9 @@ public:
     // The arguments of a later start, handed over by it: links and documents, or none for a reopen.
     void received(const QStringList& arguments);
 
+    // Runs once, as the rest of the start begins: the board is on screen, or was not waited for.
+    std::function<void()> onFinishingStart;
+
     AppWiring* wiring() const { return launched_.wiring.get(); }
     const std::vector<QUrl>& pendingLinks() const { return pendingLinks_; }
     std::optional<LaunchReason> launchReason() const { return launchReason_; }

@@ -56,10 +56,14 @@ TEST_F(DelegateTest, LinksBeforeTheLaunchArePerformedOnceInOrderAfterTheStart) {
 TEST_F(DelegateTest, TheRestStartsOnceTheBoardShows) {
     boardShowsLater = true;
     AppDelegate delegate(launch(), {});
+    // What waits for the board (the launch's heap going back to small pages) runs once, before the rest.
+    std::vector<bool> startedWhenFinishing;
+    delegate.onFinishingStart = [&] { startedWhenFinishing.push_back(delegate.wiring()->isStarted()); };
     delegate.open({QUrl("orvanta://show")});
     delegate.didFinishLaunching();
     ASSERT_TRUE(delegate.wiring());
     EXPECT_FALSE(delegate.wiring()->isStarted());
+    EXPECT_TRUE(startedWhenFinishing.empty());
     EXPECT_TRUE(batches.empty());
     // Keys are heard from the board's first moment on screen.
     ASSERT_TRUE(tap);
@@ -70,8 +74,10 @@ TEST_F(DelegateTest, TheRestStartsOnceTheBoardShows) {
     restOfStart();
     EXPECT_TRUE(delegate.wiring()->isStarted());
     EXPECT_EQ(batches, (std::vector<std::vector<QUrl>>{{QUrl("orvanta://show")}}));
+    EXPECT_EQ(startedWhenFinishing, std::vector<bool>{false});
     restOfStart();  // a second call changes nothing
     EXPECT_EQ(batches.size(), 1u);
+    EXPECT_EQ(startedWhenFinishing.size(), 1u);
 }
 
 TEST_F(DelegateTest, ALinkBeforeTheBoardShowsStartsTheRestAtOnce) {
