@@ -1,4 +1,5 @@
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 #include <portaudio.h>
 
 #include <chrono>
@@ -20,6 +21,64 @@ public:
 
 namespace {
 
+// PortAudio, opened the first time a sound session is made. Linked with the program it brought ALSA,
+// JACK and Berkeley DB along, each loaded and relocated at every start before main() ran, while key
+// sounds stay off until the person turns them on. Opened once and kept for the process: a stream's
+// callback may run until the end.
+struct PortAudio {
+    decltype(&::Pa_Initialize) initialize = nullptr;
+    decltype(&::Pa_Terminate) terminate = nullptr;
+    decltype(&::Pa_HostApiTypeIdToHostApiIndex) hostApiTypeIdToHostApiIndex = nullptr;
+    decltype(&::Pa_GetHostApiInfo) getHostApiInfo = nullptr;
+    decltype(&::Pa_GetDefaultOutputDevice) getDefaultOutputDevice = nullptr;
+    decltype(&::Pa_GetDeviceInfo) getDeviceInfo = nullptr;
+    decltype(&::Pa_IsStreamActive) isStreamActive = nullptr;
+    decltype(&::Pa_StartStream) startStream = nullptr;
+    decltype(&::Pa_StopStream) stopStream = nullptr;
+    decltype(&::Pa_OpenStream) openStream = nullptr;
+    decltype(&::Pa_GetStreamInfo) getStreamInfo = nullptr;
+    decltype(&::Pa_CloseStream) closeStream = nullptr;
+    decltype(&::Pa_GetDeviceCount) getDeviceCount = nullptr;
+    // ALSA's error hook, from the library PortAudio itself brought in.
+    decltype(&::snd_lib_error_set_handler) setAlsaErrorHandler = nullptr;
+    bool loaded = false;
+};
+
+template <typename Function>
+bool portAudioSymbol(void* library, const char* name, Function& into) {
+    into = reinterpret_cast<Function>(dlsym(library, name));
+    return into != nullptr;
+}
+
+const PortAudio& portAudio() {
+    static const PortAudio library = [] {
+        PortAudio pa;
+        void* handle = dlopen("libportaudio.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            return pa;
+        }
+        if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+            portAudioSymbol(alsa, "snd_lib_error_set_handler", pa.setAlsaErrorHandler);
+        }
+        pa.loaded =
+            portAudioSymbol(handle, "Pa_Initialize", pa.initialize) &&
+            portAudioSymbol(handle, "Pa_Terminate", pa.terminate) &&
+            portAudioSymbol(handle, "Pa_HostApiTypeIdToHostApiIndex", pa.hostApiTypeIdToHostApiIndex) &&
+            portAudioSymbol(handle, "Pa_GetHostApiInfo", pa.getHostApiInfo) &&
+            portAudioSymbol(handle, "Pa_GetDefaultOutputDevice", pa.getDefaultOutputDevice) &&
+            portAudioSymbol(handle, "Pa_GetDeviceInfo", pa.getDeviceInfo) &&
+            portAudioSymbol(handle, "Pa_IsStreamActive", pa.isStreamActive) &&
+            portAudioSymbol(handle, "Pa_StartStream", pa.startStream) &&
+            portAudioSymbol(handle, "Pa_StopStream", pa.stopStream) &&
+            portAudioSymbol(handle, "Pa_OpenStream", pa.openStream) &&
+            portAudioSymbol(handle, "Pa_GetStreamInfo", pa.getStreamInfo) &&
+            portAudioSymbol(handle, "Pa_CloseStream", pa.closeStream) &&
+            portAudioSymbol(handle, "Pa_GetDeviceCount", pa.getDeviceCount);
+        return pa;
+    }();
+    return library;
+}
+
 // PortAudio's set-up calls are not safe from two threads at once; the callback never takes this.
 std::timed_mutex& portAudioMutex() {
     static std::timed_mutex mutex;
@@ -33,14 +92,21 @@ void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 class Session {
 public:
     Session() {
+        if (!portAudio().loaded) {
+            return;
+        }
         static std::once_flag quiet;
         // ALSA prints every card it cannot open to standard error while PortAudio looks around.
-        std::call_once(quiet, [] { snd_lib_error_set_handler(quietAlsa); });
-        ok_ = Pa_Initialize() == paNoError;
+        std::call_once(quiet, [] {
+            if (portAudio().setAlsaErrorHandler) {
+                portAudio().setAlsaErrorHandler(quietAlsa);
+            }
+        });
+        ok_ = portAudio().initialize() == paNoError;
     }
     ~Session() {
         if (ok_) {
-            Pa_Terminate();
+            portAudio().terminate();
         }
     }
     Session(const Session&) = delete;
@@ -52,22 +118,23 @@ private:
 };
 
 PaHostApiIndex alsaHostApi() {
-    return Pa_HostApiTypeIdToHostApiIndex(paALSA);
+    return portAudio().hostApiTypeIdToHostApiIndex(paALSA);
 }
 
 // The default output of the ALSA host API, which reaches the sound server on a desktop.
 PaDeviceIndex defaultOutput() {
     const PaHostApiIndex alsa = alsaHostApi();
     if (alsa >= 0) {
-        if (const PaHostApiInfo* info = Pa_GetHostApiInfo(alsa); info && info->defaultOutputDevice >= 0) {
+        if (const PaHostApiInfo* info = portAudio().getHostApiInfo(alsa);
+            info && info->defaultOutputDevice >= 0) {
             return info->defaultOutputDevice;
         }
     }
-    return Pa_GetDefaultOutputDevice();
+    return portAudio().getDefaultOutputDevice();
 }
 
 OutputDevice::Info infoOf(PaDeviceIndex index) {
-    const PaDeviceInfo* device = Pa_GetDeviceInfo(index);
+    const PaDeviceInfo* device = portAudio().getDeviceInfo(index);
     if (device == nullptr) {
         return {};
     }
@@ -102,7 +169,8 @@ public:
             return false;
         }
         if (stream_.stream != nullptr) {
-            if (Pa_IsStreamActive(stream_.stream) == 1 || Pa_StartStream(stream_.stream) == paNoError) {
+            if (portAudio().isStreamActive(stream_.stream) == 1 ||
+                portAudio().startStream(stream_.stream) == paNoError) {
                 running_ = true;
                 return true;
             }
@@ -113,7 +181,7 @@ public:
             closeLocked();
             return false;
         }
-        running_ = Pa_StartStream(stream_.stream) == paNoError;
+        running_ = portAudio().startStream(stream_.stream) == paNoError;
         if (!running_) {
             closeLocked();
         }
@@ -123,7 +191,7 @@ public:
     void pause() override {
         std::unique_lock lock(portAudioMutex(), std::chrono::seconds(2));
         if (lock.owns_lock() && stream_.stream != nullptr) {
-            Pa_StopStream(stream_.stream);
+            portAudio().stopStream(stream_.stream);
         }
         running_ = false;
     }
@@ -140,7 +208,7 @@ private:
             return false;
         }
         const PaDeviceIndex device = defaultOutput();
-        const PaDeviceInfo* info = device >= 0 ? Pa_GetDeviceInfo(device) : nullptr;
+        const PaDeviceInfo* info = device >= 0 ? portAudio().getDeviceInfo(device) : nullptr;
         if (info == nullptr || info->maxOutputChannels < 2) {
             return false;
         }
@@ -151,13 +219,13 @@ private:
         parameters.suggestedLatency = info->defaultLowOutputLatency;
         const double rate = info->defaultSampleRate > 0 ? info->defaultSampleRate : 48000;
         PaStream* stream = nullptr;
-        if (Pa_OpenStream(&stream, nullptr, &parameters, rate, KeySoundPlayerBufferFrames, paNoFlag,
-                          renderCallback, &core_) != paNoError) {
+        if (portAudio().openStream(&stream, nullptr, &parameters, rate, KeySoundPlayerBufferFrames, paNoFlag,
+                                   renderCallback, &core_) != paNoError) {
             return false;
         }
         stream_.stream = stream;
         stream_.device = device;
-        const PaStreamInfo* streamInfo = Pa_GetStreamInfo(stream);
+        const PaStreamInfo* streamInfo = portAudio().getStreamInfo(stream);
         stream_.sampleRate = streamInfo && streamInfo->sampleRate > 0 ? streamInfo->sampleRate : rate;
         return true;
     }
@@ -172,8 +240,8 @@ private:
 
     void closeLocked() {
         if (stream_.stream != nullptr) {
-            Pa_StopStream(stream_.stream);
-            Pa_CloseStream(stream_.stream);
+            portAudio().stopStream(stream_.stream);
+            portAudio().closeStream(stream_.stream);
         }
         stream_ = OutputStream{};
         running_ = false;
@@ -204,7 +272,7 @@ public:
             return std::nullopt;
         }
         std::unique_lock lock(portAudioMutex(), std::chrono::milliseconds(500));
-        const PaStreamInfo* info = lock.owns_lock() ? Pa_GetStreamInfo(stream_->stream) : nullptr;
+        const PaStreamInfo* info = lock.owns_lock() ? portAudio().getStreamInfo(stream_->stream) : nullptr;
         if (info == nullptr || !(info->outputLatency >= 0) || !(info->sampleRate > 0)) {
             return std::nullopt;
         }
@@ -256,8 +324,8 @@ std::vector<OutputDevice::Listed> OutputDevice::all() {
     }
     const PaDeviceIndex fallback = defaultOutput();
     const PaHostApiIndex alsa = alsaHostApi();
-    for (PaDeviceIndex index = 0; index < Pa_GetDeviceCount(); ++index) {
-        const PaDeviceInfo* info = Pa_GetDeviceInfo(index);
+    for (PaDeviceIndex index = 0; index < portAudio().getDeviceCount(); ++index) {
+        const PaDeviceInfo* info = portAudio().getDeviceInfo(index);
         if (info == nullptr || info->maxOutputChannels < 1 || (alsa >= 0 && info->hostApi != alsa)) {
             continue;
         }

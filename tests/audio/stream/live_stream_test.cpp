@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -81,6 +82,21 @@ TEST(LiveStream, PlaysRestsWakesAndStopsOnTheNullDevice) {
     EXPECT_EQ(player->outputFrames(), std::nullopt);
     EXPECT_FALSE(player->bufferLags());
     EXPECT_TRUE(player->waitForCommands());
+}
+
+// Key sounds are off until the person turns them on: the sound libraries are not loaded with the
+// program but when a sound session first opens. Run in a process of its own, which has opened none.
+TEST(LiveStreamDeathTest, TheSoundLibraryLoadsWhenASessionFirstOpens) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto loaded = [] { return dlopen("libportaudio.so.2", RTLD_LAZY | RTLD_NOLOAD) != nullptr; };
+    EXPECT_EXIT(
+        {
+            const bool atStart = loaded();
+            useNullDevice();
+            (void)OutputDevice::current();
+            std::_Exit(atStart ? 1 : loaded() ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
