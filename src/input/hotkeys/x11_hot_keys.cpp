@@ -168,9 +168,12 @@ std::expected<std::vector<uint16_t>, uint8_t> X11HotKeys::grabVariants(const X11
     }
     connection_->afterRoundTrip();
     if (refusal) {
-        // A refused variant is not ours; ungrabbing it is harmless, and the others must not stay.
+        // A refused variant is not ours; ungrabbing it is harmless, and the others must not stay. The
+        // server has them back before the refusal is told: the client holding the combination may
+        // reach for the other variants at once, and the server orders clients' requests freely.
         ungrab(combination.xKeycode, states);
-        xcb_flush(c);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        connection_->afterRoundTrip();
         return std::unexpected(*refusal);
     }
     return states;
