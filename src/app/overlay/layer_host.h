@@ -15,8 +15,8 @@ class PanelWindow;
 // Shows one layer tree in one panel window: the window's scene (its media clock and transactions), the
 // compositor that keeps its picture, and the frame clock that runs only while an animation is live.
 // Changes show when the owner asks for a frame, at once on the key path or on the next pass of the
-// main loop; a frame repaints only what changed, and the scene's completions run once it is at the X
-// server.
+// main loop; a frame repaints only what changed, and the scene's completions run once it is handed to
+// the X server.
 class LayerHost final {
 public:
     LayerHost(PanelWindow& window, std::shared_ptr<gfx::Scene> scene, std::shared_ptr<gfx::Layer> root,

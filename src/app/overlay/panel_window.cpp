@@ -1,6 +1,7 @@
 #include "app/overlay/panel_window.h"
 
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <QtGui/qguiapplication_platform.h>
 #include <QAbstractNativeEventFilter>
@@ -12,11 +13,14 @@
 #include <QPalette>
 #include <QPlatformSurfaceEvent>
 #include <QPropertyAnimation>
+#include <QSysInfo>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/overlay/screen_space.h"
@@ -138,15 +142,53 @@ void useScreenColormap(xcb_window_t window) {
     std::free(attributes);
 }
 
+// Whether the server lays out a pixel of `depth` as the pictures do: 32 bits, in this machine's byte order.
+bool takesPicturePixels(xcb_connection_t* connection, std::uint8_t depth) {
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const std::uint8_t order = QSysInfo::ByteOrder == QSysInfo::LittleEndian
+                                   ? std::uint8_t(XCB_IMAGE_ORDER_LSB_FIRST)
+                                   : std::uint8_t(XCB_IMAGE_ORDER_MSB_FIRST);
+    if (depth == 0 || setup->image_byte_order != order) {
+        return false;
+    }
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem > 0; xcb_format_next(&it)) {
+        if (it.data->depth == depth) {
+            return it.data->bits_per_pixel == 32 && it.data->scanline_pad <= 32;
+        }
+    }
+    return false;
+}
+
+// The type of the message a panel sends itself to learn that the server has done what came before.
+// Asked for with the first window and read when first needed, so that no one waits for it.
+constexpr std::string_view catchUpName = "_ORVANTA_PANEL_CAUGHT_UP";
+
+xcb_intern_atom_cookie_t catchUpRequest(xcb_connection_t* connection) {
+    static const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, static_cast<uint16_t>(catchUpName.size()), catchUpName.data());
+    return cookie;
+}
+
+xcb_atom_t catchUpAtom(xcb_connection_t* connection) {
+    static const xcb_atom_t atom = [connection] {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(connection, catchUpRequest(connection), nullptr);
+        const xcb_atom_t value = reply == nullptr ? xcb_atom_t(XCB_ATOM_NONE) : reply->atom;
+        std::free(reply);
+        return value;
+    }();
+    return atom;
+}
+
 }  // namespace
 
 // Sees the window's exposes as the server sent them, with the request each came after, before Qt
-// merges them into one repaint of everything they touch.
-class PanelWindow::ExposeFilter final : public QAbstractNativeEventFilter {
+// merges them into one repaint of everything they touch; and the messages the window sends itself.
+class PanelWindow::ServerEvents final : public QAbstractNativeEventFilter {
 public:
-    explicit ExposeFilter(PanelWindow& window) : window_(window) {}
+    explicit ServerEvents(PanelWindow& window) : window_(window) {}
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        return type == "xcb_generic_event_t" && window_.handleExpose(message);
+        return type == "xcb_generic_event_t" && window_.handleEvent(message);
     }
 
 private:
@@ -162,17 +204,20 @@ PanelWindow::PanelWindow(const QString& title, bool clickThrough) : clickThrough
         format.setAlphaBufferSize(8);
         setFormat(format);
     }
-    store_ = std::make_unique<QBackingStore>(this);
-    if (xcbConnection() != nullptr) {
-        exposeFilter_ = std::make_unique<ExposeFilter>(*this);
-        QCoreApplication::instance()->installNativeEventFilter(exposeFilter_.get());
+    if (xcb_connection_t* connection = xcbConnection()) {
+        catchUpRequest(connection);
+        serverEvents_ = std::make_unique<ServerEvents>(*this);
+        QCoreApplication::instance()->installNativeEventFilter(serverEvents_.get());
+    } else {
+        store_ = std::make_unique<QBackingStore>(this);
     }
 }
 
 PanelWindow::~PanelWindow() {
-    if (exposeFilter_) {
-        QCoreApplication::instance()->removeNativeEventFilter(exposeFilter_.get());
+    if (serverEvents_) {
+        QCoreApplication::instance()->removeNativeEventFilter(serverEvents_.get());
     }
+    surfaceGone();
 }
 
 QColor accentColour() {
@@ -229,24 +274,43 @@ void PanelWindow::present(const QImage& picture, qreal scale, const QRegion& dam
     if (size() != points) {
         resize(points);
     }
-    QRegion area = (resized || damage.isEmpty()) ? QRegion(picture.rect()) : damage;
+    const QRegion area = (resized || damage.isEmpty()) ? QRegion(picture.rect()) : damage;
+    if (!isExposed()) {
+        // The expose that brings the window back paints all of it.
+        deferred_ = QRegion();
+        if (!composited_) {
+            updateShape(area);
+        }
+    } else if (!deferred_.isEmpty() || serverBehind()) {
+        // A server that has taken neither of the last two frames yet gets this one merged into the next
+        // it can take, rather than a queue of frames it would show late one after another.
+        deferred_ += area;
+        if (presented) {
+            deferredPresented_.push_back(presented);
+        }
+        askWhenServerCaughtUp();
+        return;
+    } else {
+        sendFrame(area);
+    }
+    if (presented) {
+        presented();
+    }
+}
+
+void PanelWindow::sendFrame(QRegion area) {
     if (!composited_) {
         updateShape(area);
         // Nothing outside the shape shows: the soft edge of a shadow around it is not sent at all.
         area &= shape_.boundingRect();
     }
-    if (isExposed()) {
-        if (xcb_connection_t* connection = xcbConnection()) {
-            // A request of nothing marks where the frame's pixels begin among the requests.
-            recent_[next_] = {xcb_no_operation(connection).sequence, area};
-            next_ = (next_ + 1) % recent_.size();
-        }
-        paint(area);
-        waitForServer();
+    if (xcb_connection_t* connection = xcbConnection()) {
+        // A request of nothing marks where the frame's pixels begin among the requests.
+        recent_[next_] = {xcb_no_operation(connection).sequence, area};
+        next_ = (next_ + 1) % recent_.size();
     }
-    if (presented) {
-        presented();
-    }
+    ++framesSent_;
+    paint(area, true);
 }
 
 void PanelWindow::updateShape(const QRegion& damage) {
@@ -269,11 +333,109 @@ void PanelWindow::updateShape(const QRegion& damage) {
     setMask(points.isEmpty() ? QRegion(-1, -1, 1, 1) : points);
 }
 
-void PanelWindow::paint(const QRegion& region) {
+void PanelWindow::paint(const QRegion& region, bool frame) {
     if (picture_ == nullptr || picture_->isNull()) {
         return;
     }
+    if (!putPixels(region, frame)) {
+        paintThroughStore(region);
+    }
+    painted_ = true;
+    if (!paintWaiters_.empty()) {
+        // Whatever waited for the picture runs once the server has it and the loop is back, not
+        // inside this paint.
+        askForWaiters();
+    }
+}
+
+bool PanelWindow::putPixels(const QRegion& region, bool frame) {
+    xcb_connection_t* connection = xcbConnection();
+    if (connection == nullptr || gc_ == 0 || scale_ != devicePixelRatio() ||
+        picture_->format() != QImage::Format_ARGB32_Premultiplied) {
+        return false;
+    }
+    if (geometryRequest_) {
+        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(
+            connection, xcb_get_geometry_cookie_t{*std::exchange(geometryRequest_, {})}, nullptr);
+        depth_ = geometry != nullptr && takesPicturePixels(connection, geometry->depth) ? geometry->depth : 0;
+        std::free(geometry);
+    }
+    if (depth_ == 0) {
+        return false;
+    }
+    const QImage& picture = *picture_;
+    // A request's header takes 24 bytes; the rest of the server's longest request carries rows.
+    constexpr std::size_t header = 24;
+    const std::size_t longest = std::size_t(xcb_get_maximum_request_length(connection)) * 4;
+    for (const QRect& area : region) {
+        const QRect rect = area & picture.rect();
+        if (rect.isEmpty()) {
+            continue;
+        }
+        const auto rowBytes = static_cast<std::size_t>(rect.width()) * sizeof(QRgb);
+        const int rowsPerRequest = int(std::max<std::size_t>(1, (longest - header) / rowBytes));
+        for (int top = rect.top(); top <= rect.bottom(); top += rowsPerRequest) {
+            const int rows = std::min(rowsPerRequest, rect.bottom() + 1 - top);
+            const auto bytes = rowBytes * static_cast<std::size_t>(rows);
+            const uchar* data = nullptr;
+            if (!composited_) {
+                // A window without alpha would show a translucent pixel darkened by its own alpha: it
+                // gets its colour at full strength instead, as the picture has it before premultiplying
+                // (converted by Qt, whose rounding the picture has always been shown with).
+                if (straight_.width() != rect.width() || straight_.height() != rows) {
+                    straight_ = QImage(rect.width(), rows, QImage::Format_ARGB32_Premultiplied);
+                } else {
+                    straight_.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+                }
+                for (int row = 0; row < rows; ++row) {
+                    std::memcpy(straight_.scanLine(row),
+                                picture.constScanLine(top + row) + std::size_t(rect.left()) * sizeof(QRgb),
+                                rowBytes);
+                }
+                straight_.convertTo(QImage::Format_ARGB32);
+                for (int row = 0; row < rows; ++row) {
+                    auto* line = reinterpret_cast<QRgb*>(straight_.scanLine(row));
+                    for (int x = 0; x < rect.width(); ++x) {
+                        line[x] |= 0xff000000u;
+                    }
+                }
+                data = straight_.constBits();
+            } else if (rect.left() == 0 && rect.width() == picture.width() &&
+                       std::size_t(picture.bytesPerLine()) == rowBytes) {
+                // Whole rows of the picture lie end to end already.
+                data = picture.constScanLine(top);
+            } else {
+                rows_.resize(std::max(rows_.size(), bytes));
+                for (int row = 0; row < rows; ++row) {
+                    std::memcpy(rows_.data() + rowBytes * std::size_t(row),
+                                picture.constScanLine(top + row) + std::size_t(rect.left()) * sizeof(QRgb),
+                                rowBytes);
+                }
+                data = rows_.data();
+            }
+            xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, nativeWindow_, gc_, uint16_t(rect.width()),
+                          uint16_t(rows), int16_t(rect.left()), int16_t(top), 0, depth_, uint32_t(bytes),
+                          data);
+        }
+    }
+    if (frame) {
+        // The reply to a request after the pixels tells that the server has taken them; nobody waits
+        // for it.
+        if (fences_.back()) {
+            xcb_discard_reply(connection, *fences_.front());
+            fences_ = {fences_.back(), std::nullopt};
+        }
+        (fences_.front() ? fences_.back() : fences_.front()) = xcb_get_input_focus(connection).sequence;
+    }
+    xcb_flush(connection);
+    return true;
+}
+
+void PanelWindow::paintThroughStore(const QRegion& region) {
     const qreal ratio = scale_;
+    if (!store_) {
+        store_ = std::make_unique<QBackingStore>(this);
+    }
     store_->resize(size());
     // The backing store speaks in window points.
     QRegion points;
@@ -313,20 +475,92 @@ void PanelWindow::paint(const QRegion& region) {
     }
     store_->endPaint();
     store_->flush(points);
-    painted_ = true;
-    if (!paintWaiters_.empty()) {
-        // Whatever waited for the picture runs once the server has it and the loop is back, not
-        // inside this paint.
-        waitForServer();
-        QTimer::singleShot(0, this, [this] { runPaintWaiters(); });
+}
+
+bool PanelWindow::serverBehind() {
+    xcb_connection_t* connection = xcbConnection();
+    if (connection == nullptr) {
+        return false;
+    }
+    // The server answers in order: once the older fence is unanswered, so is the newer.
+    while (fences_.front()) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(connection, *fences_.front(), &reply, &error) == 0) {
+            break;
+        }
+        std::free(reply);
+        std::free(error);
+        fences_ = {fences_.back(), std::nullopt};
+    }
+    return fences_.back().has_value();
+}
+
+void PanelWindow::askWhenServerCaughtUp() {
+    if (catchingUp_) {
+        return;
+    }
+    catchingUp_ = true;
+    xcb_connection_t* connection = xcbConnection();
+    if (connection == nullptr || nativeWindow_ == 0) {
+        // Nothing went to a server: there is nothing to wait for.
+        QTimer::singleShot(0, this, [this] { serverCaughtUp(); });
+        return;
+    }
+    catchUpType_ = catchUpAtom(connection);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = nativeWindow_;
+    message.type = catchUpType_;
+    // With no event mask the server hands the message to the window's creator: this program.
+    xcb_send_event(connection, 0, nativeWindow_, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+void PanelWindow::askForWaiters() {
+    if (catchingUp_) {
+        // The message on its way may have left before the pixels.
+        askAgain_ = true;
+        return;
+    }
+    askWhenServerCaughtUp();
+}
+
+void PanelWindow::serverCaughtUp() {
+    catchingUp_ = false;
+    // The server has answered everything sent before the message; frames sent after it may still be
+    // on their way.
+    if (serverBehind() && !deferred_.isEmpty()) {
+        askWhenServerCaughtUp();
+        return;
+    }
+    if (!deferred_.isEmpty() && isExposed()) {
+        sendFrame(std::exchange(deferred_, QRegion()));
+    }
+    deferred_ = QRegion();
+    for (auto& presented : std::exchange(deferredPresented_, {})) {
+        presented();
+    }
+    if (!paintWaiters_.empty() && !catchingUp_) {
+        if (std::exchange(askAgain_, false)) {
+            askWhenServerCaughtUp();
+        } else {
+            QTimer::singleShot(0, this, [this] { runPaintWaiters(); });
+        }
     }
 }
 
 void PanelWindow::whenPainted(std::function<void()> work, int patienceMs) {
     paintWaiters_.push_back(std::move(work));
-    if (!isVisible() || painted_) {
+    if (!isVisible()) {
         QTimer::singleShot(0, this, [this] { runPaintWaiters(); });
         return;
+    }
+    if (painted_) {
+        // The last frame may still be on its way to the server.
+        askForWaiters();
     }
     if (!paintPatience_) {
         paintPatience_ = std::make_unique<QTimer>();
@@ -346,14 +580,6 @@ void PanelWindow::runPaintWaiters() {
     auto waiting = std::exchange(paintWaiters_, {});
     for (auto& work : waiting) {
         work();
-    }
-}
-
-void PanelWindow::waitForServer() {
-    // A reply to a request sent after the picture means the server has taken the picture: this is
-    // where a key's way to the screen ends.
-    if (xcb_connection_t* connection = xcbConnection()) {
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     }
 }
 
@@ -438,17 +664,34 @@ void PanelWindow::exposeEvent(QExposeEvent*) {
     // window has shown nothing yet.
     recent_ = {};
     exposed_ = QRegion();
+    deferred_ = QRegion();
     if (isExposed()) {
         // Without a compositor only the shape shows.
         paint(composited_ ? QRegion(QRect(QPoint(0, 0), pictureSize_)) : QRegion(shape_.boundingRect()));
     }
 }
 
+bool PanelWindow::handleEvent(const void* message) {
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & 0x7f) {
+        case XCB_EXPOSE:
+            return handleExpose(message);
+        case XCB_CLIENT_MESSAGE: {
+            const auto* sent = static_cast<const xcb_client_message_event_t*>(message);
+            if (nativeWindow_ == 0 || sent->window != nativeWindow_ || catchUpType_ == 0 ||
+                sent->type != catchUpType_) {
+                return false;
+            }
+            serverCaughtUp();
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
 bool PanelWindow::handleExpose(const void* message) {
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_EXPOSE) {
-        return false;
-    }
     const auto* expose = static_cast<const xcb_expose_event_t*>(message);
     if (nativeWindow_ == 0 || expose->window != nativeWindow_ || !isExposed()) {
         return false;
@@ -472,6 +715,43 @@ bool PanelWindow::handleExpose(const void* message) {
         }
     }
     return true;
+}
+
+void PanelWindow::surfaceCreated() {
+    nativeWindow_ = static_cast<std::uint32_t>(winId());
+    xcb_connection_t* connection = xcbConnection();
+    if (connection == nullptr) {
+        return;
+    }
+    if (!composited_) {
+        useScreenColormap(nativeWindow_);
+    }
+    gc_ = xcb_generate_id(connection);
+    const uint32_t noExposures = 0;
+    xcb_create_gc(connection, gc_, nativeWindow_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    geometryRequest_ = xcb_get_geometry(connection, nativeWindow_).sequence;
+}
+
+void PanelWindow::surfaceGone() {
+    if (xcb_connection_t* connection = xcbConnection()) {
+        if (gc_ != 0) {
+            xcb_free_gc(connection, gc_);
+        }
+        for (auto& request : {fences_.front(), fences_.back(), std::exchange(geometryRequest_, {})}) {
+            if (request) {
+                xcb_discard_reply(connection, *request);
+            }
+        }
+    }
+    fences_ = {};
+    gc_ = 0;
+    nativeWindow_ = 0;
+    deferred_ = QRegion();
+    // No message comes back to a window that is gone.
+    askAgain_ = false;
+    if (std::exchange(catchingUp_, false) && !paintWaiters_.empty()) {
+        QTimer::singleShot(0, this, [this] { runPaintWaiters(); });
+    }
 }
 
 QRect PanelWindow::toPicture(const QRect& native) const {
@@ -506,12 +786,9 @@ bool PanelWindow::event(QEvent* event) {
     if (event->type() == QEvent::PlatformSurface) {
         if (static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
             QPlatformSurfaceEvent::SurfaceCreated) {
-            nativeWindow_ = static_cast<std::uint32_t>(winId());
-            if (!composited_) {
-                useScreenColormap(static_cast<xcb_window_t>(winId()));
-            }
+            surfaceCreated();
         } else {
-            nativeWindow_ = 0;
+            surfaceGone();
         }
     }
     if (onHover && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {

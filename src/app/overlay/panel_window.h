@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/overlay/screen_geometry.h"
@@ -34,9 +35,11 @@ public:
     static bool compositorActive();
 
     // Shows `picture`, drawn at `scale` pixels a point, repainting `damage` (device pixels; everything
-    // when empty or after a size change). `presented` runs once the frame is at the X server. The window
-    // keeps reading the picture (for exposes and its shape) without copying it: it must live until the
-    // next present() or the window's end, as a compositor's picture does.
+    // when empty or after a size change). `presented` runs once the frame is handed to the X server.
+    // The call never waits for the server: while it is still busy with the last two frames, this one
+    // is merged into the next that it can take. The window keeps reading the picture (for exposes, its
+    // shape and a merged frame) without copying it: it must live until the next present() or the
+    // window's end, as a compositor's picture does.
     void present(const QImage& picture, qreal scale, const QRegion& damage,
                  const std::function<void()>& presented = {});
 
@@ -81,6 +84,8 @@ public:
     // window came in, and the picture's pixels the last one repainted.
     int exposes() const { return exposes_; }
     QRegion lastExposeRepaint() const { return lastExposeRepaint_; }
+    // For checks that frames merge while the server is busy: how many present() handed over.
+    int framesSent() const { return framesSent_; }
 
 protected:
     void exposeEvent(QExposeEvent* event) override;
@@ -90,7 +95,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    class ExposeFilter;
+    class ServerEvents;
     // A frame handed to the server: its pixels, and the last request sent before them. An expose the
     // server made before it had that request finds those pixels already current.
     struct Painted {
@@ -98,14 +103,48 @@ private:
         QRegion region;
     };
 
+    bool handleEvent(const void* event);
     bool handleExpose(const void* event);
     QRect toPicture(const QRect& native) const;
-    void paint(const QRegion& region);
+    void sendFrame(QRegion area);
+    // A frame of present() is fenced, so that the next knows whether the server has taken it; the
+    // repaint of an expose, which the server asked for, is not.
+    void paint(const QRegion& region, bool frame = false);
+    bool putPixels(const QRegion& region, bool frame);
+    void paintThroughStore(const QRegion& region);
     void updateShape(const QRegion& damage);
-    void waitForServer();
+    bool serverBehind();
+    void askWhenServerCaughtUp();
+    void askForWaiters();
+    void serverCaughtUp();
+    void surfaceCreated();
+    void surfaceGone();
     void runPaintWaiters();
 
+    // Pixels go to the window in plain image requests. Qt's backing store, which waits for the server
+    // before every frame, is only there for what those cannot do: a window whose pixels are not laid
+    // out as the picture's (another pixel size, another scale), or no X server at all.
     std::unique_ptr<QBackingStore> store_;
+    std::uint32_t gc_ = 0;
+    std::uint8_t depth_ = 0;
+    // The reply to the window's geometry, asked for when it was made and read at the first paint.
+    std::optional<unsigned> geometryRequest_;
+    // Rows of a rectangle laid end to end, as a request carries them.
+    std::vector<unsigned char> rows_;
+    QImage straight_;
+    // A request with a reply sent after each of the last two frames' pixels, older first: until its
+    // reply is in, the server is still busy with that frame. One frame may be on its way while the
+    // next is made; later ones merge until one of them is answered.
+    std::array<std::optional<unsigned>, 2> fences_;
+    // A message to the window itself is on its way: it comes back once the server has done everything
+    // sent before it.
+    bool catchingUp_ = false;
+    // Work waits for pixels sent after the message on its way: another follows it.
+    bool askAgain_ = false;
+    std::uint32_t catchUpType_ = 0;
+    // Damage the server was too busy to take, and who waits for it to be handed over.
+    QRegion deferred_;
+    std::vector<std::function<void()>> deferredPresented_;
     const QImage* picture_ = nullptr;
     qreal scale_ = 1;
     QSize pictureSize_;
@@ -120,13 +159,14 @@ private:
     std::vector<std::function<void()>> paintWaiters_;
     std::unique_ptr<QTimer> paintPatience_;
     std::uint32_t nativeWindow_ = 0;
-    std::unique_ptr<ExposeFilter> exposeFilter_;
+    std::unique_ptr<ServerEvents> serverEvents_;
     // The last few frames, newest last: the exposes a shape change makes come in after it was painted.
     std::array<Painted, 4> recent_;
     std::size_t next_ = 0;
     QRegion exposed_;
     int exposes_ = 0;
     QRegion lastExposeRepaint_;
+    int framesSent_ = 0;
 };
 
 }  // namespace orvanta

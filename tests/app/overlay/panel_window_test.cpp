@@ -25,6 +25,15 @@ QImage picture(QColor colour, QRect square, QSize size = {120, 80}) {
     return image;
 }
 
+// The colour at a point of the screen once a frame that should show `expected` there was presented.
+// The server has the frame's pixels by then; a compositing manager shows them a little later.
+QRgb shownAt(int x, int y, QRgb expected) {
+    if (PanelWindow::compositorActive()) {
+        testing::runEventsUntil([&] { return testing::screenPixel(x, y) == expected; }, 2000);
+    }
+    return testing::screenPixel(x, y);
+}
+
 class X11PanelWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -48,16 +57,16 @@ TEST_F(X11PanelWindow, ShowsItsPictureAboveEverythingWithoutTakingFocus) {
     bool presented = false;
     panel.present(first, 1, {}, [&] { presented = true; });
     EXPECT_TRUE(presented);
-    EXPECT_EQ(testing::screenPixel(200 + 20, 150 + 20), qRgb(255, 0, 0));
+    EXPECT_EQ(shownAt(200 + 20, 150 + 20, qRgb(255, 0, 0)), qRgb(255, 0, 0));
 
     // Only the damaged part is repainted: a square drawn outside the damage does not appear.
     QImage next = picture(Qt::red, {10, 10, 40, 40});
     QPainter(&next).fillRect(QRect(70, 10, 20, 20), Qt::blue);
     QPainter(&next).fillRect(QRect(10, 10, 40, 40), Qt::green);
     panel.present(next, 1, QRegion(10, 10, 40, 40));
-    EXPECT_EQ(testing::screenPixel(200 + 20, 150 + 20), qRgb(0, 255, 0));
+    EXPECT_EQ(shownAt(200 + 20, 150 + 20, qRgb(0, 255, 0)), qRgb(0, 255, 0));
     panel.present(next, 1, QRegion(70, 10, 20, 20));
-    EXPECT_EQ(testing::screenPixel(200 + 75, 150 + 15), qRgb(0, 0, 255));
+    EXPECT_EQ(shownAt(200 + 75, 150 + 15, qRgb(0, 0, 255)), qRgb(0, 0, 255));
 }
 
 TEST_F(X11PanelWindow, WithoutACompositorItsShapeFollowsThePicture) {
@@ -136,6 +145,66 @@ TEST_F(X11PanelWindow, AnExposeRepaintsOnlyWhatTheServerLost) {
     ASSERT_TRUE(testing::runEventsUntil([&] { return panel.exposes() > seen; }));
     EXPECT_EQ(panel.lastExposeRepaint(), QRegion(60, 20, 30, 20));
     EXPECT_EQ(testing::screenPixel(400 + 75, 300 + 30), qRgb(255, 0, 0));
+}
+
+// A frame never waits for the server. While the server has taken neither of the last two frames, the
+// next ones merge into one that goes once it has, and work waiting for the picture runs only after that
+// one is shown.
+TEST_F(X11PanelWindow, FramesWhileTheServerIsBusyMergeIntoOneAndNothingWaits) {
+    if (PanelWindow::compositorActive()) {
+        GTEST_SKIP() << "a compositing manager shows the screen later than the server paints it";
+    }
+    PanelWindow panel("Orvanta Keyboard", true);
+    panel.setPosition(500, 400);
+    const QImage red = picture(Qt::red, {0, 0, 120, 80});
+    panel.present(red, 1, {});
+    panel.show();
+    testing::runEventsUntil([&] { return panel.isExposed(); });
+    ASSERT_TRUE(panel.isExposed());
+    // A round trip: the server has answered everything about the first picture.
+    ASSERT_EQ(testing::screenPixel(500 + 60, 400 + 40), qRgb(255, 0, 0));
+
+    // Another client holds the server: it serves nobody else until it lets go.
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(other), 0);
+    xcb_grab_server(other);
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+
+    const int sent = panel.framesSent();
+    int presented = 0;
+    std::optional<QRgb> seenByWaiter;
+    // Small frames: a held server reads nothing, and a frame that filled the connection would wait.
+    auto next = [](const QImage& last, QColor colour, QRect square) {
+        QImage image = last;
+        QPainter(&image).fillRect(square, colour);
+        return image;
+    };
+    // Two frames go, the second while the server has not taken the first.
+    const QImage green = next(red, Qt::green, {0, 0, 20, 20});
+    panel.present(green, 1, QRegion(0, 0, 20, 20), [&] { ++presented; });
+    const QImage yellow = next(green, Qt::yellow, {20, 0, 20, 20});
+    panel.present(yellow, 1, QRegion(20, 0, 20, 20), [&] { ++presented; });
+    EXPECT_EQ(presented, 2);
+    EXPECT_EQ(panel.framesSent(), sent + 2);
+    // Two more merge.
+    const QImage blue = next(yellow, Qt::blue, {40, 0, 20, 20});
+    panel.present(blue, 1, QRegion(40, 0, 20, 20), [&] { ++presented; });
+    const QImage white = next(blue, Qt::white, {60, 0, 20, 20});
+    panel.present(white, 1, QRegion(60, 0, 20, 20), [&] { ++presented; });
+    panel.whenPainted([&] { seenByWaiter = testing::screenPixel(500 + 70, 400 + 10); }, 5000);
+    EXPECT_EQ(presented, 2);
+    EXPECT_EQ(panel.framesSent(), sent + 2);
+
+    xcb_ungrab_server(other);
+    xcb_disconnect(other);
+    ASSERT_TRUE(testing::runEventsUntil([&] { return seenByWaiter.has_value(); }));
+    EXPECT_EQ(presented, 4);
+    EXPECT_EQ(panel.framesSent(), sent + 3);
+    EXPECT_EQ(seenByWaiter, qRgb(255, 255, 255));
+    EXPECT_EQ(testing::screenPixel(500 + 10, 400 + 10), qRgb(0, 255, 0));
+    EXPECT_EQ(testing::screenPixel(500 + 30, 400 + 10), qRgb(255, 255, 0));
+    EXPECT_EQ(testing::screenPixel(500 + 50, 400 + 10), qRgb(0, 0, 255));
+    EXPECT_EQ(testing::screenPixel(500 + 100, 400 + 10), qRgb(255, 0, 0));
 }
 
 TEST_F(X11PanelWindow, FadesHideAndShowTheWindow) {
