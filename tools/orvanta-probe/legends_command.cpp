@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string quoted(std::string_view text) {
+std::string jsonQuoted(std::string_view text) {
     return orvanta::JSONValue(text).write(orvanta::JSONStyle::compact).value_or("\"\"");
 }
 
@@ -69,7 +69,7 @@ int sweep() {
                 }
                 if (!text->empty() && LegendProvider::printableLegend(*text) != *text) {
                     ++unprintable;
-                    problems += "  " + id + " " + std::string(rawValue(key)) + ": " + quoted(*text) +
+                    problems += "  " + id + " " + std::string(rawValue(key)) + ": " + jsonQuoted(*text) +
                                 " would not print as it is\n";
                 }
             }
@@ -107,16 +107,16 @@ int runLegends(int argc, char** argv) {
         return 1;
     }
     const LegendSet set = LegendProvider::legends(layout);
-    std::string out = "{\"name\":" + quoted(set.sourceName) +
-                      ",\"standard\":" + quoted(rawValue(layout->physicalStandard())) + ",\"keys\":{";
+    std::string out = "{\"name\":" + jsonQuoted(set.sourceName) +
+                      ",\"standard\":" + jsonQuoted(rawValue(layout->physicalStandard())) + ",\"keys\":{";
     bool first = true;
     for (const auto& [key, legends] : set.legends) {
         if (!first)
             out += ',';
         first = false;
-        out += quoted(rawValue(key)) + ":{\"base\":" + quoted(legends.base) +
-               ",\"shift\":" + quoted(legends.shift) + ",\"option\":" + quoted(legends.option) +
-               ",\"optionShift\":" + quoted(legends.optionShift) + "}";
+        out += jsonQuoted(rawValue(key)) + ":{\"base\":" + jsonQuoted(legends.base) +
+               ",\"shift\":" + jsonQuoted(legends.shift) + ",\"option\":" + jsonQuoted(legends.option) +
+               ",\"optionShift\":" + jsonQuoted(legends.optionShift) + "}";
     }
     out += "}}";
     std::puts(out.c_str());
