@@ -7,23 +7,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "system/memory/address_sanitizer.h"
 #include "system/memory/heap_trim.h"
-
-// g++ announces AddressSanitizer with a macro, clang as a feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define LAUNCH_HEAP_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LAUNCH_HEAP_UNDER_ASAN 1
-#endif
-#endif
-#ifndef LAUNCH_HEAP_UNDER_ASAN
-#define LAUNCH_HEAP_UNDER_ASAN 0
-#endif
 
 namespace orvanta {
 
-#if !LAUNCH_HEAP_UNDER_ASAN
+#if !ORVANTA_UNDER_ASAN
 namespace {
 
 // glibc's own step when nothing asks for another.
@@ -37,7 +26,7 @@ std::uintptr_t programBreak() {
 #endif
 
 LaunchHeap::LaunchHeap() {
-#if !LAUNCH_HEAP_UNDER_ASAN
+#if !ORVANTA_UNDER_ASAN
     const struct mallinfo2 held = mallinfo2();
     // The free top of the heap, where it grows from.
     const std::uintptr_t before = programBreak() - held.keepcost;
@@ -70,7 +59,7 @@ void LaunchHeap::end() {
         return;
     }
     ended_ = true;
-#if !LAUNCH_HEAP_UNDER_ASAN
+#if !ORVANTA_UNDER_ASAN
     if (finish_ > begin_) {
         // Huge pages already made stay until a trim splits them; no more are made or gathered.
         madvise(reinterpret_cast<void*>(begin_), finish_ - begin_, MADV_NOHUGEPAGE);

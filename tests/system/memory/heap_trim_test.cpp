@@ -9,17 +9,7 @@
 #include <string>
 #include <vector>
 
-// g++ announces AddressSanitizer with a macro, clang as a feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define HEAP_TRIM_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define HEAP_TRIM_UNDER_ASAN 1
-#endif
-#endif
-#ifndef HEAP_TRIM_UNDER_ASAN
-#define HEAP_TRIM_UNDER_ASAN 0
-#endif
+#include "system/memory/address_sanitizer.h"
 
 namespace orvanta {
 namespace {
@@ -52,7 +42,7 @@ TEST(HeapTrim, TrimsOnceEnoughFramesWerePaintedSinceTheLastTrim) {
 // pages the last one had: it is no mapping of its own, and the heap keeps its pages once it is freed.
 // (Before the trim below, which leaves free blocks in the heap that any block could come from.)
 TEST(HeapTrim, APictureStaysInTheHeapForTheNextOne) {
-#if HEAP_TRIM_UNDER_ASAN
+#if ORVANTA_UNDER_ASAN
     GTEST_SKIP() << "the sanitizer's allocator ignores the allocator's settings";
 #else
     HeapTrim::keepPicturesInHeap();
@@ -69,7 +59,7 @@ TEST(HeapTrim, APictureStaysInTheHeapForTheNextOne) {
 #endif
 }
 
-#if !HEAP_TRIM_UNDER_ASAN
+#if !ORVANTA_UNDER_ASAN
 long residentAnonymousKilobytes() {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -84,7 +74,7 @@ long residentAnonymousKilobytes() {
 
 // Freed blocks below one still in use stay with the allocator until they are trimmed.
 TEST(HeapTrim, TheLiveTrimGivesFreedPagesBack) {
-#if HEAP_TRIM_UNDER_ASAN
+#if ORVANTA_UNDER_ASAN
     GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine instead";
 #else
     constexpr std::size_t blocks = 512, size = 64 * 1024;

@@ -9,24 +9,13 @@
 #include <sstream>
 #include <string>
 
+#include "system/memory/address_sanitizer.h"
 #include "system/memory/heap_trim.h"
-
-// g++ announces AddressSanitizer with a macro, clang as a feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define LAUNCH_HEAP_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LAUNCH_HEAP_UNDER_ASAN 1
-#endif
-#endif
-#ifndef LAUNCH_HEAP_UNDER_ASAN
-#define LAUNCH_HEAP_UNDER_ASAN 0
-#endif
 
 namespace orvanta {
 namespace {
 
-#if !LAUNCH_HEAP_UNDER_ASAN
+#if !ORVANTA_UNDER_ASAN
 // The flags the kernel keeps for the mapping that holds `address` ("hg": huge pages asked for, "nh":
 // refused), from /proc/self/smaps.
 std::string mappingFlags(std::uintptr_t address) {
@@ -51,7 +40,7 @@ std::string mappingFlags(std::uintptr_t address) {
 
 // The launch's blocks come from the room on huge pages; once it is over, the room is on small pages.
 TEST(LaunchHeap, BlocksOfTheLaunchLieOnHugePagesUntilItEnds) {
-#if LAUNCH_HEAP_UNDER_ASAN
+#if ORVANTA_UNDER_ASAN
     GTEST_SKIP() << "the sanitizer's allocator has no heap of glibc's to grow";
 #else
     HeapTrim::keepPicturesInHeap();
