@@ -16,18 +16,25 @@ namespace {
 using L = PlayerLifecycle;
 
 // ALSA's default device becomes its `null` device, through a configuration in a home of our own, so
-// that the live stream runs on any machine with ALSA and without a sound card.
-void useNullDevice() {
-    static const bool done = [] {
-        const std::filesystem::path home =
+// that the live stream runs on any machine with ALSA and without a sound card. The home goes when the
+// program ends; a process that ends without running its destructors removes it itself.
+const std::filesystem::path& useNullDevice() {
+    struct NullDeviceHome {
+        std::filesystem::path path =
             std::filesystem::temp_directory_path() / ("orvanta-alsa-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(home);
-        std::ofstream(home / ".asoundrc") << "pcm.!default {\n    type null\n}\n";
-        ::setenv("HOME", home.c_str(), 1);
-        ::setenv("JACK_NO_START_SERVER", "1", 1);
-        return true;
-    }();
-    (void)done;
+        NullDeviceHome() {
+            std::filesystem::create_directories(path);
+            std::ofstream(path / ".asoundrc") << "pcm.!default {\n    type null\n}\n";
+            ::setenv("HOME", path.c_str(), 1);
+            ::setenv("JACK_NO_START_SERVER", "1", 1);
+        }
+        ~NullDeviceHome() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const NullDeviceHome home;
+    return home.path;
 }
 
 bool perform(KeySoundPlayer& player, L::Commands commands) {
@@ -92,9 +99,12 @@ TEST(LiveStreamDeathTest, TheSoundLibraryLoadsWhenASessionFirstOpens) {
     EXPECT_EXIT(
         {
             const bool atStart = loaded();
-            useNullDevice();
+            const std::filesystem::path& home = useNullDevice();
             (void)OutputDevice::current();
-            std::_Exit(atStart ? 1 : loaded() ? 0 : 2);
+            const int code = atStart ? 1 : loaded() ? 0 : 2;
+            std::error_code ignored;
+            std::filesystem::remove_all(home, ignored);
+            std::_Exit(code);
         },
         ::testing::ExitedWithCode(0), "");
 }
