@@ -290,13 +290,16 @@ TEST_F(Board, StructuralChangesDamageOldAndNewAreas) {
     EXPECT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2));
 }
 
+// A frame timer that only says whether the clock keeps it running.
+struct FakeTimer final : FrameTimer {
+    void start() override { active = true; }
+    void stop() override { active = false; }
+    bool isActive() const override { return active; }
+    bool active = false;
+};
+
 TEST_F(Board, AnimationsDamageWhileTheyRunAndTheClockStopsAfter) {
-    struct FakeTimer final : FrameTimer {
-        void start() override { active = true; }
-        void stop() override { active = false; }
-        bool isActive() const override { return active; }
-        bool active = false;
-    } timer;
+    FakeTimer timer;
     Compositor compositor(scene(), root, {200, 80}, 2);
     FrameClock clock(compositor, timer);
     setTime(1);
@@ -329,12 +332,7 @@ TEST_F(Board, AnimationsDamageWhileTheyRunAndTheClockStopsAfter) {
 // A host whose window is off screen runs no frames: what would end ends at once, with its stop
 // callbacks, and only what repeats forever is left; when the window shows, its frame is the tree at rest.
 TEST_F(Board, AHostNobodySeesEndsItsAnimationsAtOnce) {
-    struct FakeTimer final : FrameTimer {
-        void start() override { active = true; }
-        void stop() override { active = false; }
-        bool isActive() const override { return active; }
-        bool active = false;
-    } timer;
+    FakeTimer timer;
     Compositor compositor(scene(), root, {200, 80}, 2);
     FrameClock clock(compositor, timer);
     setTime(1);
