@@ -49,7 +49,7 @@ session() {
         xdotool keydown j
         # A loaded machine may take a while to draw the frame: wait for the picture to change.
         heldChanged() { xwd -silent -id "$board" >"$home/held.xwd" && ! cmp -s "$home/before.xwd" "$home/held.xwd"; }
-        waitFor 5 heldChanged || failed "holding J left the board's picture unchanged"
+        waitFor 5 heldChanged || { failed "holding J left the board's picture unchanged"; tail -20 "$home/first.log"; }
         xdotool keyup j
     fi
 
