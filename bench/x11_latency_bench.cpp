@@ -85,12 +85,28 @@ constexpr int warmUpPresses = 50;
 class XLoop final : public MainLoop {
 public:
     void watch(int fd, std::function<void()> onReadable) override { watched_[fd] = std::move(onReadable); }
-    void unwatch(int fd) override { watched_.erase(fd); }
+    void unwatch(int fd) override {
+        watched_.erase(fd);
+        pending_.erase(fd);
+    }
+    void watchPending(int fd, std::function<bool()> pending) override { pending_[fd] = std::move(pending); }
 
     // Reads until the condition holds; false after a second without it.
     template <class Condition>
     bool runUntil(Condition done) {
         while (!done()) {
+            // As the application's loop, events read ahead are handed out before waiting.
+            bool delivered = false;
+            for (auto& [fd, pending] : pending_) {
+                if (pending()) {
+                    counting = true;
+                    watched_[fd]();
+                    counting = false;
+                    delivered = true;
+                }
+            }
+            if (delivered)
+                continue;
             pollfd fds[4];
             nfds_t count = 0;
             for (const auto& entry : watched_) {
@@ -111,6 +127,7 @@ public:
 
 private:
     std::map<int, std::function<void()>> watched_;
+    std::map<int, std::function<bool()>> pending_;
 };
 
 struct Arrival {

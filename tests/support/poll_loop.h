@@ -15,7 +15,14 @@ namespace orvanta::testing {
 class PollLoop final : public MainLoop {
 public:
     void watch(int fd, std::function<void()> onReadable) override { watched_[fd] = std::move(onReadable); }
-    void unwatch(int fd) override { watched_.erase(fd); }
+    void unwatch(int fd) override {
+        watched_.erase(fd);
+        pending_.erase(fd);
+    }
+    void watchPending(int fd, std::function<bool()> pending) override {
+        if (watched_.contains(fd))
+            pending_[fd] = std::move(pending);
+    }
 
     bool runUntil(const std::function<bool()>& done,
                   std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
@@ -25,6 +32,8 @@ public:
                 std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 return false;
+            if (deliverPending())
+                continue;
             std::vector<pollfd> fds;
             for (const auto& [fd, _] : watched_)
                 fds.push_back({fd, POLLIN, 0});
@@ -40,7 +49,20 @@ public:
     }
 
 private:
+    // As the application's loop does before it waits: true when a callback ran.
+    bool deliverPending() {
+        std::vector<int> due;
+        for (const auto& [fd, pending] : pending_)
+            if (pending())
+                due.push_back(fd);
+        for (int fd : due)
+            if (auto it = watched_.find(fd); it != watched_.end())
+                it->second();
+        return !due.empty();
+    }
+
     std::map<int, std::function<void()>> watched_;
+    std::map<int, std::function<bool()>> pending_;
 };
 
 }  // namespace orvanta::testing

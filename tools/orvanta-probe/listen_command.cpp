@@ -25,12 +25,21 @@ using namespace orvanta;
 class PollLoop final : public MainLoop {
 public:
     void watch(int fd, std::function<void()> onReadable) override { watched_[fd] = std::move(onReadable); }
-    void unwatch(int fd) override { watched_.erase(fd); }
+    void unwatch(int fd) override {
+        watched_.erase(fd);
+        pending_.erase(fd);
+    }
+    void watchPending(int fd, std::function<bool()> pending) override {
+        if (watched_.contains(fd))
+            pending_[fd] = std::move(pending);
+    }
 
     // Runs until `done` answers true or standard input ends.
     void run(const std::function<bool()>& done) {
         bool inputOpen = true;
         while (!done() && inputOpen) {
+            if (deliverPending())
+                continue;
             std::vector<pollfd> fds{{STDIN_FILENO, POLLIN, 0}};
             for (const auto& [fd, _] : watched_)
                 fds.push_back({fd, POLLIN, 0});
@@ -52,7 +61,20 @@ public:
     }
 
 private:
+    // Data a round trip read ahead gives its descriptor no readiness: true when a callback ran.
+    bool deliverPending() {
+        std::vector<int> due;
+        for (const auto& [fd, pending] : pending_)
+            if (pending())
+                due.push_back(fd);
+        for (int fd : due)
+            if (auto it = watched_.find(fd); it != watched_.end())
+                it->second();
+        return !due.empty();
+    }
+
     std::map<int, std::function<void()>> watched_;
+    std::map<int, std::function<bool()>> pending_;
 };
 
 std::string line(const KeyEvent& event) {

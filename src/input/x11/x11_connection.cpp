@@ -31,7 +31,11 @@ std::expected<std::shared_ptr<X11Connection>, X11Error> X11Connection::open(Main
     std::shared_ptr<X11Connection> connection(new X11Connection(std::move(*display), loop));
     if (loop != nullptr) {
         X11Connection* raw = connection.get();
-        loop->watch(ConnectionNumber(raw->display()), [raw] { raw->dispatch(); });
+        const int socket = ConnectionNumber(raw->display());
+        loop->watch(socket, [raw] { raw->dispatch(); });
+        // Any reply read on the loop's thread may bring events along, and not every caller can be
+        // trusted to say so (afterRoundTrip): nothing waits in the queue while the loop sleeps.
+        loop->watchPending(socket, [raw] { return XEventsQueued(raw->display(), QueuedAfterReading) > 0; });
         if (raw->wake_ >= 0)
             loop->watch(raw->wake_, [raw] { raw->dispatch(); });
     }

@@ -1,6 +1,8 @@
 #include "system/loop/qt_main_loop.h"
 
+#include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
+#include <QThread>
 #include <utility>
 
 namespace orvanta {
@@ -8,6 +10,7 @@ namespace orvanta {
 struct QtMainLoop::Watch {
     std::unique_ptr<QSocketNotifier> notifier;
     std::function<void()> onReadable;
+    std::function<bool()> pending;
 };
 
 QtMainLoop::QtMainLoop() = default;
@@ -19,14 +22,8 @@ void QtMainLoop::watch(int fd, std::function<void()> onReadable) {
     entry->onReadable = std::move(onReadable);
     entry->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     Watch* raw = entry.get();
-    QObject::connect(raw->notifier.get(), &QSocketNotifier::activated, raw->notifier.get(), [this, raw] {
-        retired_.clear();
-        dispatching_ = raw;
-        // The callback may unwatch this very descriptor, which must not take the callback with it.
-        auto callback = raw->onReadable;
-        callback();
-        dispatching_ = nullptr;
-    });
+    QObject::connect(raw->notifier.get(), &QSocketNotifier::activated, raw->notifier.get(),
+                     [this, raw] { deliver(raw); });
     if (auto found = watches_.find(fd); found != watches_.end()) {
         retire(std::move(found->second));
         found->second = std::move(entry);
@@ -43,6 +40,46 @@ void QtMainLoop::unwatch(int fd) {
     auto entry = std::move(found->second);
     watches_.erase(found);
     retire(std::move(entry));
+}
+
+void QtMainLoop::watchPending(int fd, std::function<bool()> pending) {
+    auto found = watches_.find(fd);
+    if (found == watches_.end())
+        return;
+    found->second->pending = std::move(pending);
+    if (beforeWaiting_)
+        return;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(QThread::currentThread());
+    if (dispatcher == nullptr)
+        return;
+    beforeWaiting_ = std::make_unique<QObject>();
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, beforeWaiting_.get(),
+                     [this] { checkPending(); });
+}
+
+void QtMainLoop::deliver(Watch* watch) {
+    retired_.clear();
+    dispatching_ = watch;
+    // The callback may unwatch this very descriptor, which must not take the callback with it.
+    auto callback = watch->onReadable;
+    callback();
+    dispatching_ = nullptr;
+}
+
+void QtMainLoop::checkPending() {
+    // A callback may watch or unwatch others: each descriptor is looked up again before its turn.
+    std::vector<int> fds;
+    for (const auto& [fd, watch] : watches_)
+        if (watch->pending)
+            fds.push_back(fd);
+    for (int fd : fds) {
+        auto found = watches_.find(fd);
+        if (found == watches_.end())
+            continue;
+        Watch* watch = found->second.get();
+        if (watch->pending && watch->pending())
+            deliver(watch);
+    }
 }
 
 void QtMainLoop::retire(std::unique_ptr<Watch> watch) {

@@ -6,6 +6,7 @@
 
 #include "system/loop/main_loop.h"
 
+class QObject;
 class QSocketNotifier;
 
 namespace orvanta {
@@ -24,16 +25,21 @@ public:
     void watch(int fd, std::function<void()> onReadable) override;
     // Safe from inside that descriptor's own callback.
     void unwatch(int fd) override;
+    void watchPending(int fd, std::function<bool()> pending) override;
 
 private:
     struct Watch;
     void retire(std::unique_ptr<Watch> watch);
+    void deliver(Watch* watch);
+    void checkPending();
 
     std::map<int, std::unique_ptr<Watch>> watches_;
     // Watches ended from inside their own callback: a notifier is not deleted while it is delivering
     // its signal, so these go at the next callback or with the loop.
     std::vector<std::unique_ptr<Watch>> retired_;
     Watch* dispatching_ = nullptr;
+    // Receives the dispatcher's last call before it waits; made with the first pending check.
+    std::unique_ptr<QObject> beforeWaiting_;
 };
 
 }  // namespace orvanta

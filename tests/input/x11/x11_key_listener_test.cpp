@@ -286,6 +286,17 @@ TEST_F(X11KeyListenerTest, KeysHeldBeforeTheTapStartedCountAsHeld) {
     EXPECT_EQ(events_, want);
 }
 
+// Another user of the connection waits for a reply, and the reply's read brings the key's events into
+// the queue: the socket stays quiet, and the loop must still hand them out before it sleeps.
+TEST_F(X11KeyListenerTest, KeysReadAheadByAnotherRoundTripAreStillTold) {
+    ASSERT_TRUE(testing::run("xdotool key a"));
+    XSync(x11_->display(), False);
+    ASSERT_GT(XEventsQueued(x11_->display(), QueuedAlready), 0) << "the round trip read the key's events";
+    loop_.runUntil([&] { return events_.size() >= 2; }, std::chrono::seconds(1));
+    const std::vector<Seen> want{{"down", "KeyA", base}, {"up", "KeyA", base}};
+    EXPECT_EQ(events_, want);
+}
+
 TEST(X11LiveKeyState, AnswersFromTheServersKeyMap) {
     if (!testing::hasDisplay())
         GTEST_SKIP() << "needs an X display";

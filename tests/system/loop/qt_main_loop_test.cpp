@@ -83,6 +83,31 @@ TEST_F(QtMainLoopTest, WatchingAgainReplacesTheCallback) {
     EXPECT_EQ(second, 1);
 }
 
+TEST_F(QtMainLoopTest, DataReadAheadIsDeliveredBeforeTheLoopWaits) {
+    QtMainLoop loop;
+    Pipe pipe;
+    // The descriptor never becomes readable: as when a library's round trip read its data already.
+    bool readAhead = false;
+    int calls = 0;
+    loop.watch(pipe.readEnd(), [&] {
+        ++calls;
+        readAhead = false;
+    });
+    loop.watchPending(pipe.readEnd(), [&] { return readAhead; });
+    testing::runEventsFor(20);
+    EXPECT_EQ(calls, 0) << "nothing pending yet";
+
+    readAhead = true;
+    EXPECT_TRUE(testing::runEventsUntil([&] { return calls == 1; }, 500));
+    testing::runEventsFor(20);
+    EXPECT_EQ(calls, 1) << "called once for what was pending";
+
+    loop.unwatch(pipe.readEnd());
+    readAhead = true;
+    testing::runEventsFor(20);
+    EXPECT_EQ(calls, 1) << "an unwatched descriptor's check goes with it";
+}
+
 TEST_F(QtMainLoopTest, NothingIsCalledAfterTheLoopIsGone) {
     Pipe pipe;
     int calls = 0;
