@@ -387,7 +387,7 @@ QImage TreePainter::isolatedPicture(const Layer& layer, const Animatables& state
         }
         QPainter p(&picture);
         p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.drawImage(0, 0, coverage);
+        inBands(p, picture.rect(), [&] { p.drawImage(0, 0, coverage); });
     }
     return picture;
 }
