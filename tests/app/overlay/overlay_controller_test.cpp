@@ -92,12 +92,17 @@ TEST_F(X11OverlayController, RestingPointerDimsTheBoardAndLeavingBringsItBack) {
     showBoard();
     const ScreenRect board = controller->boardFrame();
     const ScreenPoint inside{board.midX(), board.midY()};
+    // Under a compositor a hidden panel may stay mapped, fully transparent.
+    auto gripShows = [&] {
+        const PanelWindow& grip = controller->gripPanel().window();
+        return grip.isVisible() && (!PanelWindow::compositorActive() || grip.opacity() > 0);
+    };
     // The grip shows only while the pointer is over the board.
-    EXPECT_FALSE(controller->gripPanel().isVisible());
+    EXPECT_FALSE(gripShows());
     now = 10;
     controller->pointerMoved(inside);
     EXPECT_TRUE(controller->gripPanel().isRevealed);
-    EXPECT_TRUE(testing::runEventsUntil([&] { return controller->gripPanel().isVisible(); }));
+    EXPECT_TRUE(testing::runEventsUntil(gripShows));
     EXPECT_EQ(controller->armedDeadline(), 10.5);
     fireAt(10.5);
     EXPECT_EQ(controller->boardAlpha(), OverlayController::hoverFadedAlpha);
@@ -105,7 +110,7 @@ TEST_F(X11OverlayController, RestingPointerDimsTheBoardAndLeavingBringsItBack) {
     controller->pointerMoved({board.maxX() + 50, board.maxY() + 200});
     EXPECT_EQ(controller->boardAlpha(), 1.0);
     EXPECT_FALSE(controller->gripPanel().isRevealed);
-    EXPECT_TRUE(testing::runEventsUntil([&] { return !controller->gripPanel().isVisible(); }));
+    EXPECT_TRUE(testing::runEventsUntil([&] { return !gripShows(); }));
 
     // While the interaction mode is on, the board stays at full strength.
     controller->pointerMoved(inside);

@@ -112,12 +112,14 @@ TEST_F(X11PillController, TheWindowAppearsOnTypingAndGoesWhenThePillEmpties) {
     // Free on the main display: centred, 24 points above its bottom.
     EXPECT_NEAR(frame.midX(), 480, 0.5);
     EXPECT_EQ(frame.minY(), 24);
-    // The light pill shows over the black root, and nothing shows beside it.
+    // The light pill shows over the root, and nothing beside it: there the screen looks as it does far
+    // from the pill (black on a bare server, the compositor's backdrop under one).
     const QRgb inside = testing::screenPixel(onScreen({frame.minX() + 20, frame.midY()}).x(),
                                              onScreen({frame.minX() + 20, frame.midY()}).y());
     EXPECT_GT(qGray(inside), 200);
     const QPoint beside = onScreen({frame.maxX() + 200, frame.midY()});
-    EXPECT_EQ(testing::screenPixel(beside.x(), beside.y()), qRgb(0, 0, 0));
+    const QPoint far = onScreen({10, 1070});
+    EXPECT_EQ(testing::screenPixel(beside.x(), beside.y()), testing::screenPixel(far.x(), far.y()));
 
     pill->render({});
     settle();
