@@ -7,12 +7,10 @@
 // Needs an X display: run it under xvfb-run. The poster writes into no ledger, or the listener would
 // take the keys for our own and drop them.
 #include <benchmark/benchmark.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <map>
 #include <new>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "input/x11/evdev_keys.h"
 #include "input/x11/x11_connection.h"
 #include "input/x11/x11_tap_system.h"
+#include "system/loop/polling_loop.h"
 
 namespace {
 
@@ -82,52 +81,20 @@ constexpr uint16_t codeK = 40;
 constexpr int warmUpPresses = 50;
 
 // The application's loop reduced to the X connection's descriptors.
-class XLoop final : public MainLoop {
+class XLoop final : public PollingLoop {
 public:
-    void watch(int fd, std::function<void()> onReadable) override { watched_[fd] = std::move(onReadable); }
-    void unwatch(int fd) override {
-        watched_.erase(fd);
-        pending_.erase(fd);
-    }
-    void watchPending(int fd, std::function<bool()> pending) override { pending_[fd] = std::move(pending); }
-
     // Reads until the condition holds; false after a second without it.
     template <class Condition>
     bool runUntil(Condition done) {
         while (!done()) {
-            // As the application's loop, events read ahead are handed out before waiting.
-            bool delivered = false;
-            for (auto& [fd, pending] : pending_) {
-                if (pending()) {
-                    counting = true;
-                    watched_[fd]();
-                    counting = false;
-                    delivered = true;
-                }
-            }
-            if (delivered)
-                continue;
-            pollfd fds[4];
-            nfds_t count = 0;
-            for (const auto& entry : watched_) {
-                if (count < 4)
-                    fds[count++] = {entry.first, POLLIN, 0};
-            }
-            if (poll(fds, count, 1000) <= 0)
-                return false;
             counting = true;
-            for (nfds_t i = 0; i < count; ++i) {
-                if (fds[i].revents != 0)
-                    watched_[fds[i].fd]();
-            }
+            const Turn turn = this->turn(1000);
             counting = false;
+            if (turn.failed || turn.quiet)
+                return false;
         }
         return true;
     }
-
-private:
-    std::map<int, std::function<void()>> watched_;
-    std::map<int, std::function<bool()>> pending_;
 };
 
 struct Arrival {
