@@ -1,5 +1,6 @@
 #include "app/overlay/panel_window.h"
 
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
@@ -24,6 +25,7 @@
 #include <utility>
 
 #include "app/overlay/screen_space.h"
+#include "app/overlay/shared_segment.h"
 
 namespace orvanta {
 
@@ -199,6 +201,11 @@ PanelWindow::PanelWindow(const QString& title, bool clickThrough) : clickThrough
     setFlags(panelFlags(clickThrough));
     setTitle(title);
     composited_ = compositorActive();
+    // A way around shared memory, for a server that takes the segments but shows them wrong, and for
+    // checking the other way.
+    if (qEnvironmentVariableIntValue("ORVANTA_NO_SHARED_MEMORY") != 0) {
+        sharing_ = Sharing::refused;
+    }
     if (composited_) {
         QSurfaceFormat format;
         format.setAlphaBufferSize(8);
@@ -363,6 +370,129 @@ bool PanelWindow::putPixels(const QRegion& region, bool frame) {
     if (depth_ == 0) {
         return false;
     }
+    // Only a frame is fenced, so only a frame learns when the server is done reading its segment.
+    const bool shared = frame && putShared(connection, region);
+    if (!shared) {
+        putThroughConnection(connection, region);
+    }
+    if (frame) {
+        sharedLast_ = shared;
+        // The reply to a request after the pixels tells that the server has taken them; nobody waits
+        // for it.
+        if (fences_.back()) {
+            xcb_discard_reply(connection, *fences_.front());
+            fences_ = {fences_.back(), std::nullopt};
+        }
+        (fences_.front() ? fences_.back() : fences_.front()) = xcb_get_input_focus(connection).sequence;
+    }
+    xcb_flush(connection);
+    return true;
+}
+
+bool PanelWindow::putShared(xcb_connection_t* connection, const QRegion& region) {
+    if (sharing_ == Sharing::asking) {
+        if (const auto offered = SharedSegment::offered(connection, *sharingQuestion_)) {
+            sharingQuestion_.reset();
+            sharing_ = *offered ? Sharing::offered : Sharing::refused;
+        }
+    }
+    if (sharing_ != Sharing::offered) {
+        return false;
+    }
+    const QImage& picture = *picture_;
+    std::size_t bytes = 0;
+    for (const QRect& area : region) {
+        const QRect rect = area & picture.rect();
+        if (!rect.isEmpty()) {
+            bytes += std::size_t(rect.width()) * std::size_t(rect.height()) * sizeof(QRgb);
+        }
+    }
+    // Both segments are made together, so that both are mapped by the time frames come one after
+    // another. One the server may still be reading is only let go of, never written: it keeps its
+    // mapping until it has read it.
+    for (auto& segment : segments_) {
+        if (!segment || segment->size() < bytes) {
+            // Room for the whole picture and then some, so that a panel growing a little at a time (a
+            // caption) does not need a new segment for every frame; only what frames fill is touched.
+            const std::size_t room = std::max(bytes, std::size_t(picture.sizeInBytes()) * 3 / 2);
+            segment.reset();
+            segment = SharedSegment::make(connection, room);
+            if (!segment) {
+                sharing_ = Sharing::refused;
+                segments_ = {};
+                return false;
+            }
+        }
+    }
+    SharedSegment& segment = *segments_[nextSegment_];
+    switch (segment.state()) {
+        case SharedSegment::State::offering:
+            // Until the server has mapped it, frames take the connection.
+            return false;
+        case SharedSegment::State::refused:
+            sharing_ = Sharing::refused;
+            segments_ = {};
+            return false;
+        case SharedSegment::State::mapped:
+            break;
+    }
+    nextSegment_ = (nextSegment_ + 1) % segments_.size();
+    std::size_t offset = 0;
+    for (const QRect& area : region) {
+        const QRect rect = area & picture.rect();
+        if (rect.isEmpty()) {
+            continue;
+        }
+        copyRows(rect, segment.data() + offset);
+        const auto width = uint16_t(rect.width()), height = uint16_t(rect.height());
+        xcb_shm_put_image(connection, nativeWindow_, gc_, width, height, 0, 0, width, height,
+                          int16_t(rect.left()), int16_t(rect.top()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                          segment.id(), uint32_t(offset));
+        offset += std::size_t(rect.width()) * std::size_t(rect.height()) * sizeof(QRgb);
+    }
+    return true;
+}
+
+void PanelWindow::copyRows(const QRect& rect, unsigned char* to) {
+    const QImage& picture = *picture_;
+    const auto rowBytes = static_cast<std::size_t>(rect.width()) * sizeof(QRgb);
+    if (composited_) {
+        for (int row = 0; row < rect.height(); ++row) {
+            std::memcpy(to + rowBytes * std::size_t(row),
+                        picture.constScanLine(rect.top() + row) + std::size_t(rect.left()) * sizeof(QRgb),
+                        rowBytes);
+        }
+        return;
+    }
+    straighten(rect);
+    std::memcpy(to, straight_.constBits(), rowBytes * std::size_t(rect.height()));
+}
+
+void PanelWindow::straighten(const QRect& rect) {
+    // A window without alpha would show a translucent pixel darkened by its own alpha: it gets its
+    // colour at full strength instead, as the picture has it before premultiplying (converted by Qt,
+    // whose rounding the picture has always been shown with).
+    if (straight_.size() != rect.size()) {
+        straight_ = QImage(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    } else {
+        straight_.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    const auto rowBytes = static_cast<std::size_t>(rect.width()) * sizeof(QRgb);
+    for (int row = 0; row < rect.height(); ++row) {
+        std::memcpy(straight_.scanLine(row),
+                    picture_->constScanLine(rect.top() + row) + std::size_t(rect.left()) * sizeof(QRgb),
+                    rowBytes);
+    }
+    straight_.convertTo(QImage::Format_ARGB32);
+    for (int row = 0; row < rect.height(); ++row) {
+        auto* line = reinterpret_cast<QRgb*>(straight_.scanLine(row));
+        for (int x = 0; x < rect.width(); ++x) {
+            line[x] |= 0xff000000u;
+        }
+    }
+}
+
+void PanelWindow::putThroughConnection(xcb_connection_t* connection, const QRegion& region) {
     const QImage& picture = *picture_;
     // A request's header takes 24 bytes; the rest of the server's longest request carries rows.
     constexpr std::size_t header = 24;
@@ -379,26 +509,7 @@ bool PanelWindow::putPixels(const QRegion& region, bool frame) {
             const auto bytes = rowBytes * static_cast<std::size_t>(rows);
             const uchar* data = nullptr;
             if (!composited_) {
-                // A window without alpha would show a translucent pixel darkened by its own alpha: it
-                // gets its colour at full strength instead, as the picture has it before premultiplying
-                // (converted by Qt, whose rounding the picture has always been shown with).
-                if (straight_.width() != rect.width() || straight_.height() != rows) {
-                    straight_ = QImage(rect.width(), rows, QImage::Format_ARGB32_Premultiplied);
-                } else {
-                    straight_.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-                }
-                for (int row = 0; row < rows; ++row) {
-                    std::memcpy(straight_.scanLine(row),
-                                picture.constScanLine(top + row) + std::size_t(rect.left()) * sizeof(QRgb),
-                                rowBytes);
-                }
-                straight_.convertTo(QImage::Format_ARGB32);
-                for (int row = 0; row < rows; ++row) {
-                    auto* line = reinterpret_cast<QRgb*>(straight_.scanLine(row));
-                    for (int x = 0; x < rect.width(); ++x) {
-                        line[x] |= 0xff000000u;
-                    }
-                }
+                straighten(QRect(rect.left(), top, rect.width(), rows));
                 data = straight_.constBits();
             } else if (rect.left() == 0 && rect.width() == picture.width() &&
                        std::size_t(picture.bytesPerLine()) == rowBytes) {
@@ -406,11 +517,7 @@ bool PanelWindow::putPixels(const QRegion& region, bool frame) {
                 data = picture.constScanLine(top);
             } else {
                 rows_.resize(std::max(rows_.size(), bytes));
-                for (int row = 0; row < rows; ++row) {
-                    std::memcpy(rows_.data() + rowBytes * std::size_t(row),
-                                picture.constScanLine(top + row) + std::size_t(rect.left()) * sizeof(QRgb),
-                                rowBytes);
-                }
+                copyRows(QRect(rect.left(), top, rect.width(), rows), rows_.data());
                 data = rows_.data();
             }
             xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, nativeWindow_, gc_, uint16_t(rect.width()),
@@ -418,17 +525,6 @@ bool PanelWindow::putPixels(const QRegion& region, bool frame) {
                           data);
         }
     }
-    if (frame) {
-        // The reply to a request after the pixels tells that the server has taken them; nobody waits
-        // for it.
-        if (fences_.back()) {
-            xcb_discard_reply(connection, *fences_.front());
-            fences_ = {fences_.back(), std::nullopt};
-        }
-        (fences_.front() ? fences_.back() : fences_.front()) = xcb_get_input_focus(connection).sequence;
-    }
-    xcb_flush(connection);
-    return true;
 }
 
 void PanelWindow::paintThroughStore(const QRegion& region) {
@@ -730,6 +826,10 @@ void PanelWindow::surfaceCreated() {
     const uint32_t noExposures = 0;
     xcb_create_gc(connection, gc_, nativeWindow_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
     geometryRequest_ = xcb_get_geometry(connection, nativeWindow_).sequence;
+    if (sharing_ == Sharing::unknown) {
+        sharingQuestion_ = SharedSegment::askOffered(connection);
+        sharing_ = sharingQuestion_ ? Sharing::asking : Sharing::refused;
+    }
 }
 
 void PanelWindow::surfaceGone() {
@@ -737,12 +837,26 @@ void PanelWindow::surfaceGone() {
         if (gc_ != 0) {
             xcb_free_gc(connection, gc_);
         }
-        for (auto& request : {fences_.front(), fences_.back(), std::exchange(geometryRequest_, {})}) {
+        for (auto& request : {fences_.front(), fences_.back(), std::exchange(geometryRequest_, {}),
+                              std::exchange(sharingQuestion_, {})}) {
             if (request) {
                 xcb_discard_reply(connection, *request);
             }
         }
+    } else {
+        for (auto& segment : segments_) {
+            if (segment) {
+                segment->forgetServer();
+            }
+        }
     }
+    // A window made again starts with fences of its own: the segments go with the old ones.
+    segments_ = {};
+    sharingQuestion_.reset();
+    if (sharing_ == Sharing::asking) {
+        sharing_ = Sharing::unknown;
+    }
+    nextSegment_ = 0;
     fences_ = {};
     gc_ = 0;
     nativeWindow_ = 0;

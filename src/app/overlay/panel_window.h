@@ -15,8 +15,11 @@
 class QBackingStore;
 class QPropertyAnimation;
 class QTimer;
+struct xcb_connection_t;
 
 namespace orvanta {
+
+class SharedSegment;
 
 // A floating panel of the overlay (board, pill, notice, grip, guides, pointer effects, spotlight):
 // a frameless top-level window above every other window, on every workspace, that never takes the
@@ -86,6 +89,9 @@ public:
     QRegion lastExposeRepaint() const { return lastExposeRepaint_; }
     // For checks that frames merge while the server is busy: how many present() handed over.
     int framesSent() const { return framesSent_; }
+    // For checks of the way pixels take: whether the last frame reached the server in shared memory
+    // rather than through the connection.
+    bool sharedPixels() const { return sharedLast_; }
 
 protected:
     void exposeEvent(QExposeEvent* event) override;
@@ -111,6 +117,12 @@ private:
     // repaint of an expose, which the server asked for, is not.
     void paint(const QRegion& region, bool frame = false);
     bool putPixels(const QRegion& region, bool frame);
+    bool putShared(xcb_connection_t* connection, const QRegion& region);
+    void putThroughConnection(xcb_connection_t* connection, const QRegion& region);
+    // The picture's rows in `rect` as the window shows them, laid end to end at `to`.
+    void copyRows(const QRect& rect, unsigned char* to);
+    // The picture's rows in `rect` as a window without alpha shows them, into straight_.
+    void straighten(const QRect& rect);
     void paintThroughStore(const QRegion& region);
     void updateShape(const QRegion& damage);
     bool serverBehind();
@@ -121,7 +133,7 @@ private:
     void surfaceGone();
     void runPaintWaiters();
 
-    // Pixels go to the window in plain image requests. Qt's backing store, which waits for the server
+    // Pixels go to the window in image requests of our own. Qt's backing store, which waits for the server
     // before every frame, is only there for what those cannot do: a window whose pixels are not laid
     // out as the picture's (another pixel size, another scale), or no X server at all.
     std::unique_ptr<QBackingStore> store_;
@@ -132,6 +144,17 @@ private:
     // Rows of a rectangle laid end to end, as a request carries them.
     std::vector<unsigned char> rows_;
     QImage straight_;
+    // Frames go to a server on this machine in memory it maps too, each frame's rectangles packed one
+    // after another, in one segment and the next frame in the other: a frame is sent only once the
+    // server has taken the one before the last, so the segment written is one it has done reading.
+    // Exposes, which come rarely, and a server that cannot map our memory take the connection.
+    enum class Sharing { unknown, asking, offered, refused };
+    Sharing sharing_ = Sharing::unknown;
+    // The question whether the server can map our memory, until its answer is in.
+    std::optional<unsigned> sharingQuestion_;
+    std::array<std::unique_ptr<SharedSegment>, 2> segments_;
+    std::size_t nextSegment_ = 0;
+    bool sharedLast_ = false;
     // A request with a reply sent after each of the last two frames' pixels, older first: until its
     // reply is in, the server is still busy with that frame. One frame may be on its way while the
     // next is made; later ones merge until one of them is answered.

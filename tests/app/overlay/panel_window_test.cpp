@@ -7,11 +7,14 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <random>
 
 #include "support/app_test_support.h"
 #include "support/qt_event_loop.h"
 #include "support/screen_pixel.h"
+#include "support/temporary_folder.h"
 
 namespace orvanta {
 namespace {
@@ -147,64 +150,191 @@ TEST_F(X11PanelWindow, AnExposeRepaintsOnlyWhatTheServerLost) {
     EXPECT_EQ(testing::screenPixel(400 + 75, 300 + 30), qRgb(255, 0, 0));
 }
 
+// The window's own pixels in `area` as the server holds them, whether or not a compositing manager
+// has shown them yet; a round trip, so everything sent before is in.
+QImage windowPixels(const QWindow& window, QRect area) {
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    QImage pixels(area.size(), QImage::Format_ARGB32);
+    pixels.fill(0);
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window.winId()), int16_t(area.x()),
+                      int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
+        nullptr);
+    if (image != nullptr && xcb_get_image_data_length(image) >= int(pixels.sizeInBytes())) {
+        std::memcpy(pixels.bits(), xcb_get_image_data(image), std::size_t(pixels.sizeInBytes()));
+    }
+    std::free(image);
+    return pixels;
+}
+
+// The colour of one of the window's pixels, as windowPixels reads it.
+QRgb windowPixel(const QWindow& window, int x, int y) {
+    return windowPixels(window, QRect(x, y, 1, 1)).pixel(0, 0) | 0xff000000u;
+}
+
+// The two ways a frame's pixels take to the server: in memory it maps too, and through the connection
+// (for a server that cannot map ours; ORVANTA_NO_SHARED_MEMORY forces it).
+struct Way {
+    const char* name;
+    bool shared;
+};
+constexpr Way ways[] = {{"shared memory", true}, {"the connection", false}};
+
+// A panel that sends its frames the given way.
+class WayOfPixels {
+public:
+    explicit WayOfPixels(const Way& way) {
+        environment_.set("ORVANTA_NO_SHARED_MEMORY", way.shared ? nullptr : "1");
+    }
+
+private:
+    testing::ScopedEnvironment environment_;
+};
+
+// Sends frames of `image` (a corner of it damaged) with a round trip after each, until the way of
+// pixels is set up: the server maps the segments a first frame offers before the next.
+void settle(PanelWindow& panel, const QImage& image) {
+    for (int i = 0; i < 2; ++i) {
+        panel.present(image, 1, QRegion(0, 0, 1, 1));
+        testing::screenPixel(0, 0);
+    }
+}
+
 // A frame never waits for the server. While the server has taken neither of the last two frames, the
 // next ones merge into one that goes once it has, and work waiting for the picture runs only after that
-// one is shown.
+// one is shown. Pixels of a frame that the server has yet to read are never overwritten by a later one.
 TEST_F(X11PanelWindow, FramesWhileTheServerIsBusyMergeIntoOneAndNothingWaits) {
-    if (PanelWindow::compositorActive()) {
-        GTEST_SKIP() << "a compositing manager shows the screen later than the server paints it";
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const WayOfPixels wayOfPixels(way);
+        PanelWindow panel("Orvanta Keyboard", true);
+        panel.setPosition(500, 400);
+        const QImage red = picture(Qt::red, {0, 0, 120, 80});
+        panel.present(red, 1, {});
+        panel.show();
+        testing::runEventsUntil([&] { return panel.isExposed(); });
+        ASSERT_TRUE(panel.isExposed());
+        settle(panel, red);
+        EXPECT_EQ(panel.sharedPixels(), way.shared);
+        // A round trip: the server has answered everything about the first picture.
+        ASSERT_EQ(windowPixel(panel, 60, 40), qRgb(255, 0, 0));
+
+        // Another client holds the server: it serves nobody else until it lets go.
+        xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+        ASSERT_EQ(xcb_connection_has_error(other), 0);
+        xcb_grab_server(other);
+        std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+
+        const int sent = panel.framesSent();
+        int presented = 0;
+        std::optional<QRgb> seenByWaiter;
+        // Small frames: a held server reads nothing, and a frame that filled the connection would wait.
+        auto next = [](const QImage& last, QColor colour, QRect square) {
+            QImage image = last;
+            QPainter(&image).fillRect(square, colour);
+            return image;
+        };
+        // Two frames go, the second while the server has not taken the first.
+        const QImage green = next(red, Qt::green, {0, 0, 20, 20});
+        panel.present(green, 1, QRegion(0, 0, 20, 20), [&] { ++presented; });
+        EXPECT_EQ(panel.sharedPixels(), way.shared);
+        const QImage yellow = next(green, Qt::yellow, {20, 0, 20, 20});
+        panel.present(yellow, 1, QRegion(20, 0, 20, 20), [&] { ++presented; });
+        EXPECT_EQ(panel.sharedPixels(), way.shared);
+        EXPECT_EQ(presented, 2);
+        EXPECT_EQ(panel.framesSent(), sent + 2);
+        // Two more merge.
+        const QImage blue = next(yellow, Qt::blue, {40, 0, 20, 20});
+        panel.present(blue, 1, QRegion(40, 0, 20, 20), [&] { ++presented; });
+        const QImage white = next(blue, Qt::white, {60, 0, 20, 20});
+        panel.present(white, 1, QRegion(60, 0, 20, 20), [&] { ++presented; });
+        panel.whenPainted([&] { seenByWaiter = windowPixel(panel, 70, 10); }, 5000);
+        EXPECT_EQ(presented, 2);
+        EXPECT_EQ(panel.framesSent(), sent + 2);
+
+        xcb_ungrab_server(other);
+        xcb_disconnect(other);
+        ASSERT_TRUE(testing::runEventsUntil([&] { return seenByWaiter.has_value(); }));
+        EXPECT_EQ(presented, 4);
+        EXPECT_EQ(panel.framesSent(), sent + 3);
+        EXPECT_EQ(seenByWaiter, qRgb(255, 255, 255));
+        EXPECT_EQ(windowPixel(panel, 10, 10), qRgb(0, 255, 0));
+        EXPECT_EQ(windowPixel(panel, 30, 10), qRgb(255, 255, 0));
+        EXPECT_EQ(windowPixel(panel, 50, 10), qRgb(0, 0, 255));
+        EXPECT_EQ(windowPixel(panel, 100, 10), qRgb(255, 0, 0));
     }
-    PanelWindow panel("Orvanta Keyboard", true);
-    panel.setPosition(500, 400);
-    const QImage red = picture(Qt::red, {0, 0, 120, 80});
-    panel.present(red, 1, {});
-    panel.show();
-    testing::runEventsUntil([&] { return panel.isExposed(); });
-    ASSERT_TRUE(panel.isExposed());
-    // A round trip: the server has answered everything about the first picture.
-    ASSERT_EQ(testing::screenPixel(500 + 60, 400 + 40), qRgb(255, 0, 0));
+}
 
-    // Another client holds the server: it serves nobody else until it lets go.
-    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
-    ASSERT_EQ(xcb_connection_has_error(other), 0);
-    xcb_grab_server(other);
-    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+// A picture of noise, every pixel different; without a compositor opaque enough to be all shape.
+QImage noise(QSize size, std::uint32_t seed, bool composited) {
+    std::mt19937 random(seed);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const std::uint32_t value = random();
+            const int alpha = composited ? int(value >> 24) : 128 + int(value >> 25);
+            line[x] = qPremultiply(
+                qRgba(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff), alpha));
+        }
+    }
+    return image;
+}
 
-    const int sent = panel.framesSent();
-    int presented = 0;
-    std::optional<QRgb> seenByWaiter;
-    // Small frames: a held server reads nothing, and a frame that filled the connection would wait.
-    auto next = [](const QImage& last, QColor colour, QRect square) {
-        QImage image = last;
-        QPainter(&image).fillRect(square, colour);
-        return image;
-    };
-    // Two frames go, the second while the server has not taken the first.
-    const QImage green = next(red, Qt::green, {0, 0, 20, 20});
-    panel.present(green, 1, QRegion(0, 0, 20, 20), [&] { ++presented; });
-    const QImage yellow = next(green, Qt::yellow, {20, 0, 20, 20});
-    panel.present(yellow, 1, QRegion(20, 0, 20, 20), [&] { ++presented; });
-    EXPECT_EQ(presented, 2);
-    EXPECT_EQ(panel.framesSent(), sent + 2);
-    // Two more merge.
-    const QImage blue = next(yellow, Qt::blue, {40, 0, 20, 20});
-    panel.present(blue, 1, QRegion(40, 0, 20, 20), [&] { ++presented; });
-    const QImage white = next(blue, Qt::white, {60, 0, 20, 20});
-    panel.present(white, 1, QRegion(60, 0, 20, 20), [&] { ++presented; });
-    panel.whenPainted([&] { seenByWaiter = testing::screenPixel(500 + 70, 400 + 10); }, 5000);
-    EXPECT_EQ(presented, 2);
-    EXPECT_EQ(panel.framesSent(), sent + 2);
+// How many of the window's pixels differ from what `shown` makes the window show: its premultiplied
+// pixels with a compositor, their colour at full strength without one.
+int differences(const QImage& window, const QImage& shown, bool composited) {
+    const QImage expected = composited ? shown : shown.convertToFormat(QImage::Format_ARGB32);
+    const QRgb mask = composited ? 0xffffffffu : 0x00ffffffu;
+    int count = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            count += (window.pixel(x, y) & mask) != (expected.pixel(x, y) & mask) ? 1 : 0;
+        }
+    }
+    return count;
+}
 
-    xcb_ungrab_server(other);
-    xcb_disconnect(other);
-    ASSERT_TRUE(testing::runEventsUntil([&] { return seenByWaiter.has_value(); }));
-    EXPECT_EQ(presented, 4);
-    EXPECT_EQ(panel.framesSent(), sent + 3);
-    EXPECT_EQ(seenByWaiter, qRgb(255, 255, 255));
-    EXPECT_EQ(testing::screenPixel(500 + 10, 400 + 10), qRgb(0, 255, 0));
-    EXPECT_EQ(testing::screenPixel(500 + 30, 400 + 10), qRgb(255, 255, 0));
-    EXPECT_EQ(testing::screenPixel(500 + 50, 400 + 10), qRgb(0, 0, 255));
-    EXPECT_EQ(testing::screenPixel(500 + 100, 400 + 10), qRgb(255, 0, 0));
+// Each rectangle of a frame's damage arrives whole and in its place, whatever its size and whichever
+// way it takes; what is outside the damage keeps the last frame's pixels. A window made again (its
+// old segments and fences gone with it) shows its frames as well.
+TEST_F(X11PanelWindow, EveryRectangleOfAFrameArrivesWhole) {
+    const bool composited = PanelWindow::compositorActive();
+    const QSize size(150, 90);
+    const QRegion damage = QRegion(0, 0, 7, 5) + QRegion(10, 3, 33, 17) + QRegion(50, 40, 70, 41) +
+                           QRegion(149, 0, 1, 90) + QRegion(3, 60, 1, 1);
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const WayOfPixels wayOfPixels(way);
+        PanelWindow panel("Orvanta Keyboard", true);
+        panel.setPosition(600, 300);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "first window" : "window made again");
+            const QImage before = noise(size, 7 + round, composited);
+            panel.present(before, 1, {});
+            panel.show();
+            ASSERT_TRUE(testing::runEventsUntil([&] { return panel.isExposed(); }));
+            settle(panel, before);
+            EXPECT_EQ(panel.sharedPixels(), way.shared);
+            ASSERT_EQ(differences(windowPixels(panel, QRect(QPoint(0, 0), size)), before, composited), 0);
+
+            const QImage after = noise(size, 70 + round, composited);
+            const int sent = panel.framesSent();
+            panel.present(after, 1, damage);
+            EXPECT_EQ(panel.framesSent(), sent + 1);
+            EXPECT_EQ(panel.sharedPixels(), way.shared);
+            QImage shown = before;
+            QPainter painter(&shown);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& rect : damage) {
+                painter.drawImage(rect, after, rect);
+            }
+            painter.end();
+            EXPECT_EQ(differences(windowPixels(panel, QRect(QPoint(0, 0), size)), shown, composited), 0);
+            panel.destroy();
+        }
+    }
 }
 
 TEST_F(X11PanelWindow, FadesHideAndShowTheWindow) {
