@@ -24,6 +24,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/overlay/opaque_region.h"
 #include "app/overlay/screen_space.h"
 #include "app/overlay/shared_segment.h"
 
@@ -44,33 +45,6 @@ Qt::WindowFlags panelFlags(bool clickThrough) {
         flags |= Qt::WindowTransparentForInput;
     }
     return flags;
-}
-
-// The opaque part of a picture's damaged area, in device pixels, row runs merged.
-// Without a compositor a pixel is there or not: one less than half opaque (a soft shadow's fringe) would
-// show as a dark smear, so it is left out of the shape.
-constexpr int shapeAlpha = 128;
-
-QRegion opaqueRegion(const QImage& picture, const QRect& area) {
-    QRegion region;
-    const QRect bounded = area.intersected(picture.rect());
-    for (int y = bounded.top(); y <= bounded.bottom(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        int x = bounded.left();
-        while (x <= bounded.right()) {
-            while (x <= bounded.right() && qAlpha(row[x]) < shapeAlpha) {
-                ++x;
-            }
-            const int start = x;
-            while (x <= bounded.right() && qAlpha(row[x]) >= shapeAlpha) {
-                ++x;
-            }
-            if (x > start) {
-                region += QRect(start, y, x - start, 1);
-            }
-        }
-    }
-    return region;
 }
 
 // A rectangle of device pixels as the window points that cover it.
@@ -321,15 +295,16 @@ void PanelWindow::sendFrame(QRegion area) {
 }
 
 void PanelWindow::updateShape(const QRegion& damage) {
-    QRegion next = shape_;
+    QRegion opaque;
     for (const QRect& rect : damage) {
-        next -= rect;
-        next += opaqueRegion(*picture_, rect);
+        opaque += opaqueRegion(*picture_, rect);
     }
-    if (next == shape_ && !shape_.isEmpty()) {
+    // Most frames (a cap changing its colour) leave the shape as it was. Regions compare rectangle for
+    // rectangle, and the same pixels made another way differ in those: what differs is what counts.
+    if (!shape_.isEmpty() && (opaque ^ (shape_ & damage)).isEmpty()) {
         return;
     }
-    shape_ = next;
+    shape_ = (shape_ - damage) + opaque;
     // The mask is in window points; a picture drawn at a higher scale is mapped down.
     QRegion points;
     for (const QRect& rect : shape_) {
