@@ -459,12 +459,18 @@ std::vector<QImage> Layer::cachedPictures() const {
             pictures.push_back(*image);
         }
     }
+    for (const Raster& raster : earlierColours_) {
+        if (!raster.image.isNull()) {
+            pictures.push_back(raster.image);
+        }
+    }
     return pictures;
 }
 
 void Layer::releaseParts() const {
     content_ = {};
     coverage_ = {};
+    earlierColours_.clear();
     shadow_ = {};
     auto releaseAll = [](const Layer& layer, auto& self) -> void {
         layer.releaseParts();

@@ -324,6 +324,10 @@ private:
     mutable Raster content_;
     // The tintable drawing in white.
     mutable Raster coverage_;
+    // The drawing in the foreground colours it had before, within a small budget of bytes: a colour fade
+    // runs through the same steps every time (a legend fading back after each press), so each step's
+    // picture is drawn once instead of once for every fade.
+    mutable std::vector<Raster> earlierColours_;
     mutable Raster shadow_;
     mutable Isolated isolated_;
     mutable int rasterizations_ = 0;

@@ -15,6 +15,9 @@ namespace {
 
 // Antialiased edges reach a little past the geometry.
 constexpr int edgeRoom = 2;
+// Bytes a layer keeps of its drawing in earlier foreground colours: all the steps of a legend's fade
+// at scale 1, a third of them at scale 2.
+constexpr qsizetype earlierColoursBudget = 32 * 1024;
 // No single cached picture grows past this many pixels a side.
 constexpr int largestRaster = 8192;
 
@@ -617,6 +620,31 @@ const Layer::Raster& TreePainter::contentRaster(const Layer& layer, const Animat
     };
     if (current(raster) && (!followsForeground || raster.foreground == state.foregroundColor)) {
         return raster;
+    }
+    if (followsForeground) {
+        // The drawing in this colour may be one of those kept; the one it replaces is kept instead.
+        auto& earlier = layer.earlierColours_;
+        std::erase_if(earlier, [&](const Layer::Raster& r) { return !current(r); });
+        const auto found = std::find_if(earlier.begin(), earlier.end(), [&](const Layer::Raster& r) {
+            return r.foreground == state.foregroundColor;
+        });
+        if (found != earlier.end()) {
+            std::swap(*found, raster);
+            if (!current(*found)) {
+                earlier.erase(found);
+            }
+            return raster;
+        }
+        if (current(raster) && !raster.image.isNull()) {
+            qsizetype kept = raster.image.sizeInBytes();
+            for (const Layer::Raster& r : earlier) {
+                kept += r.image.sizeInBytes();
+            }
+            if (kept <= earlierColoursBudget) {
+                earlier.push_back(std::move(raster));
+                raster = {};
+            }
+        }
     }
     if (followsForeground && layer.contentTintable()) {
         // One glyph in one colour: drawn once in white, any colour is that picture tinted, pixel for

@@ -360,6 +360,63 @@ TEST(Text, DrawsInItsColourFromTheTopLeft) {
     }
 }
 
+// A colour fade comes back through the colours it has shown (a legend fading back after every press):
+// a small drawing keeps its earlier colours and draws none of them again, each still exactly what
+// drawing it afresh gives; a new string lets them go, and a drawing too large for the budget keeps none.
+class TextColours : public testing::ClockTest {};
+
+TEST_F(TextColours, ColoursShownBeforeAreNotDrawnAgain) {
+    const double steps[] = {0, 0.25, 0.5, 0.75};
+    auto legend = [&](const QString& string, const QSizeF& size) {
+        auto root = flippedRoot(size.width() + 1, size.height() + 1);
+        root->setScene(scene());
+        auto text = std::make_shared<TextLayer>();
+        text->setFrame({0.25, 0.5, size.width(), size.height()});
+        text->setString(string);
+        text->setFont({"Inter", 500, 12});
+        text->setForegroundColor(QColor(30, 30, 30, 220));
+        root->addChild(text);
+        return std::pair{root, text};
+    };
+    auto fade = [](TextLayer& text) {
+        text.addAnimation(Animation::basic(Property::foregroundColor, QColor(250, 250, 250), std::nullopt, 1),
+                          "foregroundColor");
+    };
+    const struct {
+        const char* what;
+        QString string;
+        QSizeF size;
+        int drawnOnReturn;  // drawings made when the fade runs through its colours a second time
+    } cases[] = {
+        {"a legend", "tab", {40, 18}, 0},
+        {"a drawing larger than the budget", "return", {200, 60}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto [root, text] = legend(c.string, c.size);
+        // Runs the fade through its steps, each picture checked against a layer drawn afresh.
+        auto runFade = [&](const QString& string) {
+            setTime(10);
+            fade(*text);
+            for (const double at : steps) {
+                auto [freshRoot, fresh] = legend(string, c.size);
+                fade(*fresh);
+                ASSERT_EQ(renderImage(*root, root->bounds().size(), 1, std::nullopt, at),
+                          renderImage(*freshRoot, freshRoot->bounds().size(), 1, std::nullopt, at))
+                    << at;
+            }
+        };
+        runFade(c.string);
+        ASSERT_EQ(text->rasterizations(), 4);
+        runFade(c.string);
+        EXPECT_EQ(text->rasterizations(), 4 + c.drawnOnReturn);
+        // A new string draws every colour anew.
+        text->setString(c.string + "s");
+        runFade(c.string + "s");
+        EXPECT_EQ(text->rasterizations(), 8 + c.drawnOnReturn);
+    }
+}
+
 TEST(CustomDrawing, ClippedToBoundsAndRedrawnOnResize) {
     auto root = flippedRoot(40, 40);
     auto custom = std::make_shared<CustomLayer>();
