@@ -216,6 +216,10 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
     if (!fresh && !forced && !animated && !record.animatedBelow && record.subtree == layer.subtreeRevision_) {
         return record.subtreeRect;
     }
+    if (!fresh && !forced && !settling_ && record.subtree == layer.subtreeRevision_ &&
+        record.quietFrom <= time && time < record.quietUntil) {
+        return record.subtreeRect;
+    }
     if (animated) {
         layer.reap(settling_ ? std::numeric_limits<double>::max() : time, finished_);
     }
@@ -271,6 +275,10 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
     QRect subtree = record.own;
     bool below = false;
     bool within = layer.mask() && TreePainter::animatedWithin(*layer.mask());
+    // A mask is not walked: one that moves leaves the subtree no quiet time.
+    double quietUntil = within                  ? time
+                        : layer.hasAnimations() ? steadyUntil(layer, time, step_)
+                                                : std::numeric_limits<double>::infinity();
     const QTransform childrenToDevice = layer.childrenToLocal(state) * m;
     const bool childFlipped = flipped != layer.isGeometryFlipped();  // the layer's own space
     for (const auto& child : layer.children_) {
@@ -278,6 +286,7 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
         const Record& childRecord = records_[child->id_];
         below = below || childRecord.animated || childRecord.animatedBelow;
         within = within || childRecord.animatedWithin;
+        quietUntil = std::min(quietUntil, childRecord.quietUntil);
     }
     if (shown && TreePainter::castsPictureShadow(layer, state)) {
         // The shadow falls from the whole subtree's picture: any change beneath moves it.
@@ -315,7 +324,31 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
     record.animated = layer.hasAnimations();
     record.animatedBelow = below;
     record.animatedWithin = within || record.animated;
+    record.quietFrom = time;
+    record.quietUntil = quietUntil;
     return subtree;
+}
+
+double Compositor::steadyUntil(const Layer& layer, double time, double step) {
+    double until = std::numeric_limits<double>::infinity();
+    for (const auto& running : layer.animations_) {
+        // Without steps an animation moves at any moment; a cross-fade's old picture is kept by the walk
+        // that sees it each frame.
+        if (!(step > 0) || std::holds_alternative<FadeTransition>(running.animation.kind)) {
+            return time;
+        }
+        const double elapsed = time - running.begin;
+        if (elapsed < 0) {
+            // Nothing shows of it before it begins.
+            until = std::min(until, running.begin);
+            continue;
+        }
+        // A little before the next whole step (as steppedTime counts them), so that rounding never
+        // makes it late.
+        const double next = std::floor(elapsed / step + 1e-9) + 1;
+        until = std::min({until, running.begin + (next - 1e-6) * step, running.end});
+    }
+    return until;
 }
 
 Frame Compositor::paint(double time, const QRegion& extra) {

@@ -102,6 +102,10 @@ private:
         // An animated layer's state as last walked: a frame at which its animations hold still (a blink
         // between its steps) repaints nothing of it.
         std::optional<Animatables> animatedState;
+        // The times between which nothing in the subtree moves by itself, as the last walk found: a frame
+        // in between, with nothing changed, need not walk it (a fading cap between two of its steps).
+        double quietFrom = 0;
+        double quietUntil = 0;
     };
     // A child of the root kept in the still picture, as it was when painted there.
     struct StillChild {
@@ -133,6 +137,9 @@ private:
     static std::optional<QRectF> plainRect(const Layer& layer, const Animatables& state, const QTransform& m,
                                            bool shown);
     static bool holdsOnly(const Layer& root, const Animatables& state);
+    // The time until which the layer's animations, taken at whole steps, show what they show at `time`:
+    // the next step or end of one of them; `time` itself where that cannot be told.
+    static double steadyUntil(const Layer& layer, double time, double step);
     QTransform hostToDevice() const;
     QRect walk(Layer& layer, const QTransform& parentToDevice, bool flipped, bool forced, bool visible,
                double time);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <map>
+
 #include "gfx_test_support.h"
 #include "render/gfx/compositor.h"
 #include "render/gfx/frame_clock.h"
@@ -404,6 +408,49 @@ TEST_F(Board, RunningAnimationsMoveByStepsHoweverOftenFramesCome) {
     EXPECT_FALSE(compositor.paint(2).animating);
     EXPECT_EQ(alphaAt(compositor.image(), 2 * 110, 2 * 10), 0);
     EXPECT_EQ(alphaAt(compositor.image(), 2 * 150, 2 * 10), 255);
+}
+
+// Frames come more often than the steps (a frame for each key): a branch whose animations hold still
+// until their next step is not walked again in between, yet every frame is the tree as it stands at the
+// steps, a change made between two steps shows at once, an animation that begins later begins on time
+// and one that ends is seen to end.
+TEST_F(Board, FramesBetweenStepsShowTheTreeAtItsSteps) {
+    constexpr double step = 0.125;
+    Compositor compositor(scene(), root, {200, 80}, 2);
+    compositor.setAnimationStep(step);
+    setTime(1);
+    compositor.paint(1);
+    cap(5)->setOpacity(0.25);
+    cap(5)->addAnimation(Animation::basic(Property::opacity, 1.0, 0.25, 0.5), "opacity");
+    const auto legend = cap(6)->children().front();
+    legend->setOpacity(0);
+    Animation later = Animation::basic(Property::opacity, 1.0, 0.0, 0.375);
+    later.beginTime = 1.25;
+    legend->addAnimation(std::move(later), "opacity");
+    cap(7)->addAnimation(Animation::basic(Property::opacity, 0.0, 1.0, 0.25), "opacity");
+
+    // What happens just before the frame at each of these times.
+    const std::map<double, std::function<void()>> changes{
+        {1.0625, [&] { cap(5)->setFillColor(QColor(200, 40, 40)); }},
+        {1.3125, [&] { legend->setHidden(true); }},
+        {1.34375, [&] { legend->setHidden(false); }},
+        {1.375,
+         [&] {
+             cap(13)->addAnimation(
+                 Animation::basic(Property::position, QPointF(70, 30), QPointF(73, 31), 0.25), "position");
+         }},
+    };
+    for (double time = 1; time <= 1.875; time += 1.0 / 32) {
+        SCOPED_TRACE(time);
+        setTime(time);
+        if (const auto change = changes.find(time); change != changes.end()) {
+            change->second();
+        }
+        compositor.paint(time);
+        const double stepped = 1 + std::floor((time - 1) / step) * step;
+        ASSERT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2, std::nullopt, stepped - time));
+    }
+    EXPECT_FALSE(compositor.paint(1.875).animating);
 }
 
 TEST_F(Board, FadeTransitionCrossFadesTheOldPicture) {
