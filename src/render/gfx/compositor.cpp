@@ -358,7 +358,7 @@ Frame Compositor::paint(double time, const QRegion& extra) {
     if (frame.damage.isEmpty()) {
         return frame;
     }
-    const bool still = updateStill(time);
+    const bool still = updateStill(time, frame.damage);
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -410,7 +410,7 @@ void Compositor::record(QPainter& painter, const QRegion& region, double time, P
     TreePainter(painter, std::move(options)).paint(*root_, hostToDevice(), false);
 }
 
-bool Compositor::updateStill(double time) {
+bool Compositor::updateStill(double time, const QRegion& needed) {
     if (!keepsStill_ || !root_ || !holdsOnly(*root_, root_->stateAt(time, step_))) {
         still_ = {};
         return false;
@@ -506,14 +506,20 @@ bool Compositor::updateStill(double time) {
             still_.ids.insert(child.id);
         }
     }
-    stale &= QRegion(image_.rect());
-    if (!stale.isEmpty()) {
-        paintStill(stale, time);
+    // Only what this frame copies from the picture is brought up to date: the rest may go stale again
+    // before any frame needs it (a cap leaving the still part and coming back when its fade ends).
+    still_.stale += stale & QRegion(image_.rect());
+    if (still_.stale.rectCount() > 32) {
+        still_.stale = QRegion(still_.stale.boundingRect());
+    }
+    const QRegion due = still_.stale & needed;
+    if (!due.isEmpty()) {
+        still_.stale -= paintStill(due, time);
     }
     return true;
 }
 
-void Compositor::paintStill(const QRegion& region, double time) {
+QRegion Compositor::paintStill(const QRegion& region, double time) {
     QPainter painter(&still_.image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -525,6 +531,7 @@ void Compositor::paintStill(const QRegion& region, double time) {
         painter.fillRect(band, background_.value_or(QColor(Qt::transparent)));
     });
     drawList_.clear();
+    return area;
 }
 
 void Compositor::settle(double time) {

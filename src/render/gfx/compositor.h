@@ -121,6 +121,8 @@ private:
         std::uint64_t rootRevision = 0;
         std::vector<StillChild> children;
         std::unordered_set<std::uint64_t> ids;
+        // Where the picture no longer shows its children as they are, waiting for a frame that needs it.
+        QRegion stale;
     };
     struct Fade {
         QRect area;
@@ -147,9 +149,11 @@ private:
     void addDamage(const QRect& rect);
     // Moves what the walk found into the pending damage.
     void takeDamage();
-    // Brings the still picture up to date for a frame at `time`; answers whether the frame can use it.
-    bool updateStill(double time);
-    void paintStill(const QRegion& region, double time);
+    // Brings the still picture up to date for a frame at `time`, as far as the frame copies it
+    // (`needed`); answers whether the frame can use it.
+    bool updateStill(double time, const QRegion& needed);
+    // Answers the area painted: `region`, or more.
+    QRegion paintStill(const QRegion& region, double time);
     // Which of the root's children a painting takes.
     enum class Part { all, still, aboveStill };
     // Walks that part of the tree once for a painting of `region` (device pixels) in bands: what it
