@@ -584,7 +584,14 @@ void DrawList::Op::draw(QPainter& painter) const {
 
 void DrawList::replay(QPainter& painter, const QRect& clip) const {
     for (const Op& op : ops_) {
-        const QRect area = op.reach & clip;
+        // Most operations lie wholly beside any one rectangle of the damage: they are passed over
+        // without a call into Qt.
+        const QRect& reach = op.reach;
+        if (reach.left() > clip.right() || reach.right() < clip.left() || reach.top() > clip.bottom() ||
+            reach.bottom() < clip.top()) {
+            continue;
+        }
+        const QRect area = reach & clip;
         if (area.isEmpty()) {
             continue;
         }
