@@ -120,6 +120,7 @@ void Compositor::setSize(const QSizeF& size, double scale) {
     image_ = QImage(gfx::pixelSize(size, scale_), QImage::Format_ARGB32_Premultiplied);
     image_.fill(Qt::transparent);
     records_.clear();
+    keptOps_.clear();
     fades_.clear();
     damaged_.clear();
     still_ = {};
@@ -178,6 +179,7 @@ void Compositor::forget(std::uint64_t id) {
     addDamage(it->second.subtreeRect);
     const auto children = std::move(it->second.children);
     records_.erase(it);
+    keptOps_.erase(id);
     for (const auto child : children) {
         forget(child);
     }
@@ -389,11 +391,58 @@ Frame Compositor::paint(double time, const QRegion& extra) {
     return frame;
 }
 
+// A child's operations hold while neither its branch nor the root changed and the walk has found it at
+// rest since they were drawn (the same quiet spell: a fading cap between two steps, a still neighbour).
+class Compositor::Kept final : public KeptOps {
+public:
+    Kept(Compositor& compositor, double time) : compositor_(compositor), time_(time) {}
+
+    const std::vector<DrawList::Op>* find(const Layer& child) override {
+        const auto it = compositor_.keptOps_.find(child.id_);
+        if (it == compositor_.keptOps_.end()) {
+            return nullptr;
+        }
+        const Record* record = quiet(child);
+        const KeptChild& kept = it->second;
+        if (record && kept.subtree == child.subtreeRevision_ && kept.quietFrom == record->quietFrom &&
+            kept.rootRevision == compositor_.root_->revision_) {
+            return &kept.ops;
+        }
+        // Its pictures go now.
+        compositor_.keptOps_.erase(it);
+        return nullptr;
+    }
+    bool lasts(const Layer& child) const override { return quiet(child) != nullptr; }
+    void keep(const Layer& child, std::vector<DrawList::Op> ops) override {
+        const Record* record = quiet(child);
+        compositor_.keptOps_[child.id_] = {child.subtreeRevision_, compositor_.root_->revision_,
+                                           record ? record->quietFrom : 0, std::move(ops)};
+    }
+
+private:
+    // The child's record when its branch rests beyond this frame under a root that does not move.
+    const Record* quiet(const Layer& child) const {
+        if (compositor_.root_->hasAnimations()) {
+            return nullptr;
+        }
+        const auto it = compositor_.records_.find(child.id_);
+        if (it == compositor_.records_.end() || !(time_ < it->second.quietUntil) ||
+            it->second.subtree != child.subtreeRevision_) {
+            return nullptr;
+        }
+        return &it->second;
+    }
+
+    Compositor& compositor_;
+    double time_;
+};
+
 void Compositor::record(QPainter& painter, const QRegion& region, double time, Part part) {
     drawList_.clear();
     if (!root_) {
         return;
     }
+    Kept kept(*this, time);
     TreePainter::Options options;
     options.time = time;
     options.step = step_;
@@ -407,6 +456,7 @@ void Compositor::record(QPainter& painter, const QRegion& region, double time, P
         return it == records_.end() || region.intersects(it->second.subtreeRect);
     };
     options.record = &drawList_;
+    options.kept = &kept;
     TreePainter(painter, std::move(options)).paint(*root_, hostToDevice(), false);
 }
 

@@ -173,8 +173,18 @@ private:
     std::unordered_map<std::uint64_t, Record> records_;
     std::map<std::pair<std::uint64_t, std::uint64_t>, Fade> fades_;
     std::vector<std::function<void()>> finished_;
+    // What a root's child drew, as long as its branch and the root stand still (see KeptOps).
+    struct KeptChild {
+        std::uint64_t subtree = 0;
+        std::uint64_t rootRevision = 0;
+        double quietFrom = 0;
+        std::vector<DrawList::Op> ops;
+    };
+    class Kept;
+
     // What a painting draws, kept between frames for its room.
     DrawList drawList_;
+    std::unordered_map<std::uint64_t, KeptChild> keptOps_;
     Still still_;
     bool keepsStill_ = true;
     bool animating_ = false;

@@ -250,7 +250,9 @@ void TreePainter::paint(const Layer& layer, const QTransform& parentToDevice, bo
         return;
     }
     const Animatables state = layer.stateAt(options_.time, options_.step);
+    painted_ = &layer;
     paintLayer(painter_, layer, state, layer.toParent(state) * parentToDevice, flippedContext, 1, true);
+    painted_ = nullptr;
 }
 
 void TreePainter::paintPlaced(const Layer& layer, const QTransform& localToDevice, bool flippedContext) {
@@ -283,7 +285,7 @@ void TreePainter::paintLayer(QPainter& painter, const Layer& layer, const Animat
     const QRect whole =
         subtreeRect(layer, state, m) & QRect(0, 0, painter.device()->width(), painter.device()->height());
     QRect area = whole;
-    if (topLevel && !options_.area.isEmpty()) {
+    if (topLevel && !options_.area.isEmpty() && !whole_) {
         area &= options_.area;
     }
     if (area.isEmpty()) {
@@ -440,14 +442,34 @@ void TreePainter::drawLayer(QPainter& painter, const Layer& layer, const Animata
     }
     if (!layer.children().empty()) {
         const QTransform toDevice = layer.childrenToLocal(state) * m;
+        const bool keeping =
+            topLevel && &layer == painted_ && options_.kept && options_.record && &painter == &painter_;
         forEachChild(layer, [&](const Layer& child) {
             // Culled before its state is worked out: most of a board lies outside a band.
-            if (topLevel && options_.inView && !options_.inView(child)) {
+            if (topLevel && !whole_ && options_.inView && !options_.inView(child)) {
                 return;
             }
+            bool keep = false;
+            if (keeping) {
+                if (const auto* ops = options_.kept->find(child)) {
+                    auto& list = options_.record->ops_;
+                    list.insert(list.end(), ops->begin(), ops->end());
+                    return;
+                }
+                keep = options_.kept->lasts(child);
+            }
             const Animatables childState = child.stateAt(options_.time, options_.step);
+            const std::size_t first = keep ? options_.record->ops_.size() : 0;
+            whole_ = keep;
             paintLayer(painter, child, childState, child.toParent(childState) * toDevice, flipped, opacity,
                        topLevel);
+            whole_ = false;
+            if (keep) {
+                const auto& list = options_.record->ops_;
+                options_.kept->keep(
+                    child,
+                    std::vector<DrawList::Op>(list.begin() + static_cast<std::ptrdiff_t>(first), list.end()));
+            }
         });
     }
     if (layer.borderWidth() > 0 && paints(layer.borderColor())) {

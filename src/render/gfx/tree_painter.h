@@ -53,6 +53,19 @@ private:
     std::vector<Op> ops_;
 };
 
+// What the children of a recorded tree's root drew for earlier frames, kept by the host: a child that
+// has not changed since draws the same again, without a walk of its branch.
+class KeptOps {
+public:
+    virtual ~KeptOps() = default;
+    // What `child` drew before, if that still holds; else null.
+    virtual const std::vector<DrawList::Op>* find(const Layer& child) = 0;
+    // Whether what `child` draws now will hold for later frames: it is then drawn whole, not only as far
+    // as the area being painted reaches, and handed to keep().
+    virtual bool lasts(const Layer& child) const = 0;
+    virtual void keep(const Layer& child, std::vector<DrawList::Op> ops) = 0;
+};
+
 // Paints layer trees with QPainter, for the compositor, off-screen images and PDF pages alike.
 class TreePainter final {
 public:
@@ -69,6 +82,8 @@ public:
         // Where what the target would be drawn goes instead, for a host that paints in parts: the
         // pictures of isolated subtrees are then made for all of `area` at once.
         DrawList* record = nullptr;
+        // With a record, what the root's children drew before, taken again where it holds.
+        KeptOps* kept = nullptr;
     };
 
     TreePainter(QPainter& painter, Options options);
@@ -116,6 +131,9 @@ private:
 
     QPainter& painter_;
     Options options_;
+    // The layer being painted, and whether the child of it being walked is drawn whole for keeping.
+    const Layer* painted_ = nullptr;
+    bool whole_ = false;
 };
 
 }  // namespace orvanta::gfx

@@ -217,6 +217,8 @@ TEST_P(BoardFrames, FramesOverTheStillPartOfTheTreeMatchAWholeRender) {
         {"the first child animates",
          [&] { plate->addAnimation(Animation::basic(Property::opacity, 0.5, 1.0, 0.3), "opacity"); }},
         {"and ends", [] {}},
+        {"the root moves every child",
+         [&] { root->setSublayerTransform(QTransform::fromTranslate(0.5, 1)); }},
         {"a background",
          [&] {
              background = QColor(10, 20, 30);
