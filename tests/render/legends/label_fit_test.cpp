@@ -1,7 +1,9 @@
 #include "render/legends/label_fit.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -136,6 +138,21 @@ TEST(Hyphenation, PointsByLanguage) {
     }
     EXPECT_TRUE(Hyphenation::covers("en_US"));
     EXPECT_FALSE(Hyphenation::covers("xx"));
+}
+
+// The hyphenation library is not loaded with the program but when a word is first hyphenated. Run in a
+// process of its own, which has hyphenated nothing.
+TEST(HyphenationDeathTest, TheLibraryLoadsWhenAWordIsFirstHyphenated) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto loaded = [] { return dlopen("libhyphen.so.0", RTLD_LAZY | RTLD_NOLOAD) != nullptr; };
+    const std::vector<int> expected{10, 8, 5};
+    EXPECT_EXIT(
+        {
+            const bool atStart = loaded();
+            const bool answered = Hyphenation::points("transformation", "en_US") == expected;
+            std::_Exit(atStart ? 1 : !answered ? 2 : loaded() ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(LabelFit, TheCacheEmptiesWhenFull) {

@@ -1,0 +1,79 @@
+// GObject's and GIO's functions the program calls (the session bus of the accessibility check, the
+// desktop's settings), each opening its library the first time one is called (see LateLibrary). The
+// headers give every definition here the real function's type.
+#include <gio/gio.h>
+
+#include "system/libraries/late_library.h"
+
+namespace {
+
+const orvanta::LateLibrary& gobject() {
+    static const orvanta::LateLibrary library("libgobject-2.0.so.0");
+    return library;
+}
+
+const orvanta::LateLibrary& gio() {
+    static const orvanta::LateLibrary library("libgio-2.0.so.0");
+    return library;
+}
+
+}  // namespace
+
+extern "C" {
+
+void g_object_unref(gpointer object) {
+    ORVANTA_LATE_CALL(gobject(), g_object_unref, object);
+}
+void g_boxed_free(GType boxed_type, gpointer boxed) {
+    ORVANTA_LATE_CALL(gobject(), g_boxed_free, boxed_type, boxed);
+}
+
+gchar* g_dbus_address_get_for_bus_sync(GBusType bus_type, GCancellable* cancellable, GError** error) {
+    return ORVANTA_LATE_CALL(gio(), g_dbus_address_get_for_bus_sync, bus_type, cancellable, error);
+}
+GVariant* g_dbus_connection_call_sync(GDBusConnection* connection, const gchar* bus_name,
+                                      const gchar* object_path, const gchar* interface_name,
+                                      const gchar* method_name, GVariant* parameters,
+                                      const GVariantType* reply_type, GDBusCallFlags flags, gint timeout_msec,
+                                      GCancellable* cancellable, GError** error) {
+    return ORVANTA_LATE_CALL(gio(), g_dbus_connection_call_sync, connection, bus_name, object_path,
+                             interface_name, method_name, parameters, reply_type, flags, timeout_msec,
+                             cancellable, error);
+}
+gboolean g_dbus_connection_close_sync(GDBusConnection* connection, GCancellable* cancellable,
+                                      GError** error) {
+    return ORVANTA_LATE_CALL(gio(), g_dbus_connection_close_sync, connection, cancellable, error);
+}
+GDBusConnection* g_dbus_connection_new_for_address_sync(const gchar* address, GDBusConnectionFlags flags,
+                                                        GDBusAuthObserver* observer,
+                                                        GCancellable* cancellable, GError** error) {
+    return ORVANTA_LATE_CALL(gio(), g_dbus_connection_new_for_address_sync, address, flags, observer,
+                             cancellable, error);
+}
+gchar** g_settings_get_strv(GSettings* settings, const gchar* key) {
+    return ORVANTA_LATE_CALL(gio(), g_settings_get_strv, settings, key);
+}
+GVariant* g_settings_get_value(GSettings* settings, const gchar* key) {
+    return ORVANTA_LATE_CALL(gio(), g_settings_get_value, settings, key);
+}
+GSettings* g_settings_new(const gchar* schema_id) {
+    return ORVANTA_LATE_CALL(gio(), g_settings_new, schema_id);
+}
+GSettings* g_settings_new_full(GSettingsSchema* schema, GSettingsBackend* backend, const gchar* path) {
+    return ORVANTA_LATE_CALL(gio(), g_settings_new_full, schema, backend, path);
+}
+gboolean g_settings_schema_has_key(GSettingsSchema* schema, const gchar* name) {
+    return ORVANTA_LATE_CALL(gio(), g_settings_schema_has_key, schema, name);
+}
+GSettingsSchemaSource* g_settings_schema_source_get_default(void) {
+    return ORVANTA_LATE_CALL(gio(), g_settings_schema_source_get_default);
+}
+GSettingsSchema* g_settings_schema_source_lookup(GSettingsSchemaSource* source, const gchar* schema_id,
+                                                 gboolean recursive) {
+    return ORVANTA_LATE_CALL(gio(), g_settings_schema_source_lookup, source, schema_id, recursive);
+}
+void g_settings_schema_unref(GSettingsSchema* schema) {
+    ORVANTA_LATE_CALL(gio(), g_settings_schema_unref, schema);
+}
+
+}  // extern "C"

@@ -1,0 +1,57 @@
+#include "system/libraries/late_library.h"
+
+#include <gtest/gtest.h>
+
+#include <atspi/atspi.h>
+#include <gio/gio.h>
+
+#include <cstdlib>
+
+namespace orvanta {
+namespace {
+
+// The accessibility library and GIO are not loaded with the program but by the first call of one of
+// their functions, which then answers as the library does. Each case runs in a process of its own,
+// which has called none of them.
+TEST(LateLibraryDeathTest, TheDesktopBusLibrariesLoadAtTheirFirstCall) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* file;
+        bool (*call)();
+    } cases[] = {
+        // A process that never connected has not initialised the library.
+        {"libatspi.so.0", [] { return atspi_is_initialized() == FALSE; }},
+        // GIO's schema source is a GObject-typed singleton: answered twice, it is the same.
+        {"libgio-2.0.so.0",
+         [] { return g_settings_schema_source_get_default() == g_settings_schema_source_get_default(); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                const bool atStart = LateLibrary::isLoaded(c.file);
+                const bool answered = c.call();
+                std::_Exit(atStart ? 1 : !answered ? 2 : LateLibrary::isLoaded(c.file) ? 0 : 3);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.file;
+    }
+}
+
+// A library that cannot be had ends the program with a line naming it, rather than calling through a
+// null address: the program could not start at all when it was linked.
+TEST(LateLibraryDeathTest, AMissingLibraryOrFunctionEndsTheProgramNamingIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(LateLibrary("libnot-installed-here.so.7").symbol("anything"),
+                 "libnot-installed-here\\.so\\.7");
+    EXPECT_DEATH(LateLibrary("libatspi.so.0").symbol("atspi_no_such_function"), "atspi_no_such_function");
+}
+
+TEST(LateLibrary, FindsAFunctionOfALoadedLibrary) {
+    const LateLibrary atspi("libatspi.so.0");
+    EXPECT_NE(atspi.symbol("atspi_init"), nullptr);
+    EXPECT_TRUE(LateLibrary::isLoaded("libatspi.so.0"));
+    EXPECT_FALSE(LateLibrary::isLoaded("libnot-installed-here.so.7"));
+}
+
+}  // namespace
+}  // namespace orvanta
