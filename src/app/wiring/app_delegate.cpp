@@ -671,6 +671,9 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         ProductWiring* productWiring = launched.wiring->product();
         launched.openLinks = [productWiring](const std::vector<QUrl>& urls) { productWiring->open(urls); };
         std::weak_ptr<OverlayController> board = services->board;
+        // Password fields are followed from the rest of the start on: connecting to the accessibility
+        // bus loads its library and waits on the bus.
+        launched.startRest = [passwordFields = services->passwordFields] { passwordFields->listen(); };
         launched.afterBoardShows = [board](std::function<void()> rest) {
             if (auto held = board.lock())
                 held->whenBoardPainted(std::move(rest));
@@ -703,6 +706,8 @@ void AppDelegate::finishStart() {
     started_ = true;
     if (auto starting = std::exchange(onFinishingStart, nullptr))
         starting();
+    if (launched_.startRest)
+        launched_.startRest();
     launched_.wiring->start();
     performPendingLinks();
 }

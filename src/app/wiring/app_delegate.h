@@ -26,6 +26,8 @@ public:
         std::function<void(const std::vector<QUrl>&)> openLinks;
         // Runs the rest of the start once the board is on screen; none starts at once.
         std::function<void(std::function<void()>)> afterBoardShows;
+        // What the launch made but leaves for the rest of the start, run once as it begins.
+        std::function<void()> startRest;
     };
     using Launch = std::function<Launched(LaunchReason reason)>;
 

@@ -35,7 +35,11 @@ void onFocus(AtspiEvent* event, void* data) {
 
 }  // namespace
 
-AtspiSecureInput::AtspiSecureInput(std::shared_ptr<AccessibilityBus> bus) : bus_(std::move(bus)) {
+AtspiSecureInput::AtspiSecureInput(std::shared_ptr<AccessibilityBus> bus) : bus_(std::move(bus)) {}
+
+void AtspiSecureInput::listen() {
+    if (asked_.exchange(true))
+        return;
     bus_->post([this] {
         if (bus_->connect()) {
             auto* listener = atspi_event_listener_new(onFocus, &state_, nullptr);

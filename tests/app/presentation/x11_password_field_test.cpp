@@ -56,6 +56,7 @@ protected:
 
 TEST_F(X11PasswordField, TypingIsHiddenWhileAPasswordFieldHasTheFocus) {
     auto secure = std::make_shared<AtspiSecureInput>();
+    secure->listen();
     ASSERT_TRUE(secure->waitUntilSettled(10000));
     ASSERT_TRUE(secure->isListening());
 
@@ -87,6 +88,7 @@ TEST_F(X11PasswordField, TypingIsHiddenWhileAPasswordFieldHasTheFocus) {
 
 TEST_F(X11PasswordField, AnOrdinaryTextFieldIsNotSecure) {
     auto secure = std::make_shared<AtspiSecureInput>();
+    secure->listen();
     ASSERT_TRUE(secure->waitUntilSettled(10000));
     // Not listening, it would report no secure field whatever has the focus.
     ASSERT_TRUE(secure->isListening());

@@ -4,6 +4,7 @@
 
 #include "input/secure/atspi_secure_input.h"
 #include "input/secure/secure_input.h"
+#include "system/libraries/late_library.h"
 
 namespace orvanta {
 namespace {
@@ -63,6 +64,7 @@ TEST(SecureInput, WithoutAnAccessibilityBusItAnswersOff) {
     unsetenv("AT_SPI_BUS_ADDRESS");
     {
         AtspiSecureInput secure;
+        secure.listen();
         ASSERT_TRUE(secure.waitUntilSettled(5000));
         EXPECT_FALSE(secure.isListening());
         EXPECT_FALSE(secure.isOn());
@@ -72,6 +74,30 @@ TEST(SecureInput, WithoutAnAccessibilityBusItAnswersOff) {
         setenv("DBUS_SESSION_BUS_ADDRESS", restore.c_str(), 1);
     else
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+// Made at launch, the stand-in asks nothing of the accessibility bus (and leaves its library unloaded)
+// until told to listen, which the program does once the board is on screen. Run in a process of its own,
+// which has loaded nothing of the bus.
+TEST(SecureInputDeathTest, NothingReachesTheBusUntilToldToListen) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvanta-test-bus", 1);
+            unsetenv("AT_SPI_BUS_ADDRESS");
+            auto bus = std::make_shared<AccessibilityBus>();
+            AtspiSecureInput secure(bus);
+            // The bus thread runs its work in order: whatever the constructor handed it has run by now.
+            bus->run([] {});
+            if (LateLibrary::isLoaded("libatspi.so.0") || secure.waitUntilSettled(0))
+                std::_Exit(1);
+            secure.listen();
+            secure.listen();
+            if (!secure.waitUntilSettled(5000) || secure.isListening())
+                std::_Exit(2);
+            std::_Exit(LateLibrary::isLoaded("libatspi.so.0") ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
