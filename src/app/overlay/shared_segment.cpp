@@ -11,27 +11,11 @@
 #include <cstdlib>
 #include <utility>
 
+#include "system/files/file_handle.h"
+
 namespace orvanta {
 
 namespace {
-
-// A descriptor of ours until the request that sends it to the server takes it.
-class MemoryFile final {
-public:
-    explicit MemoryFile(int fd) : fd_(fd) {}
-    ~MemoryFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
 
 // Whether the answer to `request` is in, without waiting: its reply, or its error when it has none.
 struct ServerAnswer {
@@ -80,7 +64,8 @@ std::optional<bool> SharedSegment::offered(xcb_connection_t* connection, unsigne
 std::unique_ptr<SharedSegment> SharedSegment::make(xcb_connection_t* connection, std::size_t bytes) {
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const std::size_t size = std::max<std::size_t>(1, (bytes + page - 1) / page) * page;
-    MemoryFile memory(memfd_create("orvanta-panel", MFD_CLOEXEC));
+    // Ours until the request that sends it to the server takes it.
+    FileHandle memory(memfd_create("orvanta-panel", MFD_CLOEXEC));
     if (memory.get() < 0 || ftruncate(memory.get(), static_cast<off_t>(size)) != 0) {
         return nullptr;
     }

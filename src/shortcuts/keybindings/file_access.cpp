@@ -14,20 +14,6 @@
 
 namespace orvanta {
 
-FileHandle::~FileHandle() {
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = other.release();
-    }
-    return *this;
-}
-
 namespace {
 
 // O_NOFOLLOW together with O_DIRECTORY reports a link as "not a folder"; a link is a loop here.

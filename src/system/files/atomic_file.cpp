@@ -12,32 +12,11 @@
 #include <string>
 #include <system_error>
 
+#include "system/files/file_handle.h"
+
 namespace orvanta {
 
 namespace {
-
-// Closes a descriptor on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now and answers errno of a failed close (0 when it worked): on some file systems a
-    // write error shows only there.
-    int close() {
-        const int fd = std::exchange(fd_, -1);
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
 
 std::unexpected<FileError> failure(int code, const std::filesystem::path& path) {
     return std::unexpected(FileError::fromErrno(code, path));
@@ -50,7 +29,7 @@ std::filesystem::path folderOf(const std::filesystem::path& path) {
 
 // Makes a rename or a new name in the folder survive a power cut.
 void syncFolder(const std::filesystem::path& folder) {
-    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileHandle fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0) {
         ::fsync(fd.get());
     }
@@ -100,7 +79,7 @@ std::expected<void, FileError> writeFileAtomically(const std::filesystem::path& 
     }
 
     std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    Descriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    FileHandle fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (fd.get() < 0) {
         return failure(errno, path);
     }
@@ -132,7 +111,7 @@ std::expected<void, FileError> writeFileAtomically(const std::filesystem::path& 
 }
 
 std::expected<std::string, FileError> readWholeFile(const std::filesystem::path& path) {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         return failure(errno, path);
     }
