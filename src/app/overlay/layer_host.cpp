@@ -1,6 +1,5 @@
 #include "app/overlay/layer_host.h"
 
-#include <QTimer>
 #include <utility>
 
 #include "app/overlay/panel_window.h"
@@ -14,7 +13,9 @@ LayerHost::LayerHost(PanelWindow& window, std::shared_ptr<gfx::Scene> scene, std
       compositor_(scene_, std::move(root), size, scale),
       timer_([this] { frame(); }),
       clock_(compositor_, timer_),
-      scale_(scale) {
+      scale_(scale),
+      // A loop that never waits still paints at the frames' pace.
+      frameRequest_([this] { frame(); }, gfx::frameMilliseconds) {
     // Frames come at the timer's pace and for every change besides: a running animation moves at the pace.
     compositor_.setAnimationStep(gfx::frameMilliseconds / 1000.0);
     // Any change in the tree asks for a frame; many changes in one pass of the loop make one frame.
@@ -37,7 +38,7 @@ void LayerHost::setSize(const QSizeF& size, double scale) {
 }
 
 void LayerHost::frame() {
-    requested_ = false;
+    frameRequest_.cancel();
     if (!window_.isVisible()) {
         // Nobody sees the picture of a window off screen (the board while only the pill shows): its
         // animations end at once and its completions run, no frames run for it, and it is painted,
@@ -55,17 +56,19 @@ void LayerHost::frame() {
         ++painted_;
     }
     compositor_.presented();
+    // What the frame's own completions changed (a released cap starting its fade once its press was
+    // shown) waits for the clock's next frame while it runs, rather than making one of its own just
+    // before that.
+    if (clock_.isRunning()) {
+        frameRequest_.cancel();
+    }
     if (!painted.animating && painted_ > 0 && quiet_) {
         quiet_(std::exchange(painted_, 0));
     }
 }
 
 void LayerHost::requestFrame() {
-    if (requested_) {
-        return;
-    }
-    requested_ = true;
-    QTimer::singleShot(0, &context_, [this] { frame(); });
+    frameRequest_.request();
 }
 
 }  // namespace orvanta

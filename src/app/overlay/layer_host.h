@@ -7,6 +7,7 @@
 #include "render/gfx/compositor.h"
 #include "render/gfx/frame_clock.h"
 #include "render/gfx/scene.h"
+#include "system/loop/before_wait_call.h"
 
 namespace orvanta {
 
@@ -14,9 +15,9 @@ class PanelWindow;
 
 // Shows one layer tree in one panel window: the window's scene (its media clock and transactions), the
 // compositor that keeps its picture, and the frame clock that runs only while an animation is live.
-// Changes show when the owner asks for a frame, at once on the key path or on the next pass of the
-// main loop; a frame repaints only what changed, and the scene's completions run once it is handed to
-// the X server.
+// Changes show when the owner asks for a frame, at once on the key path or before the main loop next
+// waits; a frame repaints only what changed, and the scene's completions run once it is handed to the
+// X server.
 class LayerHost final {
 public:
     LayerHost(PanelWindow& window, std::shared_ptr<gfx::Scene> scene, std::shared_ptr<gfx::Layer> root,
@@ -34,7 +35,8 @@ public:
     void setSize(const QSizeF& size, double scale);
     // Composites what changed and shows it now.
     void frame();
-    // A frame on the next pass of the main loop; requests before it make one frame.
+    // A frame when the main loop is done with its pass and about to wait: the requests of the pass
+    // make one frame.
     void requestFrame();
     // Told each time the frames stop (nothing left to animate) how many were painted since they last did.
     void setQuietObserver(std::function<void(int frames)> observer) { quiet_ = std::move(observer); }
@@ -46,11 +48,11 @@ private:
     gfx::QtFrameTimer timer_;
     gfx::FrameClock clock_;
     double scale_;
-    bool requested_ = false;
+    BeforeWaitCall frameRequest_;
     bool shownOnce_ = false;
     int painted_ = 0;
     std::function<void(int)> quiet_;
-    // Queued frames are dropped with the host.
+    // Ends the window's calls with the host.
     QObject context_;
 };
 
