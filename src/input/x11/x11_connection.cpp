@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "input/x11/x11_request_buffer.h"
+
 namespace orvanta {
 
 void DisplayCloser::operator()(Display* display) const {
@@ -37,7 +39,11 @@ std::expected<std::shared_ptr<X11Connection>, X11Error> X11Connection::open(Main
         // trusted to say so (afterRoundTrip): nothing waits in the queue while the loop sleeps.
         loop->watchPending(socket, [raw] { return XEventsQueued(raw->display(), QueuedAfterReading) > 0; });
         if (raw->wake_ >= 0)
-            loop->watch(raw->wake_, [raw] { raw->dispatch(); });
+            loop->watch(raw->wake_, [raw] {
+                uint64_t count = 0;
+                [[maybe_unused]] ssize_t n = read(raw->wake_, &count, sizeof count);
+                raw->dispatch();
+            });
     }
     return connection;
 }
@@ -87,15 +93,14 @@ void X11Connection::dispatch() {
     // A handler may let go of the last owner of this connection.
     const auto self = shared_from_this();
     dispatching_ = true;
-    if (wake_ >= 0) {
-        uint64_t count = 0;
-        [[maybe_unused]] ssize_t n = read(wake_, &count, sizeof count);
-    }
     Display* display = display_.get();
     // A member, so that reading events allocates nothing once warm.
     std::vector<X11EventHandler*>& handlers = snapshot_;
+    // One read takes what made the socket readable; whatever comes after makes it readable again. The
+    // queue is emptied without reading again: a read that finds nothing is a system call for nothing.
+    XEventsQueued(display, QueuedAfterFlush);
     do {
-        while (XPending(display) > 0) {
+        while (XEventsQueued(display, QueuedAlready) > 0) {
             XEvent event;
             XNextEvent(display, &event);
             const bool withData = XGetEventData(display, &event.xcookie);
@@ -113,8 +118,11 @@ void X11Connection::dispatch() {
             if (isAdded(handler))
                 handler->eventsRead();
         }
+        // What the handlers asked of the server goes now, not whenever the next request is flushed.
+        if (hasUnsentRequests(display))
+            XFlush(display);
         // Their round trips may have queued more.
-    } while (XPending(display) > 0);
+    } while (XEventsQueued(display, QueuedAlready) > 0);
     dispatching_ = false;
 }
 
