@@ -275,7 +275,7 @@ std::optional<std::size_t> Layer::indexInParent() const {
 
 // ---- Layer: properties
 
-void Layer::changed(Change change) {
+void Layer::changed(Change change, bool pictureHolds) {
     ++revision_;
     switch (change) {
         case Change::content:
@@ -292,6 +292,9 @@ void Layer::changed(Change change) {
     }
     for (Layer* l = this;; l = l->parent_) {
         ++l->subtreeRevision_;
+        if (l != this || !pictureHolds) {
+            ++l->pictureRevision_;
+        }
         if (!l->parent_) {
             if (l->maskOwner_) {
                 l->maskOwner_->changed(Change::geometry);
@@ -338,7 +341,10 @@ void Layer::setHidden(bool hidden) {
     assign(hidden_, hidden, Change::geometry);
 }
 void Layer::setOpacity(double opacity) {
-    assign(model_.opacity, opacity, Change::geometry);
+    if (model_.opacity != opacity) {
+        model_.opacity = opacity;
+        changed(Change::geometry, true);
+    }
 }
 
 QRectF Layer::frame() const {
@@ -537,6 +543,20 @@ void deferStop(Scene* scene, std::function<void(bool)> callback, bool finished) 
     }
 }
 
+// Whether an animation moves nothing but the layer's own opacity (a cross-fade shows another picture).
+bool movesOnlyOpacity(const Animation& animation) {
+    if (const auto* basic = std::get_if<BasicAnimation>(&animation.kind)) {
+        return basic->property == Property::opacity;
+    }
+    if (const auto* keyframes = std::get_if<KeyframeAnimation>(&animation.kind)) {
+        return keyframes->property == Property::opacity;
+    }
+    if (const auto* group = std::get_if<GroupAnimation>(&animation.kind)) {
+        return std::all_of(group->animations.begin(), group->animations.end(), movesOnlyOpacity);
+    }
+    return false;
+}
+
 }  // namespace
 
 void Layer::addAnimation(Animation animation, std::string_view key) {
@@ -563,8 +583,10 @@ void Layer::addAnimation(Animation animation, std::string_view key) {
         replaced = std::move(*it);
         animations_.erase(it);
     }
+    const bool fadesOnly =
+        movesOnlyOpacity(running.animation) && (!replaced || movesOnlyOpacity(replaced->animation));
     animations_.push_back(std::move(running));
-    changed(Change::appearance);
+    changed(Change::appearance, fadesOnly);
     // Last, since a stop callback may add animations of its own.
     if (replaced) {
         Transactions::stopped(replaced->groups);
@@ -580,7 +602,7 @@ void Layer::removeAnimation(std::string_view key) {
     }
     Running gone = std::move(*it);
     animations_.erase(it);
-    changed(Change::appearance);
+    changed(Change::appearance, movesOnlyOpacity(gone.animation));
     Transactions::stopped(gone.groups);
     deferStop(scene().get(), std::move(gone.animation.onStop), false);
 }
@@ -591,7 +613,9 @@ void Layer::removeAllAnimations() {
     }
     auto gone = std::move(animations_);
     animations_.clear();
-    changed(Change::appearance);
+    changed(Change::appearance, std::all_of(gone.begin(), gone.end(), [](const Running& running) {
+                return movesOnlyOpacity(running.animation);
+            }));
     const auto scene = this->scene();
     for (auto& running : gone) {
         Transactions::stopped(running.groups);

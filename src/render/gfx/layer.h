@@ -214,7 +214,9 @@ protected:
         shadow,      // rebuild its shadow
         geometry,    // the subtree moves, fades or is rearranged
     };
-    void changed(Change change);
+    // `pictureHolds`: the change is to the layer's own opacity only, which a picture of the layer taken
+    // apart does not show.
+    void changed(Change change, bool pictureHolds = false);
     template <typename T>
     void assign(T& field, const T& value, Change change) {
         if (field == value) {
@@ -307,6 +309,8 @@ private:
     std::uint64_t revision_ = 1;
     std::uint64_t structureRevision_ = 1;
     std::uint64_t subtreeRevision_ = 1;
+    // As the subtree's, but for the layer's own opacity, which its picture taken apart does not show.
+    std::uint64_t pictureRevision_ = 1;
     std::uint64_t contentRevision_ = 1;
     std::uint64_t shadowRevision_ = 1;
 

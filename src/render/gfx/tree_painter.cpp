@@ -319,11 +319,12 @@ void TreePainter::paintLayer(QPainter& painter, const Layer& layer, const Animat
 const QImage& TreePainter::keptPicture(const Layer& layer, const Animatables& state, const QTransform& m,
                                        bool flipped, const QRect& whole, bool shadow) {
     Layer::Isolated& kept = layer.isolated_;
-    if (!kept.valid || kept.subtree != layer.subtreeRevision_ || kept.toDevice != m || kept.area != whole) {
+    // The picture is made at full opacity: a change of the layer's own opacity leaves it as it is.
+    if (!kept.valid || kept.subtree != layer.pictureRevision_ || kept.toDevice != m || kept.area != whole) {
         kept.image = isolatedPicture(layer, state, m, flipped, whole, shadow);
         kept.area = whole;
         kept.toDevice = m;
-        kept.subtree = layer.subtreeRevision_;
+        kept.subtree = layer.pictureRevision_;
         kept.valid = true;
         if (layer.keepsOnlyPicture()) {
             layer.releaseParts();

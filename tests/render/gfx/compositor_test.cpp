@@ -239,7 +239,8 @@ TEST_P(BoardFrames, FramesOverTheStillPartOfTheTreeMatchAWholeRender) {
 INSTANTIATE_TEST_SUITE_P(StillPicture, BoardFrames, ::testing::Bool());
 
 // A cap fading only its opacity is drawn from one picture of it for the whole fade, made again when
-// something in it changes; every frame is still the whole render's picture.
+// something in it changes but not when its own opacity is set again (the next press); every frame is
+// still the whole render's picture.
 TEST_F(Board, ACapFadingOnlyItsOpacityKeepsOnePictureOfItself) {
     addPlate();
     Compositor compositor(scene(), root, {200, 80}, 2);
@@ -254,12 +255,17 @@ TEST_F(Board, ACapFadingOnlyItsOpacityKeepsOnePictureOfItself) {
         return pictures.empty() ? qint64(0) : pictures.back().cacheKey();
     };
     qint64 first = 0;
-    for (int frame = 1; frame <= 6; ++frame) {
+    qint64 second = 0;
+    for (int frame = 1; frame <= 9; ++frame) {
         SCOPED_TRACE(frame);
         time += 0.04;
         setTime(time);
         if (frame == 4) {
             cap(14)->children().front()->setBackgroundColor(QColor(250, 200, 0));
+        }
+        if (frame == 7) {
+            cap(14)->setOpacity(0.5);
+            cap(14)->addAnimation(Animation::basic(Property::opacity, 1.0, 0.5, 0.3), "opacity");
         }
         compositor.paint(time);
         ASSERT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2));
@@ -269,7 +275,10 @@ TEST_F(Board, ACapFadingOnlyItsOpacityKeepsOnePictureOfItself) {
         } else if (frame < 4) {
             EXPECT_EQ(picture(), first);
         } else if (frame == 4) {
-            EXPECT_NE(picture(), first);
+            second = picture();
+            EXPECT_NE(second, first);
+        } else {
+            EXPECT_EQ(picture(), second);
         }
     }
 }
