@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starting and stopping the program as a person does, on the X display of the test run with a session bus
 # of its own and a fresh home: --help and --version answer without starting anything, Ctrl+C (SIGINT) and
-# a closed terminal (SIGHUP) end it as cleanly as SIGTERM, Click to Type is on again after a restart, and
-# the show-or-hide hot key still works after the keyboard layout changed.
+# a closed terminal (SIGHUP) end it as cleanly as SIGTERM, Click to Type is on again after a restart, a
+# start that changes nothing leaves the settings file untouched, and the show-or-hide hot key still works
+# after the keyboard layout changed.
 set -u
 app=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -71,6 +72,13 @@ session() {
     start "second start"
     stop HUP
     [ "$(value clickToType.on)" = true ] || failed "Click to Type did not come back on after the restart"
+
+    # A start that changes nothing writes nothing: the settings file is the same file, untouched, after it.
+    local before
+    before=$(stat -c '%i %Y %s' "$settings")
+    start "unchanged start"
+    stop TERM
+    [ "$(stat -c '%i %Y %s' "$settings")" = "$before" ] || failed "a start that changed nothing rewrote the settings"
 
     # The hot key after a change of keyboard layout: the program starts while Super sits on Mod3, and
     # the layout tool puts it back on Mod4.

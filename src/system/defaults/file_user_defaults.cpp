@@ -204,6 +204,7 @@ void FileUserDefaults::save() {
     if (!writable_) {
         return;
     }
+    unsaved_ = true;
     const auto text = encode(values_);
     if (!text) {
         logger().error("user defaults could not be encoded, the file keeps its previous values ({})",
@@ -212,7 +213,9 @@ void FileUserDefaults::save() {
     }
     if (auto written = writeFileAtomically(path_, *text); !written) {
         logger().error("user defaults could not be saved ({})", priv(message(written.error())));
+        return;
     }
+    unsaved_ = false;
 }
 
 std::optional<DefaultsValue> FileUserDefaults::value(std::string_view key) const {
@@ -226,6 +229,11 @@ std::optional<DefaultsValue> FileUserDefaults::value(std::string_view key) const
 
 void FileUserDefaults::set(std::string_view key, DefaultsValue value) {
     std::lock_guard lock(mutex_);
+    // Stores write their whole value at every start and stop; one that did not change leaves the file
+    // alone (a rewrite costs a flush to the disk), unless the file missed an earlier change.
+    if (auto held = values_.find(key); held != values_.end() && held->second == value && !unsaved_) {
+        return;
+    }
     values_.insert_or_assign(std::string(key), std::move(value));
     save();
 }

@@ -15,7 +15,8 @@ namespace orvanta {
 // A user-defaults domain kept in one JSON file, each value with its kind:
 //   {"key": {"text": "..."}, "other": {"number": 1.5}, ...}
 // with the kinds "data" (base64), "text", "number" (non-finite ones as "nan", "inf", "-inf"),
-// "truth" and "date" (seconds since 1970). Every change rewrites the file atomically.
+// "truth" and "date" (seconds since 1970). Every change rewrites the file atomically; setting a value
+// that is already held writes nothing.
 //
 // A file that exists but cannot be read or decoded is moved aside with a time stamp, never
 // overwritten, and the domain starts empty; when even that fails the domain keeps its changes in
@@ -66,6 +67,8 @@ private:
     bool writable_;
     mutable std::mutex mutex_;
     std::map<std::string, DefaultsValue, std::less<>> values_;
+    // The last save failed: the file lacks a change the values hold.
+    bool unsaved_ = false;
 };
 
 }  // namespace orvanta

@@ -1,6 +1,7 @@
 #include "system/defaults/file_user_defaults.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -81,6 +82,62 @@ TEST_F(FileUserDefaultsTest, ChangesAndRemovalsReachTheFileAtOnce) {
     auto reopened = FileUserDefaults::open(path);
     EXPECT_EQ(reopened->keys(), std::vector<std::string>{"unit"});
     EXPECT_EQ(reopened->number("unit"), 48.0);
+}
+
+// Every save puts a new file in place, so the file's inode tells whether it was written.
+ino_t inodeOf(const std::filesystem::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_ino;
+}
+
+TEST_F(FileUserDefaultsTest, SettingAValueAlreadyHeldWritesNothing) {
+    const std::vector<std::pair<std::string, DefaultsValue>> values = {
+        {"overlay.v1", DefaultsData{"{\"unit\": 64}"}},
+        {"theme", std::string("paper")},
+        {"size", 64.5},
+        {"clickToType.on", false},
+        {"codenameMigration.v1", DefaultsDate{1767323045.25}},
+    };
+    auto domain = FileUserDefaults::open(path);
+    for (const auto& [key, value] : values) {
+        domain->set(key, value);
+    }
+    const ino_t written = inodeOf(path);
+    const std::string text = testing::fileContents(path);
+    for (const auto& [key, value] : values) {
+        domain->set(key, value);
+        EXPECT_EQ(inodeOf(path), written) << key;
+    }
+    // A fresh start of the same domain, as every launch makes.
+    auto reopened = FileUserDefaults::open(path);
+    for (const auto& [key, value] : values) {
+        reopened->set(key, value);
+    }
+    EXPECT_EQ(inodeOf(path), written);
+    EXPECT_EQ(testing::fileContents(path), text);
+
+    reopened->set("clickToType.on", true);
+    EXPECT_NE(inodeOf(path), written) << "a changed value is written";
+    EXPECT_EQ(FileUserDefaults::open(path)->truth("clickToType.on"), true);
+}
+
+TEST_F(FileUserDefaultsTest, AChangeTheFileMissedIsWrittenWhenTheValueIsSetAgain) {
+    auto domain = FileUserDefaults::open(path);
+    domain->set("theme", std::string("paper"));
+    // A file where the folder was: the next save cannot put its file in place.
+    const std::filesystem::path folderPath = path.parent_path();
+    const std::filesystem::path kept = folder / "kept";
+    std::filesystem::rename(folderPath, kept);
+    testing::writeFile(folderPath, "in the way");
+    domain->set("theme", std::string("ink"));
+    EXPECT_TRUE(log.sink().logged("could not be saved"));
+    std::filesystem::remove(folderPath);
+    std::filesystem::rename(kept, folderPath);
+    EXPECT_EQ(FileUserDefaults::open(path)->text("theme"), "paper");
+
+    domain->set("theme", std::string("ink"));
+    EXPECT_EQ(FileUserDefaults::open(path)->text("theme"), "ink");
 }
 
 TEST_F(FileUserDefaultsTest, AFileThatCannotBeReadIsMovedAsideAndTheDomainStartsEmpty) {
