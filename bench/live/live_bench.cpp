@@ -6,6 +6,10 @@
 // its resident memory is read after start and after each burst, and it is started again in the same home.
 //
 //     orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] [--idle SECONDS] [--threads]
+//     orvanta-live-bench [--mode board|both] --starts N
+//
+// With --starts it only times starts: a cold one and N warm ones in the same home, each stopped half a
+// second after its board showed, so that a start's spread is seen without the minutes of typing.
 //
 // The X display comes from DISPLAY (bench/live/run gives each run a server of its own); ORVANTA_APP
 // names the program, the build's bundle by default. One line of figures is printed per run.
@@ -58,6 +62,7 @@ struct Options {
     int keys = 300;
     int idleSeconds = 10;
     bool threads = false;
+    int starts = 0;
 };
 
 // A box of the screen (the root window: what a compositor shows), compared with how it looked before.
@@ -428,6 +433,28 @@ std::string modeName(OverlayMode mode) {
     return mode == OverlayMode::keyboard ? "board" : std::string(rawValue(mode));
 }
 
+std::string formatMs(std::optional<double> value) {
+    char buffer[32];
+    if (!value)
+        return "-";
+    std::snprintf(buffer, sizeof buffer, "%.0f", *value);
+    return buffer;
+}
+
+int runStarts(Display* display, const std::filesystem::path& home, int warmStarts) {
+    Program program(home);
+    std::string line;
+    for (int i = 0; i <= warmStarts; ++i) {
+        program.start();
+        const std::optional<double> start = waitForBoard(display, program);
+        sleepMs(500);
+        program.stop();
+        line += (i == 0 ? "start cold " : i == 1 ? " warm " : " ") + formatMs(start);
+    }
+    std::printf("%s ms\n", line.c_str());
+    return 0;
+}
+
 int run(const Options& options) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
@@ -437,6 +464,13 @@ int run(const Options& options) {
     char pattern[] = "/tmp/orvanta-live-XXXXXX";
     const std::filesystem::path home = mkdtemp(pattern);
     writeSettings(home, options.mode);
+    if (options.starts > 0 && options.mode != OverlayMode::pill) {
+        const int status = runStarts(display, home, options.starts);
+        XCloseDisplay(display);
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+        return status;
+    }
     const bool hasBoard = options.mode != OverlayMode::pill;
     bench::FloorClient floorClient(floorLeft, floorTop, floorSize, floorSize);
 
@@ -489,13 +523,6 @@ int run(const Options& options) {
     sleepMs(500);
     program.stop();
 
-    auto fmt = [](std::optional<double> value) {
-        char buffer[32];
-        if (!value)
-            return std::string("-");
-        std::snprintf(buffer, sizeof buffer, "%.0f", *value);
-        return std::string(buffer);
-    };
     const double programMedian = percentile(latencies.program, 50);
     const double floorMedian = percentile(latencies.floor, 50);
     std::printf(
@@ -504,8 +531,8 @@ int run(const Options& options) {
         "rss %4.1f / %4.1f / %4.1f MB\n",
         modeName(options.mode).c_str(), cpuPerKey, cpuPerKey2, programMedian,
         percentile(latencies.program, 95), latencies.missed, floorMedian, percentile(latencies.floor, 95),
-        floorMedian > 0 ? programMedian / floorMedian : 0.0, wakeups, idleCpu, fmt(coldStart).c_str(),
-        fmt(warmStart).c_str(), rssStart, rssBurst1, rssBurst2);
+        floorMedian > 0 ? programMedian / floorMedian : 0.0, wakeups, idleCpu, formatMs(coldStart).c_str(),
+        formatMs(warmStart).c_str(), rssStart, rssBurst1, rssBurst2);
     if (options.threads) {
         for (const auto& [thread, count] : idleAfter.switchesByThread) {
             auto was = idleBefore.switchesByThread.find(thread);
@@ -542,12 +569,14 @@ int main(int argc, char** argv) {
             options.keys = std::max(1, std::atoi(next().c_str()));
         } else if (arg == "--idle") {
             options.idleSeconds = std::max(1, std::atoi(next().c_str()));
+        } else if (arg == "--starts") {
+            options.starts = std::max(1, std::atoi(next().c_str()));
         } else if (arg == "--threads") {
             options.threads = true;
         } else {
             std::fprintf(stderr,
                          "usage: orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] "
-                         "[--idle SECONDS] [--threads]\n");
+                         "[--idle SECONDS] [--threads] [--starts N]\n");
             return 2;
         }
     }
