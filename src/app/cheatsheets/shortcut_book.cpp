@@ -111,6 +111,17 @@ void ShortcutBook::keyMapChanged(CommandKeyMap layout, CommandKeyMap ascii) {
     changed();
 }
 
+void ShortcutBook::packsArrived(std::shared_ptr<const PackLibrary> packs) {
+    parts_.packs = std::move(packs);
+    if (!frontApp_)
+        return;
+    AppShortcuts merged = merge(frontApp_);
+    if (merged == current_)
+        return;
+    current_ = std::move(merged);
+    changed();
+}
+
 void ShortcutBook::keybindingsChanged(const std::set<std::string>& bundleIDs) {
     std::set<std::string> others = bundleIDs;
     if (frontApp_)
@@ -139,6 +150,10 @@ AppShortcuts ShortcutBook::shortcuts(const std::string& bundleID, const std::str
 
 bool ShortcutBook::hasMenus(std::string_view bundleID) const {
     return parts_.harvest && parts_.harvest->cached(bundleID).has_value();
+}
+
+bool ShortcutBook::hasPack(std::string_view bundleID) const {
+    return parts_.packs && parts_.packs->pack(bundleID) != nullptr;
 }
 
 std::expected<void, SheetStoreError> ShortcutBook::saveOverrides(const SheetOverrides& sheet) {

@@ -27,7 +27,7 @@ public:
     using Queue = std::function<void(std::function<void()>)>;
 
     struct Parts {
-        std::shared_ptr<const PackLibrary> packs;  // none: no packs
+        std::shared_ptr<const PackLibrary> packs;  // none: no packs, or none yet (packsArrived)
         std::shared_ptr<HarvestService> harvest;
         std::shared_ptr<SheetStore> sheets;  // none: no sheet edits
         // The desktop's shortcut list; may take time, so it is read on the harvest queue only.
@@ -58,11 +58,16 @@ public:
     // The process's windows changed: its menus may have too.
     void menusMayHaveChanged(int32_t pid);
     void keyMapChanged(CommandKeyMap layout, CommandKeyMap ascii);
+    // The packs, read after the book was made (the launch leaves them for once the board is on screen):
+    // the application in front is merged again with its pack.
+    void packsArrived(std::shared_ptr<const PackLibrary> packs);
     // The person's keybinding files of these applications changed.
     void keybindingsChanged(const std::set<std::string>& bundleIDs);
     // Another application's set, merged with what is cached; nothing is read, stored or announced.
     AppShortcuts shortcuts(const std::string& bundleID, const std::string& appName) const;
     bool hasMenus(std::string_view bundleID) const;
+    // A pack serves the application; none does before the packs arrived.
+    bool hasPack(std::string_view bundleID) const;
     std::expected<void, SheetStoreError> saveOverrides(const SheetOverrides& sheet);
     std::expected<void, FileError> removeOverrides(const std::string& bundleID);
 

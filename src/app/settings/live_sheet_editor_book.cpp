@@ -63,7 +63,7 @@ std::vector<std::string> LiveSheetEditorBook::savedBundleIDs() const {
 }
 
 bool LiveSheetEditorBook::hasPack(const std::string& bundleID) const {
-    return parts_.packs && parts_.packs->pack(bundleID) != nullptr;
+    return parts_.book && parts_.book->hasPack(bundleID);
 }
 
 }  // namespace orvanta

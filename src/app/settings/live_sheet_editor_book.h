@@ -6,19 +6,17 @@
 
 #include "app/cheatsheets/shortcut_book.h"
 #include "app/settings/sheet_editor_book.h"
-#include "shortcuts/packs/pack_library.h"
 #include "shortcuts/sheets/sheet_store.h"
 
 namespace orvanta {
 
 // The sheet editor's book in the running program: the shortcut book merges and saves, its sheet store
-// reads, the pack library tells which applications have a pack. Main thread only.
+// reads and tells which applications have a pack. Main thread only.
 class LiveSheetEditorBook final : public SheetEditorBook {
 public:
     struct Parts {
         std::shared_ptr<ShortcutBook> book;
         std::shared_ptr<SheetStore> sheets;
-        std::shared_ptr<const PackLibrary> packs;  // none: no packs
         // The name of the application's keybinding file that could not be read; none: no files.
         std::function<std::optional<std::string>(const std::string&)> unreadableKeybindings;
     };

@@ -4,7 +4,6 @@
 #include <time.h>
 #include <unistd.h>
 #include <cstdio>
-#include <future>
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -202,9 +201,6 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
                 [live](std::function<void()> work) { live->mainQueue.post(std::move(work)); });
             services->displayOptions->refresh();
         }
-        // The bundled shortcut packs are read beside the making of the board; the book takes them later.
-        auto packs = std::async(std::launch::async,
-                                [] { return std::make_shared<const PackLibrary>(PackLibrary::bundled()); });
         DisplayOptionsReader* displayOptions = services->displayOptions.get();
         auto currentDisplayOptions = [displayOptions] { return displayOptions->current(); };
 
@@ -432,7 +428,6 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         shortcuts.harvest = std::make_shared<HarvestService>(
             HarvestService::liveRead(services->accessibility),
             HarvestService::liveQueue(services->accessibility), parts.toMain, parts.clock);
-        shortcuts.packs = packs.get();
         shortcuts.sheets = std::make_shared<SheetStore>(SheetStore::standardDirectory());
         shortcuts.systemList = [] { return DesktopShortcuts::current(); };
         shortcuts.toMain = parts.toMain;
@@ -672,8 +667,19 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         launched.openLinks = [productWiring](const std::vector<QUrl>& urls) { productWiring->open(urls); };
         std::weak_ptr<OverlayController> board = services->board;
         // Password fields are followed from the rest of the start on: connecting to the accessibility
-        // bus loads its library and waits on the bus.
-        launched.startRest = [passwordFields = services->passwordFields] { passwordFields->listen(); };
+        // bus loads its library and waits on the bus. The bundled shortcut packs are read then too, off
+        // the main thread: nothing in the first picture names a shortcut.
+        std::weak_ptr<ShortcutBook> book = launched.wiring->shortcutBook();
+        launched.startRest = [live, book] {
+            live->passwordFields->listen();
+            live->appQueue.async([live, book] {
+                auto packs = std::make_shared<const PackLibrary>(PackLibrary::bundled());
+                live->mainQueue.post([book, packs = std::move(packs)] {
+                    if (auto held = book.lock())
+                        held->packsArrived(packs);
+                });
+            });
+        };
         launched.afterBoardShows = [board](std::function<void()> rest) {
             if (auto held = board.lock())
                 held->whenBoardPainted(std::move(rest));

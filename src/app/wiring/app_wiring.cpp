@@ -612,7 +612,6 @@ void AppWiring::buildSheetEditing() {
     SheetEditing::Sources sources;
     sources.book = shortcutBook_;
     sources.sheets = parts_.shortcuts->sheets;
-    sources.packs = parts_.shortcuts->packs;
     sources.host = settingsHost_.get();
     std::weak_ptr<Coordinator> weakCoordinator = coordinator_;
     sources.legends = [weakCoordinator] {

@@ -7,8 +7,8 @@
 namespace orvanta {
 
 SheetEditing::SheetEditing(SheetEditingParts parts, Sources sources) {
-    book_ = std::make_unique<LiveSheetEditorBook>(LiveSheetEditorBook::Parts{
-        sources.book, sources.sheets, sources.packs, std::move(parts.unreadableKeybindings)});
+    book_ = std::make_unique<LiveSheetEditorBook>(
+        LiveSheetEditorBook::Parts{sources.book, sources.sheets, std::move(parts.unreadableKeybindings)});
 
     AppPickerModel::Parts picker;
     picker.running = sources.running;

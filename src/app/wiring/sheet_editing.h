@@ -35,7 +35,6 @@ public:
     struct Sources {
         std::shared_ptr<ShortcutBook> book;
         std::shared_ptr<SheetStore> sheets;
-        std::shared_ptr<const PackLibrary> packs;
         SettingsHost* host = nullptr;
         std::function<LegendSet()> legends;
         std::function<KeyboardGeometry()> geometry;

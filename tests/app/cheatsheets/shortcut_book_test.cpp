@@ -201,5 +201,40 @@ TEST(ShortcutBook, TheDesktopsShortcutsArriveFromTheHarvestQueue) {
     EXPECT_EQ(f.changes, 1);  // the activation's own announcement only
 }
 
+// The launch leaves the packs for later: they reach the application already in front, with its menus.
+TEST(ShortcutBook, PacksReadAfterTheLaunchReachTheApplicationInFront) {
+    Fixture f;
+    f.run();
+    const PackLibrary none({}, {});
+    f.book->packsArrived(std::make_shared<const PackLibrary>(none));
+    EXPECT_EQ(f.changes, 0) << "with nothing in front a pack changes nothing";
+
+    f.book->frontAppChanged(editor);
+    f.run();
+    const Combo palette(KeyModifiers::control | KeyModifiers::shift, KeyID::keyP);
+    EXPECT_EQ(f.book->name(palette), std::nullopt);
+    PackEntry entry;
+    entry.keys = {KeySignature(KeyModifiers::control | KeyModifiers::shift, std::nullopt, "p")};
+    entry.name = "Command Palette";
+    PackGroup group;
+    group.name = "Tools";
+    group.entries = {entry};
+    Pack pack;
+    pack.app = "Editor";
+    pack.bundleIDs = {editor.bundleID};
+    pack.groups = {group};
+    const PackLibrary packs({pack}, {});
+    f.changes = 0;
+    f.book->packsArrived(std::make_shared<const PackLibrary>(packs));
+    EXPECT_EQ(f.changes, 1);
+    EXPECT_EQ(f.book->name(palette), "Command Palette");
+    EXPECT_EQ(f.saveName(), "Save") << "the menus read stay";
+    EXPECT_EQ(f.book->shortcuts(editor.bundleID, editor.name), f.book->current());
+
+    // The same packs again announce nothing.
+    f.book->packsArrived(std::make_shared<const PackLibrary>(packs));
+    EXPECT_EQ(f.changes, 1);
+}
+
 }  // namespace
 }  // namespace orvanta

@@ -41,8 +41,7 @@ protected:
         book = ShortcutBook::make(parts, CommandKeyMap::us(), CommandKeyMap::us());
         book->onChange = [this] { ++changes; };
         book->frontAppChanged(FrontApp{4242, "org.gnome.gedit", "gedit", ""});
-        editorBook =
-            std::make_unique<LiveSheetEditorBook>(LiveSheetEditorBook::Parts{book, sheets, packs, {}});
+        editorBook = std::make_unique<LiveSheetEditorBook>(LiveSheetEditorBook::Parts{book, sheets, {}});
         CheatsheetsPaneModel::Parts paneParts;
         paneParts.book = editorBook.get();
         paneParts.picker = AppPickerModel::make({});
