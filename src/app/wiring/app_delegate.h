@@ -1,4 +1,5 @@
 #pragma once
+#include <expected>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -9,6 +10,8 @@
 
 #include "app/shell/launch_reason.h"
 #include "app/wiring/app_wiring.h"
+#include "input/x11/x11_handles.h"
+#include "input/x11/x11_session.h"
 
 namespace orvanta {
 
@@ -37,8 +40,12 @@ public:
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
 
+    // The X session the live launch's connection is made over, answered once when the launch asks.
+    using SessionOpening = std::function<std::expected<DisplayHandle, X11Error>()>;
+
     // The live launch: stores, the one-time move, the X connection, key input, hot keys, the overlay.
-    static Launch liveLaunch();
+    // Without a session opening it opens $DISPLAY itself.
+    static Launch liveLaunch(SessionOpening session = nullptr);
 
     void didFinishLaunching();
     // Links of the program's own scheme (any letter case) and documents; everything else is dropped.
