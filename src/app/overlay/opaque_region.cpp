@@ -51,4 +51,19 @@ QRegion opaqueRegion(const QImage& picture, const QRect& area) {
     return region;
 }
 
+bool allShaped(const QImage& picture, const QRegion& area) {
+    for (const QRect& rect : area) {
+        const QRect bounded = rect.intersected(picture.rect());
+        for (int y = bounded.top(); y <= bounded.bottom(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            for (int x = bounded.left(); x <= bounded.right(); ++x) {
+                if (qAlpha(row[x]) < shapeAlpha) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace orvanta

@@ -295,6 +295,10 @@ void PanelWindow::sendFrame(QRegion area) {
 }
 
 void PanelWindow::updateShape(const QRegion& damage) {
+    // The usual frame: caps inside the board, all of whose pixels are in the shape already.
+    if (!shape_.isEmpty() && (damage - shape_).isEmpty() && allShaped(*picture_, damage)) {
+        return;
+    }
     QRegion opaque;
     for (const QRect& rect : damage) {
         opaque += opaqueRegion(*picture_, rect);
@@ -439,8 +443,23 @@ void PanelWindow::copyRows(const QRect& rect, unsigned char* to) {
         }
         return;
     }
-    straighten(rect);
-    std::memcpy(to, straight_.constBits(), rowBytes * std::size_t(rect.height()));
+    // Most frames (caps over the plate) hold only opaque and empty pixels, which straightening leaves
+    // as they are and turns black: they go straight into place.
+    auto* into = reinterpret_cast<QRgb*>(to);
+    for (int row = 0; row < rect.height(); ++row) {
+        const auto* from =
+            reinterpret_cast<const QRgb*>(picture.constScanLine(rect.top() + row)) + rect.left();
+        for (int x = 0; x < rect.width(); ++x, ++into) {
+            const QRgb pixel = from[x];
+            const uint alpha = qAlpha(pixel);
+            if (alpha != 0 && alpha != 255) {
+                straighten(rect);
+                std::memcpy(to, straight_.constBits(), rowBytes * std::size_t(rect.height()));
+                return;
+            }
+            *into = alpha == 0 ? 0xff000000u : pixel;
+        }
+    }
 }
 
 void PanelWindow::straighten(const QRect& rect) {

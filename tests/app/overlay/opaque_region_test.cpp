@@ -104,6 +104,9 @@ TEST(OpaqueRegion, IsTheOpaquePixelsOfTheArea) {
             EXPECT_TRUE(((made - probe) ^ (expected - probe)).isEmpty());
             EXPECT_TRUE(((made + probe) ^ (expected + probe)).isEmpty());
             EXPECT_EQ(made.contains(probe), expected.contains(probe));
+            // All of the area shaped exactly when its opaque pixels are all of it.
+            EXPECT_EQ(allShaped(picture.picture, QRegion(area)),
+                      (QRegion(area & picture.picture.rect()) - expected).isEmpty());
         }
     }
 }

@@ -267,14 +267,14 @@ TEST_F(X11PanelWindow, FramesWhileTheServerIsBusyMergeIntoOneAndNothingWaits) {
 }
 
 // A picture of noise, every pixel different; without a compositor opaque enough to be all shape.
-QImage noise(QSize size, std::uint32_t seed, bool composited) {
+QImage noise(QSize size, std::uint32_t seed, bool composited, bool opaque = false) {
     std::mt19937 random(seed);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < size.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
             const std::uint32_t value = random();
-            const int alpha = composited ? int(value >> 24) : 128 + int(value >> 25);
+            const int alpha = opaque ? 255 : composited ? int(value >> 24) : 128 + int(value >> 25);
             line[x] = qPremultiply(
                 qRgba(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff), alpha));
         }
@@ -319,7 +319,8 @@ TEST_F(X11PanelWindow, EveryRectangleOfAFrameArrivesWhole) {
             EXPECT_EQ(panel.sharedPixels(), way.shared);
             ASSERT_EQ(differences(windowPixels(panel, QRect(QPoint(0, 0), size)), before, composited), 0);
 
-            const QImage after = noise(size, 70 + round, composited);
+            // The second frame of the window made again is opaque, as a board's frames mostly are.
+            const QImage after = noise(size, 70 + round, composited, round == 1);
             const int sent = panel.framesSent();
             panel.present(after, 1, damage);
             EXPECT_EQ(panel.framesSent(), sent + 1);
