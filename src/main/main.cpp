@@ -44,15 +44,6 @@ int main(int argc, char** argv) {
     HeapTrim::keepPicturesInHeap();
     LaunchHeap launchHeap;
     AccessibilityBus::leaveTheDefaultContextAlone();
-    // The application object takes a while (the platform plugin, the toolkit's own X connection) and
-    // leaves a processor free. Two things the board's first picture needs use it meanwhile: the X
-    // connection the key listener shares, opened and checked over a few round trips to the server, and
-    // the built-in themes, parsed from their descriptions. The launch joins the first; the second is
-    // made once, on first use, and the launch finds it made.
-    prepareX11Threads();
-    auto session = std::make_shared<std::future<std::expected<DisplayHandle, X11Error>>>(
-        std::async(std::launch::async, [] { return openX11Session(); }));
-    auto themes = std::async(std::launch::async, [] { BuiltInThemes::theme({}); });
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(Brand::name.data(), Brand::name.size()));
     QApplication::setDesktopFileName(
@@ -71,14 +62,14 @@ int main(int argc, char** argv) {
     if (instance.claim(handed) == InstanceRole::handedOver)
         return 0;
 
-    // The font database, filled from the system's fonts under its own lock, needs the application
-    // object; it is filled beside the launch, which reaches for it only after the settings, the X
-    // connection and the keyboard layout. Joined before the application object goes.
+    // Two things the board's first picture needs are made once, on first use, and take a while: the
+    // built-in themes, parsed from their descriptions, and the font database, filled from the system's
+    // fonts under its own lock. Both are made beside the launch, which reaches for them only after
+    // the settings, the X connection and the keyboard layout. Joined before the application object goes.
+    auto themes = std::async(std::launch::async, [] { BuiltInThemes::theme({}); });
     auto fonts = std::async(std::launch::async, [] { QFontDatabase::families(); });
 
-    AppDelegate delegate(
-        AppDelegate::liveLaunch([session] { return session->valid() ? session->get() : openX11Session(); }),
-        arguments);
+    AppDelegate delegate(AppDelegate::liveLaunch(), arguments);
     instance.onOpen = [&delegate](const QStringList& later) { delegate.received(later); };
     delegate.onFinishingStart = [&launchHeap] { launchHeap.end(); };
     delegate.open(AppDelegate::urls(handed));

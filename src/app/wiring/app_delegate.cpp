@@ -188,8 +188,8 @@ AppDelegate::AppDelegate(Launch launch, QStringList arguments)
 
 AppDelegate::~AppDelegate() = default;
 
-AppDelegate::Launch AppDelegate::liveLaunch(SessionOpening session) {
-    return [session = std::move(session)](LaunchReason reason) {
+AppDelegate::Launch AppDelegate::liveLaunch() {
+    return [](LaunchReason reason) {
         log().info("launching ({})", caseName(reason));
         auto services = std::make_shared<LiveServices>();
         // Asked first, so that the answer is usually there when the board is drawn.
@@ -217,8 +217,7 @@ AppDelegate::Launch AppDelegate::liveLaunch(SessionOpening session) {
         services->loginItem = std::make_unique<MainAppLoginItem>(MainAppLoginItem::live());
 
         installX11ErrorLogging();
-        auto connection = session ? X11Connection::fromSession(&services->loop, session())
-                                  : X11Connection::open(&services->loop);
+        auto connection = X11Connection::open(&services->loop);
         if (connection) {
             services->connection = *connection;
             if (auto source = InputSource::open(services->loop, services->connection))

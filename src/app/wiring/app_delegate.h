@@ -1,5 +1,4 @@
 #pragma once
-#include <expected>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -10,8 +9,6 @@
 
 #include "app/shell/launch_reason.h"
 #include "app/wiring/app_wiring.h"
-#include "input/x11/x11_handles.h"
-#include "input/x11/x11_session.h"
 
 namespace orvanta {
 
@@ -40,12 +37,8 @@ public:
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
 
-    // The X session the live launch's connection is made over, answered once when the launch asks.
-    using SessionOpening = std::function<std::expected<DisplayHandle, X11Error>()>;
-
     // The live launch: stores, the one-time move, the X connection, key input, hot keys, the overlay.
-    // Without a session opening it opens $DISPLAY itself.
-    static Launch liveLaunch(SessionOpening session = nullptr);
+    static Launch liveLaunch();
 
     void didFinishLaunching();
     // Links of the program's own scheme (any letter case) and documents; everything else is dropped.

@@ -27,14 +27,10 @@ std::expected<std::shared_ptr<X11Connection>, X11Error> X11Connection::open(Main
                                                                             const char* displayName) {
     // The key posters may send from a worker thread.
     XInitThreads();
-    return fromSession(loop, openX11Session(displayName));
-}
-
-std::expected<std::shared_ptr<X11Connection>, X11Error> X11Connection::fromSession(
-    MainLoop* loop, std::expected<DisplayHandle, X11Error> session) {
-    if (!session)
-        return std::unexpected(session.error());
-    std::shared_ptr<X11Connection> connection(new X11Connection(std::move(*session), loop));
+    auto display = openX11Session(displayName);
+    if (!display)
+        return std::unexpected(display.error());
+    std::shared_ptr<X11Connection> connection(new X11Connection(std::move(*display), loop));
     if (loop != nullptr) {
         X11Connection* raw = connection.get();
         const int socket = ConnectionNumber(raw->display());

@@ -34,10 +34,6 @@ public:
     // thread; without one, nobody reads them (a tool that only posts keys).
     static std::expected<std::shared_ptr<X11Connection>, X11Error> open(MainLoop* loop,
                                                                         const char* displayName = nullptr);
-    // The same over a session opened before, perhaps on another thread (openX11Session, after
-    // XInitThreads); its error is passed on.
-    static std::expected<std::shared_ptr<X11Connection>, X11Error> fromSession(
-        MainLoop* loop, std::expected<DisplayHandle, X11Error> session);
     ~X11Connection();
     X11Connection(const X11Connection&) = delete;
     X11Connection& operator=(const X11Connection&) = delete;

@@ -84,10 +84,6 @@ std::expected<DisplayHandle, X11Error> openX11Session(const char* displayName) {
     return display;
 }
 
-void prepareX11Threads() {
-    XInitThreads();
-}
-
 std::expected<void, X11Error> checkX11Session(const char* displayName) {
     auto display = openX11Session(displayName);
     if (!display)

@@ -31,10 +31,6 @@ std::expected<void, X11Error> checkX11Session(const char* displayName = nullptr)
 // Opens a connection and checks it as above.
 std::expected<DisplayHandle, X11Error> openX11Session(const char* displayName = nullptr);
 
-// Makes Xlib safe for threads, for the whole process. Called before any other Xlib call, so that a
-// session can be opened on one thread while the toolkit opens its own on another.
-void prepareX11Threads();
-
 // The rules, model, layouts, variants and options the server's keymap was made from (the root
 // window's _XKB_RULES_NAMES); empty texts when the server does not say.
 struct XkbRulesNames {
