@@ -341,10 +341,7 @@ void Layer::setHidden(bool hidden) {
     assign(hidden_, hidden, Change::geometry);
 }
 void Layer::setOpacity(double opacity) {
-    if (model_.opacity != opacity) {
-        model_.opacity = opacity;
-        changed(Change::geometry, true);
-    }
+    assign(model_.opacity, opacity, Change::geometry, true);
 }
 
 QRectF Layer::frame() const {

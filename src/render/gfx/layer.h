@@ -218,12 +218,12 @@ protected:
     // apart does not show.
     void changed(Change change, bool pictureHolds = false);
     template <typename T>
-    void assign(T& field, const T& value, Change change) {
+    void assign(T& field, const T& value, Change change, bool pictureHolds = false) {
         if (field == value) {
             return;
         }
         field = value;
-        changed(change);
+        changed(change, pictureHolds);
     }
 
     const QColor& foreground() const { return model_.foregroundColor; }
