@@ -414,11 +414,18 @@ double percentile(std::vector<double> samples, int percent) {
     return samples[std::min(samples.size() - 1, samples.size() * static_cast<std::size_t>(percent) / 100)];
 }
 
+struct BurstCost {
+    double program = 0;  // milliseconds a character
+    double floor = 0;
+};
+
 // A burst of typing, letters and spaces, a press and a release per character, 12 ms apart (a fast
-// typist); the processor time of the burst and of half a second after it, per character.
-double typeBurst(Display* display, const Program& program, int keys) {
+// typist); the processor time of the burst and of half a second after it, per character, for the program
+// and for the floor beside it (which answers each press with one fill: what waking for a key costs here).
+BurstCost typeBurst(Display* display, const Program& program, const bench::FloorClient& floor, int keys) {
     const char* text = "the quick brown fox jumps over the lazy dog ";
     const Sample before = program.sample();
+    const double floorBefore = floor.cpuSeconds();
     for (int i = 0; i < keys; ++i) {
         const char c = text[i % std::strlen(text)];
         const KeySym sym = c == ' ' ? XK_space : static_cast<KeySym>(c);
@@ -426,7 +433,8 @@ double typeBurst(Display* display, const Program& program, int keys) {
         sleepMs(12);
     }
     sleepMs(500);
-    return (program.sample().cpuSeconds - before.cpuSeconds) * 1000.0 / keys;
+    return {(program.sample().cpuSeconds - before.cpuSeconds) * 1000.0 / keys,
+            (floor.cpuSeconds() - floorBefore) * 1000.0 / keys};
 }
 
 std::string modeName(OverlayMode mode) {
@@ -501,9 +509,9 @@ int run(const Options& options) {
     else
         std::fprintf(stderr, "orvanta-live-bench: nothing changed on screen for a key\n");
 
-    const double cpuPerKey = typeBurst(display, program, options.keys);
+    const BurstCost burst1 = typeBurst(display, program, floorClient, options.keys);
     const double rssBurst1 = program.residentMB();
-    const double cpuPerKey2 = typeBurst(display, program, options.keys);
+    const BurstCost burst2 = typeBurst(display, program, floorClient, options.keys);
     const double rssBurst2 = program.residentMB();
 
     // Idle: whatever a key set going (a caption's life, a fade) has ended before the spell begins.
@@ -526,13 +534,14 @@ int run(const Options& options) {
     const double programMedian = percentile(latencies.program, 50);
     const double floorMedian = percentile(latencies.floor, 50);
     std::printf(
-        "%-5s  cpu/key %5.2f %5.2f ms  key-to-pixel median %5.2f p95 %5.2f ms (missed %d)  floor median "
+        "%-5s  cpu/key %5.2f %5.2f ms (floor %4.2f)  key-to-pixel median %5.2f p95 %5.2f ms (missed %d)  "
+        "floor median "
         "%5.2f p95 %5.2f ms  ratio %4.2f  idle %5.1f wake-ups/s %5.2f %%cpu  start cold %s warm %s ms  "
         "rss %4.1f / %4.1f / %4.1f MB\n",
-        modeName(options.mode).c_str(), cpuPerKey, cpuPerKey2, programMedian,
-        percentile(latencies.program, 95), latencies.missed, floorMedian, percentile(latencies.floor, 95),
-        floorMedian > 0 ? programMedian / floorMedian : 0.0, wakeups, idleCpu, formatMs(coldStart).c_str(),
-        formatMs(warmStart).c_str(), rssStart, rssBurst1, rssBurst2);
+        modeName(options.mode).c_str(), burst1.program, burst2.program, (burst1.floor + burst2.floor) / 2,
+        programMedian, percentile(latencies.program, 95), latencies.missed, floorMedian,
+        percentile(latencies.floor, 95), floorMedian > 0 ? programMedian / floorMedian : 0.0, wakeups,
+        idleCpu, formatMs(coldStart).c_str(), formatMs(warmStart).c_str(), rssStart, rssBurst1, rssBurst2);
     if (options.threads) {
         for (const auto& [thread, count] : idleAfter.switchesByThread) {
             auto was = idleBefore.switchesByThread.find(thread);

@@ -2,6 +2,8 @@
 
 #include <X11/extensions/XInput2.h>
 #include <poll.h>
+#include <pthread.h>
+#include <time.h>
 
 #include <chrono>
 
@@ -19,7 +21,16 @@ FloorClient::~FloorClient() {
     thread_.join();
 }
 
+double FloorClient::cpuSeconds() const {
+    timespec now{};
+    if (!hasClock_ || clock_gettime(clock_, &now) != 0) {
+        return 0;
+    }
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 void FloorClient::run() {
+    hasClock_ = pthread_getcpuclockid(pthread_self(), &clock_) == 0;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         ready_ = true;

@@ -1,5 +1,6 @@
 #pragma once
 #include <X11/Xlib.h>
+#include <time.h>
 
 #include <atomic>
 #include <thread>
@@ -17,6 +18,8 @@ public:
     FloorClient& operator=(const FloorClient&) = delete;
 
     Window window() const { return window_; }
+    // Processor time its thread has used: what answering keys costs a trivial client on this machine.
+    double cpuSeconds() const;
 
 private:
     void run();
@@ -25,6 +28,9 @@ private:
     std::atomic<bool> ready_{false};
     std::atomic<bool> stop_{false};
     std::atomic<Window> window_{0};
+    // Set by the thread before it is ready.
+    clockid_t clock_{};
+    bool hasClock_ = false;
     std::thread thread_;
 };
 
