@@ -125,8 +125,9 @@ BENCHMARK(BM_KeyPressOnWarmBoard)->Unit(benchmark::kMicrosecond)->Repetitions(5)
 
 // Fast typing as the window host paints it: a key every 12 ms, its press and its release 6 ms apart,
 // a frame after each change and, while a fade runs, one 16 ms after the last, at scale 1. The time is
-// per key.
-void BM_TypingBurst(benchmark::State& state) {
+// per key. With `paced`, the thread sleeps before each frame as the program's does between keys (the
+// sleep itself is not timed): what a frame costs a processor that has just woken.
+void typingBurst(benchmark::State& state, bool paced) {
     ensureApplication();
     auto clock = std::make_shared<SteppedClock>();
     const auto scene = gfx::Scene::make(clock);
@@ -149,6 +150,11 @@ void BM_TypingBurst(benchmark::State& state) {
     double nextTimerFrame = clock->time;
     bool animating = false;
     auto frame = [&] {
+        if (paced) {
+            state.PauseTiming();
+            usleep(5000);
+            state.ResumeTiming();
+        }
         animating = compositor.paint(clock->time).animating;
         compositor.presented();
         nextTimerFrame = clock->time + 0.016;
@@ -181,7 +187,15 @@ void BM_TypingBurst(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(keys));
 }
+void BM_TypingBurst(benchmark::State& state) {
+    typingBurst(state, false);
+}
 BENCHMARK(BM_TypingBurst)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(3);
+
+void BM_TypingBurstPaced(benchmark::State& state) {
+    typingBurst(state, true);
+}
+BENCHMARK(BM_TypingBurstPaced)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(3);
 
 // The renderer's share of a press alone: the snapshot applied, nothing composited.
 void BM_KeyPressSnapshotOnly(benchmark::State& state) {
