@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "render/gfx/blend.h"
 #include "render/gfx/blur.h"
 #include "render/gfx/shadow_cache.h"
 
@@ -606,6 +607,16 @@ void DrawList::Op::draw(QPainter& painter) const {
 }
 
 void DrawList::replay(QPainter& painter, const QRect& clip) const {
+    // Pictures placed pixel for pixel are blended here, as the painter would blend them, into an image
+    // that only this painter draws into.
+    QImage* target = nullptr;
+    if (painter.device() && painter.device()->devType() == QInternal::Image &&
+        painter.compositionMode() == QPainter::CompositionMode_SourceOver) {
+        auto* image = static_cast<QImage*>(painter.device());
+        if (image->isDetached() && image->format() == QImage::Format_ARGB32_Premultiplied) {
+            target = image;
+        }
+    }
     for (const Op& op : ops_) {
         // Most operations lie wholly beside any one rectangle of the damage: they are passed over
         // without a call into Qt.
@@ -617,6 +628,17 @@ void DrawList::replay(QPainter& painter, const QRect& clip) const {
         const QRect area = reach & clip;
         if (area.isEmpty()) {
             continue;
+        }
+        if (target && blendable(*target, op.image)) {
+            if (op.kind == Op::Kind::device) {
+                blendPicture(*target, area, op.image, op.at, constAlphaFor(op.opacity));
+                continue;
+            }
+            if (op.kind == Op::Kind::picture && op.transform.type() <= QTransform::TxTranslate) {
+                blendPicture(*target, area, op.image, rasterOffset(op.transform.dx(), op.transform.dy()),
+                             constAlphaFor(op.opacity));
+                continue;
+            }
         }
         // A picture drawn pixel for pixel makes one span a row; a shape or a transformed picture may
         // make several.

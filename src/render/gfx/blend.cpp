@@ -1,0 +1,187 @@
+#include "render/gfx/blend.h"
+
+#include <QtGlobal>
+#include <algorithm>
+#include <cstdint>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define ORVANTA_BLEND_X86 1
+#endif
+
+namespace orvanta::gfx {
+
+namespace {
+
+// Every channel c of x times a / 255, rounded as the raster engine rounds it: (c·a + (c·a >> 8) + 128)
+// >> 8, two channels at a time in 16-bit fields of a 32-bit word.
+inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) {
+    std::uint32_t t = (x & 0xff00ffu) * a;
+    t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
+    t &= 0xff00ffu;
+    x = ((x >> 8) & 0xff00ffu) * a;
+    x = x + ((x >> 8) & 0xff00ffu) + 0x800080u;
+    x &= 0xff00ff00u;
+    return x | t;
+}
+
+// Source-over of premultiplied pixels: s' = s·ca, d = s' + d·(255 − alpha of s'). At ca 255 an opaque
+// source pixel replaces the target's and a clear one leaves it, as the formula gives too.
+void rowScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t ca) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t src = ca == 255 ? s[i] : byteMul(s[i], ca);
+        if (src == 0) {
+            continue;
+        }
+        d[i] = src >= 0xff000000u ? src : src + byteMul(d[i], 255 - (src >> 24));
+    }
+}
+
+#ifdef ORVANTA_BLEND_X86
+
+// The same for four pixels: each channel widened to 16 bits, where c·a + (c·a >> 8) + 128 still fits.
+inline __m128i mul16(__m128i x, __m128i a) {
+    __m128i t = _mm_mullo_epi16(x, a);
+    t = _mm_add_epi16(t, _mm_srli_epi16(t, 8));
+    t = _mm_add_epi16(t, _mm_set1_epi16(0x80));
+    return _mm_srli_epi16(t, 8);
+}
+
+inline __m128i alphas16(__m128i x) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xff), 0xff);
+}
+
+void rowSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t ca) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(0xff);
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i constant = _mm_set1_epi16(static_cast<short>(ca));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xffff) {
+            continue;
+        }
+        if (ca == 255 &&
+            _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alphaMask), alphaMask)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);
+            continue;
+        }
+        __m128i sl = _mm_unpacklo_epi8(src, zero);
+        __m128i sh = _mm_unpackhi_epi8(src, zero);
+        if (ca != 255) {
+            sl = mul16(sl, constant);
+            sh = mul16(sh, constant);
+        }
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i dl = mul16(_mm_unpacklo_epi8(dst, zero), _mm_sub_epi16(full, alphas16(sl)));
+        const __m128i dh = mul16(_mm_unpackhi_epi8(dst, zero), _mm_sub_epi16(full, alphas16(sh)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_add_epi32(_mm_packus_epi16(sl, sh), _mm_packus_epi16(dl, dh)));
+    }
+    rowScalar(d + i, s + i, n - i, ca);
+}
+
+__attribute__((target("avx2"))) inline __m256i mul16x2(__m256i x, __m256i a) {
+    __m256i t = _mm256_mullo_epi16(x, a);
+    t = _mm256_add_epi16(t, _mm256_srli_epi16(t, 8));
+    t = _mm256_add_epi16(t, _mm256_set1_epi16(0x80));
+    return _mm256_srli_epi16(t, 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i alphas16x2(__m256i x) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xff), 0xff);
+}
+
+// Eight pixels at a time; unpacking and packing work within each half, so the order holds.
+__attribute__((target("avx2"))) void rowAvx2(std::uint32_t* d, const std::uint32_t* s, int n,
+                                             std::uint32_t ca) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi16(0xff);
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const __m256i constant = _mm256_set1_epi16(static_cast<short>(ca));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        if (_mm256_testz_si256(src, src)) {
+            continue;
+        }
+        if (ca == 255 &&
+            _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), alphaMask)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), src);
+            continue;
+        }
+        __m256i sl = _mm256_unpacklo_epi8(src, zero);
+        __m256i sh = _mm256_unpackhi_epi8(src, zero);
+        if (ca != 255) {
+            sl = mul16x2(sl, constant);
+            sh = mul16x2(sh, constant);
+        }
+        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i dl = mul16x2(_mm256_unpacklo_epi8(dst, zero), _mm256_sub_epi16(full, alphas16x2(sl)));
+        const __m256i dh = mul16x2(_mm256_unpackhi_epi8(dst, zero), _mm256_sub_epi16(full, alphas16x2(sh)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_add_epi32(_mm256_packus_epi16(sl, sh), _mm256_packus_epi16(dl, dh)));
+    }
+    rowSse2(d + i, s + i, n - i, ca);
+}
+
+using Row = void (*)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
+
+Row chooseRow() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") ? rowAvx2 : rowSse2;
+}
+
+#else
+
+using Row = void (*)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
+
+Row chooseRow() {
+    return rowScalar;
+}
+
+#endif
+
+}  // namespace
+
+int constAlphaFor(double opacity) {
+    if (!(opacity > 0)) {
+        return 0;
+    }
+    // The painter keeps its opacity in 256ths, cut off, and the blend takes that times 255 / 256.
+    const int kept = static_cast<int>(std::min(opacity, 1.0) * 256);
+    return (255 * kept) >> 8;
+}
+
+bool blendable(const QImage& target, const QImage& source) {
+    return target.format() == QImage::Format_ARGB32_Premultiplied &&
+           source.format() == QImage::Format_ARGB32_Premultiplied;
+}
+
+QPoint rasterOffset(double dx, double dy) {
+    return {qRound(dx), qRound(dy)};
+}
+
+void blendPicture(QImage& target, const QRect& area, const QImage& source, const QPoint& offset,
+                  int constAlpha) {
+    const QRect rect = area & target.rect() & source.rect().translated(offset);
+    if (rect.isEmpty() || constAlpha <= 0) {
+        return;
+    }
+    static const Row row = chooseRow();
+    const auto ca = static_cast<std::uint32_t>(std::min(constAlpha, 255));
+    const qsizetype targetStride = target.bytesPerLine();
+    const qsizetype sourceStride = source.bytesPerLine();
+    uchar* targetBits = target.bits() + rect.top() * targetStride;
+    const uchar* sourceBits = source.constBits() + (rect.top() - offset.y()) * sourceStride;
+    const int left = rect.left();
+    const int sourceLeft = rect.left() - offset.x();
+    for (int y = 0; y < rect.height(); ++y) {
+        row(reinterpret_cast<std::uint32_t*>(targetBits + y * targetStride) + left,
+            reinterpret_cast<const std::uint32_t*>(sourceBits + y * sourceStride) + sourceLeft, rect.width(),
+            ca);
+    }
+}
+
+}  // namespace orvanta::gfx

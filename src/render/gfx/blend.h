@@ -1,0 +1,28 @@
+#pragma once
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+namespace orvanta::gfx {
+
+// Pictures drawn source-over at an opacity, pixel for pixel as the raster engine draws them, without
+// its per-call and per-row machinery: a fading cap is a handful of small pictures a frame, and the
+// engine's set-up for each costs as much as its blending.
+
+// The raster engine's constant alpha (0 to 255) for a painter opacity.
+int constAlphaFor(double opacity);
+
+// Whether `blendPicture` can draw `source` into `target`: both premultiplied ARGB32.
+bool blendable(const QImage& target, const QImage& source);
+
+// Draws `source` over `target` where `area` (target pixels) lies: the target pixel p takes the source
+// pixel p - offset, where there is one, blended source-over at `constAlpha`. The target must not be
+// shared with another image.
+void blendPicture(QImage& target, const QRect& area, const QImage& source, const QPoint& offset,
+                  int constAlpha);
+
+// Where the raster engine puts a picture drawn with a transform that only translates it by (dx, dy):
+// the offset of `blendPicture`.
+QPoint rasterOffset(double dx, double dy);
+
+}  // namespace orvanta::gfx

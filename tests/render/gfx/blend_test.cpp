@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+#include "render/gfx/blend.h"
+
+namespace orvanta::gfx {
+namespace {
+
+// Random premultiplied pixels, a third of them opaque and some clear, so that every branch of the blend
+// is taken.
+QImage randomImage(std::mt19937& random, int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t pick = random() % 6;
+            const std::uint32_t alpha = pick < 2 ? 255 : pick == 2 ? 0 : random() % 256;
+            auto channel = [&] {
+                return alpha == 0 ? 0u : static_cast<std::uint32_t>(random() % (alpha + 1));
+            };
+            row[x] = alpha << 24 | channel() << 16 | channel() << 8 | channel();
+        }
+    }
+    return image;
+}
+
+// The painter is the judge: a picture drawn through it, translated by any amount (ties included), at any
+// opacity, whole or in part, under a clip, comes out the same as `blendPicture` draws it.
+TEST(Blend, DrawsPicturesAsThePainterDoes) {
+    std::mt19937 random(2026);
+    auto uniform = [&](double low, double high) {
+        return low +
+               (high - low) * (static_cast<double>(random()) / static_cast<double>(std::mt19937::max()));
+    };
+    int mismatches = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const QImage source =
+            randomImage(random, 1 + static_cast<int>(random() % 70), 1 + static_cast<int>(random() % 70));
+        const QImage start = randomImage(random, 120, 100);
+        double dx = uniform(-30, 100), dy = uniform(-30, 80);
+        if (random() % 3 == 0) {
+            dx = std::round(dx * 2) / 2;
+            dy = std::round(dy * 2) / 2;
+        }
+        const double opacity = random() % 3 == 0 ? 1.0 : uniform(0, 1);
+        const QRect clip(static_cast<int>(random() % 120) - 10, static_cast<int>(random() % 100) - 10,
+                         static_cast<int>(random() % 130), static_cast<int>(random() % 110));
+        const bool part = random() % 2 == 0;
+        const QRect drawn =
+            part ? QRect(static_cast<int>(random() % source.width()),
+                         static_cast<int>(random() % source.height()), source.width(), source.height()) &
+                       source.rect()
+                 : source.rect();
+
+        QImage painted = start.copy();
+        {
+            QPainter painter(&painted);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setClipRect(clip);
+            painter.setWorldTransform(QTransform::fromTranslate(dx, dy));
+            painter.setOpacity(opacity);
+            if (part) {
+                painter.drawImage(QRectF(drawn), source, QRectF(drawn));
+            } else {
+                painter.drawImage(0, 0, source);
+            }
+        }
+        // What the painter reaches of the picture: the drawn part where it lands, rounded as it rounds.
+        const QRectF lands = QRectF(drawn).translated(dx, dy);
+        const QRect area(
+            QPoint(qRound(lands.left()), qRound(lands.top())),
+            QPoint(qRound(lands.left() + lands.width()) - 1, qRound(lands.top() + lands.height()) - 1));
+        QImage blended = start.copy();
+        blendPicture(blended, area & clip, source, rasterOffset(dx, dy), constAlphaFor(opacity));
+        if (blended != painted && ++mismatches <= 5) {
+            ADD_FAILURE() << "picture " << source.width() << "x" << source.height() << " moved by " << dx
+                          << ", " << dy << " at opacity " << opacity << (part ? " in part" : "");
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(Blend, OpacityBecomesThePaintersConstantAlpha) {
+    const struct {
+        double opacity;
+        int alpha;
+    } cases[] = {{1, 255},       {0.5, 127}, {0.999, 254}, {1.0 / 256, 0},
+                 {2.0 / 256, 1}, {0, 0},     {-1, 0},      {3, 255}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(constAlphaFor(c.opacity), c.alpha) << c.opacity;
+    }
+    EXPECT_EQ(constAlphaFor(std::nan("")), 0);
+}
+
+TEST(Blend, OnlyPremultipliedPicturesOnPremultipliedTargets) {
+    const QImage premultiplied(4, 4, QImage::Format_ARGB32_Premultiplied);
+    EXPECT_TRUE(blendable(premultiplied, premultiplied));
+    EXPECT_FALSE(blendable(premultiplied, QImage(4, 4, QImage::Format_ARGB32)));
+    EXPECT_FALSE(blendable(QImage(4, 4, QImage::Format_RGB32), premultiplied));
+}
+
+}  // namespace
+}  // namespace orvanta::gfx
