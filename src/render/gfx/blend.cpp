@@ -159,6 +159,22 @@ bool blendable(const QImage& target, const QImage& source) {
            source.format() == QImage::Format_ARGB32_Premultiplied;
 }
 
+void maskPicture(QImage& target, const QImage& coverage) {
+    const int width = std::min(target.width(), coverage.width());
+    const int height = std::min(target.height(), coverage.height());
+    for (int y = 0; y < height; ++y) {
+        auto* d = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
+        const auto* c = reinterpret_cast<const std::uint32_t*>(coverage.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t alpha = c[x] >> 24;
+            // A whole share leaves the pixel as it is, a clear one clears it: the rounding gives both.
+            if (alpha != 255) {
+                d[x] = alpha == 0 ? 0 : byteMul(d[x], alpha);
+            }
+        }
+    }
+}
+
 QPoint rasterOffset(double dx, double dy) {
     return {qRound(dx), qRound(dy)};
 }

@@ -21,6 +21,11 @@ bool blendable(const QImage& target, const QImage& source);
 void blendPicture(QImage& target, const QRect& area, const QImage& source, const QPoint& offset,
                   int constAlpha);
 
+// Keeps of every pixel of `target` the share the alpha of the same pixel of `coverage` gives it (both
+// premultiplied ARGB32, the same size), as the painter's destination-in mode does. The target must not
+// be shared with another image.
+void maskPicture(QImage& target, const QImage& coverage);
+
 // Where the raster engine puts a picture drawn with a transform that only translates it by (dx, dy):
 // the offset of `blendPicture`.
 QPoint rasterOffset(double dx, double dy);

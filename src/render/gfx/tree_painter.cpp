@@ -392,9 +392,13 @@ QImage TreePainter::isolatedPicture(const Layer& layer, const Animatables& state
                 paintLayer(p, *mask, maskState, mask->toParent(maskState) * shifted, flipped, 1, false);
             });
         }
-        QPainter p(&picture);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        inBands(p, picture.rect(), [&] { p.drawImage(0, 0, coverage); });
+        if (picture.isDetached() && blendable(picture, coverage)) {
+            maskPicture(picture, coverage);
+        } else {
+            QPainter p(&picture);
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            inBands(p, picture.rect(), [&] { p.drawImage(0, 0, coverage); });
+        }
     }
     return picture;
 }

@@ -85,6 +85,23 @@ TEST(Blend, DrawsPicturesAsThePainterDoes) {
     EXPECT_EQ(mismatches, 0);
 }
 
+TEST(Blend, MasksPicturesAsThePainterDoes) {
+    std::mt19937 random(15);
+    for (int round = 0; round < 200; ++round) {
+        const int width = 1 + static_cast<int>(random() % 90), height = 1 + static_cast<int>(random() % 40);
+        const QImage coverage = randomImage(random, width, height);
+        QImage painted = randomImage(random, width, height);
+        QImage masked = painted.copy();
+        {
+            QPainter painter(&painted);
+            painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            painter.drawImage(0, 0, coverage);
+        }
+        maskPicture(masked, coverage);
+        ASSERT_EQ(masked, painted) << width << "x" << height;
+    }
+}
+
 TEST(Blend, OpacityBecomesThePaintersConstantAlpha) {
     const struct {
         double opacity;
