@@ -226,9 +226,19 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
         layer.reap(settling_ ? std::numeric_limits<double>::max() : time, finished_);
     }
     const Animatables state = layer.stateAt(time, step_);
-    const bool moving = animated && !(record.animatedState && *record.animatedState == state);
-    const bool selfChanged = fresh || forced || moving || record.revision != layer.revision_;
-    const bool structural = fresh || forced || moving || record.structure != layer.structureRevision_;
+    // Values set again to what the last frame showed change nothing on screen: a released cap, whose
+    // fades start where its press left it, is not painted again until its first step.
+    const bool sameLook =
+        !fresh && !forced && record.other == layer.otherRevision_ && record.look && *record.look == state;
+    const bool moving = !sameLook && animated && !(record.animatedState && *record.animatedState == state);
+    const bool selfChanged = fresh || forced || moving || (!sameLook && record.revision != layer.revision_);
+    const bool structural =
+        fresh || forced || moving || (!sameLook && record.structure != layer.structureRevision_);
+    if (sameLook && record.revision != layer.revision_) {
+        // Values that are not drawn (a press mark) still reach the presentation copy.
+        layer.markPresented();
+    }
+    record.look = state;
     const bool subtreeChanged = structural || record.subtree != layer.subtreeRevision_;
     if (layer.hasAnimations()) {
         record.animatedState = state;
@@ -321,6 +331,7 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
 
     record.subtreeRect = subtree;
     record.revision = layer.revision_;
+    record.other = layer.otherRevision_;
     record.structure = layer.structureRevision_;
     record.subtree = layer.subtreeRevision_;
     record.animated = layer.hasAnimations();

@@ -82,6 +82,7 @@ public:
 private:
     struct Record {
         std::uint64_t revision = 0;
+        std::uint64_t other = 0;
         std::uint64_t structure = 0;
         std::uint64_t subtree = 0;
         QRect own;
@@ -102,6 +103,8 @@ private:
         // An animated layer's state as last walked: a frame at which its animations hold still (a blink
         // between its steps) repaints nothing of it.
         std::optional<Animatables> animatedState;
+        // The layer's state as last walked, which the frame then painted.
+        std::optional<Animatables> look;
         // The times between which nothing in the subtree moves by itself, as the last walk found: a frame
         // in between, with nothing changed, need not walk it (a fading cap between two of its steps).
         double quietFrom = 0;

@@ -275,8 +275,11 @@ std::optional<std::size_t> Layer::indexInParent() const {
 
 // ---- Layer: properties
 
-void Layer::changed(Change change, bool pictureHolds) {
+void Layer::changed(Change change, bool pictureHolds, bool stateOnly) {
     ++revision_;
+    if (!stateOnly) {
+        ++otherRevision_;
+    }
     switch (change) {
         case Change::content:
             ++contentRevision_;
@@ -307,16 +310,16 @@ void Layer::changed(Change change, bool pictureHolds) {
 }
 
 void Layer::setBounds(const QRectF& bounds) {
-    assign(model_.bounds, bounds, Change::geometry);
+    assign(model_.bounds, bounds, Change::geometry, false, true);
 }
 void Layer::setPosition(const QPointF& position) {
-    assign(model_.position, position, Change::geometry);
+    assign(model_.position, position, Change::geometry, false, true);
 }
 void Layer::setAnchorPoint(const QPointF& anchorPoint) {
     assign(anchorPoint_, anchorPoint, Change::geometry);
 }
 void Layer::setTransform(const QTransform& transform) {
-    assign(model_.transform, transform, Change::geometry);
+    assign(model_.transform, transform, Change::geometry, false, true);
 }
 void Layer::setSublayerTransform(const QTransform& transform) {
     assign(sublayerTransform_, transform, Change::geometry);
@@ -341,7 +344,7 @@ void Layer::setHidden(bool hidden) {
     assign(hidden_, hidden, Change::geometry);
 }
 void Layer::setOpacity(double opacity) {
-    assign(model_.opacity, opacity, Change::geometry, true);
+    assign(model_.opacity, opacity, Change::geometry, true, true);
 }
 
 QRectF Layer::frame() const {
@@ -357,11 +360,11 @@ void Layer::setFrame(const QRectF& frame) {
     }
     model_.bounds = bounds;
     model_.position = position;
-    changed(Change::geometry);
+    changed(Change::geometry, false, true);
 }
 
 void Layer::setBackgroundColor(const QColor& colour) {
-    assign(model_.backgroundColor, colour, Change::appearance);
+    assign(model_.backgroundColor, colour, Change::appearance, false, true);
 }
 void Layer::setCornerRadius(double radius) {
     assign(cornerRadius_, radius, Change::appearance);
@@ -376,7 +379,7 @@ void Layer::setShadowColor(const QColor& colour) {
     assign(shadowColor_, colour, Change::shadow);
 }
 void Layer::setShadowOpacity(double opacity) {
-    assign(model_.shadowOpacity, opacity, Change::appearance);
+    assign(model_.shadowOpacity, opacity, Change::appearance, false, true);
 }
 void Layer::setShadowRadius(double radius) {
     assign(shadowRadius_, radius, Change::shadow);
@@ -413,7 +416,7 @@ void Layer::setContents(const QImage& image) {
         return;
     }
     model_.contents = image;
-    changed(Change::appearance);
+    changed(Change::appearance, false, true);
 }
 
 void Layer::setContentsGravity(ContentsGravity gravity) {
@@ -429,7 +432,7 @@ void Layer::setForeground(const QColor& colour) {
     }
     model_.foregroundColor = colour;
     // A tintable drawing keeps its picture in white: a new colour only tints it again.
-    changed(contentTintable() ? Change::appearance : Change::content);
+    changed(contentTintable() ? Change::appearance : Change::content, false, true);
 }
 
 void Layer::setValue(std::string_view key, Value value) {
@@ -441,7 +444,8 @@ void Layer::setValue(std::string_view key, Value value) {
     } else {
         it->second = std::move(value);
     }
-    changed(Change::appearance);
+    // A value kept on the layer is not drawn: only its presentation copy must take it.
+    changed(Change::appearance, false, true);
 }
 
 const Value* Layer::value(std::string_view key) const {
@@ -583,7 +587,7 @@ void Layer::addAnimation(Animation animation, std::string_view key) {
     const bool fadesOnly =
         movesOnlyOpacity(running.animation) && (!replaced || movesOnlyOpacity(replaced->animation));
     animations_.push_back(std::move(running));
-    changed(Change::appearance, fadesOnly);
+    changed(Change::appearance, fadesOnly, true);
     // Last, since a stop callback may add animations of its own.
     if (replaced) {
         Transactions::stopped(replaced->groups);
@@ -599,7 +603,7 @@ void Layer::removeAnimation(std::string_view key) {
     }
     Running gone = std::move(*it);
     animations_.erase(it);
-    changed(Change::appearance, movesOnlyOpacity(gone.animation));
+    changed(Change::appearance, movesOnlyOpacity(gone.animation), true);
     Transactions::stopped(gone.groups);
     deferStop(scene().get(), std::move(gone.animation.onStop), false);
 }
@@ -610,9 +614,10 @@ void Layer::removeAllAnimations() {
     }
     auto gone = std::move(animations_);
     animations_.clear();
-    changed(Change::appearance, std::all_of(gone.begin(), gone.end(), [](const Running& running) {
-                return movesOnlyOpacity(running.animation);
-            }));
+    changed(Change::appearance,
+            std::all_of(gone.begin(), gone.end(),
+                        [](const Running& running) { return movesOnlyOpacity(running.animation); }),
+            true);
     const auto scene = this->scene();
     for (auto& running : gone) {
         Transactions::stopped(running.groups);

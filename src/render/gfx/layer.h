@@ -215,15 +215,16 @@ protected:
         geometry,    // the subtree moves, fades or is rearranged
     };
     // `pictureHolds`: the change is to the layer's own opacity only, which a picture of the layer taken
-    // apart does not show.
-    void changed(Change change, bool pictureHolds = false);
+    // apart does not show. `stateOnly`: the change is to a value the layer's state at a time answers for
+    // (Animatables) or to its animations, so that a state equal to the one painted shows it already.
+    void changed(Change change, bool pictureHolds = false, bool stateOnly = false);
     template <typename T>
-    void assign(T& field, const T& value, Change change, bool pictureHolds = false) {
+    void assign(T& field, const T& value, Change change, bool pictureHolds = false, bool stateOnly = false) {
         if (field == value) {
             return;
         }
         field = value;
-        changed(change, pictureHolds);
+        changed(change, pictureHolds, stateOnly);
     }
 
     const QColor& foreground() const { return model_.foregroundColor; }
@@ -307,6 +308,8 @@ private:
     std::weak_ptr<Scene> scene_;
 
     std::uint64_t revision_ = 1;
+    // As `revision_`, but not for changes of state only (see `changed`).
+    std::uint64_t otherRevision_ = 1;
     std::uint64_t structureRevision_ = 1;
     std::uint64_t subtreeRevision_ = 1;
     // As the subtree's, but for the layer's own opacity, which its picture taken apart does not show.

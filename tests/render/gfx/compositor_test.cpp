@@ -391,8 +391,14 @@ TEST_F(Board, RunningAnimationsMoveByStepsHoweverOftenFramesCome) {
     compositor.paint(1);
     cap(5)->setOpacity(0);
     cap(5)->addAnimation(Animation::basic(Property::opacity, 1.0, 0.0, 0.5), "opacity");
-    const QRect fading = compositor.paint(1).damage.boundingRect();
-    ASSERT_FALSE(fading.isEmpty());
+    // The fade begins where the screen stands: there is nothing to repaint before its first step.
+    const Frame begun = compositor.paint(1);
+    EXPECT_TRUE(begun.animating);
+    EXPECT_TRUE(begun.damage.isEmpty());
+    const QRect fading =
+        QRectF(compositor.toWindow({0, 0}, *cap(5)) * 2, compositor.toWindow({16, 16}, *cap(5)) * 2)
+            .normalized()
+            .toAlignedRect();
 
     // A frame between two steps (another key) repaints what changed and leaves the fade as it stands.
     setTime(1.05);
@@ -419,6 +425,38 @@ TEST_F(Board, RunningAnimationsMoveByStepsHoweverOftenFramesCome) {
     EXPECT_FALSE(compositor.paint(2).animating);
     EXPECT_EQ(alphaAt(compositor.image(), 2 * 110, 2 * 10), 0);
     EXPECT_EQ(alphaAt(compositor.image(), 2 * 150, 2 * 10), 255);
+}
+
+// A released cap: its values go back to rest at once and fade from what the screen shows, and the
+// press mark it carries is not drawn. The frame then repaints nothing, yet the presentation copy takes the
+// mark; a change that is not of state (the cap raised above its neighbours) repaints however it looks.
+TEST_F(Board, ValuesSetAgainToWhatTheScreenShowsRepaintNothing) {
+    Compositor compositor(scene(), root, {200, 80}, 2);
+    setTime(1);
+    compositor.paint(1);
+    compositor.presented();
+
+    cap(5)->setOpacity(0.25);
+    cap(5)->addAnimation(Animation::basic(Property::opacity, 1.0, 0.25, 0.5), "opacity");
+    auto& legend = static_cast<TextLayer&>(*cap(5)->children().front());
+    legend.setForegroundColor(QColor(200, 200, 255));
+    legend.addAnimation(
+        Animation::basic(Property::foregroundColor, QColor(Qt::white), QColor(200, 200, 255), 0.5),
+        "foregroundColor");
+    cap(5)->setValue("mark", Value(std::int64_t{3}));
+    const Frame released = compositor.paint(1);
+    EXPECT_TRUE(released.animating);
+    EXPECT_TRUE(released.damage.isEmpty());
+    ASSERT_TRUE(cap(5)->presentation());
+    EXPECT_EQ(*cap(5)->presentation()->value("mark"), Value(std::int64_t{3}));
+
+    setTime(1.2);
+    EXPECT_FALSE(compositor.paint(1.2).damage.isEmpty());
+    EXPECT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2));
+
+    cap(6)->setZPosition(1);
+    EXPECT_FALSE(compositor.paint(1.2).damage.isEmpty());
+    EXPECT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2));
 }
 
 // Frames come more often than the steps (a frame for each key): a branch whose animations hold still
