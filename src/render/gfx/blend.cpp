@@ -165,7 +165,27 @@ void maskPicture(QImage& target, const QImage& coverage) {
     for (int y = 0; y < height; ++y) {
         auto* d = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
         const auto* c = reinterpret_cast<const std::uint32_t*>(coverage.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
+        int x = 0;
+#ifdef ORVANTA_BLEND_X86
+        // Most of a mask is whole or clear, four pixels at a time.
+        const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        for (; x + 4 <= width; x += 4) {
+            const __m128i alphas =
+                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + x)), alphaMask);
+            const int whole = _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask));
+            if (whole == 0xffff) {
+                continue;
+            }
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())) == 0xffff) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_setzero_si128());
+                continue;
+            }
+            for (int i = x; i < x + 4; ++i) {
+                d[i] = byteMul(d[i], c[i] >> 24);
+            }
+        }
+#endif
+        for (; x < width; ++x) {
             const std::uint32_t alpha = c[x] >> 24;
             // A whole share leaves the pixel as it is, a clear one clears it: the rounding gives both.
             if (alpha != 255) {

@@ -89,7 +89,15 @@ TEST(Blend, MasksPicturesAsThePainterDoes) {
     std::mt19937 random(15);
     for (int round = 0; round < 200; ++round) {
         const int width = 1 + static_cast<int>(random() % 90), height = 1 + static_cast<int>(random() % 40);
-        const QImage coverage = randomImage(random, width, height);
+        // Runs of whole and clear pixels beside mixed ones, as a mask's outside, hole and edge.
+        QImage coverage = randomImage(random, width, height);
+        for (int y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(coverage.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const int run = (x / 5 + y + round) % 3;
+                row[x] = run == 0 ? 0xff000000u | row[x] : run == 1 ? 0u : row[x];
+            }
+        }
         QImage painted = randomImage(random, width, height);
         QImage masked = painted.copy();
         {
