@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -27,6 +28,7 @@
 #include "app/overlay/opaque_region.h"
 #include "app/overlay/screen_space.h"
 #include "app/overlay/shared_segment.h"
+#include "render/gfx/blend.h"
 
 namespace orvanta {
 
@@ -445,19 +447,15 @@ void PanelWindow::copyRows(const QRect& rect, unsigned char* to) {
     }
     // Most frames (caps over the plate) hold only opaque and empty pixels, which straightening leaves
     // as they are and turns black: they go straight into place.
-    auto* into = reinterpret_cast<QRgb*>(to);
+    auto* into = reinterpret_cast<std::uint32_t*>(to);
     for (int row = 0; row < rect.height(); ++row) {
         const auto* from =
-            reinterpret_cast<const QRgb*>(picture.constScanLine(rect.top() + row)) + rect.left();
-        for (int x = 0; x < rect.width(); ++x, ++into) {
-            const QRgb pixel = from[x];
-            const uint alpha = qAlpha(pixel);
-            if (alpha != 0 && alpha != 255) {
-                straighten(rect);
-                std::memcpy(to, straight_.constBits(), rowBytes * std::size_t(rect.height()));
-                return;
-            }
-            *into = alpha == 0 ? 0xff000000u : pixel;
+            reinterpret_cast<const std::uint32_t*>(picture.constScanLine(rect.top() + row)) + rect.left();
+        if (!gfx::copyOpaqueOrClear(from, into + std::size_t(rect.width()) * std::size_t(row),
+                                    rect.width())) {
+            straighten(rect);
+            std::memcpy(to, straight_.constBits(), rowBytes * std::size_t(rect.height()));
+            return;
         }
     }
 }

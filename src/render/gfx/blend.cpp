@@ -195,6 +195,32 @@ void maskPicture(QImage& target, const QImage& coverage) {
     }
 }
 
+bool copyOpaqueOrClear(const std::uint32_t* from, std::uint32_t* into, int count) {
+    int x = 0;
+#ifdef ORVANTA_BLEND_X86
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    for (; x + 4 <= count; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+        const __m128i alphas = _mm_and_si128(pixels, alphaMask);
+        const __m128i clear = _mm_cmpeq_epi32(alphas, _mm_setzero_si128());
+        const __m128i opaque = _mm_cmpeq_epi32(alphas, alphaMask);
+        if (_mm_movemask_epi8(_mm_or_si128(clear, opaque)) != 0xffff) {
+            return false;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(into + x),
+                         _mm_or_si128(_mm_andnot_si128(clear, pixels), _mm_and_si128(clear, alphaMask)));
+    }
+#endif
+    for (; x < count; ++x) {
+        const std::uint32_t alpha = from[x] >> 24;
+        if (alpha != 0 && alpha != 255) {
+            return false;
+        }
+        into[x] = alpha == 0 ? 0xff000000u : from[x];
+    }
+    return true;
+}
+
 QPoint rasterOffset(double dx, double dy) {
     return {qRound(dx), qRound(dy)};
 }

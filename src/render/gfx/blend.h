@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <cstdint>
 
 namespace orvanta::gfx {
 
@@ -25,6 +26,10 @@ void blendPicture(QImage& target, const QRect& area, const QImage& source, const
 // premultiplied ARGB32, the same size), as the painter's destination-in mode does. The target must not
 // be shared with another image.
 void maskPicture(QImage& target, const QImage& coverage);
+
+// Copies `count` premultiplied pixels, each clear one as opaque black, for a window without alpha;
+// answers false, having copied part of them, at the first that is neither clear nor opaque.
+bool copyOpaqueOrClear(const std::uint32_t* from, std::uint32_t* into, int count);
 
 // Where the raster engine puts a picture drawn with a transform that only translates it by (dx, dy):
 // the offset of `blendPicture`.
