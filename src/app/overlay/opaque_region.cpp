@@ -4,7 +4,41 @@
 #include <cstddef>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace orvanta {
+
+namespace {
+
+static_assert(shapeAlpha == 128, "a pixel is in the shape when the top bit of its alpha is set");
+
+// In the shape: at least half opaque, which for a premultiplied pixel is its sign bit.
+bool shaped(QRgb pixel) {
+    return (pixel & 0x80000000u) != 0;
+}
+
+// The first pixel from `x` up to `end` (excluded) that is in the shape (`wanted`) or out of it.
+int firstFrom(const QRgb* row, int x, int end, bool wanted) {
+#ifdef __SSE2__
+    // Four pixels a go: their sign bits.
+    const int all = wanted ? 0 : 0xf;
+    for (; x + 4 <= end; x += 4) {
+        const int signs =
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x))));
+        if (signs != all) {
+            return x + __builtin_ctz(static_cast<unsigned>(wanted ? signs : ~signs & 0xf));
+        }
+    }
+#endif
+    while (x < end && shaped(row[x]) != wanted) {
+        ++x;
+    }
+    return x;
+}
+
+}  // namespace
 
 QRegion opaqueRegion(const QImage& picture, const QRect& area) {
     const QRect bounded = area.intersected(picture.rect());
@@ -15,15 +49,11 @@ QRegion opaqueRegion(const QImage& picture, const QRect& area) {
     for (int y = bounded.top(); y <= bounded.bottom(); ++y) {
         const std::size_t rowStart = rects.size();
         const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        const int end = bounded.right() + 1;
         int x = bounded.left();
-        while (x <= bounded.right()) {
-            while (x <= bounded.right() && qAlpha(row[x]) < shapeAlpha) {
-                ++x;
-            }
-            const int start = x;
-            while (x <= bounded.right() && qAlpha(row[x]) >= shapeAlpha) {
-                ++x;
-            }
+        while (x < end) {
+            const int start = firstFrom(row, x, end, true);
+            x = firstFrom(row, start, end, false);
             if (x > start) {
                 rects.emplace_back(start, y, x - start, 1);
             }
@@ -56,10 +86,8 @@ bool allShaped(const QImage& picture, const QRegion& area) {
         const QRect bounded = rect.intersected(picture.rect());
         for (int y = bounded.top(); y <= bounded.bottom(); ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-            for (int x = bounded.left(); x <= bounded.right(); ++x) {
-                if (qAlpha(row[x]) < shapeAlpha) {
-                    return false;
-                }
+            if (firstFrom(row, bounded.left(), bounded.right() + 1, false) <= bounded.right()) {
+                return false;
             }
         }
     }
