@@ -230,7 +230,7 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
     // fades start where its press left it, is not painted again until its first step.
     const bool sameLook =
         !fresh && !forced && record.other == layer.otherRevision_ && record.look && *record.look == state;
-    const bool moving = !sameLook && animated && !(record.animatedState && *record.animatedState == state);
+    const bool moving = !sameLook && animated && !(record.animated && record.look && *record.look == state);
     const bool selfChanged = fresh || forced || moving || (!sameLook && record.revision != layer.revision_);
     const bool structural =
         fresh || forced || moving || (!sameLook && record.structure != layer.structureRevision_);
@@ -240,11 +240,6 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
     }
     record.look = state;
     const bool subtreeChanged = structural || record.subtree != layer.subtreeRevision_;
-    if (layer.hasAnimations()) {
-        record.animatedState = state;
-    } else {
-        record.animatedState.reset();
-    }
     const bool shown = visible && !layer.isHidden();
     const QTransform m = layer.toParent(state) * parentToDevice;
     if (selfChanged) {

@@ -100,10 +100,9 @@ private:
         QColor colour;
         double opacity = 1;
         double z = 0;
-        // An animated layer's state as last walked: a frame at which its animations hold still (a blink
-        // between its steps) repaints nothing of it.
-        std::optional<Animatables> animatedState;
-        // The layer's state as last walked, which the frame then painted.
+        // The layer's state as last walked, which the frame then painted. For a layer that was animated
+        // then too, a frame at which its animations hold still (a blink between its steps) repaints
+        // nothing of it.
         std::optional<Animatables> look;
         // The times between which nothing in the subtree moves by itself, as the last walk found: a frame
         // in between, with nothing changed, need not walk it (a fading cap between two of its steps).
