@@ -65,6 +65,9 @@ namespace {
 // pixel makes one span a row.
 constexpr int copyRows = 64;
 
+// Pieces the still picture's stale part is kept in before it becomes one rectangle.
+constexpr int staleRects = 256;
+
 template <typename F>
 void inRows(const QRect& rect, F&& paint) {
     for (int top = rect.top(); top <= rect.bottom(); top += copyRows) {
@@ -426,9 +429,10 @@ public:
     }
 
 private:
-    // The child's record when its branch rests beyond this frame under a root that does not move.
+    // The child's record when its branch rests beyond this frame under a root that does not move. A
+    // holder the still picture looks into draws part of its branch in each painting: it keeps nothing.
     const Record* quiet(const Layer& child) const {
-        if (compositor_.root_->hasAnimations()) {
+        if (compositor_.root_->hasAnimations() || compositor_.still_.holderIds.contains(child.id_)) {
             return nullptr;
         }
         const auto it = compositor_.records_.find(child.id_);
@@ -454,7 +458,10 @@ void Compositor::record(QPainter& painter, const QRegion& region, double time, P
     options.step = step_;
     options.area = region.boundingRect();
     options.inView = [&](const Layer& layer) {
-        if (part != Part::all && layer.parent() == root_.get() &&
+        // Holders opened for the still picture paint nothing themselves: both parts go through them.
+        if (part != Part::all && layer.parent() &&
+            (layer.parent() == root_.get() || still_.holderIds.contains(layer.parent()->id_)) &&
+            !still_.holderIds.contains(layer.id_) &&
             still_.ids.contains(layer.id_) != (part == Part::still)) {
             return false;
         }
@@ -466,40 +473,62 @@ void Compositor::record(QPainter& painter, const QRegion& region, double time, P
     TreePainter(painter, std::move(options)).paint(*root_, hostToDevice(), false);
 }
 
-bool Compositor::updateStill(double time, const QRegion& needed) {
-    if (!keepsStill_ || !root_ || !holdsOnly(*root_, root_->stateAt(time, step_))) {
-        still_ = {};
-        return false;
-    }
-    // The leading children in paint order (by z position, ties in tree order) until the first that moves.
-    std::vector<StillChild> children;
-    children.reserve(root_->children_.size());
-    bool ended = false;
+bool Compositor::opensUp(const Layer& layer, double time) const {
+    return !layer.children_.empty() && !layer.hasAnimations() && holdsOnly(layer, layer.stateAt(time, step_));
+}
+
+bool Compositor::leadingStill(const Layer& parent, double time, std::size_t depth,
+                              std::vector<StillChild>& children, std::vector<StillHolder>& holders) const {
     std::optional<double> z = std::nullopt;
-    for (const auto& child : root_->children_) {
+    for (const auto& child : parent.children_) {
         z = z ? std::min(*z, child->zPosition()) : child->zPosition();
     }
-    while (z && !ended) {
+    // Paint order: by z position, ties in tree order.
+    while (z) {
         std::optional<double> next;
-        for (const auto& child : root_->children_) {
+        for (const auto& child : parent.children_) {
             const double at = child->zPosition();
             if (at > *z) {
                 next = next ? std::min(*next, at) : at;
                 continue;
             }
-            if (at < *z || ended) {
+            if (at < *z) {
                 continue;
             }
+            // A holder is opened where something beneath it moves, and stays open while it holds, so
+            // that the picture does not change its make-up between one key and the next.
+            const bool open = depth < still_.holders.size() && still_.holders[depth].id == child->id_;
             const auto it = records_.find(child->id_);
-            if (it == records_.end() ? TreePainter::animatedWithin(*child) : it->second.animatedWithin) {
-                ended = true;
+            const bool moves =
+                it == records_.end() ? TreePainter::animatedWithin(*child) : it->second.animatedWithin;
+            if ((open || moves) && holders.size() == depth && opensUp(*child, time)) {
+                holders.push_back({child->id_, child->revision_});
+                if (!leadingStill(*child, time, depth + 1, children, holders)) {
+                    return false;
+                }
                 continue;
+            }
+            if (moves) {
+                return false;
             }
             children.push_back({child->id_, child->subtreeRevision_,
                                 it == records_.end() ? QRect() : it->second.subtreeRect});
         }
         z = next;
     }
+    return true;
+}
+
+bool Compositor::updateStill(double time, const QRegion& needed) {
+    if (!keepsStill_ || !root_ || !holdsOnly(*root_, root_->stateAt(time, step_))) {
+        still_ = {};
+        return false;
+    }
+    // The leading layers in paint order until the first that moves, looking into the plain holders on
+    // the way to it (the board's caps lie a few holders below the root).
+    std::vector<StillChild> children;
+    std::vector<StillHolder> holders;
+    leadingStill(*root_, time, 0, children, holders);
     if (children.empty()) {
         still_ = {};
         return false;
@@ -511,8 +540,10 @@ bool Compositor::updateStill(double time, const QRegion& needed) {
         children.size() == still_.children.size() &&
         std::equal(children.begin(), children.end(), still_.children.begin(),
                    [](const StillChild& a, const StillChild& b) { return a.id == b.id; });
-    if (still_.image.size() != image_.size() || still_.rootRevision != root_->revision_) {
+    if (still_.image.size() != image_.size()) {
         still_.image = QImage(image_.size(), QImage::Format_ARGB32_Premultiplied);
+        stale = QRegion(image_.rect());
+    } else if (still_.rootRevision != root_->revision_ || still_.holders != holders) {
         stale = QRegion(image_.rect());
     } else if (sameChildren) {
         // The usual frame: the same children as before, some of them changed.
@@ -556,6 +587,13 @@ bool Compositor::updateStill(double time, const QRegion& needed) {
     }
     still_.rootRevision = root_->revision_;
     still_.children = std::move(children);
+    if (still_.holders != holders) {
+        still_.holders = std::move(holders);
+        still_.holderIds.clear();
+        for (const StillHolder& holder : still_.holders) {
+            still_.holderIds.insert(holder.id);
+        }
+    }
     if (!sameChildren) {
         still_.ids.clear();
         for (const StillChild& child : still_.children) {
@@ -563,9 +601,11 @@ bool Compositor::updateStill(double time, const QRegion& needed) {
         }
     }
     // Only what this frame copies from the picture is brought up to date: the rest may go stale again
-    // before any frame needs it (a cap leaving the still part and coming back when its fade ends).
+    // before any frame needs it (a cap leaving the still part and coming back when its fade ends). A
+    // picture stale all over is brought up to date a frame's damage at a time, which leaves it in many
+    // pieces for a while.
     still_.stale += stale & QRegion(image_.rect());
-    if (still_.stale.rectCount() > 32) {
+    if (still_.stale.rectCount() > staleRects) {
         still_.stale = QRegion(still_.stale.boundingRect());
     }
     const QRegion due = still_.stale & needed;

@@ -109,20 +109,31 @@ private:
         double quietFrom = 0;
         double quietUntil = 0;
     };
-    // A child of the root kept in the still picture, as it was when painted there.
+    // A layer kept in the still picture, as it was when painted there.
     struct StillChild {
         std::uint64_t id = 0;
         std::uint64_t subtree = 0;
         QRect rect;
     };
-    // The background and the root's leading children in paint order that have no animation, painted
-    // once: a frame copies it and paints only what lies above (the lit and fading caps over the resting
-    // board), pixel for pixel what painting them all gives.
+    // A holder the still picture looks into, with its own revision when it did.
+    struct StillHolder {
+        std::uint64_t id = 0;
+        std::uint64_t revision = 0;
+
+        bool operator==(const StillHolder&) const = default;
+    };
+    // The background and the tree's leading layers in paint order that have no animation, painted once:
+    // a frame copies it and paints only what lies above (the lit and fading caps over the resting
+    // board), pixel for pixel what painting them all gives. Where the first layer that moves lies below
+    // holders that paint nothing of their own, the picture takes what comes before it in each of them.
     struct Still {
         QImage image;
         std::uint64_t rootRevision = 0;
         std::vector<StillChild> children;
         std::unordered_set<std::uint64_t> ids;
+        // From the root's child down.
+        std::vector<StillHolder> holders;
+        std::unordered_set<std::uint64_t> holderIds;
         // Where the picture no longer shows its children as they are, waiting for a frame that needs it.
         QRegion stale;
     };
@@ -141,6 +152,13 @@ private:
     static std::optional<QRectF> plainRect(const Layer& layer, const Animatables& state, const QTransform& m,
                                            bool shown);
     static bool holdsOnly(const Layer& root, const Animatables& state);
+    // Whether the still picture may look into a layer: a holder of children that paints nothing itself
+    // and does not move.
+    bool opensUp(const Layer& layer, double time) const;
+    // Adds the leading layers of `parent` (a holder `depth` below the root) that do not move, opening
+    // holders on the way; answers false once it meets one that moves.
+    bool leadingStill(const Layer& parent, double time, std::size_t depth, std::vector<StillChild>& children,
+                      std::vector<StillHolder>& holders) const;
     // The time until which the layer's animations, taken at whole steps, show what they show at `time`:
     // the next step or end of one of them; `time` itself where that cannot be told.
     static double steadyUntil(const Layer& layer, double time, double step);
@@ -156,7 +174,7 @@ private:
     bool updateStill(double time, const QRegion& needed);
     // Answers the area painted: `region`, or more.
     QRegion paintStill(const QRegion& region, double time);
-    // Which of the root's children a painting takes.
+    // Which layers a painting takes: all, those of the still picture, or those above it.
     enum class Part { all, still, aboveStill };
     // Walks that part of the tree once for a painting of `region` (device pixels) in bands: what it
     // draws there goes into the draw list.

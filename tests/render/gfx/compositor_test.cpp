@@ -45,6 +45,7 @@ protected:
             root->addChild(cap);
             caps.push_back(cap);
         }
+        parentOfCaps = root;
     }
 
     std::shared_ptr<ShapeLayer> cap(int i) { return caps[static_cast<std::size_t>(i)]; }
@@ -57,7 +58,7 @@ protected:
         plate->setPath(outline);
         plate->setFillColor(QColor(90, 90, 120));
         plate->setContentsScale(2);
-        root->insertChild(plate, 0);
+        parentOfCaps->insertChild(plate, 0);
         return plate;
     }
     // A shadow around the board cut by an even-odd mask to show only outside it, under everything.
@@ -90,7 +91,36 @@ protected:
         return total;
     }
 
+    // Puts the caps two holders below the root, as a window holds its board, with a layer after each
+    // holder; answers the holders, outer first.
+    std::pair<std::shared_ptr<Layer>, std::shared_ptr<Layer>> nest() {
+        auto outer = std::make_shared<Layer>();
+        outer->setFrame({0, 0, 200, 80});
+        auto inner = std::make_shared<Layer>();
+        inner->setFrame({1, 0.5, 198, 79});
+        for (const auto& cap : caps) {
+            cap->removeFromParent();
+            inner->addChild(cap);
+        }
+        outer->addChild(inner);
+        outer->addChild(box({150, 30, 30, 30}, QColor(0, 120, 200, 140)));
+        root->addChild(outer);
+        auto ring = std::make_shared<ShapeLayer>();
+        ring->setFrame({10, 10, 60, 40});
+        QPainterPath outline;
+        outline.addEllipse(QRectF(0, 0, 60, 40));
+        ring->setPath(outline);
+        ring->setFillColor(std::nullopt);
+        ring->setStrokeColor(QColor(255, 255, 255, 200));
+        ring->setLineWidth(1.5);
+        ring->setContentsScale(2);
+        root->addChild(ring);
+        parentOfCaps = inner;
+        return {outer, inner};
+    }
+
     std::shared_ptr<Layer> root;
+    std::shared_ptr<Layer> parentOfCaps;
     std::vector<std::shared_ptr<ShapeLayer>> caps;
 };
 
@@ -185,10 +215,16 @@ TEST_F(Board, AStillPictureThatKeepsOnlyItselfLetsGoOfItsParts) {
     EXPECT_EQ(cut->rasterizations(), 2);
 }
 
-class BoardFrames : public Board, public ::testing::WithParamInterface<bool> {};
+class BoardFrames : public Board, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
 
-// With the still part kept as a picture of its own and without.
+// With the still part kept as a picture of its own and without, with the caps right under the root
+// and two holders below it.
 TEST_P(BoardFrames, FramesOverTheStillPartOfTheTreeMatchAWholeRender) {
+    const auto [keepsStill, nested] = GetParam();
+    std::shared_ptr<Layer> outer, inner;
+    if (nested) {
+        std::tie(outer, inner) = nest();
+    }
     const auto plate = addPlate();
     for (int i : {12, 13, 21}) {
         cap(i)->setShadowColor(Qt::black);
@@ -197,18 +233,18 @@ TEST_P(BoardFrames, FramesOverTheStillPartOfTheTreeMatchAWholeRender) {
         cap(i)->setShadowOffset({0.25, 1.5});
     }
     Compositor compositor(scene(), root, {200, 80}, 2);
-    compositor.setKeepsStill(GetParam());
+    compositor.setKeepsStill(keepsStill);
     std::optional<QColor> background;
     double time = 1;
+    auto fade = [&](int i) {
+        cap(i)->setZPosition(1);
+        cap(i)->setOpacity(0.2);
+        cap(i)->addAnimation(Animation::basic(Property::opacity, 1.0, 0.2, 0.3), "opacity");
+    };
     // Each change, then a frame: the picture is the tree's as a whole render draws it.
-    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+    std::vector<std::pair<const char*, std::function<void()>>> changes{
         {"first frame", [] {}},
-        {"a cap raised and fading over its still neighbours",
-         [&] {
-             cap(14)->setZPosition(1);
-             cap(14)->setOpacity(0.2);
-             cap(14)->addAnimation(Animation::basic(Property::opacity, 1.0, 0.2, 0.3), "opacity");
-         }},
+        {"a cap raised and fading over its still neighbours", [&] { fade(14); }},
         {"a still cap under its shadow changes", [&] { cap(13)->setFillColor(QColor(200, 40, 40)); }},
         {"the fade ends", [] {}},
         {"the cap is put back among the still ones", [&] { cap(14)->setZPosition(0); }},
@@ -217,15 +253,40 @@ TEST_P(BoardFrames, FramesOverTheStillPartOfTheTreeMatchAWholeRender) {
         {"the first child animates",
          [&] { plate->addAnimation(Animation::basic(Property::opacity, 0.5, 1.0, 0.3), "opacity"); }},
         {"and ends", [] {}},
-        {"the root moves every child",
-         [&] { root->setSublayerTransform(QTransform::fromTranslate(0.5, 1)); }},
-        {"a background",
-         [&] {
-             background = QColor(10, 20, 30);
-             compositor.setBackground(background);
-         }},
-        {"a still cap is hidden", [&] { cap(21)->setHidden(true); }},
     };
+    if (nested) {
+        changes.insert(
+            changes.end(),
+            {
+                {"another cap fades", [&] { fade(22); }},
+                {"a still cap changes while it fades", [&] { cap(23)->setFillColor(QColor(40, 200, 40)); }},
+                {"the holder of the caps moves while it fades",
+                 [&] { inner->setPosition(inner->position() + QPointF(0.5, 0)); }},
+                {"the fade ends and the cap is put back", [&] { cap(22)->setZPosition(0); }},
+                {"a still cap changes with nothing moving",
+                 [&] { cap(24)->setFillColor(QColor(40, 40, 200)); }},
+                {"a cap fades under a holder that paints",
+                 [&] {
+                     fade(25);
+                     outer->setBackgroundColor(QColor(60, 0, 0, 80));
+                 }},
+                {"which paints no more", [&] { outer->setBackgroundColor(QColor(Qt::transparent)); }},
+                {"a layer after a holder changes",
+                 [&] { outer->children().back()->setBackgroundColor(QColor(200, 200, 0, 140)); }},
+                {"the fade ends", [] {}},
+            });
+    }
+    changes.insert(changes.end(),
+                   {
+                       {"the root moves every child",
+                        [&] { root->setSublayerTransform(QTransform::fromTranslate(0.5, 1)); }},
+                       {"a background",
+                        [&] {
+                            background = QColor(10, 20, 30);
+                            compositor.setBackground(background);
+                        }},
+                       {"a still cap is hidden", [&] { cap(21)->setHidden(true); }},
+                   });
     for (const auto& [what, change] : changes) {
         SCOPED_TRACE(what);
         time += 0.2;
@@ -236,7 +297,7 @@ TEST_P(BoardFrames, FramesOverTheStillPartOfTheTreeMatchAWholeRender) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(StillPicture, BoardFrames, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(StillPicture, BoardFrames, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
 // A cap fading only its opacity is drawn from one picture of it for the whole fade, made again when
 // something in it changes but not when its own opacity is set again (the next press); every frame is
