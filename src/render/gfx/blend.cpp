@@ -123,7 +123,28 @@ __attribute__((target("avx2"))) void rowAvx2(std::uint32_t* d, const std::uint32
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
                             _mm256_add_epi32(_mm256_packus_epi16(sl, sh), _mm256_packus_epi16(dl, dh)));
     }
-    rowSse2(d + i, s + i, n - i, ca);
+    if (i == n) {
+        return;
+    }
+    // The last few pixels of the row (most pictures are a cap wide, not a multiple of eight) in one
+    // more pass through lanes that leave the rest alone: a clear source pixel changes nothing.
+    const __m256i lanes =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), lanes);
+    if (_mm256_testz_si256(src, src)) {
+        return;
+    }
+    __m256i sl = _mm256_unpacklo_epi8(src, zero);
+    __m256i sh = _mm256_unpackhi_epi8(src, zero);
+    if (ca != 255) {
+        sl = mul16x2(sl, constant);
+        sh = mul16x2(sh, constant);
+    }
+    const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), lanes);
+    const __m256i dl = mul16x2(_mm256_unpacklo_epi8(dst, zero), _mm256_sub_epi16(full, alphas16x2(sl)));
+    const __m256i dh = mul16x2(_mm256_unpackhi_epi8(dst, zero), _mm256_sub_epi16(full, alphas16x2(sh)));
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), lanes,
+                           _mm256_add_epi32(_mm256_packus_epi16(sl, sh), _mm256_packus_epi16(dl, dh)));
 }
 
 using Row = void (*)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
