@@ -158,14 +158,19 @@ void Compositor::addDamage(const QRect& rect) {
 
 void Compositor::takeDamage() {
     // A walk names the same places many times over (a cap's every layer lies inside its shadow): a
-    // rectangle inside another adds nothing, and each one the region takes costs a pass over it.
+    // rectangle inside another adds nothing, and each one the region takes costs a pass over it. All
+    // are non-empty, so containment is four comparisons.
+    const auto covers = [](const QRect& a, const QRect& b) {
+        return a.left() <= b.left() && a.top() <= b.top() && b.right() <= a.right() &&
+               b.bottom() <= a.bottom();
+    };
     std::vector<QRect> kept;
     kept.reserve(damaged_.size());
     for (const QRect& rect : damaged_) {
-        if (std::any_of(kept.begin(), kept.end(), [&](const QRect& other) { return other.contains(rect); })) {
+        if (std::any_of(kept.begin(), kept.end(), [&](const QRect& other) { return covers(other, rect); })) {
             continue;
         }
-        std::erase_if(kept, [&](const QRect& other) { return rect.contains(other); });
+        std::erase_if(kept, [&](const QRect& other) { return covers(rect, other); });
         kept.push_back(rect);
     }
     damaged_.clear();
