@@ -417,6 +417,7 @@ double percentile(std::vector<double> samples, int percent) {
 struct BurstCost {
     double program = 0;  // milliseconds a character
     double floor = 0;
+    std::map<std::string, double> switches;  // context switches a character, by thread
 };
 
 // A burst of typing, letters and spaces, a press and a release per character, 12 ms apart (a fast
@@ -433,8 +434,17 @@ BurstCost typeBurst(Display* display, const Program& program, const bench::Floor
         sleepMs(12);
     }
     sleepMs(500);
-    return {(program.sample().cpuSeconds - before.cpuSeconds) * 1000.0 / keys,
-            (floor.cpuSeconds() - floorBefore) * 1000.0 / keys};
+    const Sample after = program.sample();
+    BurstCost cost{(after.cpuSeconds - before.cpuSeconds) * 1000.0 / keys,
+                   (floor.cpuSeconds() - floorBefore) * 1000.0 / keys,
+                   {}};
+    for (const auto& [thread, count] : after.switchesByThread) {
+        const auto was = before.switchesByThread.find(thread);
+        const long switched = count - (was == before.switchesByThread.end() ? 0 : was->second);
+        if (switched > 0)
+            cost.switches[thread] = static_cast<double>(switched) / keys;
+    }
+    return cost;
 }
 
 std::string modeName(OverlayMode mode) {
@@ -543,6 +553,8 @@ int run(const Options& options) {
         percentile(latencies.floor, 95), floorMedian > 0 ? programMedian / floorMedian : 0.0, wakeups,
         idleCpu, formatMs(coldStart).c_str(), formatMs(warmStart).c_str(), rssStart, rssBurst1, rssBurst2);
     if (options.threads) {
+        for (const auto& [thread, perKey] : burst2.switches)
+            std::printf("       context switches a key of %s while typing: %.2f\n", thread.c_str(), perKey);
         for (const auto& [thread, count] : idleAfter.switchesByThread) {
             auto was = idleBefore.switchesByThread.find(thread);
             const long woke = count - (was == idleBefore.switchesByThread.end() ? 0 : was->second);
