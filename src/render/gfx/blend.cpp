@@ -93,76 +93,95 @@ __attribute__((target("avx2"))) inline __m256i alphas16x2(__m256i x) {
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xff), 0xff);
 }
 
-// Eight pixels at a time; unpacking and packing work within each half, so the order holds.
-__attribute__((target("avx2"))) void rowAvx2(std::uint32_t* d, const std::uint32_t* s, int n,
-                                             std::uint32_t ca) {
+// Source-over of eight premultiplied pixels; unpacking and packing work within each half, so the
+// order holds.
+__attribute__((target("avx2"))) inline __m256i over8(__m256i src, __m256i dst, bool scaled,
+                                                     __m256i constant) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i full = _mm256_set1_epi16(0xff);
-    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
-    const __m256i constant = _mm256_set1_epi16(static_cast<short>(ca));
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-        if (_mm256_testz_si256(src, src)) {
-            continue;
-        }
-        if (ca == 255 &&
-            _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), alphaMask)) == -1) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), src);
-            continue;
-        }
-        __m256i sl = _mm256_unpacklo_epi8(src, zero);
-        __m256i sh = _mm256_unpackhi_epi8(src, zero);
-        if (ca != 255) {
-            sl = mul16x2(sl, constant);
-            sh = mul16x2(sh, constant);
-        }
-        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        const __m256i dl = mul16x2(_mm256_unpacklo_epi8(dst, zero), _mm256_sub_epi16(full, alphas16x2(sl)));
-        const __m256i dh = mul16x2(_mm256_unpackhi_epi8(dst, zero), _mm256_sub_epi16(full, alphas16x2(sh)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
-                            _mm256_add_epi32(_mm256_packus_epi16(sl, sh), _mm256_packus_epi16(dl, dh)));
-    }
-    if (i == n) {
-        return;
-    }
-    // The last few pixels of the row (most pictures are a cap wide, not a multiple of eight) in one
-    // more pass through lanes that leave the rest alone: a clear source pixel changes nothing.
-    const __m256i lanes =
-        _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), lanes);
-    if (_mm256_testz_si256(src, src)) {
-        return;
-    }
     __m256i sl = _mm256_unpacklo_epi8(src, zero);
     __m256i sh = _mm256_unpackhi_epi8(src, zero);
-    if (ca != 255) {
+    if (scaled) {
         sl = mul16x2(sl, constant);
         sh = mul16x2(sh, constant);
     }
-    const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), lanes);
     const __m256i dl = mul16x2(_mm256_unpacklo_epi8(dst, zero), _mm256_sub_epi16(full, alphas16x2(sl)));
     const __m256i dh = mul16x2(_mm256_unpackhi_epi8(dst, zero), _mm256_sub_epi16(full, alphas16x2(sh)));
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), lanes,
-                           _mm256_add_epi32(_mm256_packus_epi16(sl, sh), _mm256_packus_epi16(dl, dh)));
+    return _mm256_add_epi32(_mm256_packus_epi16(sl, sh), _mm256_packus_epi16(dl, dh));
 }
 
-using Row = void (*)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
-
-Row chooseRow() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") ? rowAvx2 : rowSse2;
+// A whole area eight pixels at a time: a picture a cap wide is a few rows of a few passes, so the rows
+// share one set-up.
+__attribute__((target("avx2"))) void areaAvx2(std::uint32_t* d, qsizetype dStride, const std::uint32_t* s,
+                                              qsizetype sStride, int n, int rows, std::uint32_t ca) {
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const __m256i constant = _mm256_set1_epi16(static_cast<short>(ca));
+    const bool scaled = ca != 255;
+    const int whole = n & ~7;
+    // The last few pixels of a row (most pictures are not a multiple of eight wide) go through lanes
+    // that leave the rest alone: a clear source pixel changes nothing.
+    const __m256i lanes =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(n - whole), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    for (int row = 0; row < rows; ++row, d += dStride, s += sStride) {
+        for (int i = 0; i < whole; i += 8) {
+            const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+            if (_mm256_testz_si256(src, src)) {
+                continue;
+            }
+            if (!scaled &&
+                _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaMask), alphaMask)) == -1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), src);
+                continue;
+            }
+            const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), over8(src, dst, scaled, constant));
+        }
+        if (whole == n) {
+            continue;
+        }
+        const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + whole), lanes);
+        if (_mm256_testz_si256(src, src)) {
+            continue;
+        }
+        const __m256i dst = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + whole), lanes);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d + whole), lanes, over8(src, dst, scaled, constant));
+    }
 }
 
-#else
-
-using Row = void (*)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
-
-Row chooseRow() {
-    return rowScalar;
+void areaSse2(std::uint32_t* d, qsizetype dStride, const std::uint32_t* s, qsizetype sStride, int n, int rows,
+              std::uint32_t ca) {
+    for (int row = 0; row < rows; ++row, d += dStride, s += sStride) {
+        rowSse2(d, s, n, ca);
+    }
 }
 
 #endif
+
+void areaPlain(std::uint32_t* d, qsizetype dStride, const std::uint32_t* s, qsizetype sStride, int n,
+               int rows, std::uint32_t ca) {
+    for (int row = 0; row < rows; ++row, d += dStride, s += sStride) {
+        rowScalar(d, s, n, ca);
+    }
+}
+
+using Area = void (*)(std::uint32_t*, qsizetype, const std::uint32_t*, qsizetype, int, int, std::uint32_t);
+
+Area areaFor(BlendPath path) {
+    switch (path) {
+#ifdef ORVANTA_BLEND_X86
+        case BlendPath::avx2:
+            return areaAvx2;
+        case BlendPath::sse2:
+            return areaSse2;
+#else
+        case BlendPath::avx2:
+        case BlendPath::sse2:
+#endif
+        case BlendPath::plain:
+            break;
+    }
+    return areaPlain;
+}
 
 }  // namespace
 
@@ -246,25 +265,35 @@ QPoint rasterOffset(double dx, double dy) {
     return {qRound(dx), qRound(dy)};
 }
 
+std::vector<BlendPath> blendPaths() {
+    std::vector<BlendPath> paths;
+#ifdef ORVANTA_BLEND_X86
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) {
+        paths.push_back(BlendPath::avx2);
+    }
+    paths.push_back(BlendPath::sse2);
+#endif
+    paths.push_back(BlendPath::plain);
+    return paths;
+}
+
 void blendPicture(QImage& target, const QRect& area, const QImage& source, const QPoint& offset,
-                  int constAlpha) {
+                  int constAlpha, std::optional<BlendPath> path) {
     const QRect rect = area & target.rect() & source.rect().translated(offset);
     if (rect.isEmpty() || constAlpha <= 0) {
         return;
     }
-    static const Row row = chooseRow();
+    static const Area best = areaFor(blendPaths().front());
+    const Area blend = path ? areaFor(*path) : best;
     const auto ca = static_cast<std::uint32_t>(std::min(constAlpha, 255));
-    const qsizetype targetStride = target.bytesPerLine();
-    const qsizetype sourceStride = source.bytesPerLine();
-    uchar* targetBits = target.bits() + rect.top() * targetStride;
-    const uchar* sourceBits = source.constBits() + (rect.top() - offset.y()) * sourceStride;
-    const int left = rect.left();
-    const int sourceLeft = rect.left() - offset.x();
-    for (int y = 0; y < rect.height(); ++y) {
-        row(reinterpret_cast<std::uint32_t*>(targetBits + y * targetStride) + left,
-            reinterpret_cast<const std::uint32_t*>(sourceBits + y * sourceStride) + sourceLeft, rect.width(),
-            ca);
-    }
+    const qsizetype targetStride = target.bytesPerLine() / qsizetype(sizeof(std::uint32_t));
+    const qsizetype sourceStride = source.bytesPerLine() / qsizetype(sizeof(std::uint32_t));
+    auto* targetBits =
+        reinterpret_cast<std::uint32_t*>(target.bits()) + rect.top() * targetStride + rect.left();
+    const auto* sourceBits = reinterpret_cast<const std::uint32_t*>(source.constBits()) +
+                             (rect.top() - offset.y()) * sourceStride + (rect.left() - offset.x());
+    blend(targetBits, targetStride, sourceBits, sourceStride, rect.width(), rect.height(), ca);
 }
 
 }  // namespace orvanta::gfx

@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace orvanta::gfx {
 
@@ -16,11 +18,15 @@ int constAlphaFor(double opacity);
 // Whether `blendPicture` can draw `source` into `target`: both premultiplied ARGB32.
 bool blendable(const QImage& target, const QImage& source);
 
+// The ways this processor can blend, the fastest first: the one `blendPicture` takes unless told.
+enum class BlendPath { avx2, sse2, plain };
+std::vector<BlendPath> blendPaths();
+
 // Draws `source` over `target` where `area` (target pixels) lies: the target pixel p takes the source
 // pixel p - offset, where there is one, blended source-over at `constAlpha`. The target must not be
 // shared with another image.
 void blendPicture(QImage& target, const QRect& area, const QImage& source, const QPoint& offset,
-                  int constAlpha);
+                  int constAlpha, std::optional<BlendPath> path = std::nullopt);
 
 // Keeps of every pixel of `target` the share the alpha of the same pixel of `coverage` gives it (both
 // premultiplied ARGB32, the same size), as the painter's destination-in mode does. The target must not

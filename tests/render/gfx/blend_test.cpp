@@ -30,7 +30,8 @@ QImage randomImage(std::mt19937& random, int width, int height) {
 }
 
 // The painter is the judge: a picture drawn through it, translated by any amount (ties included), at any
-// opacity, whole or in part, under a clip, comes out the same as `blendPicture` draws it.
+// opacity, whole or in part, under a clip, comes out the same as `blendPicture` draws it, each way this
+// processor can.
 TEST(Blend, DrawsPicturesAsThePainterDoes) {
     std::mt19937 random(2026);
     auto uniform = [&](double low, double high) {
@@ -76,11 +77,16 @@ TEST(Blend, DrawsPicturesAsThePainterDoes) {
         const QRect area(
             QPoint(qRound(lands.left()), qRound(lands.top())),
             QPoint(qRound(lands.left() + lands.width()) - 1, qRound(lands.top() + lands.height()) - 1));
-        QImage blended = start.copy();
-        blendPicture(blended, area & clip, source, rasterOffset(dx, dy), constAlphaFor(opacity));
-        if (blended != painted && ++mismatches <= 5) {
-            ADD_FAILURE() << "picture " << source.width() << "x" << source.height() << " moved by " << dx
-                          << ", " << dy << " at opacity " << opacity << (part ? " in part" : "");
+        for (const BlendPath path : blendPaths()) {
+            QImage blended = start.copy();
+            blendPicture(blended, area & clip, source, rasterOffset(dx, dy), constAlphaFor(opacity), path);
+            if (blended != painted && ++mismatches <= 5) {
+                ADD_FAILURE() << "picture " << source.width() << "x" << source.height() << " moved by " << dx
+                              << ", " << dy << " at opacity " << opacity << (part ? " in part" : "")
+                              << (path == BlendPath::avx2   ? " with AVX2"
+                                  : path == BlendPath::sse2 ? " with SSE2"
+                                                            : " without vector instructions");
+            }
         }
     }
     EXPECT_EQ(mismatches, 0);
