@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "render/gfx/blend.h"
@@ -355,15 +357,34 @@ bool TreePainter::animatedWithin(const Layer& layer) {
                        [](const auto& child) { return animatedWithin(*child); });
 }
 
+template <typename F>
+void TreePainter::drawInto(QImage& image, F&& draw) {
+    QPainter p(&image);
+    prepare(p);
+    if (!options_.cached) {
+        // Drawn as vectors, a layer's own drawing goes straight to the painter: nothing is put off.
+        inBands(p, image.rect(), [&] { draw(p); });
+        return;
+    }
+    // The operations are gathered first, then drawn each over the whole picture: those placed pixel for
+    // pixel are blended without the painter, pixel for pixel as it would.
+    DrawList list;
+    const auto outer = std::pair{isolating_, isolatedOps_};
+    isolating_ = &p;
+    isolatedOps_ = &list;
+    draw(p);
+    std::tie(isolating_, isolatedOps_) = outer;
+    p.setWorldTransform(QTransform());
+    p.setOpacity(1);
+    p.setClipRect(image.rect());
+    list.replay(p, image.rect());
+}
+
 QImage TreePainter::isolatedPicture(const Layer& layer, const Animatables& state, const QTransform& m,
                                     bool flipped, const QRect& area, bool shadow) {
     const QTransform shifted = m * QTransform::fromTranslate(-area.left(), -area.top());
     QImage picture = blankImage(area.size());
-    {
-        QPainter p(&picture);
-        prepare(p);
-        inBands(p, picture.rect(), [&] { drawLayer(p, layer, state, shifted, flipped, 1, false); });
-    }
+    drawInto(picture, [&](QPainter& p) { drawLayer(p, layer, state, shifted, flipped, 1, false); });
     if (shadow && !layer.shadowPath()) {
         QImage alpha = picture.convertToFormat(QImage::Format_Alpha8);
         blurAlpha(alpha, std::abs(layer.shadowRadius()) / 2 * deviceScale(m));
@@ -384,14 +405,10 @@ QImage TreePainter::isolatedPicture(const Layer& layer, const Animatables& state
     }
     if (const auto& mask = layer.mask()) {
         QImage coverage = blankImage(area.size());
-        {
-            QPainter p(&coverage);
-            prepare(p);
-            const Animatables maskState = mask->stateAt(options_.time, options_.step);
-            inBands(p, coverage.rect(), [&] {
-                paintLayer(p, *mask, maskState, mask->toParent(maskState) * shifted, flipped, 1, false);
-            });
-        }
+        const Animatables maskState = mask->stateAt(options_.time, options_.step);
+        drawInto(coverage, [&](QPainter& p) {
+            paintLayer(p, *mask, maskState, mask->toParent(maskState) * shifted, flipped, 1, false);
+        });
         if (picture.isDetached() && blendable(picture, coverage)) {
             maskPicture(picture, coverage);
         } else {
@@ -531,7 +548,10 @@ void TreePainter::drawContents(QPainter& painter, const Layer& layer, const Anim
 }
 
 void TreePainter::output(QPainter& painter, DrawList::Op op) const {
-    if (!options_.record || &painter != &painter_) {
+    DrawList* const list = &painter == &painter_    ? options_.record
+                           : &painter == isolating_ ? isolatedOps_
+                                                    : nullptr;
+    if (list == nullptr) {
         op.draw(painter);
         return;
     }
@@ -549,7 +569,7 @@ void TreePainter::output(QPainter& painter, DrawList::Op op) const {
             op.reach = toDevice(op.transform, op.rect.adjusted(-op.width, -op.width, op.width, op.width));
             break;
     }
-    options_.record->ops_.push_back(std::move(op));
+    list->ops_.push_back(std::move(op));
 }
 
 void DrawList::Op::draw(QPainter& painter) const {

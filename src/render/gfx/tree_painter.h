@@ -122,6 +122,9 @@ private:
                               const QRect& whole, bool shadow);
     void drawContents(QPainter& painter, const Layer& layer, const Animatables& state, const QTransform& m,
                       bool flipped, double opacity) const;
+    // Draws what `draw` draws on a painter of `image` (a blank picture being made).
+    template <typename F>
+    void drawInto(QImage& image, F&& draw);
     // Draws an operation on `painter`, or records it when that is the target and a list is kept.
     void output(QPainter& painter, DrawList::Op op) const;
     const Layer::Raster& contentRaster(const Layer& layer, const Animatables& state, bool flipped) const;
@@ -134,6 +137,9 @@ private:
     // The layer being painted, and whether the child of it being walked is drawn whole for keeping.
     const Layer* painted_ = nullptr;
     bool whole_ = false;
+    // The painter of the picture being made (drawInto) and where its operations are gathered.
+    QPainter* isolating_ = nullptr;
+    DrawList* isolatedOps_ = nullptr;
 };
 
 }  // namespace orvanta::gfx
