@@ -138,7 +138,17 @@ void typingBurst(benchmark::State& state, bool paced) {
         KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi),
         *BuiltInThemes::theme(BuiltInThemes::defaultID), usLegends(), options, RenderThread::current(),
         scene);
-    gfx::Compositor compositor(scene, board->layer(), board->boardSize(), 1);
+    // As the board's window holds it: two plain holders below the root.
+    auto root = std::make_shared<gfx::Layer>();
+    auto host = std::make_shared<gfx::Layer>();
+    for (gfx::Layer* layer : {root.get(), host.get()}) {
+        layer->setAnchorPoint({0, 0});
+        layer->setPosition({0, 0});
+        layer->setBounds(QRectF(QPointF(0, 0), board->boardSize()));
+    }
+    root->addChild(host);
+    host->addChild(board->layer());
+    gfx::Compositor compositor(scene, root, board->boardSize(), 1);
     // As the program's windows pace their animations.
     compositor.setAnimationStep(gfx::frameMilliseconds / 1000.0);
     compositor.paint(clock->time);
