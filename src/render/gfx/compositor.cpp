@@ -478,50 +478,77 @@ void Compositor::record(QPainter& painter, const QRegion& region, double time, P
     TreePainter(painter, std::move(options)).paint(*root_, hostToDevice(), false);
 }
 
-bool Compositor::opensUp(const Layer& layer, double time) const {
-    return !layer.children_.empty() && !layer.hasAnimations() && holdsOnly(layer, layer.stateAt(time, step_));
-}
+namespace {
 
-bool Compositor::leadingStill(const Layer& parent, double time, std::size_t depth,
-                              std::vector<StillChild>& children, std::vector<StillHolder>& holders) const {
+// Calls `visit` with each child of `parent` in paint order (by z position, ties in tree order) until it
+// answers false; answers whether it went through them all.
+template <typename F>
+bool inPaintOrder(const Layer& parent, F&& visit) {
     std::optional<double> z = std::nullopt;
-    for (const auto& child : parent.children_) {
+    for (const auto& child : parent.children()) {
         z = z ? std::min(*z, child->zPosition()) : child->zPosition();
     }
-    // Paint order: by z position, ties in tree order.
     while (z) {
         std::optional<double> next;
-        for (const auto& child : parent.children_) {
+        for (const auto& child : parent.children()) {
             const double at = child->zPosition();
             if (at > *z) {
                 next = next ? std::min(*next, at) : at;
-                continue;
-            }
-            if (at < *z) {
-                continue;
-            }
-            // A holder is opened where something beneath it moves, and stays open while it holds, so
-            // that the picture does not change its make-up between one key and the next.
-            const bool open = depth < still_.holders.size() && still_.holders[depth].id == child->id_;
-            const auto it = records_.find(child->id_);
-            const bool moves =
-                it == records_.end() ? TreePainter::animatedWithin(*child) : it->second.animatedWithin;
-            if ((open || moves) && holders.size() == depth && opensUp(*child, time)) {
-                holders.push_back({child->id_, child->revision_});
-                if (!leadingStill(*child, time, depth + 1, children, holders)) {
-                    return false;
-                }
-                continue;
-            }
-            if (moves) {
+            } else if (at == *z && !visit(*child)) {
                 return false;
             }
-            children.push_back({child->id_, child->subtreeRevision_,
-                                it == records_.end() ? QRect() : it->second.subtreeRect});
         }
         z = next;
     }
     return true;
+}
+
+}  // namespace
+
+bool Compositor::movesWithin(const Layer& layer) const {
+    const auto it = records_.find(layer.id_);
+    return it == records_.end() ? TreePainter::animatedWithin(layer) : it->second.animatedWithin;
+}
+
+bool Compositor::opensUp(const Layer& layer, double time) const {
+    return !layer.children_.empty() && !layer.hasAnimations() && holdsOnly(layer, layer.stateAt(time, step_));
+}
+
+bool Compositor::worthOpening(const Layer& holder, double time) const {
+    // Something shown is still before the first child that moves, or that child is worth opening in
+    // turn: a pressed cap, whose every part moves, is not.
+    bool worth = false;
+    inPaintOrder(holder, [&](const Layer& child) {
+        if (movesWithin(child)) {
+            worth = opensUp(child, time) && worthOpening(child, time);
+            return false;
+        }
+        worth = !child.isHidden();
+        return !worth;
+    });
+    return worth;
+}
+
+bool Compositor::leadingStill(const Layer& parent, double time, std::size_t depth,
+                              std::vector<StillChild>& children, std::vector<StillHolder>& holders) const {
+    return inPaintOrder(parent, [&](const Layer& child) {
+        // A holder is opened where something beneath it moves, and stays open while it holds, so that
+        // the picture does not change its make-up between one key and the next.
+        const bool open = depth < still_.holders.size() && still_.holders[depth].id == child.id_;
+        const bool moves = movesWithin(child);
+        if (holders.size() == depth && (open || (moves && worthOpening(child, time))) &&
+            opensUp(child, time)) {
+            holders.push_back({child.id_, child.revision_});
+            return leadingStill(child, time, depth + 1, children, holders);
+        }
+        if (moves) {
+            return false;
+        }
+        const auto it = records_.find(child.id_);
+        children.push_back(
+            {child.id_, child.subtreeRevision_, it == records_.end() ? QRect() : it->second.subtreeRect});
+        return true;
+    });
 }
 
 bool Compositor::updateStill(double time, const QRegion& needed) {

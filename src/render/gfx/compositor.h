@@ -152,9 +152,13 @@ private:
     static std::optional<QRectF> plainRect(const Layer& layer, const Animatables& state, const QTransform& m,
                                            bool shown);
     static bool holdsOnly(const Layer& root, const Animatables& state);
+    // Whether the layer, anything beneath it or a mask of any of them animates, as the last walk found.
+    bool movesWithin(const Layer& layer) const;
     // Whether the still picture may look into a layer: a holder of children that paints nothing itself
     // and does not move.
     bool opensUp(const Layer& layer, double time) const;
+    // Whether looking into a holder in which something moves puts anything into the still picture.
+    bool worthOpening(const Layer& holder, double time) const;
     // Adds the leading layers of `parent` (a holder `depth` below the root) that do not move, opening
     // holders on the way; answers false once it meets one that moves.
     bool leadingStill(const Layer& parent, double time, std::size_t depth, std::vector<StillChild>& children,

@@ -276,6 +276,19 @@ TEST_P(BoardFrames, FramesOverTheStillPartOfTheTreeMatchAWholeRender) {
                 {"the fade ends", [] {}},
             });
     }
+    // A cap that fades again, and again after a neighbour whose shadow reaches it moved.
+    changes.insert(changes.end(),
+                   {
+                       {"a cap fades once more", [&] { fade(14); }},
+                       {"and ends", [] {}},
+                       {"and is put back", [&] { cap(14)->setZPosition(0); }},
+                       {"the cap fades again over what it left before", [&] { fade(14); }},
+                       {"and is put back when it ends", [&] { cap(14)->setZPosition(0); }},
+                       {"the neighbour whose shadow reaches it moves",
+                        [&] { cap(13)->setPosition(cap(13)->position() + QPointF(0.5, 0.5)); }},
+                       {"the cap fades again over the moved shadow", [&] { fade(14); }},
+                       {"and is put back when it ends", [&] { cap(14)->setZPosition(0); }},
+                   });
     changes.insert(changes.end(),
                    {
                        {"the root moves every child",
