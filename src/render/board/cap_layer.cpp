@@ -448,9 +448,11 @@ void CapLayer::release(double fade, bool reduceMotion) {
     track(face_, gfx::Property::position, rise);
     track(side_, gfx::Property::opacity, rise);
 
-    scene_->transactions().setCompletion([alive = std::weak_ptr<Alive>(alive_)] {
+    // Only this fade's end drops the cap: one cut by a later press ends at once, while the fade of that
+    // press's release may still run.
+    scene_->transactions().setCompletion([alive = std::weak_ptr<Alive>(alive_), presses = pressCount_] {
         const auto token = alive.lock();
-        if (!token || !token->cap || token->cap->isLit_) {
+        if (!token || !token->cap || token->cap->isLit_ || token->cap->pressCount_ != presses) {
             return;
         }
         gfx::TransactionScope transaction(*token->cap->scene_);

@@ -225,6 +225,25 @@ TEST_F(PressRelease, PressDuringAFadeCutsItAndStaysOnTop) {
     EXPECT_EQ(cap.root()->zPosition(), 1);
 }
 
+// A key tapped again while its fade runs (a letter typed twice in a word) fades again on top of its
+// neighbours: the end of the fade it cut does not drop it among them halfway through the new one.
+TEST_F(PressRelease, ATapDuringAFadeFadesAgainOnTop) {
+    cap.press(false);
+    present(0);
+    cap.release(0.25, false);
+    present(0.125);
+    cap.press(false);
+    cap.release(0.25, false);
+    for (const double time : {0.14, 0.3}) {
+        present(time);
+        EXPECT_EQ(cap.root()->zPosition(), 1) << time;
+    }
+    present(0.5);
+    present(0.625);
+    EXPECT_FALSE(anyAnimation());
+    EXPECT_EQ(cap.root()->zPosition(), 0);
+}
+
 TEST_F(PressRelease, FadeEndDropsTheCapBackAmongItsNeighbours) {
     cap.press(false);
     present(0);
