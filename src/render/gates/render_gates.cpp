@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "core/pointer/effect_curves.h"
 #include "render/board/backdrops.h"
@@ -100,19 +101,51 @@ int dominantColourCount(const QImage& image, double share, int bits) {
     const int kept = std::clamp(bits, 1, 8);
     const std::uint32_t byteMask = (0xFFu << (8 - kept)) & 0xFFu;
     const std::uint32_t mask = byteMask * 0x01010101u;
-
-    std::unordered_map<std::uint32_t, std::int64_t> counts;
-    counts.reserve(256);
     const int width = bitmap.width();
-    for (int y = 0; y < bitmap.height(); ++y) {
-        const uchar* row = bitmap.constScanLine(y);
-        for (int x = 0; x < width; ++x) {
-            std::uint32_t pixel = 0;
-            std::memcpy(&pixel, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
-            ++counts[pixel & mask];
+    const int height = bitmap.height();
+    // Each row as runs of one masked colour: a screenshot is mostly long runs, so the passes below look
+    // once a run rather than once a pixel.
+    const auto forEachRun = [&](auto&& take) {
+        for (int y = 0; y < height; ++y) {
+            const uchar* row = bitmap.constScanLine(y);
+            std::uint32_t colour = 0;
+            std::memcpy(&colour, row, 4);
+            colour &= mask;
+            std::int64_t length = 1;
+            for (int x = 1; x < width; ++x) {
+                std::uint32_t pixel = 0;
+                std::memcpy(&pixel, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
+                pixel &= mask;
+                if (pixel == colour) {
+                    ++length;
+                    continue;
+                }
+                take(colour, length);
+                colour = pixel;
+                length = 1;
+            }
+            take(colour, length);
         }
+    };
+
+    // A colour with the share fills its bucket of a hash to at least the share, so the first pass counts
+    // pixels by bucket and the second counts colours exactly only in the few buckets that reach it. An
+    // image of millions of colours seen a few times each passes through fixed memory.
+    constexpr int bucketBits = 12;
+    const auto bucket = [](std::uint32_t colour) { return (colour * 0x9E3779B1u) >> (32 - bucketBits); };
+    const double needed = static_cast<double>(width) * height * share;
+    std::vector<std::int64_t> buckets(std::size_t{1} << bucketBits);
+    forEachRun([&](std::uint32_t colour, std::int64_t length) { buckets[bucket(colour)] += length; });
+    std::vector<std::uint8_t> full(buckets.size());
+    for (std::size_t i = 0; i < buckets.size(); ++i) {
+        full[i] = buckets[i] > 0 && static_cast<double>(buckets[i]) >= needed;
     }
-    const double needed = static_cast<double>(width) * bitmap.height() * share;
+    std::unordered_map<std::uint32_t, std::int64_t> counts;
+    forEachRun([&](std::uint32_t colour, std::int64_t length) {
+        if (full[bucket(colour)]) {
+            counts[colour] += length;
+        }
+    });
     return static_cast<int>(std::count_if(counts.begin(), counts.end(), [needed](const auto& entry) {
         return static_cast<double>(entry.second) >= needed;
     }));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "gates_test_support.h"
@@ -84,6 +86,39 @@ TEST(RenderGatesBlank, LayerTagJudgesOnlyTheTopFourBits) {
     EXPECT_EQ(RenderGates::dominantColourCount(image, 0.05, RenderGates::faceBlankBits), 1);
     EXPECT_TRUE(RenderGates::blankFailures(image, false).empty());
     EXPECT_EQ(RenderGates::blankFailures(image, true), (std::vector{blankFailure(1)}));
+}
+
+// Colours at and just under the share, among thousands of colours seen once each, in any order: the
+// count must not lose a colour that has the share, nor take one that has not.
+TEST(RenderGatesBlank, DominantColoursAmongManyInAnyOrder) {
+    std::vector<QRgb> pixels;
+    const auto add = [&](QRgb colour, int count) { pixels.insert(pixels.end(), count, colour); };
+    add(0xFF102030, 6000);
+    add(0xFF405060, 1500);
+    add(0xFF708090, 1000);  // exactly 5% of 20000
+    add(0xFFA0B0C0, 999);
+    const int dominant = static_cast<int>(pixels.size());
+    for (int i = 0; pixels.size() < 20000; ++i) {
+        pixels.push_back(0xFF000000u | static_cast<QRgb>(i * 7 + 1));
+    }
+    std::vector<QRgb> last(pixels.begin() + dominant, pixels.end());
+    last.insert(last.end(), pixels.begin(), pixels.begin() + dominant);
+    std::vector<QRgb> shuffled = pixels;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+
+    const struct {
+        const char* name;
+        const std::vector<QRgb>& order;
+    } cases[] = {{"first", pixels}, {"last", last}, {"shuffled", shuffled}};
+    for (const auto& c : cases) {
+        QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+        for (int i = 0; i < 20000; ++i) {
+            image.setPixel(i % 200, i / 200, c.order[static_cast<std::size_t>(i)]);
+        }
+        EXPECT_EQ(RenderGates::dominantColourCount(image, 0.05, 8), 3) << c.name;
+        EXPECT_EQ(RenderGates::dominantColourCount(image, 0.075, 8), 2) << c.name;
+        EXPECT_EQ(RenderGates::dominantColourCount(image, 0.3, 8), 1) << c.name;
+    }
 }
 
 TEST(RenderGatesBlank, BitsAreClamped) {
