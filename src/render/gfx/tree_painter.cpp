@@ -2,6 +2,7 @@
 
 #include <QPainterPath>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <tuple>
@@ -10,6 +11,7 @@
 
 #include "render/gfx/blend.h"
 #include "render/gfx/blur.h"
+#include "render/gfx/opaque_area.h"
 #include "render/gfx/shadow_cache.h"
 
 namespace orvanta::gfx {
@@ -630,6 +632,57 @@ void DrawList::Op::draw(QPainter& painter) const {
     }
 }
 
+namespace {
+
+// Pixels a hidden part must hold before a picture is blended around it, in up to four calls, rather
+// than over all of its area in one.
+constexpr qint64 worthLeavingOut = 96;
+// Opaque rectangles kept while going down through the operations of one rectangle of the damage.
+constexpr std::size_t hidingRects = 4;
+// Smaller pictures (a legend's glyphs) hide too little to be worth looking into.
+constexpr qint64 hidingPicture = 1024;
+
+qint64 pixels(const QRect& rect) {
+    return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height();
+}
+
+// What QRect's & gives, without a call into Qt: this runs for every operation a damaged rectangle
+// reaches.
+QRect overlap(const QRect& a, const QRect& b) {
+    return QRect(QPoint(std::max(a.left(), b.left()), std::max(a.top(), b.top())),
+                 QPoint(std::min(a.right(), b.right()), std::min(a.bottom(), b.bottom())));
+}
+
+// An operation that reaches the rectangle being replayed, with where it goes if it is blended here.
+struct Reaching {
+    const DrawList::Op* op = nullptr;
+    QRect area;
+    bool blended = false;
+    QPoint at;
+    int constAlpha = 0;
+    // The part of `area` that an opaque picture drawn later covers whatever is drawn here.
+    QRect hidden;
+};
+
+// Blends `entry` over its area but for the part `hidden`, which lies within it: the rows above and
+// below it whole, beside it the parts left and right.
+void blendAround(QImage& target, const Reaching& entry) {
+    const QRect& area = entry.area;
+    const QRect& hidden = entry.hidden;
+    const auto blend = [&](int left, int top, int right, int bottom) {
+        if (left <= right && top <= bottom) {
+            blendPicture(target, QRect(QPoint(left, top), QPoint(right, bottom)), entry.op->image, entry.at,
+                         entry.constAlpha);
+        }
+    };
+    blend(area.left(), area.top(), area.right(), hidden.top() - 1);
+    blend(area.left(), hidden.top(), hidden.left() - 1, hidden.bottom());
+    blend(hidden.right() + 1, hidden.top(), area.right(), hidden.bottom());
+    blend(area.left(), hidden.bottom() + 1, area.right(), area.bottom());
+}
+
+}  // namespace
+
 void DrawList::replay(QPainter& painter, const QRect& clip) const {
     // Pictures placed pixel for pixel are blended here, as the painter would blend them, into an image
     // that only this painter draws into.
@@ -641,28 +694,86 @@ void DrawList::replay(QPainter& painter, const QRect& clip) const {
             target = image;
         }
     }
+    // Replays follow one another on a thread, never nest: the list is kept for the next. Most operations
+    // lie wholly beside any one rectangle of the damage: they are passed over without a call into Qt.
+    thread_local std::vector<Reaching> reaching;
+    reaching.clear();
     for (const Op& op : ops_) {
-        // Most operations lie wholly beside any one rectangle of the damage: they are passed over
-        // without a call into Qt.
         const QRect& reach = op.reach;
         if (reach.left() > clip.right() || reach.right() < clip.left() || reach.top() > clip.bottom() ||
             reach.bottom() < clip.top()) {
             continue;
         }
-        const QRect area = reach & clip;
-        if (area.isEmpty()) {
+        Reaching entry;
+        entry.op = &op;
+        entry.area = overlap(reach, clip);
+        if (entry.area.isEmpty()) {
             continue;
         }
         if (target && blendable(*target, op.image)) {
             if (op.kind == Op::Kind::device) {
-                blendPicture(*target, area, op.image, op.at, constAlphaFor(op.opacity));
-                continue;
+                entry.blended = true;
+                entry.at = op.at;
+            } else if (op.kind == Op::Kind::picture && op.transform.type() <= QTransform::TxTranslate) {
+                entry.blended = true;
+                entry.at = rasterOffset(op.transform.dx(), op.transform.dy());
             }
-            if (op.kind == Op::Kind::picture && op.transform.type() <= QTransform::TxTranslate) {
-                blendPicture(*target, area, op.image, rasterOffset(op.transform.dx(), op.transform.dy()),
-                             constAlphaFor(op.opacity));
-                continue;
+            if (entry.blended) {
+                entry.constAlpha = constAlphaFor(op.opacity);
             }
+        }
+        reaching.push_back(entry);
+    }
+
+    // A pixel under an opaque pixel of a picture blended later at full opacity ends as that pixel,
+    // whatever was drawn under it. Going down from the top, the largest such rectangles so far are kept,
+    // and each picture below leaves out the largest part of its area one of them hides.
+    std::array<QRect, hidingRects> hiding;
+    std::size_t hidingCount = 0;
+    for (auto entry = reaching.rbegin(); entry != reaching.rend(); ++entry) {
+        if (!entry->blended) {
+            continue;
+        }
+        for (std::size_t i = 0; i < hidingCount; ++i) {
+            const QRect part = overlap(entry->area, hiding[i]);
+            if (pixels(part) > pixels(entry->hidden)) {
+                entry->hidden = part;
+            }
+        }
+        if (pixels(entry->hidden) < worthLeavingOut) {
+            entry->hidden = QRect();
+        }
+        const QImage& image = entry->op->image;
+        if (entry->constAlpha < 255 || entry + 1 == reaching.rend() ||
+            qint64(image.width()) * image.height() < hidingPicture) {
+            continue;
+        }
+        const QRect opaque = overlap(opaqueArea(image).translated(entry->at), entry->area);
+        if (pixels(opaque) < worthLeavingOut) {
+            continue;
+        }
+        if (hidingCount < hiding.size()) {
+            hiding[hidingCount++] = opaque;
+            continue;
+        }
+        auto* smallest = std::min_element(hiding.begin(), hiding.end(), [](const QRect& a, const QRect& b) {
+            return pixels(a) < pixels(b);
+        });
+        if (pixels(*smallest) < pixels(opaque)) {
+            *smallest = opaque;
+        }
+    }
+
+    for (const Reaching& entry : reaching) {
+        const Op& op = *entry.op;
+        const QRect& area = entry.area;
+        if (entry.blended) {
+            if (entry.hidden.isEmpty()) {
+                blendPicture(*target, area, op.image, entry.at, entry.constAlpha);
+            } else {
+                blendAround(*target, entry);
+            }
+            continue;
         }
         // A picture drawn pixel for pixel makes one span a row; a shape or a transformed picture may
         // make several.
