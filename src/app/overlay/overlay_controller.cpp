@@ -191,6 +191,17 @@ void OverlayController::render(const KeyStateSnapshot& snapshot) {
 }
 
 void OverlayController::renderClicks() {
+    // A board off screen (the pill alone, a hidden overlay) is not drawn again for every key: it takes
+    // the keys as they are when it comes back.
+    if (!boardPanel_.window().isOrderedIn()) {
+        keysBehind_ = true;
+        return;
+    }
+    drawKeys();
+}
+
+void OverlayController::drawKeys() {
+    keysBehind_ = false;
     const KeySet lit = typist_ ? typist_->lit() : KeySet();
     const KeySet latched = typist_ ? typist_->latched() : KeySet();
     KeyStateSnapshot shown = withClicks(hardwareSnapshot_, lit, latched);

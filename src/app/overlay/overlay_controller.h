@@ -220,7 +220,10 @@ private:
     void restoreFromIdle();
     void fadeForIdle();
     std::optional<double> idleDeadline() const;
+    // Draws the keys as they are on the board, or, while the board is off screen, only notes that it
+    // lags behind them.
     void renderClicks();
+    void drawKeys();
     RenderOptions renderOptions(double unit) const;
     void layoutContent();
     void syncNotice();
@@ -285,6 +288,7 @@ private:
     double drawnUnit_ = 0;
     std::optional<FaceLabels> faceLabels_;
     KeyStateSnapshot hardwareSnapshot_;
+    bool keysBehind_ = false;
 
     ScreenRect boardFrame_;
     ShadowRoom windowRoom_;

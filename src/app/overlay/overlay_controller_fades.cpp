@@ -25,6 +25,9 @@ void OverlayController::show() {
     if (isIdleFaded_) {
         restoreFromIdle();
     }
+    if (keysBehind_) {
+        drawKeys();
+    }
     boardPanel_.window().orderFront();
     gripAttached_ = true;
     orderChildren();

@@ -272,6 +272,31 @@ TEST_F(X11OverlayControllerComposited, HoverAndIdleFadesChangeTheWindowsOpacity)
 namespace orvanta {
 namespace {
 
+// A board off screen (the pill alone while typing) is not drawn again for every key: it shows the keys
+// as they are when it comes back, pressed or let go meanwhile.
+TEST_F(X11OverlayController, AHiddenBoardTakesTheKeysAsTheyAreWhenItShows) {
+    make();
+    showBoard();
+    const QPoint a = capOnScreen(KeyID::keyA);
+    const QRgb rest = testing::screenPixel(a.x(), a.y());
+    controller->hide();
+    auto render = [&](std::initializer_list<KeyID> keys) {
+        gfx::TransactionScope transaction(*renderer->scene());
+        controller->render(pressing(keys));
+    };
+    render({KeyID::keyA});
+    EXPECT_FALSE(renderer->isLit(KeyID::keyA));
+    controller->show();
+    EXPECT_TRUE(renderer->isLit(KeyID::keyA));
+    EXPECT_TRUE(testing::runEventsUntil([&] { return testing::screenPixel(a.x(), a.y()) != rest; }));
+
+    controller->hide();
+    render({});
+    EXPECT_TRUE(renderer->isLit(KeyID::keyA));
+    controller->show();
+    EXPECT_FALSE(renderer->isLit(KeyID::keyA));
+}
+
 TEST_F(X11OverlayController, AHideFadeLetsChangesWaitAndShowLandsThemAtOnce) {
     animated = true;
     make();
