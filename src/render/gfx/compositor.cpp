@@ -345,6 +345,27 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
     return subtree;
 }
 
+std::optional<double> Compositor::nextKeyTime(const Animation& animation, double local) {
+    const auto* keyframes = std::get_if<KeyframeAnimation>(&animation.kind);
+    const std::size_t n = keyframes ? keyframes->values.size() : 0;
+    if (n == 0 || !keyframes->discrete || keyframes->keyTimes.size() != n || !(animation.duration > 0) ||
+        !(animation.timing == TimingFunction::linear())) {
+        return std::nullopt;
+    }
+    // A discrete animation holds each value from its key time to the next, and its first again from
+    // each repetition's start.
+    const double duration = animation.duration;
+    const double repetition = std::floor(local / duration);
+    const double progress = (local - repetition * duration) / duration;
+    double next = 1;
+    for (const double key : keyframes->keyTimes) {
+        if (key > progress && key < next) {
+            next = key;
+        }
+    }
+    return (repetition + next) * duration;
+}
+
 double Compositor::steadyUntil(const Layer& layer, double time, double step) {
     double until = std::numeric_limits<double>::infinity();
     for (const auto& running : layer.animations_) {
@@ -360,8 +381,11 @@ double Compositor::steadyUntil(const Layer& layer, double time, double step) {
             continue;
         }
         // A little before the next whole step (as steppedTime counts them), so that rounding never
-        // makes it late.
-        const double next = std::floor(elapsed / step + 1e-9) + 1;
+        // makes it late; a held value (a caret's blink) until the step that reaches its next key time.
+        double next = std::floor(elapsed / step + 1e-9) + 1;
+        if (const auto change = nextKeyTime(running.animation, steppedTime(elapsed, step))) {
+            next = std::max(next, std::ceil(*change / step - 1e-9));
+        }
         until = std::min({until, running.begin + (next - 1e-6) * step, running.end});
     }
     return until;
@@ -660,6 +684,11 @@ QRegion Compositor::paintStill(const QRegion& region, double time) {
     });
     drawList_.clear();
     return area;
+}
+
+double Compositor::steadyUntil() const {
+    const auto it = root_ ? records_.find(root_->id_) : records_.end();
+    return it == records_.end() ? 0 : it->second.quietUntil;
 }
 
 void Compositor::settle(double time) {

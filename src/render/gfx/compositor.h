@@ -72,6 +72,10 @@ public:
     // finished and the scene's transaction completions that were waiting for this frame.
     void presented();
 
+    // Until when the picture of the last frame holds, running animations included: a blinking caret's
+    // until its next blink (the time of the frame itself while something moves at every step).
+    double steadyUntil() const;
+
     const QImage& image() const { return image_; }
     QSize pixelSize() const { return image_.size(); }
 
@@ -166,6 +170,9 @@ private:
     // The time until which the layer's animations, taken at whole steps, show what they show at `time`:
     // the next step or end of one of them; `time` itself where that cannot be told.
     static double steadyUntil(const Layer& layer, double time, double step);
+    // When a discrete keyframe animation `local` seconds after its begin next shows another value; none
+    // for other animations.
+    static std::optional<double> nextKeyTime(const Animation& animation, double local);
     QTransform hostToDevice() const;
     QRect walk(Layer& layer, const QTransform& parentToDevice, bool flipped, bool forced, bool visible,
                double time);

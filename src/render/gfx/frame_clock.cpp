@@ -1,5 +1,7 @@
 #include "render/gfx/frame_clock.h"
 
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace orvanta::gfx {
@@ -10,8 +12,12 @@ QtFrameTimer::QtFrameTimer(std::function<void()> tick) {
     QObject::connect(&timer_, &QTimer::timeout, [tick = std::move(tick)] { tick(); });
 }
 
-void QtFrameTimer::start() {
-    timer_.start();
+void QtFrameTimer::start(double seconds) {
+    // A millisecond late rather than early: a tick before the picture changes would paint nothing.
+    const double milliseconds = std::ceil(seconds * 1000) + 1;
+    timer_.start(milliseconds > frameMilliseconds && milliseconds < std::numeric_limits<int>::max()
+                     ? static_cast<int>(milliseconds)
+                     : frameMilliseconds);
 }
 void QtFrameTimer::stop() {
     timer_.stop();
@@ -34,7 +40,7 @@ void FrameClock::keepTime(bool animating) {
     if (animating) {
         // Restarted by every frame: one that a change asked for (a key) stands in for the timer's next,
         // so fast typing paints a frame per change rather than those and the timer's besides.
-        timer_.start();
+        timer_.start(compositor_.steadyUntil() - compositor_.scene().now());
     } else if (timer_.isActive()) {
         timer_.stop();
     }

@@ -9,11 +9,12 @@ namespace orvanta::gfx {
 // The period of the frame timer.
 inline constexpr int frameMilliseconds = 16;
 
-// The repeating timer behind the frames.
+// The timer behind the frames.
 class FrameTimer {
 public:
     virtual ~FrameTimer() = default;
-    virtual void start() = 0;
+    // Ticks once `seconds` have passed, a frame's time at least, and a frame's time apart after that.
+    virtual void start(double seconds) = 0;
     virtual void stop() = 0;
     virtual bool isActive() const = 0;
 };
@@ -22,7 +23,7 @@ public:
 class QtFrameTimer final : public FrameTimer {
 public:
     explicit QtFrameTimer(std::function<void()> tick);
-    void start() override;
+    void start(double seconds) override;
     void stop() override;
     bool isActive() const override { return timer_.isActive(); }
 
@@ -32,7 +33,8 @@ private:
 
 // Drives a compositor's frames: the host calls tick() after a commit and on every timer tick; the timer
 // runs only while an animation is live, so an idle picture costs nothing, and its next tick comes a frame
-// after the last frame, whatever asked for that one.
+// after the last frame, whatever asked for that one, or when the picture next changes if that is later
+// (a blinking caret wakes the program for each blink, not for every frame between).
 class FrameClock final {
 public:
     FrameClock(Compositor& compositor, FrameTimer& timer);

@@ -379,12 +379,16 @@ TEST_F(Board, StructuralChangesDamageOldAndNewAreas) {
     EXPECT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2));
 }
 
-// A frame timer that only says whether the clock keeps it running.
+// A frame timer that only says whether the clock keeps it running, and how long its next tick waits.
 struct FakeTimer final : FrameTimer {
-    void start() override { active = true; }
+    void start(double wait) override {
+        active = true;
+        seconds = wait;
+    }
     void stop() override { active = false; }
     bool isActive() const override { return active; }
     bool active = false;
+    double seconds = 0;
 };
 
 TEST_F(Board, AnimationsDamageWhileTheyRunAndTheClockStopsAfter) {
@@ -416,6 +420,51 @@ TEST_F(Board, AnimationsDamageWhileTheyRunAndTheClockStopsAfter) {
     EXPECT_TRUE(clock.tick().damage.isEmpty());
     // Colour changes alone never re-rasterise what did not change.
     EXPECT_EQ(rasterizations(), 80);
+}
+
+// A blinking caret holds each look for half a second: the clock sleeps until the step of its next blink,
+// while anything that moves at every step brings the clock back to a frame's time.
+TEST_F(Board, TheClockSleepsUntilADiscreteAnimationNextChanges) {
+    FakeTimer timer;
+    Compositor compositor(scene(), root, {200, 80}, 2);
+    compositor.setAnimationStep(0.016);
+    FrameClock clock(compositor, timer);
+    setTime(1);
+    clock.tick();
+
+    Animation blink = Animation::keyframes(Property::opacity, {1.0, 0.0}, {0, 0.5}, 1);
+    std::get<KeyframeAnimation>(blink.kind).discrete = true;
+    blink.repeatCount = Animation::repeatForever;
+    cap(5)->addAnimation(blink, "blink");
+    clock.tick();
+    ASSERT_TRUE(timer.active);
+    // The 32nd step (0.512 s) is the first whose time reaches the blink.
+    EXPECT_NEAR(timer.seconds, 0.512, 1e-4);
+    const QImage lit = compositor.image();
+
+    setTime(1.3);
+    EXPECT_TRUE(clock.tick().damage.isEmpty());
+    EXPECT_NEAR(timer.seconds, 0.212, 1e-4);
+    setTime(1.512);
+    clock.tick();
+    EXPECT_EQ(alphaAt(compositor.image(), 2 * 110, 2 * 10), 0);
+    // Back on at the next repetition's start, the 63rd step.
+    EXPECT_NEAR(timer.seconds, 1.008 - 0.512, 1e-4);
+    setTime(2.008);
+    clock.tick();
+    EXPECT_EQ(compositor.image(), lit);
+
+    cap(6)->setOpacity(0);
+    cap(6)->addAnimation(Animation::basic(Property::opacity, 1.0, 0.0, 0.5), "opacity");
+    clock.tick();
+    EXPECT_LE(timer.seconds, 0.016);
+
+    // An eased blink changes at times the key times do not tell: the clock keeps a frame's time.
+    cap(6)->removeAllAnimations();
+    blink.timing = TimingFunction::easeIn();
+    cap(5)->addAnimation(blink, "blink");
+    clock.tick();
+    EXPECT_LE(timer.seconds, 0.016);
 }
 
 // A host whose window is off screen runs no frames: what would end ends at once, with its stop
