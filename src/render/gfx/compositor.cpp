@@ -348,22 +348,35 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
 std::optional<double> Compositor::nextKeyTime(const Animation& animation, double local) {
     const auto* keyframes = std::get_if<KeyframeAnimation>(&animation.kind);
     const std::size_t n = keyframes ? keyframes->values.size() : 0;
-    if (n == 0 || !keyframes->discrete || keyframes->keyTimes.size() != n || !(animation.duration > 0) ||
-        !(animation.timing == TimingFunction::linear())) {
+    if (n == 0 || !(animation.duration > 0) || !(animation.timing == TimingFunction::linear())) {
         return std::nullopt;
     }
-    // A discrete animation holds each value from its key time to the next, and its first again from
-    // each repetition's start.
+    auto keyTime = [&](std::size_t i) {
+        if (keyframes->keyTimes.size() == n) {
+            return keyframes->keyTimes[i];
+        }
+        return n == 1 ? 0.0 : static_cast<double>(i) / static_cast<double>(n - 1);
+    };
     const double duration = animation.duration;
     const double repetition = std::floor(local / duration);
     const double progress = (local - repetition * duration) / duration;
-    double next = 1;
-    for (const double key : keyframes->keyTimes) {
-        if (key > progress && key < next) {
-            next = key;
-        }
+    // The value holds until the next key time before the first key, after the last, in a discrete
+    // animation, and in a segment between two equal values (a wave's hold); each repetition starts again
+    // from the first.
+    if (progress < keyTime(0)) {
+        return (repetition + keyTime(0)) * duration;
     }
-    return (repetition + next) * duration;
+    std::size_t segment = 0;
+    while (segment + 1 < n && keyTime(segment + 1) <= progress) {
+        ++segment;
+    }
+    if (segment + 1 >= n) {
+        return (repetition + 1) * duration;
+    }
+    if (keyframes->discrete || keyframes->values[segment] == keyframes->values[segment + 1]) {
+        return (repetition + keyTime(segment + 1)) * duration;
+    }
+    return std::nullopt;
 }
 
 double Compositor::steadyUntil(const Layer& layer, double time, double step) {

@@ -170,8 +170,8 @@ private:
     // The time until which the layer's animations, taken at whole steps, show what they show at `time`:
     // the next step or end of one of them; `time` itself where that cannot be told.
     static double steadyUntil(const Layer& layer, double time, double step);
-    // When a discrete keyframe animation `local` seconds after its begin next shows another value; none
-    // for other animations.
+    // When a keyframe animation `local` seconds after its begin may next show another value, where it
+    // holds one until a key time; none while it moves or for other animations.
     static std::optional<double> nextKeyTime(const Animation& animation, double local);
     QTransform hostToDevice() const;
     QRect walk(Layer& layer, const QTransform& parentToDevice, bool flipped, bool forced, bool visible,

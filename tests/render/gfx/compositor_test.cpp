@@ -465,6 +465,16 @@ TEST_F(Board, TheClockSleepsUntilADiscreteAnimationNextChanges) {
     cap(5)->addAnimation(blink, "blink");
     clock.tick();
     EXPECT_LE(timer.seconds, 0.016);
+
+    // A hold between two equal values (a backlight wave's) keeps the clock asleep as long; the fade
+    // after it moves at every step.
+    cap(5)->removeAllAnimations();
+    cap(7)->addAnimation(Animation::keyframes(Property::opacity, {1.0, 1.0, 0.0}, {0, 0.5, 1}, 1), "wave");
+    clock.tick();
+    EXPECT_NEAR(timer.seconds, 0.512, 1e-4);
+    setTime(2.608);
+    clock.tick();
+    EXPECT_LE(timer.seconds, 0.016);
 }
 
 // A host whose window is off screen runs no frames: what would end ends at once, with its stop
