@@ -102,4 +102,19 @@ QImage tint(const QImage& alpha, const QColor& colour) {
     return out;
 }
 
+QImage alphaChannel(const QImage& premultiplied) {
+    if (premultiplied.format() != QImage::Format_ARGB32_Premultiplied) {
+        return premultiplied.convertToFormat(QImage::Format_Alpha8);
+    }
+    QImage alpha(premultiplied.size(), QImage::Format_Alpha8);
+    for (int row = 0; row < premultiplied.height(); ++row) {
+        const auto* from = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(row));
+        uchar* to = alpha.scanLine(row);
+        for (int column = 0; column < premultiplied.width(); ++column) {
+            to[column] = static_cast<uchar>(qAlpha(from[column]));
+        }
+    }
+    return alpha;
+}
+
 }  // namespace orvanta::gfx

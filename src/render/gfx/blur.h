@@ -13,4 +13,8 @@ int blurReach(double sigma);
 // A premultiplied image of `colour` with `alpha`'s coverage.
 QImage tint(const QImage& alpha, const QColor& colour);
 
+// The alpha channel of a premultiplied picture as an alpha picture, as converting it gives, without the
+// converter's hand-off of rows to other threads.
+QImage alphaChannel(const QImage& premultiplied);
+
 }  // namespace orvanta::gfx

@@ -127,13 +127,7 @@ QPainterPath squeezed(const QPainterPath& path, const Stretch& x, const Stretch&
 }
 
 QImage blurred(const QPainterPath& path, const QSize& size, double sigma, const QColor& colour) {
-    QImage alpha(size, QImage::Format_Alpha8);
-    alpha.fill(0);
-    {
-        QPainter p(&alpha);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(path, Qt::black);
-    }
+    QImage alpha = coverage(path, size);
     blurAlpha(alpha, sigma);
     return tint(alpha, colour);
 }
@@ -160,6 +154,19 @@ QImage spread(const QImage& small, const QSize& size, const Stretch& x, const St
 }
 
 }  // namespace
+
+QImage coverage(const QPainterPath& path, const QSize& size) {
+    // The painter fills an alpha-only picture through its slow general path, handing rows to other threads
+    // and waiting for them; black filled on a premultiplied picture leaves the same coverage in its alpha.
+    QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(0);
+    {
+        QPainter p(&drawn);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(path, Qt::black);
+    }
+    return alphaChannel(drawn);
+}
 
 QImage shadow(const QPainterPath& path, const QSize& size, double sigma, const QColor& colour) {
     if (size.isEmpty()) {

@@ -17,6 +17,10 @@ namespace ShadowCache {
 // pixels and tinted with `colour`.
 QImage shadow(const QPainterPath& path, const QSize& size, double sigma, const QColor& colour);
 
+// The coverage of `path` filled non-zero and antialiased, as an alpha picture `size` large: what the
+// painter gives on an alpha picture, in a tenth of the time.
+QImage coverage(const QPainterPath& path, const QSize& size);
+
 // For checks: how many blurs have been made, and how many pictures are kept.
 std::size_t blurs();
 std::size_t kept();

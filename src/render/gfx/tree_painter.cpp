@@ -388,7 +388,7 @@ QImage TreePainter::isolatedPicture(const Layer& layer, const Animatables& state
     QImage picture = blankImage(area.size());
     drawInto(picture, [&](QPainter& p) { drawLayer(p, layer, state, shifted, flipped, 1, false); });
     if (shadow && !layer.shadowPath()) {
-        QImage alpha = picture.convertToFormat(QImage::Format_Alpha8);
+        QImage alpha = alphaChannel(picture);
         blurAlpha(alpha, std::abs(layer.shadowRadius()) / 2 * deviceScale(m));
         const QPointF offset = m.map(layer.shadowOffset()) - m.map(QPointF(0, 0));
         QImage composed = blankImage(area.size());

@@ -32,6 +32,44 @@ QPainterPath roundedRect(const QRectF& rect, double radius) {
     return path;
 }
 
+// The coverage is drawn another way than on an alpha picture; the painter's alpha picture judges it.
+TEST(ShadowCache, CoverageIsWhatThePainterGivesOnAnAlphaPicture) {
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(3.3, 4.6, 51.2, 27.9));
+    QPainterPath ring;
+    ring.addEllipse(QRectF(10, 10, 60, 60));
+    ring.addEllipse(QRectF(25.5, 25.25, 30, 30));
+    ring.setFillRule(Qt::OddEvenFill);
+    QPainterPath overlapping = roundedRect({5.5, 5.5, 40, 30}, 8);
+    overlapping.addRoundedRect(QRectF(20.25, 15.75, 40, 30), 12, 12);
+    QPainterPath triangle;
+    triangle.moveTo(2.2, 70);
+    triangle.lineTo(40.7, 1.1);
+    triangle.cubicTo(60, 30, 70, 50, 79.9, 78.8);
+    triangle.closeSubpath();
+    const struct {
+        QPainterPath path;
+        QSize size;
+    } cases[] = {
+        {roundedRect({40.5, 30.25, 300, 116}, 58), {420, 200}},
+        {roundedRect({-10.4, 5.1, 90, 40}, 6), {64, 48}},  // partly outside
+        {ellipse, {60, 40}},
+        {ring, {80, 80}},
+        {overlapping, {70, 50}},
+        {triangle, {80, 80}},
+    };
+    for (const auto& c : cases) {
+        QImage painted(c.size, QImage::Format_Alpha8);
+        painted.fill(0);
+        {
+            QPainter p(&painted);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillPath(c.path, Qt::black);
+        }
+        EXPECT_EQ(ShadowCache::coverage(c.path, c.size), painted) << c.path.boundingRect().width();
+    }
+}
+
 TEST(ShadowCache, StretchedShadowsAreTheShapesOwnBlur) {
     const QColor colour(10, 20, 30, 200);
     const struct {
