@@ -67,8 +67,10 @@ void prepare(QPainter& painter) {
 // The raster engine spreads a fill over a thread pool, and waits for it, once it has about a hundred
 // spans (rows, or pieces of rows); a transformed picture makes one span per row of the whole picture,
 // however little of it the clip lets through. So a picture is drawn only as far as it can reach the
-// clip, and a large target is painted in bands of rows: every fill stays on the painting thread.
-constexpr int bandRows = 32;
+// clip, and a large target is painted in bands of rows: every fill stays on the painting thread. A
+// translucent shape makes three spans a row or more (its antialiased edges and its middle): bands of 32
+// rows of the pill's glass still went to the pool.
+constexpr int bandRows = 16;
 // A picture drawn pixel for pixel makes a single span a row: bands of it may be twice as tall.
 constexpr int copyRows = 64;
 // Source pixels kept around the visible part, so that smoothing and edge antialiasing see the same
