@@ -71,7 +71,7 @@ void prepare(QPainter& painter) {
 // translucent shape makes three spans a row or more (its antialiased edges and its middle): bands of 32
 // rows of the pill's glass still went to the pool.
 constexpr int bandRows = 16;
-// A picture drawn pixel for pixel makes a single span a row: bands of it may be twice as tall.
+// A picture drawn pixel for pixel makes a single span a row: bands of it may be taller.
 constexpr int copyRows = 64;
 // Source pixels kept around the visible part, so that smoothing and edge antialiasing see the same
 // neighbours as for the whole picture.
