@@ -67,6 +67,22 @@ Animation Animation::fade(double duration) {
     return animation;
 }
 
+double KeyframeAnimation::keyTime(std::size_t i) const {
+    const std::size_t n = values.size();
+    if (keyTimes.size() == n) {
+        return keyTimes[i];
+    }
+    return n == 1 ? 0.0 : static_cast<double>(i) / static_cast<double>(n - 1);
+}
+
+std::size_t KeyframeAnimation::segmentAt(double progress) const {
+    std::size_t segment = 0;
+    while (segment + 1 < values.size() && keyTime(segment + 1) <= progress) {
+        ++segment;
+    }
+    return segment;
+}
+
 std::optional<Property> Animation::property() const {
     if (const auto* basic = std::get_if<BasicAnimation>(&kind)) {
         return basic->property;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -48,6 +49,12 @@ struct KeyframeAnimation {
     std::vector<double> keyTimes;
     std::vector<TimingFunction> timingFunctions;
     bool discrete = false;
+
+    // The time of value `i`, as a fraction of the duration.
+    double keyTime(std::size_t i) const;
+    // The segment `progress` falls in: the last value whose key time is at or before it (the first
+    // before the first key time).
+    std::size_t segmentAt(double progress) const;
 };
 
 // Cross-fades the layer's previous picture into its current one.

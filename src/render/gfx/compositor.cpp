@@ -351,30 +351,21 @@ std::optional<double> Compositor::nextKeyTime(const Animation& animation, double
     if (n == 0 || !(animation.duration > 0) || !(animation.timing == TimingFunction::linear())) {
         return std::nullopt;
     }
-    auto keyTime = [&](std::size_t i) {
-        if (keyframes->keyTimes.size() == n) {
-            return keyframes->keyTimes[i];
-        }
-        return n == 1 ? 0.0 : static_cast<double>(i) / static_cast<double>(n - 1);
-    };
     const double duration = animation.duration;
     const double repetition = std::floor(local / duration);
     const double progress = (local - repetition * duration) / duration;
     // The value holds until the next key time before the first key, after the last, in a discrete
     // animation, and in a segment between two equal values (a wave's hold); each repetition starts again
     // from the first.
-    if (progress < keyTime(0)) {
-        return (repetition + keyTime(0)) * duration;
+    if (progress < keyframes->keyTime(0)) {
+        return (repetition + keyframes->keyTime(0)) * duration;
     }
-    std::size_t segment = 0;
-    while (segment + 1 < n && keyTime(segment + 1) <= progress) {
-        ++segment;
-    }
+    const std::size_t segment = keyframes->segmentAt(progress);
     if (segment + 1 >= n) {
         return (repetition + 1) * duration;
     }
     if (keyframes->discrete || keyframes->values[segment] == keyframes->values[segment + 1]) {
-        return (repetition + keyTime(segment + 1)) * duration;
+        return (repetition + keyframes->keyTime(segment + 1)) * duration;
     }
     return std::nullopt;
 }

@@ -57,22 +57,13 @@ void applyKeyframes(const KeyframeAnimation& keyframes, double progress, Animata
     if (n == 0) {
         return;
     }
-    auto keyTime = [&](std::size_t i) {
-        if (keyframes.keyTimes.size() == n) {
-            return keyframes.keyTimes[i];
-        }
-        return n == 1 ? 0.0 : static_cast<double>(i) / static_cast<double>(n - 1);
-    };
-    std::size_t segment = 0;
-    while (segment + 1 < n && keyTime(segment + 1) <= progress) {
-        ++segment;
-    }
-    if (keyframes.discrete || segment + 1 >= n || progress <= keyTime(0)) {
-        state.set(keyframes.property, values[progress <= keyTime(0) ? 0 : segment]);
+    const std::size_t segment = keyframes.segmentAt(progress);
+    if (keyframes.discrete || segment + 1 >= n || progress <= keyframes.keyTime(0)) {
+        state.set(keyframes.property, values[progress <= keyframes.keyTime(0) ? 0 : segment]);
         return;
     }
-    const double start = keyTime(segment);
-    const double span = keyTime(segment + 1) - start;
+    const double start = keyframes.keyTime(segment);
+    const double span = keyframes.keyTime(segment + 1) - start;
     double local = span > 0 ? (progress - start) / span : 1;
     if (segment < keyframes.timingFunctions.size()) {
         local = keyframes.timingFunctions[segment].value(local);
