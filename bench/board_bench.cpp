@@ -5,6 +5,9 @@
 
 #include <unistd.h>
 #include <QGuiApplication>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -125,9 +128,12 @@ BENCHMARK(BM_KeyPressOnWarmBoard)->Unit(benchmark::kMicrosecond)->Repetitions(5)
 
 // Fast typing as the window host paints it: a key every 12 ms, its press and its release 6 ms apart,
 // a frame after each change and, while a fade runs, one 16 ms after the last, at scale 1. The time is
-// per key. With `paced`, the thread sleeps before each frame as the program's does between keys (the
-// sleep itself is not timed): what a frame costs a processor that has just woken.
-void typingBurst(benchmark::State& state, bool paced) {
+// per key. Paced, the thread sleeps before each frame as the program's does between keys (the sleep
+// itself is not timed): what a frame costs a processor that has just woken, where other work may have
+// taken the caches meanwhile. Evicted, the caches are emptied before each frame instead (untimed): the
+// same cold start without its spread from one run to the next.
+enum class Pace { none, asleep, evicted };
+void typingBurst(benchmark::State& state, Pace pace) {
     ensureApplication();
     auto clock = std::make_shared<SteppedClock>();
     const auto scene = gfx::Scene::make(clock);
@@ -159,10 +165,21 @@ void typingBurst(benchmark::State& state, bool paced) {
                                   KeyID::space, KeyID::keyF, KeyID::keyO, KeyID::keyX,  KeyID::space};
     double nextTimerFrame = clock->time;
     bool animating = false;
+    // Larger than any last-level cache this runs on, unless told (a cache simulator's is smaller).
+    const char* evictMb = std::getenv("ORVANTA_EVICT_MB");
+    const std::size_t evictBytes = std::size_t(evictMb ? std::max(1, std::atoi(evictMb)) : 64) << 20;
+    std::vector<std::uint64_t> evictor(pace == Pace::evicted ? evictBytes / 8 : 0);
+    std::uint64_t evictorSum = 0;
     auto frame = [&] {
-        if (paced) {
+        if (pace != Pace::none) {
             state.PauseTiming();
-            usleep(5000);
+            if (pace == Pace::asleep) {
+                usleep(5000);
+            } else {
+                for (std::uint64_t& word : evictor) {
+                    evictorSum += word++;
+                }
+            }
             state.ResumeTiming();
         }
         animating = compositor.paint(clock->time).animating;
@@ -196,16 +213,22 @@ void typingBurst(benchmark::State& state, bool paced) {
         runUntil(clock->time + 0.006);
     }
     state.SetItemsProcessed(static_cast<int64_t>(keys));
+    benchmark::DoNotOptimize(evictorSum);
 }
 void BM_TypingBurst(benchmark::State& state) {
-    typingBurst(state, false);
+    typingBurst(state, Pace::none);
 }
 BENCHMARK(BM_TypingBurst)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(3);
 
 void BM_TypingBurstPaced(benchmark::State& state) {
-    typingBurst(state, true);
+    typingBurst(state, Pace::asleep);
 }
 BENCHMARK(BM_TypingBurstPaced)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(3);
+
+void BM_TypingBurstEvicted(benchmark::State& state) {
+    typingBurst(state, Pace::evicted);
+}
+BENCHMARK(BM_TypingBurstEvicted)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(3);
 
 // The renderer's share of a press alone: the snapshot applied, nothing composited.
 void BM_KeyPressSnapshotOnly(benchmark::State& state) {
