@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -14,6 +15,11 @@
 namespace orvanta::gfx {
 
 namespace {
+
+std::uint64_t nextRecordGeneration() {
+    static std::atomic<std::uint64_t> generation{0};
+    return ++generation;
+}
 
 // Antialiased edges reach a little past the geometry (as the painter's own rectangles allow for).
 constexpr int edgeRoom = 2;
@@ -117,11 +123,43 @@ Compositor::Compositor(std::shared_ptr<Scene> scene, std::shared_ptr<Layer> root
     setSize(size, scale);
 }
 
+const Compositor::Record* Compositor::recordOf(const Layer& layer) const {
+    if (layer.recordGeneration_ == recordGeneration_) {
+        return static_cast<const Record*>(layer.record_);
+    }
+    const auto it = records_.find(layer.id_);
+    if (it == records_.end()) {
+        return nullptr;
+    }
+    // The map's nodes stay where they are until erased, and any erasing starts a new generation. The
+    // pointer is the walk's too, which writes the record through it.
+    layer.recordGeneration_ = recordGeneration_;
+    layer.record_ = const_cast<Record*>(&it->second);
+    return &it->second;
+}
+
+Compositor::Record& Compositor::makeRecord(const Layer& layer, bool& fresh) {
+    fresh = false;
+    if (layer.recordGeneration_ == recordGeneration_) {
+        return *static_cast<Record*>(layer.record_);
+    }
+    const auto [it, made] = records_.try_emplace(layer.id_);
+    fresh = made;
+    layer.recordGeneration_ = recordGeneration_;
+    layer.record_ = &it->second;
+    return it->second;
+}
+
+void Compositor::dropRecordPointers() {
+    recordGeneration_ = nextRecordGeneration();
+}
+
 void Compositor::setSize(const QSizeF& size, double scale) {
     size_ = size;
     scale_ = scale > 0 && std::isfinite(scale) ? scale : 1;
     image_ = QImage(gfx::pixelSize(size, scale_), QImage::Format_ARGB32_Premultiplied);
     image_.fill(Qt::transparent);
+    dropRecordPointers();
     records_.clear();
     keptOps_.clear();
     fades_.clear();
@@ -186,6 +224,7 @@ void Compositor::forget(std::uint64_t id) {
     }
     addDamage(it->second.subtreeRect);
     const auto children = std::move(it->second.children);
+    dropRecordPointers();
     records_.erase(it);
     keptOps_.erase(id);
     for (const auto child : children) {
@@ -207,7 +246,7 @@ QRegion Compositor::damage(double time) {
                 ++it;
             }
         }
-        const auto& rootRecord = records_[root_->id_];
+        const Record& rootRecord = *recordOf(*root_);
         animating_ = rootRecord.animated || rootRecord.animatedBelow;
     }
     takeDamage();
@@ -220,8 +259,8 @@ QRegion Compositor::damage(double time) {
 
 QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flipped, bool forced,
                        bool visible, double time) {
-    auto [it, fresh] = records_.try_emplace(layer.id_);
-    Record& record = it->second;
+    bool fresh = false;
+    Record& record = makeRecord(layer, fresh);
     const bool animated = layer.hasAnimations();
     if (!fresh && !forced && !animated && !record.animatedBelow && record.subtree == layer.subtreeRevision_) {
         return record.subtreeRect;
@@ -298,7 +337,7 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
     const bool childFlipped = flipped != layer.isGeometryFlipped();  // the layer's own space
     for (const auto& child : layer.children_) {
         subtree |= walk(*child, childrenToDevice, childFlipped, structural, shown, time);
-        const Record& childRecord = records_[child->id_];
+        const Record& childRecord = *recordOf(*child);
         below = below || childRecord.animated || childRecord.animatedBelow;
         within = within || childRecord.animatedWithin;
         quietUntil = std::min(quietUntil, childRecord.quietUntil);
@@ -468,12 +507,11 @@ private:
         if (compositor_.root_->hasAnimations() || compositor_.still_.holderIds.contains(child.id_)) {
             return nullptr;
         }
-        const auto it = compositor_.records_.find(child.id_);
-        if (it == compositor_.records_.end() || !(time_ < it->second.quietUntil) ||
-            it->second.subtree != child.subtreeRevision_) {
+        const Record* record = compositor_.recordOf(child);
+        if (!record || !(time_ < record->quietUntil) || record->subtree != child.subtreeRevision_) {
             return nullptr;
         }
-        return &it->second;
+        return record;
     }
 
     Compositor& compositor_;
@@ -498,8 +536,8 @@ void Compositor::record(QPainter& painter, const QRegion& region, double time, P
             still_.ids.contains(layer.id_) != (part == Part::still)) {
             return false;
         }
-        const auto it = records_.find(layer.id_);
-        return it == records_.end() || region.intersects(it->second.subtreeRect);
+        const Record* record = recordOf(layer);
+        return !record || region.intersects(record->subtreeRect);
     };
     options.record = &drawList_;
     options.kept = &kept;
@@ -534,8 +572,8 @@ bool inPaintOrder(const Layer& parent, F&& visit) {
 }  // namespace
 
 bool Compositor::movesWithin(const Layer& layer) const {
-    const auto it = records_.find(layer.id_);
-    return it == records_.end() ? TreePainter::animatedWithin(layer) : it->second.animatedWithin;
+    const Record* record = recordOf(layer);
+    return record ? record->animatedWithin : TreePainter::animatedWithin(layer);
 }
 
 bool Compositor::opensUp(const Layer& layer, double time) const {
@@ -572,9 +610,8 @@ bool Compositor::leadingStill(const Layer& parent, double time, std::size_t dept
         if (moves) {
             return false;
         }
-        const auto it = records_.find(child.id_);
-        children.push_back(
-            {child.id_, child.subtreeRevision_, it == records_.end() ? QRect() : it->second.subtreeRect});
+        const Record* record = recordOf(child);
+        children.push_back({child.id_, child.subtreeRevision_, record ? record->subtreeRect : QRect()});
         return true;
     });
 }
@@ -691,8 +728,8 @@ QRegion Compositor::paintStill(const QRegion& region, double time) {
 }
 
 double Compositor::steadyUntil() const {
-    const auto it = root_ ? records_.find(root_->id_) : records_.end();
-    return it == records_.end() ? 0 : it->second.quietUntil;
+    const Record* record = root_ ? recordOf(*root_) : nullptr;
+    return record ? record->quietUntil : 0;
 }
 
 void Compositor::settle(double time) {

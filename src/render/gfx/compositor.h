@@ -174,6 +174,12 @@ private:
     // holds one until a key time; none while it moves or for other animations.
     static std::optional<double> nextKeyTime(const Animation& animation, double local);
     QTransform hostToDevice() const;
+    // The record of a layer, none before its first walk; makeRecord makes one then, answering in `fresh`
+    // whether it did.
+    const Record* recordOf(const Layer& layer) const;
+    Record& makeRecord(const Layer& layer, bool& fresh);
+    // Forgets every pointer layers hold to records, before any record goes.
+    void dropRecordPointers();
     QRect walk(Layer& layer, const QTransform& parentToDevice, bool flipped, bool forced, bool visible,
                double time);
     void forget(std::uint64_t id);
@@ -202,6 +208,9 @@ private:
     // Damage found during a walk, not yet in `pending_`.
     std::vector<QRect> damaged_;
     std::unordered_map<std::uint64_t, Record> records_;
+    // Which pointers to records layers may use: those made since the last record went (see recordOf).
+    // Unique among compositors, so that a layer composited by two never takes the other's.
+    std::uint64_t recordGeneration_ = 0;
     std::map<std::pair<std::uint64_t, std::uint64_t>, Fade> fades_;
     std::vector<std::function<void()>> finished_;
     // What a root's child drew, as long as its branch and the root stand still (see KeptOps).

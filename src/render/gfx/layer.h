@@ -281,6 +281,12 @@ private:
     Layer* parent_ = nullptr;
     Layer* maskOwner_ = nullptr;
     std::vector<std::shared_ptr<Layer>> children_;
+    // Where the compositor that last walked the layer keeps its record, so that a frame reaches it
+    // without a look-up (see Compositor::recordOf). Beside what a walk reads of every layer: a frame
+    // follows a key after the processor has been asleep, and each further cache line it touches costs
+    // more than the look-up's work.
+    mutable std::uint64_t recordGeneration_ = 0;
+    mutable void* record_ = nullptr;
 
     Animatables model_;
     QPointF anchorPoint_{0.5, 0.5};
