@@ -81,19 +81,18 @@ void inRows(const QRect& rect, F&& paint) {
     }
 }
 
-// Paints `region` rectangle by rectangle: `base` (what lies under the tree) copied in bands of rows,
-// then the tree's operations, each over all of the rectangle it reaches; pixel for pixel what painting
-// everything band by band gives, since each pixel sees the same drawings in the same order.
+// Paints `region` rectangle by rectangle: `base` (what lies under the tree) copied in bands of rows
+// where it shows, then the tree's operations, each over all of the rectangle it reaches; pixel for
+// pixel what painting everything band by band gives, since each pixel sees the same drawings in the
+// same order.
 template <typename F>
 void paintRegion(QPainter& painter, const QRegion& region, const DrawList& list, F&& base) {
+    const std::function<void(const QRect&)> under = [&](const QRect& part) { inRows(part, base); };
     for (const QRect& rect : region) {
         painter.setWorldTransform(QTransform());
         painter.setOpacity(1);
         painter.setClipRect(rect);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        inRows(rect, base);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        list.replay(painter, rect);
+        list.replay(painter, rect, under);
     }
 }
 

@@ -683,19 +683,46 @@ void blendAround(QImage& target, const Reaching& entry) {
     blend(area.left(), hidden.bottom() + 1, area.right(), area.bottom());
 }
 
-}  // namespace
-
-void DrawList::replay(QPainter& painter, const QRect& clip) const {
-    // Pictures placed pixel for pixel are blended here, as the painter would blend them, into an image
-    // that only this painter draws into.
-    QImage* target = nullptr;
-    if (painter.device() && painter.device()->devType() == QInternal::Image &&
-        painter.compositionMode() == QPainter::CompositionMode_SourceOver) {
+// The image a painter draws into, when pictures placed pixel for pixel can be blended into it without
+// the painter: one that only this painter draws into.
+QImage* blendTarget(QPainter& painter) {
+    if (painter.device() && painter.device()->devType() == QInternal::Image) {
         auto* image = static_cast<QImage*>(painter.device());
         if (image->isDetached() && image->format() == QImage::Format_ARGB32_Premultiplied) {
-            target = image;
+            return image;
         }
     }
+    return nullptr;
+}
+
+// Whether `op` is a picture blended without the painter into `target` (an answer of blendTarget), and
+// where: a device picture, or one whose transform only translates it.
+bool blendedAt(const DrawList::Op& op, const QImage* target, QPoint& at) {
+    if (!target || !blendable(*target, op.image)) {
+        return false;
+    }
+    if (op.kind == DrawList::Op::Kind::device) {
+        at = op.at;
+        return true;
+    }
+    if (op.kind == DrawList::Op::Kind::picture && op.transform.type() <= QTransform::TxTranslate) {
+        at = rasterOffset(op.transform.dx(), op.transform.dy());
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void DrawList::replay(QPainter& painter, const QRect& clip,
+                      const std::function<void(const QRect&)>& under) const {
+    if (under) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    // Pictures placed pixel for pixel are blended here, as the painter would blend them, into an image
+    // that only this painter draws into.
+    QImage* target =
+        painter.compositionMode() == QPainter::CompositionMode_SourceOver ? blendTarget(painter) : nullptr;
     // Replays follow one another on a thread, never nest: the list is kept for the next. Most operations
     // lie wholly beside any one rectangle of the damage: they are passed over without a call into Qt.
     thread_local std::vector<Reaching> reaching;
@@ -712,26 +739,20 @@ void DrawList::replay(QPainter& painter, const QRect& clip) const {
         if (entry.area.isEmpty()) {
             continue;
         }
-        if (target && blendable(*target, op.image)) {
-            if (op.kind == Op::Kind::device) {
-                entry.blended = true;
-                entry.at = op.at;
-            } else if (op.kind == Op::Kind::picture && op.transform.type() <= QTransform::TxTranslate) {
-                entry.blended = true;
-                entry.at = rasterOffset(op.transform.dx(), op.transform.dy());
-            }
-            if (entry.blended) {
-                entry.constAlpha = constAlphaFor(op.opacity);
-            }
+        entry.blended = blendedAt(op, target, entry.at);
+        if (entry.blended) {
+            entry.constAlpha = constAlphaFor(op.opacity);
         }
         reaching.push_back(entry);
     }
 
     // A pixel under an opaque pixel of a picture blended later at full opacity ends as that pixel,
     // whatever was drawn under it. Going down from the top, the largest such rectangles so far are kept,
-    // and each picture below leaves out the largest part of its area one of them hides.
+    // and each picture below leaves out the largest part of its area one of them hides; what lies under
+    // all of them is left out under the largest of all.
     std::array<QRect, hidingRects> hiding;
     std::size_t hidingCount = 0;
+    QRect covered;
     for (auto entry = reaching.rbegin(); entry != reaching.rend(); ++entry) {
         if (!entry->blended) {
             continue;
@@ -746,12 +767,16 @@ void DrawList::replay(QPainter& painter, const QRect& clip) const {
             entry->hidden = QRect();
         }
         const QImage& image = entry->op->image;
-        if (entry->constAlpha < 255 || entry + 1 == reaching.rend() ||
+        const bool bottom = entry + 1 == reaching.rend();
+        if (entry->constAlpha < 255 || (bottom && !under) ||
             qint64(image.width()) * image.height() < hidingPicture) {
             continue;
         }
         const QRect opaque = overlap(opaqueArea(image).translated(entry->at), entry->area);
-        if (pixels(opaque) < worthLeavingOut) {
+        if (pixels(opaque) > pixels(covered)) {
+            covered = opaque;
+        }
+        if (bottom || pixels(opaque) < worthLeavingOut) {
             continue;
         }
         if (hidingCount < hiding.size()) {
@@ -764,6 +789,25 @@ void DrawList::replay(QPainter& painter, const QRect& clip) const {
         if (pixels(*smallest) < pixels(opaque)) {
             *smallest = opaque;
         }
+    }
+
+    if (under) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        if (!target || pixels(covered) < worthLeavingOut) {
+            under(clip);
+        } else {
+            // The rows above and below it whole, beside it the parts left and right.
+            const auto part = [&](int left, int top, int right, int bottom) {
+                if (left <= right && top <= bottom) {
+                    under(QRect(QPoint(left, top), QPoint(right, bottom)));
+                }
+            };
+            part(clip.left(), clip.top(), clip.right(), covered.top() - 1);
+            part(clip.left(), covered.top(), covered.left() - 1, covered.bottom());
+            part(covered.right() + 1, covered.top(), clip.right(), covered.bottom());
+            part(clip.left(), covered.bottom() + 1, clip.right(), clip.bottom());
+        }
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
 
     for (const Reaching& entry : reaching) {

@@ -21,7 +21,12 @@ public:
     // Draws, in order, the operations that can reach `clip`, the device rectangle the painter is
     // clipped to, each over all of it that it reaches: in one go where that keeps every fill on this
     // thread, else in bands of rows.
-    void replay(QPainter& painter, const QRect& clip) const;
+    // With `under`, the replay first has it paint what lies under the operations (the painter set to
+    // copy), in the parts of `clip` where it shows: not where a picture drawn at full opacity covers
+    // all beneath it with opaque pixels. A frame usually follows a sleep, when every pixel read costs a
+    // trip to memory.
+    void replay(QPainter& painter, const QRect& clip,
+                const std::function<void(const QRect&)>& under = {}) const;
 
     // One drawing on the target, with all the painter state it needs.
     struct Op {

@@ -657,6 +657,56 @@ TEST_F(Board, WindowPointsReachLayers) {
     EXPECT_EQ(compositor.toLayer({10, 10}, *root), QPointF(10, 10));
 }
 
+// What lies under the operations is painted first only where it can show: not under a picture drawn
+// at full opacity where it is opaque. The picture is the same either way.
+TEST(DrawListReplay, WhatLiesUnderAnOpaquePictureIsNotPaintedFirst) {
+    auto root = testing::flippedRoot(100, 60);
+    auto face = std::make_shared<ShapeLayer>();
+    face->setFrame({20, 10, 40, 30});
+    QPainterPath outline;
+    outline.addRect(QRectF(0, 0, 40, 30));
+    face->setPath(outline);
+    face->setFillColor(QColor(0, 0, 255));
+    root->addChild(face);
+    auto legend = box({30, 20, 10, 8}, QColor(255, 255, 255, 200));
+    face->addChild(legend);
+    const QRect clip(0, 0, 100, 60);
+    const QRect faceRect(20, 10, 40, 30);
+    for (const double opacity : {1.0, 0.5}) {
+        SCOPED_TRACE(opacity);
+        face->setOpacity(opacity);
+        auto paint = [&](bool leavesOut, QRegion& under) {
+            QImage image(clip.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(200, 0, 0));
+            QPainter painter(&image);
+            DrawList list;
+            TreePainter::Options options;
+            options.record = &list;
+            TreePainter(painter, options).paint(*root, QTransform(1, 0, 0, -1, 0, 60), false);
+            painter.setClipRect(clip);
+            const auto base = [&](const QRect& part) {
+                EXPECT_FALSE(under.intersects(part));
+                under += part;
+                painter.fillRect(part, QColor(0, 160, 0));
+            };
+            if (leavesOut) {
+                list.replay(painter, clip, base);
+            } else {
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                base(clip);
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                list.replay(painter, clip);
+            }
+            return image;
+        };
+        QRegion under;
+        QRegion everywhere;
+        const QImage leftOut = paint(true, under);
+        ASSERT_EQ(leftOut, paint(false, everywhere));
+        EXPECT_EQ(under, opacity < 1 ? QRegion(clip) : QRegion(clip) - faceRect);
+    }
+}
+
 TEST(CompositorBackground, FillsBehindTheTree) {
     auto root = testing::flippedRoot(10, 10);
     root->setPosition({0, 10});
