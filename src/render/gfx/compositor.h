@@ -85,19 +85,24 @@ public:
 
 private:
     struct Record {
-        std::uint64_t revision = 0;
-        std::uint64_t other = 0;
-        std::uint64_t structure = 0;
+        // First what a frame reads of every layer it passes over (see Layer::record_).
         std::uint64_t subtree = 0;
-        QRect own;
         QRect subtreeRect;
-        std::vector<std::uint64_t> children;
         bool animated = false;
         bool animatedBelow = false;
         // Whether the layer, anything beneath it or a mask of any of them animates: what
         // TreePainter::animatedWithin answers, kept from the walk instead of asked of the whole
         // subtree again for every frame.
         bool animatedWithin = false;
+        // The times between which nothing in the subtree moves by itself, as the last walk found: a frame
+        // in between, with nothing changed, need not walk it (a fading cap between two of its steps).
+        double quietFrom = 0;
+        double quietUntil = 0;
+        std::uint64_t revision = 0;
+        std::uint64_t other = 0;
+        std::uint64_t structure = 0;
+        QRect own;
+        std::vector<std::uint64_t> children;
         // A layer that paints only an upright rectangle of one colour: where it was, exactly, so that a
         // move or resize repaints only the pixels it gained or lost.
         std::optional<QRectF> plain;
@@ -108,10 +113,6 @@ private:
         // then too, a frame at which its animations hold still (a blink between its steps) repaints
         // nothing of it.
         std::optional<Animatables> look;
-        // The times between which nothing in the subtree moves by itself, as the last walk found: a frame
-        // in between, with nothing changed, need not walk it (a fading cap between two of its steps).
-        double quietFrom = 0;
-        double quietUntil = 0;
     };
     // A layer kept in the still picture, as it was when painted there.
     struct StillChild {

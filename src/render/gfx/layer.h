@@ -277,16 +277,19 @@ private:
     void releaseParts() const;
     QTransform uprightToLocal(bool flippedContext, const QRectF& bounds) const;
 
+    // First what a frame reads of every layer it passes over (a still cap under the fading ones): where
+    // the compositor that last walked the layer keeps its record, so that the frame reaches it without a
+    // look-up (see Compositor::recordOf), whether anything in the subtree changed, and whether the layer
+    // animates. A frame follows a key after the processor has been asleep, and each further cache line
+    // it touches costs more than the look-up's work.
+    mutable std::uint64_t recordGeneration_ = 0;
+    mutable void* record_ = nullptr;
+    std::uint64_t subtreeRevision_ = 1;
+    std::vector<Running> animations_;
     std::uint64_t id_;
     Layer* parent_ = nullptr;
     Layer* maskOwner_ = nullptr;
     std::vector<std::shared_ptr<Layer>> children_;
-    // Where the compositor that last walked the layer keeps its record, so that a frame reaches it
-    // without a look-up (see Compositor::recordOf). Beside what a walk reads of every layer: a frame
-    // follows a key after the processor has been asleep, and each further cache line it touches costs
-    // more than the look-up's work.
-    mutable std::uint64_t recordGeneration_ = 0;
-    mutable void* record_ = nullptr;
 
     Animatables model_;
     QPointF anchorPoint_{0.5, 0.5};
@@ -308,7 +311,6 @@ private:
     ContentsFilter magnificationFilter_ = ContentsFilter::linear;
     ValueMap values_;
 
-    std::vector<Running> animations_;
     std::uint64_t animationSerial_ = 0;
     std::function<void()> observer_;
     std::weak_ptr<Scene> scene_;
@@ -317,7 +319,6 @@ private:
     // As `revision_`, but not for changes of state only (see `changed`).
     std::uint64_t otherRevision_ = 1;
     std::uint64_t structureRevision_ = 1;
-    std::uint64_t subtreeRevision_ = 1;
     // As the subtree's, but for the layer's own opacity, which its picture taken apart does not show.
     std::uint64_t pictureRevision_ = 1;
     std::uint64_t contentRevision_ = 1;
