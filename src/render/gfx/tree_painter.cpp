@@ -666,21 +666,26 @@ struct Reaching {
     QRect hidden;
 };
 
-// Blends `entry` over its area but for the part `hidden`, which lies within it: the rows above and
-// below it whole, beside it the parts left and right.
-void blendAround(QImage& target, const Reaching& entry) {
-    const QRect& area = entry.area;
-    const QRect& hidden = entry.hidden;
-    const auto blend = [&](int left, int top, int right, int bottom) {
+// Calls `each` with the parts of `area` outside `hole`, which lies within it: the rows above and below
+// it whole, beside it the parts left and right.
+template <typename F>
+void aroundHole(const QRect& area, const QRect& hole, F&& each) {
+    const auto part = [&](int left, int top, int right, int bottom) {
         if (left <= right && top <= bottom) {
-            blendPicture(target, QRect(QPoint(left, top), QPoint(right, bottom)), entry.op->image, entry.at,
-                         entry.constAlpha);
+            each(QRect(QPoint(left, top), QPoint(right, bottom)));
         }
     };
-    blend(area.left(), area.top(), area.right(), hidden.top() - 1);
-    blend(area.left(), hidden.top(), hidden.left() - 1, hidden.bottom());
-    blend(hidden.right() + 1, hidden.top(), area.right(), hidden.bottom());
-    blend(area.left(), hidden.bottom() + 1, area.right(), area.bottom());
+    part(area.left(), area.top(), area.right(), hole.top() - 1);
+    part(area.left(), hole.top(), hole.left() - 1, hole.bottom());
+    part(hole.right() + 1, hole.top(), area.right(), hole.bottom());
+    part(area.left(), hole.bottom() + 1, area.right(), area.bottom());
+}
+
+// Blends `entry` over its area but for the part `hidden`.
+void blendAround(QImage& target, const Reaching& entry) {
+    aroundHole(entry.area, entry.hidden, [&](const QRect& part) {
+        blendPicture(target, part, entry.op->image, entry.at, entry.constAlpha);
+    });
 }
 
 // The image a painter draws into, when pictures placed pixel for pixel can be blended into it without
@@ -796,16 +801,7 @@ void DrawList::replay(QPainter& painter, const QRect& clip,
         if (!target || pixels(covered) < worthLeavingOut) {
             under(clip);
         } else {
-            // The rows above and below it whole, beside it the parts left and right.
-            const auto part = [&](int left, int top, int right, int bottom) {
-                if (left <= right && top <= bottom) {
-                    under(QRect(QPoint(left, top), QPoint(right, bottom)));
-                }
-            };
-            part(clip.left(), clip.top(), clip.right(), covered.top() - 1);
-            part(clip.left(), covered.top(), covered.left() - 1, covered.bottom());
-            part(covered.right() + 1, covered.top(), clip.right(), covered.bottom());
-            part(clip.left(), covered.bottom() + 1, clip.right(), clip.bottom());
+            aroundHole(clip, covered, under);
         }
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
