@@ -13,6 +13,7 @@
 #include "render/gfx/blur.h"
 #include "render/gfx/opaque_area.h"
 #include "render/gfx/shadow_cache.h"
+#include "render/gfx/shared_pictures.h"
 
 namespace orvanta::gfx {
 
@@ -328,7 +329,7 @@ const QImage& TreePainter::keptPicture(const Layer& layer, const Animatables& st
     Layer::Isolated& kept = layer.isolated_;
     // The picture is made at full opacity: a change of the layer's own opacity leaves it as it is.
     if (!kept.valid || kept.subtree != layer.pictureRevision_ || kept.toDevice != m || kept.area != whole) {
-        kept.image = isolatedPicture(layer, state, m, flipped, whole, shadow);
+        kept.image = SharedPictures::share(isolatedPicture(layer, state, m, flipped, whole, shadow));
         kept.area = whole;
         kept.toDevice = m;
         kept.subtree = layer.pictureRevision_;
@@ -891,6 +892,8 @@ const Layer::Raster& TreePainter::contentRaster(const Layer& layer, const Animat
             QPainter p(&raster.image);
             p.setCompositionMode(QPainter::CompositionMode_SourceIn);
             p.fillRect(raster.image.rect(), state.foregroundColor);
+            p.end();
+            raster.image = SharedPictures::share(std::move(raster.image));
         }
         return raster;
     }
@@ -926,7 +929,7 @@ void TreePainter::rasterize(const Layer& layer, const Animatables& state, bool f
         p.setWorldTransform(localToRaster);
         layer.drawContent(p, state, {state.bounds, upright});
     }
-    raster.image = std::move(image);
+    raster.image = SharedPictures::share(std::move(image));
     raster.rasterToLocal = localToRaster.inverted();
     ++layer.rasterizations_;
 }
@@ -959,7 +962,8 @@ const Layer::Raster& TreePainter::shadowRaster(const Layer& layer, const Animata
     }
     const QTransform localToRaster = localToUpright * QTransform::fromScale(scale, scale) *
                                      QTransform::fromTranslate(-pixels.left(), -pixels.top());
-    raster.image = ShadowCache::shadow(localToRaster.map(path), pixels.size(), sigma, layer.shadowColor());
+    raster.image = SharedPictures::share(
+        ShadowCache::shadow(localToRaster.map(path), pixels.size(), sigma, layer.shadowColor()));
     raster.rasterToLocal = localToRaster.inverted();
     return raster;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -354,6 +355,39 @@ TEST_F(Board, ACapFadingOnlyItsOpacityKeepsOnePictureOfItself) {
         } else {
             EXPECT_EQ(picture(), second);
         }
+    }
+}
+
+// Caps of one look draw one picture: their fills, and the pictures of those fading, are the same pixels
+// held once, so that a frame of many fading caps reads one. A cap that looks different has its own.
+TEST_F(Board, CapsOfOneLookShareTheirPictures) {
+    Compositor compositor(scene(), root, {200, 80}, 2);
+    double time = 1;
+    setTime(time);
+    compositor.paint(time);
+    cap(5)->setFillColor(QColor(40, 40, 41));
+    for (int i : {3, 4, 5}) {
+        cap(i)->setOpacity(0.2);
+        cap(i)->addAnimation(Animation::basic(Property::opacity, 1.0, 0.2, 0.3), "opacity");
+    }
+    time += 0.04;
+    setTime(time);
+    compositor.paint(time);
+    ASSERT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2));
+    auto keys = [&](int i) {
+        std::vector<qint64> found;
+        for (const QImage& picture : cap(i)->cachedPictures()) {
+            found.push_back(picture.cacheKey());
+        }
+        return found;
+    };
+    const std::vector<qint64> fading = keys(3);
+    ASSERT_EQ(fading.size(), 2u);  // the fill and the picture of the fading cap
+    EXPECT_EQ(keys(4), fading);
+    ASSERT_FALSE(keys(1).empty());
+    EXPECT_EQ(keys(1).front(), fading.front());
+    for (qint64 key : keys(5)) {
+        EXPECT_EQ(std::count(fading.begin(), fading.end(), key), 0);
     }
 }
 
