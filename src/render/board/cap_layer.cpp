@@ -147,6 +147,12 @@ CapLayer::CapLayer(std::shared_ptr<gfx::Scene> scene)
       faceItems_(std::make_shared<gfx::Layer>()),
       alive_(std::make_shared<Alive>(Alive{this})) {
     root_->setScene(scene_);
+    // Every letter cap draws these alike: they hold one picture between them.
+    for (gfx::Layer* part :
+         {root_.get(), light_.get(), glow_.get(), static_cast<gfx::Layer*>(side_.get()), face_.get(),
+          static_cast<gfx::Layer*>(fill_.get()), static_cast<gfx::Layer*>(pressOverlay_.get())}) {
+        part->setSharesPictures(true);
+    }
     light_->setHidden(true);
     faceItems_->setHidden(true);
     root_->addChild(light_);

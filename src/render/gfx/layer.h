@@ -199,6 +199,12 @@ public:
     bool keepsOnlyPicture() const { return keepsOnlyPicture_; }
     void setKeepsOnlyPicture(bool keeps) { keepsOnlyPicture_ = keeps; }
 
+    // A layer one of many that draw alike (a part of every cap) looks each picture it makes up among those
+    // made before (SharedPictures), so that alike layers hold one and a frame of many reads one. Others
+    // make pictures no other layer draws, and do not spend the look-up.
+    bool sharesPictures() const { return sharesPictures_; }
+    void setSharesPictures(bool shares) { sharesPictures_ = shares; }
+
     // Called on every change anywhere in the tree while this layer is its root.
     void setChangeObserver(std::function<void()> observer);
     // How often the layer's own drawing has been rasterised into its cache.
@@ -299,6 +305,7 @@ private:
     bool geometryFlipped_ = false;
     bool hidden_ = false;
     bool keepsOnlyPicture_ = false;
+    bool sharesPictures_ = false;
     double cornerRadius_ = 0;
     double borderWidth_ = 0;
     QColor borderColor_ = QColor(0, 0, 0);

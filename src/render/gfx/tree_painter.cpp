@@ -27,6 +27,10 @@ constexpr qsizetype earlierColoursBudget = 32 * 1024;
 // No single cached picture grows past this many pixels a side.
 constexpr int largestRaster = 8192;
 
+QImage shareIf(const Layer& layer, QImage picture) {
+    return layer.sharesPictures() ? SharedPictures::share(std::move(picture)) : picture;
+}
+
 bool paints(const QColor& colour) {
     return colour.isValid() && colour.alpha() > 0;
 }
@@ -329,7 +333,7 @@ const QImage& TreePainter::keptPicture(const Layer& layer, const Animatables& st
     Layer::Isolated& kept = layer.isolated_;
     // The picture is made at full opacity: a change of the layer's own opacity leaves it as it is.
     if (!kept.valid || kept.subtree != layer.pictureRevision_ || kept.toDevice != m || kept.area != whole) {
-        kept.image = SharedPictures::share(isolatedPicture(layer, state, m, flipped, whole, shadow));
+        kept.image = shareIf(layer, isolatedPicture(layer, state, m, flipped, whole, shadow));
         kept.area = whole;
         kept.toDevice = m;
         kept.subtree = layer.pictureRevision_;
@@ -893,7 +897,7 @@ const Layer::Raster& TreePainter::contentRaster(const Layer& layer, const Animat
             p.setCompositionMode(QPainter::CompositionMode_SourceIn);
             p.fillRect(raster.image.rect(), state.foregroundColor);
             p.end();
-            raster.image = SharedPictures::share(std::move(raster.image));
+            raster.image = shareIf(layer, std::move(raster.image));
         }
         return raster;
     }
@@ -929,7 +933,7 @@ void TreePainter::rasterize(const Layer& layer, const Animatables& state, bool f
         p.setWorldTransform(localToRaster);
         layer.drawContent(p, state, {state.bounds, upright});
     }
-    raster.image = SharedPictures::share(std::move(image));
+    raster.image = shareIf(layer, std::move(image));
     raster.rasterToLocal = localToRaster.inverted();
     ++layer.rasterizations_;
 }
@@ -962,8 +966,8 @@ const Layer::Raster& TreePainter::shadowRaster(const Layer& layer, const Animata
     }
     const QTransform localToRaster = localToUpright * QTransform::fromScale(scale, scale) *
                                      QTransform::fromTranslate(-pixels.left(), -pixels.top());
-    raster.image = SharedPictures::share(
-        ShadowCache::shadow(localToRaster.map(path), pixels.size(), sigma, layer.shadowColor()));
+    raster.image = shareIf(
+        layer, ShadowCache::shadow(localToRaster.map(path), pixels.size(), sigma, layer.shadowColor()));
     raster.rasterToLocal = localToRaster.inverted();
     return raster;
 }

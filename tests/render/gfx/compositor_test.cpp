@@ -358,9 +358,13 @@ TEST_F(Board, ACapFadingOnlyItsOpacityKeepsOnePictureOfItself) {
     }
 }
 
-// Caps of one look draw one picture: their fills, and the pictures of those fading, are the same pixels
-// held once, so that a frame of many fading caps reads one. A cap that looks different has its own.
+// Caps of one look that share their pictures draw one: their fills, and the pictures of those fading,
+// are the same pixels held once, so that a frame of many fading caps reads one. A cap that looks
+// different has its own, and a layer that does not share keeps its own.
 TEST_F(Board, CapsOfOneLookShareTheirPictures) {
+    for (const auto& cap : caps) {
+        cap->setSharesPictures(true);
+    }
     Compositor compositor(scene(), root, {200, 80}, 2);
     double time = 1;
     setTime(time);
@@ -389,6 +393,10 @@ TEST_F(Board, CapsOfOneLookShareTheirPictures) {
     for (qint64 key : keys(5)) {
         EXPECT_EQ(std::count(fading.begin(), fading.end(), key), 0);
     }
+    ASSERT_FALSE(cap(1)->children().front()->cachedPictures().empty());
+    ASSERT_FALSE(cap(2)->children().front()->cachedPictures().empty());
+    EXPECT_NE(cap(1)->children().front()->cachedPictures().front().cacheKey(),
+              cap(2)->children().front()->cachedPictures().front().cacheKey());
 }
 
 TEST_F(Board, StructuralChangesDamageOldAndNewAreas) {
