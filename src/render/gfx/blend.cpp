@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -294,6 +295,60 @@ void blendPicture(QImage& target, const QRect& area, const QImage& source, const
     const auto* sourceBits = reinterpret_cast<const std::uint32_t*>(source.constBits()) +
                              (rect.top() - offset.y()) * sourceStride + (rect.left() - offset.x());
     blend(targetBits, targetStride, sourceBits, sourceStride, rect.width(), rect.height(), ca);
+}
+
+void blendStretched(QImage& target, const QRect& area, const QImage& small, const QPoint& offset,
+                    const Stretch& x, const Stretch& y) {
+    const QRect whole(offset, small.size() + QSize(x.dropped(), y.dropped()));
+    const QRect rect = area & target.rect() & whole;
+    if (rect.isEmpty()) {
+        return;
+    }
+    static const Area blend = areaFor(blendPaths().front());
+    const qsizetype targetStride = target.bytesPerLine() / qsizetype(sizeof(std::uint32_t));
+    const qsizetype smallStride = small.bytesPerLine() / qsizetype(sizeof(std::uint32_t));
+    auto* targetBits = reinterpret_cast<std::uint32_t*>(target.bits());
+    const auto* smallBits = reinterpret_cast<const std::uint32_t*>(small.constBits());
+    // The whole picture's rows (columns) before, within and after the stretch: within it, the small
+    // one's row (column) `first` stands for all.
+    struct Zone {
+        int from;
+        int to;
+        bool repeated;
+    };
+    auto zones = [](const Stretch& s, int from, int to) {
+        return std::array<Zone, 3>{Zone{from, std::min(to, s.first), false},
+                                   Zone{std::max(from, s.first + 1), std::min(to, s.last), true},
+                                   Zone{std::max(from, s.last + 1), to, false}};
+    };
+    // A row of one pixel repeated, for the columns of the stretch.
+    thread_local std::vector<std::uint32_t> run;
+    for (const Zone& rows : zones(y, rect.top() - offset.y(), rect.bottom() - offset.y())) {
+        if (rows.from > rows.to) {
+            continue;
+        }
+        const int height = rows.to - rows.from + 1;
+        const qsizetype rowStep = rows.repeated ? 0 : smallStride;
+        const std::uint32_t* sourceRow = smallBits + qsizetype(y.source(rows.from)) * smallStride;
+        for (const Zone& columns : zones(x, rect.left() - offset.x(), rect.right() - offset.x())) {
+            if (columns.from > columns.to) {
+                continue;
+            }
+            const int width = columns.to - columns.from + 1;
+            std::uint32_t* to =
+                targetBits + qsizetype(offset.y() + rows.from) * targetStride + (offset.x() + columns.from);
+            if (!columns.repeated) {
+                blend(to, targetStride, sourceRow + x.source(columns.from), rowStep, width, height, 255);
+                continue;
+            }
+            // Each row of the small picture gives one colour to all of the stretch.
+            for (int row = 0; row < (rows.repeated ? 1 : height); ++row) {
+                run.assign(std::size_t(width), sourceRow[qsizetype(row) * rowStep + x.first]);
+                blend(to + qsizetype(row) * targetStride, targetStride, run.data(), 0, width,
+                      rows.repeated ? height : 1, 255);
+            }
+        }
+    }
 }
 
 }  // namespace orvanta::gfx

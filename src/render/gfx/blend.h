@@ -28,6 +28,22 @@ std::vector<BlendPath> blendPaths();
 void blendPicture(QImage& target, const QRect& area, const QImage& source, const QPoint& offset,
                   int constAlpha, std::optional<BlendPath> path = std::nullopt);
 
+// How a picture of a shape whose middle is straight is kept small along one axis: the whole picture's
+// columns (or rows) from `first` to `last` are alike, so the small one keeps only `first`, and what
+// follows `last` in the whole lies `dropped()` earlier in the small one.
+struct Stretch {
+    int first = 0;
+    int last = 0;  // equal to first: nothing dropped
+    int dropped() const { return last - first; }
+    int source(int at) const { return at < first ? at : (at <= last ? first : at - dropped()); }
+};
+
+// Draws the whole picture that `small` stands for, stretched by `x` and `y`, over `target` where `area`
+// lies, its top-left pixel at `offset`, source-over at full opacity: what blendPicture draws of the whole
+// picture spread out, without making it.
+void blendStretched(QImage& target, const QRect& area, const QImage& small, const QPoint& offset,
+                    const Stretch& x, const Stretch& y);
+
 // Keeps of every pixel of `target` the share the alpha of the same pixel of `coverage` gives it (both
 // premultiplied ARGB32, the same size), as the painter's destination-in mode does. The target must not
 // be shared with another image.

@@ -29,15 +29,6 @@ Store& store() {
     return shared;
 }
 
-// How a shape may be stretched along one axis: the device columns (or rows) from `first` to `last` show
-// the same blurred cross-section, so all but `first` can be dropped from the small picture.
-struct Stretch {
-    int first = 0;
-    int last = 0;  // equal to first: nothing to drop
-    int dropped() const { return last - first; }
-    int source(int at) const { return at < first ? at : (at <= last ? first : at - dropped()); }
-};
-
 struct Point {
     double along;
     double across;
@@ -126,12 +117,6 @@ QPainterPath squeezed(const QPainterPath& path, const Stretch& x, const Stretch&
     return out;
 }
 
-QImage blurred(const QPainterPath& path, const QSize& size, double sigma, const QColor& colour) {
-    QImage alpha = coverage(path, size);
-    blurAlpha(alpha, sigma);
-    return tint(alpha, colour);
-}
-
 QImage spread(const QImage& small, const QSize& size, const Stretch& x, const Stretch& y) {
     if (x.dropped() == 0 && y.dropped() == 0) {
         return small;
@@ -151,6 +136,12 @@ QImage spread(const QImage& small, const QSize& size, const Stretch& x, const St
                     static_cast<std::size_t>(width - x.last - 1) * sizeof(QRgb));
     }
     return out;
+}
+
+QImage blurred(const QPainterPath& path, const QSize& size, double sigma, const QColor& colour) {
+    QImage alpha = coverage(path, size);
+    blurAlpha(alpha, sigma);
+    return tint(alpha, colour);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <cstddef>
 
+#include "render/gfx/blend.h"
+
 namespace orvanta::gfx {
 
 // Blurred, tinted shadows of paths, drawn in device pixels. A shape whose middle is straight (a rounded

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -705,6 +706,89 @@ QImage* blendTarget(QPainter& painter) {
     return nullptr;
 }
 
+// A fill, drawn over a clear picture of all it reaches with the middle rows and columns squeezed out.
+struct SqueezedFill {
+    QImage picture;
+    Stretch x;
+    Stretch y;
+};
+
+// The fill `op` squeezed, or null where it cannot be drawn so. Painted through the painter, a fill is
+// rasterized whole again for every band of rows and every rectangle of the damage it is painted in
+// (bands keep the raster engine off its thread pool), and each time its whole outline is walked: for the
+// pill, whose background and chips are repainted with every character, that was most of its frame. A
+// rectangle's middle rows and columns are alike, so it is drawn once with them squeezed out, in few
+// bands, and blended stretched; the fill over a clear picture, blended over the target pixel for pixel,
+// gives what the fill over the target gives. The last few are kept, by where they lie within their
+// pixels, so that a chip moved by whole pixels, or the other rectangles of the damage, take the same.
+const SqueezedFill* squeezedFill(const DrawList::Op& op) {
+    struct Kept {
+        QRectF rect;
+        double radius = 0;
+        QColor colour;
+        QTransform placed;
+        QSize size;
+        SqueezedFill fill;
+    };
+    constexpr std::size_t keptFills = 8;
+    thread_local std::deque<Kept> kept;
+    const QTransform& m = op.transform;
+    const double sx = std::abs(m.m11());
+    const double sy = std::abs(m.m22());
+    // Edges move by whole device pixels; at one or two of them a point, they move exactly.
+    auto exact = [](double s) { return s == 1 || s == 2; };
+    if (op.opacity != 1 || m.type() > QTransform::TxScale || !exact(sx) || !exact(sy) || op.reach.isEmpty()) {
+        return nullptr;
+    }
+    // The transform into a picture whose top-left pixel is the reach's.
+    const QTransform placed = m * QTransform::fromTranslate(-op.reach.left(), -op.reach.top());
+    const QSize size = op.reach.size();
+    for (const Kept& k : kept) {
+        if (k.rect == op.rect && k.radius == op.radius && k.colour == op.colour && k.placed == placed &&
+            k.size == size) {
+            return &k.fill;
+        }
+    }
+    const QRectF device = placed.mapRect(op.rect);
+    // The painter limits each radius to half the side it rounds.
+    const double rx = std::clamp(op.radius, 0.0, op.rect.width() / 2) * sx;
+    const double ry = std::clamp(op.radius, 0.0, op.rect.height() / 2) * sy;
+    // A column (row) of pixels clear of the corners, one more to spare for the antialiased edges.
+    auto middle = [](double low, double high) {
+        const int first = static_cast<int>(std::ceil(low)) + 1;
+        const int last = static_cast<int>(std::floor(high)) - 2;
+        return last > first ? Stretch{first, last} : Stretch{};
+    };
+    const Stretch x = middle(device.left() + rx, device.right() - rx);
+    const Stretch y = middle(device.top() + ry, device.bottom() - ry);
+    if (y.dropped() == 0) {
+        return nullptr;
+    }
+    DrawList::Op small = op;
+    if (m.m11() > 0) {
+        small.rect.setRight(op.rect.right() - x.dropped() / sx);
+    } else {
+        small.rect.setLeft(op.rect.left() + x.dropped() / sx);
+    }
+    if (m.m22() > 0) {
+        small.rect.setBottom(op.rect.bottom() - y.dropped() / sy);
+    } else {
+        small.rect.setTop(op.rect.top() + y.dropped() / sy);
+    }
+    small.transform = placed;
+    QImage picture = blankImage(size - QSize(x.dropped(), y.dropped()));
+    {
+        QPainter p(&picture);
+        prepare(p);
+        inBands(p, picture.rect(), [&] { small.draw(p); });
+    }
+    kept.push_back({op.rect, op.radius, op.colour, placed, size, {std::move(picture), x, y}});
+    if (kept.size() > keptFills) {
+        kept.pop_front();
+    }
+    return &kept.back().fill;
+}
+
 // Whether `op` is a picture blended without the painter into `target` (an answer of blendTarget), and
 // where: a device picture, or one whose transform only translates it.
 bool blendedAt(const DrawList::Op& op, const QImage* target, QPoint& at) {
@@ -826,6 +910,12 @@ void DrawList::replay(QPainter& painter, const QRect& clip,
         // make several.
         const bool copies = op.kind == Op::Kind::device ||
                             (op.kind == Op::Kind::picture && op.transform.type() <= QTransform::TxTranslate);
+        if (target && op.kind == Op::Kind::fill && op.reach.height() > bandRows) {
+            if (const SqueezedFill* fill = squeezedFill(op)) {
+                blendStretched(*target, area, fill->picture, op.reach.topLeft(), fill->x, fill->y);
+                continue;
+            }
+        }
         const int rows = copies ? copyRows : bandRows;
         if (area.height() <= rows) {
             op.draw(painter);

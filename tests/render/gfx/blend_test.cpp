@@ -29,6 +29,44 @@ QImage randomImage(std::mt19937& random, int width, int height) {
     return image;
 }
 
+// A picture kept small with its middle squeezed out draws, stretched, what the whole picture spread from
+// it draws, wherever the area cuts it: through the corners, within the stretch, or beside the picture.
+TEST(Blend, StretchedIsTheWholePictureSpread) {
+    std::mt19937 random(7);
+    const QImage small = randomImage(random, 23, 17);
+    const struct {
+        Stretch x;
+        Stretch y;
+        QPoint offset;
+        QRect area;
+    } cases[] = {
+        {{5, 40}, {6, 20}, {3, 2}, {0, 0, 80, 40}},      // all of it
+        {{5, 40}, {6, 20}, {3, 2}, {10, 12, 30, 9}},     // within the stretch
+        {{5, 40}, {6, 20}, {-4, 7}, {1, 5, 50, 30}},     // cut on every side
+        {{0, 0}, {6, 20}, {3, 2}, {0, 0, 80, 40}},       // rows only
+        {{11, 12}, {0, 0}, {3, 2}, {4, 0, 9, 40}},       // one column more, rows as they are
+        {{5, 40}, {6, 20}, {70, 30}, {60, 25, 20, 15}},  // mostly beside the target
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.area.x() << "," << c.area.y() << " " << c.x.last << " " << c.y.last);
+        QImage whole(small.size() + QSize(c.x.dropped(), c.y.dropped()), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < whole.height(); ++y) {
+            const auto* from = reinterpret_cast<const std::uint32_t*>(small.constScanLine(c.y.source(y)));
+            auto* to = reinterpret_cast<std::uint32_t*>(whole.scanLine(y));
+            for (int x = 0; x < whole.width(); ++x) {
+                to[x] = from[c.x.source(x)];
+            }
+        }
+        const QImage under = randomImage(random, 80, 40);
+        QImage expected = under;
+        blendPicture(expected, c.area, whole, c.offset, 255);
+        QImage stretched = under;
+        blendStretched(stretched, c.area, small, c.offset, c.x, c.y);
+        EXPECT_EQ(stretched, expected);
+    }
+}
+
 // The painter is the judge: a picture drawn through it, translated by any amount (ties included), at any
 // opacity, whole or in part, under a clip, comes out the same as `blendPicture` draws it, each way this
 // processor can.

@@ -701,6 +701,55 @@ TEST_F(Board, WindowPointsReachLayers) {
 
 // What lies under the operations is painted first only where it can show: not under a picture drawn
 // at full opacity where it is opaque. The picture is the same either way.
+// Rounded fills taller than a band of rows (the pill's background and chips) are drawn once, small, and
+// spread; the frame is still what drawing each of them through the painter gives, at either pixel
+// density, off the pixel grid, translucent or opaque, over a translucent fill and a picture beneath.
+class RoundedFills : public testing::ClockTest {};
+
+TEST_F(RoundedFills, TallOnesAreThePaintersPixels) {
+    const struct {
+        QRectF frame;
+        double radius;
+        QColor colour;
+    } fills[] = {
+        {{3.3, 2.6, 150.4, 41.7}, 16, QColor(30, 30, 30, 200)},
+        {{20.75, 8.125, 61.5, 30.25}, 6, QColor(250, 250, 250, 255)},
+        {{100.2, 10.9, 40, 33.3}, 40, QColor(0, 120, 255, 96)},  // more than half: a capsule
+        {{160.5, 4.5, 30, 40}, 0, QColor(255, 200, 0, 160)},
+        {{6.4, 30.1, 180, 3.2}, 2, QColor(90, 0, 90, 220)},  // shorter than a band
+    };
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        auto root = testing::flippedRoot(200, 50);
+        auto under = std::make_shared<ShapeLayer>();
+        under->setFrame({0, 0, 200, 50});
+        QPainterPath wave;
+        wave.addEllipse(QRectF(10, -20, 170, 80));
+        under->setPath(wave);
+        under->setFillColor(QColor(200, 40, 40, 180));
+        under->setContentsScale(scale);
+        root->addChild(under);
+        for (const auto& fill : fills) {
+            auto layer = box(fill.frame, fill.colour);
+            layer->setCornerRadius(fill.radius);
+            root->addChild(layer);
+        }
+        Compositor compositor(scene(), root, {200, 50}, scale);
+        compositor.paint(0);
+        EXPECT_EQ(compositor.image(), renderImage(*root, {200, 50}, scale));
+        // Moved by whole and by part pixels, each repaint is still the painter's.
+        for (const QPointF& by : {QPointF(2, 0), QPointF(0.5, -1), QPointF(-3.25, 0.75)}) {
+            for (const auto& child : root->children()) {
+                if (child != under) {
+                    child->setPosition(child->position() + by);
+                }
+            }
+            compositor.paint(0);
+            EXPECT_EQ(compositor.image(), renderImage(*root, {200, 50}, scale));
+        }
+    }
+}
+
 TEST(DrawListReplay, WhatLiesUnderAnOpaquePictureIsNotPaintedFirst) {
     auto root = testing::flippedRoot(100, 60);
     auto face = std::make_shared<ShapeLayer>();
