@@ -117,6 +117,12 @@ QPainterPath squeezed(const QPainterPath& path, const Stretch& x, const Stretch&
     return out;
 }
 
+QImage blurred(const QPainterPath& path, const QSize& size, double sigma, const QColor& colour) {
+    QImage alpha = coverage(path, size);
+    blurAlpha(alpha, sigma);
+    return tint(alpha, colour);
+}
+
 QImage spread(const QImage& small, const QSize& size, const Stretch& x, const Stretch& y) {
     if (x.dropped() == 0 && y.dropped() == 0) {
         return small;
@@ -136,12 +142,6 @@ QImage spread(const QImage& small, const QSize& size, const Stretch& x, const St
                     static_cast<std::size_t>(width - x.last - 1) * sizeof(QRgb));
     }
     return out;
-}
-
-QImage blurred(const QPainterPath& path, const QSize& size, double sigma, const QColor& colour) {
-    QImage alpha = coverage(path, size);
-    blurAlpha(alpha, sigma);
-    return tint(alpha, colour);
 }
 
 }  // namespace
