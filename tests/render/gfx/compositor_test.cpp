@@ -699,8 +699,6 @@ TEST_F(Board, WindowPointsReachLayers) {
     EXPECT_EQ(compositor.toLayer({10, 10}, *root), QPointF(10, 10));
 }
 
-// What lies under the operations is painted first only where it can show: not under a picture drawn
-// at full opacity where it is opaque. The picture is the same either way.
 // Rounded fills taller than a band of rows (the pill's background and chips) are drawn once, small, and
 // spread; the frame is still what drawing each of them through the painter gives, at either pixel
 // density, off the pixel grid, translucent or opaque, over a translucent fill and a picture beneath.
@@ -750,6 +748,8 @@ TEST_F(RoundedFills, TallOnesAreThePaintersPixels) {
     }
 }
 
+// What lies under the operations is painted first only where it can show: not under a picture drawn
+// at full opacity where it is opaque. The picture is the same either way.
 TEST(DrawListReplay, WhatLiesUnderAnOpaquePictureIsNotPaintedFirst) {
     auto root = testing::flippedRoot(100, 60);
     auto face = std::make_shared<ShapeLayer>();
