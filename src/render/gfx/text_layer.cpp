@@ -1,9 +1,11 @@
 #include "render/gfx/text_layer.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -32,8 +34,15 @@ const QImage& measuringDevice() {
 }
 
 QStringList lines(const QString& text) {
-    static const QRegularExpression breaks(QStringLiteral("\r\n|[\n\r\u2028\u2029]"));
-    return text.split(breaks);
+    // Nearly every string is one line: it is not run through the expression.
+    const bool breaks = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029);
+    });
+    if (!breaks) {
+        return {text};
+    }
+    static const QRegularExpression lineBreaks(QStringLiteral("\r\n|[\n\r\u2028\u2029]"));
+    return text.split(lineBreaks);
 }
 
 }  // namespace
@@ -61,6 +70,82 @@ QFont qtFont(const Font& font, const QPaintDevice& device) {
 }
 
 namespace {
+
+// Fonts and shaped lines are kept per thread: Qt's fonts and their engines belong to the thread that
+// resolved them.
+constexpr std::size_t shapedLimit = 256;
+
+struct FontKey {
+    QString family;
+    int weight = 0;
+    double size = 0;
+    int dpi = 0;
+
+    bool operator<(const FontKey& other) const {
+        return std::tie(family, weight, size, dpi) <
+               std::tie(other.family, other.weight, other.size, other.dpi);
+    }
+};
+
+struct ResolvedFont {
+    QFont font;
+    double ascent = 0;
+    double lineSpacing = 0;
+};
+
+// A line shaped once, by its measure and again by its drawing, which follows it on every key of a
+// typing run: the runs draw the very glyphs at the very places the painter's own text drawing would.
+struct ShapedLine {
+    double advance = 0;
+    double ascent = 0;  // of the line, fallback faces included; the runs' baseline lies this far down
+    QList<QGlyphRun> runs;
+};
+
+struct Shaping {
+    std::map<FontKey, ResolvedFont> fonts;
+    std::map<std::pair<FontKey, QString>, ShapedLine> lines;
+};
+
+Shaping& shaping() {
+    thread_local Shaping perThread;
+    return perThread;
+}
+
+FontKey fontKey(const Font& font, const QPaintDevice& device) {
+    return {font.family, font.weight, font.size, device.logicalDpiY()};
+}
+
+const ResolvedFont& resolvedFont(const Font& font, const QPaintDevice& device) {
+    auto& fonts = shaping().fonts;
+    FontKey key = fontKey(font, device);
+    if (const auto it = fonts.find(key); it != fonts.end()) {
+        return it->second;
+    }
+    if (fonts.size() >= shapedLimit) {
+        fonts.clear();
+    }
+    QFont qt = qtFont(font, device);
+    const QFontMetricsF metrics(qt, &device);
+    return fonts.emplace(std::move(key), ResolvedFont{std::move(qt), metrics.ascent(), metrics.lineSpacing()})
+        .first->second;
+}
+
+const ShapedLine& shapedLine(const QString& line, const Font& font, const QPaintDevice& device) {
+    auto& lines = shaping().lines;
+    auto key = std::make_pair(fontKey(font, device), line);
+    if (const auto it = lines.find(key); it != lines.end()) {
+        return it->second;
+    }
+    if (lines.size() >= shapedLimit) {
+        lines.clear();
+    }
+    QTextLayout layout(line, resolvedFont(font, device).font, &device);
+    layout.beginLayout();
+    const QTextLine laid = layout.createLine();
+    layout.endLayout();
+    ShapedLine shaped{laid.horizontalAdvance(), laid.ascent(), laid.glyphRuns()};
+    return lines.emplace(std::move(key), std::move(shaped)).first->second;
+}
 
 // Renderers measure the same few strings over and over (a typing run on every key); a font is looked up
 // once per family, weight and size, and a line once per text.
@@ -97,7 +182,8 @@ LineMetrics measureLine(const QString& line, const Font& font) {
                 .first;
     }
     const QFontMetricsF& metrics = found->second;
-    const LineMetrics measure{metrics.horizontalAdvance(line), metrics.ascent(), metrics.descent()};
+    const LineMetrics measure{shapedLine(line, font, measuringDevice()).advance, metrics.ascent(),
+                              metrics.descent()};
     if (shared.lines.size() >= measuredLimit) {
         shared.lines.clear();
     }
@@ -118,16 +204,19 @@ void TextLayer::setFont(const Font& font) {
 }
 
 void TextLayer::drawContent(QPainter& painter, const Animatables& state, const ContentSpace& space) const {
-    const QFont font = qtFont(font_, *painter.device());
-    const QFontMetricsF metrics(font, painter.device());
+    const QPaintDevice& device = *painter.device();
+    const ResolvedFont& font = resolvedFont(font_, device);
+    const double lineSpacing = font.lineSpacing;
+    double baseline = font.ascent;
     painter.setWorldTransform(space.uprightToLocal, true);
     painter.setClipRect(QRectF(QPointF(0, 0), space.bounds.size()), Qt::IntersectClip);
-    painter.setFont(font);
     painter.setPen(state.foregroundColor);
-    double baseline = metrics.ascent();
     for (const QString& line : lines(string_)) {
-        painter.drawText(QPointF(0, baseline), line);
-        baseline += metrics.lineSpacing();
+        const ShapedLine& shaped = shapedLine(line, font_, device);
+        for (const QGlyphRun& run : shaped.runs) {
+            painter.drawGlyphRun(QPointF(0, baseline - shaped.ascent), run);
+        }
+        baseline += lineSpacing;
     }
 }
 

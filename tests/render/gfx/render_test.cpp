@@ -316,6 +316,51 @@ TEST(Text, MeasuresLines) {
     EXPECT_EQ(measureLine("", {"Inter", 400, 12}).width, 0);
 }
 
+// A line is shaped once for its measure and drawn from those glyphs: they must be the very pixels Qt's
+// own text drawing makes, in the faces behind the product's, at every scale and off the pixel grid.
+TEST(Text, DrawsThePixelsOfThePaintersOwnText) {
+    const Font font{"Inter", 500, 13};
+    const QColor ink(20, 120, 200, 230);
+    const QString strings[] = {"AVAWAY To fi ffi", QString::fromUtf8("Привет, мир ←→"),
+                               QString::fromUtf8("英数 かな"),
+                               QString::fromUtf8("e\u0301a\u0300 tab\there   "), "two\nlines"};
+    for (const double scale : {1.0, 2.0}) {
+        for (const QPointF offset : {QPointF(0, 0), QPointF(0.3, 0.55)}) {
+            for (const QString& string : strings) {
+                SCOPED_TRACE(string.toStdString() + " at scale " + std::to_string(scale));
+                auto picture = [&](std::shared_ptr<Layer> layer) {
+                    auto root = flippedRoot(220, 70);
+                    layer->setFrame(QRectF(offset, QSizeF(200, 60)));
+                    layer->setContentsScale(scale);
+                    root->addChild(layer);
+                    return renderImage(*root, {220, 70}, scale);
+                };
+                auto text = std::make_shared<TextLayer>();
+                text->setString(string);
+                text->setFont(font);
+                text->setForegroundColor(ink);
+                auto painted = std::make_shared<CustomLayer>();
+                painted->setDrawer([&](QPainter& painter, const QRectF&) {
+                    const QFont qt = qtFont(font, *painter.device());
+                    const QFontMetricsF metrics(qt, painter.device());
+                    painter.setFont(qt);
+                    painter.setPen(ink);
+                    double baseline = metrics.ascent();
+                    for (const QString& line : string.split('\n')) {
+                        painter.drawText(QPointF(0, baseline), line);
+                        baseline += metrics.lineSpacing();
+                    }
+                });
+                const QImage drawn = picture(text);
+                QImage blank(drawn.size(), drawn.format());
+                blank.fill(Qt::transparent);
+                ASSERT_NE(drawn, blank);
+                EXPECT_TRUE(drawn == picture(painted));
+            }
+        }
+    }
+}
+
 TEST(Text, DrawsInItsColourFromTheTopLeft) {
     for (const bool flipped : {true, false}) {
         SCOPED_TRACE(flipped ? "y-down" : "y-up");
