@@ -721,16 +721,17 @@ struct SqueezedFill {
 // bands, and blended stretched; the fill over a clear picture, blended over the target pixel for pixel,
 // gives what the fill over the target gives. The last few are kept, by where they lie within their
 // pixels, so that a chip moved by whole pixels, or the other rectangles of the damage, take the same.
-const SqueezedFill* squeezedFill(const DrawList::Op& op) {
+std::optional<SqueezedFill> squeezedFill(const DrawList::Op& op) {
     struct Kept {
         QRectF rect;
         double radius = 0;
         QColor colour;
         QTransform placed;
         QSize size;
-        SqueezedFill fill;
+        QImage picture;
     };
-    constexpr std::size_t keptFills = 8;
+    // A pill holds a dozen fills (its background, chips, keycaps and their ledges): all of them are kept.
+    constexpr std::size_t keptFills = 32;
     thread_local std::deque<Kept> kept;
     const QTransform& m = op.transform;
     const double sx = std::abs(m.m11());
@@ -738,17 +739,10 @@ const SqueezedFill* squeezedFill(const DrawList::Op& op) {
     // Edges move by whole device pixels; at one or two of them a point, they move exactly.
     auto exact = [](double s) { return s == 1 || s == 2; };
     if (op.opacity != 1 || m.type() > QTransform::TxScale || !exact(sx) || !exact(sy) || op.reach.isEmpty()) {
-        return nullptr;
+        return std::nullopt;
     }
     // The transform into a picture whose top-left pixel is the reach's.
     const QTransform placed = m * QTransform::fromTranslate(-op.reach.left(), -op.reach.top());
-    const QSize size = op.reach.size();
-    for (const Kept& k : kept) {
-        if (k.rect == op.rect && k.radius == op.radius && k.colour == op.colour && k.placed == placed &&
-            k.size == size) {
-            return &k.fill;
-        }
-    }
     const QRectF device = placed.mapRect(op.rect);
     // The painter limits each radius to half the side it rounds.
     const double rx = std::clamp(op.radius, 0.0, op.rect.width() / 2) * sx;
@@ -762,7 +756,7 @@ const SqueezedFill* squeezedFill(const DrawList::Op& op) {
     const Stretch x = middle(device.left() + rx, device.right() - rx);
     const Stretch y = middle(device.top() + ry, device.bottom() - ry);
     if (y.dropped() == 0) {
-        return nullptr;
+        return std::nullopt;
     }
     DrawList::Op small = op;
     if (m.m11() > 0) {
@@ -776,17 +770,26 @@ const SqueezedFill* squeezedFill(const DrawList::Op& op) {
         small.rect.setTop(op.rect.top() + y.dropped() / sy);
     }
     small.transform = placed;
-    QImage picture = blankImage(size - QSize(x.dropped(), y.dropped()));
+    const QSize size = op.reach.size() - QSize(x.dropped(), y.dropped());
+    // Kept by what is drawn: a chip that grows by whole pixels (a typing run at twice the points) squeezes
+    // to the same picture.
+    for (const Kept& k : kept) {
+        if (k.rect == small.rect && k.radius == op.radius && k.colour == op.colour && k.placed == placed &&
+            k.size == size) {
+            return SqueezedFill{k.picture, x, y};
+        }
+    }
+    QImage picture = blankImage(size);
     {
         QPainter p(&picture);
         prepare(p);
         inBands(p, picture.rect(), [&] { small.draw(p); });
     }
-    kept.push_back({op.rect, op.radius, op.colour, placed, size, {std::move(picture), x, y}});
+    kept.push_back({small.rect, op.radius, op.colour, placed, size, picture});
     if (kept.size() > keptFills) {
         kept.pop_front();
     }
-    return &kept.back().fill;
+    return SqueezedFill{std::move(picture), x, y};
 }
 
 // Whether `op` is a picture blended without the painter into `target` (an answer of blendTarget), and
@@ -911,7 +914,7 @@ void DrawList::replay(QPainter& painter, const QRect& clip,
         const bool copies = op.kind == Op::Kind::device ||
                             (op.kind == Op::Kind::picture && op.transform.type() <= QTransform::TxTranslate);
         if (target && op.kind == Op::Kind::fill && op.reach.height() > bandRows) {
-            if (const SqueezedFill* fill = squeezedFill(op)) {
+            if (const std::optional<SqueezedFill> fill = squeezedFill(op)) {
                 blendStretched(*target, area, fill->picture, op.reach.topLeft(), fill->x, fill->y);
                 continue;
             }

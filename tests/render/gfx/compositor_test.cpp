@@ -745,6 +745,17 @@ TEST_F(RoundedFills, TallOnesAreThePaintersPixels) {
             compositor.paint(0);
             EXPECT_EQ(compositor.image(), renderImage(*root, {200, 50}, scale));
         }
+        // Grown and shrunk by whole and by part pixels (a chip taking a character), the same.
+        for (const QSizeF& by : {QSizeF(4, 0), QSizeF(0.5, 2), QSizeF(-7, -1.5), QSizeF(3, 0)}) {
+            for (const auto& child : root->children()) {
+                if (child != under) {
+                    const QRectF frame = child->frame();
+                    child->setFrame({frame.topLeft(), frame.size() + by});
+                }
+            }
+            compositor.paint(0);
+            EXPECT_EQ(compositor.image(), renderImage(*root, {200, 50}, scale));
+        }
     }
 }
 
