@@ -1,5 +1,6 @@
 #include "render/gfx/text_layer.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QImage>
@@ -108,6 +109,15 @@ struct Shaping {
 
 Shaping& shaping() {
     thread_local Shaping perThread;
+    // Glyph runs hold font engines: they go while the application's fonts are still there to take them.
+    static const bool letGoAtQuit = [] {
+        qAddPostRoutine([] {
+            shaping().lines.clear();
+            shaping().fonts.clear();
+        });
+        return true;
+    }();
+    (void)letGoAtQuit;
     return perThread;
 }
 

@@ -321,8 +321,8 @@ TEST(Text, MeasuresLines) {
 TEST(Text, DrawsThePixelsOfThePaintersOwnText) {
     const Font font{"Inter", 500, 13};
     const QColor ink(20, 120, 200, 230);
-    const QString strings[] = {"AVAWAY To fi ffi", QString::fromUtf8("Привет, мир ←→"),
-                               QString::fromUtf8("英数 かな"),
+    // The snowman and the knight are in the fallback face only.
+    const QString strings[] = {"AVAWAY To fi ffi", QString::fromUtf8("Привет ☃ мир ♞ ←→"),
                                QString::fromUtf8("e\u0301a\u0300 tab\there   "), "two\nlines"};
     for (const double scale : {1.0, 2.0}) {
         for (const QPointF offset : {QPointF(0, 0), QPointF(0.3, 0.55)}) {
