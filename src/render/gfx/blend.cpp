@@ -200,12 +200,20 @@ bool blendable(const QImage& target, const QImage& source) {
            source.format() == QImage::Format_ARGB32_Premultiplied;
 }
 
-void maskPicture(QImage& target, const QImage& coverage) {
-    const int width = std::min(target.width(), coverage.width());
-    const int height = std::min(target.height(), coverage.height());
-    for (int y = 0; y < height; ++y) {
-        auto* d = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
-        const auto* c = reinterpret_cast<const std::uint32_t*>(coverage.constScanLine(y));
+void maskPicture(QImage& target, const QImage& coverage, const QPoint& at) {
+    const QRect covered = QRect(at, coverage.size()) & target.rect();
+    for (int y = 0; y < target.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
+        if (y < covered.top() || y > covered.bottom()) {
+            std::fill(row, row + target.width(), 0u);
+            continue;
+        }
+        std::fill(row, row + covered.left(), 0u);
+        std::fill(row + covered.right() + 1, row + target.width(), 0u);
+        auto* d = row + covered.left();
+        const auto* c = reinterpret_cast<const std::uint32_t*>(coverage.constScanLine(y - at.y())) +
+                        (covered.left() - at.x());
+        const int width = covered.width();
         int x = 0;
 #ifdef ORVANTA_BLEND_X86
         // Most of a mask is whole or clear, four pixels at a time.

@@ -44,10 +44,11 @@ struct Stretch {
 void blendStretched(QImage& target, const QRect& area, const QImage& small, const QPoint& offset,
                     const Stretch& x, const Stretch& y);
 
-// Keeps of every pixel of `target` the share the alpha of the same pixel of `coverage` gives it (both
-// premultiplied ARGB32, the same size), as the painter's destination-in mode does. The target must not
-// be shared with another image.
-void maskPicture(QImage& target, const QImage& coverage);
+// Keeps of every pixel of `target` the share the alpha of the pixel of `coverage` over it gives it (both
+// premultiplied ARGB32), as the painter's destination-in mode does with `coverage` drawn on a clear
+// picture with its top-left pixel at `at`: what it does not cover is cleared. The target must not be
+// shared with another image.
+void maskPicture(QImage& target, const QImage& coverage, const QPoint& at = {});
 
 // Copies `count` premultiplied pixels, each clear one as opaque black, for a window without alpha;
 // answers false, having copied part of them, at the first that is neither clear nor opaque.

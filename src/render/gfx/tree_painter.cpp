@@ -414,8 +414,17 @@ QImage TreePainter::isolatedPicture(const Layer& layer, const Animatables& state
         picture = std::move(composed);
     }
     if (const auto& mask = layer.mask()) {
-        QImage coverage = blankImage(area.size());
         const Animatables maskState = mask->stateAt(options_.time, options_.step);
+        QPoint at;
+        const QImage* raster = onlyRaster(*mask, maskState, mask->toParent(maskState) * shifted, flipped, at);
+        if (raster && picture.isDetached() && blendable(picture, *raster)) {
+            // A mask that is only its own drawing, placed pixel for pixel (a pill's outline cut out of its
+            // shadow), covers what its raster covers: the raster is the coverage, without a picture of its
+            // own to draw it into.
+            maskPicture(picture, *raster, at);
+            return picture;
+        }
+        QImage coverage = blankImage(area.size());
         drawInto(coverage, [&](QPainter& p) {
             paintLayer(p, *mask, maskState, mask->toParent(maskState) * shifted, flipped, 1, false);
         });
@@ -428,6 +437,24 @@ QImage TreePainter::isolatedPicture(const Layer& layer, const Animatables& state
         }
     }
     return picture;
+}
+
+const QImage* TreePainter::onlyRaster(const Layer& layer, const Animatables& state, const QTransform& m,
+                                      bool flipped, QPoint& at) const {
+    // What paintLayer would draw of the layer is its content raster alone, at full opacity.
+    if (!options_.cached || layer.isHidden() || unit(state.opacity) < 1 || !layer.children().empty() ||
+        layer.mask() || castsShadow(layer, state) || paints(state.backgroundColor) ||
+        !state.contents.isNull() || layer.borderWidth() > 0 || !layer.drawsContent()) {
+        return nullptr;
+    }
+    const Layer::Raster& raster = contentRaster(layer, state, flipped != layer.isGeometryFlipped());
+    const QTransform place = raster.rasterToLocal * m;
+    if (raster.image.isNull() || place.type() > QTransform::TxTranslate) {
+        return nullptr;
+    }
+    // Where the replay would blend it.
+    at = rasterOffset(place.dx(), place.dy());
+    return &raster.image;
 }
 
 void TreePainter::drawLayer(QPainter& painter, const Layer& layer, const Animatables& state,

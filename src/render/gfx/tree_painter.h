@@ -133,6 +133,11 @@ private:
     // Draws an operation on `painter`, or records it when that is the target and a list is kept.
     void output(QPainter& painter, DrawList::Op op) const;
     const Layer::Raster& contentRaster(const Layer& layer, const Animatables& state, bool flipped) const;
+    // The content raster of a layer that paints nothing else (no children, shadow, fill, image, border
+    // or mask, full opacity), and where under `m` its top-left pixel goes; null for any other layer or a
+    // raster not placed pixel for pixel.
+    const QImage* onlyRaster(const Layer& layer, const Animatables& state, const QTransform& m, bool flipped,
+                             QPoint& at) const;
     // Draws the layer's own drawing at `state` into `raster`.
     void rasterize(const Layer& layer, const Animatables& state, bool flipped, Layer::Raster& raster) const;
     const Layer::Raster& shadowRaster(const Layer& layer, const Animatables& state, bool flipped) const;

@@ -152,6 +152,22 @@ TEST(Blend, MasksPicturesAsThePainterDoes) {
         }
         maskPicture(masked, coverage);
         ASSERT_EQ(masked, painted) << width << "x" << height;
+
+        // Coverage placed anywhere over a larger picture, drawn on a clear one first: what it leaves
+        // uncovered is cleared.
+        const QPoint at(static_cast<int>(random() % 21) - 10, static_cast<int>(random() % 11) - 5);
+        QImage larger = randomImage(random, width + 7, height + 3);
+        QImage maskedAt = larger.copy();
+        {
+            QImage placed(larger.size(), QImage::Format_ARGB32_Premultiplied);
+            placed.fill(Qt::transparent);
+            QPainter(&placed).drawImage(at, coverage);
+            QPainter painter(&larger);
+            painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            painter.drawImage(0, 0, placed);
+        }
+        maskPicture(maskedAt, coverage, at);
+        ASSERT_EQ(maskedAt, larger) << width << "x" << height << " at " << at.x() << ", " << at.y();
     }
 }
 

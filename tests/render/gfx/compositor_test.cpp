@@ -759,6 +759,47 @@ TEST_F(RoundedFills, TallOnesAreThePaintersPixels) {
     }
 }
 
+// A shadow cut by a mask that is only a shape (a pill's outline cut out of its shadow) is masked by the
+// shape's own raster: the same pixels as the shape painted as vectors, where it covers the shadow and
+// where it leaves part of it uncovered.
+TEST(Masks, AShapesRasterCutsAsThePaintedShape) {
+    for (const double scale : {1.0, 2.0}) {
+        for (const double margin : {30.0, 6.0}) {
+            SCOPED_TRACE(::testing::Message() << "scale " << scale << " margin " << margin);
+            auto root = testing::flippedRoot(200, 80);
+            auto pill = std::make_shared<Layer>();
+            pill->setFrame({20, 15, 150, 40});
+            QPainterPath outline;
+            outline.addRoundedRect(QRectF(0, 0, 150, 40), 20, 20);
+            pill->setShadowPath(outline);
+            pill->setShadowColor(QColor(0, 0, 0));
+            pill->setShadowOpacity(0.3);
+            pill->setShadowRadius(15);
+            pill->setShadowOffset({0, 5});
+            pill->setContentsScale(scale);
+            auto cut = std::make_shared<ShapeLayer>();
+            cut->setFrame({-margin, -margin, 150 + 2 * margin, 40 + 2 * margin});
+            QPainterPath shape;
+            shape.addRect(QRectF(0, 0, 150 + 2 * margin, 40 + 2 * margin));
+            shape.addPath(outline.translated(margin + 0.25, margin));
+            cut->setPath(shape);
+            cut->setFillRule(FillRule::evenOdd);
+            cut->setContentsScale(scale);
+            pill->setMask(cut);
+            root->addChild(pill);
+            QImage painted(pixelSize({200, 80}, scale), QImage::Format_ARGB32_Premultiplied);
+            painted.fill(Qt::transparent);
+            {
+                QPainter painter(&painted);
+                paintTree(painter, *root, {200, 80}, scale, std::nullopt, 0);
+            }
+            Compositor compositor(std::make_shared<Scene>(), root, {200, 80}, scale);
+            compositor.paint(0);
+            EXPECT_EQ(compositor.image(), painted);
+        }
+    }
+}
+
 // What lies under the operations is painted first only where it can show: not under a picture drawn
 // at full opacity where it is opaque. The picture is the same either way.
 TEST(DrawListReplay, WhatLiesUnderAnOpaquePictureIsNotPaintedFirst) {
