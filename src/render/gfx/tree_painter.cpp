@@ -740,14 +740,15 @@ struct SqueezedFill {
     Stretch y;
 };
 
-// The fill `op` squeezed, or null where it cannot be drawn so. Painted through the painter, a fill is
+// The fill `op` squeezed, or none where it cannot be drawn so. Painted through the painter, a fill is
 // rasterized whole again for every band of rows and every rectangle of the damage it is painted in
 // (bands keep the raster engine off its thread pool), and each time its whole outline is walked: for the
 // pill, whose background and chips are repainted with every character, that was most of its frame. A
 // rectangle's middle rows and columns are alike, so it is drawn once with them squeezed out, in few
 // bands, and blended stretched; the fill over a clear picture, blended over the target pixel for pixel,
-// gives what the fill over the target gives. The last few are kept, by where they lie within their
-// pixels, so that a chip moved by whole pixels, or the other rectangles of the damage, take the same.
+// gives what the fill over the target gives. The last few are kept, by the squeezed shape and where it
+// lies within its pixels, so that a chip moved or grown by whole pixels, or the other rectangles of the
+// damage, take the same.
 std::optional<SqueezedFill> squeezedFill(const DrawList::Op& op) {
     struct Kept {
         QRectF rect;
