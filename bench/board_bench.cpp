@@ -1,6 +1,7 @@
 // The board as the overlay draws it: building a MacBook ANSI board in Space Black at unit 46 and scale 2
 // with its first composited frame, one key press on a warm board (the snapshot applied and the damage
-// recomposited), and the memory a warm board keeps in pictures.
+// recomposited), fast typing and a lone key's fade frame by frame at scale 1, and the memory a warm board
+// keeps in pictures.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -231,6 +232,84 @@ void BM_TypingBurstEvicted(benchmark::State& state) {
 BENCHMARK(BM_TypingBurstEvicted)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(3);
 
 // The renderer's share of a press alone: the snapshot applied, nothing composited.
+// A lone key at a person's pace: each frame of its release's fade, 16 ms apart, at scale 1, the key
+// pressed and released again (untimed) once the fade is over. Most frames of unhurried typing are these:
+// a cap stepping its fade while the rest of the board stands still. Evicted, the caches are emptied before
+// each frame (untimed), as the 16 ms between two frames of the program do.
+void fadeFrames(benchmark::State& state, bool evicted) {
+    ensureApplication();
+    auto clock = std::make_shared<SteppedClock>();
+    const auto scene = gfx::Scene::make(clock);
+    RenderOptions options;
+    options.unit = unit;
+    options.contentsScale = 1;
+    auto board = std::make_unique<KeyboardRenderer>(
+        KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi),
+        *BuiltInThemes::theme(BuiltInThemes::defaultID), usLegends(), options, RenderThread::current(),
+        scene);
+    auto root = std::make_shared<gfx::Layer>();
+    auto host = std::make_shared<gfx::Layer>();
+    for (gfx::Layer* layer : {root.get(), host.get()}) {
+        layer->setAnchorPoint({0, 0});
+        layer->setPosition({0, 0});
+        layer->setBounds(QRectF(QPointF(0, 0), board->boardSize()));
+    }
+    root->addChild(host);
+    host->addChild(board->layer());
+    gfx::Compositor compositor(scene, root, board->boardSize(), 1);
+    compositor.setAnimationStep(gfx::frameMilliseconds / 1000.0);
+    compositor.paint(clock->time);
+    compositor.presented();
+    const char* evictMb = std::getenv("ORVANTA_EVICT_MB");
+    const std::size_t evictBytes = std::size_t(evictMb ? std::max(1, std::atoi(evictMb)) : 64) << 20;
+    std::vector<std::uint64_t> evictor(evicted ? evictBytes / 8 : 0);
+    std::uint64_t evictorSum = 0;
+    bool animating = false;
+    long frames = 0;
+    for (auto _ : state) {
+        const bool pause = evicted || !animating;
+        if (pause) {
+            state.PauseTiming();
+        }
+        if (!animating) {
+            for (const bool down : {true, false}) {
+                KeyStateSnapshot keys;
+                if (down) {
+                    keys.pressed.insert(KeyID::keyG);
+                }
+                {
+                    gfx::TransactionScope transaction(*scene);
+                    board->update(keys);
+                }
+                clock->time += 0.05;
+                compositor.paint(clock->time);
+                compositor.presented();
+            }
+        }
+        for (std::uint64_t& word : evictor) {
+            evictorSum += word++;
+        }
+        if (pause) {
+            state.ResumeTiming();
+        }
+        clock->time += gfx::frameMilliseconds / 1000.0;
+        animating = compositor.paint(clock->time).animating;
+        compositor.presented();
+        ++frames;
+    }
+    state.SetItemsProcessed(frames);
+    benchmark::DoNotOptimize(evictorSum);
+}
+void BM_FadeFrame(benchmark::State& state) {
+    fadeFrames(state, false);
+}
+BENCHMARK(BM_FadeFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_FadeFrameEvicted(benchmark::State& state) {
+    fadeFrames(state, true);
+}
+BENCHMARK(BM_FadeFrameEvicted)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
 void BM_KeyPressSnapshotOnly(benchmark::State& state) {
     ensureApplication();
     auto clock = std::make_shared<SteppedClock>();

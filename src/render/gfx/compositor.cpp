@@ -334,12 +334,45 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
                                                 : std::numeric_limits<double>::infinity();
     const QTransform childrenToDevice = layer.childrenToLocal(state) * m;
     const bool childFlipped = flipped != layer.isGeometryFlipped();  // the layer's own space
-    for (const auto& child : layer.children_) {
-        subtree |= walk(*child, childrenToDevice, childFlipped, structural, shown, time);
-        const Record& childRecord = *recordOf(*child);
+    // A child that neither moves nor holds anything that does, with nothing changed beneath it, answers
+    // its last rectangle at once: while nothing in this subtree changed, only the moving ones are walked.
+    const auto restsAfterWalk = [](const Record& child) {
+        return !child.animated && !child.animatedBelow && !child.animatedWithin &&
+               child.quietUntil == std::numeric_limits<double>::infinity();
+    };
+    const bool onlyMoving =
+        !fresh && !structural && record.movingKnown && record.subtree == layer.subtreeRevision_;
+    auto walkChild = [&](Layer& child) -> const Record& {
+        const QRect rect = walk(child, childrenToDevice, childFlipped, structural, shown, time);
+        const Record& childRecord = *recordOf(child);
+        subtree |= rect;
         below = below || childRecord.animated || childRecord.animatedBelow;
         within = within || childRecord.animatedWithin;
         quietUntil = std::min(quietUntil, childRecord.quietUntil);
+        return childRecord;
+    };
+    if (onlyMoving) {
+        subtree |= record.restingRect;
+        std::erase_if(record.moving, [&](std::uint32_t index) {
+            const Record& childRecord = walkChild(*layer.children_[index]);
+            if (!restsAfterWalk(childRecord)) {
+                return false;
+            }
+            record.restingRect |= childRecord.subtreeRect;
+            return true;
+        });
+    } else {
+        record.moving.clear();
+        record.restingRect = QRect();
+        for (std::uint32_t index = 0; index < layer.children_.size(); ++index) {
+            const Record& childRecord = walkChild(*layer.children_[index]);
+            if (restsAfterWalk(childRecord)) {
+                record.restingRect |= childRecord.subtreeRect;
+            } else {
+                record.moving.push_back(index);
+            }
+        }
+        record.movingKnown = true;
     }
     if (shown && TreePainter::castsPictureShadow(layer, state)) {
         // The shadow falls from the whole subtree's picture: any change beneath moves it.
@@ -375,7 +408,11 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
     record.other = layer.otherRevision_;
     record.structure = layer.structureRevision_;
     record.subtree = layer.subtreeRevision_;
-    record.animated = layer.hasAnimations();
+    const bool animatedNow = layer.hasAnimations();
+    if (fresh || record.animated != animatedNow || record.animatedWithin != (within || animatedNow)) {
+        motionChanged_ = true;
+    }
+    record.animated = animatedNow;
     record.animatedBelow = below;
     record.animatedWithin = within || record.animated;
     record.quietFrom = time;
@@ -503,11 +540,12 @@ private:
     // The child's record when its branch rests beyond this frame under a root that does not move. A
     // holder the still picture looks into draws part of its branch in each painting: it keeps nothing.
     const Record* quiet(const Layer& child) const {
-        if (compositor_.root_->hasAnimations() || compositor_.still_.holderIds.contains(child.id_)) {
+        if (compositor_.root_->hasAnimations()) {
             return nullptr;
         }
         const Record* record = compositor_.recordOf(child);
-        if (!record || !(time_ < record->quietUntil) || record->subtree != child.subtreeRevision_) {
+        if (!record || compositor_.stillHolder(record) || !(time_ < record->quietUntil) ||
+            record->subtree != child.subtreeRevision_) {
             return nullptr;
         }
         return record;
@@ -528,14 +566,13 @@ void Compositor::record(QPainter& painter, const QRegion& region, double time, P
     options.step = step_;
     options.area = region.boundingRect();
     options.inView = [&](const Layer& layer) {
+        const Record* record = recordOf(layer);
         // Holders opened for the still picture paint nothing themselves: both parts go through them.
         if (part != Part::all && layer.parent() &&
-            (layer.parent() == root_.get() || still_.holderIds.contains(layer.parent()->id_)) &&
-            !still_.holderIds.contains(layer.id_) &&
-            still_.ids.contains(layer.id_) != (part == Part::still)) {
+            (layer.parent() == root_.get() || stillHolder(recordOf(*layer.parent()))) &&
+            !stillHolder(record) && inStill(record) != (part == Part::still)) {
             return false;
         }
-        const Record* record = recordOf(layer);
         return !record || region.intersects(record->subtreeRect);
     };
     options.record = &drawList_;
@@ -620,6 +657,18 @@ bool Compositor::updateStill(double time, const QRegion& needed) {
         still_ = {};
         return false;
     }
+    if (!still_.children.empty() && !motionChanged_ && still_.rootSubtree == root_->subtreeRevision_ &&
+        still_.image.size() == image_.size()) {
+        // Nothing changed and nothing started or stopped moving (a cap's fade between two steps): the
+        // picture holds the same layers as they were.
+        const QRegion due = still_.stale & needed;
+        if (!due.isEmpty()) {
+            still_.stale -= paintStill(due, time);
+        }
+        return true;
+    }
+    motionChanged_ = false;
+    still_.rootSubtree = root_->subtreeRevision_;
     // The leading layers in paint order until the first that moves, looking into the plain holders on
     // the way to it (the board's caps lie a few holders below the root).
     std::vector<StillChild> children;
@@ -683,18 +732,21 @@ bool Compositor::updateStill(double time, const QRegion& needed) {
     }
     still_.rootRevision = root_->revision_;
     still_.children = std::move(children);
-    if (still_.holders != holders) {
-        still_.holders = std::move(holders);
-        still_.holderIds.clear();
-        for (const StillHolder& holder : still_.holders) {
-            still_.holderIds.insert(holder.id);
+    still_.holders = std::move(holders);
+    // Marked anew whenever the make-up is worked out: a layer taken out and put back has a new record.
+    still_.mark = ++stillMarks_;
+    const auto mark = [&](std::uint64_t id, bool holder) {
+        if (const auto it = records_.find(id); it != records_.end()) {
+            it->second.stillMark = still_.mark;
+            it->second.inStill = !holder;
+            it->second.stillHolder = holder;
         }
+    };
+    for (const StillChild& child : still_.children) {
+        mark(child.id, false);
     }
-    if (!sameChildren) {
-        still_.ids.clear();
-        for (const StillChild& child : still_.children) {
-            still_.ids.insert(child.id);
-        }
+    for (const StillHolder& holder : still_.holders) {
+        mark(holder.id, true);
     }
     // Only what this frame copies from the picture is brought up to date: the rest may go stale again
     // before any frame needs it (a cap leaving the still part and coming back when its fade ends). A

@@ -113,6 +113,18 @@ private:
         // then too, a frame at which its animations hold still (a blink between its steps) repaints
         // nothing of it.
         std::optional<Animatables> look;
+        // The children a walk must go into while nothing in the subtree changes (by their place among
+        // the layer's children): those that move, or hold something that does. The rest stay as the last
+        // walk left them, all within `restingRect`, so that a frame of one fading cap does not pass over
+        // every resting one. Known once a walk has gone through all the children.
+        std::vector<std::uint32_t> moving;
+        QRect restingRect;
+        bool movingKnown = false;
+        // Whether the still picture holds the layer, or looks into it, as of the picture's `mark`: kept
+        // here rather than looked up by identifier, since every frame asks it of each child it passes.
+        std::uint64_t stillMark = 0;
+        bool inStill = false;
+        bool stillHolder = false;
     };
     // A layer kept in the still picture, as it was when painted there.
     struct StillChild {
@@ -134,11 +146,14 @@ private:
     struct Still {
         QImage image;
         std::uint64_t rootRevision = 0;
+        // The root's subtree revision when the picture's make-up was last worked out: while it and every
+        // layer's motion stay, the make-up does too.
+        std::uint64_t rootSubtree = 0;
         std::vector<StillChild> children;
-        std::unordered_set<std::uint64_t> ids;
         // From the root's child down.
         std::vector<StillHolder> holders;
-        std::unordered_set<std::uint64_t> holderIds;
+        // Which marks in the records are this picture's (see Record::stillMark); none before any.
+        std::uint64_t mark = 0;
         // Where the picture no longer shows its children as they are, waiting for a frame that needs it.
         QRegion stale;
     };
@@ -179,6 +194,13 @@ private:
     // whether it did.
     const Record* recordOf(const Layer& layer) const;
     Record& makeRecord(const Layer& layer, bool& fresh);
+    // Whether the still picture holds the layer of `record` as one of its children, or looks into it.
+    bool inStill(const Record* record) const {
+        return record && still_.mark != 0 && record->stillMark == still_.mark && record->inStill;
+    }
+    bool stillHolder(const Record* record) const {
+        return record && still_.mark != 0 && record->stillMark == still_.mark && record->stillHolder;
+    }
     // Forgets every pointer layers hold to records, before any record goes.
     void dropRecordPointers();
     QRect walk(Layer& layer, const QTransform& parentToDevice, bool flipped, bool forced, bool visible,
@@ -213,6 +235,10 @@ private:
     // Unique among compositors, so that a layer composited by two never takes the other's.
     std::uint64_t recordGeneration_ = 0;
     std::map<std::pair<std::uint64_t, std::uint64_t>, Fade> fades_;
+    // Set by a walk that finds a layer start or stop moving (see Record::animatedWithin): what the still
+    // picture holds may then differ though no revision changed.
+    bool motionChanged_ = true;
+    std::uint64_t stillMarks_ = 0;
     std::vector<std::function<void()>> finished_;
     // What a root's child drew, as long as its branch and the root stand still (see KeptOps).
     struct KeptChild {

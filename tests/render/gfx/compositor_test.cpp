@@ -313,6 +313,49 @@ TEST_P(BoardFrames, FramesOverTheStillPartOfTheTreeMatchAWholeRender) {
 
 INSTANTIATE_TEST_SUITE_P(StillPicture, BoardFrames, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
+// Frames in which nothing but running animations changes go only into what moves; fades that start at
+// different times and end one by one, a blink that holds between its steps, and changes made while they
+// run leave every frame as a whole render draws it.
+TEST_P(BoardFrames, FramesOfRunningAnimationsAloneMatchAWholeRender) {
+    const auto [keepsStill, nested] = GetParam();
+    if (nested) {
+        nest();
+    }
+    addPlate();
+    Compositor compositor(scene(), root, {200, 80}, 2);
+    compositor.setKeepsStill(keepsStill);
+    double time = 1;
+    auto fade = [&](int i, double duration) {
+        cap(i)->setZPosition(1);
+        cap(i)->addAnimation(Animation::basic(Property::opacity, 0.1, 1.0, duration), "opacity");
+    };
+    Animation blink = Animation::keyframes(Property::opacity, {1.0, 0.0}, {0, 0.5}, 0.4);
+    std::get<KeyframeAnimation>(blink.kind).discrete = true;
+    blink.repeatCount = Animation::repeatForever;
+    // A change at some frames; every other frame changes nothing but the time.
+    const std::map<int, std::function<void()>> changes{
+        {1, [&] { fade(14, 0.3); }},
+        {3, [&] { fade(3, 0.12); }},
+        {4, [&] { cap(27)->children().front()->addAnimation(blink, "blink"); }},
+        {7, [&] { fade(36, 0.2); }},
+        {9, [&] { cap(3)->setZPosition(0); }},
+        {12, [&] { cap(5)->setFillColor(QColor(200, 40, 40)); }},
+        {20, [&] { cap(27)->children().front()->removeAnimation("blink"); }},
+        {22, [&] { cap(14)->setZPosition(0); }},
+    };
+    for (int frame = 0; frame < 26; ++frame) {
+        SCOPED_TRACE(frame);
+        time += 0.035;
+        setTime(time);
+        if (const auto it = changes.find(frame); it != changes.end()) {
+            it->second();
+        }
+        compositor.paint(time);
+        compositor.presented();
+        ASSERT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2));
+    }
+}
+
 // A cap fading only its opacity is drawn from one picture of it for the whole fade, made again when
 // something in it changes but not when its own opacity is set again (the next press); every frame is
 // still the whole render's picture.
