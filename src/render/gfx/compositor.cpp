@@ -410,7 +410,12 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
     record.subtree = layer.subtreeRevision_;
     const bool animatedNow = layer.hasAnimations();
     if (fresh || record.animated != animatedNow || record.animatedWithin != (within || animatedNow)) {
-        motionChanged_ = true;
+        // The still picture's make-up turns on what moves among the children of the root and of the
+        // holders it looks into: a part of a fading cap that stops before the rest changes nothing there.
+        const Layer* parent = layer.parent();
+        if (fresh || !parent || parent == root_.get() || stillHolder(recordOf(*parent))) {
+            motionChanged_ = true;
+        }
     }
     record.animated = animatedNow;
     record.animatedBelow = below;
@@ -647,7 +652,8 @@ bool Compositor::leadingStill(const Layer& parent, double time, std::size_t dept
             return false;
         }
         const Record* record = recordOf(child);
-        children.push_back({child.id_, child.subtreeRevision_, record ? record->subtreeRect : QRect()});
+        children.push_back(
+            {child.id_, child.subtreeRevision_, record ? record->subtreeRect : QRect(), record});
         return true;
     });
 }
@@ -735,18 +741,19 @@ bool Compositor::updateStill(double time, const QRegion& needed) {
     still_.holders = std::move(holders);
     // Marked anew whenever the make-up is worked out: a layer taken out and put back has a new record.
     still_.mark = ++stillMarks_;
-    const auto mark = [&](std::uint64_t id, bool holder) {
-        if (const auto it = records_.find(id); it != records_.end()) {
-            it->second.stillMark = still_.mark;
-            it->second.inStill = !holder;
-            it->second.stillHolder = holder;
+    const auto mark = [&](const Record* record, bool holder) {
+        if (record) {
+            record->stillMark = still_.mark;
+            record->inStill = !holder;
+            record->stillHolder = holder;
         }
     };
-    for (const StillChild& child : still_.children) {
-        mark(child.id, false);
+    for (StillChild& child : still_.children) {
+        mark(std::exchange(child.record, nullptr), false);
     }
     for (const StillHolder& holder : still_.holders) {
-        mark(holder.id, true);
+        const auto it = records_.find(holder.id);
+        mark(it == records_.end() ? nullptr : &it->second, true);
     }
     // Only what this frame copies from the picture is brought up to date: the rest may go stale again
     // before any frame needs it (a cap leaving the still part and coming back when its fade ends). A

@@ -122,15 +122,17 @@ private:
         bool movingKnown = false;
         // Whether the still picture holds the layer, or looks into it, as of the picture's `mark`: kept
         // here rather than looked up by identifier, since every frame asks it of each child it passes.
-        std::uint64_t stillMark = 0;
-        bool inStill = false;
-        bool stillHolder = false;
+        mutable std::uint64_t stillMark = 0;
+        mutable bool inStill = false;
+        mutable bool stillHolder = false;
     };
     // A layer kept in the still picture, as it was when painted there.
     struct StillChild {
         std::uint64_t id = 0;
         std::uint64_t subtree = 0;
         QRect rect;
+        // Its record while the make-up is worked out, to be marked; not kept past that.
+        const Record* record = nullptr;
     };
     // A holder the still picture looks into, with its own revision when it did.
     struct StillHolder {
