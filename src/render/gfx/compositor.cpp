@@ -580,6 +580,12 @@ void Compositor::record(QPainter& painter, const QRegion& region, double time, P
         }
         return !record || region.intersects(record->subtreeRect);
     };
+    if (part == Part::aboveStill) {
+        options.childrenInView = [&](const Layer& layer) -> const std::vector<const Layer*>* {
+            const Record* record = recordOf(layer);
+            return record && still_.mark != 0 && record->aboveMark == still_.mark ? &record->above : nullptr;
+        };
+    }
     options.record = &drawList_;
     options.kept = &kept;
     TreePainter(painter, std::move(options)).paint(*root_, hostToDevice(), false);
@@ -637,7 +643,8 @@ bool Compositor::worthOpening(const Layer& holder, double time) const {
 }
 
 bool Compositor::leadingStill(const Layer& parent, double time, std::size_t depth,
-                              std::vector<StillChild>& children, std::vector<StillHolder>& holders) const {
+                              std::vector<StillChild>& children, std::vector<const Layer*>& holderLayers,
+                              std::vector<StillHolder>& holders) const {
     return inPaintOrder(parent, [&](const Layer& child) {
         // A holder is opened where something beneath it moves, and stays open while it holds, so that
         // the picture does not change its make-up between one key and the next.
@@ -646,7 +653,8 @@ bool Compositor::leadingStill(const Layer& parent, double time, std::size_t dept
         if (holders.size() == depth && (open || (moves && worthOpening(child, time))) &&
             opensUp(child, time)) {
             holders.push_back({child.id_, child.revision_});
-            return leadingStill(child, time, depth + 1, children, holders);
+            holderLayers.push_back(&child);
+            return leadingStill(child, time, depth + 1, children, holderLayers, holders);
         }
         if (moves) {
             return false;
@@ -679,7 +687,8 @@ bool Compositor::updateStill(double time, const QRegion& needed) {
     // the way to it (the board's caps lie a few holders below the root).
     std::vector<StillChild> children;
     std::vector<StillHolder> holders;
-    leadingStill(*root_, time, 0, children, holders);
+    std::vector<const Layer*> holderLayers;
+    leadingStill(*root_, time, 0, children, holderLayers, holders);
     if (children.empty()) {
         still_ = {};
         return false;
@@ -751,10 +760,29 @@ bool Compositor::updateStill(double time, const QRegion& needed) {
     for (StillChild& child : still_.children) {
         mark(std::exchange(child.record, nullptr), false);
     }
-    for (const StillHolder& holder : still_.holders) {
-        const auto it = records_.find(holder.id);
-        mark(it == records_.end() ? nullptr : &it->second, true);
+    const auto keepAbove = [&](const Layer& holder) {
+        const Record* record = recordOf(holder);
+        if (!record) {
+            return;
+        }
+        record->aboveMark = still_.mark;
+        record->above.clear();
+        inPaintOrder(holder, [&](const Layer& child) {
+            if (!inStill(recordOf(child))) {
+                record->above.push_back(&child);
+            }
+            return true;
+        });
+    };
+    for (const Layer* holder : holderLayers) {
+        mark(recordOf(*holder), true);
     }
+    // What paints above the picture in the root and in each holder it looks into, so that a frame goes
+    // only through those.
+    for (const Layer* holder : holderLayers) {
+        keepAbove(*holder);
+    }
+    keepAbove(*root_);
     // Only what this frame copies from the picture is brought up to date: the rest may go stale again
     // before any frame needs it (a cap leaving the still part and coming back when its fade ends). A
     // picture stale all over is brought up to date a frame's damage at a time, which leaves it in many

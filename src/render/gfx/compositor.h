@@ -125,6 +125,10 @@ private:
         mutable std::uint64_t stillMark = 0;
         mutable bool inStill = false;
         mutable bool stillHolder = false;
+        // For the root and the holders the still picture looks into, as of the picture's mark: the
+        // children that paint above it, in paint order (all but those the picture holds).
+        mutable std::uint64_t aboveMark = 0;
+        mutable std::vector<const Layer*> above;
     };
     // A layer kept in the still picture, as it was when painted there.
     struct StillChild {
@@ -184,7 +188,7 @@ private:
     // Adds the leading layers of `parent` (a holder `depth` below the root) that do not move, opening
     // holders on the way; answers false once it meets one that moves.
     bool leadingStill(const Layer& parent, double time, std::size_t depth, std::vector<StillChild>& children,
-                      std::vector<StillHolder>& holders) const;
+                      std::vector<const Layer*>& holderLayers, std::vector<StillHolder>& holders) const;
     // The time until which the layer's animations, taken at whole steps, show what they show at `time`:
     // the next step or end of one of them; `time` itself where that cannot be told.
     static double steadyUntil(const Layer& layer, double time, double step);

@@ -504,7 +504,7 @@ void TreePainter::drawLayer(QPainter& painter, const Layer& layer, const Animata
         const QTransform toDevice = layer.childrenToLocal(state) * m;
         const bool keeping =
             topLevel && &layer == painted_ && options_.kept && options_.record && &painter == &painter_;
-        forEachChild(layer, [&](const Layer& child) {
+        const auto visit = [&](const Layer& child) {
             // Culled before its state is worked out: most of a board lies outside a band.
             if (topLevel && !whole_ && options_.inView && !options_.inView(child)) {
                 return;
@@ -530,7 +530,16 @@ void TreePainter::drawLayer(QPainter& painter, const Layer& layer, const Animata
                     child,
                     std::vector<DrawList::Op>(list.begin() + static_cast<std::ptrdiff_t>(first), list.end()));
             }
-        });
+        };
+        const std::vector<const Layer*>* only =
+            topLevel && !whole_ && options_.childrenInView ? options_.childrenInView(layer) : nullptr;
+        if (only) {
+            for (const Layer* child : *only) {
+                visit(*child);
+            }
+        } else {
+            forEachChild(layer, visit);
+        }
     }
     if (layer.borderWidth() > 0 && paints(layer.borderColor())) {
         const double width = layer.borderWidth();

@@ -82,6 +82,9 @@ public:
         bool cached = true;
         // Answers false for a layer whose subtree lies outside what is being painted.
         std::function<bool(const Layer&)> inView;
+        // The children of a layer at the top level to go through, in paint order, where the host knows
+        // that the others do not show in this painting (those under a still picture); none for all.
+        std::function<const std::vector<const Layer*>*(const Layer&)> childrenInView;
         // The device area being painted; empty for the whole device.
         QRect area;
         // Where what the target would be drawn goes instead, for a host that paints in parts: the
