@@ -2,10 +2,12 @@
 // is given, with the default settings apart from the mode (board, pill or both), it is timed until its
 // board is on screen, its key presses are timed until its pixels change beside the floor (a trivial
 // XInput2 client of our own that fills a rectangle on every raw key press, timed on the same presses), a
-// burst of typing is charged for its processor time, an idle spell for its wake-ups and processor time,
-// its resident memory is read after start and after each burst, and it is started again in the same home.
+// burst of typing and typing at a person's unhurried pace are charged for their processor time, an idle
+// spell for its wake-ups and processor time, its resident memory is read after start and after each burst,
+// and it is started again in the same home.
 //
-//     orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] [--idle SECONDS] [--threads]
+//     orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] [--paced-keys N] [--idle SECONDS]
+//                        [--threads]
 //     orvanta-live-bench [--mode board|both] --starts N
 //
 // With --starts it only times starts: a cold one and N warm ones in the same home, each stopped half a
@@ -60,6 +62,8 @@ struct Options {
     OverlayMode mode = OverlayMode::both;
     int presses = 60;
     int keys = 300;
+    // Characters typed at a person's unhurried pace, a quarter of a second apart.
+    int pacedKeys = 40;
     int idleSeconds = 10;
     bool threads = false;
     int starts = 0;
@@ -420,10 +424,12 @@ struct BurstCost {
     std::map<std::string, double> switches;  // context switches a character, by thread
 };
 
-// A burst of typing, letters and spaces, a press and a release per character, 12 ms apart (a fast
+// A burst of typing, letters and spaces, a press and a release per character, `gapMs` apart (12: a fast
 // typist); the processor time of the burst and of half a second after it, per character, for the program
 // and for the floor beside it (which answers each press with one fill: what waking for a key costs here).
-BurstCost typeBurst(Display* display, const Program& program, const bench::FloorClient& floor, int keys) {
+// At a slower pace each key's fades run their whole course between two keys.
+BurstCost typeBurst(Display* display, const Program& program, const bench::FloorClient& floor, int keys,
+                    int gapMs = 12) {
     const char* text = "the quick brown fox jumps over the lazy dog ";
     const Sample before = program.sample();
     const double floorBefore = floor.cpuSeconds();
@@ -431,7 +437,7 @@ BurstCost typeBurst(Display* display, const Program& program, const bench::Floor
         const char c = text[i % std::strlen(text)];
         const KeySym sym = c == ' ' ? XK_space : static_cast<KeySym>(c);
         tap(display, XKeysymToKeycode(display, sym));
-        sleepMs(12);
+        sleepMs(gapMs);
     }
     sleepMs(500);
     const Sample after = program.sample();
@@ -523,6 +529,7 @@ int run(const Options& options) {
     const double rssBurst1 = program.residentMB();
     const BurstCost burst2 = typeBurst(display, program, floorClient, options.keys);
     const double rssBurst2 = program.residentMB();
+    const BurstCost paced = typeBurst(display, program, floorClient, options.pacedKeys, 250);
 
     // Idle: whatever a key set going (a caption's life, a fade) has ended before the spell begins.
     sleepMs(4000);
@@ -547,11 +554,12 @@ int run(const Options& options) {
         "%-5s  cpu/key %5.2f %5.2f ms (floor %4.2f)  key-to-pixel median %5.2f p95 %5.2f ms (missed %d)  "
         "floor median "
         "%5.2f p95 %5.2f ms  ratio %4.2f  idle %5.1f wake-ups/s %5.2f %%cpu  start cold %s warm %s ms  "
-        "rss %4.1f / %4.1f / %4.1f MB\n",
+        "rss %4.1f / %4.1f / %4.1f MB  paced cpu/key %5.2f ms (floor %4.2f)\n",
         modeName(options.mode).c_str(), burst1.program, burst2.program, (burst1.floor + burst2.floor) / 2,
         programMedian, percentile(latencies.program, 95), latencies.missed, floorMedian,
         percentile(latencies.floor, 95), floorMedian > 0 ? programMedian / floorMedian : 0.0, wakeups,
-        idleCpu, formatMs(coldStart).c_str(), formatMs(warmStart).c_str(), rssStart, rssBurst1, rssBurst2);
+        idleCpu, formatMs(coldStart).c_str(), formatMs(warmStart).c_str(), rssStart, rssBurst1, rssBurst2,
+        paced.program, paced.floor);
     if (options.threads) {
         for (const auto& [thread, perKey] : burst2.switches)
             std::printf("       context switches a key of %s while typing: %.2f\n", thread.c_str(), perKey);
@@ -588,6 +596,8 @@ int main(int argc, char** argv) {
             options.presses = std::max(1, std::atoi(next().c_str()));
         } else if (arg == "--keys") {
             options.keys = std::max(1, std::atoi(next().c_str()));
+        } else if (arg == "--paced-keys") {
+            options.pacedKeys = std::max(1, std::atoi(next().c_str()));
         } else if (arg == "--idle") {
             options.idleSeconds = std::max(1, std::atoi(next().c_str()));
         } else if (arg == "--starts") {
@@ -597,7 +607,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] "
-                         "[--idle SECONDS] [--threads] [--starts N]\n");
+                         "[--paced-keys N] [--idle SECONDS] [--threads] [--starts N]\n");
             return 2;
         }
     }
