@@ -127,6 +127,39 @@ void BM_KeyPressOnWarmBoard(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyPressOnWarmBoard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// A board at scale 1 as its window holds it (two plain holders below the root), its animations paced as
+// the program's windows pace them, its first frame painted.
+struct WindowBoard {
+    std::shared_ptr<SteppedClock> clock = std::make_shared<SteppedClock>();
+    std::shared_ptr<gfx::Scene> scene = gfx::Scene::make(clock);
+    std::unique_ptr<KeyboardRenderer> board;
+    std::shared_ptr<gfx::Layer> root = std::make_shared<gfx::Layer>();
+    std::unique_ptr<gfx::Compositor> compositor;
+
+    WindowBoard() {
+        ensureApplication();
+        RenderOptions options;
+        options.unit = unit;
+        options.contentsScale = 1;
+        board = std::make_unique<KeyboardRenderer>(
+            KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi),
+            *BuiltInThemes::theme(BuiltInThemes::defaultID), usLegends(), options, RenderThread::current(),
+            scene);
+        auto host = std::make_shared<gfx::Layer>();
+        for (gfx::Layer* layer : {root.get(), host.get()}) {
+            layer->setAnchorPoint({0, 0});
+            layer->setPosition({0, 0});
+            layer->setBounds(QRectF(QPointF(0, 0), board->boardSize()));
+        }
+        root->addChild(host);
+        host->addChild(board->layer());
+        compositor = std::make_unique<gfx::Compositor>(scene, root, board->boardSize(), 1);
+        compositor->setAnimationStep(gfx::frameMilliseconds / 1000.0);
+        compositor->paint(clock->time);
+        compositor->presented();
+    }
+};
+
 // Fast typing as the window host paints it: a key every 12 ms, its press and its release 6 ms apart,
 // a frame after each change and, while a fade runs, one 16 ms after the last, at scale 1. The time is
 // per key. Paced, the thread sleeps before each frame as the program's does between keys (the sleep
@@ -135,31 +168,11 @@ BENCHMARK(BM_KeyPressOnWarmBoard)->Unit(benchmark::kMicrosecond)->Repetitions(5)
 // same cold start without its spread from one run to the next.
 enum class Pace { none, asleep, evicted };
 void typingBurst(benchmark::State& state, Pace pace) {
-    ensureApplication();
-    auto clock = std::make_shared<SteppedClock>();
-    const auto scene = gfx::Scene::make(clock);
-    RenderOptions options;
-    options.unit = unit;
-    options.contentsScale = 1;
-    auto board = std::make_unique<KeyboardRenderer>(
-        KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi),
-        *BuiltInThemes::theme(BuiltInThemes::defaultID), usLegends(), options, RenderThread::current(),
-        scene);
-    // As the board's window holds it: two plain holders below the root.
-    auto root = std::make_shared<gfx::Layer>();
-    auto host = std::make_shared<gfx::Layer>();
-    for (gfx::Layer* layer : {root.get(), host.get()}) {
-        layer->setAnchorPoint({0, 0});
-        layer->setPosition({0, 0});
-        layer->setBounds(QRectF(QPointF(0, 0), board->boardSize()));
-    }
-    root->addChild(host);
-    host->addChild(board->layer());
-    gfx::Compositor compositor(scene, root, board->boardSize(), 1);
-    // As the program's windows pace their animations.
-    compositor.setAnimationStep(gfx::frameMilliseconds / 1000.0);
-    compositor.paint(clock->time);
-    compositor.presented();
+    WindowBoard window;
+    const auto& clock = window.clock;
+    const auto& scene = window.scene;
+    const auto& board = window.board;
+    gfx::Compositor& compositor = *window.compositor;
     const std::vector<KeyID> text{KeyID::keyT,  KeyID::keyH, KeyID::keyE, KeyID::space, KeyID::keyQ,
                                   KeyID::keyU,  KeyID::keyI, KeyID::keyC, KeyID::keyK,  KeyID::space,
                                   KeyID::keyB,  KeyID::keyR, KeyID::keyO, KeyID::keyW,  KeyID::keyN,
@@ -231,35 +244,16 @@ void BM_TypingBurstEvicted(benchmark::State& state) {
 }
 BENCHMARK(BM_TypingBurstEvicted)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(3);
 
-// The renderer's share of a press alone: the snapshot applied, nothing composited.
 // A lone key at a person's pace: each frame of its release's fade, 16 ms apart, at scale 1, the key
 // pressed and released again (untimed) once the fade is over. Most frames of unhurried typing are these:
 // a cap stepping its fade while the rest of the board stands still. Evicted, the caches are emptied before
 // each frame (untimed), as the 16 ms between two frames of the program do.
 void fadeFrames(benchmark::State& state, bool evicted) {
-    ensureApplication();
-    auto clock = std::make_shared<SteppedClock>();
-    const auto scene = gfx::Scene::make(clock);
-    RenderOptions options;
-    options.unit = unit;
-    options.contentsScale = 1;
-    auto board = std::make_unique<KeyboardRenderer>(
-        KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi),
-        *BuiltInThemes::theme(BuiltInThemes::defaultID), usLegends(), options, RenderThread::current(),
-        scene);
-    auto root = std::make_shared<gfx::Layer>();
-    auto host = std::make_shared<gfx::Layer>();
-    for (gfx::Layer* layer : {root.get(), host.get()}) {
-        layer->setAnchorPoint({0, 0});
-        layer->setPosition({0, 0});
-        layer->setBounds(QRectF(QPointF(0, 0), board->boardSize()));
-    }
-    root->addChild(host);
-    host->addChild(board->layer());
-    gfx::Compositor compositor(scene, root, board->boardSize(), 1);
-    compositor.setAnimationStep(gfx::frameMilliseconds / 1000.0);
-    compositor.paint(clock->time);
-    compositor.presented();
+    WindowBoard window;
+    const auto& clock = window.clock;
+    const auto& scene = window.scene;
+    const auto& board = window.board;
+    gfx::Compositor& compositor = *window.compositor;
     const char* evictMb = std::getenv("ORVANTA_EVICT_MB");
     const std::size_t evictBytes = std::size_t(evictMb ? std::max(1, std::atoi(evictMb)) : 64) << 20;
     std::vector<std::uint64_t> evictor(evicted ? evictBytes / 8 : 0);
@@ -310,6 +304,7 @@ void BM_FadeFrameEvicted(benchmark::State& state) {
 }
 BENCHMARK(BM_FadeFrameEvicted)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
+// The renderer's share of a press alone: the snapshot applied, nothing composited.
 void BM_KeyPressSnapshotOnly(benchmark::State& state) {
     ensureApplication();
     auto clock = std::make_shared<SteppedClock>();
