@@ -340,8 +340,9 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
         return !child.animated && !child.animatedBelow && !child.animatedWithin &&
                child.quietUntil == std::numeric_limits<double>::infinity();
     };
-    const bool onlyMoving =
-        !fresh && !structural && record.movingKnown && record.subtree == layer.subtreeRevision_;
+    const bool onlyMoving = !fresh && !structural && record.movingKnown &&
+                            record.subtree == layer.subtreeRevision_ &&
+                            (record.moving.empty() || record.moving.back() < layer.children_.size());
     auto walkChild = [&](Layer& child) -> const Record& {
         const QRect rect = walk(child, childrenToDevice, childFlipped, structural, shown, time);
         const Record& childRecord = *recordOf(child);
