@@ -701,11 +701,17 @@ bool Compositor::updateStill(double time, const QRegion& needed) {
         children.size() == still_.children.size() &&
         std::equal(children.begin(), children.end(), still_.children.begin(),
                    [](const StillChild& a, const StillChild& b) { return a.id == b.id; });
+    // The children that left the picture, whose records lose their marks; all are marked anew when not
+    // known (a picture made again).
+    bool markAll = still_.mark == 0;
+    std::vector<std::uint64_t> left;
     if (still_.image.size() != image_.size()) {
         still_.image = QImage(image_.size(), QImage::Format_ARGB32_Premultiplied);
         stale = QRegion(image_.rect());
+        markAll = true;
     } else if (still_.rootRevision != root_->revision_ || still_.holders != holders) {
         stale = QRegion(image_.rect());
+        markAll = true;
     } else if (sameChildren) {
         // The usual frame: the same children as before, some of them changed.
         for (std::size_t i = 0; i < children.size(); ++i) {
@@ -738,6 +744,7 @@ bool Compositor::updateStill(double time, const QRegion& needed) {
         for (const StillChild& child : still_.children) {
             if (!now.contains(child.id)) {
                 stale += child.rect;
+                left.push_back(child.id);
             } else {
                 keptBefore.push_back(child.id);
             }
@@ -749,15 +756,25 @@ bool Compositor::updateStill(double time, const QRegion& needed) {
     still_.rootRevision = root_->revision_;
     still_.children = std::move(children);
     still_.holders = std::move(holders);
-    // Marked anew whenever the make-up is worked out: a layer taken out and put back has a new record.
-    still_.mark = ++stillMarks_;
+    // Only the records whose part changed are written (a pressed cap leaving the picture, its neighbours
+    // staying): each write is a cache line a cold frame pays for. A child is checked rather than assumed
+    // marked, since a layer taken out and put back has a new record.
+    if (markAll) {
+        still_.mark = ++stillMarks_;
+    }
     const auto mark = [&](const Record* record, bool holder) {
-        if (record) {
+        if (record && (record->stillMark != still_.mark || record->inStill == holder ||
+                       record->stillHolder != holder)) {
             record->stillMark = still_.mark;
             record->inStill = !holder;
             record->stillHolder = holder;
         }
     };
+    for (const std::uint64_t id : left) {
+        if (const auto it = records_.find(id); it != records_.end() && it->second.stillMark == still_.mark) {
+            it->second.inStill = false;
+        }
+    }
     for (StillChild& child : still_.children) {
         mark(std::exchange(child.record, nullptr), false);
     }
