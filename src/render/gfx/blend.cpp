@@ -200,6 +200,21 @@ bool blendable(const QImage& target, const QImage& source) {
            source.format() == QImage::Format_ARGB32_Premultiplied;
 }
 
+QImage fillWithin(const QImage& coverage, const QColor& colour) {
+    QImage out(coverage.size(), QImage::Format_ARGB32_Premultiplied);
+    // The painter fills with the colour premultiplied at 16 bits a channel, then taken to 8.
+    const std::uint32_t solid = qPremultiply(colour.rgba64()).toArgb32();
+    for (int y = 0; y < coverage.height(); ++y) {
+        const auto* c = reinterpret_cast<const std::uint32_t*>(coverage.constScanLine(y));
+        auto* d = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
+        for (int x = 0; x < coverage.width(); ++x) {
+            const std::uint32_t alpha = c[x] >> 24;
+            d[x] = alpha == 255 ? solid : alpha == 0 ? 0u : byteMul(solid, alpha);
+        }
+    }
+    return out;
+}
+
 void maskPicture(QImage& target, const QImage& coverage, const QPoint& at) {
     const QRect covered = QRect(at, coverage.size()) & target.rect();
     for (int y = 0; y < target.height(); ++y) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -49,6 +50,11 @@ void blendStretched(QImage& target, const QRect& area, const QImage& small, cons
 // picture with its top-left pixel at `at`: what it does not cover is cleared. The target must not be
 // shared with another image.
 void maskPicture(QImage& target, const QImage& coverage, const QPoint& at = {});
+
+// The alpha of `coverage` (premultiplied ARGB32) filled with `colour`, pixel for pixel as the painter's
+// source-in fill of the colour over it gives: a legend drawn once in white, shown in any colour without
+// a painter for each.
+QImage fillWithin(const QImage& coverage, const QColor& colour);
 
 // Copies `count` premultiplied pixels, each clear one as opaque black, for a window without alpha;
 // answers false, having copied part of them, at the first that is neither clear nor opaque.

@@ -1022,11 +1022,14 @@ const Layer::Raster& TreePainter::contentRaster(const Layer& layer, const Animat
         raster = coverage;
         raster.foreground = state.foregroundColor;
         if (!raster.image.isNull()) {
-            raster.image = coverage.image.copy();
-            QPainter p(&raster.image);
-            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            p.fillRect(raster.image.rect(), state.foregroundColor);
-            p.end();
+            if (raster.image.format() == QImage::Format_ARGB32_Premultiplied) {
+                raster.image = fillWithin(coverage.image, state.foregroundColor);
+            } else {
+                raster.image = coverage.image.copy();
+                QPainter p(&raster.image);
+                p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+                p.fillRect(raster.image.rect(), state.foregroundColor);
+            }
             raster.image = shareIf(layer, std::move(raster.image));
         }
         return raster;

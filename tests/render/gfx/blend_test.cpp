@@ -171,6 +171,36 @@ TEST(Blend, MasksPicturesAsThePainterDoes) {
     }
 }
 
+// Colours as set in eight bits and as fades make them (fractions, translucent), over every alpha: the
+// fill is the painter's source-in fill of the colour, byte for byte.
+TEST(Blend, FillsWithinCoverageAsThePainterDoes) {
+    std::mt19937 random(23);
+    QImage coverage(256, 1, QImage::Format_ARGB32_Premultiplied);
+    auto* row = reinterpret_cast<std::uint32_t*>(coverage.scanLine(0));
+    for (std::uint32_t alpha = 0; alpha < 256; ++alpha) {
+        row[alpha] = alpha * 0x01010101u;
+    }
+    std::vector<QColor> colours{
+        Qt::white,         Qt::black, QColor(200, 40, 40), QColor(10, 200, 90, 128), QColor(255, 255, 255, 1),
+        QColor(0, 0, 0, 0)};
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 300; ++i) {
+        colours.push_back(QColor::fromRgbF(float(unit(random)), float(unit(random)), float(unit(random)),
+                                           i % 3 == 0 ? 1.0f : float(unit(random))));
+        colours.push_back(QColor(int(random() % 256), int(random() % 256), int(random() % 256),
+                                 i % 2 == 0 ? 255 : int(random() % 256)));
+    }
+    for (const QColor& colour : colours) {
+        QImage painted = coverage.copy();
+        {
+            QPainter painter(&painted);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(painted.rect(), colour);
+        }
+        ASSERT_EQ(fillWithin(coverage, colour), painted) << colour.name(QColor::HexArgb).toStdString();
+    }
+}
+
 // For a window without alpha: clear pixels become opaque black, opaque ones stay, and the first
 // translucent one stops the copy, wherever it lies in the row.
 TEST(Blend, CopiesOpaqueAndClearPixelsForAWindowWithoutAlpha) {
