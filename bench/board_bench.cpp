@@ -160,6 +160,27 @@ struct WindowBoard {
     }
 };
 
+// Empties the caches by sweeping a buffer larger than any last-level cache this runs on, unless told
+// its size (a cache simulator's is smaller). Kept out of line, so that a count can leave it out.
+class CacheSweep {
+public:
+    explicit CacheSweep(bool on) {
+        const char* mb = std::getenv("ORVANTA_EVICT_MB");
+        const std::size_t bytes = std::size_t(mb ? std::max(1, std::atoi(mb)) : 64) << 20;
+        words_.resize(on ? bytes / 8 : 0);
+    }
+    ~CacheSweep() { benchmark::DoNotOptimize(sum_); }
+    __attribute__((noinline)) void run() {
+        for (std::uint64_t& word : words_) {
+            sum_ += word++;
+        }
+    }
+
+private:
+    std::vector<std::uint64_t> words_;
+    std::uint64_t sum_ = 0;
+};
+
 // Fast typing as the window host paints it: a key every 12 ms, its press and its release 6 ms apart,
 // a frame after each change and, while a fade runs, one 16 ms after the last, at scale 1. The time is
 // per key. Paced, the thread sleeps before each frame as the program's does between keys (the sleep
@@ -179,20 +200,14 @@ void typingBurst(benchmark::State& state, Pace pace) {
                                   KeyID::space, KeyID::keyF, KeyID::keyO, KeyID::keyX,  KeyID::space};
     double nextTimerFrame = clock->time;
     bool animating = false;
-    // Larger than any last-level cache this runs on, unless told (a cache simulator's is smaller).
-    const char* evictMb = std::getenv("ORVANTA_EVICT_MB");
-    const std::size_t evictBytes = std::size_t(evictMb ? std::max(1, std::atoi(evictMb)) : 64) << 20;
-    std::vector<std::uint64_t> evictor(pace == Pace::evicted ? evictBytes / 8 : 0);
-    std::uint64_t evictorSum = 0;
+    CacheSweep sweep(pace == Pace::evicted);
     auto frame = [&] {
         if (pace != Pace::none) {
             state.PauseTiming();
             if (pace == Pace::asleep) {
                 usleep(5000);
             } else {
-                for (std::uint64_t& word : evictor) {
-                    evictorSum += word++;
-                }
+                sweep.run();
             }
             state.ResumeTiming();
         }
@@ -227,7 +242,6 @@ void typingBurst(benchmark::State& state, Pace pace) {
         runUntil(clock->time + 0.006);
     }
     state.SetItemsProcessed(static_cast<int64_t>(keys));
-    benchmark::DoNotOptimize(evictorSum);
 }
 void BM_TypingBurst(benchmark::State& state) {
     typingBurst(state, Pace::none);
@@ -254,10 +268,7 @@ void fadeFrames(benchmark::State& state, bool evicted) {
     const auto& scene = window.scene;
     const auto& board = window.board;
     gfx::Compositor& compositor = *window.compositor;
-    const char* evictMb = std::getenv("ORVANTA_EVICT_MB");
-    const std::size_t evictBytes = std::size_t(evictMb ? std::max(1, std::atoi(evictMb)) : 64) << 20;
-    std::vector<std::uint64_t> evictor(evicted ? evictBytes / 8 : 0);
-    std::uint64_t evictorSum = 0;
+    CacheSweep sweep(evicted);
     bool animating = false;
     long frames = 0;
     for (auto _ : state) {
@@ -280,9 +291,7 @@ void fadeFrames(benchmark::State& state, bool evicted) {
                 compositor.presented();
             }
         }
-        for (std::uint64_t& word : evictor) {
-            evictorSum += word++;
-        }
+        sweep.run();
         if (pause) {
             state.ResumeTiming();
         }
@@ -292,7 +301,6 @@ void fadeFrames(benchmark::State& state, bool evicted) {
         ++frames;
     }
     state.SetItemsProcessed(frames);
-    benchmark::DoNotOptimize(evictorSum);
 }
 void BM_FadeFrame(benchmark::State& state) {
     fadeFrames(state, false);
