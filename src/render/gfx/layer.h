@@ -269,6 +269,8 @@ private:
         double scale = 0;
         bool upright = false;
         QColor foreground;
+        // Which pixels of the whole drawing this holds; empty for all of them.
+        QRect part;
         bool valid = false;
     };
 

@@ -152,6 +152,19 @@ QTransform uprightToLocal(bool flipped, const QRectF& b) {
     return QTransform(1, 0, 0, -1, b.x(), b.y() + b.height());
 }
 
+// Where a layer's own drawing (`extent`, in the layer's space) lies in pixels of its contents scale,
+// before it is moved to its raster's origin.
+struct RasterGrid {
+    QTransform localToUpright;
+    QRect pixels;
+};
+
+RasterGrid rasterGrid(const QRectF& extent, const QRectF& bounds, double scale, bool flipped) {
+    const QTransform localToUpright =
+        uprightToLocal(flipped, bounds).inverted() * QTransform::fromScale(scale, scale);
+    return {localToUpright, pixelRect(localToUpright.mapRect(extent))};
+}
+
 QRectF placed(const QImage& image, const QSizeF& box, ContentsGravity gravity) {
     if (gravity == ContentsGravity::resize || image.width() <= 0 || image.height() <= 0) {
         return QRectF(QPointF(0, 0), box);
@@ -416,7 +429,8 @@ QImage TreePainter::isolatedPicture(const Layer& layer, const Animatables& state
     if (const auto& mask = layer.mask()) {
         const Animatables maskState = mask->stateAt(options_.time, options_.step);
         QPoint at;
-        const QImage* raster = onlyRaster(*mask, maskState, mask->toParent(maskState) * shifted, flipped, at);
+        const QImage* raster =
+            onlyRaster(*mask, maskState, mask->toParent(maskState) * shifted, flipped, picture.size(), at);
         if (raster && picture.isDetached() && blendable(picture, *raster)) {
             // A mask that is only its own drawing, placed pixel for pixel (a pill's outline cut out of its
             // shadow), covers what its raster covers: the raster is the coverage, without a picture of its
@@ -440,20 +454,45 @@ QImage TreePainter::isolatedPicture(const Layer& layer, const Animatables& state
 }
 
 const QImage* TreePainter::onlyRaster(const Layer& layer, const Animatables& state, const QTransform& m,
-                                      bool flipped, QPoint& at) const {
+                                      bool flipped, const QSize& within, QPoint& at) const {
     // What paintLayer would draw of the layer is its content raster alone, at full opacity.
     if (!options_.cached || layer.isHidden() || unit(state.opacity) < 1 || !layer.children().empty() ||
         layer.mask() || castsShadow(layer, state) || paints(state.backgroundColor) ||
         !state.contents.isNull() || layer.borderWidth() > 0 || !layer.drawsContent()) {
         return nullptr;
     }
-    const Layer::Raster& raster = contentRaster(layer, state, flipped != layer.isGeometryFlipped());
+    const bool upright = flipped != layer.isGeometryFlipped();
+    QRect part;
+    QPoint origin;
+    if (!layer.contentFollowsForeground()) {
+        // A mask grown well past what it cuts (a pill's outline cut out of its shadow, with room on every
+        // side) is drawn only over the picture: the same pixels there, a fraction of the drawing.
+        const RasterGrid grid =
+            rasterGrid(layer.contentExtent(state), state.bounds, layer.contentsScale(), upright);
+        const QTransform place =
+            (grid.localToUpright * QTransform::fromTranslate(-grid.pixels.left(), -grid.pixels.top()))
+                .inverted() *
+            m;
+        if (grid.pixels.isEmpty() || place.type() > QTransform::TxTranslate) {
+            return nullptr;
+        }
+        const QRect whole(QPoint(0, 0), grid.pixels.size());
+        origin = rasterOffset(place.dx(), place.dy());
+        part = QRect(-origin, within) & whole;
+        if (part.isEmpty()) {
+            return nullptr;
+        }
+        if (part == whole) {
+            part = QRect();
+        }
+    }
+    const Layer::Raster& raster = contentRaster(layer, state, upright, part);
     const QTransform place = raster.rasterToLocal * m;
     if (raster.image.isNull() || place.type() > QTransform::TxTranslate) {
         return nullptr;
     }
-    // Where the replay would blend it.
-    at = rasterOffset(place.dx(), place.dy());
+    // Where the replay would blend it; a part lies where it lies in the whole drawing.
+    at = part.isEmpty() ? rasterOffset(place.dx(), place.dy()) : origin + part.topLeft();
     return &raster.image;
 }
 
@@ -973,14 +1012,14 @@ void DrawList::replay(QPainter& painter, const QRect& clip,
     }
 }
 
-const Layer::Raster& TreePainter::contentRaster(const Layer& layer, const Animatables& state,
-                                                bool flipped) const {
+const Layer::Raster& TreePainter::contentRaster(const Layer& layer, const Animatables& state, bool flipped,
+                                                const QRect& part) const {
     Layer::Raster& raster = layer.content_;
     const double scale = layer.contentsScale();
     const bool followsForeground = layer.contentFollowsForeground();
     auto current = [&](const Layer::Raster& r) {
         return r.valid && r.revision == layer.contentRevision_ && r.bounds == state.bounds &&
-               r.scale == scale && r.upright == flipped;
+               r.scale == scale && r.upright == flipped && r.part == part;
     };
     if (current(raster) && (!followsForeground || raster.foreground == state.foregroundColor)) {
         return raster;
@@ -1034,12 +1073,12 @@ const Layer::Raster& TreePainter::contentRaster(const Layer& layer, const Animat
         }
         return raster;
     }
-    rasterize(layer, state, flipped, raster);
+    rasterize(layer, state, flipped, raster, followsForeground ? QRect() : part);
     return raster;
 }
 
-void TreePainter::rasterize(const Layer& layer, const Animatables& state, bool flipped,
-                            Layer::Raster& raster) const {
+void TreePainter::rasterize(const Layer& layer, const Animatables& state, bool flipped, Layer::Raster& raster,
+                            const QRect& part) const {
     const double scale = layer.contentsScale();
     raster.valid = true;
     raster.revision = layer.contentRevision_;
@@ -1047,18 +1086,20 @@ void TreePainter::rasterize(const Layer& layer, const Animatables& state, bool f
     raster.scale = scale;
     raster.upright = flipped;
     raster.foreground = state.foregroundColor;
+    raster.part = part;
     raster.image = QImage();
 
     const QTransform upright = uprightToLocal(flipped, state.bounds);
-    const QTransform localToUpright = upright.inverted();
-    const QRectF extent = layer.contentExtent(state);
-    const QRectF scaled = (localToUpright * QTransform::fromScale(scale, scale)).mapRect(extent);
-    const QRect pixels = pixelRect(scaled);
+    const RasterGrid grid = rasterGrid(layer.contentExtent(state), state.bounds, scale, flipped);
+    QRect pixels = grid.pixels;
+    if (!part.isEmpty()) {
+        pixels = part.translated(pixels.topLeft()) & pixels;
+    }
     if (pixels.isEmpty()) {
         return;
     }
-    const QTransform localToRaster = localToUpright * QTransform::fromScale(scale, scale) *
-                                     QTransform::fromTranslate(-pixels.left(), -pixels.top());
+    const QTransform localToRaster =
+        grid.localToUpright * QTransform::fromTranslate(-pixels.left(), -pixels.top());
     QImage image = blankImage(pixels.size());
     {
         QPainter p(&image);

@@ -135,14 +135,18 @@ private:
     void drawInto(QImage& image, F&& draw);
     // Draws an operation on `painter`, or records it when that is the target and a list is kept.
     void output(QPainter& painter, DrawList::Op op) const;
-    const Layer::Raster& contentRaster(const Layer& layer, const Animatables& state, bool flipped) const;
+    // The layer's own drawing; with `part`, only those pixels of it (in the pixels of the whole drawing).
+    const Layer::Raster& contentRaster(const Layer& layer, const Animatables& state, bool flipped,
+                                       const QRect& part = {}) const;
     // The content raster of a layer that paints nothing else (no children, shadow, fill, image, border
-    // or mask, full opacity), and where under `m` its top-left pixel goes; null for any other layer or a
-    // raster not placed pixel for pixel.
+    // or mask, full opacity), drawn only where it lies over a picture `within` large at the device's
+    // origin, and where under `m` its top-left pixel goes; null for any other layer or a raster not placed
+    // pixel for pixel.
     const QImage* onlyRaster(const Layer& layer, const Animatables& state, const QTransform& m, bool flipped,
-                             QPoint& at) const;
-    // Draws the layer's own drawing at `state` into `raster`.
-    void rasterize(const Layer& layer, const Animatables& state, bool flipped, Layer::Raster& raster) const;
+                             const QSize& within, QPoint& at) const;
+    // Draws the layer's own drawing at `state` into `raster`, only `part` of it when that is given.
+    void rasterize(const Layer& layer, const Animatables& state, bool flipped, Layer::Raster& raster,
+                   const QRect& part = {}) const;
     const Layer::Raster& shadowRaster(const Layer& layer, const Animatables& state, bool flipped) const;
 
     QPainter& painter_;

@@ -803,11 +803,11 @@ TEST_F(RoundedFills, TallOnesAreThePaintersPixels) {
 }
 
 // A shadow cut by a mask that is only a shape (a pill's outline cut out of its shadow) is masked by the
-// shape's own raster: the same pixels as the shape painted as vectors, where it covers the shadow and
-// where it leaves part of it uncovered.
+// shape's own raster: the same pixels as the shape painted as vectors, where it covers the shadow, where
+// it leaves part of it uncovered, and where it reaches far past the shadow (drawn only over it).
 TEST(Masks, AShapesRasterCutsAsThePaintedShape) {
     for (const double scale : {1.0, 2.0}) {
-        for (const double margin : {30.0, 6.0}) {
+        for (const double margin : {30.0, 6.0, 84.0}) {
             SCOPED_TRACE(::testing::Message() << "scale " << scale << " margin " << margin);
             auto root = testing::flippedRoot(200, 80);
             auto pill = std::make_shared<Layer>();
