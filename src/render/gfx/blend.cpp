@@ -215,6 +215,99 @@ QImage fillWithin(const QImage& coverage, const QColor& colour) {
     return out;
 }
 
+namespace {
+
+// One run of a row of cutStretched: n pixels, each from its own source pixel (`from`) or all from one
+// (`from` null, `single`), times `ca` and then the alpha of the coverage over it; the target is clear, and
+// stays so where either is clear.
+void cutRun(std::uint32_t* d, const std::uint32_t* from, std::uint32_t single, const std::uint32_t* c, int n,
+            std::uint32_t ca) {
+    const std::uint32_t one = from || ca == 255 ? single : byteMul(single, ca);
+    if (!from && one == 0) {
+        return;
+    }
+    int i = 0;
+#ifdef ORVANTA_BLEND_X86
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i constant = _mm_set1_epi16(static_cast<short>(ca));
+    const __m128i ones = _mm_set1_epi32(static_cast<int>(one));
+    const __m128i oneWide = _mm_unpacklo_epi8(ones, zero);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i cover = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+        const __m128i alphas = _mm_and_si128(cover, alphaMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xffff) {
+            continue;
+        }
+        const bool whole = _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaMask)) == 0xffff;
+        __m128i sl = oneWide;
+        __m128i sh = oneWide;
+        if (from) {
+            const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, zero)) == 0xffff) {
+                continue;
+            }
+            sl = _mm_unpacklo_epi8(src, zero);
+            sh = _mm_unpackhi_epi8(src, zero);
+            if (ca != 255) {
+                sl = mul16(sl, constant);
+                sh = mul16(sh, constant);
+            }
+        } else if (whole) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), ones);
+            continue;
+        }
+        if (!whole) {
+            // A whole share leaves a channel as it is, as the scalar rounding does.
+            sl = mul16(sl, alphas16(_mm_unpacklo_epi8(cover, zero)));
+            sh = mul16(sh, alphas16(_mm_unpackhi_epi8(cover, zero)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(sl, sh));
+    }
+#endif
+    for (; i < n; ++i) {
+        const std::uint32_t v = !from ? one : ca == 255 ? from[i] : byteMul(from[i], ca);
+        const std::uint32_t alpha = c[i] >> 24;
+        d[i] = alpha == 255 ? v : alpha == 0 ? 0u : byteMul(v, alpha);
+    }
+}
+
+}  // namespace
+
+void cutStretched(QImage& target, const QImage& small, const QPoint& offset, const Stretch& x,
+                  const Stretch& y, int constAlpha, const QImage& coverage, const QPoint& at) {
+    const QSize whole(small.width() + x.dropped(), small.height() + y.dropped());
+    const QRect drawn = QRect(offset, whole) & QRect(at, coverage.size()) & target.rect();
+    if (drawn.isEmpty() || constAlpha <= 0) {
+        return;
+    }
+    const auto ca = static_cast<std::uint32_t>(std::min(constAlpha, 255));
+    for (int row = drawn.top(); row <= drawn.bottom(); ++row) {
+        const auto* from =
+            reinterpret_cast<const std::uint32_t*>(small.constScanLine(y.source(row - offset.y())));
+        // Both indexed by the target's column.
+        const auto* cover =
+            reinterpret_cast<const std::uint32_t*>(coverage.constScanLine(row - at.y())) - at.x();
+        auto* to = reinterpret_cast<std::uint32_t*>(target.scanLine(row));
+        int col = drawn.left();
+        while (col <= drawn.right()) {
+            const int sx = col - offset.x();
+            int end = drawn.right();
+            if (x.dropped() > 0 && sx < x.first) {
+                end = std::min(end, offset.x() + x.first - 1);
+            } else if (x.dropped() > 0 && sx <= x.last) {
+                // The stretched middle: one source pixel for every column.
+                end = std::min(end, offset.x() + x.last);
+                cutRun(to + col, nullptr, from[x.first], cover + col, end + 1 - col, ca);
+                col = end + 1;
+                continue;
+            }
+            cutRun(to + col, from + x.source(sx), 0, cover + col, end + 1 - col, ca);
+            col = end + 1;
+        }
+    }
+}
+
 void maskPicture(QImage& target, const QImage& coverage, const QPoint& at) {
     const QRect covered = QRect(at, coverage.size()) & target.rect();
     for (int y = 0; y < target.height(); ++y) {

@@ -45,6 +45,13 @@ struct Stretch {
 void blendStretched(QImage& target, const QRect& area, const QImage& small, const QPoint& offset,
                     const Stretch& x, const Stretch& y);
 
+// Into a clear `target`, the whole picture `small` stands for, stretched by `x` and `y` with its
+// top-left pixel at `offset`, blended at `constAlpha`, and kept only where `coverage` (its top-left pixel
+// at `at`) covers it: pixel for pixel blendPicture of the spread picture and then maskPicture, without
+// either picture made (a shadow cut out where its shape stands). The target must not be shared.
+void cutStretched(QImage& target, const QImage& small, const QPoint& offset, const Stretch& x,
+                  const Stretch& y, int constAlpha, const QImage& coverage, const QPoint& at);
+
 // Keeps of every pixel of `target` the share the alpha of the pixel of `coverage` over it gives it (both
 // premultiplied ARGB32), as the painter's destination-in mode does with `coverage` drawn on a clear
 // picture with its top-left pixel at `at`: what it does not cover is cleared. The target must not be

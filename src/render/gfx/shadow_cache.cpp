@@ -159,7 +159,7 @@ QImage coverage(const QPainterPath& path, const QSize& size) {
     return alphaChannel(drawn);
 }
 
-QImage shadow(const QPainterPath& path, const QSize& size, double sigma, const QColor& colour) {
+Parts parts(const QPainterPath& path, const QSize& size, double sigma, const QColor& colour) {
     if (size.isEmpty()) {
         return {};
     }
@@ -186,7 +186,7 @@ QImage shadow(const QPainterPath& path, const QSize& size, double sigma, const Q
     {
         std::lock_guard guard(shared.lock);
         if (const auto it = shared.pictures.find(key); it != shared.pictures.end()) {
-            return spread(it->second, size, x, y);
+            return {it->second, x, y};
         }
     }
     const QImage picture = blurred(small, smallSize, sigma, colour);
@@ -198,7 +198,12 @@ QImage shadow(const QPainterPath& path, const QSize& size, double sigma, const Q
         }
         shared.pictures.insert_or_assign(std::move(key), picture);
     }
-    return spread(picture, size, x, y);
+    return {picture, x, y};
+}
+
+QImage shadow(const QPainterPath& path, const QSize& size, double sigma, const QColor& colour) {
+    const Parts made = parts(path, size, sigma, colour);
+    return made.small.isNull() ? QImage() : spread(made.small, size, made.x, made.y);
 }
 
 std::size_t blurs() {

@@ -19,6 +19,15 @@ namespace ShadowCache {
 // pixels and tinted with `colour`.
 QImage shadow(const QPainterPath& path, const QSize& size, double sigma, const QColor& colour);
 
+// The same shadow as the small picture it is spread from: its columns and rows `x` and `y` repeated
+// make the whole (nothing repeated when the shape has no straight middle).
+struct Parts {
+    QImage small;
+    Stretch x;
+    Stretch y;
+};
+Parts parts(const QPainterPath& path, const QSize& size, double sigma, const QColor& colour);
+
 // The coverage of `path` filled non-zero and antialiased, as an alpha picture `size` large: what the
 // painter gives on an alpha picture, in a tenth of the time.
 QImage coverage(const QPainterPath& path, const QSize& size);

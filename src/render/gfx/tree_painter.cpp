@@ -405,6 +405,9 @@ void TreePainter::drawInto(QImage& image, F&& draw) {
 
 QImage TreePainter::isolatedPicture(const Layer& layer, const Animatables& state, const QTransform& m,
                                     bool flipped, const QRect& area, bool shadow) {
+    if (std::optional<QImage> cut = cutShadow(layer, state, m, flipped, area)) {
+        return std::move(*cut);
+    }
     const QTransform shifted = m * QTransform::fromTranslate(-area.left(), -area.top());
     QImage picture = blankImage(area.size());
     drawInto(picture, [&](QPainter& p) { drawLayer(p, layer, state, shifted, flipped, 1, false); });
@@ -1112,6 +1115,36 @@ void TreePainter::rasterize(const Layer& layer, const Animatables& state, bool f
     ++layer.rasterizations_;
 }
 
+namespace {
+
+// Where the shadow of a layer's path lies in pixels of its contents scale, and its blur.
+struct ShadowGrid {
+    QPainterPath path;  // in the raster's pixels
+    double sigma = 0;
+    QRect pixels;
+    QTransform localToRaster;
+};
+
+std::optional<ShadowGrid> shadowGrid(const Layer& layer, const Animatables& state, bool flipped) {
+    QPainterPath path = *layer.shadowPath();
+    path.setFillRule(Qt::WindingFill);
+    const double scale = layer.contentsScale();
+    const double sigma = std::abs(layer.shadowRadius()) / 2 * scale;
+    const int pad = static_cast<int>(std::ceil(3 * sigma)) + edgeRoom;
+    const QTransform localToUpright = uprightToLocal(flipped, state.bounds).inverted();
+    const QRect pixels =
+        pixelRect((localToUpright * QTransform::fromScale(scale, scale)).mapRect(path.boundingRect()))
+            .adjusted(-pad, -pad, pad, pad);
+    if (path.isEmpty() || pixels.isEmpty()) {
+        return std::nullopt;
+    }
+    const QTransform localToRaster = localToUpright * QTransform::fromScale(scale, scale) *
+                                     QTransform::fromTranslate(-pixels.left(), -pixels.top());
+    return ShadowGrid{localToRaster.map(path), sigma, pixels, localToRaster};
+}
+
+}  // namespace
+
 const Layer::Raster& TreePainter::shadowRaster(const Layer& layer, const Animatables& state,
                                                bool flipped) const {
     Layer::Raster& raster = layer.shadow_;
@@ -1127,23 +1160,53 @@ const Layer::Raster& TreePainter::shadowRaster(const Layer& layer, const Animata
     raster.upright = flipped;
     raster.image = QImage();
 
-    QPainterPath path = *layer.shadowPath();
-    path.setFillRule(Qt::WindingFill);
-    const double sigma = std::abs(layer.shadowRadius()) / 2 * scale;
-    const int pad = static_cast<int>(std::ceil(3 * sigma)) + edgeRoom;
-    const QTransform localToUpright = uprightToLocal(flipped, state.bounds).inverted();
-    const QRect pixels =
-        pixelRect((localToUpright * QTransform::fromScale(scale, scale)).mapRect(path.boundingRect()))
-            .adjusted(-pad, -pad, pad, pad);
-    if (path.isEmpty() || pixels.isEmpty()) {
+    const std::optional<ShadowGrid> grid = shadowGrid(layer, state, flipped);
+    if (!grid) {
         return raster;
     }
-    const QTransform localToRaster = localToUpright * QTransform::fromScale(scale, scale) *
-                                     QTransform::fromTranslate(-pixels.left(), -pixels.top());
     raster.image = shareIf(
-        layer, ShadowCache::shadow(localToRaster.map(path), pixels.size(), sigma, layer.shadowColor()));
-    raster.rasterToLocal = localToRaster.inverted();
+        layer, ShadowCache::shadow(grid->path, grid->pixels.size(), grid->sigma, layer.shadowColor()));
+    raster.rasterToLocal = grid->localToRaster.inverted();
     return raster;
+}
+
+std::optional<QImage> TreePainter::cutShadow(const Layer& layer, const Animatables& state,
+                                             const QTransform& m, bool flipped, const QRect& area) {
+    // Only a layer whose whole drawing is the shadow of its path, cut by a shape's own raster.
+    const auto& mask = layer.mask();
+    if (!options_.cached || !mask || !layer.shadowPath() || !castsShadow(layer, state) ||
+        paints(state.backgroundColor) || !state.contents.isNull() || layer.drawsContent() ||
+        layer.borderWidth() > 0 || !layer.children().empty()) {
+        return std::nullopt;
+    }
+    const std::optional<ShadowGrid> grid = shadowGrid(layer, state, flipped);
+    if (!grid) {
+        return std::nullopt;
+    }
+    const QTransform shifted = m * QTransform::fromTranslate(-area.left(), -area.top());
+    // Where the replay would blend the whole shadow, pixel for pixel.
+    const QTransform place = grid->localToRaster.inverted() *
+                             QTransform::fromTranslate(layer.shadowOffset().x(), layer.shadowOffset().y()) *
+                             shifted;
+    if (place.type() > QTransform::TxTranslate) {
+        return std::nullopt;
+    }
+    const Animatables maskState = mask->stateAt(options_.time, options_.step);
+    QPoint at;
+    const QImage* coverage =
+        onlyRaster(*mask, maskState, mask->toParent(maskState) * shifted, flipped, area.size(), at);
+    if (!coverage || coverage->format() != QImage::Format_ARGB32_Premultiplied) {
+        return std::nullopt;
+    }
+    const ShadowCache::Parts parts =
+        ShadowCache::parts(grid->path, grid->pixels.size(), grid->sigma, layer.shadowColor());
+    if (parts.small.isNull() || parts.small.format() != QImage::Format_ARGB32_Premultiplied) {
+        return std::nullopt;
+    }
+    QImage picture = blankImage(area.size());
+    cutStretched(picture, parts.small, rasterOffset(place.dx(), place.dy()), parts.x, parts.y,
+                 constAlphaFor(unit(state.shadowOpacity)), *coverage, at);
+    return picture;
 }
 
 }  // namespace orvanta::gfx

@@ -4,6 +4,7 @@
 #include <QTransform>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "render/gfx/layer.h"
@@ -148,6 +149,11 @@ private:
     void rasterize(const Layer& layer, const Animatables& state, bool flipped, Layer::Raster& raster,
                    const QRect& part = {}) const;
     const Layer::Raster& shadowRaster(const Layer& layer, const Animatables& state, bool flipped) const;
+    // The picture isolatedPicture() makes of a layer whose whole drawing is the shadow of its path, cut
+    // by a mask that is a shape's own raster (a pill's shadow outside its outline), made in one pass from
+    // the shadow's small picture; nothing for any other layer.
+    std::optional<QImage> cutShadow(const Layer& layer, const Animatables& state, const QTransform& m,
+                                    bool flipped, const QRect& area);
 
     QPainter& painter_;
     Options options_;

@@ -67,6 +67,50 @@ TEST(Blend, StretchedIsTheWholePictureSpread) {
     }
 }
 
+// A shadow cut in one pass is the whole picture spread, blended over a clear target and then masked,
+// at full and partial opacity, with the coverage and the picture each cut by the target's edges.
+TEST(Blend, CutStretchedIsSpreadBlendedAndMasked) {
+    std::mt19937 random(11);
+    const QImage small = randomImage(random, 23, 17);
+    const struct {
+        Stretch x;
+        Stretch y;
+        QPoint offset;
+        QSize coverage;
+        QPoint at;
+    } cases[] = {
+        {{5, 40}, {6, 20}, {3, 2}, {80, 40}, {0, 0}},    // covered all over
+        {{5, 40}, {6, 20}, {-4, 7}, {50, 20}, {9, -3}},  // both cut
+        {{0, 0}, {6, 20}, {3, 2}, {31, 33}, {2, 4}},     // rows only
+        {{11, 12}, {0, 0}, {30, 2}, {70, 40}, {-5, 0}},  // one column more, past the right edge
+        {{5, 40}, {6, 20}, {3, 2}, {10, 10}, {75, 35}},  // coverage beside the picture
+    };
+    for (const int constAlpha : {255, 191, 64}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << constAlpha << " " << c.offset.x() << "," << c.offset.y()
+                                              << " " << c.at.x() << "," << c.at.y());
+            QImage whole(small.size() + QSize(c.x.dropped(), c.y.dropped()),
+                         QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < whole.height(); ++y) {
+                const auto* from = reinterpret_cast<const std::uint32_t*>(small.constScanLine(c.y.source(y)));
+                auto* to = reinterpret_cast<std::uint32_t*>(whole.scanLine(y));
+                for (int x = 0; x < whole.width(); ++x) {
+                    to[x] = from[c.x.source(x)];
+                }
+            }
+            const QImage coverage = randomImage(random, c.coverage.width(), c.coverage.height());
+            QImage expected(80, 40, QImage::Format_ARGB32_Premultiplied);
+            expected.fill(0);
+            blendPicture(expected, expected.rect(), whole, c.offset, constAlpha);
+            maskPicture(expected, coverage, c.at);
+            QImage cut(80, 40, QImage::Format_ARGB32_Premultiplied);
+            cut.fill(0);
+            cutStretched(cut, small, c.offset, c.x, c.y, constAlpha, coverage, c.at);
+            EXPECT_EQ(cut, expected);
+        }
+    }
+}
+
 // The painter is the judge: a picture drawn through it, translated by any amount (ties included), at any
 // opacity, whole or in part, under a clip, comes out the same as `blendPicture` draws it, each way this
 // processor can.
