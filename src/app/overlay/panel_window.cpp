@@ -61,34 +61,21 @@ QRect toPoints(const QRect& rect, qreal ratio) {
 
 // Copies a rectangle of the premultiplied picture into the same pixels of the backing store. A window
 // without alpha would show a translucent pixel darkened by its own alpha: `straight` gives it its colour
-// at full strength instead, as the picture has it before premultiplying (converted by Qt, whose rounding
-// the picture has always been shown with).
+// at full strength instead, as the picture has it before premultiplying.
 void copyPixels(const QImage& picture, const QRect& area, QImage& store, bool straight) {
     const QRect rect = area & picture.rect() & store.rect();
     if (rect.isEmpty()) {
         return;
     }
-    QImage converted;
-    const uchar* from =
-        picture.constScanLine(rect.top()) + static_cast<std::size_t>(rect.left()) * sizeof(QRgb);
-    qsizetype fromBytesPerLine = picture.bytesPerLine();
-    if (straight) {
-        converted = QImage(from, rect.width(), rect.height(), fromBytesPerLine, picture.format())
-                        .convertToFormat(QImage::Format_ARGB32);
-        from = converted.constBits();
-        fromBytesPerLine = converted.bytesPerLine();
-    }
     const auto rowBytes = static_cast<std::size_t>(rect.width()) * sizeof(QRgb);
     for (int row = 0; row < rect.height(); ++row) {
-        auto* to = reinterpret_cast<QRgb*>(store.scanLine(rect.top() + row)) + rect.left();
-        const auto* line = reinterpret_cast<const QRgb*>(from + row * fromBytesPerLine);
-        if (!straight) {
-            std::memcpy(to, line, rowBytes);
-            continue;
-        }
-        // Shown without alpha, as an opaque pixel of that colour.
-        for (int x = 0; x < rect.width(); ++x) {
-            to[x] = line[x] | 0xff000000u;
+        auto* to = reinterpret_cast<std::uint32_t*>(store.scanLine(rect.top() + row)) + rect.left();
+        const auto* from =
+            reinterpret_cast<const std::uint32_t*>(picture.constScanLine(rect.top() + row)) + rect.left();
+        if (straight) {
+            gfx::straightenRow(from, to, rect.width());
+        } else {
+            std::memcpy(to, from, rowBytes);
         }
     }
 }
@@ -451,35 +438,11 @@ void PanelWindow::copyRows(const QRect& rect, unsigned char* to) {
     for (int row = 0; row < rect.height(); ++row) {
         const auto* from =
             reinterpret_cast<const std::uint32_t*>(picture.constScanLine(rect.top() + row)) + rect.left();
-        if (!gfx::copyOpaqueOrClear(from, into + std::size_t(rect.width()) * std::size_t(row),
-                                    rect.width())) {
-            straighten(rect);
-            std::memcpy(to, straight_.constBits(), rowBytes * std::size_t(rect.height()));
-            return;
-        }
-    }
-}
-
-void PanelWindow::straighten(const QRect& rect) {
-    // A window without alpha would show a translucent pixel darkened by its own alpha: it gets its
-    // colour at full strength instead, as the picture has it before premultiplying (converted by Qt,
-    // whose rounding the picture has always been shown with).
-    if (straight_.size() != rect.size()) {
-        straight_ = QImage(rect.size(), QImage::Format_ARGB32_Premultiplied);
-    } else {
-        straight_.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-    }
-    const auto rowBytes = static_cast<std::size_t>(rect.width()) * sizeof(QRgb);
-    for (int row = 0; row < rect.height(); ++row) {
-        std::memcpy(straight_.scanLine(row),
-                    picture_->constScanLine(rect.top() + row) + std::size_t(rect.left()) * sizeof(QRgb),
-                    rowBytes);
-    }
-    straight_.convertTo(QImage::Format_ARGB32);
-    for (int row = 0; row < rect.height(); ++row) {
-        auto* line = reinterpret_cast<QRgb*>(straight_.scanLine(row));
-        for (int x = 0; x < rect.width(); ++x) {
-            line[x] |= 0xff000000u;
+        auto* line = into + std::size_t(rect.width()) * std::size_t(row);
+        if (!gfx::copyOpaqueOrClear(from, line, rect.width())) {
+            // A window without alpha would show a translucent pixel darkened by its own alpha: it gets its
+            // colour at full strength instead.
+            gfx::straightenRow(from, line, rect.width());
         }
     }
 }
@@ -500,11 +463,8 @@ void PanelWindow::putThroughConnection(xcb_connection_t* connection, const QRegi
             const int rows = std::min(rowsPerRequest, rect.bottom() + 1 - top);
             const auto bytes = rowBytes * static_cast<std::size_t>(rows);
             const uchar* data = nullptr;
-            if (!composited_) {
-                straighten(QRect(rect.left(), top, rect.width(), rows));
-                data = straight_.constBits();
-            } else if (rect.left() == 0 && rect.width() == picture.width() &&
-                       std::size_t(picture.bytesPerLine()) == rowBytes) {
+            if (composited_ && rect.left() == 0 && rect.width() == picture.width() &&
+                std::size_t(picture.bytesPerLine()) == rowBytes) {
                 // Whole rows of the picture lie end to end already.
                 data = picture.constScanLine(top);
             } else {

@@ -121,8 +121,6 @@ private:
     void putThroughConnection(xcb_connection_t* connection, const QRegion& region);
     // The picture's rows in `rect` as the window shows them, laid end to end at `to`.
     void copyRows(const QRect& rect, unsigned char* to);
-    // The picture's rows in `rect` as a window without alpha shows them, into straight_.
-    void straighten(const QRect& rect);
     void paintThroughStore(const QRegion& region);
     void updateShape(const QRegion& damage);
     bool serverBehind();
@@ -143,7 +141,6 @@ private:
     std::optional<unsigned> geometryRequest_;
     // Rows of a rectangle laid end to end, as a request carries them.
     std::vector<unsigned char> rows_;
-    QImage straight_;
     // Frames go to a server on this machine in memory it maps too, each frame's rectangles packed one
     // after another, in one segment and the next frame in the other: a frame is sent only once the
     // server has taken the one before the last, so the segment written is one it has done reading.

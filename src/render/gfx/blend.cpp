@@ -378,6 +378,52 @@ bool copyOpaqueOrClear(const std::uint32_t* from, std::uint32_t* into, int count
     return true;
 }
 
+namespace {
+
+// Qt's own conversion to straight colour of every channel value at every alpha, whose rounding a
+// window without alpha has always been shown with.
+const std::array<std::uint8_t, 256 * 256>& straightChannels() {
+    static const std::array<std::uint8_t, 256 * 256> table = [] {
+        QImage all(256, 256, QImage::Format_ARGB32_Premultiplied);
+        for (int a = 0; a < 256; ++a) {
+            auto* row = reinterpret_cast<std::uint32_t*>(all.scanLine(a));
+            for (int v = 0; v < 256; ++v) {
+                row[v] = static_cast<std::uint32_t>(a) << 24 | static_cast<std::uint32_t>(v) * 0x010101u;
+            }
+        }
+        const QImage straight = all.convertToFormat(QImage::Format_ARGB32);
+        std::array<std::uint8_t, 256 * 256> out{};
+        for (int a = 0; a < 256; ++a) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(straight.constScanLine(a));
+            for (int v = 0; v < 256; ++v) {
+                out[static_cast<std::size_t>(a) * 256 + static_cast<std::size_t>(v)] =
+                    static_cast<std::uint8_t>(row[v]);
+            }
+        }
+        return out;
+    }();
+    return table;
+}
+
+}  // namespace
+
+void straightenRow(const std::uint32_t* from, std::uint32_t* into, int count) {
+    const auto& table = straightChannels();
+    // Runs of one colour (a translucent backing) are converted once.
+    std::uint32_t last = 0;
+    std::uint32_t shown = 0xff000000u;
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t pixel = from[i];
+        if (pixel != last) {
+            last = pixel;
+            const std::uint8_t* channel = table.data() + static_cast<std::size_t>(pixel >> 24) * 256;
+            shown = 0xff000000u | static_cast<std::uint32_t>(channel[(pixel >> 16) & 0xff]) << 16 |
+                    static_cast<std::uint32_t>(channel[(pixel >> 8) & 0xff]) << 8 | channel[pixel & 0xff];
+        }
+        into[i] = shown;
+    }
+}
+
 QPoint rasterOffset(double dx, double dy) {
     return {qRound(dx), qRound(dy)};
 }

@@ -67,6 +67,10 @@ QImage fillWithin(const QImage& coverage, const QColor& colour);
 // answers false, having copied part of them, at the first that is neither clear nor opaque.
 bool copyOpaqueOrClear(const std::uint32_t* from, std::uint32_t* into, int count);
 
+// Copies `count` premultiplied pixels as a window without alpha shows them: each translucent one in its
+// colour at full strength, as Qt's conversion to straight ARGB gives it, made opaque.
+void straightenRow(const std::uint32_t* from, std::uint32_t* into, int count);
+
 // Where the raster engine puts a picture drawn with a transform that only translates it by (dx, dy):
 // the offset of `blendPicture`.
 QPoint rasterOffset(double dx, double dy);

@@ -267,6 +267,34 @@ TEST(Blend, CopiesOpaqueAndClearPixelsForAWindowWithoutAlpha) {
     }
 }
 
+// Qt's conversion to straight colour is the judge: every channel value at every alpha, in every
+// channel, and random pixels with runs of one colour, come out as it gives them, made opaque.
+TEST(Blend, StraightensAsQtsConversionDoes) {
+    std::mt19937 random(31);
+    QImage picture(256, 256 * 3 + 64, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
+        for (int x = 0; x < 256; ++x) {
+            const auto a = static_cast<std::uint32_t>(y % 256), v = static_cast<std::uint32_t>(x);
+            const int channel = y / 256;
+            row[x] = channel < 3
+                         ? a << 24 | v << (8 * channel) | ((v * 7) % (a + 1)) << (8 * ((channel + 1) % 3))
+                     : x > 0 && random() % 4 != 0 ? row[x - 1]
+                                                  : static_cast<std::uint32_t>(random());
+        }
+    }
+    const QImage expected = picture.convertToFormat(QImage::Format_ARGB32);
+    std::vector<std::uint32_t> into(256);
+    for (int y = 0; y < picture.height(); ++y) {
+        straightenRow(reinterpret_cast<const std::uint32_t*>(picture.constScanLine(y)), into.data(), 256);
+        const auto* want = reinterpret_cast<const std::uint32_t*>(expected.constScanLine(y));
+        for (int x = 0; x < 256; ++x) {
+            ASSERT_EQ(into[static_cast<std::size_t>(x)], want[x] | 0xff000000u)
+                << "row " << y << " column " << x;
+        }
+    }
+}
+
 TEST(Blend, OpacityBecomesThePaintersConstantAlpha) {
     const struct {
         double opacity;
