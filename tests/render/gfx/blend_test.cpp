@@ -29,6 +29,19 @@ QImage randomImage(std::mt19937& random, int width, int height) {
     return image;
 }
 
+// The whole picture a small one with its middle squeezed out stands for, column by column and row by row.
+QImage spreadOut(const QImage& small, const Stretch& x, const Stretch& y) {
+    QImage whole(small.size() + QSize(x.dropped(), y.dropped()), QImage::Format_ARGB32_Premultiplied);
+    for (int row = 0; row < whole.height(); ++row) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(small.constScanLine(y.source(row)));
+        auto* to = reinterpret_cast<std::uint32_t*>(whole.scanLine(row));
+        for (int column = 0; column < whole.width(); ++column) {
+            to[column] = from[x.source(column)];
+        }
+    }
+    return whole;
+}
+
 // A picture kept small with its middle squeezed out draws, stretched, what the whole picture spread from
 // it draws, wherever the area cuts it: through the corners, within the stretch, or beside the picture.
 TEST(Blend, StretchedIsTheWholePictureSpread) {
@@ -50,14 +63,7 @@ TEST(Blend, StretchedIsTheWholePictureSpread) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << c.area.x() << "," << c.area.y() << " " << c.x.last << " " << c.y.last);
-        QImage whole(small.size() + QSize(c.x.dropped(), c.y.dropped()), QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < whole.height(); ++y) {
-            const auto* from = reinterpret_cast<const std::uint32_t*>(small.constScanLine(c.y.source(y)));
-            auto* to = reinterpret_cast<std::uint32_t*>(whole.scanLine(y));
-            for (int x = 0; x < whole.width(); ++x) {
-                to[x] = from[c.x.source(x)];
-            }
-        }
+        const QImage whole = spreadOut(small, c.x, c.y);
         const QImage under = randomImage(random, 80, 40);
         QImage expected = under;
         blendPicture(expected, c.area, whole, c.offset, 255);
@@ -89,15 +95,7 @@ TEST(Blend, CutStretchedIsSpreadBlendedAndMasked) {
         for (const auto& c : cases) {
             SCOPED_TRACE(::testing::Message() << constAlpha << " " << c.offset.x() << "," << c.offset.y()
                                               << " " << c.at.x() << "," << c.at.y());
-            QImage whole(small.size() + QSize(c.x.dropped(), c.y.dropped()),
-                         QImage::Format_ARGB32_Premultiplied);
-            for (int y = 0; y < whole.height(); ++y) {
-                const auto* from = reinterpret_cast<const std::uint32_t*>(small.constScanLine(c.y.source(y)));
-                auto* to = reinterpret_cast<std::uint32_t*>(whole.scanLine(y));
-                for (int x = 0; x < whole.width(); ++x) {
-                    to[x] = from[c.x.source(x)];
-                }
-            }
+            const QImage whole = spreadOut(small, c.x, c.y);
             const QImage coverage = randomImage(random, c.coverage.width(), c.coverage.height());
             QImage expected(80, 40, QImage::Format_ARGB32_Premultiplied);
             expected.fill(0);
