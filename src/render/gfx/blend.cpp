@@ -218,21 +218,27 @@ QImage fillWithin(const QImage& coverage, const QColor& colour) {
 namespace {
 
 // One run of a row of cutStretched: n pixels, each from its own source pixel (`from`) or all from one
-// (`from` null, `single`), times `ca` and then the alpha of the coverage over it; the target is clear, and
-// stays so where either is clear.
-void cutRun(std::uint32_t* d, const std::uint32_t* from, std::uint32_t single, const std::uint32_t* c, int n,
-            std::uint32_t ca) {
-    const std::uint32_t one = from || ca == 255 ? single : byteMul(single, ca);
-    if (!from && one == 0) {
-        return;
+// (`from` null, `one`, already times `ca`), times `ca` and then the alpha of the coverage over it; the
+// target is clear, and stays so where either is clear. These take the pixels the wider ways leave.
+void cutRunPlain(std::uint32_t* d, const std::uint32_t* from, std::uint32_t one, const std::uint32_t* c,
+                 int n, std::uint32_t ca) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t v = !from ? one : ca == 255 ? from[i] : byteMul(from[i], ca);
+        const std::uint32_t alpha = c[i] >> 24;
+        d[i] = alpha == 255 ? v : alpha == 0 ? 0u : byteMul(v, alpha);
     }
-    int i = 0;
+}
+
 #ifdef ORVANTA_BLEND_X86
+
+void cutRunSse2(std::uint32_t* d, const std::uint32_t* from, std::uint32_t one, const std::uint32_t* c, int n,
+                std::uint32_t ca) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
     const __m128i constant = _mm_set1_epi16(static_cast<short>(ca));
     const __m128i ones = _mm_set1_epi32(static_cast<int>(one));
     const __m128i oneWide = _mm_unpacklo_epi8(ones, zero);
+    int i = 0;
     for (; i + 4 <= n; i += 4) {
         const __m128i cover = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
         const __m128i alphas = _mm_and_si128(cover, alphaMask);
@@ -264,23 +270,86 @@ void cutRun(std::uint32_t* d, const std::uint32_t* from, std::uint32_t single, c
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(sl, sh));
     }
-#endif
-    for (; i < n; ++i) {
-        const std::uint32_t v = !from ? one : ca == 255 ? from[i] : byteMul(from[i], ca);
-        const std::uint32_t alpha = c[i] >> 24;
-        d[i] = alpha == 255 ? v : alpha == 0 ? 0u : byteMul(v, alpha);
+    cutRunPlain(d + i, from ? from + i : nullptr, one, c + i, n - i, ca);
+}
+
+// The same eight pixels at a time; unpacking and packing work within each half, so the order holds.
+__attribute__((target("avx2"))) void cutRunAvx2(std::uint32_t* d, const std::uint32_t* from,
+                                                std::uint32_t one, const std::uint32_t* c, int n,
+                                                std::uint32_t ca) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const __m256i constant = _mm256_set1_epi16(static_cast<short>(ca));
+    const __m256i ones = _mm256_set1_epi32(static_cast<int>(one));
+    const __m256i oneWide = _mm256_unpacklo_epi8(ones, zero);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i cover = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i));
+        const __m256i alphas = _mm256_and_si256(cover, alphaMask);
+        if (_mm256_testz_si256(alphas, alphas)) {
+            continue;
+        }
+        const bool whole = _mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, alphaMask)) == -1;
+        __m256i sl = oneWide;
+        __m256i sh = oneWide;
+        if (from) {
+            const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+            if (_mm256_testz_si256(src, src)) {
+                continue;
+            }
+            sl = _mm256_unpacklo_epi8(src, zero);
+            sh = _mm256_unpackhi_epi8(src, zero);
+            if (ca != 255) {
+                sl = mul16x2(sl, constant);
+                sh = mul16x2(sh, constant);
+            }
+        } else if (whole) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), ones);
+            continue;
+        }
+        if (!whole) {
+            sl = mul16x2(sl, alphas16x2(_mm256_unpacklo_epi8(cover, zero)));
+            sh = mul16x2(sh, alphas16x2(_mm256_unpackhi_epi8(cover, zero)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(sl, sh));
     }
+    cutRunSse2(d + i, from ? from + i : nullptr, one, c + i, n - i, ca);
+}
+
+#endif
+
+using CutRun = void (*)(std::uint32_t*, const std::uint32_t*, std::uint32_t, const std::uint32_t*, int,
+                        std::uint32_t);
+
+CutRun cutRunFor(BlendPath path) {
+    switch (path) {
+#ifdef ORVANTA_BLEND_X86
+        case BlendPath::avx2:
+            return cutRunAvx2;
+        case BlendPath::sse2:
+            return cutRunSse2;
+#else
+        case BlendPath::avx2:
+        case BlendPath::sse2:
+#endif
+        case BlendPath::plain:
+            break;
+    }
+    return cutRunPlain;
 }
 
 }  // namespace
 
 void cutStretched(QImage& target, const QImage& small, const QPoint& offset, const Stretch& x,
-                  const Stretch& y, int constAlpha, const QImage& coverage, const QPoint& at) {
+                  const Stretch& y, int constAlpha, const QImage& coverage, const QPoint& at,
+                  std::optional<BlendPath> path) {
     const QSize whole(small.width() + x.dropped(), small.height() + y.dropped());
     const QRect drawn = QRect(offset, whole) & QRect(at, coverage.size()) & target.rect();
     if (drawn.isEmpty() || constAlpha <= 0) {
         return;
     }
+    static const CutRun best = cutRunFor(blendPaths().front());
+    const CutRun cutRun = path ? cutRunFor(*path) : best;
     const auto ca = static_cast<std::uint32_t>(std::min(constAlpha, 255));
     for (int row = drawn.top(); row <= drawn.bottom(); ++row) {
         const auto* from =
@@ -298,7 +367,10 @@ void cutStretched(QImage& target, const QImage& small, const QPoint& offset, con
             } else if (x.dropped() > 0 && sx <= x.last) {
                 // The stretched middle: one source pixel for every column.
                 end = std::min(end, offset.x() + x.last);
-                cutRun(to + col, nullptr, from[x.first], cover + col, end + 1 - col, ca);
+                const std::uint32_t one = ca == 255 ? from[x.first] : byteMul(from[x.first], ca);
+                if (one != 0) {
+                    cutRun(to + col, nullptr, one, cover + col, end + 1 - col, ca);
+                }
                 col = end + 1;
                 continue;
             }

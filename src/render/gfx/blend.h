@@ -50,7 +50,8 @@ void blendStretched(QImage& target, const QRect& area, const QImage& small, cons
 // at `at`) covers it: pixel for pixel blendPicture of the spread picture and then maskPicture, without
 // either picture made (a shadow cut out where its shape stands). The target must not be shared.
 void cutStretched(QImage& target, const QImage& small, const QPoint& offset, const Stretch& x,
-                  const Stretch& y, int constAlpha, const QImage& coverage, const QPoint& at);
+                  const Stretch& y, int constAlpha, const QImage& coverage, const QPoint& at,
+                  std::optional<BlendPath> path = std::nullopt);
 
 // Keeps of every pixel of `target` the share the alpha of the pixel of `coverage` over it gives it (both
 // premultiplied ARGB32), as the painter's destination-in mode does with `coverage` drawn on a clear

@@ -74,7 +74,8 @@ TEST(Blend, StretchedIsTheWholePictureSpread) {
 }
 
 // A shadow cut in one pass is the whole picture spread, blended over a clear target and then masked,
-// at full and partial opacity, with the coverage and the picture each cut by the target's edges.
+// at full and partial opacity, with the coverage and the picture each cut by the target's edges, each way
+// this processor can.
 TEST(Blend, CutStretchedIsSpreadBlendedAndMasked) {
     std::mt19937 random(11);
     const QImage small = randomImage(random, 23, 17);
@@ -101,10 +102,12 @@ TEST(Blend, CutStretchedIsSpreadBlendedAndMasked) {
             expected.fill(0);
             blendPicture(expected, expected.rect(), whole, c.offset, constAlpha);
             maskPicture(expected, coverage, c.at);
-            QImage cut(80, 40, QImage::Format_ARGB32_Premultiplied);
-            cut.fill(0);
-            cutStretched(cut, small, c.offset, c.x, c.y, constAlpha, coverage, c.at);
-            EXPECT_EQ(cut, expected);
+            for (const BlendPath path : blendPaths()) {
+                QImage cut(80, 40, QImage::Format_ARGB32_Premultiplied);
+                cut.fill(0);
+                cutStretched(cut, small, c.offset, c.x, c.y, constAlpha, coverage, c.at, path);
+                EXPECT_EQ(cut, expected) << "path " << static_cast<int>(path);
+            }
         }
     }
 }
