@@ -217,6 +217,20 @@ QImage fillWithin(const QImage& coverage, const QColor& colour) {
 
 namespace {
 
+// The whole picture's rows (columns) from `from` to `to` before, within and after a stretch: within it,
+// the small one's row (column) `first` stands for all; before and after it, the small one's lie in order.
+struct Zone {
+    int from;
+    int to;
+    bool repeated;
+};
+
+std::array<Zone, 3> zones(const Stretch& s, int from, int to) {
+    return {Zone{from, std::min(to, s.first), false},
+            Zone{std::max(from, s.first + 1), std::min(to, s.last), true},
+            Zone{std::max(from, s.last + 1), to, false}};
+}
+
 // One run of a row of cutStretched: n pixels, each from its own source pixel (`from`) or all from one
 // (`from` null, `one`, already times `ca`), times `ca` and then the alpha of the coverage over it; the
 // target is clear, and stays so where either is clear. These take the pixels the wider ways leave.
@@ -358,24 +372,21 @@ void cutStretched(QImage& target, const QImage& small, const QPoint& offset, con
         const auto* cover =
             reinterpret_cast<const std::uint32_t*>(coverage.constScanLine(row - at.y())) - at.x();
         auto* to = reinterpret_cast<std::uint32_t*>(target.scanLine(row));
-        int col = drawn.left();
-        while (col <= drawn.right()) {
-            const int sx = col - offset.x();
-            int end = drawn.right();
-            if (x.dropped() > 0 && sx < x.first) {
-                end = std::min(end, offset.x() + x.first - 1);
-            } else if (x.dropped() > 0 && sx <= x.last) {
-                // The stretched middle: one source pixel for every column.
-                end = std::min(end, offset.x() + x.last);
-                const std::uint32_t one = ca == 255 ? from[x.first] : byteMul(from[x.first], ca);
-                if (one != 0) {
-                    cutRun(to + col, nullptr, one, cover + col, end + 1 - col, ca);
-                }
-                col = end + 1;
+        for (const Zone& columns : zones(x, drawn.left() - offset.x(), drawn.right() - offset.x())) {
+            if (columns.from > columns.to) {
                 continue;
             }
-            cutRun(to + col, from + x.source(sx), 0, cover + col, end + 1 - col, ca);
-            col = end + 1;
+            const int col = offset.x() + columns.from;
+            const int width = columns.to - columns.from + 1;
+            if (!columns.repeated) {
+                cutRun(to + col, from + x.source(columns.from), 0, cover + col, width, ca);
+                continue;
+            }
+            // The stretched middle: one source pixel for every column.
+            const std::uint32_t one = ca == 255 ? from[x.first] : byteMul(from[x.first], ca);
+            if (one != 0) {
+                cutRun(to + col, nullptr, one, cover + col, width, ca);
+            }
         }
     }
 }
@@ -543,18 +554,6 @@ void blendStretched(QImage& target, const QRect& area, const QImage& small, cons
     const qsizetype smallStride = small.bytesPerLine() / qsizetype(sizeof(std::uint32_t));
     auto* targetBits = reinterpret_cast<std::uint32_t*>(target.bits());
     const auto* smallBits = reinterpret_cast<const std::uint32_t*>(small.constBits());
-    // The whole picture's rows (columns) before, within and after the stretch: within it, the small
-    // one's row (column) `first` stands for all.
-    struct Zone {
-        int from;
-        int to;
-        bool repeated;
-    };
-    auto zones = [](const Stretch& s, int from, int to) {
-        return std::array<Zone, 3>{Zone{from, std::min(to, s.first), false},
-                                   Zone{std::max(from, s.first + 1), std::min(to, s.last), true},
-                                   Zone{std::max(from, s.last + 1), to, false}};
-    };
     // A row of one pixel repeated, for the columns of the stretch.
     thread_local std::vector<std::uint32_t> run;
     for (const Zone& rows : zones(y, rect.top() - offset.y(), rect.bottom() - offset.y())) {
