@@ -68,6 +68,13 @@ void LayerHost::frame() {
 }
 
 void LayerHost::requestFrame() {
+    // While something animates, the timer's next tick is at most a frame away: a change that shows
+    // nothing new yet waits for it. Fast typing then paints one frame a key, not another for each
+    // release read apart from its press.
+    if (scene_->isUnhurried() && timer_.isActive() &&
+        timer_.remainingMilliseconds() <= gfx::frameMilliseconds + 1) {
+        return;
+    }
     frameRequest_.request();
 }
 

@@ -36,7 +36,8 @@ public:
     // Composites what changed and shows it now.
     void frame();
     // A frame when the main loop is done with its pass and about to wait: the requests of the pass
-    // make one frame.
+    // make one frame. A change made while the scene is unhurried waits instead for the timer's next
+    // tick when that is at most a frame away.
     void requestFrame();
     // Told each time the frames stop (nothing left to animate) how many were painted since they last did.
     void setQuietObserver(std::function<void(int frames)> observer) { quiet_ = std::move(observer); }

@@ -406,6 +406,8 @@ void CapLayer::release(double fade, bool reduceMotion) {
         show(false, reduceMotion);
         return;
     }
+    // The fades start where the press left the cap: nothing changes on screen before their first step.
+    const gfx::Scene::Unhurried unhurried(*scene_);
 
     // A tap shorter than a frame has never been shown pressed; it fades from the pressed values the
     // layers still hold rather than from a rest look the screen still shows.

@@ -26,6 +26,8 @@ public:
     void start(double seconds) override;
     void stop() override;
     bool isActive() const override { return timer_.isActive(); }
+    // Until the next tick; negative while stopped.
+    int remainingMilliseconds() const { return timer_.remainingTime(); }
 
 private:
     QTimer timer_;

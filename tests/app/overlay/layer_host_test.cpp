@@ -5,6 +5,7 @@
 
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>
+#include <QTimer>
 #include <cstdlib>
 #include <vector>
 
@@ -106,6 +107,45 @@ TEST_F(X11LayerHost, TellsHowManyFramesItPaintedWhenTheyStop) {
     ASSERT_TRUE(testing::runEventsUntil([&] { return spells.size() == 3; }));
     EXPECT_FALSE(root->hasAnimations());
     EXPECT_GT(spells.back(), 2);
+}
+
+// A change that shows nothing new at once waits for the next frame of a running animation instead of
+// painting one of its own; with nothing animating it is shown at once, as any change is.
+TEST_F(X11LayerHost, UnhurriedChangesWaitForTheFramesOfARunningAnimation) {
+    LayerHost host(window, scene, root, QSizeF(100, 60), 1);
+    std::vector<int> spells;
+    host.setQuietObserver([&](int frames) { spells.push_back(frames); });
+    auto child = std::make_shared<gfx::Layer>();
+    child->setBounds(QRectF(0, 0, 20, 20));
+    child->setBackgroundColor(Qt::white);
+    root->addChild(child);
+    window.show();
+    ASSERT_TRUE(testing::runEventsUntil([&] { return spells.size() == 1; }));
+
+    {
+        const gfx::Scene::Unhurried unhurried(*scene);
+        root->setBackgroundColor(Qt::blue);
+    }
+    ASSERT_TRUE(testing::runEventsUntil([&] { return spells.size() == 2; }));
+    EXPECT_EQ(host.compositor().image().pixel(60, 30), qRgb(0, 0, 255));
+
+    // A change every two milliseconds while the child fades for 0.3 s: the fade's own frames show them.
+    constexpr double fadeSeconds = 0.3;
+    child->addAnimation(gfx::Animation::basic(gfx::Property::opacity, 0.0, 1.0, fadeSeconds), "fade");
+    int changes = 0;
+    QTimer changer;
+    changer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&changer, &QTimer::timeout, [&] {
+        const gfx::Scene::Unhurried unhurried(*scene);
+        root->setBackgroundColor(++changes % 2 ? Qt::green : Qt::blue);
+    });
+    changer.start(2);
+    QTimer::singleShot(int(fadeSeconds * 1000) - 60, &changer, &QTimer::stop);
+    ASSERT_TRUE(testing::runEventsUntil([&] { return spells.size() == 3; }));
+    ASSERT_GT(changes, 30);
+    const int fadeFrames = int(fadeSeconds * 1000 / gfx::frameMilliseconds) + 4;
+    EXPECT_LE(spells.back(), fadeFrames);
+    EXPECT_EQ(host.compositor().image().pixel(60, 30), changes % 2 ? qRgb(0, 255, 0) : qRgb(0, 0, 255));
 }
 
 }  // namespace
