@@ -435,9 +435,22 @@ void maskPicture(QImage& target, const QImage& coverage, const QPoint& at) {
     }
 }
 
-bool copyOpaqueOrClear(const std::uint32_t* from, std::uint32_t* into, int count) {
-    int x = 0;
+namespace {
+
+bool copyOpaqueOrClearPlain(const std::uint32_t* from, std::uint32_t* into, int count) {
+    for (int x = 0; x < count; ++x) {
+        const std::uint32_t alpha = from[x] >> 24;
+        if (alpha != 0 && alpha != 255) {
+            return false;
+        }
+        into[x] = alpha == 0 ? 0xff000000u : from[x];
+    }
+    return true;
+}
+
 #ifdef ORVANTA_BLEND_X86
+bool copyOpaqueOrClearSse2(const std::uint32_t* from, std::uint32_t* into, int count) {
+    int x = 0;
     const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xff000000u));
     for (; x + 4 <= count; x += 4) {
         const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
@@ -450,15 +463,55 @@ bool copyOpaqueOrClear(const std::uint32_t* from, std::uint32_t* into, int count
         _mm_storeu_si128(reinterpret_cast<__m128i*>(into + x),
                          _mm_or_si128(_mm_andnot_si128(clear, pixels), _mm_and_si128(clear, alphaMask)));
     }
-#endif
-    for (; x < count; ++x) {
-        const std::uint32_t alpha = from[x] >> 24;
-        if (alpha != 0 && alpha != 255) {
+    return copyOpaqueOrClearPlain(from + x, into + x, count - x);
+}
+
+// The same eight pixels a step: a frame's damage is a few hundred rows of caps and plate.
+__attribute__((target("avx2"))) bool copyOpaqueOrClearAvx2(const std::uint32_t* from, std::uint32_t* into,
+                                                           int count) {
+    int x = 0;
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    for (; x + 8 <= count; x += 8) {
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
+        const __m256i alphas = _mm256_and_si256(pixels, alphaMask);
+        const __m256i clear = _mm256_cmpeq_epi32(alphas, _mm256_setzero_si256());
+        const __m256i opaque = _mm256_cmpeq_epi32(alphas, alphaMask);
+        if (_mm256_movemask_epi8(_mm256_or_si256(clear, opaque)) != -1) {
             return false;
         }
-        into[x] = alpha == 0 ? 0xff000000u : from[x];
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(into + x),
+            _mm256_or_si256(_mm256_andnot_si256(clear, pixels), _mm256_and_si256(clear, alphaMask)));
     }
-    return true;
+    return copyOpaqueOrClearSse2(from + x, into + x, count - x);
+}
+#endif
+
+using CopyRow = bool (*)(const std::uint32_t*, std::uint32_t*, int);
+
+CopyRow copyRowFor(BlendPath path) {
+    switch (path) {
+#ifdef ORVANTA_BLEND_X86
+        case BlendPath::avx2:
+            return copyOpaqueOrClearAvx2;
+        case BlendPath::sse2:
+            return copyOpaqueOrClearSse2;
+#else
+        case BlendPath::avx2:
+        case BlendPath::sse2:
+#endif
+        case BlendPath::plain:
+            break;
+    }
+    return copyOpaqueOrClearPlain;
+}
+
+}  // namespace
+
+bool copyOpaqueOrClear(const std::uint32_t* from, std::uint32_t* into, int count,
+                       std::optional<BlendPath> path) {
+    static const CopyRow best = copyRowFor(blendPaths().front());
+    return (path ? copyRowFor(*path) : best)(from, into, count);
 }
 
 namespace {

@@ -65,8 +65,10 @@ void maskPicture(QImage& target, const QImage& coverage, const QPoint& at = {});
 QImage fillWithin(const QImage& coverage, const QColor& colour);
 
 // Copies `count` premultiplied pixels, each clear one as opaque black, for a window without alpha;
-// answers false, having copied part of them, at the first that is neither clear nor opaque.
-bool copyOpaqueOrClear(const std::uint32_t* from, std::uint32_t* into, int count);
+// answers false, having copied part of them, at the first that is neither clear nor opaque. The
+// processor's widest way unless `path` names one.
+bool copyOpaqueOrClear(const std::uint32_t* from, std::uint32_t* into, int count,
+                       std::optional<BlendPath> path = std::nullopt);
 
 // Copies `count` premultiplied pixels as a window without alpha shows them: each translucent one in its
 // colour at full strength, as Qt's conversion to straight ARGB gives it, made opaque.

@@ -247,23 +247,27 @@ TEST(Blend, FillsWithinCoverageAsThePainterDoes) {
 }
 
 // For a window without alpha: clear pixels become opaque black, opaque ones stay, and the first
-// translucent one stops the copy, wherever it lies in the row.
+// translucent one stops the copy, wherever it lies in the row; each way this processor has.
 TEST(Blend, CopiesOpaqueAndClearPixelsForAWindowWithoutAlpha) {
-    for (int count : {1, 3, 4, 7, 8, 13}) {
-        std::vector<std::uint32_t> from(static_cast<std::size_t>(count));
-        for (int x = 0; x < count; ++x) {
-            from[static_cast<std::size_t>(x)] =
-                x % 3 == 0 ? 0u : 0xff000000u | static_cast<std::uint32_t>(x * 0x010203);
-        }
-        std::vector<std::uint32_t> into(from.size(), 0x12345678u);
-        ASSERT_TRUE(copyOpaqueOrClear(from.data(), into.data(), count)) << count;
-        for (std::size_t x = 0; x < from.size(); ++x) {
-            EXPECT_EQ(into[x], from[x] == 0 ? 0xff000000u : from[x]) << count << " at " << x;
-        }
-        for (int at = 0; at < count; ++at) {
-            auto translucent = from;
-            translucent[static_cast<std::size_t>(at)] = 0x80404040u;
-            EXPECT_FALSE(copyOpaqueOrClear(translucent.data(), into.data(), count)) << count << " at " << at;
+    for (const BlendPath path : blendPaths()) {
+        for (int count : {1, 3, 4, 7, 8, 13, 16, 21}) {
+            std::vector<std::uint32_t> from(static_cast<std::size_t>(count));
+            for (int x = 0; x < count; ++x) {
+                from[static_cast<std::size_t>(x)] =
+                    x % 3 == 0 ? 0u : 0xff000000u | static_cast<std::uint32_t>(x * 0x010203);
+            }
+            std::vector<std::uint32_t> into(from.size(), 0x12345678u);
+            ASSERT_TRUE(copyOpaqueOrClear(from.data(), into.data(), count, path))
+                << count << " way " << int(path);
+            for (std::size_t x = 0; x < from.size(); ++x) {
+                EXPECT_EQ(into[x], from[x] == 0 ? 0xff000000u : from[x]) << count << " at " << x;
+            }
+            for (int at = 0; at < count; ++at) {
+                auto translucent = from;
+                translucent[static_cast<std::size_t>(at)] = 0x80404040u;
+                EXPECT_FALSE(copyOpaqueOrClear(translucent.data(), into.data(), count, path))
+                    << count << " at " << at << " way " << int(path);
+            }
         }
     }
 }
