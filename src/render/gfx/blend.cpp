@@ -14,6 +14,26 @@ namespace orvanta::gfx {
 
 namespace {
 
+// One routine in each width the build has: the one for a way, the plain one where the build has no other.
+template <typename Kernel>
+struct Kernels {
+    Kernel avx2;
+    Kernel sse2;
+    Kernel plain;
+
+    Kernel on(BlendPath path) const {
+        switch (path) {
+            case BlendPath::avx2:
+                return avx2;
+            case BlendPath::sse2:
+                return sse2;
+            case BlendPath::plain:
+                break;
+        }
+        return plain;
+    }
+};
+
 // Every channel c of x times a / 255, rounded as the raster engine rounds it: (c·a + (c·a >> 8) + 128)
 // >> 8, two channels at a time in 16-bit fields of a 32-bit word.
 inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a) {
@@ -167,22 +187,11 @@ void areaPlain(std::uint32_t* d, qsizetype dStride, const std::uint32_t* s, qsiz
 
 using Area = void (*)(std::uint32_t*, qsizetype, const std::uint32_t*, qsizetype, int, int, std::uint32_t);
 
-Area areaFor(BlendPath path) {
-    switch (path) {
 #ifdef ORVANTA_BLEND_X86
-        case BlendPath::avx2:
-            return areaAvx2;
-        case BlendPath::sse2:
-            return areaSse2;
+constexpr Kernels<Area> areas{areaAvx2, areaSse2, areaPlain};
 #else
-        case BlendPath::avx2:
-        case BlendPath::sse2:
+constexpr Kernels<Area> areas{areaPlain, areaPlain, areaPlain};
 #endif
-        case BlendPath::plain:
-            break;
-    }
-    return areaPlain;
-}
 
 }  // namespace
 
@@ -335,22 +344,11 @@ __attribute__((target("avx2"))) void cutRunAvx2(std::uint32_t* d, const std::uin
 using CutRun = void (*)(std::uint32_t*, const std::uint32_t*, std::uint32_t, const std::uint32_t*, int,
                         std::uint32_t);
 
-CutRun cutRunFor(BlendPath path) {
-    switch (path) {
 #ifdef ORVANTA_BLEND_X86
-        case BlendPath::avx2:
-            return cutRunAvx2;
-        case BlendPath::sse2:
-            return cutRunSse2;
+constexpr Kernels<CutRun> cutRuns{cutRunAvx2, cutRunSse2, cutRunPlain};
 #else
-        case BlendPath::avx2:
-        case BlendPath::sse2:
+constexpr Kernels<CutRun> cutRuns{cutRunPlain, cutRunPlain, cutRunPlain};
 #endif
-        case BlendPath::plain:
-            break;
-    }
-    return cutRunPlain;
-}
 
 }  // namespace
 
@@ -362,8 +360,8 @@ void cutStretched(QImage& target, const QImage& small, const QPoint& offset, con
     if (drawn.isEmpty() || constAlpha <= 0) {
         return;
     }
-    static const CutRun best = cutRunFor(blendPaths().front());
-    const CutRun cutRun = path ? cutRunFor(*path) : best;
+    static const CutRun best = cutRuns.on(blendPaths().front());
+    const CutRun cutRun = path ? cutRuns.on(*path) : best;
     const auto ca = static_cast<std::uint32_t>(std::min(constAlpha, 255));
     for (int row = drawn.top(); row <= drawn.bottom(); ++row) {
         const auto* from =
@@ -489,29 +487,18 @@ __attribute__((target("avx2"))) bool copyOpaqueOrClearAvx2(const std::uint32_t* 
 
 using CopyRow = bool (*)(const std::uint32_t*, std::uint32_t*, int);
 
-CopyRow copyRowFor(BlendPath path) {
-    switch (path) {
 #ifdef ORVANTA_BLEND_X86
-        case BlendPath::avx2:
-            return copyOpaqueOrClearAvx2;
-        case BlendPath::sse2:
-            return copyOpaqueOrClearSse2;
+constexpr Kernels<CopyRow> copyRows{copyOpaqueOrClearAvx2, copyOpaqueOrClearSse2, copyOpaqueOrClearPlain};
 #else
-        case BlendPath::avx2:
-        case BlendPath::sse2:
+constexpr Kernels<CopyRow> copyRows{copyOpaqueOrClearPlain, copyOpaqueOrClearPlain, copyOpaqueOrClearPlain};
 #endif
-        case BlendPath::plain:
-            break;
-    }
-    return copyOpaqueOrClearPlain;
-}
 
 }  // namespace
 
 bool copyOpaqueOrClear(const std::uint32_t* from, std::uint32_t* into, int count,
                        std::optional<BlendPath> path) {
-    static const CopyRow best = copyRowFor(blendPaths().front());
-    return (path ? copyRowFor(*path) : best)(from, into, count);
+    static const CopyRow best = copyRows.on(blendPaths().front());
+    return (path ? copyRows.on(*path) : best)(from, into, count);
 }
 
 namespace {
@@ -583,8 +570,8 @@ void blendPicture(QImage& target, const QRect& area, const QImage& source, const
     if (rect.isEmpty() || constAlpha <= 0) {
         return;
     }
-    static const Area best = areaFor(blendPaths().front());
-    const Area blend = path ? areaFor(*path) : best;
+    static const Area best = areas.on(blendPaths().front());
+    const Area blend = path ? areas.on(*path) : best;
     const auto ca = static_cast<std::uint32_t>(std::min(constAlpha, 255));
     const qsizetype targetStride = target.bytesPerLine() / qsizetype(sizeof(std::uint32_t));
     const qsizetype sourceStride = source.bytesPerLine() / qsizetype(sizeof(std::uint32_t));
@@ -602,7 +589,7 @@ void blendStretched(QImage& target, const QRect& area, const QImage& small, cons
     if (rect.isEmpty()) {
         return;
     }
-    static const Area blend = areaFor(blendPaths().front());
+    static const Area blend = areas.on(blendPaths().front());
     const qsizetype targetStride = target.bytesPerLine() / qsizetype(sizeof(std::uint32_t));
     const qsizetype smallStride = small.bytesPerLine() / qsizetype(sizeof(std::uint32_t));
     auto* targetBits = reinterpret_cast<std::uint32_t*>(target.bits());
