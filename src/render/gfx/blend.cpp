@@ -16,7 +16,7 @@ namespace {
 
 // One routine in each width the build has: the one for a way, the plain one where the build has no other.
 template <typename Kernel>
-struct Kernels {
+struct BlendKernels {
     Kernel avx2;
     Kernel sse2;
     Kernel plain;
@@ -188,9 +188,9 @@ void areaPlain(std::uint32_t* d, qsizetype dStride, const std::uint32_t* s, qsiz
 using Area = void (*)(std::uint32_t*, qsizetype, const std::uint32_t*, qsizetype, int, int, std::uint32_t);
 
 #ifdef ORVANTA_BLEND_X86
-constexpr Kernels<Area> areas{areaAvx2, areaSse2, areaPlain};
+constexpr BlendKernels<Area> areaKernels{areaAvx2, areaSse2, areaPlain};
 #else
-constexpr Kernels<Area> areas{areaPlain, areaPlain, areaPlain};
+constexpr BlendKernels<Area> areaKernels{areaPlain, areaPlain, areaPlain};
 #endif
 
 }  // namespace
@@ -345,9 +345,9 @@ using CutRun = void (*)(std::uint32_t*, const std::uint32_t*, std::uint32_t, con
                         std::uint32_t);
 
 #ifdef ORVANTA_BLEND_X86
-constexpr Kernels<CutRun> cutRuns{cutRunAvx2, cutRunSse2, cutRunPlain};
+constexpr BlendKernels<CutRun> cutRunKernels{cutRunAvx2, cutRunSse2, cutRunPlain};
 #else
-constexpr Kernels<CutRun> cutRuns{cutRunPlain, cutRunPlain, cutRunPlain};
+constexpr BlendKernels<CutRun> cutRunKernels{cutRunPlain, cutRunPlain, cutRunPlain};
 #endif
 
 }  // namespace
@@ -360,8 +360,8 @@ void cutStretched(QImage& target, const QImage& small, const QPoint& offset, con
     if (drawn.isEmpty() || constAlpha <= 0) {
         return;
     }
-    static const CutRun best = cutRuns.on(blendPaths().front());
-    const CutRun cutRun = path ? cutRuns.on(*path) : best;
+    static const CutRun best = cutRunKernels.on(blendPaths().front());
+    const CutRun cutRun = path ? cutRunKernels.on(*path) : best;
     const auto ca = static_cast<std::uint32_t>(std::min(constAlpha, 255));
     for (int row = drawn.top(); row <= drawn.bottom(); ++row) {
         const auto* from =
@@ -488,17 +488,19 @@ __attribute__((target("avx2"))) bool copyOpaqueOrClearAvx2(const std::uint32_t* 
 using CopyRow = bool (*)(const std::uint32_t*, std::uint32_t*, int);
 
 #ifdef ORVANTA_BLEND_X86
-constexpr Kernels<CopyRow> copyRows{copyOpaqueOrClearAvx2, copyOpaqueOrClearSse2, copyOpaqueOrClearPlain};
+constexpr BlendKernels<CopyRow> opaqueCopyKernels{copyOpaqueOrClearAvx2, copyOpaqueOrClearSse2,
+                                                  copyOpaqueOrClearPlain};
 #else
-constexpr Kernels<CopyRow> copyRows{copyOpaqueOrClearPlain, copyOpaqueOrClearPlain, copyOpaqueOrClearPlain};
+constexpr BlendKernels<CopyRow> opaqueCopyKernels{copyOpaqueOrClearPlain, copyOpaqueOrClearPlain,
+                                                  copyOpaqueOrClearPlain};
 #endif
 
 }  // namespace
 
 bool copyOpaqueOrClear(const std::uint32_t* from, std::uint32_t* into, int count,
                        std::optional<BlendPath> path) {
-    static const CopyRow best = copyRows.on(blendPaths().front());
-    return (path ? copyRows.on(*path) : best)(from, into, count);
+    static const CopyRow best = opaqueCopyKernels.on(blendPaths().front());
+    return (path ? opaqueCopyKernels.on(*path) : best)(from, into, count);
 }
 
 namespace {
@@ -570,8 +572,8 @@ void blendPicture(QImage& target, const QRect& area, const QImage& source, const
     if (rect.isEmpty() || constAlpha <= 0) {
         return;
     }
-    static const Area best = areas.on(blendPaths().front());
-    const Area blend = path ? areas.on(*path) : best;
+    static const Area best = areaKernels.on(blendPaths().front());
+    const Area blend = path ? areaKernels.on(*path) : best;
     const auto ca = static_cast<std::uint32_t>(std::min(constAlpha, 255));
     const qsizetype targetStride = target.bytesPerLine() / qsizetype(sizeof(std::uint32_t));
     const qsizetype sourceStride = source.bytesPerLine() / qsizetype(sizeof(std::uint32_t));
@@ -589,7 +591,7 @@ void blendStretched(QImage& target, const QRect& area, const QImage& small, cons
     if (rect.isEmpty()) {
         return;
     }
-    static const Area blend = areas.on(blendPaths().front());
+    static const Area blend = areaKernels.on(blendPaths().front());
     const qsizetype targetStride = target.bytesPerLine() / qsizetype(sizeof(std::uint32_t));
     const qsizetype smallStride = small.bytesPerLine() / qsizetype(sizeof(std::uint32_t));
     auto* targetBits = reinterpret_cast<std::uint32_t*>(target.bits());
