@@ -478,13 +478,21 @@ double Compositor::steadyUntil(const Layer& layer, double time, double step) {
 }
 
 Frame Compositor::paint(double time, const QRegion& extra) {
+    const bool wasResting = !animating_ && fades_.empty();
     damage(time);
     pending_ += extra & QRegion(image_.rect());
     Frame frame{std::exchange(pending_, QRegion()), animating_ || !fades_.empty()};
     if (frame.damage.isEmpty()) {
         return frame;
     }
-    const bool still = updateStill(time, frame.damage);
+    // A change to a tree at rest (a key pressed on a still board) is painted whole within its damage and
+    // shown first: the still picture takes its new make-up once the frame is out (see presented()).
+    bool still = false;
+    if (wasResting && !still_.children.empty() && !stillHolds()) {
+        stillDue_ = time;
+    } else {
+        still = updateStill(time, frame.damage);
+    }
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -668,13 +676,18 @@ bool Compositor::leadingStill(const Layer& parent, double time, std::size_t dept
     });
 }
 
+bool Compositor::stillHolds() const {
+    return !still_.children.empty() && !motionChanged_ && still_.rootSubtree == root_->subtreeRevision_ &&
+           still_.image.size() == image_.size();
+}
+
 bool Compositor::updateStill(double time, const QRegion& needed) {
+    stillDue_.reset();
     if (!keepsStill_ || !root_ || !holdsOnly(*root_, root_->stateAt(time, step_))) {
         still_ = {};
         return false;
     }
-    if (!still_.children.empty() && !motionChanged_ && still_.rootSubtree == root_->subtreeRevision_ &&
-        still_.image.size() == image_.size()) {
+    if (stillHolds()) {
         // Nothing changed and nothing started or stopped moving (a cap's fade between two steps): the
         // picture holds the same layers as they were.
         const QRegion due = still_.stale & needed;
@@ -844,6 +857,10 @@ void Compositor::settle(double time) {
 }
 
 void Compositor::presented() {
+    if (stillDue_) {
+        // Nothing is painted into the picture yet: the next frame paints what it needs of it.
+        updateStill(*stillDue_, QRegion());
+    }
     auto finished = std::move(finished_);
     finished_.clear();
     for (auto& stop : finished) {

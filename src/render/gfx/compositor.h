@@ -217,6 +217,8 @@ private:
     // Brings the still picture up to date for a frame at `time`, as far as the frame copies it
     // (`needed`); answers whether the frame can use it.
     bool updateStill(double time, const QRegion& needed);
+    // Whether the still picture's make-up holds as it is (nothing joined or left it since it was made).
+    bool stillHolds() const;
     // Answers the area painted: `region`, or more.
     QRegion paintStill(const QRegion& region, double time);
     // Which layers a painting takes: all, those of the still picture, or those above it.
@@ -259,6 +261,9 @@ private:
     std::unordered_map<std::uint64_t, KeptChild> keptOps_;
     Still still_;
     bool keepsStill_ = true;
+    // The time of a frame painted without the still picture, whose make-up is then brought up to date
+    // once the frame is shown.
+    std::optional<double> stillDue_;
     bool animating_ = false;
     // While settling, a walk ends every animation that would end.
     bool settling_ = false;

@@ -308,6 +308,9 @@ TEST_P(BoardFrames, FramesOverTheStillPartOfTheTreeMatchAWholeRender) {
         change();
         compositor.paint(time);
         ASSERT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2, background));
+        // As a window host does: a change to the tree at rest is painted before the still picture
+        // takes its new make-up, which it does once the frame is shown.
+        compositor.presented();
     }
 }
 
