@@ -341,9 +341,12 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
         return !child.animated && !child.animatedBelow && !child.animatedWithin &&
                child.quietUntil == std::numeric_limits<double>::infinity();
     };
-    const bool onlyMoving = !fresh && !structural && record.movingKnown &&
-                            record.subtree == layer.subtreeRevision_ &&
-                            (record.moving.empty() || record.moving.back() < layer.children_.size());
+    // The children still stand as the last walk left them: only those that move, and those beneath which
+    // something changed since, need a walk.
+    const bool childrenKnown = !fresh && !structural && record.movingKnown &&
+                               (record.moving.empty() || record.moving.back() < layer.children_.size());
+    const bool onlyMoving = childrenKnown && (record.subtree == layer.subtreeRevision_ ||
+                                              record.subtree >= layer.changedChildrenSince_);
     auto walkChild = [&](Layer& child) -> const Record& {
         const QRect rect = walk(child, childrenToDevice, childFlipped, structural, shown, time);
         const Record& childRecord = *recordOf(child);
@@ -363,6 +366,25 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
             record.restingRect |= childRecord.subtreeRect;
             return true;
         });
+        for (const Layer::ChangedChild& changed : layer.changedChildren_) {
+            if (changed.subtree <= record.subtree) {
+                continue;
+            }
+            // A resting child's rectangle may have shrunk: the resting one stays the larger, which only
+            // ever repaints a little more.
+            const Record& childRecord = walkChild(const_cast<Layer&>(*changed.child));
+            if (restsAfterWalk(childRecord)) {
+                record.restingRect |= childRecord.subtreeRect;
+                continue;
+            }
+            const auto at = std::find_if(layer.children_.begin(), layer.children_.end(),
+                                         [&](const auto& child) { return child.get() == changed.child; });
+            const auto index = static_cast<std::uint32_t>(at - layer.children_.begin());
+            const auto place = std::lower_bound(record.moving.begin(), record.moving.end(), index);
+            if (place == record.moving.end() || *place != index) {
+                record.moving.insert(place, index);
+            }
+        }
     } else {
         record.moving.clear();
         record.restingRect = QRect();

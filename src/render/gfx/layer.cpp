@@ -20,6 +20,9 @@ std::uint64_t nextLayerID() {
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
+// Past this many children changed since a frame last looked, the frame goes into every child.
+constexpr std::size_t changedChildrenKept = 16;
+
 double repetitions(double repeatCount) {
     return repeatCount > 0 ? repeatCount : 1;
 }
@@ -284,8 +287,16 @@ void Layer::changed(Change change, bool pictureHolds, bool stateOnly) {
         case Change::appearance:
             break;
     }
+    const Layer* from = nullptr;
     for (Layer* l = this;; l = l->parent_) {
         ++l->subtreeRevision_;
+        if (from) {
+            l->noteChangedChild(*from);
+        } else if (change == Change::geometry) {
+            l->changedChildren_.clear();
+            l->changedChildrenSince_ = l->subtreeRevision_;
+        }
+        from = l;
         if (l != this || !pictureHolds) {
             ++l->pictureRevision_;
         }
@@ -298,6 +309,19 @@ void Layer::changed(Change change, bool pictureHolds, bool stateOnly) {
             return;
         }
     }
+}
+
+void Layer::noteChangedChild(const Layer& child) {
+    // A change of several values of one child (a cap pressed) makes one entry.
+    if (!changedChildren_.empty() && changedChildren_.back().child == &child) {
+        changedChildren_.back().subtree = subtreeRevision_;
+        return;
+    }
+    if (changedChildren_.size() >= changedChildrenKept) {
+        changedChildrenSince_ = changedChildren_.front().subtree;
+        changedChildren_.erase(changedChildren_.begin());
+    }
+    changedChildren_.push_back({&child, subtreeRevision_});
 }
 
 void Layer::setBounds(const QRectF& bounds) {

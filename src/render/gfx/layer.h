@@ -284,6 +284,8 @@ private:
     // mask keep.
     void releaseParts() const;
     QTransform uprightToLocal(bool flippedContext, const QRectF& bounds) const;
+    // Notes that something in the subtree of `child`, one of the children, changed just now.
+    void noteChangedChild(const Layer& child);
 
     // First what a frame reads of every layer it passes over (a still cap under the fading ones): where
     // the compositor that last walked the layer keeps its record, so that the frame reaches it without a
@@ -342,6 +344,18 @@ private:
         std::uint64_t subtree = 0;
         bool valid = false;
     };
+
+    // The children beneath which something changed, each with the subtree revision of this layer at its
+    // latest change, oldest first: every child changed at a revision above `changedChildrenSince_` is
+    // here. A frame that last saw the subtree at such a revision goes only into these and the moving
+    // ones, not into every child (a key pressed among a hundred resting caps). Started again whenever the
+    // layer's own geometry or children change, which sends a frame into every child anyway.
+    struct ChangedChild {
+        const Layer* child = nullptr;
+        std::uint64_t subtree = 0;
+    };
+    std::vector<ChangedChild> changedChildren_;
+    std::uint64_t changedChildrenSince_ = 0;
 
     mutable std::optional<Presentation> presented_;
     mutable Raster content_;

@@ -251,6 +251,12 @@ TEST_P(BoardFrames, FramesOverTheStillPartOfTheTreeMatchAWholeRender) {
         {"the cap is put back among the still ones", [&] { cap(14)->setZPosition(0); }},
         {"a still cap is removed", [&] { cap(30)->removeFromParent(); }},
         {"a still cap moves", [&] { cap(5)->setPosition(cap(5)->position() + QPointF(0.5, 1)); }},
+        {"more still caps change at once than their holder keeps note of",
+         [&] {
+             for (int i = 0; i < 24; ++i) {
+                 cap(i)->setFillColor(QColor(10 * i, 90, 160));
+             }
+         }},
         {"the first child animates",
          [&] { plate->addAnimation(Animation::basic(Property::opacity, 0.5, 1.0, 0.3), "opacity"); }},
         {"and ends", [] {}},
