@@ -372,7 +372,7 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
             }
             // A resting child's rectangle may have shrunk: the resting one stays the larger, which only
             // ever repaints a little more.
-            const Record& childRecord = walkChild(const_cast<Layer&>(*changed.child));
+            const Record& childRecord = walkChild(*changed.child);
             if (restsAfterWalk(childRecord)) {
                 record.restingRect |= childRecord.subtreeRect;
                 continue;

@@ -287,7 +287,7 @@ void Layer::changed(Change change, bool pictureHolds, bool stateOnly) {
         case Change::appearance:
             break;
     }
-    const Layer* from = nullptr;
+    Layer* from = nullptr;
     for (Layer* l = this;; l = l->parent_) {
         ++l->subtreeRevision_;
         if (from) {
@@ -311,7 +311,7 @@ void Layer::changed(Change change, bool pictureHolds, bool stateOnly) {
     }
 }
 
-void Layer::noteChangedChild(const Layer& child) {
+void Layer::noteChangedChild(Layer& child) {
     // A change of several values of one child (a cap pressed) makes one entry.
     if (!changedChildren_.empty() && changedChildren_.back().child == &child) {
         changedChildren_.back().subtree = subtreeRevision_;

@@ -285,7 +285,7 @@ private:
     void releaseParts() const;
     QTransform uprightToLocal(bool flippedContext, const QRectF& bounds) const;
     // Notes that something in the subtree of `child`, one of the children, changed just now.
-    void noteChangedChild(const Layer& child);
+    void noteChangedChild(Layer& child);
 
     // First what a frame reads of every layer it passes over (a still cap under the fading ones): where
     // the compositor that last walked the layer keeps its record, so that the frame reaches it without a
@@ -351,7 +351,7 @@ private:
     // ones, not into every child (a key pressed among a hundred resting caps). Started again whenever the
     // layer's own geometry or children change, which sends a frame into every child anyway.
     struct ChangedChild {
-        const Layer* child = nullptr;
+        Layer* child = nullptr;
         std::uint64_t subtree = 0;
     };
     std::vector<ChangedChild> changedChildren_;
