@@ -4,10 +4,12 @@
 // XInput2 client of our own that fills a rectangle on every raw key press, timed on the same presses), a
 // burst of typing and typing at a person's unhurried pace are charged for their processor time, an idle
 // spell for its wake-ups and processor time, its resident memory is read after start and after each burst,
-// and it is started again in the same home.
+// and it is started again in the same home. With --qt-floor the typing is charged as well to a trivial
+// program on the same toolkit (orvanta-qt-floor: two windows that each fill a box for every key press), so
+// that the program's cost can be told apart from what any program of the kind pays on this machine.
 //
 //     orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] [--paced-keys N] [--idle SECONDS]
-//                        [--threads]
+//                        [--threads] [--qt-floor]
 //     orvanta-live-bench [--mode board|both] --starts N
 //
 // With --starts it only times starts: a cold one and N warm ones in the same home, each stopped half a
@@ -66,6 +68,7 @@ struct Options {
     int pacedKeys = 40;
     int idleSeconds = 10;
     bool threads = false;
+    bool qtFloor = false;
     int starts = 0;
 };
 
@@ -149,15 +152,16 @@ struct Sample {
     std::map<std::string, long> switchesByThread;
 };
 
-// The program in a home of its own.
+// The program in a home of its own (or, given its path, another program in that home).
 class Program {
 public:
-    explicit Program(const std::filesystem::path& home) : home_(home) {}
+    explicit Program(const std::filesystem::path& home, std::string executable = {})
+        : home_(home), executable_(std::move(executable)) {}
     ~Program() { stop(); }
 
     void start() {
         const char* app = std::getenv("ORVANTA_APP");
-        const std::string program = app ? app : ORVANTA_APP_DEFAULT;
+        const std::string program = !executable_.empty() ? executable_ : app ? app : ORVANTA_APP_DEFAULT;
         std::vector<std::string> environment{"HOME=" + home_.string(),
                                              "XDG_CONFIG_HOME=" + (home_ / "config").string(),
                                              "XDG_DATA_HOME=" + (home_ / "data").string(),
@@ -246,6 +250,7 @@ public:
 
 private:
     std::filesystem::path home_;
+    std::string executable_;
     pid_t pid_ = 0;
     Clock::time_point started_;
 };
@@ -421,6 +426,7 @@ double percentile(std::vector<double> samples, int percent) {
 struct BurstCost {
     double program = 0;  // milliseconds a character
     double floor = 0;
+    double qtFloor = 0;
     std::map<std::string, double> switches;  // context switches a character, by thread
 };
 
@@ -428,11 +434,12 @@ struct BurstCost {
 // typist); the processor time of the burst and of half a second after it, per character, for the program
 // and for the floor beside it (which answers each press with one fill: what waking for a key costs here).
 // At a slower pace each key's fades run their whole course between two keys.
-BurstCost typeBurst(Display* display, const Program& program, const bench::FloorClient& floor, int keys,
-                    int gapMs = 12) {
+BurstCost typeBurst(Display* display, const Program& program, const bench::FloorClient& floor,
+                    const Program* qtFloor, int keys, int gapMs = 12) {
     const char* text = "the quick brown fox jumps over the lazy dog ";
     const Sample before = program.sample();
     const double floorBefore = floor.cpuSeconds();
+    const double qtFloorBefore = qtFloor ? qtFloor->sample().cpuSeconds : 0;
     for (int i = 0; i < keys; ++i) {
         const char c = text[i % std::strlen(text)];
         const KeySym sym = c == ' ' ? XK_space : static_cast<KeySym>(c);
@@ -443,6 +450,7 @@ BurstCost typeBurst(Display* display, const Program& program, const bench::Floor
     const Sample after = program.sample();
     BurstCost cost{(after.cpuSeconds - before.cpuSeconds) * 1000.0 / keys,
                    (floor.cpuSeconds() - floorBefore) * 1000.0 / keys,
+                   qtFloor ? (qtFloor->sample().cpuSeconds - qtFloorBefore) * 1000.0 / keys : 0,
                    {}};
     for (const auto& [thread, count] : after.switchesByThread) {
         const auto was = before.switchesByThread.find(thread);
@@ -525,11 +533,21 @@ int run(const Options& options) {
     else
         std::fprintf(stderr, "orvanta-live-bench: nothing changed on screen for a key\n");
 
-    const BurstCost burst1 = typeBurst(display, program, floorClient, options.keys);
+    // Started only now, so that its paints do not load the server while presses are timed.
+    std::optional<Program> qtFloor;
+    if (options.qtFloor) {
+        qtFloor.emplace(home, ORVANTA_QT_FLOOR_DEFAULT);
+        qtFloor->start();
+        sleepMs(1500);
+    }
+    const Program* qtFloorShown = qtFloor ? &*qtFloor : nullptr;
+    const BurstCost burst1 = typeBurst(display, program, floorClient, qtFloorShown, options.keys);
     const double rssBurst1 = program.residentMB();
-    const BurstCost burst2 = typeBurst(display, program, floorClient, options.keys);
+    const BurstCost burst2 = typeBurst(display, program, floorClient, qtFloorShown, options.keys);
     const double rssBurst2 = program.residentMB();
-    const BurstCost paced = typeBurst(display, program, floorClient, options.pacedKeys, 250);
+    const BurstCost paced = typeBurst(display, program, floorClient, qtFloorShown, options.pacedKeys, 250);
+    if (qtFloor)
+        qtFloor->stop();
 
     // Idle: whatever a key set going (a caption's life, a fade) has ended before the spell begins.
     sleepMs(4000);
@@ -560,6 +578,9 @@ int run(const Options& options) {
         percentile(latencies.floor, 95), floorMedian > 0 ? programMedian / floorMedian : 0.0, wakeups,
         idleCpu, formatMs(coldStart).c_str(), formatMs(warmStart).c_str(), rssStart, rssBurst1, rssBurst2,
         paced.program, paced.floor);
+    if (options.qtFloor)
+        std::printf("       qt floor cpu/key %5.2f %5.2f ms  paced %5.2f ms\n", burst1.qtFloor,
+                    burst2.qtFloor, paced.qtFloor);
     if (options.threads) {
         for (const auto& [thread, perKey] : burst2.switches)
             std::printf("       context switches a key of %s while typing: %.2f\n", thread.c_str(), perKey);
@@ -604,10 +625,12 @@ int main(int argc, char** argv) {
             options.starts = std::max(1, std::atoi(next().c_str()));
         } else if (arg == "--threads") {
             options.threads = true;
+        } else if (arg == "--qt-floor") {
+            options.qtFloor = true;
         } else {
             std::fprintf(stderr,
                          "usage: orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] "
-                         "[--paced-keys N] [--idle SECONDS] [--threads] [--starts N]\n");
+                         "[--paced-keys N] [--idle SECONDS] [--threads] [--qt-floor] [--starts N]\n");
             return 2;
         }
     }
