@@ -540,12 +540,12 @@ int run(const Options& options) {
         qtFloor->start();
         sleepMs(1500);
     }
-    const Program* qtFloorShown = qtFloor ? &*qtFloor : nullptr;
-    const BurstCost burst1 = typeBurst(display, program, floorClient, qtFloorShown, options.keys);
+    const Program* runningQtFloor = qtFloor ? &*qtFloor : nullptr;
+    const BurstCost burst1 = typeBurst(display, program, floorClient, runningQtFloor, options.keys);
     const double rssBurst1 = program.residentMB();
-    const BurstCost burst2 = typeBurst(display, program, floorClient, qtFloorShown, options.keys);
+    const BurstCost burst2 = typeBurst(display, program, floorClient, runningQtFloor, options.keys);
     const double rssBurst2 = program.residentMB();
-    const BurstCost paced = typeBurst(display, program, floorClient, qtFloorShown, options.pacedKeys, 250);
+    const BurstCost paced = typeBurst(display, program, floorClient, runningQtFloor, options.pacedKeys, 250);
     if (qtFloor)
         qtFloor->stop();
 
