@@ -44,7 +44,6 @@
 #include "app/wiring/performance_report.h"
 #include "audio/player/key_sound_player.h"
 #include "audio/player/output_device.h"
-#include "audio/player/serial_queue.h"
 #include "core/brand.h"
 #include "core/catalogue/built_in_themes.h"
 #include "core/legends/command_key_map.h"
@@ -73,6 +72,7 @@
 #include "system/memory/heap_trim.h"
 #include "system/paths/xdg_paths.h"
 #include "system/scheduling/run_loop_one_shot.h"
+#include "system/scheduling/thread_task_queue.h"
 
 namespace orvanta {
 
@@ -128,11 +128,11 @@ struct LiveServices {
     QtMainLoop loop;
     QtMainThreadQueue mainQueue;
     // Desktop entries and /proc are read here, off the main thread.
-    SerialQueue appQueue{std::string(Brand::bundleIdentifier) + ".apps"};
+    ThreadTaskQueue appQueue{std::string(Brand::bundleIdentifier) + ".apps"};
     // Application icons for the settings window's choosers, one at a time.
-    SerialQueue iconQueue{std::string(Brand::bundleIdentifier) + ".icons"};
+    ThreadTaskQueue iconQueue{std::string(Brand::bundleIdentifier) + ".icons"};
     // The desktop's settings portal is asked here: it may take its time to start.
-    SerialQueue settingsQueue{std::string(Brand::bundleIdentifier) + ".settings"};
+    ThreadTaskQueue settingsQueue{std::string(Brand::bundleIdentifier) + ".settings"};
     // The desktop's display options, read on settingsQueue and kept.
     std::unique_ptr<DisplayOptionsReader> displayOptions;
     std::unique_ptr<FileUserDefaults> defaults;
@@ -161,7 +161,7 @@ struct LiveServices {
     std::unique_ptr<PointerWatcher> pointer;
     std::unique_ptr<KeySoundPlayer> soundPlayer;
     // Sound banks are made here, off the main thread.
-    SerialQueue soundBanks{std::string(Brand::bundleIdentifier) + ".soundbanks"};
+    ThreadTaskQueue soundBanks{std::string(Brand::bundleIdentifier) + ".soundbanks"};
     RunLoopOneShot keyScheduler{0.01};
     RunLoopOneShot permissionScheduler{0.5};
     RunLoopOneShot boardScheduler{0.01};

@@ -29,7 +29,7 @@ KeySoundPlayer::KeySoundPlayer(Output output, std::string queueLabel, std::funct
     if (control) {
         buffer_ = std::make_unique<OutputBuffer>(control);
     }
-    queue_ = std::make_unique<SerialQueue>(std::move(queueLabel));
+    queue_ = std::make_unique<ThreadTaskQueue>(std::move(queueLabel));
 }
 
 KeySoundPlayer::~KeySoundPlayer() {

@@ -14,8 +14,8 @@
 #include "audio/player/output_device.h"
 #include "audio/player/player_lifecycle.h"
 #include "audio/player/render_core.h"
-#include "audio/player/serial_queue.h"
 #include "core/keys/percentiles.h"
+#include "system/scheduling/thread_task_queue.h"
 
 namespace orvanta {
 
@@ -85,7 +85,7 @@ public:
     PlayerLifecycle::Commands performed() const;
 
     RenderCore& core() { return *core_; }
-    const SerialQueue& queue() const { return *queue_; }
+    const ThreadTaskQueue& queue() const { return *queue_; }
 
 private:
     bool run(const PlayerLifecycle::Command& command);
@@ -121,7 +121,7 @@ private:
     std::optional<double> simulatedOutputRate_;
 
     // Last: its worker may still run a task while the members above exist.
-    std::unique_ptr<SerialQueue> queue_;
+    std::unique_ptr<ThreadTaskQueue> queue_;
 };
 
 }  // namespace orvanta

@@ -6,36 +6,49 @@
 
 namespace orvanta {
 
+namespace {
+
+// How long the end of a queue waits for its running task before leaving the worker behind.
+constexpr std::chrono::seconds queueEndWait{2};
+
+}  // namespace
+
 ThreadTaskQueue::ThreadTaskQueue(std::string label) : label_(std::move(label)) {
-    worker_ = std::thread([this] { work(); });
+    worker_ = std::thread([state = state_] { work(state); });
+    workerID_ = worker_.get_id();
     // Thread names are at most 15 characters; the end of the label is the telling part.
     const std::string name = label_.size() > 15 ? label_.substr(label_.size() - 15) : label_;
     pthread_setname_np(worker_.native_handle(), name.c_str());
 }
 
 ThreadTaskQueue::~ThreadTaskQueue() {
-    {
-        std::lock_guard lock(mutex_);
-        ending_ = true;
-        tasks_.clear();
-        delayed_.clear();
-    }
-    changed_.notify_all();
-    if (worker_.get_id() == std::this_thread::get_id())
+    std::unique_lock lock(state_->mutex);
+    state_->ending = true;
+    state_->tasks.clear();
+    state_->delayed.clear();
+    state_->changed.notify_all();
+    if (workerID_ == std::this_thread::get_id()) {
+        lock.unlock();
         worker_.detach();
-    else
+        return;
+    }
+    const bool ended = state_->changed.wait_for(lock, queueEndWait, [&] { return state_->done; });
+    lock.unlock();
+    if (ended)
         worker_.join();
+    else
+        worker_.detach();  // the worker holds its own share of the state and ends when its task returns
 }
 
 void ThreadTaskQueue::async(std::function<void()> task) {
     {
-        std::lock_guard lock(mutex_);
-        if (ending_)
+        std::lock_guard lock(state_->mutex);
+        if (state_->ending)
             return;
-        tasks_.push_back(std::move(task));
-        ++queued_;
+        state_->tasks.push_back(std::move(task));
+        ++state_->queued;
     }
-    changed_.notify_all();
+    state_->changed.notify_all();
 }
 
 void ThreadTaskQueue::asyncAfter(double seconds, std::function<void()> task) {
@@ -44,49 +57,51 @@ void ThreadTaskQueue::asyncAfter(double seconds, std::function<void()> task) {
     const auto due =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     {
-        std::lock_guard lock(mutex_);
-        if (ending_)
+        std::lock_guard lock(state_->mutex);
+        if (state_->ending)
             return;
-        delayed_.emplace(due, std::move(task));
+        state_->delayed.emplace(due, std::move(task));
     }
-    changed_.notify_all();
+    state_->changed.notify_all();
 }
 
 bool ThreadTaskQueue::isCurrent() const {
-    return std::this_thread::get_id() == worker_.get_id();
+    return std::this_thread::get_id() == workerID_;
 }
 
 bool ThreadTaskQueue::waitForQueued(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(mutex_);
-    const uint64_t target = queued_;
-    return changed_.wait_for(lock, timeout, [&] { return finished_ >= target; });
+    std::unique_lock lock(state_->mutex);
+    const uint64_t target = state_->queued;
+    return state_->changed.wait_for(lock, timeout, [&] { return state_->finished >= target; });
 }
 
-void ThreadTaskQueue::work() {
-    std::unique_lock lock(mutex_);
-    while (!ending_) {
+void ThreadTaskQueue::work(const std::shared_ptr<State>& state) {
+    std::unique_lock lock(state->mutex);
+    while (!state->ending) {
         const auto now = Clock::now();
-        while (!delayed_.empty() && delayed_.begin()->first <= now) {
-            tasks_.push_back(std::move(delayed_.begin()->second));
-            delayed_.erase(delayed_.begin());
-            ++queued_;
+        while (!state->delayed.empty() && state->delayed.begin()->first <= now) {
+            state->tasks.push_back(std::move(state->delayed.begin()->second));
+            state->delayed.erase(state->delayed.begin());
+            ++state->queued;
         }
-        if (tasks_.empty()) {
-            if (delayed_.empty())
-                changed_.wait(lock);
+        if (state->tasks.empty()) {
+            if (state->delayed.empty())
+                state->changed.wait(lock);
             else
-                changed_.wait_until(lock, delayed_.begin()->first);
+                state->changed.wait_until(lock, state->delayed.begin()->first);
             continue;
         }
-        std::function<void()> task = std::move(tasks_.front());
-        tasks_.pop_front();
+        std::function<void()> task = std::move(state->tasks.front());
+        state->tasks.pop_front();
         lock.unlock();
         task();
         task = nullptr;
         lock.lock();
-        ++finished_;
-        changed_.notify_all();
+        ++state->finished;
+        state->changed.notify_all();
     }
+    state->done = true;
+    state->changed.notify_all();
 }
 
 }  // namespace orvanta

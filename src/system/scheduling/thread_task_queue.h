@@ -13,11 +13,14 @@
 
 namespace orvanta {
 
-// A TaskQueue on one worker thread of its own, named after the end of its label.
+// A TaskQueue on one worker thread of its own, named after the end of its label. The program's one serial
+// queue: background readers, the sound output's slow work (opening and starting streams) and the stores'
+// writes all run on one of these.
 class ThreadTaskQueue final : public TaskQueue {
 public:
     explicit ThreadTaskQueue(std::string label);
-    // Tasks still waiting are dropped; the running one is waited for.
+    // Tasks still waiting are dropped; the running one is waited for a bounded time, so that a worker stuck
+    // in a sound backend or a hung bus call is left behind rather than hanging the program's end.
     ~ThreadTaskQueue() override;
     ThreadTaskQueue(const ThreadTaskQueue&) = delete;
     ThreadTaskQueue& operator=(const ThreadTaskQueue&) = delete;
@@ -31,17 +34,23 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    void work();
+    // Shared with the worker, which may outlive the queue when it is left behind.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<std::function<void()>> tasks;
+        std::multimap<Clock::time_point, std::function<void()>> delayed;
+        uint64_t queued = 0;
+        uint64_t finished = 0;
+        bool ending = false;
+        bool done = false;
+    };
+    static void work(const std::shared_ptr<State>& state);
 
     std::string label_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::function<void()>> tasks_;
-    std::multimap<Clock::time_point, std::function<void()>> delayed_;
-    uint64_t queued_ = 0;
-    uint64_t finished_ = 0;
-    bool ending_ = false;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
     std::thread worker_;
+    std::thread::id workerID_;
 };
 
 }  // namespace orvanta
