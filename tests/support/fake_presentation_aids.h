@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/presentation_panes_model.h"
+#include "app/settings/presentation/presentation_panes_model.h"
 
 namespace orvanta::testing {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/settings_host.h"
+#include "app/settings/frame/settings_host.h"
 
 namespace orvanta::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/sheet_editor_book.h"
+#include "app/settings/pickers/sheet_editor_book.h"
 #include "core/combos/key_spec.h"
 
 namespace orvanta::testing {

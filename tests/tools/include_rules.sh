@@ -3,7 +3,9 @@
 #   src/core: no Qt, no X11/xcb/xkb, no header of another module;
 #   src/render: nothing of src/input;
 #   src/app: its rooms stand in layers, shell (services) < overlay < presentation < layers < cheatsheets
-#   < menus < settings < wiring (the assembly), and a room includes only rooms below it.
+#   < menus < settings < wiring (the assembly), and a room includes only rooms below it;
+#   src/app/settings: its rooms stand the same way, the window's frame < the shared pickers < the shortcut
+#   recorder < the panes (a pane that shows another's model stands above it).
 # Usage: include_rules.sh <src folder>
 set -uo pipefail
 src=${1:?usage: include_rules.sh <src folder>}
@@ -36,6 +38,22 @@ for ((i = 0; i < ${#rooms[@]}; i++)); do
     pattern=$(IFS='|'; echo "${above[*]}")
     report "src/app/${rooms[i]} includes a room above it" "^\\s*#\\s*include\\s*\"app/($pattern)/" "app/${rooms[i]}"
 done
+
+settingsRooms=(frame pickers recorder cheatsheets presentation shortcuts layers general keyboard pill about)
+for ((i = 0; i < ${#settingsRooms[@]}; i++)); do
+    above=("${settingsRooms[@]:i+1}")
+    [ ${#above[@]} -eq 0 ] && continue
+    [ -d "app/settings/${settingsRooms[i]}" ] || continue
+    pattern=$(IFS='|'; echo "${above[*]}")
+    report "src/app/settings/${settingsRooms[i]} includes a room above it" \
+        "^\\s*#\\s*include\\s*\"app/settings/($pattern)/" "app/settings/${settingsRooms[i]}"
+done
+loose=$(find app/settings -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \))
+if [ -n "$loose" ]; then
+    echo "src/app/settings files stand outside its rooms:"
+    echo "$loose" | sed 's/^/  /'
+    found=1
+fi
 
 if [ "$found" -eq 0 ]; then
     echo "include rules hold"

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "app/settings/about_pane.h"
-#include "app/settings/general_pane.h"
-#include "app/settings/keyboard_pane.h"
-#include "app/settings/layers_pane.h"
-#include "app/settings/pill_pane.h"
-#include "app/settings/presentation_panes.h"
-#include "app/settings/shortcuts_pane.h"
+#include "app/settings/about/about_pane.h"
+#include "app/settings/general/general_pane.h"
+#include "app/settings/keyboard/keyboard_pane.h"
+#include "app/settings/layers/layers_pane.h"
+#include "app/settings/pill/pill_pane.h"
+#include "app/settings/presentation/presentation_panes.h"
+#include "app/settings/shortcuts/shortcuts_pane.h"
 #include "core/brand.h"
 #include "core/catalogue/built_in_themes.h"
 #include "core/combos/key_modifiers.h"

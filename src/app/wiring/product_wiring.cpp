@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "app/settings/shortcuts_copy.h"
+#include "app/settings/shortcuts/shortcuts_copy.h"
 #include "core/brand.h"
 #include "core/log/log.h"
 

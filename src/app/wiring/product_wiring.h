@@ -10,7 +10,7 @@
 #include <QUrl>
 
 #include "app/overlay/coordinator.h"
-#include "app/settings/command_hot_keys.h"
+#include "app/settings/shortcuts/command_hot_keys.h"
 #include "app/shell/app_preferences_store.h"
 #include "app/shell/command_rate.h"
 #include "app/shell/launch_reason.h"

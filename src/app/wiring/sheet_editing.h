@@ -8,10 +8,10 @@
 #include <QImage>
 
 #include "app/cheatsheets/shortcut_book.h"
-#include "app/settings/app_picker_model.h"
-#include "app/settings/cheatsheets_pane_model.h"
-#include "app/settings/installed_apps.h"
-#include "app/settings/live_sheet_editor_book.h"
+#include "app/settings/cheatsheets/cheatsheets_pane_model.h"
+#include "app/settings/cheatsheets/live_sheet_editor_book.h"
+#include "app/settings/pickers/app_picker_model.h"
+#include "app/settings/pickers/installed_apps.h"
 
 namespace orvanta {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings/general_pane.h"
+#include "app/settings/general/general_pane.h"
 #include "support/fake_cheatsheet_list_host.h"
 #include "support/memory_login_item.h"
 #include "support/recording_log_sink.h"

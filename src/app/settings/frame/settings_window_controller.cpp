@@ -1,0 +1,287 @@
+#include "app/settings/frame/settings_window_controller.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLinearGradient>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QWidget>
+
+#include "app/settings/frame/settings_qt.h"
+#include "core/brand.h"
+
+namespace orvanta {
+
+// The window itself: tells the controller when it gains the keyboard and when it closes.
+class SettingsWindow final : public QWidget {
+public:
+    explicit SettingsWindow(SettingsWindowController& controller) : controller_(controller) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        controller_.windowWillClose();
+        QWidget::closeEvent(event);
+    }
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::ActivationChange && isActiveWindow())
+            controller_.windowDidBecomeKey();
+        QWidget::changeEvent(event);
+    }
+
+private:
+    SettingsWindowController& controller_;
+};
+
+namespace {
+
+// A rounded square in the pane's colour with its glyph in white, as every sidebar row shows.
+QIcon sidebarIcon(SettingsPane pane) {
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1;
+    QPixmap picture(QSize(20, 20) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor base = colour(pane);
+    QLinearGradient fill(0, 0, 0, 20);
+    fill.setColorAt(0, base.lighter(112));
+    fill.setColorAt(1, base);
+    QPainterPath square;
+    square.addRoundedRect(QRectF(0, 0, 20, 20), 5, 5);
+    painter.fillPath(square, fill);
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, qt(symbol(pane)));
+    return QIcon(picture);
+}
+
+}  // namespace
+
+const std::string& SettingsWindowController::frameAutosaveName() {
+    static const std::string name = std::string(Brand::name) + "Settings";
+    return name;
+}
+
+std::string SettingsWindowController::frameKey(const std::string& autosaveName) {
+    return "NSWindow Frame " + autosaveName;
+}
+
+SettingsWindowController::SettingsWindowController(SettingsModel& settings, SettingsHost& host,
+                                                   std::optional<FrameStore> frames)
+    : settings_(settings), host_(host), frames_(std::move(frames)) {
+    settings_.onPaneChange = [this](Pane pane) { paneChanged(pane); };
+    observer_ = settings_.observe([this] { refreshSidebar(); });
+}
+
+SettingsWindowController::~SettingsWindowController() {
+    settings_.onPaneChange = nullptr;
+    settings_.forget(observer_);
+}
+
+QWidget& SettingsWindowController::window() {
+    if (!window_)
+        build();
+    return *window_;
+}
+
+bool SettingsWindowController::isActive() const {
+    return window_ && window_->isVisible() && window_->isActiveWindow();
+}
+
+QWidget* SettingsWindowController::view(Pane pane) const {
+    const auto found = views_.find(pane);
+    return found == views_.end() ? nullptr : found->second;
+}
+
+void SettingsWindowController::show(Pane pane, const std::optional<AppCandidate>& app) {
+    const std::vector<Pane> available = panes();
+    Pane target = pane;
+    if (std::ranges::find(available, pane) == available.end()) {
+        if (std::ranges::find(available, Pane::pill) != available.end())
+            target = Pane::pill;
+        else if (!available.empty())
+            target = available.front();
+    }
+    const bool wasOpen = isOpen_;
+    settings_.setPane(target);
+    if (SettingsPaneModel* model = settings_.model(target))
+        model->opening(app);
+    paneShown(target);
+    settings_.refresh();
+    if (!wasOpen)
+        for (Pane each : available)
+            if (SettingsPaneModel* model = settings_.model(each))
+                model->windowOpening();
+    isOpen_ = true;
+    if (SettingsPaneModel* model = settings_.model(target); model && model->preferredHeight() > 0)
+        grow(model->preferredHeight());
+    if (!window_)
+        build();
+    showView(target);
+    host_.present(*window_);
+}
+
+void SettingsWindowController::paneChanged(Pane pane) {
+    if (window_) {
+        window_->setWindowTitle(qt(title(pane)));
+        showView(pane);
+    }
+    if (paneOnScreen_)
+        paneShown(pane);
+}
+
+void SettingsWindowController::paneShown(std::optional<Pane> pane) {
+    const std::optional<Pane> old = paneOnScreen_;
+    if (pane && !old) {
+        paneOnScreen_ = pane;
+    } else {
+        if (old == pane)
+            return;
+        if (SettingsPaneModel* model = settings_.model(*old))
+            model->paneDisappeared();
+        paneOnScreen_ = pane;
+        if (!pane)
+            return;
+    }
+    if (SettingsPaneModel* model = settings_.model(*pane))
+        model->paneAppeared();
+}
+
+void SettingsWindowController::build() {
+    window_ = std::make_unique<SettingsWindow>(*this);
+    QWidget& window = *window_;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.setMinimumSize(minimumWidth, minimumHeight);
+    window.setObjectName(QStringLiteral("settingsWindow"));
+
+    auto* layout = new QHBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    sidebar_ = new QListWidget(&window);
+    sidebar_->setObjectName(QStringLiteral("settingsSidebar"));
+    sidebar_->setAccessibleName(QStringLiteral("Settings"));
+    // The sidebar keeps its width as the window grows: 190 points, within 170 to 240.
+    sidebar_->setFixedWidth(190);
+    sidebar_->setIconSize(QSize(20, 20));
+    sidebar_->setFrameShape(QFrame::NoFrame);
+    sidebar_->setSpacing(2);
+    sidebar_->setSelectionMode(QAbstractItemView::SingleSelection);
+    QObject::connect(sidebar_, &QListWidget::currentRowChanged, sidebar_, [this](int row) {
+        // An empty selection keeps the pane.
+        if (row < 0 || row >= static_cast<int>(listed_.size()) || listed_[row] == settings_.pane())
+            return;
+        settings_.setPane(listed_[row]);
+    });
+    layout->addWidget(sidebar_);
+    detail_ = new QStackedWidget(&window);
+    layout->addWidget(detail_, 1);
+    layout->setStretch(0, 0);
+
+    auto* close = new QShortcut(QKeySequence::Close, &window);
+    QObject::connect(close, &QShortcut::activated, &window, &QWidget::close);
+
+    window.resize(defaultWidth, defaultHeight);
+    std::optional<QRect> kept = frames_ && frames_->load ? frames_->load() : std::nullopt;
+    if (kept && kept->width() >= minimumWidth && kept->height() >= minimumHeight) {
+        window.setGeometry(*kept);
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window.move(area.center() - QPoint(defaultWidth / 2, defaultHeight / 2));
+    }
+    window.setWindowTitle(qt(title(settings_.pane())));
+    refreshSidebar();
+    for (Pane pane : panes())
+        if (SettingsPaneModel* model = settings_.model(pane))
+            model->windowBuilt(window);
+}
+
+void SettingsWindowController::refreshSidebar() {
+    if (!sidebar_)
+        return;
+    const std::vector<Pane> available = panes();
+    if (available != listed_) {
+        const QSignalBlocker quiet(sidebar_);
+        sidebar_->clear();
+        listed_ = available;
+        for (Pane pane : listed_) {
+            auto* item = new QListWidgetItem(sidebarIcon(pane), qt(title(pane)), sidebar_);
+            item->setSizeHint(QSize(0, 28));
+        }
+    }
+    const auto found = std::ranges::find(listed_, settings_.pane());
+    const int row = found == listed_.end() ? -1 : static_cast<int>(found - listed_.begin());
+    if (sidebar_->currentRow() != row) {
+        const QSignalBlocker quiet(sidebar_);
+        sidebar_->setCurrentRow(row);
+    }
+}
+
+void SettingsWindowController::showView(Pane pane) {
+    if (!detail_)
+        return;
+    QWidget* shown = view(pane);
+    if (!shown) {
+        SettingsPaneModel* model = settings_.model(pane);
+        if (!model)
+            return;
+        auto* scroll = new QScrollArea(detail_);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setObjectName(qt(rawValue(pane)));
+        std::unique_ptr<QWidget> content = model->makeView(settings_);
+        scroll->setWidget(content.release());
+        detail_->addWidget(scroll);
+        views_[pane] = scroll->widget();
+        shown = scroll->widget();
+    }
+    detail_->setCurrentWidget(shown->parentWidget()->parentWidget());
+    refreshSidebar();
+}
+
+void SettingsWindowController::grow(int height) {
+    QWidget& shown = window();
+    const QRect frame = shown.geometry();
+    if (frame.height() >= height)
+        return;
+    QRect grown(frame.x(), frame.top(), frame.width(), height);
+    const QScreen* screen = shown.screen() ? shown.screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect visible = screen->availableGeometry();
+        grown.setHeight(std::min(height, visible.height()));
+        // The top edge stays where it was, unless the taller window would leave the visible frame.
+        grown.moveTop(std::max(visible.top(), std::min(frame.top(), visible.bottom() + 1 - grown.height())));
+    }
+    shown.setGeometry(grown);
+}
+
+void SettingsWindowController::windowDidBecomeKey() {
+    settings_.refresh();
+    if (paneOnScreen_)
+        if (SettingsPaneModel* model = settings_.model(*paneOnScreen_))
+            model->windowActivated();
+}
+
+void SettingsWindowController::windowWillClose() {
+    isOpen_ = false;
+    if (frames_ && frames_->save && window_)
+        frames_->save(window_->geometry());
+    for (Pane pane : panes())
+        if (SettingsPaneModel* model = settings_.model(pane))
+            model->windowClosing();
+    paneShown(std::nullopt);
+    host_.windowClosed();
+}
+
+}  // namespace orvanta

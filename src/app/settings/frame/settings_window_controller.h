@@ -1,0 +1,95 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QRect>
+
+#include "app/settings/frame/settings_host.h"
+#include "app/settings/frame/settings_model.h"
+
+class QListWidget;
+class QStackedWidget;
+class QWidget;
+
+namespace orvanta {
+
+class SettingsWindow;
+
+// The settings window: made once by the wiring, it builds its window the first time it is needed, opens
+// it at a pane, keeps the title and the pane models told which pane is on screen, and when the window
+// closes has the panes save and hands the keyboard back. Closing hides the window; the next opening
+// shows the same one. Main thread only.
+class SettingsWindowController final {
+public:
+    using Pane = SettingsPane;
+
+    static constexpr int defaultWidth = 780;
+    static constexpr int defaultHeight = 780;
+    static constexpr int minimumWidth = 640;
+    static constexpr int minimumHeight = 480;
+    // The product name and "Settings": the name the window's frame is kept under.
+    static const std::string& frameAutosaveName();
+    // The user-defaults key of the kept frame.
+    static std::string frameKey(const std::string& autosaveName);
+
+    // Where the window's frame is kept between runs; none: every run starts centred at the default size.
+    struct FrameStore {
+        std::function<std::optional<QRect>()> load;
+        std::function<void(const QRect&)> save;
+    };
+
+    SettingsWindowController(SettingsModel& settings, SettingsHost& host,
+                             std::optional<FrameStore> frames = std::nullopt);
+    ~SettingsWindowController();
+    SettingsWindowController(const SettingsWindowController&) = delete;
+    SettingsWindowController& operator=(const SettingsWindowController&) = delete;
+
+    // Brings the window forward at the pane; a pane that does not exist in this run opens Pill (or, without
+    // it, the first pane there is). `app` matters to the pane it opens at, if to any.
+    void show(Pane pane, const std::optional<AppCandidate>& app = std::nullopt);
+    // The panes of this run, in sidebar order: the same list the sidebar shows.
+    std::vector<Pane> panes() const { return settings_.panes(); }
+
+    // Builds the window on first use.
+    QWidget& window();
+    SettingsModel& settings() const { return settings_; }
+    SettingsHost& host() const { return host_; }
+    bool isOpen() const { return isOpen_; }
+    bool isBuilt() const { return window_ != nullptr; }
+    std::optional<Pane> paneOnScreen() const { return paneOnScreen_; }
+    // The window has the keyboard.
+    bool isActive() const;
+    // The view of a pane, once the window has shown it.
+    QWidget* view(Pane pane) const;
+    QListWidget* sidebar() const { return sidebar_; }
+
+    // The window's own events.
+    void windowDidBecomeKey();
+    void windowWillClose();
+
+private:
+    void build();
+    void paneChanged(Pane pane);
+    void paneShown(std::optional<Pane> pane);
+    void showView(Pane pane);
+    void refreshSidebar();
+    void grow(int height);
+
+    SettingsModel& settings_;
+    SettingsHost& host_;
+    std::optional<FrameStore> frames_;
+    bool isOpen_ = false;
+    std::optional<Pane> paneOnScreen_;
+    std::unique_ptr<SettingsWindow> window_;
+    QListWidget* sidebar_ = nullptr;
+    QStackedWidget* detail_ = nullptr;
+    std::map<Pane, QWidget*> views_;
+    std::vector<Pane> listed_;
+    SettingsModel::Token observer_ = 0;
+};
+
+}  // namespace orvanta

@@ -1,0 +1,296 @@
+#include "app/settings/pickers/installed_apps.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <utility>
+
+#include "core/text/unicode.h"
+#include "system/desktop/desktop_entries.h"
+#include "system/paths/xdg_paths.h"
+
+namespace orvanta {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One open file, closed with its owner.
+struct Descriptor {
+    int fd = -1;
+    explicit Descriptor(int value) : fd(value) {}
+    ~Descriptor() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+};
+
+bool isBelow(const fs::path& path, const fs::path& folder) {
+    auto p = path.begin();
+    for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+        if (f->empty())
+            continue;
+        if (p == path.end() || *p != *f)
+            return false;
+    }
+    return p != path.end();
+}
+
+std::vector<fs::path> entriesOf(const fs::path& folder) {
+    std::vector<fs::path> children;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!name.empty() && name.front() != '.')
+            children.push_back(it->path());
+    }
+    std::ranges::sort(children);
+    return children;
+}
+
+}  // namespace
+
+std::vector<fs::path> InstalledApps::defaultRoots() {
+    std::vector<fs::path> roots{XDGPaths::dataHome() / "applications"};
+    for (const fs::path& folder : XDGPaths::dataDirs())
+        roots.push_back(folder / "applications");
+    roots.push_back(XDGPaths::dataHome() / "flatpak/exports/share/applications");
+    roots.emplace_back("/var/lib/flatpak/exports/share/applications");
+    roots.emplace_back("/var/lib/snapd/desktop/applications");
+    std::vector<fs::path> unique;
+    for (fs::path& root : roots) {
+        root = root.lexically_normal();
+        if (std::ranges::find(unique, root) == unique.end())
+            unique.push_back(root);
+    }
+    return unique;
+}
+
+const std::vector<std::string>& InstalledApps::protectedFolders() {
+    static const std::vector<std::string> folders{
+        "Library/Containers",
+        "Documents",
+        "Desktop",
+        "Downloads",
+        "Library/Mobile Documents",
+        "Library/Group Containers",
+        "Library/CloudStorage",
+    };
+    return folders;
+}
+
+bool InstalledApps::mayRead(const fs::path& path, const fs::path& home) {
+    std::error_code error;
+    const fs::path real = fs::weakly_canonical(path, error);
+    if (error)
+        return false;
+    const fs::path realHome = fs::weakly_canonical(home, error);
+    if (error || !isBelow(real, realHome))
+        return true;  // outside the home folder: the system's own folders
+    for (const std::string& folder : protectedFolders())
+        if (real == realHome / folder || isBelow(real, realHome / folder))
+            return false;
+    return true;
+}
+
+std::optional<std::string> InstalledApps::readEntry(const fs::path& file, const fs::path& home) {
+    return readCapped(file, home, maxEntryBytes);
+}
+
+std::optional<std::string> InstalledApps::readCapped(const fs::path& file, const fs::path& home,
+                                                     std::size_t cap) {
+    if (!mayRead(file, home))
+        return std::nullopt;
+    std::error_code error;
+    const fs::path real = fs::weakly_canonical(file, error);
+    if (error)
+        return std::nullopt;
+    // The resolved path holds no more links; one swapped in meanwhile is refused, not followed. Opening
+    // without blocking keeps a FIFO from holding the scan, and fstat then turns it away.
+    const Descriptor opened(::open(real.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (opened.fd < 0)
+        return std::nullopt;
+    struct stat status {};
+    if (::fstat(opened.fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::size_t>(status.st_size) > cap)
+        return std::nullopt;
+    std::string text(cap + 1, '\0');
+    std::size_t filled = 0;
+    while (filled < text.size()) {
+        const ssize_t got = ::read(opened.fd, text.data() + filled, text.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    if (filled > cap)
+        return std::nullopt;  // grew while it was read
+    text.resize(filled);
+    return text;
+}
+
+std::string InstalledApps::localizedName(std::string_view text, const std::string& locale) {
+    std::string language = locale.substr(0, locale.find_first_of(".@"));
+    std::vector<std::string> keys;
+    if (!language.empty() && language != "C" && language != "POSIX") {
+        keys.push_back("Name[" + language + "]");
+        if (const auto underscore = language.find('_'); underscore != std::string::npos)
+            keys.push_back("Name[" + language.substr(0, underscore) + "]");
+    }
+    keys.emplace_back("Name");
+    std::vector<std::string> found(keys.size());
+    bool inGroup = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+            line.remove_suffix(1);
+        if (line.empty() || line.front() == '#')
+            continue;
+        if (line.front() == '[') {
+            inGroup = line == "[Desktop Entry]";
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (!inGroup || equals == std::string_view::npos)
+            continue;
+        std::string_view key = line.substr(0, equals);
+        while (!key.empty() && key.back() == ' ')
+            key.remove_suffix(1);
+        std::string_view value = line.substr(equals + 1);
+        while (!value.empty() && value.front() == ' ')
+            value.remove_prefix(1);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (key == keys[i] && found[i].empty())
+                found[i] = std::string(value);
+    }
+    for (const std::string& name : found)
+        if (!name.empty())
+            return name;
+    return {};
+}
+
+bool InstalledApps::naturalLess(std::string_view a, std::string_view b) {
+    const std::string left = unicode::lowercased(a), right = unicode::lowercased(b);
+    std::size_t i = 0, j = 0;
+    while (i < left.size() && j < right.size()) {
+        const bool digitA = std::isdigit(static_cast<unsigned char>(left[i])) != 0;
+        const bool digitB = std::isdigit(static_cast<unsigned char>(right[j])) != 0;
+        if (digitA && digitB) {
+            std::size_t endA = i, endB = j;
+            while (endA < left.size() && std::isdigit(static_cast<unsigned char>(left[endA])))
+                ++endA;
+            while (endB < right.size() && std::isdigit(static_cast<unsigned char>(right[endB])))
+                ++endB;
+            std::string_view runA = std::string_view(left).substr(i, endA - i);
+            std::string_view runB = std::string_view(right).substr(j, endB - j);
+            while (runA.size() > 1 && runA.front() == '0')
+                runA.remove_prefix(1);
+            while (runB.size() > 1 && runB.front() == '0')
+                runB.remove_prefix(1);
+            if (runA.size() != runB.size())
+                return runA.size() < runB.size();
+            if (runA != runB)
+                return runA < runB;
+            i = endA, j = endB;
+            continue;
+        }
+        if (left[i] != right[j])
+            return static_cast<unsigned char>(left[i]) < static_cast<unsigned char>(right[j]);
+        ++i, ++j;
+    }
+    return left.size() - i < right.size() - j;
+}
+
+std::vector<AppCandidate> InstalledApps::scan(const std::vector<fs::path>& roots, const fs::path& home,
+                                              const std::string& locale) {
+    std::set<std::string> seen;
+    std::vector<AppCandidate> found;
+    auto consider = [&](const fs::path& file, const std::string& id) {
+        if (file.extension() != ".desktop" || seen.contains(id))
+            return;
+        // The first folder that has an id decides, even when its entry is hidden: that is how the
+        // desktop's menus hide an application.
+        seen.insert(id);
+        const auto text = readEntry(file, home);
+        DesktopEntry entry;
+        if (!text || !DesktopEntries::parse(*text, id, entry) || entry.hidden)
+            return;
+        std::string name = localizedName(*text, locale);
+        found.push_back(AppCandidate{id, name.empty() ? entry.name : name, file.string(), entry.name});
+    };
+    for (const fs::path& root : roots) {
+        if (!mayRead(root, home))
+            continue;
+        for (const fs::path& child : entriesOf(root)) {
+            std::error_code error;
+            if (child.extension() == ".desktop") {
+                consider(child, child.stem().string());
+            } else if (fs::is_directory(child, error) && mayRead(child, home)) {
+                // One folder down, as the desktop names such entries: "folder-name".
+                for (const fs::path& inner : entriesOf(child))
+                    consider(inner, child.filename().string() + "-" + inner.stem().string());
+            }
+        }
+    }
+    std::ranges::stable_sort(
+        found, [](const AppCandidate& a, const AppCandidate& b) { return naturalLess(a.name, b.name); });
+    return found;
+}
+
+std::shared_ptr<InstalledApps> InstalledApps::make(std::vector<fs::path> roots, fs::path home, Work offMain,
+                                                   Work toMain, std::function<double()> now,
+                                                   std::string locale) {
+    return std::shared_ptr<InstalledApps>(new InstalledApps(std::move(roots), std::move(home),
+                                                            std::move(offMain), std::move(toMain),
+                                                            std::move(now), std::move(locale)));
+}
+
+InstalledApps::InstalledApps(std::vector<fs::path> roots, fs::path home, Work offMain, Work toMain,
+                             std::function<double()> now, std::string locale)
+    : roots_(std::move(roots)),
+      home_(std::move(home)),
+      offMain_(std::move(offMain)),
+      toMain_(std::move(toMain)),
+      now_(std::move(now)),
+      locale_(std::move(locale)) {}
+
+void InstalledApps::apps(Answer completion) {
+    if (list_ && now_() - readAt_ < staleAfter) {
+        toMain_([completion = std::move(completion), list = *list_] { completion(list); });
+        return;
+    }
+    waiting_.push_back(std::move(completion));
+    if (waiting_.size() > 1)
+        return;
+    std::weak_ptr<InstalledApps> weak = weak_from_this();
+    offMain_([weak, roots = roots_, home = home_, locale = locale_, now = now_, toMain = toMain_] {
+        std::vector<AppCandidate> found = scan(roots, home, locale);
+        const double at = now();
+        toMain([weak, found = std::move(found), at]() mutable {
+            if (auto self = weak.lock())
+                self->finish(std::move(found), at);
+        });
+    });
+}
+
+void InstalledApps::finish(std::vector<AppCandidate> apps, double at) {
+    list_ = std::move(apps);
+    readAt_ = at;
+    for (Answer& answer : std::exchange(waiting_, {}))
+        answer(*list_);
+}
+
+}  // namespace orvanta

@@ -1,0 +1,82 @@
+#include "app/settings/about/about_pane.h"
+
+#include <QUrl>
+
+#include "app/settings/frame/settings_fixture.h"
+
+namespace orvanta::testing {
+namespace {
+
+JSONObject info(std::optional<JSONValue> shortVersion, std::optional<JSONValue> build) {
+    JSONObject object;
+    if (shortVersion)
+        object.emplace("CFBundleShortVersionString", *shortVersion);
+    if (build)
+        object.emplace("CFBundleVersion", *build);
+    return object;
+}
+
+TEST(AboutPane, TheVersionLineTakesOnlyTextsThatAreNotEmpty) {
+    const struct {
+        std::optional<JSONValue> version, build;
+        const char* line;
+    } cases[] = {
+        {JSONValue("1.0"), JSONValue("100"), "Version 1.0 (100)"},
+        {JSONValue("1.0"), std::nullopt, "Version 1.0"},
+        {std::nullopt, JSONValue("100"), "Build 100"},
+        {std::nullopt, std::nullopt, "A development build"},
+        {JSONValue(""), JSONValue(""), "A development build"},
+        {JSONValue("1.0"), JSONValue(100.0), "Version 1.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        AboutPaneModel model(info(c.version, c.build), {}, {});
+        EXPECT_EQ(model.versionLine(), c.line);
+    }
+    EXPECT_EQ(AboutCopy::headLabel("Version 1.0 (100)"), "Orvanta, Version 1.0 (100)");
+}
+
+TEST(AboutPane, TheBuildIsAWholeNumberOrZero) {
+    const struct {
+        std::optional<JSONValue> build;
+        int64_t number;
+    } cases[] = {
+        {JSONValue("42"), 42}, {JSONValue("+42"), 42},
+        {JSONValue("-7"), -7}, {JSONValue(""), 0},
+        {JSONValue("1.2"), 0}, {JSONValue("+"), 0},
+        {JSONValue("+-3"), 0}, {JSONValue("99999999999999999999"), 0},
+        {JSONValue(42.0), 0},  {std::nullopt, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AboutPaneModel::build(info(JSONValue("1.0"), c.build)), c.number);
+}
+
+TEST(AboutPane, LinksOpenTheSiteTheMailAddressThePrivacyPageAndTheLicences) {
+    std::vector<QString> opened;
+    int reports = 0;
+    AboutPaneModel model(
+        {}, [&](const QUrl& url) { opened.push_back(url.toString()); }, [&] { ++reports; });
+    model.openSite();
+    model.email();
+    model.openPrivacy();
+    model.showPerformanceReport();
+    EXPECT_EQ(opened,
+              (std::vector<QString>{"https://orvanta.brindlewick.com/", "mailto:support@brindlewick.com",
+                                    "https://orvanta.brindlewick.com/privacy.html"}));
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(AboutCopy::siteLink(), "orvanta.brindlewick.com");
+    EXPECT_FALSE(model.canShowWelcome());
+    model.showWelcomeAgain();  // nothing to show
+
+    // Every library listed names a licence, and the texts are where Debian keeps them.
+    for (const LibraryLicence& licence : AboutPaneModel::licences()) {
+        SCOPED_TRACE(std::string(licence.name));
+        EXPECT_FALSE(licence.licence.empty());
+        EXPECT_TRUE(model.openLicence(licence));
+        EXPECT_TRUE(opened.back().startsWith("file:///usr/share/doc/"));
+    }
+    EXPECT_FALSE(model.openLicence({"Nothing", "none", "no-such-package-here"}));
+}
+
+}  // namespace
+}  // namespace orvanta::testing

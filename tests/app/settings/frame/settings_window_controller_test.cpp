@@ -1,0 +1,114 @@
+#include "app/settings/frame/settings_window_controller.h"
+
+#include <QListWidget>
+
+#include "app/settings/frame/settings_fixture.h"
+
+namespace orvanta::testing {
+namespace {
+
+std::vector<std::string> sidebarTitles(const SettingsWindowController& controller) {
+    std::vector<std::string> titles;
+    for (int row = 0; row < controller.sidebar()->count(); ++row)
+        titles.push_back(controller.sidebar()->item(row)->text().toStdString());
+    return titles;
+}
+
+TEST_F(SettingsTest, TheSidebarListsTheAttachedPanesInItsOrderAndFollowsLaterAttachments) {
+    attach(SettingsPane::about);
+    attach(SettingsPane::profiles);
+    attach(SettingsPane::pill);
+    attach(SettingsPane::mouse);
+    controller().show(SettingsPane::pill);
+    EXPECT_EQ(sidebarTitles(controller()), (std::vector<std::string>{"Pill", "Mouse", "Profiles", "About"}));
+    attach(SettingsPane::general);
+    EXPECT_EQ(sidebarTitles(controller()),
+              (std::vector<std::string>{"General", "Pill", "Mouse", "Profiles", "About"}));
+    EXPECT_EQ(controller().panes(), settings->panes());
+}
+
+TEST_F(SettingsTest, APaneThatDoesNotExistOpensPill) {
+    attach(SettingsPane::pill);
+    attach(SettingsPane::cheatsheets);
+    controller().show(SettingsPane::layers);
+    EXPECT_EQ(settings->pane(), SettingsPane::pill);
+    EXPECT_EQ(controller().window().windowTitle(), "Pill");
+    ASSERT_EQ(host.presented.size(), 1u);
+    EXPECT_EQ(host.presented.front(), &controller().window());
+    EXPECT_TRUE(controller().isOpen());
+}
+
+TEST_F(SettingsTest, PanesAreToldWhenTheyComeOnScreenAndLeaveIt) {
+    attach(SettingsPane::pill);
+    attach(SettingsPane::cheatsheets);
+    controller().show(SettingsPane::cheatsheets, AppCandidate{"org.gnome.gedit", "Text Editor", {}, {}});
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"cheatsheets opening org.gnome.gedit", "cheatsheets appeared"}));
+
+    // Choosing in the sidebar: the old pane leaves, the new one comes; the same pane again tells nobody.
+    journal.clear();
+    controller().sidebar()->setCurrentRow(0);
+    EXPECT_EQ(journal, (std::vector<std::string>{"cheatsheets disappeared", "pill appeared"}));
+    EXPECT_EQ(controller().window().windowTitle(), "Pill");
+    journal.clear();
+    settings->setPane(SettingsPane::pill);
+    EXPECT_TRUE(journal.empty());
+
+    // Closing: every pane saves, the visible one leaves, and the keyboard goes back.
+    controller().window().close();
+    EXPECT_FALSE(controller().isOpen());
+    EXPECT_EQ(journal, (std::vector<std::string>{"pill closing", "cheatsheets closing", "pill disappeared"}));
+    EXPECT_EQ(host.closings, 1);
+
+    // Opening again tells the pane again.
+    journal.clear();
+    controller().show(SettingsPane::pill);
+    EXPECT_EQ(journal, (std::vector<std::string>{"pill opening", "pill appeared"}));
+}
+
+TEST_F(SettingsTest, APaneThatWantsHeightGrowsAShortWindowKeepingItsTop) {
+    attach(SettingsPane::pill);
+    attach(SettingsPane::layers).height = 700;
+    controller().show(SettingsPane::pill);
+    QWidget& window = controller().window();
+    window.setGeometry(40, 60, 700, 500);
+    controller().show(SettingsPane::layers);
+    EXPECT_EQ(window.geometry().top(), 60);
+    EXPECT_EQ(window.geometry().height(), 700);
+    window.setGeometry(40, 60, 700, 720);
+    controller().show(SettingsPane::layers);
+    EXPECT_EQ(window.geometry().height(), 720);  // a taller window keeps its size
+}
+
+TEST_F(SettingsTest, TheFrameIsKeptWhenTheWindowClosesAndUsedWhenItIsBuilt) {
+    attach(SettingsPane::pill);
+    std::optional<QRect> kept = QRect(30, 40, 700, 600);
+    SettingsWindowController keeping(*settings, host,
+                                     SettingsWindowController::FrameStore{
+                                         [&] { return kept; }, [&](const QRect& frame) { kept = frame; }});
+    keeping.show(SettingsPane::pill);
+    EXPECT_EQ(keeping.window().geometry().size(), QSize(700, 600));
+    keeping.window().resize(720, 640);
+    keeping.window().close();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->size(), QSize(720, 640));
+    EXPECT_EQ(SettingsWindowController::frameKey(SettingsWindowController::frameAutosaveName()),
+              "NSWindow Frame OrvantaSettings");
+}
+
+TEST_F(SettingsTest, PillSettingsWrittenThroughTheModelReachTheStoreAndRedrawThePanes) {
+    int redraws = 0;
+    const auto token = settings->observe([&] { ++redraws; });
+    PillSettings pill = settings->pill();
+    pill.setHistoryLength(7);
+    settings->setPill(pill);
+    EXPECT_EQ(store->value().pill.historyLength(), 7);
+    EXPECT_GE(redraws, 2);  // announced before the value is handed on, and by the coordinator after
+    const int before = redraws;
+    coordinator->select(std::string("mono-ink"));
+    EXPECT_GT(redraws, before);  // a change made elsewhere redraws too
+    settings->forget(token);
+}
+
+}  // namespace
+}  // namespace orvanta::testing
