@@ -41,6 +41,7 @@
 #include "app/shell/x11_active_window.h"
 #include "app/shell/x11_caps_lock.h"
 #include "app/shell/x11_errors.h"
+#include "app/studio/theme_library.h"
 #include "app/wiring/performance_report.h"
 #include "audio/player/key_sound_player.h"
 #include "audio/player/output_device.h"
@@ -88,6 +89,16 @@ uint64_t uptimeNanoseconds() {
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000ULL + static_cast<uint64_t>(now.tv_nsec);
 }
+
+// The main loop's queue, handed to what needs one of its own to hold; the queue outlives them.
+class ForwardingMainQueue final : public MainThreadQueue {
+public:
+    explicit ForwardingMainQueue(MainThreadQueue& queue) : queue_(queue) {}
+    void post(std::function<void()> work) override { queue_.post(std::move(work)); }
+
+private:
+    MainThreadQueue& queue_;
+};
 
 // A key tap where keys cannot be seen (no X display, or one without the extensions the listener
 // needs): it never runs, and the overlay shows its notice.
@@ -179,6 +190,8 @@ struct LiveServices {
     std::unique_ptr<LayerStore> layerStore;
     std::shared_ptr<ListenedModifiers> listenedModifiers = std::make_shared<ListenedModifiers>();
     std::shared_ptr<AppLookup> appLookup;
+    // The built-in and own themes; the Themes folder is read and written on the store's own queue.
+    std::shared_ptr<ThemeLibrary> themes;
 };
 
 }  // namespace
@@ -269,6 +282,13 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         // size and the desktop's display options as known so far), so that the coordinator finds it
         // styled and the first picture is drawn once; drawn at the screen's pixel density.
         const OverlaySettings saved = services->settings->value();
+        // The saved own theme is read from its file now, so that the first picture is drawn in it.
+        services->themes = ThemeLibrary::make(
+            std::make_shared<ThemeStore>(
+                ThemeStore::standardDirectory(),
+                std::make_shared<ThreadTaskQueue>(std::string(Brand::bundleIdentifier) + ".themes"),
+                std::make_shared<ForwardingMainQueue>(services->mainQueue)),
+            saved.themeID);
         const bool isLaptop = SystemInfo::isLaptop(SystemInfo::livePowerSourceTypes());
         // The legends read for the first picture also answer the coordinator's first question, which
         // comes before anything could change them.
@@ -286,8 +306,10 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         auto renderer = std::make_shared<KeyboardRenderer>(
             KeyboardGeometry::make(Coordinator::boardModel(saved, isLaptop),
                                    Coordinator::boardStandard(saved.standard, physicalStandard)),
-            Coordinator::savedTheme(saved.themeID, AppWiring::builtInTheme), **firstLegends, options,
-            RenderThread::main(), scene);
+            Coordinator::savedTheme(
+                saved.themeID,
+                [themes = services->themes](const std::string& id) { return themes->themeToShow(id); }),
+            **firstLegends, options, RenderThread::main(), scene);
         services->transactions = std::make_unique<GfxDrawingTransactions>(scene);
         OverlayControllerParts boardParts;
         boardParts.renderer = renderer;
@@ -328,6 +350,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         services->pill->panel().host().setQuietObserver(quiet);
 
         AppWiring::Parts parts;
+        parts.themeLibrary = services->themes;
         parts.overlay = services->board;
         parts.pill = services->pill;
         parts.settings = services->settings.get();
@@ -644,6 +667,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
                 });
         }
         product.ownPID = static_cast<int32_t>(::getpid());
+        product.themeLibrary = services->themes;
         parts.product = std::move(product);
 
         // The cheatsheet list gives the keyboard back through the window manager's active window.

@@ -132,6 +132,13 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     coordinatorParts.uptimeNs = parts_.uptimeNs;
     coordinatorParts.secureInputOn = parts_.secureInputOn;
     coordinatorParts.resolveTheme = builtInTheme;
+    if (parts_.themeLibrary)
+        coordinatorParts.resolveTheme = [library = std::weak_ptr<ThemeLibrary>(parts_.themeLibrary)](
+                                            const std::string& id) -> std::optional<Theme> {
+            if (auto held = library.lock())
+                return held->themeToShow(id);
+            return builtInTheme(id);
+        };
     // The board knows of the pill before the coordinator shows it, so that it is placed and painted
     // once, at its final size.
     parts_.overlay->setDocksPill(parts_.pill != nullptr);
@@ -305,8 +312,7 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     menuParts.statusBar = parts_.statusBar;
     statusMenu_ = std::make_unique<StatusMenu>(*coordinator_, std::move(menuParts));
     // Without a theme library of the person's own, the submenu lists the built-in themes.
-    themeMenu_ = std::make_unique<ThemeMenu>(
-        *coordinator_, [] { return ThemeMenuContent::builtInsOnly(); }, nullptr);
+    themeMenu_ = std::make_unique<ThemeMenu>(*coordinator_, themeChoicesSource(), nullptr);
     themeMenu_->install(*statusMenu_);
 
     if (parts_.presentation) {
@@ -745,6 +751,18 @@ void AppWiring::start() {
     started_ = true;
     startListening();
 
+    // Own themes: the folder is read once, off the main thread; menus and the board follow its answer.
+    if (parts_.themeLibrary) {
+        auto previous = parts_.themeLibrary->onChange;
+        parts_.themeLibrary->onChange = [previous,
+                                         weak = weakly([](AppWiring& self) { self.themesChanged(); })] {
+            if (previous)
+                previous();
+            weak();
+        };
+        parts_.themeLibrary->start();
+    }
+
     // Click to Type comes back as the person left it.
     if (parts_.defaults && parts_.defaults->truth(clickToTypeKey).value_or(false) && isAccessibilityOn_ &&
         !parts_.overlay->isClickToTypeOn())
@@ -830,6 +848,23 @@ void AppWiring::stop() {
         parts_.stopLast();
     if (product_)
         product_->stop();
+    // A theme saved a moment ago is on disk before the program ends.
+    if (parts_.themeLibrary && !parts_.themeLibrary->writePendingNow())
+        log().error("some themes could not be written before quitting");
+}
+
+ThemeMenuContent AppWiring::themeChoices() const {
+    return parts_.themeLibrary ? parts_.themeLibrary->menuContent() : ThemeMenuContent::builtInsOnly();
+}
+
+void AppWiring::themesChanged() {
+    if (themeMenu_)
+        themeMenu_->themesChanged();
+    settingsModel_->refresh();
+    // The board redraws when the theme it shows was found or changed in the folder.
+    const std::string saved = parts_.settings->value().themeID;
+    if (auto theme = parts_.themeLibrary->theme(saved); theme && *theme != coordinator_->savedTheme())
+        coordinator_->reloadSettings();
 }
 
 void AppWiring::reopen() {
@@ -899,10 +934,9 @@ void AppWiring::attachBoardPanes() {
                     [](AppWiring& self, const OverlaySettings& value) { self.setOverlayBehaviour(value); }),
                 weakly([](AppWiring& self) { self.settingsModel_->refresh(); })));
     }
-    settingsModel_->attach(SettingsPane::keyboard,
-                           std::make_shared<KeyboardPaneModel>(
-                               *coordinator_, [] { return ThemeMenuContent::builtInsOnly(); },
-                               parts_.isLaptop, parts_.standard, nullptr, parts_.displayOptions));
+    settingsModel_->attach(SettingsPane::keyboard, std::make_shared<KeyboardPaneModel>(
+                                                       *coordinator_, themeChoicesSource(), parts_.isLaptop,
+                                                       parts_.standard, nullptr, parts_.displayOptions));
     settingsModel_->attach(SettingsPane::about,
                            std::make_shared<AboutPaneModel>(
                                parts_.bundleInfo ? parts_.bundleInfo() : JSONObject{}, parts_.openURL,

@@ -32,6 +32,7 @@
 #include "app/shell/permission_monitor.h"
 #include "app/shell/settings_store.h"
 #include "app/shell/system_settings.h"
+#include "app/studio/theme_library.h"
 #include "app/wiring/product_wiring.h"
 #include "app/wiring/sheet_editing.h"
 #include "core/json/json_value.h"
@@ -176,6 +177,8 @@ public:
         // Reads the desktop's own global shortcuts away from the main thread and answers on it; none: the
         // desktop's shortcuts are not known and refuse nothing.
         std::function<void(std::function<void(std::vector<SystemShortcut>)>)> readDesktopShortcuts;
+        // The built-in and the person's own themes; none: only the built-in ones.
+        std::shared_ptr<ThemeLibrary> themeLibrary;
     };
 
     // The defaults key of the Click to Type choice, a truth value.
@@ -277,6 +280,15 @@ private:
     void attachSettingsPanes();
     // The General, Keyboard and About panes.
     void attachBoardPanes();
+    // What the Theme submenu and the Keyboard pane offer.
+    ThemeMenuContent themeChoices() const;
+    std::function<ThemeMenuContent()> themeChoicesSource() {
+        return [weak = std::weak_ptr<AppWiring*>(self_)] {
+            auto self = weak.lock();
+            return self && *self ? (*self)->themeChoices() : ThemeMenuContent::builtInsOnly();
+        };
+    }
+    void themesChanged();
     // Stores the overlay settings the General pane changed and applies the idle fade and display
     // following at once.
     void setOverlayBehaviour(const OverlaySettings& value);

@@ -1,5 +1,6 @@
 #include "app/wiring/product_wiring.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "app/settings/shortcuts/shortcuts_copy.h"
@@ -137,7 +138,24 @@ bool ProductWiring::openFile(const QUrl& url) {
     const auto admission = linkRate_.admit(parts_.clock ? parts_.clock() : 0);
     if (admission.floodStart)
         logLine("More than 20 files and links a second came. The rest are dropped until they slow down.");
-    // Nothing in the program opens documents yet.
+    if (!admission.taken)
+        return false;
+    if (*documentKind(url) == DocumentKind::theme && parts_.themeLibrary) {
+        // Imported as one of the person's own under a fresh id, and shown on the board at once.
+        const std::filesystem::path path = QFile::encodeName(url.toLocalFile()).toStdString();
+        parts_.themeLibrary->importTheme(
+            path, [coordinator = coordinator_](std::expected<Theme, ThemeStoreError> imported) {
+                static const Logger log(LogCategory::themes);
+                if (!imported) {
+                    log.error("a theme file could not be imported ({})", caseName(imported.error()));
+                    return;
+                }
+                if (auto held = coordinator.lock())
+                    held->select(imported->id);
+            });
+        return true;
+    }
+    // Nothing in the program opens the other documents yet.
     return false;
 }
 

@@ -17,6 +17,7 @@
 #include "app/shell/login_item.h"
 #include "app/shell/placement_slots.h"
 #include "app/shell/settings_store.h"
+#include "app/studio/theme_library.h"
 #include "core/overlay/active_display_follower.h"
 
 namespace orvanta {
@@ -34,6 +35,8 @@ struct ProductParts {
     WorkspaceEvents* workspace = nullptr;
     DisplayFollowSources displayFollow = DisplayFollowSources::none();
     int32_t ownPID = 0;
+    // Where theme documents handed to the program are imported; none: they are not opened.
+    std::shared_ptr<ThemeLibrary> themeLibrary;
 };
 
 // The product level of the composition root: the global hot keys of the application commands, and the

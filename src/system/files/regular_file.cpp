@@ -21,9 +21,10 @@ struct FileDescriptor {
 
 }  // namespace
 
-std::expected<std::string, FileError> readRegularFile(const std::filesystem::path& path,
-                                                      std::size_t maxBytes) {
-    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+std::expected<std::string, FileError> readRegularFile(const std::filesystem::path& path, std::size_t maxBytes,
+                                                      FinalLink finalLink) {
+    const int noFollow = finalLink == FinalLink::refuse ? O_NOFOLLOW : 0;
+    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | noFollow)};
     if (file.fd < 0)
         return std::unexpected(FileError::fromErrno(errno, path));
     struct stat status {};
