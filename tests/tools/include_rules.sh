@@ -3,6 +3,7 @@
 #   src/core: no Qt, no X11/xcb/xkb, no header of another module;
 #   src/render: nothing of src/input;
 #   src/app: its rooms stand in layers, shell (services) < overlay < presentation < layers < cheatsheets
+#   < studio < profiles < automation < welcome
 #   < menus < settings < wiring (the assembly), and a room includes only rooms below it;
 #   src/app/settings: its rooms stand the same way, the window's frame < the shared pickers < the shortcut
 #   recorder < the panes (a pane that shows another's model stands above it).
@@ -30,7 +31,7 @@ report "src/core includes another module" \
     '^\s*#\s*include\s*"(system|input|render|audio|recording|shortcuts|updates|app|main)/' core
 report "src/render includes src/input" '^\s*#\s*include\s*"input/' render
 
-rooms=(shell overlay presentation layers cheatsheets menus settings wiring)
+rooms=(shell overlay presentation layers cheatsheets studio profiles automation welcome menus settings wiring)
 for ((i = 0; i < ${#rooms[@]}; i++)); do
     above=("${rooms[@]:i+1}")
     [ ${#above[@]} -eq 0 ] && continue
