@@ -382,6 +382,17 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         parts.observeSleepAndWake = [live](std::function<void(bool)> block) {
             live->sleep = std::make_unique<SleepWatcher>(QDBusConnection::systemBus(), std::move(block));
         };
+        // Only the program's own windows can have Qt's focus: any focus window is one of ours.
+        parts.ownWindowIsKey = [] { return QGuiApplication::focusWindow() != nullptr; };
+        parts.observeOwnWindowKey = [](std::function<void()> block) {
+            // Once more after a window lets go: the next one may take the keyboard only then.
+            QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp,
+                             [block = std::move(block)](QWindow* focused) {
+                                 block();
+                                 if (focused == nullptr)
+                                     QTimer::singleShot(0, qGuiApp, block);
+                             });
+        };
         parts.observeAccessibilityOptions = [live](std::function<void()> block) {
             live->displayOptions->observe(std::move(block));
             live->accessibilityOptions = std::make_unique<AccessibilityOptionsWatcher>(

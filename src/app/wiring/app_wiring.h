@@ -176,6 +176,9 @@ public:
         // Reads the desktop's own global shortcuts away from the main thread and answers on it; none: the
         // desktop's shortcuts are not known and refuse nothing.
         std::function<void(std::function<void(std::vector<SystemShortcut>)>)> readDesktopShortcuts;
+        // Runs the block whenever the keyboard goes to, leaves or moves between the program's own windows;
+        // none: layers learn of it only with the next application in front.
+        std::function<void(std::function<void()>)> observeOwnWindowKey;
     };
 
     // The defaults key of the Click to Type choice, a truth value.
@@ -283,6 +286,10 @@ private:
     // The written keys of a command's hot key in force; none when it has none.
     std::optional<std::string> commandKeys(AppCommand command) const;
     void keepClickToType();
+    // At the end of an ordinary start: the General pane opens when nothing else would show.
+    void openSettingsIfNothingShows();
+    // One of the program's own windows has the keyboard: no other application is in front.
+    bool ownWindowHasKeyboard() const;
 
     // What closures handed out hold: the wiring while it lives, nothing after.
     std::shared_ptr<AppWiring*> self_ = std::make_shared<AppWiring*>(this);
