@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/overlay/screen_space.h"
 #include "app/settings/about_pane.h"
 #include "app/settings/general_pane.h"
 #include "app/settings/keyboard_pane.h"
@@ -176,6 +177,18 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     }
     settingsWindow_ =
         std::make_unique<SettingsWindowController>(*settingsModel_, *settingsHost_, parts_.settingsFrames);
+    // The settings open where the always-on-top board and pill leave room.
+    settingsWindow_->overlayFrame = [weakCoordinator, board = parts_.overlay,
+                                     pill = parts_.pill]() -> std::optional<QRect> {
+        auto coordinator = weakCoordinator.lock();
+        if (!coordinator || !coordinator->isVisible())
+            return std::nullopt;
+        QRectF frame = ScreenSpace::toQt(board->boardFrame());
+        if (pill)
+            if (const auto occupied = pill->occupiedFrame())
+                frame |= ScreenSpace::toQt(*occupied);
+        return frame.toAlignedRect();
+    };
     if (shortcutBook_ && parts_.sheetEditing && parts_.shortcuts)
         buildSheetEditing();
     coordinator_->ownWindowIsKey =
