@@ -1,5 +1,7 @@
 #include "app/settings/settings_window_controller.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QListWidget>
 
 #include "app/settings/settings_fixture.h"
@@ -138,6 +140,25 @@ TEST(SettingsWindowPlacement, TheWindowOpensWhereTheOverlayLeavesRoom) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(SettingsWindowController::placement(screen, window, c.overlay), c.expected) << c.name;
+}
+
+}  // namespace
+}  // namespace orvanta::testing
+
+namespace orvanta::testing {
+namespace {
+
+// Each sidebar icon carries one glyph, drawn in the program's text face or its fallback: a glyph neither
+// has shows as an empty box.
+TEST(SettingsSidebar, EveryPanesGlyphIsInTheProgramsFonts) {
+    const QFontMetrics inter(QFont(QStringLiteral("Inter")));
+    const QFontMetrics dejaVu(QFont(QStringLiteral("DejaVu Sans")));
+    for (SettingsPane pane : allSettingsPanes()) {
+        const QString glyphs = QString::fromUtf8(symbol(pane).data(), qsizetype(symbol(pane).size()));
+        for (const char32_t codepoint : glyphs.toUcs4())
+            EXPECT_TRUE(inter.inFontUcs4(codepoint) || dejaVu.inFontUcs4(codepoint))
+                << rawValue(pane) << " U+" << std::hex << uint32_t(codepoint);
+    }
 }
 
 }  // namespace
