@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/menus/shortcut_text.h"
+#include "app/overlay/screen_colormap.h"
 #include "app/shell/command_line.h"
 #include "app/shell/self_check.h"
 #include "app/shell/single_instance.h"
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     // Shortcuts in menus name the Super key as Linux does.
     ShortcutText::install();
+    // One colormap for every window, so that the screen read window by window shows every one.
+    ScreenColormap::followEveryWindow();
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

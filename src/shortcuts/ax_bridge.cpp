@@ -251,14 +251,14 @@ public:
         if (auto kind = taken(error); kind && isCounted(*kind))
             return std::unexpected(*kind);
         if (AtspiAction* action = atspi_accessible_get_action_iface(object(element))) {
+            // GTK counts no action on an item that is disabled now (Undo with nothing to undo), yet
+            // answers its key binding: every item's shortcut is read, whatever its state.
             const gint actions = atspi_action_get_n_actions(action, &error);
             taken(error);
-            if (actions > 0) {
-                read.keyBinding = owned(atspi_action_get_key_binding(action, 0, &error));
-                if (auto kind = taken(error); kind && isCounted(*kind)) {
-                    g_object_unref(action);
-                    return std::unexpected(*kind);
-                }
+            read.keyBinding = owned(atspi_action_get_key_binding(action, 0, &error));
+            if (auto kind = taken(error); kind && isCounted(*kind) && actions > 0) {
+                g_object_unref(action);
+                return std::unexpected(*kind);
             }
             g_object_unref(action);
         }

@@ -89,6 +89,8 @@ struct WalkState {
     const Clock& clock;
     HarvestTrace* trace;
     std::vector<WalkedItem> items;
+    // Top-level menus that list the application's windows.
+    std::set<int> windowMenus;
     int topMenu = 0;
     int visited = 0;
     bool truncated = false;
@@ -143,6 +145,8 @@ void walk(WalkState& state, const AXElement& menu, const std::vector<std::string
             AX::attributes(state.app, child, state.errors, reporterAt(state.trace, itemPath));
         if (!read.role || !isItemRole(*read.role))
             continue;
+        if (read.identifier && MenuHarvester::isWindowCommand(*read.identifier))
+            state.windowMenus.insert(state.topMenu);
         if (!read.title || read.title->empty())
             continue;
         const std::string title = MenuTitle::normalize(*read.title);
@@ -193,7 +197,7 @@ ShortcutTable harvest(AXApplication& app, const std::string& bundleID, const std
     for (const std::string& title : app.windowTitles())
         windowTitles.insert(MenuTitle::normalize(title));
 
-    WalkState state{app, budget, clock() + budget.timeLimit, clock, trace, {}};
+    WalkState state{app, budget, clock() + budget.timeLimit, clock, trace, {}, {}};
     std::vector<std::string> topTitles;
     const auto topItems = AX::children(app, **bar, state.errors, reporterAt(trace, {}));
     for (std::size_t i = 0; i < topItems.size(); ++i) {
@@ -213,13 +217,15 @@ ShortcutTable harvest(AXApplication& app, const std::string& bundleID, const std
         if (title.empty())
             continue;
         state.topMenu = static_cast<int>(i);
+        if (isWindowMenu(MenuTitle::normalize(title)))
+            state.windowMenus.insert(state.topMenu);
         auto role = app.role(topItems[i]);
         walkSubmenus(state, topItems[i], role ? *role : AXRole::other, {title}, {title}, 1);
         if (state.truncated)
             break;
     }
-    return ShortcutTable(bundleID, appName, leavingOutWindows(state.items, windowTitles), now,
-                         fingerprint(topTitles), state.truncated, state.errors, false);
+    return ShortcutTable(bundleID, appName, leavingOutWindows(state.items, state.windowMenus, windowTitles),
+                         now, fingerprint(topTitles), state.truncated, state.errors, false);
 }
 
 ShortcutTable harvestSettled(const std::string& bundleID, const std::string& appName, const Read& read,
@@ -254,11 +260,24 @@ ShortcutTable harvestSettled(const std::string& bundleID, const std::string& app
     return ShortcutTable(bundleID, appName, {}, now, 0, false, 0, true);
 }
 
+bool isWindowMenu(std::string_view normalizedTitle) {
+    static const std::set<std::string, std::less<>> titles{"Window", "Windows"};
+    return titles.contains(normalizedTitle);
+}
+
+bool isWindowCommand(std::string_view identifier) {
+    static const std::set<std::string, std::less<>> identifiers{
+        "makeKeyAndOrderFront:", "miniaturizeAll:", "zoomAll:", "alternateArrangeInFront:",
+        "arrangeInFront:"};
+    return identifiers.contains(identifier);
+}
+
 std::vector<HarvestedItem> leavingOutWindows(const std::vector<WalkedItem>& items,
+                                             const std::set<int>& windowMenus,
                                              const std::set<std::string>& windowTitles) {
     std::vector<HarvestedItem> kept;
     for (const WalkedItem& walked : items) {
-        if (windowTitles.contains(walked.item.title))
+        if (windowMenus.contains(walked.topMenu) && windowTitles.contains(walked.item.title))
             continue;
         kept.push_back(walked.item);
     }

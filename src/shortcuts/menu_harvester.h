@@ -83,8 +83,15 @@ ShortcutTable harvestSettled(const std::string& bundleID, const std::string& app
 // underlined letter of the title, which is no shortcut). Super is command, Ctrl control, Alt option.
 std::optional<KeySignature> signature(std::string_view keyBinding, std::string_view title);
 
-// Window lists are recognised by titles only: items named like an open window are left out.
+// Whether a top-level menu lists the application's windows: its title says so, or one of its items is a
+// window command by identifier.
+bool isWindowMenu(std::string_view normalizedTitle);
+bool isWindowCommand(std::string_view identifier);
+
+// Items named like an open window are left out of the menus that list windows (`windowMenus`, indices
+// of top-level menus); an item of another menu keeps its place whatever its title.
 std::vector<HarvestedItem> leavingOutWindows(const std::vector<WalkedItem>& items,
+                                             const std::set<int>& windowMenus,
                                              const std::set<std::string>& windowTitles);
 
 // 64-bit FNV-1a over each title's bytes followed by a 0 byte.

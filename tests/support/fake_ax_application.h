@@ -17,6 +17,7 @@ public:
         AXRole role = AXRole::menuItem;
         std::string title;
         std::optional<std::string> keyBinding;
+        std::optional<std::string> identifier;
         std::vector<int> children;
         std::optional<AXError> childrenError;
         std::optional<AXError> attributesError;
@@ -77,7 +78,7 @@ public:
         const Node& n = nodes[id(e)];
         if (n.attributesError)
             return std::unexpected(*n.attributesError);
-        return AXItemAttributes{n.role, n.title, n.keyBinding, std::nullopt};
+        return AXItemAttributes{n.role, n.title, n.keyBinding, n.identifier};
     }
 
     std::vector<Node> nodes;

@@ -14,6 +14,7 @@ public:
     bool secureInputOn() const override { return secureInput; }
     std::optional<std::string> secureInputOwner() const override { return owner; }
     void privacyPaneOpen(bool open) override { journal.push_back(open ? "privacy open" : "privacy closed"); }
+    std::optional<std::string> privacyNote() const override { return unrecognised; }
     bool spotlightOn() const override { return spotlight; }
     void toggleSpotlight() override {
         spotlight = !spotlight;
@@ -36,6 +37,7 @@ public:
     void refreshSoundOutput() override { journal.push_back("refresh output"); }
 
     bool secureInput = false;
+    std::optional<std::string> unrecognised;
     std::optional<std::string> owner;
     bool spotlight = false;
     bool available = true;

@@ -27,11 +27,32 @@ expect() {  # expect NAME WANTED_OUTPUT WANTED_STATUS -- command...
     fi
 }
 expect self-check "$report" 0 -- bare "$app" --self-check
-expect self-check-later-argument "$report" 0 -- bare "$app" --verbose --self-check
+expect self-check-later-argument "$report" 0 -- bare "$app" notes.txt --self-check
 expect no-display "" 1 -- bare "$app"
 message=$(bare "$app" 2>&1 >/dev/null)
 if [ "$message" != "No X display could be reached. Orvanta needs an X11 session." ]; then
     echo "FAIL no-display-message: got [$message]"
+    fail=1
+fi
+
+# Unknown options are refused with the usage on standard error, before anything starts.
+for option in --bogus --versoin -v "--self-check --bogus"; do
+    expect "refused $option" "" 2 -- bare "$app" $option
+    refusal=$(bare "$app" $option 2>&1 >/dev/null)
+    case "$refusal" in
+    "Orvanta: unknown option --bogus"*"Usage: Orvanta"* | "Orvanta: unknown option $option"*"Usage: Orvanta"*) ;;
+    *) echo "FAIL refusal of $option: got [$refusal]"; fail=1 ;;
+    esac
+done
+# The toolkit's own options and what follows "--" are not ours to refuse.
+expect toolkit-option "$report" 0 -- bare "$app" -style fusion --self-check
+expect login-start "$report" 0 -- bare "$app" --opened-at-login --self-check
+expect after-dashes "" 1 -- bare "$app" -- --bogus
+
+# --help's option lines put their descriptions in one column.
+columns=$("$app" --help | awk '/^  +-/ { match($0, /^ +-[^ ]*(, --[^ ]*)? +/); print RLENGTH }' | sort -u)
+if [ "$(echo "$columns" | wc -l)" != 1 ] || [ -z "$columns" ]; then
+    echo "FAIL --help columns: description columns [$columns]"
     fail=1
 fi
 

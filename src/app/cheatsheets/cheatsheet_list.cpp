@@ -110,7 +110,7 @@ void CheatsheetList::exportAs(CheatsheetExportFormat format) {
 
 void CheatsheetList::save(const std::vector<CheatsheetExportFormat>& formats) {
     const AppShortcuts app = book_.current();
-    const KeyModifiers set = isOpen_ ? model_.exportSet() : KeyModifiers::command;
+    const KeyModifiers set = isOpen_ ? model_.exportSet() : CheatsheetListModel::firstSet(app);
     const std::optional<int32_t> pid = frontPID();
     host_->activate();
     const auto destination = host_->destination(

@@ -252,7 +252,7 @@ void CheatsheetListModel::shortcutsChanged() {
         setSelection(isSearching() && !rows_.empty() ? std::optional(rows_.front().id()) : std::nullopt);
     const auto sets = freeKeysSets();
     if (!sameApp || std::ranges::find(sets, freeKeysSet_) == sets.end())
-        freeKeysSet_ = KeyModifiers::command;
+        freeKeysSet_ = firstSet(current);
     changed();
     updatePreview();
 }
@@ -294,11 +294,17 @@ std::optional<std::string> CheatsheetListModel::emptyText() const {
     return Copy::none(appName());
 }
 
+KeyModifiers CheatsheetListModel::firstSet(const AppShortcuts& shortcuts) {
+    // Super holds next to nothing in most Linux applications: a page of it would come out blank.
+    const auto& sets = shortcuts.modifierSets();
+    return sets.empty() ? KeyModifiers::command : sets.front();
+}
+
 KeyModifiers CheatsheetListModel::exportSet() const {
     const Shortcut* row = selected();
     if (!showFreeKeys_ && row != nullptr)
         return row->combo.modifiers;
-    return KeyModifiers::command;
+    return firstSet(book_.current());
 }
 
 std::optional<std::string> CheatsheetListModel::exportStatus() const {

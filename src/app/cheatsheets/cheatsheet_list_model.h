@@ -87,6 +87,8 @@ public:
     bool showFreeKeys() const { return showFreeKeys_; }
     void setShowFreeKeys(bool show);
     KeyModifiers freeKeysSet() const { return freeKeysSet_; }
+    // The application's first modifier set that has shortcuts, in the usual order; Super when none has.
+    static KeyModifiers firstSet(const AppShortcuts& shortcuts);
     void setFreeKeysSet(KeyModifiers set);
     const std::optional<std::string>& selection() const { return selection_; }
     void setSelection(std::optional<std::string> selection);

@@ -22,6 +22,21 @@ std::shared_ptr<ShortcutBook> ShortcutBook::make(Parts parts, CommandKeyMap keyM
     std::shared_ptr<ShortcutBook> book(
         new ShortcutBook(std::move(parts), std::move(keyMap), std::move(asciiKeyMap)));
     book->readSystemList();
+    if (book->parts_.observeFileBindings) {
+        // The files are read on their own thread; the book changes on the main thread only.
+        std::weak_ptr<ShortcutBook> weak = book;
+        book->parts_.observeFileBindings(
+            [weak, toMain = book->parts_.toMain](const std::set<std::string>& ids) {
+                auto deliver = [weak, ids] {
+                    if (auto held = weak.lock())
+                        held->keybindingsChanged(ids);
+                };
+                if (toMain)
+                    toMain(std::move(deliver));
+                else
+                    deliver();
+            });
+    }
     return book;
 }
 

@@ -35,6 +35,9 @@ public:
         // The bindings of the person's keybinding files for one application; none: no files.
         std::function<std::vector<FileBinding>(const std::string& bundleID)> fileBindings;
         Queue toMain;
+        // Subscribes the book to the applications whose keybinding files changed, reported on any thread;
+        // called once, when the book is made, so that no report is missed. None: files never change.
+        std::function<void(std::function<void(const std::set<std::string>& bundleIDs)>)> observeFileBindings;
     };
 
     // The application name of the set merged with no application in front.

@@ -121,13 +121,14 @@ StatusMenu::StatusMenu(Coordinator& coordinator, StatusMenuParts parts)
     exportItem_ = makeItem("Export Cheatsheet…");
     editItem_ = makeItem("Edit Cheatsheet…");
     settingsItem_ = makeItem("Settings…");
-    settingsItem_->setShortcut(QKeyCombination(Qt::MetaModifier, Qt::Key_Comma));
+    // Application commands sit on Ctrl on Linux desktops; Super belongs to the desktop.
+    settingsItem_->setShortcut(QKeyCombination(Qt::ControlModifier, Qt::Key_Comma));
     quitSeparator_ = makeItem({});
     quitSeparator_->setSeparator(true);
     quitItem_ = makeItem(quitTitle());
-    quitItem_->setShortcut(QKeyCombination(Qt::MetaModifier, Qt::Key_Q));
+    quitItem_->setShortcut(QKeyCombination(Qt::ControlModifier, Qt::Key_Q));
     performanceItem_ = makeItem("Performance Report…");
-    performanceItem_->setShortcut(QKeyCombination(Qt::AltModifier | Qt::MetaModifier, Qt::Key_Q));
+    performanceItem_->setShortcut(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Q));
     addAppsLayerItem_ = makeItem("Add Apps Layer");
     editLayersItem_ = makeItem("Edit Layers…");
     profileHeader_ = makeItem("Profile");
@@ -647,9 +648,9 @@ std::vector<std::pair<Combo, std::string>> StatusMenu::fixedShortcuts(const Comm
         std::string name;
     };
     const Row rows[] = {
-        {KeyModifiers::command, ",", KeyID::comma, "Settings…" + inTheMenu},
-        {KeyModifiers::command, "q", KeyID::keyQ, quit + inTheMenu},
-        {KeyModifiers::option | KeyModifiers::command, "q", KeyID::keyQ, quit + inTheMenu},
+        {KeyModifiers::control, ",", KeyID::comma, "Settings…" + inTheMenu},
+        {KeyModifiers::control, "q", KeyID::keyQ, quit + inTheMenu},
+        {KeyModifiers::option | KeyModifiers::control, "q", KeyID::keyQ, quit + inTheMenu},
     };
     std::vector<std::pair<Combo, std::string>> shortcuts;
     for (const Row& row : rows) {

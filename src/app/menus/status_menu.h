@@ -159,6 +159,7 @@ public:
     QAction* settingsItem() const { return settingsItem_; }
     QAction* quitItem() const { return quitItem_; }
     QAction* performanceItem() const { return performanceItem_; }
+    QAction* addAppsLayerItem() const { return addAppsLayerItem_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

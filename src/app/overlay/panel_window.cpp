@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "app/overlay/opaque_region.h"
+#include "app/overlay/screen_colormap.h"
 #include "app/overlay/screen_space.h"
 #include "app/overlay/shared_segment.h"
 #include "render/gfx/blend.h"
@@ -78,33 +79,6 @@ void copyPixels(const QImage& picture, const QRect& area, QImage& store, bool st
             std::memcpy(to, from, rowBytes);
         }
     }
-}
-
-// Qt gives every window a colormap of its own. Tools that read the screen window by window, each with
-// its own colormap (xwd, and what is built like it), then take a shaped window's whole rectangle, so a
-// panel showed as a black box around its shape there although the screen itself was right. A panel in
-// the screen's own visual needs no colormap of its own: it takes the screen's.
-void useScreenColormap(xcb_window_t window) {
-    xcb_connection_t* connection = xcbConnection();
-    if (connection == nullptr || window == XCB_WINDOW_NONE) {
-        return;
-    }
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
-    if (attributes != nullptr && geometry != nullptr) {
-        for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem > 0;
-             xcb_screen_next(&it)) {
-            if (it.data->root == geometry->root && it.data->root_visual == attributes->visual &&
-                attributes->colormap != it.data->default_colormap) {
-                const uint32_t colormap = it.data->default_colormap;
-                xcb_change_window_attributes(connection, window, XCB_CW_COLORMAP, &colormap);
-            }
-        }
-    }
-    std::free(geometry);
-    std::free(attributes);
 }
 
 // Whether the server lays out a pixel of `depth` as the pictures do: 32 bits, in this machine's byte order.
@@ -772,7 +746,8 @@ void PanelWindow::surfaceCreated() {
         return;
     }
     if (!composited_) {
-        useScreenColormap(nativeWindow_);
+        // So that tools reading the screen window by window take its shape (see ScreenColormap).
+        ScreenColormap::use(nativeWindow_);
     }
     gc_ = xcb_generate_id(connection);
     const uint32_t noExposures = 0;

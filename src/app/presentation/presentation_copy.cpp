@@ -32,19 +32,14 @@ std::string Recording::neverShowInFooter(const std::optional<std::string>& keys)
 }
 
 std::string Privacy::secureInputOn(const std::optional<std::string>& owner) {
+    // Linux has no secure-input switch: a focused password field, or the locked screen, stands for it.
     const std::string name(Brand::name);
     if (owner && *owner == loginWindowOwner)
-        return "Secure input is on now in " + std::string(loginWindowName) + ". " + name +
-               " cannot see keys until it is off. Lock the screen and unlock it again; if it stays on, log "
-               "out "
-               "and back in.";
+        return "The screen is locked now. " + name + " shows no keys until it is unlocked.";
     if (owner && !owner->empty())
-        return "Secure input is on now in " + *owner + ". " + name +
-               " cannot see keys until it is off. Leave the password field, or, if the " + *owner +
-               " menu has Secure Keyboard Entry, turn it off there.";
-    return "Secure input is on now. " + name +
-           " cannot see keys until it is off. Leave the password field, or turn off Secure Keyboard Entry in "
-           "the app that has it on.";
+        return "A password field has the keyboard in " + *owner + ". " + name +
+               " shows no keys until you leave the field.";
+    return "A password field has the keyboard. " + name + " shows no keys until you leave the field.";
 }
 
 const std::string& Privacy::pauseFooter() {

@@ -96,11 +96,11 @@ namespace Privacy {
 inline constexpr std::string_view topNote = "Nothing you type is saved or sent anywhere.";
 inline constexpr std::string_view passwordFields = "Password fields";
 inline constexpr std::string_view passwordNote =
-    "When a password field has focus, the desktop turns on secure input. Nothing typed shows, and the pill "
+    "When a password field has focus, what you type there is private. Nothing typed shows, and the pill "
     "says why.";
 inline constexpr std::string_view loginWindowOwner = "loginwindow";
 inline constexpr std::string_view loginWindowName = "the login window";
-// Who holds secure input, in three forms: the login window, a named application, or nobody known.
+// Who has a password field focused, in three forms: the login window, a named application, or nobody known.
 std::string secureInputOn(const std::optional<std::string>& owner);
 inline constexpr std::string_view hiddenApps = "Hide typing in these apps";
 inline constexpr std::string_view hiddenAppsEmpty = "No apps. Typing shows in every app. Add one with +.";

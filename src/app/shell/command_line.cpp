@@ -1,7 +1,10 @@
 #include "app/shell/command_line.h"
 
+#include <algorithm>
+#include <array>
 #include <string_view>
 
+#include "app/shell/launch_reason.h"
 #include "app/shell/self_check.h"
 #include "core/brand.h"
 
@@ -13,8 +16,8 @@ std::string usage() {
            "Shows on screen the keys you press: a keyboard whose keys light up and a pill that spells "
            "what you type.\n"
            "\n"
-           "  -h, --help      print this help and exit\n"
-           "      --version   print the version and exit\n"
+           "  -h, --help        print this help and exit\n"
+           "      --version     print the version and exit\n"
            "      " +
            std::string(SelfCheck::flag) +
            "  check this copy without a display and print the result as one line of JSON\n"
@@ -37,15 +40,58 @@ std::string version(const AppBundle& bundle) {
     return text + "\n";
 }
 
-std::optional<int> main(int argc, char** argv, const AppBundle& bundle, std::FILE* out) {
+std::optional<std::string> unknownOption(int argc, char** argv) {
+    // The toolkit's own options, which it takes from the command line itself; the first group is
+    // followed by a value unless it is joined with "=".
+    static const std::array<std::string_view, 11> withValue{
+        "platform",   "platformpluginpath", "platformtheme", "plugin",      "display", "style",
+        "stylesheet", "qwindowgeometry",    "qwindowtitle",  "qwindowicon", "session"};
+    static const std::array<std::string_view, 5> alone{"reverse", "widgetcount", "nograb", "dograb", "sync"};
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "--")
+            return std::nullopt;  // what follows are links and files
+        if (argument.size() < 2 || argument.front() != '-')
+            continue;
+        if (argument == "-h" || argument == "--help" || argument == "--version" ||
+            argument == SelfCheck::flag || argument == LaunchReasons::installerFlag ||
+            argument == LaunchReasons::loginItemFlag)
+            continue;
+        std::string_view name = argument.substr(argument.starts_with("--") ? 2 : 1);
+        const auto equals = name.find('=');
+        const bool joined = equals != std::string_view::npos;
+        name = name.substr(0, equals);
+        if (std::ranges::find(withValue, name) != withValue.end()) {
+            if (!joined)
+                ++i;
+            continue;
+        }
+        if (!joined && std::ranges::find(alone, name) != alone.end())
+            continue;
+        return std::string(argument);
+    }
+    return std::nullopt;
+}
+
+std::optional<int> main(int argc, char** argv, const AppBundle& bundle, std::FILE* out, std::FILE* err) {
     bool help = false, showVersion = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument(argv[i]);
+        if (argument == "--")
+            break;
         help = help || argument == "--help" || argument == "-h";
         showVersion = showVersion || argument == "--version";
     }
-    if (!help && !showVersion)
-        return std::nullopt;
+    if (!help && !showVersion) {
+        const auto unknown = unknownOption(argc, argv);
+        if (!unknown)
+            return std::nullopt;
+        const std::string text =
+            std::string(Brand::executable) + ": unknown option " + *unknown + "\n" + usage();
+        std::fwrite(text.data(), 1, text.size(), err);
+        std::fflush(err);
+        return 2;
+    }
     const std::string text = help ? usage() : version(bundle);
     std::fwrite(text.data(), 1, text.size(), out);
     std::fflush(out);

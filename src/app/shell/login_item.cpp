@@ -71,7 +71,8 @@ std::string MainAppLoginItem::entry(const std::filesystem::path& application) {
            std::string(Brand::bundleIdentifier) +
            "\n"
            "Terminal=false\n"
-           "NoDisplay=true\n"
+           // No NoDisplay: desktops' startup-application lists hide such entries, and the failure notes
+           // send the person there.
            "X-GNOME-Autostart-enabled=true\n";
 }
 

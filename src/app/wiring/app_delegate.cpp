@@ -62,6 +62,9 @@
 #include "render/render_thread.h"
 #include "shortcuts/ax_watcher.h"
 #include "shortcuts/harvest_service.h"
+#include "shortcuts/keybindings/inotify_watcher.h"
+#include "shortcuts/keybindings/keybinding_readers.h"
+#include "shortcuts/keybindings/keybinding_store.h"
 #include "shortcuts/system/desktop_shortcuts.h"
 #include "system/accessibility/accessibility_bus.h"
 #include "system/bundle/app_bundle.h"
@@ -401,6 +404,17 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         parts.observeSleepAndWake = [live](std::function<void(bool)> block) {
             live->sleep = std::make_unique<SleepWatcher>(QDBusConnection::systemBus(), std::move(block));
         };
+        // Only the program's own windows can have Qt's focus: any focus window is one of ours.
+        parts.ownWindowIsKey = [] { return QGuiApplication::focusWindow() != nullptr; };
+        parts.observeOwnWindowKey = [](std::function<void()> block) {
+            // Once more after a window lets go: the next one may take the keyboard only then.
+            QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp,
+                             [block = std::move(block)](QWindow* focused) {
+                                 block();
+                                 if (focused == nullptr)
+                                     QTimer::singleShot(0, qGuiApp, block);
+                             });
+        };
         parts.observeAccessibilityOptions = [live](std::function<void()> block) {
             live->displayOptions->observe(std::move(block));
             live->accessibilityOptions = std::make_unique<AccessibilityOptionsWatcher>(
@@ -454,6 +468,21 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         shortcuts.sheets = std::make_shared<SheetStore>(SheetStore::standardDirectory());
         shortcuts.systemList = [] { return DesktopShortcuts::current(); };
         shortcuts.toMain = parts.toMain;
+        // The bindings the person wrote into other programs' keybinding files, read and watched on a
+        // thread of their own; the reading starts once the book listens.
+        auto keybindings = KeybindingStore::make(
+            KeybindingReaders::live(), HomeFolders::fromEnvironment(QDir::homePath().toStdString()),
+            [](const std::string& bundleID) { return AppLookup::liveURL(bundleID).has_value(); },
+            std::make_shared<InotifyWatcher>(),
+            std::make_shared<ThreadTaskQueue>(std::string(Brand::bundleIdentifier) + ".keybindings"));
+        shortcuts.fileBindings = [keybindings](const std::string& bundleID) {
+            return keybindings->bindings(bundleID);
+        };
+        shortcuts.observeFileBindings =
+            [keybindings](std::function<void(const std::set<std::string>&)> changed) {
+                keybindings->setOnChange(std::move(changed));
+                keybindings->start();
+            };
         parts.shortcuts = std::move(shortcuts);
         {
             // The Cheatsheets pane: installed applications from the desktop entries and their icons,
@@ -479,6 +508,9 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             // Icons that arrive together are drawn together.
             editing.batching = [](std::function<void()> work) {
                 QTimer::singleShot(100, qApp, std::move(work));
+            };
+            editing.unreadableKeybindings = [keybindings](const std::string& bundleID) {
+                return keybindings->unreadableFile(bundleID);
             };
             parts.sheetEditing = std::move(editing);
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/overlay/screen_space.h"
 #include "app/settings/about/about_pane.h"
 #include "app/settings/general/general_pane.h"
 #include "app/settings/keyboard/keyboard_pane.h"
@@ -183,13 +184,22 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     }
     settingsWindow_ =
         std::make_unique<SettingsWindowController>(*settingsModel_, *settingsHost_, parts_.settingsFrames);
+    // The settings open where the always-on-top board and pill leave room.
+    settingsWindow_->overlayFrame = [weakCoordinator, board = parts_.overlay,
+                                     pill = parts_.pill]() -> std::optional<QRect> {
+        auto coordinator = weakCoordinator.lock();
+        if (!coordinator || !coordinator->isVisible())
+            return std::nullopt;
+        QRectF frame = ScreenSpace::toQt(board->boardFrame());
+        if (pill)
+            if (const auto occupied = pill->occupiedFrame())
+                frame |= ScreenSpace::toQt(*occupied);
+        return frame.toAlignedRect();
+    };
     if (shortcutBook_ && parts_.sheetEditing && parts_.shortcuts)
         buildSheetEditing();
-    coordinator_->ownWindowIsKey = weaklyAnswering([](const AppWiring& self) {
-        const CheatsheetListPanel* list = self.cheatsheetList_ ? self.cheatsheetList_->panel() : nullptr;
-        return (self.parts_.ownWindowIsKey && self.parts_.ownWindowIsKey()) ||
-               self.settingsWindow_->isActive() || (list && list->isActiveWindow());
-    });
+    coordinator_->ownWindowIsKey =
+        weaklyAnswering([](const AppWiring& self) { return self.ownWindowHasKeyboard(); });
     // The cheatsheet list: opened from the status menu and its hot key; it previews on the board.
     std::shared_ptr<CheatsheetListHost> listHost = parts_.cheatsheetListHost;
     if (!listHost)
@@ -287,8 +297,11 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
             weakly([](AppWiring& self) { self.settingsWindow_->show(SettingsPane::layers); });
         menuParts.onAddAppsLayer = [weakSelf] {
             auto self = weakSelf.lock();
-            if (self && *self && (*self)->layerEditor_)
-                (*self)->layerEditor_->addAppsLayer();
+            if (!self || !*self || !(*self)->layerEditor_)
+                return;
+            (*self)->layerEditor_->addAppsLayer();
+            // The new layer is selected in the Layers pane, where its keys and notes show.
+            (*self)->settingsWindow_->show(SettingsPane::layers);
         };
     }
     menuParts.cheatsheetApp = [weakSelf]() -> std::optional<std::string> {
@@ -557,7 +570,8 @@ void AppWiring::buildLayers() {
             auto tracker = frontApps.lock();
             return tracker ? tracker->current() : std::nullopt;
         },
-        parts_.uptimeNs, layers.appLookup, parts_.ownWindowIsKey);
+        parts_.uptimeNs, layers.appLookup,
+        weaklyAnswering([](const AppWiring& self) { return self.ownWindowHasKeyboard(); }));
     layerRelay_->controller = layerController_.get();
     std::weak_ptr<LayerController> weakLayers = layerController_;
     layerRunner_->layerKeys = [weakLayers] {
@@ -808,12 +822,18 @@ void AppWiring::start() {
     if (parts_.observeAccessibilityOptions)
         parts_.observeAccessibilityOptions(
             weakly([](AppWiring& self) { self.accessibilityOptionsChanged(); }));
+    if (parts_.observeOwnWindowKey)
+        parts_.observeOwnWindowKey(weakly([](AppWiring& self) {
+            if (self.layerController_ && !self.stopped_)
+                self.layerController_->ownWindowKeyChanged();
+        }));
     if (presentation_)
         presentation_->start();
 
     if (product_) {
         product_->launchFinished();
-        product_->showWelcomeAtLaunch();
+        if (!product_->showWelcomeAtLaunch())
+            openSettingsIfNothingShows();
     }
     // Every hot key has been registered by now: the Shortcuts pane starts from their outcomes.
     if (shortcutsPane_)
@@ -1024,6 +1044,24 @@ void AppWiring::shortcutRecordingChanged(bool anyRecording) {
     }
     if (presentation_)
         presentation_->shortcutRecordingChanged(anyRecording);
+    // A layer key would be taken before the recorder saw it.
+    if (layerController_)
+        layerController_->setSuspended(anyRecording);
+}
+
+void AppWiring::openSettingsIfNothingShows() {
+    // An ordinary start with neither the tray item nor the overlay would put nothing on screen: the
+    // settings open instead, where both are turned back on. A start at login or by a link stays quiet.
+    if (!product_ || product_->launchReason() != LaunchReason::opened || product_->showsMenuBarIcon() ||
+        coordinator_->isVisible())
+        return;
+    settingsWindow_->show(SettingsPane::general);
+}
+
+bool AppWiring::ownWindowHasKeyboard() const {
+    const CheatsheetListPanel* list = cheatsheetList_ ? cheatsheetList_->panel() : nullptr;
+    return (parts_.ownWindowIsKey && parts_.ownWindowIsKey()) ||
+           (settingsWindow_ && settingsWindow_->isActive()) || (list && list->isActiveWindow());
 }
 
 void AppWiring::registerOwnHotKeys() {

@@ -179,6 +179,9 @@ public:
         std::function<void(std::function<void(std::vector<SystemShortcut>)>)> readDesktopShortcuts;
         // The built-in and the person's own themes; none: only the built-in ones.
         std::shared_ptr<ThemeLibrary> themeLibrary;
+        // Runs the block whenever the keyboard goes to, leaves or moves between the program's own windows;
+        // none: layers learn of it only with the next application in front.
+        std::function<void(std::function<void()>)> observeOwnWindowKey;
     };
 
     // The defaults key of the Click to Type choice, a truth value.
@@ -295,6 +298,10 @@ private:
     // The written keys of a command's hot key in force; none when it has none.
     std::optional<std::string> commandKeys(AppCommand command) const;
     void keepClickToType();
+    // At the end of an ordinary start: the General pane opens when nothing else would show.
+    void openSettingsIfNothingShows();
+    // One of the program's own windows has the keyboard: no other application is in front.
+    bool ownWindowHasKeyboard() const;
 
     // What closures handed out hold: the wiring while it lives, nothing after.
     std::shared_ptr<AppWiring*> self_ = std::make_shared<AppWiring*>(this);

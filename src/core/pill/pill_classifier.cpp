@@ -250,7 +250,8 @@ std::optional<PillInput> classifyOtherKey(KeyID key, const Held& held, const Com
 const std::unordered_map<KeyID, std::string>& words() {
     static const std::unordered_map<KeyID, std::string> table = [] {
         std::unordered_map<KeyID, std::string> made{
-            {KeyID::enter, "Return"},
+            // As PC keyboards print them.
+            {KeyID::enter, "Enter"},
             {KeyID::numpadEnter, "Enter"},
             {KeyID::tab, "Tab"},
             {KeyID::escape, "Escape"},
@@ -269,6 +270,10 @@ const std::unordered_map<KeyID, std::string>& words() {
             {KeyID::lang2Eisu, "Eisu"},
             {KeyID::lang1Kana, "Kana"},
         };
+        // Print Screen, Scroll Lock and Pause arrive in the places of F13 to F15.
+        made.emplace(KeyID::f13, "Print Screen");
+        made.emplace(KeyID::f14, "Scroll Lock");
+        made.emplace(KeyID::f15, "Pause");
         for (KeyID key : Combo::fRow())
             made.emplace(key, std::string(rawValue(key)));
         return made;

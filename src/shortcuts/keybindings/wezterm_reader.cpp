@@ -383,9 +383,10 @@ const std::vector<std::string>& WezTermReader::bundleIDs() const {
 }
 
 std::vector<std::string> WezTermReader::candidateFiles(const HomeFolders& home) const {
-    std::vector<std::string> files;
+    // The file the variable names is the one the program reads; the usual places are not looked at then.
     if (!home.weztermFile.empty())
-        files.push_back(home.weztermFile);
+        return {home.weztermFile};
+    std::vector<std::string> files;
     files.push_back(home.home + "/.wezterm.lua");
     files.push_back(home.config + "/wezterm/wezterm.lua");
     return files;

@@ -2,12 +2,17 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "core/shortcuts/desktop_accelerator.h"
+#include "shortcuts/keybindings/xml_tags.h"
 #include "system/files/regular_file.h"
 #include "system/paths/xdg_paths.h"
 
@@ -204,6 +209,69 @@ std::vector<SystemShortcut> kde(std::string_view text) {
     return SystemShortcuts::merge(list, {}, {}, {});
 }
 
+std::vector<SystemShortcut> xfce(std::string_view xml) {
+    const auto tags = XMLTags::collect(xml);
+    if (!tags)
+        return {};
+    struct Entry {
+        std::string accelerator;
+        std::string name;
+    };
+    // channel > group (commands, xfwm4) > list (default, custom) > entry
+    std::map<std::pair<std::string, std::string>, std::vector<Entry>> lists;
+    std::set<std::string> overriding;
+    std::vector<std::string> path;
+    for (const XMLTags::Tag& tag : *tags) {
+        if (tag.name != "property" && tag.name != "channel")
+            continue;
+        if (tag.kind == XMLTags::Tag::Kind::end) {
+            if (!path.empty())
+                path.pop_back();
+            continue;
+        }
+        if (tag.kind != XMLTags::Tag::Kind::start)
+            continue;
+        const auto attribute = [&tag](const char* name) {
+            const auto found = tag.attributes.find(name);
+            return found == tag.attributes.end() ? std::string() : found->second;
+        };
+        path.push_back(tag.name == "channel" ? std::string() : attribute("name"));
+        if (path.size() != 4)
+            continue;
+        const std::string& group = path[1];
+        const std::string& list = path[2];
+        if ((group != "commands" && group != "xfwm4") || (list != "default" && list != "custom"))
+            continue;
+        if (path[3] == "override") {
+            if (list == "custom" && attribute("value") == "true")
+                overriding.insert(group);
+            continue;
+        }
+        std::string name = attribute("value");
+        if (group == "xfwm4") {
+            // "close_window_key" reads "Close window".
+            if (name.ends_with("_key"))
+                name.resize(name.size() - 4);
+            std::replace(name.begin(), name.end(), '_', ' ');
+            if (!name.empty())
+                name.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(name.front())));
+        }
+        if (!name.empty())
+            lists[{group, list}].push_back({path[3], std::move(name)});
+    }
+    std::vector<SystemShortcut> found;
+    int64_t row = 0;
+    for (const char* group : {"xfwm4", "commands"}) {
+        const std::string list = overriding.contains(group) ? "custom" : "default";
+        for (const Entry& entry : lists[{group, list}]) {
+            ++row;
+            if (const auto signature = DesktopAccelerator::gtk(entry.accelerator))
+                found.push_back({row * perRow, entry.name, *signature, true});
+        }
+    }
+    return SystemShortcuts::merge(found, {}, {}, {});
+}
+
 Desktop desktop(std::string_view currentDesktop) {
     while (true) {
         const std::size_t colon = currentDesktop.find(':');
@@ -212,6 +280,8 @@ Desktop desktop(std::string_view currentDesktop) {
             return Desktop::gnome;
         if (name == "KDE")
             return Desktop::kde;
+        if (name == "XFCE")
+            return Desktop::xfce;
         if (colon == std::string_view::npos)
             return Desktop::other;
         currentDesktop.remove_prefix(colon + 1);
@@ -231,6 +301,16 @@ std::vector<SystemShortcut> current() {
             if (!text || text->size() > 1'048'576)
                 return {};
             return kde(*text);
+        }
+        case Desktop::xfce: {
+            // The person's own file, else the one the desktop ships.
+            const std::string relative = "xfce4/xfconf/xfce-perchannel-xml/xfce4-keyboard-shortcuts.xml";
+            for (const auto& folder : {XDGPaths::configHome(), std::filesystem::path("/etc/xdg")}) {
+                const auto text = readRegularFile(folder / relative, 1'048'576);
+                if (text && text->size() <= 1'048'576)
+                    return xfce(*text);
+            }
+            return {};
         }
         case Desktop::other:
             break;

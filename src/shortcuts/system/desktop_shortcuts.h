@@ -38,9 +38,13 @@ std::vector<SystemShortcut> gnome(DesktopSettings& settings);
 // The text of KDE's kglobalshortcutsrc: "Action=current,default,Friendly Name" under a [component]
 // line, several shortcuts of one action separated by "\t". "none" is no shortcut.
 std::vector<SystemShortcut> kde(std::string_view text);
+// The text of Xfce's xfce4-keyboard-shortcuts.xml: under "commands" and "xfwm4", a "default" list and a
+// "custom" one, which takes the default's place when it says "override"; each entry is an accelerator
+// named by its command or window-manager action. Nothing from a document that is not well-formed.
+std::vector<SystemShortcut> xfce(std::string_view xml);
 
 // Which desktop runs, from XDG_CURRENT_DESKTOP's colon-separated names.
-enum class Desktop : uint8_t { gnome, kde, other };
+enum class Desktop : uint8_t { gnome, kde, xfce, other };
 Desktop desktop(std::string_view currentDesktop);
 
 // The shortcuts of the desktop that runs, ordered as the list rules order them (by id); empty for a

@@ -72,6 +72,23 @@ TEST(CheatsheetListModel, SectionsFollowTheRankingAndRowsAreUnique) {
     EXPECT_EQ(f.previews, (std::vector<std::optional<Combo>>{Combo(cmd, KeyID::keyS)}));
 }
 
+// Most Linux applications hold nothing under Super: free keys and exports start from the first set that
+// has shortcuts, so that an exported page is never blank for want of a choice.
+TEST(CheatsheetListModel, FreeKeysAndExportsStartWithTheFirstSetThatHasShortcuts) {
+    Fixture f({entry(ctrl, KeyID::keyC, "Copy"), entry(ctrl | shift, KeyID::keyS, "Save As", "File")});
+    f.model->shortcutsChanged();
+    EXPECT_EQ(f.model->freeKeysSet(), ctrl);
+    f.model->setSelection(std::nullopt);
+    EXPECT_EQ(f.model->exportSet(), ctrl);
+    f.model->setShowFreeKeys(true);
+    EXPECT_EQ(f.model->exportSet(), ctrl);
+
+    Fixture bare(std::vector<Shortcut>{});
+    bare.model->shortcutsChanged();
+    EXPECT_EQ(bare.model->freeKeysSet(), cmd);
+    EXPECT_EQ(bare.model->exportSet(), cmd);
+}
+
 TEST(CheatsheetListModel, BlankSearchSwitchesTabsButIsNoSearch) {
     Fixture f(editorShortcuts());
     f.model->setShowFreeKeys(true);

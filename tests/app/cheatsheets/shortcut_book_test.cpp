@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <thread>
 
 #include "core/faces/board_face.h"
 
@@ -36,6 +37,8 @@ struct Fixture {
     int changes = 0;
     std::vector<std::set<std::string>> others;
     std::vector<std::string> order;
+    // What the keybinding files' reader calls, from its own thread, when files changed.
+    std::function<void(const std::set<std::string>&)> filesChanged;
 
     explicit Fixture(std::vector<SystemShortcut> desktop = {}) {
         system = std::move(desktop);
@@ -46,6 +49,9 @@ struct Fixture {
         parts.systemList = [this] { return system; };
         parts.fileBindings = [this](const std::string& id) { return files[id]; };
         parts.toMain = [this](std::function<void()> work) { main.push_back(std::move(work)); };
+        parts.observeFileBindings = [this](std::function<void(const std::set<std::string>&)> changed) {
+            filesChanged = std::move(changed);
+        };
         book = ShortcutBook::make(std::move(parts), CommandKeyMap::us(), CommandKeyMap::us());
         book->onChange = [this] {
             ++changes;
@@ -183,6 +189,23 @@ TEST(ShortcutBook, KeybindingChanges) {
     f.book->keybindingsChanged({"org.example.Other", editor.bundleID});
     EXPECT_EQ(f.order, (std::vector<std::string>{"others", "change"}));
     EXPECT_EQ(f.others.back(), std::set<std::string>{"org.example.Other"});
+    EXPECT_EQ(f.book->name(Combo(KeyModifiers::control, KeyID::keyK)), "Kill");
+}
+
+TEST(ShortcutBook, KeybindingFileReportsFromTheReadersThreadReachTheBookOnTheMainQueue) {
+    Fixture f;
+    ASSERT_TRUE(f.filesChanged) << "the book subscribes when it is made";
+    f.book->frontAppChanged(editor);
+    f.run();
+    f.order.clear();
+    f.files[editor.bundleID] = {
+        FileBinding{{KeySignature(KeyModifiers::control, std::nullopt, "k")}, "x", "Kill", false}};
+    std::thread reader([&f] { f.filesChanged({editor.bundleID}); });
+    reader.join();
+    EXPECT_TRUE(f.order.empty()) << "nothing changes off the main thread";
+    EXPECT_EQ(f.book->name(Combo(KeyModifiers::control, KeyID::keyK)), std::nullopt);
+    f.run();
+    EXPECT_EQ(f.order, std::vector<std::string>{"change"});
     EXPECT_EQ(f.book->name(Combo(KeyModifiers::control, KeyID::keyK)), "Kill");
 }
 

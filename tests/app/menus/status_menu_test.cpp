@@ -394,18 +394,28 @@ TEST(SystemStatusBar, RemovingAndAddingAgainShowsTheSameItem) {
     EXPECT_TRUE(icon->isVisible());
 }
 
+// Super belongs to the desktop here: the menu's own items show the Ctrl shortcuts applications use.
+TEST_F(StatusMenuTest, TheMenusOwnItemsShowCtrlShortcuts) {
+    StatusMenu menu(*coordinator, allParts());
+    EXPECT_EQ(menu.settingsItem()->shortcut(),
+              QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Comma)));
+    EXPECT_EQ(menu.quitItem()->shortcut(), QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Q)));
+    EXPECT_EQ(menu.performanceItem()->shortcut(),
+              QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Q)));
+}
+
 TEST(StatusMenuShortcuts, TheMenusOwnCombinationsOnTheUSLayout) {
     const auto shortcuts = StatusMenu::fixedShortcuts(CommandKeyMap::us());
     ASSERT_EQ(shortcuts.size(), 3u);
-    EXPECT_EQ(shortcuts[0], std::make_pair(Combo(KeyModifiers::command, KeyID::comma),
+    EXPECT_EQ(shortcuts[0], std::make_pair(Combo(KeyModifiers::control, KeyID::comma),
                                            std::string("Settings… in the menu")));
-    EXPECT_EQ(shortcuts[1], std::make_pair(Combo(KeyModifiers::command, KeyID::keyQ),
+    EXPECT_EQ(shortcuts[1], std::make_pair(Combo(KeyModifiers::control, KeyID::keyQ),
                                            std::string("Quit Orvanta in the menu")));
-    EXPECT_EQ(shortcuts[2], std::make_pair(Combo(KeyModifiers::option | KeyModifiers::command, KeyID::keyQ),
+    EXPECT_EQ(shortcuts[2], std::make_pair(Combo(KeyModifiers::option | KeyModifiers::control, KeyID::keyQ),
                                            std::string("Quit Orvanta in the menu")));
     // A layout with no key for the characters falls back to the keys themselves.
     const CommandKeyMap empty({}, {});
-    EXPECT_EQ(StatusMenu::fixedShortcuts(empty)[0].first, Combo(KeyModifiers::command, KeyID::comma));
+    EXPECT_EQ(StatusMenu::fixedShortcuts(empty)[0].first, Combo(KeyModifiers::control, KeyID::comma));
 }
 
 class ThemeMenuTest : public testing::CoordinatorTest {

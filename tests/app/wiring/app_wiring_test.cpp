@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <algorithm>
 
+#include "app/layers/layer_editor_host.h"
+#include "app/layers/layer_store.h"
 #include "support/app_test_support.h"
+#include "support/fake_layer_tap.h"
+#include "support/layer_samples.h"
 #include "support/qt_event_loop.h"
+#include "support/recording_key_poster.h"
 #include "support/recording_log_sink.h"
+#include "support/recording_text_poster.h"
 #include "wiring_fixture.h"
 
 namespace orvanta::testing {
@@ -496,6 +503,102 @@ TEST_F(WiringTest, TheStatusMenuIsInstalledAndItsItemsReachTheWiring) {
     board->showMenu(nullptr, QPointF(3, 4));
     EXPECT_EQ(popped, &menu.menu());
     wiring.reset();  // before the tray it is in
+}
+
+class SwitchedWindows final : public ActiveWindowSource {
+public:
+    std::optional<ActiveWindow> current() const override { return window; }
+    void setOnChange(std::function<void(const std::optional<ActiveWindow>&)> callback) override {
+        onChange = std::move(callback);
+    }
+    std::optional<ActiveWindow> window;
+    std::function<void(const std::optional<ActiveWindow>&)> onChange;
+};
+
+class NamedApplications final : public LayerApplications {
+public:
+    std::optional<std::string> name(const std::string& bundleID) const override { return bundleID; }
+    std::optional<std::string> bundleName(const std::string&) const override { return std::nullopt; }
+    void refresh() override {}
+};
+
+// A layer for the editor alone is live while the editor is in front and none of our windows has the
+// keyboard; every layer stands aside while a shortcut is recorded.
+TEST_F(WiringTest, LayersFollowOurWindowsKeyboardAndStandAsideWhileAShortcutIsRecorded) {
+    ManualScheduler storeScheduler, layerScheduler;
+    LayerStore layerStore(std::filesystem::path("/nonexistent/orvanta-test/Layers.json"), nullptr, nullptr, 0,
+                          &storeScheduler);
+    layerStore.setLayers(
+        {sampleLayer("Editor only", rightCommand(), {{KeyID::keyB, LayerKey(LayerAction::typeText("b"))}},
+                     "org.example.Editor"),
+         sampleLayer("Everywhere", rightShiftCommand(),
+                     {{KeyID::keyA, LayerKey(LayerAction::typeText("a"))}})});
+    auto layerTap = std::make_shared<FakeLayerTap>();
+    SwitchedWindows windows;
+    windows.window = ActiveWindow{100, "editor", "Editor"};
+    auto frontApps = FrontAppTracker::make(
+        windows, 42,
+        [](const ActiveWindow& window) -> std::optional<FrontApp> {
+            return FrontApp{window.pid, "org.example." + window.wmClass, window.wmClass, ""};
+        },
+        FrontAppReading::immediate());
+
+    AppWiring::Parts wired = parts();
+    AppWiring::LayerParts layers;
+    layers.store = &layerStore;
+    layers.makeTap = [layerTap](LayerRunHandler, std::function<void()>) { return layerTap; };
+    layers.keyPoster = std::make_shared<RecordingKeyPoster>();
+    layers.textPoster = std::make_shared<RecordingTextPoster>();
+    layers.appURL = [](const std::string&) { return std::optional<std::filesystem::path>(); };
+    layers.openApp = [](const std::filesystem::path&) {};
+    layers.modifiersHeld = [] { return false; };
+    layers.scheduler = &layerScheduler;
+    layers.applications = std::make_shared<NamedApplications>();
+    wired.layers = std::move(layers);
+    wired.frontApps = frontApps;
+    bool ownKey = false;
+    std::function<void()> ownKeyChanged;
+    wired.ownWindowIsKey = [&ownKey] { return ownKey; };
+    wired.observeOwnWindowKey = [&ownKeyChanged](std::function<void()> block) {
+        ownKeyChanged = std::move(block);
+    };
+    wiring = std::make_unique<AppWiring>(std::move(wired));
+    wiring->start();
+    auto live = [this] {
+        std::vector<std::string> names;
+        for (const LayerRoute& route : wiring->layers()->routes())
+            names.push_back(wiring->layers()->layer(route.id)->name);
+        std::ranges::sort(names);
+        return names;
+    };
+    ASSERT_EQ(live(), (std::vector<std::string>{"Editor only", "Everywhere"}));
+
+    // The settings window takes the keyboard: the editor is no longer in front for the layers.
+    ASSERT_TRUE(ownKeyChanged) << "the wiring follows the keyboard among our windows";
+    ownKey = true;
+    ownKeyChanged();
+    EXPECT_EQ(live(), std::vector<std::string>{"Everywhere"});
+    ownKey = false;
+    ownKeyChanged();
+    EXPECT_EQ(live(), (std::vector<std::string>{"Editor only", "Everywhere"}));
+
+    const int recorder = 0;
+    recording.changed(&recorder, true);
+    EXPECT_TRUE(wiring->layers()->isSuspended());
+    EXPECT_TRUE(live().empty());
+    EXPECT_TRUE(layerTap->routes.empty());
+    recording.changed(&recorder, false);
+    EXPECT_FALSE(wiring->layers()->isSuspended());
+    EXPECT_EQ(live(), (std::vector<std::string>{"Editor only", "Everywhere"}));
+
+    // "Add Apps Layer" in the menu shows the layer it added in the Layers pane.
+    wiring->statusMenu().menuWillOpen();
+    ASSERT_NE(wiring->statusMenu().addAppsLayerItem(), nullptr);
+    wiring->statusMenu().addAppsLayerItem()->trigger();
+    EXPECT_EQ(layerStore.layers().size(), 3u);
+    EXPECT_TRUE(wiring->settingsWindow().isOpen());
+    EXPECT_EQ(wiring->settingsModel().pane(), SettingsPane::layers);
+    EXPECT_EQ(wiring->layerEditor()->selectedLayer(), layerStore.layers().back().id);
 }
 
 }  // namespace

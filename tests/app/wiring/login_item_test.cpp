@@ -21,6 +21,9 @@ TEST(LoginItem, TheAutostartEntryExistsExactlyWhileTheItemIsOn) {
     EXPECT_NE(text.find("[Desktop Entry]\nType=Application\nName=Orvanta\n"), std::string::npos);
     EXPECT_NE(text.find("\nExec=\"/opt/orvanta/lib/orvanta/Orvanta\" --opened-at-login\n"),
               std::string::npos);
+    // The desktop's startup-applications list shows it, so the person can find and turn it off there.
+    EXPECT_EQ(text.find("NoDisplay"), std::string::npos);
+    EXPECT_EQ(text.find("Hidden"), std::string::npos);
 
     ASSERT_TRUE(item.unregisterItem());
     EXPECT_EQ(item.status(), LoginItemStatus::off);

@@ -15,11 +15,11 @@ class ProductTest : public WiringTest {
 protected:
     // The wiring holds the preferences below; it goes first.
     void TearDown() override { wiring.reset(); }
-    void makeWithProduct() {
+    void makeWithProduct(LaunchReason reason = LaunchReason::opened) {
         auto withProduct = parts();
         ProductParts product;
         product.preferences = &preferences;
-        product.launchReason = LaunchReason::opened;
+        product.launchReason = reason;
         product.clock = [this] { return now; };
         product.automationLog = [this](const std::string& line) { automationLines.push_back(line); };
         withProduct.product = product;
@@ -85,6 +85,37 @@ TEST_F(ProductTest, TheSettingsOpenFromTheMenuAndFromASecondStartWhileTheOverlay
     wiring->reopen();
     EXPECT_TRUE(settings.isOpen());
     EXPECT_EQ(settingsHost->presented.size(), 2u);
+}
+
+// Nothing on screen after an ordinary start would leave the person nothing to click: the settings open.
+TEST_F(ProductTest, AnOrdinaryStartThatWouldShowNothingOpensTheSettings) {
+    struct Case {
+        LaunchReason reason;
+        bool trayIcon;
+        bool overlay;
+        bool opens;
+    };
+    const std::vector<Case> cases{{LaunchReason::opened, false, false, true},
+                                  {LaunchReason::opened, true, false, false},
+                                  {LaunchReason::opened, false, true, false},
+                                  {LaunchReason::loginItem, false, false, false},
+                                  {LaunchReason::link, false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(caseName(c.reason)) + (c.trayIcon ? " tray" : "") +
+                     (c.overlay ? " overlay" : ""));
+        AppPreferences value = preferences.value();
+        value.showsMenuBarIcon = c.trayIcon;
+        ASSERT_TRUE(preferences.setValue(value));
+        OverlaySettings overlay = store->value();
+        overlay.visible = c.overlay;
+        ASSERT_TRUE(store->setValue(overlay));
+        const std::size_t before = settingsHost->presented.size();
+        makeWithProduct(c.reason);
+        wiring->start();
+        EXPECT_EQ(wiring->settingsWindow().isOpen(), c.opens);
+        EXPECT_EQ(settingsHost->presented.size(), before + (c.opens ? 1 : 0));
+        wiring.reset();
+    }
 }
 
 const KeyModifiers controlOptionCommand =

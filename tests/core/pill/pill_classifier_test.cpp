@@ -333,8 +333,10 @@ TEST(PillClassifier, FunctionRowFollowsTopRowMode) {
     desk.held = {KeyID::shiftLeft, KeyID::f12};
     EXPECT_EQ(desk.classify(down(KeyID::f12, true)),
               PillInput::special({text("Shift"), symbol("speaker.wave.3")}, "Volume Up", true));
+    // Print Screen arrives in F13's place and is named as a PC keyboard prints it.
     desk.held = {KeyID::f13};
-    EXPECT_EQ(desk.classify(down(KeyID::f13)), PillInput::special(desk.caps({}, KeyID::f13), "F13", false));
+    EXPECT_EQ(desk.classify(down(KeyID::f13)),
+              PillInput::special(desk.caps({}, KeyID::f13), "Print Screen", false));
     // Keys that print another desktop's own functions on its keyboards are named as the F-keys they are.
     for (KeyID key : {KeyID::f3, KeyID::f4, KeyID::f5, KeyID::f6}) {
         desk.held = {key};
@@ -364,7 +366,8 @@ TEST(PillClassifier, SpecialKeys) {
     const struct {
         KeyID key;
         const char* word;
-    } words[] = {{KeyID::enter, "Return"},        {KeyID::numpadEnter, "Enter"},
+    } words[] = {{KeyID::enter, "Enter"},         {KeyID::numpadEnter, "Enter"},
+                 {KeyID::f13, "Print Screen"},    {KeyID::f15, "Pause"},
                  {KeyID::backspace, "Backspace"}, {KeyID::forwardDelete, "Delete"},
                  {KeyID::pageDown, "Page Down"},  {KeyID::numpadClear, "Num Lock"},
                  {KeyID::lang1Kana, "Kana"},      {KeyID::escape, "Escape"}};

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # A toolkit window with a menu bar, for the menu-reading tests: File > Save (Ctrl+S), a check item and a
-# submenu; Format > Font > Bold (Ctrl+B). "--title T" names the window. It prints "ready" once shown; a
+# submenu; Format > Font > Bold (Ctrl+B). "--title T" names the window; "--disabled" adds an Edit menu
+# whose Undo and Cut are disabled. It prints "ready" once shown; a
 # line "window" on standard input opens one more window, and it quits when its standard input closes.
 import sys
 
@@ -51,6 +52,12 @@ font = submenu(format_menu, "_Font")
 item(font, "_Bold", "<Control>b")
 item(font, "_Italic", "<Control>i")
 item(format_menu, "Wrap Lines", None, check=True)
+if "--disabled" in sys.argv:
+    # Items that are disabled at the moment, as Undo, Cut and Copy are in a fresh editor.
+    edit_menu = submenu(bar, "_Edit")
+    item(edit_menu, "_Undo", "<Control>z").set_sensitive(False)
+    item(edit_menu, "Cu_t", "<Control>x").set_sensitive(False)
+    item(edit_menu, "_Paste", "<Control>v")
 
 box = Gtk.Box(orientation=Gtk.Orientation.VERTICAL)
 box.pack_start(bar, False, False, 0)

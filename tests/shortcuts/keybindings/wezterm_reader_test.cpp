@@ -74,6 +74,12 @@ TEST(WezTermReader, LeaderTablesAndFiles) {
     const std::vector<LoadedFile> both{{"/h/.wezterm.lua", "config.keys = {}"},
                                        {"/h/.config/wezterm/wezterm.lua", "config.keys = {"}};
     EXPECT_EQ(reader.filesUsed(both), std::vector<std::string>{both[1].path});
+    // $WEZTERM_CONFIG_FILE names the one file, whatever lies in the usual places.
+    HomeFolders named = HomeFolders::of("/h");
+    named.weztermFile = "/h/dotfiles/term.lua";
+    EXPECT_EQ(reader.candidateFiles(named), std::vector<std::string>{"/h/dotfiles/term.lua"});
+    EXPECT_EQ(reader.candidateFiles(HomeFolders::of("/h")),
+              (std::vector<std::string>{"/h/.wezterm.lua", "/h/.config/wezterm/wezterm.lua"}));
     EXPECT_FALSE(reader.parses(both[1]));
     EXPECT_TRUE(reader.parses(both[0]));
     EXPECT_TRUE(reader.parses({"/x", "-- only a comment"}));

@@ -176,6 +176,25 @@ TEST(MenuHarvester, WindowListsAreLeftOutByTitle) {
         EXPECT_NE(item.title, "notes.txt");
 }
 
+// A window named like a command ("Preferences", "Find") takes nothing from the menus that are no
+// window list; a list recognised by a window command's identifier loses the window's entry.
+TEST(MenuHarvester, OnlyWindowListsLoseItemsNamedLikeAWindow) {
+    FakeAXApplication app = editor();
+    const int tools = app.menu(0, "Tools");
+    app.item(tools, "Preferences", ";;<Primary>comma");
+    const int list = app.menu(0, "Open Files");
+    app.item(list, "Preferences", ";;<Primary>2");
+    const int arrange = app.item(list, "Bring All to Front", ";;<Primary><Shift>f");
+    app.nodes[std::size_t(arrange)].identifier = "arrangeInFront:";
+    app.windows = {"Preferences"};
+    const ShortcutTable table = harvest(app);
+    std::vector<std::vector<std::string>> paths;
+    for (const HarvestedItem& item : table.items())
+        if (item.title == "Preferences")
+            paths.push_back(item.menuPath);
+    EXPECT_EQ(paths, (std::vector<std::vector<std::string>>{{"Tools", "Preferences"}}));
+}
+
 TEST(MenuHarvester, Fingerprint) {
     EXPECT_EQ(MenuHarvester::fingerprint({}), static_cast<int64_t>(0xcbf29ce484222325ULL));
     EXPECT_NE(MenuHarvester::fingerprint({"a"}), MenuHarvester::fingerprint({"a", ""}));

@@ -131,6 +131,21 @@ TEST_F(X11MenuReading, GtkWindow) {
     std::printf("GTK fixture read in %.1f ms\n", elapsed);
 }
 
+// A fresh editor has nothing to undo or cut, and its menus say so; the cheatsheet still lists them.
+TEST_F(X11MenuReading, DisabledItemsAreReadWithTheirShortcuts) {
+    ASSERT_TRUE(
+        start("/usr/bin/python3", {QString(ORVANTA_TEST_DATA) + "/shortcuts/menu_window.py", "--disabled"}));
+    double elapsed = 0;
+    const ShortcutTable table = read(elapsed);
+    EXPECT_EQ(table.axErrors(), 0);
+    const std::pair<const char*, const char*> shortcuts[] = {{"Undo", "z"}, {"Cut", "x"}, {"Paste", "v"}};
+    for (const auto& [title, character] : shortcuts) {
+        const HarvestedItem* found = find(table, title);
+        ASSERT_NE(found, nullptr) << title;
+        EXPECT_EQ(found->signature, KeySignature(KeyModifiers::control, std::nullopt, character)) << title;
+    }
+}
+
 // In the program the GUI thread runs Qt's event loop while the accessibility thread reads. The
 // accessibility library puts its direct connection to each application on the process's default main
 // context; the GUI thread must leave that context alone, or it takes the replies a read waits for and

@@ -83,11 +83,45 @@ TEST(DesktopShortcuts, KdeGlobalShortcutsFile) {
     EXPECT_EQ(list[5].signature, KeySignature(ctrl, std::nullopt, ","));
 }
 
+// Xfce keeps its shortcuts in one file: the window manager's actions and the commands, each as a default
+// list and a custom one that replaces it once the person changed anything.
+TEST(DesktopShortcuts, XfceKeyboardShortcutsFile) {
+    const std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-keyboard-shortcuts" version="1.0">
+  <property name="commands" type="empty">
+    <property name="default" type="empty">
+      <property name="&lt;Alt&gt;F2" type="string" value="xfce4-appfinder --collapsed"/>
+    </property>
+    <property name="custom" type="empty">
+      <property name="&lt;Primary&gt;&lt;Alt&gt;t" type="string" value="exo-open --launch TerminalEmulator"/>
+      <property name="override" type="bool" value="true"/>
+    </property>
+  </property>
+  <property name="xfwm4" type="empty">
+    <property name="default" type="empty">
+      <property name="&lt;Alt&gt;F4" type="string" value="close_window_key"/>
+      <property name="&lt;Super&gt;Tab" type="string" value="switch_window_key"/>
+    </property>
+    <property name="custom" type="empty">
+      <property name="&lt;Alt&gt;F9" type="string" value="hide_window_key"/>
+    </property>
+  </property>
+</channel>
+)";
+    const auto list = DesktopShortcuts::xfce(xml);
+    EXPECT_EQ(names(list), (std::vector<std::string>{"Close window", "Switch window",
+                                                     "exo-open --launch TerminalEmulator"}));
+    EXPECT_EQ(list[1].signature, KeySignature(cmd, macKeyCode(KeyID::tab)));
+    EXPECT_EQ(list[2].signature, KeySignature(ctrl | opt, std::nullopt, "t"));
+    EXPECT_TRUE(DesktopShortcuts::xfce("<channel>").empty());
+}
+
 TEST(DesktopShortcuts, WhichDesktopRuns) {
     EXPECT_EQ(DesktopShortcuts::desktop("GNOME"), DesktopShortcuts::Desktop::gnome);
     EXPECT_EQ(DesktopShortcuts::desktop("ubuntu:GNOME"), DesktopShortcuts::Desktop::gnome);
     EXPECT_EQ(DesktopShortcuts::desktop("KDE"), DesktopShortcuts::Desktop::kde);
-    EXPECT_EQ(DesktopShortcuts::desktop("XFCE"), DesktopShortcuts::Desktop::other);
+    EXPECT_EQ(DesktopShortcuts::desktop("XFCE"), DesktopShortcuts::Desktop::xfce);
+    EXPECT_EQ(DesktopShortcuts::desktop("Unity"), DesktopShortcuts::Desktop::other);
     EXPECT_EQ(DesktopShortcuts::desktop(""), DesktopShortcuts::Desktop::other);
 }
 

@@ -197,14 +197,43 @@ void SettingsWindowController::build() {
     if (kept && kept->width() >= minimumWidth && kept->height() >= minimumHeight) {
         window.setGeometry(*kept);
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window.move(area.center() - QPoint(defaultWidth / 2, defaultHeight / 2));
+        window.setGeometry(placement(screen->availableGeometry(), QSize(defaultWidth, defaultHeight),
+                                     overlayFrame ? overlayFrame() : std::nullopt));
     }
     window.setWindowTitle(qt(title(settings_.pane())));
     refreshSidebar();
     for (Pane pane : panes())
         if (SettingsPaneModel* model = settings_.model(pane))
             model->windowBuilt(window);
+}
+
+QRect SettingsWindowController::placement(const QRect& area, const QSize& size,
+                                          const std::optional<QRect>& overlay) {
+    const QRect centred(area.center() - QPoint(size.width() / 2, size.height() / 2), size);
+    if (!overlay || !centred.intersects(*overlay))
+        return centred;
+    // Room for the window manager's title bar as well.
+    constexpr int gap = 24;
+    const int x =
+        std::clamp(centred.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width()));
+    const int y =
+        std::clamp(centred.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
+    const int above = overlay->top() - gap - area.top();
+    const int below = area.bottom() - overlay->bottom() - gap;
+    // Above, below, left, right: the first place that holds the whole window; then above or below,
+    // shorter.
+    const QRect candidates[] = {
+        {QPoint(x, std::min(y, overlay->top() - gap - size.height())), size},
+        {QPoint(x, std::max(y, overlay->bottom() + 1 + gap)), size},
+        {QPoint(std::min(x, overlay->left() - gap - size.width()), y), size},
+        {QPoint(std::max(x, overlay->right() + 1 + gap), y), size},
+        {QPoint(x, area.top()), QSize(size.width(), std::min(size.height(), above))},
+        {QPoint(x, overlay->bottom() + 1 + gap), QSize(size.width(), std::min(size.height(), below))},
+    };
+    for (const QRect& frame : candidates)
+        if (frame.height() >= minimumHeight && area.contains(frame) && !frame.intersects(*overlay))
+            return frame;
+    return centred;
 }
 
 void SettingsWindowController::refreshSidebar() {

@@ -44,6 +44,14 @@ public:
 
     SettingsWindowController(SettingsModel& settings, SettingsHost& host,
                              std::optional<FrameStore> frames = std::nullopt);
+
+    // Where the always-on-top overlay stands on screen, in Qt's coordinates; none while it is hidden.
+    // A window opening without a kept frame goes where the overlay leaves room.
+    std::function<std::optional<QRect>()> overlayFrame;
+    // Where a window of `size` opens in `area`: centred, unless that puts it under `overlay`; then above
+    // or below the overlay where it fits whole, else beside it, else above or below it made shorter down
+    // to the minimum height, else centred after all.
+    static QRect placement(const QRect& area, const QSize& size, const std::optional<QRect>& overlay);
     ~SettingsWindowController();
     SettingsWindowController(const SettingsWindowController&) = delete;
     SettingsWindowController& operator=(const SettingsWindowController&) = delete;

@@ -33,7 +33,7 @@ inline constexpr std::string_view themeStudio = "Theme Studio…";
 inline constexpr std::string_view mine = "Mine";
 inline constexpr std::string_view preview = "Preview of the keyboard";
 inline constexpr std::string_view footer =
-    "Legends follow your input source. Hold Shift or AltGr to see the characters they type.";
+    "Legends follow your keyboard layout. Hold Shift or AltGr to see the characters they type.";
 std::string automatic(std::string_view name);
 }  // namespace KeyboardCopy
 

@@ -178,7 +178,7 @@ std::vector<PillItem> PillPane::previewItems(const PillSettings& settings) {
         PillInput::shortcut(caps({"Shift", "Print"}), "Screenshot Selection", false),
         PillInput::shortcut(caps({"Ctrl", "C"}), "Copy", false),
         PillInput::shortcut(caps({"Ctrl", "V"}), "Paste", false),
-        PillInput::special(caps({"↩"}), "Return", false),
+        PillInput::special(caps({"↩"}), "Enter", false),
         PillInput::typed("Hello"),
         PillInput::shortcut(caps({"Ctrl", "S"}), "Save", false),
         PillInput::shortcut(caps({"Ctrl", "Z"}), "Undo", false),

@@ -271,7 +271,7 @@ public:
         setObjectName(QStringLiteral("privacyPane"));
         using namespace PresentationCopy::Privacy;
         QFormLayout& top = addSection();
-        top.addRow(new QLabel(QStringLiteral("✋ ") + qt(topNote), this));
+        top.addRow(new QLabel(QStringLiteral("⊘ ") + qt(topNote), this));
         QFormLayout& password = addSection(passwordFields);
         auto* note = new QLabel(qt(passwordNote), this);
         note->setWordWrap(true);
@@ -307,7 +307,7 @@ private:
     void refresh() override {
         const PrivacySettings privacy = model_.privacy();
         const auto line = model_.secureInputLine();
-        secureInput_->setText(line ? QStringLiteral("🔒 ") + qt(*line) : QString());
+        secureInput_->setText(line ? QStringLiteral("⚠ ") + qt(*line) : QString());
         secureInput_->setVisible(line.has_value());
         list_->setApps(privacy.hiddenApps);
         setChecked(hideLetters_, privacy.hideLetters);
@@ -374,7 +374,7 @@ private:
         const bool live = state == Kind::showing || state == Kind::dismissed || state == Kind::blocked;
         icon_->setText(state == Kind::unavailable ? QStringLiteral("⚠")
                        : state == Kind::off       ? QStringLiteral("◌")
-                       : state == Kind::idle      ? QStringLiteral("👁")
+                       : state == Kind::idle      ? QStringLiteral("◉")
                                                   : QStringLiteral("●"));
         icon_->setStyleSheet(live ? QStringLiteral("color: #d62d20;") : QString());
         icon_->setForegroundRole(QPalette::PlaceholderText);

@@ -41,6 +41,10 @@ struct PresentationPanesModel::HotKeyRow {
 void WiredPresentationAids::togglePause() {
     wiring_.menu().togglePause();
 }
+std::optional<std::string> WiredPresentationAids::privacyNote() const {
+    return wiring_.privacyNote();
+}
+
 bool WiredPresentationAids::secureInputOn() const {
     return wiring_.privacy().secureInputOn();
 }
@@ -247,8 +251,11 @@ std::optional<std::string> PresentationPanesModel::soundProblem() const {
 }
 
 std::optional<std::string> PresentationPanesModel::secureInputLine() const {
-    if (!parts_.aids || !parts_.aids->secureInputOn())
+    if (!parts_.aids)
         return std::nullopt;
+    // Without the accessibility bus no password field is ever seen: the pane says so instead.
+    if (!parts_.aids->secureInputOn())
+        return parts_.aids->privacyNote();
     return PresentationCopy::Privacy::secureInputOn(parts_.aids->secureInputOwner());
 }
 

@@ -36,6 +36,8 @@ public:
     virtual bool secureInputOn() const = 0;
     virtual std::optional<std::string> secureInputOwner() const = 0;
     virtual void privacyPaneOpen(bool open) = 0;
+    // Why password fields cannot be recognised (no accessibility bus); none while they can.
+    virtual std::optional<std::string> privacyNote() const = 0;
 
     // The spotlight.
     virtual bool spotlightOn() const = 0;
@@ -66,6 +68,7 @@ public:
     bool secureInputOn() const override;
     std::optional<std::string> secureInputOwner() const override;
     void privacyPaneOpen(bool open) override;
+    std::optional<std::string> privacyNote() const override;
     bool spotlightOn() const override;
     void toggleSpotlight() override;
     void spotlightPressed() override;

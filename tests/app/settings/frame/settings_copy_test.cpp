@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/presentation/presentation_copy.h"
+#include "app/settings/keyboard/keyboard_pane.h"
+
 namespace orvanta {
 namespace {
 
@@ -13,6 +16,20 @@ TEST(SettingsCopy, SecondsAreWrittenInTheirShortestForm) {
                  {1.5, "1.5 seconds"}, {0.2, "0.2 seconds"}, {10, "10 seconds"}};
     for (const auto& c : cases)
         EXPECT_EQ(SettingsCopy::seconds(c.value), c.text) << c.value;
+}
+
+// The settings speak of what a Linux desktop has: a keyboard layout, a focused password field.
+TEST(SettingsCopy, NoSentenceNamesTheOtherPlatformsKeyboardWords) {
+    const std::vector<std::string> texts{
+        std::string(KeyboardCopy::footer), std::string(PresentationCopy::Privacy::passwordNote),
+        PresentationCopy::Privacy::secureInputOn(std::nullopt),
+        PresentationCopy::Privacy::secureInputOn(std::string("Terminal")),
+        PresentationCopy::Privacy::secureInputOn(std::string(PresentationCopy::Privacy::loginWindowOwner))};
+    for (const std::string& text : texts)
+        for (const char* word : {"input source", "secure input", "Secure input", "Secure Keyboard Entry"})
+            EXPECT_EQ(text.find(word), std::string::npos) << text;
+    EXPECT_NE(texts[0].find("keyboard layout"), std::string::npos);
+    EXPECT_NE(texts[3].find("Terminal"), std::string::npos);
 }
 
 TEST(SettingsCopy, QuestionsCountAndNameWhatTheyAsk) {

@@ -1,5 +1,7 @@
 #include "app/settings/frame/settings_window_controller.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QListWidget>
 
 #include "app/settings/frame/settings_fixture.h"
@@ -108,6 +110,55 @@ TEST_F(SettingsTest, PillSettingsWrittenThroughTheModelReachTheStoreAndRedrawThe
     coordinator->select(std::string("mono-ink"));
     EXPECT_GT(redraws, before);  // a change made elsewhere redraws too
     settings->forget(token);
+}
+
+}  // namespace
+}  // namespace orvanta::testing
+
+namespace orvanta::testing {
+namespace {
+
+// The board stays on top of every window: the settings open where it leaves room, so that no button
+// hides under it.
+TEST(SettingsWindowPlacement, TheWindowOpensWhereTheOverlayLeavesRoom) {
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize window(780, 780);
+    const QRect centred(570, 150, 780, 780);
+    const struct {
+        const char* name;
+        std::optional<QRect> overlay;
+        QRect expected;
+    } cases[] = {
+        {"no overlay", std::nullopt, centred},
+        {"an overlay clear of the centre", QRect(20, 20, 300, 100), centred},
+        {"a small board low in the middle: above it", QRect(620, 820, 680, 250), QRect(570, 16, 780, 780)},
+        {"a board high in the middle: below it", QRect(620, 10, 680, 250), QRect(570, 284, 780, 780)},
+        {"a tall board in the middle: beside it", QRect(800, 0, 300, 1080), QRect(1124, 150, 780, 780)},
+        {"the usual board at the bottom: above it, shorter", QRect(621, 703, 679, 377),
+         QRect(570, 0, 780, 679)},
+        {"a board as large as the screen: centred after all", QRect(0, 0, 1920, 1080), centred},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SettingsWindowController::placement(screen, window, c.overlay), c.expected) << c.name;
+}
+
+}  // namespace
+}  // namespace orvanta::testing
+
+namespace orvanta::testing {
+namespace {
+
+// Each sidebar icon carries one glyph, drawn in the program's text face or its fallback: a glyph neither
+// has shows as an empty box.
+TEST(SettingsSidebar, EveryPanesGlyphIsInTheProgramsFonts) {
+    const QFontMetrics inter(QFont(QStringLiteral("Inter")));
+    const QFontMetrics dejaVu(QFont(QStringLiteral("DejaVu Sans")));
+    for (SettingsPane pane : allSettingsPanes()) {
+        const QString glyphs = QString::fromUtf8(symbol(pane).data(), qsizetype(symbol(pane).size()));
+        for (const char32_t codepoint : glyphs.toUcs4())
+            EXPECT_TRUE(inter.inFontUcs4(codepoint) || dejaVu.inFontUcs4(codepoint))
+                << rawValue(pane) << " U+" << std::hex << uint32_t(codepoint);
+    }
 }
 
 }  // namespace

@@ -33,15 +33,15 @@ TEST(PillPane, NearestChoicesKeepTheEarlierOnATie) {
 TEST(PillPane, TheSamplePillFollowsTheFilterAndTheChipCount) {
     const auto all = captions(PillPane::previewItems(PillSettings(PillFilter::everything, 8, 2.5, 1)));
     EXPECT_NE(std::ranges::find(all, "Hello"), all.end());
-    EXPECT_NE(std::ranges::find(all, "Return"), all.end());
+    EXPECT_NE(std::ranges::find(all, "Enter"), all.end());
     const auto shortcuts =
         captions(PillPane::previewItems(PillSettings(PillFilter::shortcutsOnly, 8, 2.5, 1)));
     EXPECT_EQ(std::ranges::find(shortcuts, "Hello"), shortcuts.end());
-    EXPECT_EQ(std::ranges::find(shortcuts, "Return"), shortcuts.end());
+    EXPECT_EQ(std::ranges::find(shortcuts, "Enter"), shortcuts.end());
     const auto special =
         captions(PillPane::previewItems(PillSettings(PillFilter::shortcutsAndSpecialKeys, 8, 2.5, 1)));
     EXPECT_EQ(std::ranges::find(special, "Hello"), special.end());
-    EXPECT_NE(std::ranges::find(special, "Return"), special.end());
+    EXPECT_NE(std::ranges::find(special, "Enter"), special.end());
     const auto two = captions(PillPane::previewItems(PillSettings(PillFilter::everything, 2, 2.5, 1)));
     EXPECT_EQ(two, (std::vector<std::string>{"Save", "Undo"}));
 }

@@ -290,7 +290,12 @@ TEST_F(PanesModelTest, PanesShownAndLeft) {
     // The secure-input line and the recording lines come from the aids.
     aids.secureInput = true;
     aids.owner = "loginwindow";
-    EXPECT_NE(model->secureInputLine()->find("the login window"), std::string::npos);
+    EXPECT_NE(model->secureInputLine()->find("The screen is locked"), std::string::npos);
+    // With no accessibility bus, the pane says that password fields go unseen.
+    aids.secureInput = false;
+    EXPECT_EQ(model->secureInputLine(), std::nullopt);
+    aids.unrecognised = "Password fields cannot be recognised";
+    EXPECT_EQ(model->secureInputLine(), "Password fields cannot be recognised");
     EXPECT_EQ(model->recordingStatus(), "status with " + *model->showHideKeys());
 }
 
