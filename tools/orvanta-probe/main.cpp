@@ -41,6 +41,9 @@ constexpr std::array subcommands{
     Subcommand{"keybindings", "--home DIR [--reader ID] [--watch SECONDS]",
                "other programs' keybinding files read against a home folder", runKeybindings},
     Subcommand{"harvest", "--pid PID", "the menu shortcuts of a running application, as JSON", runHarvest},
+    Subcommand{"studio", "build DRAFT.json | surprise SEED",
+               "a Theme Studio draft built into a theme with its legibility warnings, or a rolled surprise",
+               runStudio},
     Subcommand{"help", "", "this text", runHelp},
 };
 
