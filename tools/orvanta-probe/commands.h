@@ -17,6 +17,7 @@ int runBook(int argc, char** argv);
 int runCheatsheet(int argc, char** argv);
 int runKeybindings(int argc, char** argv);
 int runHarvest(int argc, char** argv);
+int runUpdate(int argc, char** argv);
 
 // The document kinds of `doc KIND decode`, one function per owner; each reads standard input.
 int runDocLayers(int argc, char** argv);

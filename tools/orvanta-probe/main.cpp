@@ -40,6 +40,8 @@ constexpr std::array subcommands{
     Subcommand{"keybindings", "--home DIR [--reader ID] [--watch SECONDS]",
                "other programs' keybinding files read against a home folder", runKeybindings},
     Subcommand{"harvest", "--pid PID", "the menu shortcuts of a running application, as JSON", runHarvest},
+    Subcommand{"update", "feed FILE [--build N] | package FILE",
+               "an update feed's items and the one a check would take; a package's own version", runUpdate},
     Subcommand{"help", "", "this text", runHelp},
 };
 
