@@ -1,11 +1,30 @@
 #include "updates/update_checker.h"
 
-#include "core/brand.h"
+#include <fcntl.h>
+#include <unistd.h>
 
-namespace orvanta::UpdateChecker {
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+#include <vector>
+
+#include "core/brand.h"
+#include "core/log/log.h"
+#include "system/files/atomic_file.h"
+#include "system/files/regular_file.h"
+#include "updates/installer_package.h"
+#include "updates/update_copy.h"
+
+namespace orvanta {
 namespace {
 
-std::string lowered(std::string_view text) {
+const Logger& updatesLog() {
+    static const Logger logger(LogCategory::updates);
+    return logger;
+}
+
+std::string loweredASCII(std::string_view text) {
     std::string lower(text);
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z')
@@ -13,16 +32,276 @@ std::string lowered(std::string_view text) {
     return lower;
 }
 
-}  // namespace
-
-bool isTrusted(const WebAddress& url) {
-    return lowered(url.scheme) == "https" && !url.host.empty() && lowered(url.host) == Brand::updateHost &&
-           !url.user && !url.password && (!url.port || *url.port == 443);
+std::vector<std::string_view> dotParts(std::string_view text) {
+    std::vector<std::string_view> parts;
+    while (true) {
+        const auto dot = text.find('.');
+        parts.push_back(text.substr(0, dot));
+        if (dot == text.npos)
+            return parts;
+        text.remove_prefix(dot + 1);
+    }
 }
 
-bool isTrusted(std::string_view url) {
+bool isDigitChar(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Runs of digits compare by value, everything else by character: 9 orders before 10, "b" after "a".
+int compareNumerically(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigitChar(a[i]) && isDigitChar(b[j])) {
+            auto runEnd = [](std::string_view s, std::size_t k) {
+                while (k < s.size() && isDigitChar(s[k]))
+                    ++k;
+                return k;
+            };
+            const std::size_t ie = runEnd(a, i), je = runEnd(b, j);
+            std::string_view ra = a.substr(i, ie - i), rb = b.substr(j, je - j);
+            while (ra.size() > 1 && ra.front() == '0')
+                ra.remove_prefix(1);
+            while (rb.size() > 1 && rb.front() == '0')
+                rb.remove_prefix(1);
+            if (ra.size() != rb.size())
+                return ra.size() < rb.size() ? -1 : 1;
+            if (int order = ra.compare(rb); order != 0)
+                return order < 0 ? -1 : 1;
+            i = ie;
+            j = je;
+            continue;
+        }
+        if (a[i] != b[j])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]) ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return 0;
+}
+
+}  // namespace
+
+UpdateChecker::UpdateChecker(WebAddress feedURL, int64_t currentBuild, std::string currentVersion,
+                             OperatingSystemVersion systemVersion, std::shared_ptr<UpdateTransport> transport,
+                             std::filesystem::path stagingDirectory,
+                             std::optional<AppcastSignature::PublicKey> publicKey)
+    : feedURL_(std::move(feedURL)),
+      currentBuild_(currentBuild),
+      currentVersion_(std::move(currentVersion)),
+      systemVersion_(systemVersion),
+      transport_(std::move(transport)),
+      stagingDirectory_(std::move(stagingDirectory)),
+      publicKey_(publicKey) {}
+
+std::filesystem::path UpdateChecker::liveStagingDirectory() {
+    return Brand::supportFolder() / "Updates";
+}
+
+bool UpdateChecker::isTrusted(const WebAddress& url) {
+    return loweredASCII(url.scheme) == "https" && !url.host.empty() &&
+           loweredASCII(url.host) == Brand::updateHost && !url.user && !url.password &&
+           (!url.port || *url.port == 443);
+}
+
+bool UpdateChecker::isTrusted(std::string_view url) {
     auto address = WebAddress::parse(url);
     return address && isTrusted(*address);
 }
 
-}  // namespace orvanta::UpdateChecker
+bool UpdateChecker::isOlder(std::string_view a, std::string_view than) {
+    const auto left = dotParts(a);
+    const auto right = dotParts(than);
+    for (std::size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
+        const std::string_view l = i < left.size() ? left[i] : "0";
+        const std::string_view r = i < right.size() ? right[i] : "0";
+        if (int order = compareNumerically(l, r); order != 0)
+            return order < 0;
+    }
+    return false;
+}
+
+bool UpdateChecker::runs(const std::optional<std::string>& minimumSystemVersion,
+                         const OperatingSystemVersion& system) {
+    if (!minimumSystemVersion)
+        return true;
+    const auto parts = dotParts(*minimumSystemVersion);
+    if (parts.size() > 3)
+        return false;
+    int64_t minimum[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        auto number = parts[i].empty() ? std::nullopt : AppcastParser::integer(parts[i]);
+        if (!number || *number < 0 || parts[i].front() == '+')
+            return false;
+        minimum[i] = *number;
+    }
+    const int64_t have[3] = {system.major, system.minor, system.patch};
+    return !std::lexicographical_compare(std::begin(have), std::end(have), std::begin(minimum),
+                                         std::end(minimum));
+}
+
+bool UpdateChecker::isPlainVersion(std::string_view version) {
+    for (std::string_view part : dotParts(version)) {
+        if (part.empty())
+            return false;
+        for (char c : part)
+            if (!isDigitChar(c) && !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+                return false;
+    }
+    return true;
+}
+
+std::optional<AppcastItem> UpdateChecker::candidate(const std::vector<AppcastItem>& items,
+                                                    int64_t currentBuild,
+                                                    const OperatingSystemVersion& system) {
+    const AppcastItem* chosen = nullptr;
+    for (const auto& item : items) {
+        if (item.build <= currentBuild || !runs(item.minimumSystemVersion, system) ||
+            !isPlainVersion(item.shortVersion))
+            continue;
+        if (!chosen || item.build > chosen->build)
+            chosen = &item;
+    }
+    return chosen ? std::optional(*chosen) : std::nullopt;
+}
+
+std::optional<std::string> UpdateChecker::stagedVersion(std::string_view fileName) {
+    const std::string prefix = std::string(Brand::name) + "-";
+    if (fileName.size() <= prefix.size() + packageExtension.size() || !fileName.starts_with(prefix) ||
+        !fileName.ends_with(packageExtension))
+        return std::nullopt;
+    std::string_view version =
+        fileName.substr(prefix.size(), fileName.size() - prefix.size() - packageExtension.size());
+    if (!isPlainVersion(version))
+        return std::nullopt;
+    return std::string(version);
+}
+
+bool UpdateChecker::stagedPackageIsIntact(const std::filesystem::path& file, const AppcastItem& item,
+                                          const std::optional<AppcastSignature::PublicKey>& key) {
+    auto bytes = readRegularFile(file, static_cast<std::size_t>(packageLimit));
+    return bytes && AppcastSignature::verify(*bytes, item, key);
+}
+
+std::optional<std::filesystem::path> UpdateChecker::verifiedPrivateCopy(
+    const std::filesystem::path& staged, const AppcastItem& item,
+    const std::optional<AppcastSignature::PublicKey>& key, const std::filesystem::path& privateRoot) {
+    // One read: the bytes verified are the bytes written out, whatever happens to the staged file after.
+    auto bytes = readRegularFile(staged, static_cast<std::size_t>(packageLimit));
+    if (!bytes || !AppcastSignature::verify(*bytes, item, key))
+        return std::nullopt;
+    std::string pattern = (privateRoot / (std::string(Brand::slug) + "-update-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data()))
+        return std::nullopt;
+    const std::filesystem::path copy = std::filesystem::path(pattern) / staged.filename();
+    const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0400);
+    if (fd < 0)
+        return std::nullopt;
+    std::string_view rest = *bytes;
+    bool written = true;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(fd, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            written = false;
+            break;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    written = ::fsync(fd) == 0 && written;
+    ::close(fd);
+    if (!written) {
+        std::error_code ignored;
+        std::filesystem::remove_all(copy.parent_path(), ignored);
+        return std::nullopt;
+    }
+    return copy;
+}
+
+std::optional<std::string> UpdateChecker::packageVersion(std::string_view package) {
+    return InstallerPackage::anyVersion(package, Brand::bundleIdentifier, Brand::slug);
+}
+
+UpdateResult UpdateChecker::check() const {
+    const UpdateFailed unreachable{UpdateCopy::unreachable()};
+    // The feed's own address passes the same rule as every package address.
+    if (!isTrusted(feedURL_)) {
+        updatesLog().notice("the update feed could not be read");
+        return unreachable;
+    }
+    auto feed = transport_->fetch(feedURL_, feedLimit);
+    if (!feed) {
+        updatesLog().notice("the update feed could not be read");
+        return unreachable;
+    }
+    auto items = AppcastParser::parse(*feed);
+    if (!items) {
+        updatesLog().notice("the update feed could not be read");
+        return unreachable;
+    }
+    const auto chosen = candidate(*items, currentBuild_, systemVersion_);
+    if (!chosen)
+        return UpdateUpToDate{};
+    const AppcastItem& item = *chosen;
+    if (!isTrusted(item.url)) {
+        updatesLog().error("an update outside the trusted host was refused");
+        return UpdateFailed{UpdateCopy::untrusted()};
+    }
+    if (item.length > packageLimit) {
+        updatesLog().error("an update larger than Orvanta accepts was not downloaded");
+        return UpdateFailed{UpdateCopy::tooLarge()};
+    }
+    const auto limit = static_cast<std::size_t>(item.length < 1 ? packageLimit : item.length);
+    auto archive = transport_->fetch(item.url, limit);
+    if (!archive) {
+        if (archive.error() == UpdateTransportError::tooLarge) {
+            updatesLog().error("an update went past its length and was not kept");
+            return UpdateFailed{UpdateCopy::tooLarge()};
+        }
+        return unreachable;
+    }
+    if (!AppcastSignature::verify(*archive, item, publicKey_)) {
+        updatesLog().error("an update did not verify and was not kept");
+        return UpdateFailed{UpdateCopy::didNotVerify()};
+    }
+    auto version = packageVersion(*archive);
+    if (!version || *version != item.shortVersion || isOlder(*version, currentVersion_)) {
+        updatesLog().error("an update was not the version its feed named and was not kept");
+        return UpdateFailed{UpdateCopy::notTheVersion()};
+    }
+    auto staged = stage(*archive, item.shortVersion);
+    if (!staged) {
+        updatesLog().error("a verified update could not be kept");
+        return unreachable;
+    }
+    return UpdateReady{item, *staged};
+}
+
+std::expected<std::filesystem::path, int> UpdateChecker::stage(std::string_view archive,
+                                                               std::string_view version) const {
+    std::error_code error;
+    std::filesystem::create_directories(stagingDirectory_, error);
+    if (error)
+        return std::unexpected(error.value());
+    const auto file = stagingDirectory_ /
+                      (std::string(Brand::name) + "-" + std::string(version) + std::string(packageExtension));
+    if (auto written = writeFileAtomically(file, archive); !written)
+        return std::unexpected(EIO);
+    std::filesystem::directory_iterator entries(stagingDirectory_, error);
+    if (error)
+        return file;
+    for (const auto& entry : entries) {
+        auto staged = stagedVersion(entry.path().filename().string());
+        if (staged && isOlder(*staged, version)) {
+            std::error_code ignored;
+            std::filesystem::remove(entry.path(), ignored);
+        }
+    }
+    return file;
+}
+
+}  // namespace orvanta

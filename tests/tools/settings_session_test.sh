@@ -106,11 +106,11 @@ print(json.dumps({'origin': origin, 'caps': {'KeyW': [x + left + 3, y + top + 3,
     sleep 0.3
     xdotool click 3
     sleep 1
-    # Settings… is the item above Quit, the last one.
-    xdotool key Up
-    sleep 0.2
-    xdotool key Up
-    sleep 0.2
+    # Settings… is the fourth item from the bottom, above About, Check for Updates… and Quit.
+    for _ in 1 2 3 4; do
+        xdotool key Up
+        sleep 0.2
+    done
     xdotool key Return
     settingsShown() { xdotool search --onlyvisible --name '^(General|Keyboard|Pill|Cheatsheets)$' >/dev/null 2>&1; }
     waitFor 20 settingsShown || failed "Settings… opened no window"

@@ -44,6 +44,8 @@ constexpr std::array subcommands{
     Subcommand{"studio", "build DRAFT.json | surprise SEED",
                "a Theme Studio draft built into a theme with its legibility warnings, or a rolled surprise",
                runStudio},
+    Subcommand{"update", "feed FILE [--build N] | package FILE",
+               "an update feed's items and the one a check would take; a package's own version", runUpdate},
     Subcommand{"help", "", "this text", runHelp},
 };
 

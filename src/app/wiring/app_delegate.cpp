@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -29,11 +31,13 @@
 #include "app/presentation/pointer_watcher.h"
 #include "app/presentation/privacy_controller.h"
 #include "app/presentation/screen_lock.h"
+#include "app/settings/about/about_pane.h"
 #include "app/settings/pickers/app_icons.h"
 #include "app/settings/pickers/app_picker_model.h"
 #include "app/settings/pickers/installed_apps.h"
 #include "app/shell/application_lookup.h"
 #include "app/shell/codename_mover.h"
+#include "app/shell/live_updates.h"
 #include "app/shell/login_item.h"
 #include "app/shell/presentation_store.h"
 #include "app/shell/sleep_watcher.h"
@@ -700,6 +704,25 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         }
         product.ownPID = static_cast<int32_t>(::getpid());
         product.themeLibrary = services->themes;
+        product.makeUpdates = [services](std::function<void()> beforeInstall) {
+            const JSONObject info = AppBundle::main().info();
+            return makeLiveUpdateController(
+                *services->preferences, *services->defaults, AboutPaneModel::build(info),
+                AboutPaneModel::version(info).first.value_or(""), std::move(beforeInstall));
+        };
+        product.revealInFileManager = [](const std::filesystem::path& file) {
+            // The file manager's own call selects the file; without one, its folder opens.
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.FileManager1"),
+                QStringLiteral("/org/freedesktop/FileManager1"),
+                QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+            call << QStringList{QUrl::fromLocalFile(QString::fromStdString(file.string())).toString()}
+                 << QString();
+            if (QDBusConnection::sessionBus().call(call, QDBus::Block, 2000).type() ==
+                QDBusMessage::ErrorMessage)
+                QDesktopServices::openUrl(
+                    QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string())));
+        };
         parts.product = std::move(product);
 
         // The cheatsheet list gives the keyboard back through the window manager's active window.

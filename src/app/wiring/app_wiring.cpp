@@ -10,6 +10,7 @@
 #include "app/settings/pill/pill_pane.h"
 #include "app/settings/presentation/presentation_panes.h"
 #include "app/settings/shortcuts/shortcuts_pane.h"
+#include "app/wiring/update_menu_items.h"
 #include "core/brand.h"
 #include "core/catalogue/built_in_themes.h"
 #include "core/combos/key_modifiers.h"
@@ -376,6 +377,16 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         product_ = std::make_unique<ProductWiring>(*parts_.product, coordinator_, parts_.registerHotKey,
                                                    std::move(actions), std::move(reserved), parts_.overlay,
                                                    parts_.settings, std::move(placementTargets));
+        if (parts_.product->makeUpdates)
+            product_->setUpdates(parts_.product->makeUpdates(weakly([](AppWiring& self) {
+                // The package installer takes the keyboard: nothing may stay shown as held.
+                self.parts_.overlay->releaseHeldKeys();
+                self.coordinator_->resetKeys();
+            })));
+        if (product_->updates())
+            new UpdateMenuItems(*statusMenu_, product_->updates(), weakly([](AppWiring& self) {
+                self.settingsWindow_->show(SettingsPane::about);
+            }));
     }
 
     // The label beside the Click to Type button names its hot key only while one is in force.
@@ -957,10 +968,20 @@ void AppWiring::attachBoardPanes() {
     settingsModel_->attach(SettingsPane::keyboard, std::make_shared<KeyboardPaneModel>(
                                                        *coordinator_, themeChoicesSource(), parts_.isLaptop,
                                                        parts_.standard, nullptr, parts_.displayOptions));
-    settingsModel_->attach(SettingsPane::about,
-                           std::make_shared<AboutPaneModel>(
-                               parts_.bundleInfo ? parts_.bundleInfo() : JSONObject{}, parts_.openURL,
-                               weakly([](AppWiring& self) { self.showPerformanceReport(); })));
+    auto about = std::make_shared<AboutPaneModel>(
+        parts_.bundleInfo ? parts_.bundleInfo() : JSONObject{}, parts_.openURL,
+        weakly([](AppWiring& self) { self.showPerformanceReport(); }));
+    if (product_ && product_->updates()) {
+        AppPreferencesStore* preferences = parts_.product->preferences;
+        about->attachUpdates({product_->updates(), [preferences] { return preferences->checksForUpdates(); },
+                              [preferences](bool on) {
+                                  AppPreferences value = preferences->value();
+                                  value.checksForUpdates = on;
+                                  preferences->setValue(value);
+                              },
+                              parts_.product->revealInFileManager});
+    }
+    settingsModel_->attach(SettingsPane::about, std::move(about));
 }
 
 void AppWiring::setOverlayBehaviour(const OverlaySettings& value) {
@@ -1174,6 +1195,8 @@ void AppWiring::accessibilityOptionsChanged() {
 void AppWiring::sleepOrWake(bool sleeping) {
     parts_.overlay->releaseHeldKeys();
     coordinator_->resetKeys();
+    if (!sleeping && product_)
+        product_->didWake();
     if (presentation_) {
         if (sleeping)
             presentation_->systemWillSleep();

@@ -56,7 +56,14 @@ ProductWiring::~ProductWiring() {
 
 void ProductWiring::start() {
     commandHotKeys_.registerAll();
+    if (updates_)
+        updates_->start();
     overlayBehaviourChanged();
+}
+
+void ProductWiring::didWake() {
+    if (updates_)
+        updates_->start();
 }
 
 void ProductWiring::overlayBehaviourChanged() {

@@ -19,6 +19,7 @@
 #include "app/shell/settings_store.h"
 #include "app/studio/theme_library.h"
 #include "core/overlay/active_display_follower.h"
+#include "updates/update_controller.h"
 
 namespace orvanta {
 
@@ -37,6 +38,11 @@ struct ProductParts {
     int32_t ownPID = 0;
     // Where theme documents handed to the program are imported; none: they are not opened.
     std::shared_ptr<ThemeLibrary> themeLibrary;
+    // Makes the updater; `beforeInstall` runs before a package is handed over. None: no updater, no
+    // About pane updates and no update items in the status menu.
+    std::function<std::shared_ptr<UpdateController>(std::function<void()> beforeInstall)> makeUpdates;
+    // Shows a file in the desktop's file manager.
+    std::function<void(const std::filesystem::path&)> revealInFileManager;
 };
 
 // The product level of the composition root: the global hot keys of the application commands, and the
@@ -59,6 +65,11 @@ public:
 
     void start();
     void stop();
+    // The machine woke: a check that fell due while it slept runs now. The updater, when there is one,
+    // is started with the wiring and again on every wake.
+    void didWake();
+    const std::shared_ptr<UpdateController>& updates() const { return updates_; }
+    void setUpdates(std::shared_ptr<UpdateController> updates) { updates_ = std::move(updates); }
     // The stored idle fade and display following take effect: at the start, and after the settings
     // change them.
     void overlayBehaviourChanged();
@@ -96,6 +107,7 @@ private:
     void logLine(const std::string& line) const;
 
     ProductParts parts_;
+    std::shared_ptr<UpdateController> updates_;
     std::weak_ptr<Coordinator> coordinator_;
     CommandHotKeys commandHotKeys_;
     std::weak_ptr<OverlaySurface> board_;

@@ -4,12 +4,14 @@
 #include <charconv>
 #include <limits>
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -17,6 +19,7 @@
 #include "app/settings/frame/settings_form.h"
 #include "app/settings/frame/settings_qt.h"
 #include "core/brand.h"
+#include "updates/update_copy.h"
 
 namespace orvanta {
 
@@ -205,6 +208,69 @@ bool AboutPaneModel::openLicence(const LibraryLicence& licence) const {
     return true;
 }
 
+void AboutPaneModel::attachUpdates(Updates updates) {
+    updates_ = std::move(updates);
+    if (!updates_.controller)
+        return;
+    auto previous = std::move(updates_.controller->onChange);
+    updates_.controller->onChange = [previous = std::move(previous),
+                                     weak = std::weak_ptr<AboutPaneModel*>(self_)](const UpdateState& state) {
+        if (previous)
+            previous(state);
+        if (auto self = weak.lock())
+            (*self)->announce();
+    };
+}
+
+std::string AboutPaneModel::updateLine() const {
+    if (!updates_.controller)
+        return {};
+    return UpdateCopy::line(updates_.controller->state(), checksAutomatically());
+}
+
+bool AboutPaneModel::checksAutomatically() const {
+    return updates_.checksAutomatically && updates_.checksAutomatically();
+}
+
+void AboutPaneModel::setChecksAutomatically(bool on) {
+    if (!updates_.controller || on == checksAutomatically())
+        return;
+    if (updates_.setChecksAutomatically)
+        updates_.setChecksAutomatically(on);
+    // Told after the store, so that what the pane reads again is the new value.
+    announce();
+    updates_.controller->automaticChanged();
+}
+
+bool AboutPaneModel::isChecking() const {
+    return updates_.controller && updates_.controller->state().kind == UpdateState::Kind::checking;
+}
+
+bool AboutPaneModel::canShowUpdateInFileManager() const {
+    return updates_.controller && updates_.controller->unopenedPackage().has_value();
+}
+
+std::optional<std::string> AboutPaneModel::installTitle() const {
+    if (!updates_.controller || updates_.controller->state().kind != UpdateState::Kind::ready)
+        return std::nullopt;
+    return UpdateCopy::installButton(updates_.controller->state().version);
+}
+
+void AboutPaneModel::checkNow() {
+    if (updates_.controller)
+        updates_.controller->checkNow();
+}
+
+void AboutPaneModel::showUpdateInFileManager() {
+    if (canShowUpdateInFileManager() && updates_.reveal)
+        updates_.reveal(*updates_.controller->unopenedPackage());
+}
+
+void AboutPaneModel::install() {
+    if (updates_.controller && updates_.controller->state().kind == UpdateState::Kind::ready)
+        (void)updates_.controller->install();
+}
+
 // MARK: the view
 
 namespace {
@@ -277,6 +343,9 @@ public:
         top->setAccessibleName(QString::fromStdString(AboutCopy::headLabel(model_.versionLine())));
         head.addRow(top);
 
+        if (model_.hasUpdates())
+            addUpdates();
+
         QFormLayout& help = addSection(AboutCopy::helpHeader, {AboutCopy::privacyStatement()});
         auto* site = linkButton(AboutCopy::siteLink(), this);
         connect(site, &QPushButton::clicked, this, [this] { model_.openSite(); });
@@ -312,8 +381,73 @@ public:
         finish();
     }
 
+    ~AboutPaneView() override { model_.onChange = nullptr; }
+
 private:
+    // The status line, the automatic-check switch, and a row of the spinner and the buttons.
+    void addUpdates() {
+        QFormLayout& updates = addSection(AboutCopy::updatesHeader);
+        line_ = new QLabel(this);
+        line_->setObjectName(QStringLiteral("updateLine"));
+        line_->setWordWrap(true);
+        line_->setForegroundRole(QPalette::PlaceholderText);
+        updates.addRow(line_);
+        automatic_ = new QCheckBox(qt(UpdateCopy::automatic), this);
+        automatic_->setAccessibleName(qt(UpdateCopy::automatic));
+        connect(automatic_, &QCheckBox::toggled, this,
+                [this](bool on) { model_.setChecksAutomatically(on); });
+        updates.addRow(automatic_);
+        auto* buttons = new QWidget(this);
+        auto* row = new QHBoxLayout(buttons);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        spinner_ = new QProgressBar(buttons);
+        spinner_->setRange(0, 0);
+        spinner_->setTextVisible(false);
+        spinner_->setFixedSize(48, 10);
+        row->addWidget(spinner_);
+        row->addStretch(1);
+        checkNow_ = new QPushButton(qt(UpdateCopy::checkNow), buttons);
+        checkNow_->setAccessibleName(qt(UpdateCopy::checkNow));
+        connect(checkNow_, &QPushButton::clicked, this, [this] { model_.checkNow(); });
+        row->addWidget(checkNow_);
+        reveal_ = new QPushButton(qt(UpdateCopy::showInFileManager), buttons);
+        reveal_->setAccessibleName(qt(UpdateCopy::showInFileManager));
+        connect(reveal_, &QPushButton::clicked, this, [this] { model_.showUpdateInFileManager(); });
+        row->addWidget(reveal_);
+        install_ = new QPushButton(buttons);
+        install_->setDefault(true);
+        connect(install_, &QPushButton::clicked, this, [this] { model_.install(); });
+        row->addWidget(install_);
+        updates.addRow(buttons);
+        model_.onChange = [this] { showUpdates(); };
+        showUpdates();
+    }
+
+    void showUpdates() {
+        line_->setText(QString::fromStdString(model_.updateLine()));
+        {
+            const QSignalBlocker quiet(automatic_);
+            automatic_->setChecked(model_.checksAutomatically());
+        }
+        spinner_->setVisible(model_.isChecking());
+        checkNow_->setEnabled(!model_.isChecking());
+        reveal_->setVisible(model_.canShowUpdateInFileManager());
+        const auto title = model_.installTitle();
+        install_->setVisible(title.has_value());
+        if (title) {
+            install_->setText(QString::fromStdString(*title));
+            install_->setAccessibleName(install_->text());
+        }
+    }
+
     AboutPaneModel& model_;
+    QLabel* line_ = nullptr;
+    QCheckBox* automatic_ = nullptr;
+    QProgressBar* spinner_ = nullptr;
+    QPushButton* checkNow_ = nullptr;
+    QPushButton* reveal_ = nullptr;
+    QPushButton* install_ = nullptr;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "app/settings/frame/settings_model.h"
 #include "core/json/json_value.h"
+#include "updates/update_controller.h"
 
 class QUrl;
 
@@ -22,6 +23,7 @@ inline constexpr std::string_view paneTitle = "About";
 inline constexpr std::string_view tagline =
     "A keyboard overlay for screen recordings, demos and learning shortcuts. Made by Brindlewick.";
 inline constexpr std::string_view developmentBuild = "A development build";
+inline constexpr std::string_view updatesHeader = "Updates";
 inline constexpr std::string_view helpHeader = "Help";
 inline constexpr std::string_view licencesHeader = "Licences";
 inline constexpr std::string_view licencesNote =
@@ -52,6 +54,16 @@ struct LibraryLicence {
 // only.
 class AboutPaneModel final : public SettingsPaneModel {
 public:
+    // What the Updates section needs: present only when the program has an updater.
+    struct Updates {
+        std::shared_ptr<UpdateController> controller;
+        // The person's automatic-check setting, read and written whole.
+        std::function<bool()> checksAutomatically;
+        std::function<void(bool)> setChecksAutomatically;
+        // Shows a file in the file manager.
+        std::function<void(const std::filesystem::path&)> reveal;
+    };
+
     // `info` is the application directory's Info.json; `openURL` opens a link or a file; without
     // `showWelcome` there is no way back into the first run.
     AboutPaneModel(JSONObject info, std::function<void(const QUrl&)> openURL,
@@ -76,9 +88,32 @@ public:
     // Opens the licence's text; answers false when this system has no copy of it.
     bool openLicence(const LibraryLicence& licence) const;
 
+    // Follows the updater from now on: its changes are announced to the pane after whoever listened
+    // before.
+    void attachUpdates(Updates updates);
+    bool hasUpdates() const { return updates_.controller != nullptr; }
+    std::string updateLine() const;
+    bool checksAutomatically() const;
+    // Stores the setting only when it changes, announces it, then tells the updater.
+    void setChecksAutomatically(bool on);
+    bool isChecking() const;
+    bool canShowUpdateInFileManager() const;
+    std::optional<std::string> installTitle() const;
+    void checkNow();
+    void showUpdateInFileManager();
+    void install();
+    // The pane's view listens here; one listener.
+    std::function<void()> onChange;
+
     std::unique_ptr<QWidget> makeView(SettingsModel& settings) override;
 
 private:
+    void announce() const {
+        if (onChange)
+            onChange();
+    }
+    Updates updates_;
+    std::shared_ptr<AboutPaneModel*> self_ = std::make_shared<AboutPaneModel*>(this);
     JSONObject info_;
     std::function<void(const QUrl&)> openURL_;
     std::function<void()> performanceReport_;

@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "app/settings/frame/settings_fixture.h"
+#include "updates/update_copy.h"
 
 namespace orvanta::testing {
 namespace {
@@ -76,6 +77,56 @@ TEST(AboutPane, LinksOpenTheSiteTheMailAddressThePrivacyPageAndTheLicences) {
         EXPECT_TRUE(opened.back().startsWith("file:///usr/share/doc/"));
     }
     EXPECT_FALSE(model.openLicence({"Nothing", "none", "no-such-package-here"}));
+}
+
+// The Updates section follows the updater: its line, the switch stored whole and passed on, the install
+// title while a package is ready, and a listener that was there before keeps being told first.
+TEST(AboutPane, TheUpdatesSectionFollowsTheUpdater) {
+    struct Preference final : UpdatePreferences {
+        bool checksForUpdates() const override { return on; }
+        bool on = true;
+    };
+    auto preference = std::make_shared<Preference>();
+    std::function<void(UpdateResult)> pending;
+    std::vector<double> wakes;
+    UpdateController::Parts parts;
+    parts.check = [&](std::function<void(UpdateResult)> done) { pending = std::move(done); };
+    parts.preferences = preference;
+    parts.now = [] { return 0.0; };
+    parts.schedule = [&](double at, std::function<void()>) { wakes.push_back(at); };
+    auto updates = std::make_shared<UpdateController>(std::move(parts));
+    std::vector<std::string> order;
+    updates->onChange = [&](const UpdateState&) { order.push_back("earlier"); };
+
+    AboutPaneModel model({}, {}, {});
+    int stored = 0;
+    model.attachUpdates({updates,
+                         [&] { return preference->on; },
+                         [&](bool on) {
+                             ++stored;
+                             preference->on = on;
+                         },
+                         {}});
+    model.onChange = [&] { order.push_back("pane"); };
+    EXPECT_EQ(model.updateLine(), "Orvanta checks for updates once a day.");
+    model.setChecksAutomatically(false);
+    model.setChecksAutomatically(false);
+    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(model.updateLine(), UpdateCopy::off);
+    model.setChecksAutomatically(true);
+    EXPECT_EQ(wakes.size(), 1u);  // switched on: the daily wake-up is armed
+
+    order.clear();
+    model.checkNow();
+    EXPECT_TRUE(model.isChecking());
+    EXPECT_EQ((std::vector<std::string>{"earlier", "pane"}), order);
+    AppcastItem item;
+    item.shortVersion = "1.4.2";
+    pending(UpdateReady{item, "/tmp/Orvanta-1.4.2.deb"});
+    EXPECT_FALSE(model.isChecking());
+    EXPECT_EQ(model.installTitle(), "Install Version 1.4.2…");
+    EXPECT_EQ(model.updateLine(), "Version 1.4.2 is ready to install.");
+    EXPECT_FALSE(model.canShowUpdateInFileManager());
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+# `cmake --build <dir> --target package` makes orvanta_<version>_<arch>.deb: the application directory
+# under /usr/lib/orvanta, the desktop entry with the orvanta: scheme handler, the icon and the document
+# types, as `cmake --install` lays them out under /usr.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME orvanta)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Brindlewick)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Shows the keys you press on a floating keyboard")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A keyboard overlay for screen recordings, demos and learning shortcuts, on X11 desktops.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_PACKAGE_NAME orvanta)
+set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Brindlewick <support@brindlewick.com>")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://orvanta.brindlewick.com/")
+# The linked libraries are found by dpkg-shlibdeps; the ones the program opens when first used, the
+# fonts it draws with and the desktop's opener are named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libsodium23, libcurl4, libatspi2.0-0, libglib2.0-0, libhyphen0, fonts-inter, fonts-dejavu-core, xdg-utils")
+include(CPack)

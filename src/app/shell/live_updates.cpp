@@ -1,0 +1,129 @@
+#include "app/shell/live_updates.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QProcess>
+#include <QTimer>
+#include <QUrl>
+
+#include "app/shell/app_preferences_store.h"
+#include "core/brand.h"
+#include "updates/curl_update_transport.h"
+
+namespace orvanta {
+namespace {
+
+class StoredUpdatePreference final : public UpdatePreferences {
+public:
+    explicit StoredUpdatePreference(AppPreferencesStore& store) : store_(store) {}
+    bool checksForUpdates() const override { return store_.checksForUpdates(); }
+
+private:
+    AppPreferencesStore& store_;
+};
+
+// Runs `action` on the main thread, from any thread.
+void onMainThread(std::function<void()> action) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(action), Qt::QueuedConnection);
+}
+
+double secondsSince1970() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::filesystem::path privateRootFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime == '/')
+        return runtime;
+    return std::filesystem::temp_directory_path();
+}
+
+// The desktop's handler for Debian packages: opening the .deb copy goes to the application the
+// desktop registered for its type; a desktop with none registered does not open it.
+void openWithPackageHandler(const std::filesystem::path& package, std::function<void(bool)> opened) {
+    auto* query = new QProcess(QCoreApplication::instance());
+    QObject::connect(
+        query, &QProcess::finished, query, [query, package, opened](int code, QProcess::ExitStatus status) {
+            const bool registered = status == QProcess::NormalExit && code == 0 &&
+                                    !query->readAllStandardOutput().trimmed().isEmpty();
+            query->deleteLater();
+            opened(registered &&
+                   QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(package.string()))));
+        });
+    QObject::connect(query, &QProcess::errorOccurred, query, [query, opened](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        query->deleteLater();
+        opened(false);
+    });
+    query->start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                              QStringLiteral("application/vnd.debian.binary-package")});
+}
+
+}  // namespace
+
+OperatingSystemVersion liveSystemVersion(const std::filesystem::path& osRelease) {
+    std::ifstream in(osRelease);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.starts_with("VERSION_ID="))
+            continue;
+        std::string value = line.substr(11);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        OperatingSystemVersion version;
+        int64_t* parts[] = {&version.major, &version.minor, &version.patch};
+        std::size_t index = 0;
+        std::size_t start = 0;
+        while (index < 3 && start <= value.size()) {
+            const auto dot = value.find('.', start);
+            auto number = AppcastParser::integer(value.substr(start, dot - start));
+            if (!number || *number < 0)
+                break;
+            *parts[index++] = *number;
+            if (dot == std::string::npos)
+                break;
+            start = dot + 1;
+        }
+        return version;
+    }
+    return {};
+}
+
+std::shared_ptr<UpdateController> makeLiveUpdateController(AppPreferencesStore& preferences,
+                                                           UserDefaults& defaults, int64_t currentBuild,
+                                                           std::string currentVersion,
+                                                           std::function<void()> beforeInstall) {
+    const auto key = AppcastSignature::publicKey();
+    auto checker = std::make_shared<const UpdateChecker>(
+        *WebAddress::parse(Brand::appcastURL), currentBuild, std::move(currentVersion), liveSystemVersion(),
+        std::make_shared<CurlUpdateTransport>(), UpdateChecker::liveStagingDirectory(), key);
+    UpdateController::Parts parts;
+    parts.check = [checker](std::function<void(UpdateResult)> done) {
+        std::thread([checker, done = std::move(done)] {
+            UpdateResult result = checker->check();
+            onMainThread([done, result = std::move(result)] { done(result); });
+        }).detach();
+    };
+    parts.preferences = std::make_shared<StoredUpdatePreference>(preferences);
+    parts.defaults = &defaults;
+    parts.now = secondsSince1970;
+    parts.schedule = [](double at, std::function<void()> action) {
+        const double seconds = std::max(0.0, at - secondsSince1970());
+        const auto milliseconds = static_cast<int>(std::min(seconds * 1000.0, 2'000'000'000.0));
+        QTimer::singleShot(milliseconds, QCoreApplication::instance(), std::move(action));
+    };
+    parts.open = openWithPackageHandler;
+    parts.verifiedCopy = [key](const std::filesystem::path& staged, const AppcastItem& item) {
+        return UpdateChecker::verifiedPrivateCopy(staged, item, key, privateRootFolder());
+    };
+    parts.beforeInstall = std::move(beforeInstall);
+    return std::make_shared<UpdateController>(std::move(parts));
+}
+
+}  // namespace orvanta

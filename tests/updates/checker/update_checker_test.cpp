@@ -1,0 +1,298 @@
+#include "updates/update_checker.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "support/temporary_folder.h"
+#include "updates/curl_update_transport.h"
+#include "updates/update_copy.h"
+
+namespace orvanta {
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+void writeFile(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void run(const std::string& command) {
+    ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+}
+
+// Everything in a folder, by name.
+std::map<std::string, std::string> contents(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> all;
+    if (std::filesystem::exists(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            all[entry.path().filename().string()] = readFile(entry.path());
+    return all;
+}
+
+// A certificate authority and a certificate for the update host made with openssl, an Ed25519 key of
+// the test's own that signs the packages, and a local HTTPS server that serves them: the checker and
+// its live transport run as they do for the program, except that the update host is reached here.
+class UpdateCheck : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new testing::TemporaryFolder;
+        const auto& dir = folder_->path();
+        std::filesystem::create_directories(dir / "site");
+        const std::string d = dir.string();
+        run("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout " + d +
+            "/ca.key -out " + d + "/ca.pem -days 2 -subj /CN=Test-CA");
+        run("openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout " + d +
+            "/host.key -out " + d + "/host.csr -subj /CN=updates.brindlewick.com");
+        writeFile(dir / "host.ext", "subjectAltName=DNS:updates.brindlewick.com\n");
+        run("openssl x509 -req -in " + d + "/host.csr -CA " + d + "/ca.pem -CAkey " + d +
+            "/ca.key -CAcreateserial -out " + d + "/host.pem -days 2 -extfile " + d + "/host.ext");
+        run("openssl genpkey -algorithm ed25519 -out " + d + "/sign.key");
+        run("openssl pkey -in " + d + "/sign.key -pubout -outform DER -out " + d + "/sign.der");
+        const std::string der = readFile(dir / "sign.der");
+        ASSERT_GE(der.size(), 32u);
+        key_ = AppcastSignature::publicKey(AppcastSignature::encodeBase64(der.substr(der.size() - 32)));
+        ASSERT_TRUE(key_);
+
+        FILE* started = popen(("python3 " ORVANTA_TEST_DATA "/updates/https_server.py " + d + "/site " + d +
+                               "/host.pem " + d + "/host.key 300 & echo $!")
+                                  .c_str(),
+                              "r");
+        ASSERT_TRUE(started);
+        char line[64] = {};
+        ASSERT_TRUE(fgets(line, sizeof line, started));
+        // The shell tells the server's process first; the server its port once it listens.
+        server_ = std::atoi(line);
+        ASSERT_TRUE(fgets(line, sizeof line, started));
+        port_ = std::atoi(line);
+        pclose(started);
+        ASSERT_GT(port_, 0);
+    }
+    static void TearDownTestSuite() {
+        if (server_ > 0)
+            kill(server_, SIGTERM);
+        delete folder_;
+    }
+
+    static const std::filesystem::path& dir() { return folder_->path(); }
+
+    // A Debian package of the program at `version`, built as the package target builds one.
+    static std::string package(const std::string& name, const std::string& version) {
+        const auto root = dir() / ("root-" + name);
+        std::filesystem::create_directories(root / "DEBIAN");
+        writeFile(root / "DEBIAN/control", "Package: orvanta\nVersion: " + version +
+                                               "\nArchitecture: amd64\nMaintainer: Test <t@example.com>\n"
+                                               "Description: test\n");
+        std::filesystem::create_directories(root / "usr/lib/orvanta");
+        writeFile(root / "usr/lib/orvanta/Orvanta", name);
+        run("dpkg-deb --root-owner-group --build " + root.string() + " " + (dir() / "site" / name).string());
+        return readFile(dir() / "site" / name);
+    }
+
+    static std::string signature(const std::string& name) {
+        const auto file = (dir() / "site" / name).string();
+        run("openssl pkeyutl -sign -rawin -inkey " + (dir() / "sign.key").string() + " -in " + file +
+            " -out " + file + ".sig");
+        return AppcastSignature::encodeBase64(readFile(file + ".sig"));
+    }
+
+    static std::string item(int build, const std::string& version, const std::string& url,
+                            const std::string& signature, std::size_t length) {
+        return "<item><title>Orvanta " + version + "</title><enclosure url=\"" + url + "\" length=\"" +
+               std::to_string(length) + "\" sparkle:version=\"" + std::to_string(build) +
+               "\" sparkle:shortVersionString=\"" + version + "\" sparkle:edSignature=\"" + signature +
+               "\" type=\"application/vnd.debian.binary-package\"/></item>";
+    }
+    static void feed(const std::string& name, const std::string& items) {
+        writeFile(dir() / "site" / name,
+                  "<?xml version=\"1.0\"?><rss version=\"2.0\" "
+                  "xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\"><channel>" +
+                      items + "</channel></rss>");
+    }
+
+    UpdateChecker checker(const std::string& feedName,
+                          std::string feedBase = "https://updates.brindlewick.com/") const {
+        auto transport = std::make_shared<CurlUpdateTransport>(CurlUpdateTransport::TestRoute{
+            (dir() / "ca.pem").string(), "127.0.0.1:" + std::to_string(port_)});
+        return UpdateChecker(*WebAddress::parse(feedBase + feedName), 100, "1.4", {12, 0, 0}, transport,
+                             staging, key_);
+    }
+
+    testing::TemporaryFolder stagingFolder;
+    std::filesystem::path staging = stagingFolder / "Updates";
+
+    static inline testing::TemporaryFolder* folder_ = nullptr;
+    static inline std::optional<AppcastSignature::PublicKey> key_;
+    static inline int port_ = 0;
+    static inline pid_t server_ = 0;
+};
+
+TEST_F(UpdateCheck, AGoodUpdateIsStagedUnderItsVersionAndOlderOnesPruned) {
+    const std::string bytes = package("good-1.4.2.deb", "1.4.2");
+    feed("good.xml", item(142, "1.4.2", "https://updates.brindlewick.com/redirect/good-1.4.2.deb",
+                          signature("good-1.4.2.deb"), bytes.size()) +
+                         item(120, "1.4.1", "https://updates.brindlewick.com/old.deb", "", 1));
+    std::filesystem::create_directories(staging);
+    for (const char* name : {"Orvanta-1.4.1.deb", "Orvanta-1.5.deb", "Orvanta-1.4.2.deb", "notes.txt"})
+        writeFile(staging / name, name);
+
+    const UpdateResult result = checker("good.xml").check();
+    const auto* ready = std::get_if<UpdateReady>(&result);
+    ASSERT_TRUE(ready) << (std::holds_alternative<UpdateFailed>(result) ? std::get<UpdateFailed>(result).text
+                                                                        : "up to date");
+    EXPECT_EQ(ready->item.shortVersion, "1.4.2");
+    EXPECT_EQ(ready->package, staging / "Orvanta-1.4.2.deb");
+    EXPECT_EQ(readFile(ready->package), bytes);
+    const auto left = contents(staging);
+    EXPECT_EQ(left.size(), 3u);
+    EXPECT_FALSE(left.contains("Orvanta-1.4.1.deb"));
+    EXPECT_TRUE(left.contains("Orvanta-1.5.deb") && left.contains("notes.txt"));
+    EXPECT_TRUE(UpdateChecker::stagedPackageIsIntact(ready->package, ready->item, key_));
+}
+
+TEST_F(UpdateCheck, EachRefusalGivesItsSentenceAndLeavesTheUpdatesFolderAsItWas) {
+    const std::string good = package("pkg-1.4.2.deb", "1.4.2");
+    const std::string goodSignature = signature("pkg-1.4.2.deb");
+    const std::string other = package("other-1.4.2.deb", "1.4.2");
+    const std::string otherSignature = signature("other-1.4.2.deb");
+    const std::string older = package("pkg-1.3.deb", "1.3");
+    const std::string olderSignature = signature("pkg-1.3.deb");
+    const std::string wrong = package("pkg-1.4.1.deb", "1.4.1");
+    const std::string wrongSignature = signature("pkg-1.4.1.deb");
+    const std::string host = "https://updates.brindlewick.com/";
+    const struct {
+        const char* name;
+        std::string items;
+        std::string sentence;
+        std::string feedBase = "https://updates.brindlewick.com/";
+    } cases[] = {
+        {"longer than it says", item(142, "1.4.2", host + "longer/pkg-1.4.2.deb", goodSignature, good.size()),
+         UpdateCopy::tooLarge()},
+        {"longer than it says, no length announced",
+         item(142, "1.4.2", host + "unannounced/longer/pkg-1.4.2.deb", goodSignature, good.size()),
+         UpdateCopy::tooLarge()},
+        {"redirect to another host",
+         item(142, "1.4.2", host + "away/pkg-1.4.2.deb", goodSignature, good.size()),
+         UpdateCopy::unreachable()},
+        {"bad signature", item(142, "1.4.2", host + "pkg-1.4.2.deb", otherSignature, good.size()),
+         UpdateCopy::didNotVerify()},
+        {"downgrade", item(200, "1.3", host + "pkg-1.3.deb", olderSignature, older.size()),
+         UpdateCopy::notTheVersion()},
+        {"not the version named", item(142, "1.4.2", host + "pkg-1.4.1.deb", wrongSignature, wrong.size()),
+         UpdateCopy::notTheVersion()},
+        {"package on another host",
+         item(142, "1.4.2", "https://elsewhere.example/pkg-1.4.2.deb", goodSignature, good.size()),
+         UpdateCopy::untrusted()},
+        {"declared above the limit", item(142, "1.4.2", host + "pkg-1.4.2.deb", goodSignature, 104'857'601),
+         UpdateCopy::tooLarge()},
+        {"feed address not trusted", item(142, "1.4.2", host + "pkg-1.4.2.deb", goodSignature, good.size()),
+         UpdateCopy::unreachable(), "https://updates.brindlewick.com:8443/"},
+        {"feed not valid", "<item>", UpdateCopy::unreachable()},
+    };
+    std::filesystem::create_directories(staging);
+    writeFile(staging / "Orvanta-1.4.1.deb", "kept");
+    const auto before = contents(staging);
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "refusal-" + std::to_string(n++) + ".xml";
+        feed(name, c.items);
+        const UpdateResult result = checker(name, c.feedBase).check();
+        const auto* failed = std::get_if<UpdateFailed>(&result);
+        ASSERT_TRUE(failed) << c.name;
+        EXPECT_EQ(failed->text, c.sentence) << c.name;
+        EXPECT_EQ(contents(staging), before) << c.name;
+    }
+}
+
+TEST_F(UpdateCheck, NothingNewerIsUpToDate) {
+    feed("none.xml", item(100, "1.4", "https://updates.brindlewick.com/x.deb", "", 1) +
+                         item(150, "1.5 beta", "https://updates.brindlewick.com/x.deb", "", 1));
+    EXPECT_EQ(checker("none.xml").check(), UpdateResult(UpdateUpToDate{}));
+}
+
+// What is handed to the installer is a private copy of the bytes that verified: a staged file changed
+// after the check gives no copy, and a copy, once made, is the staged bytes in a folder of its own.
+TEST_F(UpdateCheck, TheInstallerGetsAPrivateCopyOfWhatVerified) {
+    const std::string bytes = package("copy-1.4.2.deb", "1.4.2");
+    AppcastItem item;
+    item.shortVersion = "1.4.2";
+    item.length = static_cast<int64_t>(bytes.size());
+    item.edSignature = signature("copy-1.4.2.deb");
+    std::filesystem::create_directories(staging);
+    const auto staged = staging / "Orvanta-1.4.2.deb";
+    writeFile(staged, bytes);
+    const auto privateRoot = stagingFolder / "private";
+    std::filesystem::create_directories(privateRoot);
+
+    const auto copy = UpdateChecker::verifiedPrivateCopy(staged, item, key_, privateRoot);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(readFile(*copy), bytes);
+    EXPECT_EQ(copy->filename(), "Orvanta-1.4.2.deb");
+    EXPECT_EQ(copy->parent_path().parent_path(), privateRoot);
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(copy->parent_path()).permissions() & perms::all, perms::owner_all);
+    EXPECT_EQ(std::filesystem::status(*copy).permissions() & perms::all, perms::owner_read);
+
+    std::string altered = bytes;
+    altered.back() ^= 1;
+    writeFile(staged, altered);
+    EXPECT_FALSE(UpdateChecker::verifiedPrivateCopy(staged, item, key_, privateRoot));
+    writeFile(staged, bytes + "x");
+    EXPECT_FALSE(UpdateChecker::verifiedPrivateCopy(staged, item, key_, privateRoot));
+    std::filesystem::remove(staged);
+    EXPECT_FALSE(UpdateChecker::verifiedPrivateCopy(staged, item, key_, privateRoot));
+    // Only the first copy's folder was made.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(privateRoot), {}), 1);
+}
+
+TEST(UpdateChecker, VersionsSystemsAndStagedNames) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool older;
+    } orders[] = {{"1.9", "1.10", true},   {"1.10", "1.9", false},   {"1.2", "1.2.0", false},
+                  {"1.2.0", "1.2", false}, {"1.4.1", "1.4.2", true}, {"2.0a", "2.0b", true},
+                  {"1.3", "1.4", true}};
+    for (const auto& o : orders)
+        EXPECT_EQ(UpdateChecker::isOlder(o.a, o.b), o.older) << o.a << " " << o.b;
+
+    const OperatingSystemVersion system{14, 6, 0};
+    EXPECT_TRUE(UpdateChecker::runs(std::nullopt, system));
+    EXPECT_TRUE(UpdateChecker::runs("14", system));
+    EXPECT_TRUE(UpdateChecker::runs("14.6.0", system));
+    for (const char* never : {"15", "14.6.0.1", "14.x", "14..1", "-1"})
+        EXPECT_FALSE(UpdateChecker::runs(std::string(never), system)) << never;
+
+    for (const char* plain : {"1.4.2", "2.0b3"})
+        EXPECT_TRUE(UpdateChecker::isPlainVersion(plain)) << plain;
+    for (const char* notPlain : {"", "1..2", ".1", "1.", "1.4 beta", "1_2"})
+        EXPECT_FALSE(UpdateChecker::isPlainVersion(notPlain)) << notPlain;
+
+    EXPECT_EQ(UpdateChecker::stagedVersion("Orvanta-1.4.2.deb"), "1.4.2");
+    for (const char* other :
+         {"Orvanta-.deb", "Orvanta-1.4.2.pkg", "orvanta-1.4.2.deb", "Orvanta-1..2.deb", "notes.txt"})
+        EXPECT_EQ(UpdateChecker::stagedVersion(other), std::nullopt) << other;
+
+    for (const char* trusted :
+         {"https://updates.brindlewick.com/a.deb", "HTTPS://UPDATES.brindlewick.com:443/a"})
+        EXPECT_TRUE(UpdateChecker::isTrusted(std::string_view(trusted))) << trusted;
+    for (const char* refused :
+         {"http://updates.brindlewick.com/a", "https://other.example/a",
+          "https://u@updates.brindlewick.com/a", "https://updates.brindlewick.com:8443/a"})
+        EXPECT_FALSE(UpdateChecker::isTrusted(std::string_view(refused))) << refused;
+}
+
+}  // namespace
+}  // namespace orvanta
