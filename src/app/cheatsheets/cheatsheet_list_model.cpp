@@ -76,7 +76,9 @@ CheatsheetListModel::CheatsheetListModel(const CheatsheetListBook& book,
       geometry_(std::move(geometry)),
       legends_(std::move(legends)),
       preview_(std::move(preview)) {
-    bundleID_ = book_.current().bundleID();
+    const AppShortcuts current = book_.current();
+    bundleID_ = current.bundleID();
+    freeKeysSet_ = firstSet(current);
     refilter();
 }
 

@@ -118,7 +118,7 @@ TEST_F(ProductTest, AnOrdinaryStartThatWouldShowNothingOpensTheSettings) {
     }
 }
 
-const KeyModifiers controlOptionCommand =
+[[maybe_unused]] const KeyModifiers controlOptionCommand =
     KeyModifiers::control | KeyModifiers::option | KeyModifiers::command;
 
 TEST_F(ProductTest, TheCommandHotKeysComeFromThePreferencesInsteadOfTheOwnOnes) {

@@ -4,14 +4,13 @@
 #include <string>
 
 #include "core/studio/legibility.h"
+#include "core/studio/studio_test_support.h"
 
 using namespace orvanta;
 
 namespace {
 
-ThemeColor hex(std::uint32_t rgb) {
-    return ThemeColor::rgb(rgb);
-}
+using orvanta::testing::hex;
 
 const ThemeColor white{1, 1, 1, 1};
 const ThemeColor black{0, 0, 0, 1};

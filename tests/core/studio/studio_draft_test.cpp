@@ -10,15 +10,14 @@
 #include "core/studio/legibility.h"
 #include "core/studio/studio_draft.h"
 #include "core/studio/studio_palettes.h"
+#include "core/studio/studio_test_support.h"
 #include "core/theme/theme_codec.h"
 
 using namespace orvanta;
 
 namespace {
 
-ThemeColor hex(std::uint32_t rgb) {
-    return ThemeColor::rgb(rgb);
-}
+using orvanta::testing::hex;
 
 const Theme& spaceBlack() {
     return BuiltInThemes::spaceBlack();

@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "core/studio/studio_palettes.h"
+#include "core/studio/studio_test_support.h"
 
 using namespace orvanta;
 namespace SP = StudioPalettes;
 
 namespace {
 
-ThemeColor hex(std::uint32_t rgb) {
-    return ThemeColor::rgb(rgb);
-}
+using orvanta::testing::hex;
 
 }  // namespace
 

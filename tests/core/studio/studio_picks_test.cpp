@@ -5,15 +5,14 @@
 #include <string>
 
 #include "core/studio/studio_picks.h"
+#include "core/studio/studio_test_support.h"
 #include "support/fixtures.h"
 
 using namespace orvanta;
 
 namespace {
 
-ThemeColor hex(std::uint32_t rgb) {
-    return ThemeColor::rgb(rgb);
-}
+using orvanta::testing::hex;
 
 JSONValue json(std::string_view text) {
     return orvanta::testing::parsedJSON(text);

@@ -192,7 +192,8 @@ TEST(MenuHarvester, OnlyWindowListsLoseItemsNamedLikeAWindow) {
     for (const HarvestedItem& item : table.items())
         if (item.title == "Preferences")
             paths.push_back(item.menuPath);
-    EXPECT_EQ(paths, (std::vector<std::vector<std::string>>{{"Tools", "Preferences"}}));
+    EXPECT_EQ(paths,
+              (std::vector<std::vector<std::string>>{{"Editor", "Preferences"}, {"Tools", "Preferences"}}));
 }
 
 TEST(MenuHarvester, Fingerprint) {

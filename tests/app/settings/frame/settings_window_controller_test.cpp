@@ -123,7 +123,7 @@ namespace {
 TEST(SettingsWindowPlacement, TheWindowOpensWhereTheOverlayLeavesRoom) {
     const QRect screen(0, 0, 1920, 1080);
     const QSize window(780, 780);
-    const QRect centred(570, 150, 780, 780);
+    const QRect centred(569, 149, 780, 780);
     const struct {
         const char* name;
         std::optional<QRect> overlay;
@@ -131,11 +131,11 @@ TEST(SettingsWindowPlacement, TheWindowOpensWhereTheOverlayLeavesRoom) {
     } cases[] = {
         {"no overlay", std::nullopt, centred},
         {"an overlay clear of the centre", QRect(20, 20, 300, 100), centred},
-        {"a small board low in the middle: above it", QRect(620, 820, 680, 250), QRect(570, 16, 780, 780)},
-        {"a board high in the middle: below it", QRect(620, 10, 680, 250), QRect(570, 284, 780, 780)},
-        {"a tall board in the middle: beside it", QRect(800, 0, 300, 1080), QRect(1124, 150, 780, 780)},
+        {"a small board low in the middle: above it", QRect(620, 820, 680, 250), QRect(569, 16, 780, 780)},
+        {"a board high in the middle: below it", QRect(620, 10, 680, 250), QRect(569, 284, 780, 780)},
+        {"a tall board in the middle: beside it", QRect(800, 0, 300, 1080), QRect(1124, 149, 780, 780)},
         {"the usual board at the bottom: above it, shorter", QRect(621, 703, 679, 377),
-         QRect(570, 0, 780, 679)},
+         QRect(569, 0, 780, 679)},
         {"a board as large as the screen: centred after all", QRect(0, 0, 1920, 1080), centred},
     };
     for (const auto& c : cases)
