@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/general/general_pane.h"
+#include "core/catalogue/built_in_themes.h"
+#include "core/theme/theme_codec.h"
 #include "support/fake_cheatsheet_list_host.h"
+#include "support/manual_main_thread_queue.h"
+#include "support/manual_task_queue.h"
 #include "support/memory_login_item.h"
 #include "support/recording_log_sink.h"
+#include "support/temporary_folder.h"
 #include "wiring_fixture.h"
 
 namespace orvanta::testing {
@@ -15,9 +20,12 @@ class ProductTest : public WiringTest {
 protected:
     // The wiring holds the preferences below; it goes first.
     void TearDown() override { wiring.reset(); }
-    void makeWithProduct(LaunchReason reason = LaunchReason::opened) {
+    void makeWithProduct(LaunchReason reason = LaunchReason::opened,
+                         std::shared_ptr<ThemeLibrary> themes = nullptr) {
         auto withProduct = parts();
+        withProduct.themeLibrary = themes;
         ProductParts product;
+        product.themeLibrary = themes;
         product.preferences = &preferences;
         product.launchReason = reason;
         product.clock = [this] { return now; };
@@ -182,6 +190,42 @@ TEST_F(ProductTest, AShortcutRecordedInTheShortcutsPaneWorksAtOnceAndShowsInTheM
     // The menu's own combinations are refused by name.
     EXPECT_EQ(pane.record(RecordedShortcut{KeyModifiers::command, KeyID::comma}, "command.themeStudio").text,
               "Settings… in the menu already uses this shortcut. Pick another.");
+}
+
+TEST_F(ProductTest, OwnThemesReachTheMenuAndAThemeFileHandedOverIsImportedAndShown) {
+    TemporaryFolder folder;
+    auto queue = std::make_shared<ManualTaskQueue>();
+    auto main = std::make_shared<ManualMainThreadQueue>();
+    Theme own = BuiltInThemes::spaceBlack();
+    own.id = "mine-00000001";
+    own.name = "Harbour";
+    writeFile(folder / "Themes" / "mine-00000001.orvantatheme", *ThemeCodec::encode(own));
+    own.name = "Shared";
+    writeFile(folder / "Shared.orvantatheme", *ThemeCodec::encode(own));
+    auto themes = ThemeLibrary::make(std::make_shared<ThemeStore>(folder / "Themes", queue, main),
+                                     std::nullopt, [] { return 2u; });
+    makeWithProduct(LaunchReason::opened, themes);
+    wiring->start();
+    const auto settle = [&] {
+        while (queue->runAll() + main->drain() > 0) {
+        }
+    };
+    settle();
+    // The folder's theme heads the Theme submenu.
+    const QList<QAction*> groups = wiring->themeMenu().themeItem()->menu()->actions();
+    ASSERT_FALSE(groups.empty());
+    ASSERT_NE(groups[0]->menu(), nullptr);
+    EXPECT_EQ(groups[0]->text(), "Mine");
+    ASSERT_EQ(groups[0]->menu()->actions().size(), 1);
+    EXPECT_EQ(groups[0]->menu()->actions()[0]->text(), "Harbour");
+
+    EXPECT_TRUE(wiring->product()->openFile(
+        QUrl::fromLocalFile(QString::fromStdString((folder / "Shared.orvantatheme").string()))));
+    settle();
+    EXPECT_EQ(wiring->coordinator().currentThemeID(), "mine-00000002");
+    EXPECT_EQ(wiring->coordinator().savedTheme().name, "Shared");
+    EXPECT_EQ(wiring->themeMenu().themeItem()->menu()->actions()[0]->menu()->actions().size(), 2);
+    EXPECT_TRUE(std::filesystem::exists(folder / "Themes" / "mine-00000002.orvantatheme"));
 }
 
 TEST_F(ProductTest, LinksAndDocumentsShareOneBudgetOfTwentyASecond) {
