@@ -19,6 +19,9 @@
 #include "app/overlay/overlay_surfaces.h"
 #include "app/overlay/pointer_monitor_installer.h"
 #include "app/presentation/presentation_wiring.h"
+#include "app/profiles/profile_controller.h"
+#include "app/profiles/profile_hot_keys.h"
+#include "app/profiles/profile_store.h"
 #include "app/settings/app_picker_model.h"
 #include "app/settings/presentation_panes_model.h"
 #include "app/settings/settings_host.h"
@@ -234,6 +237,9 @@ public:
     LayerController* layers() const { return layerController_.get(); }
     LayerActionRunner* layerRunner() const { return layerRunner_.get(); }
     LayerEditorModel* layerEditor() const { return layerEditor_.get(); }
+    // The profiles; none without a defaults domain to keep them in.
+    ProfileController* profiles() const { return profileController_.get(); }
+    ProfileHotKeys* profileHotKeys() const { return profileHotKeys_.get(); }
     const PermissionMonitor* permission() const { return permission_.get(); }
     bool isAccessibilityOn() const { return isAccessibilityOn_; }
     bool hasExplainedClickToType() const { return hasExplainedClickToType_; }
@@ -271,6 +277,9 @@ private:
     void buildSheetEditing();
     void buildPresentationPanes();
     void buildShortcutsPane();
+    void buildProfiles();
+    // The program's other global shortcuts a profile hot key may not repeat.
+    OrvantaShortcutCheck::Taken shortcutsBesideProfiles() const;
     // The combinations the status menu's own items keep, for the current layout.
     OrvantaShortcutCheck::Taken fixedShortcuts() const;
     // The one place where the settings window's panes are registered: a pane exists once attached here.
@@ -338,6 +347,9 @@ private:
     std::shared_ptr<LayerTapping> layerTap_;
     std::shared_ptr<LayerController> layerController_;
     std::unique_ptr<LayerEditorModel> layerEditor_;
+    std::unique_ptr<ProfileStore> profileStore_;
+    std::unique_ptr<ProfileHotKeys> profileHotKeys_;
+    std::unique_ptr<ProfileController> profileController_;
     // Applications seen in front this session, most recent last: the running applications as far as
     // the Apps layer needs them.
     std::vector<AppCandidate> seenApps_;
