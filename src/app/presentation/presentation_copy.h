@@ -23,7 +23,7 @@ inline constexpr std::string_view privacy = "Privacy";
 
 // The names under which refusals mention the program's own global hot keys.
 namespace Shortcuts {
-inline constexpr std::string_view showOrHide = "Show or Hide";
+inline constexpr std::string_view showOrHide = "Show or Hide Overlay";
 inline constexpr std::string_view clickToType = "Click to Type";
 inline constexpr std::string_view spotlight = "Pointer Spotlight";
 inline constexpr std::string_view pause = "Pause";

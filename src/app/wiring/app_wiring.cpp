@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/overlay/screen_space.h"
+#include "app/profiles/profile_sections.h"
+#include "app/profiles/profiles_pane.h"
 #include "app/settings/about/about_pane.h"
 #include "app/settings/general/general_pane.h"
 #include "app/settings/keyboard/keyboard_pane.h"
@@ -318,7 +320,17 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     menuParts.onEditCheatsheet = weakly([](AppWiring& self, const std::optional<AppCandidate>& app) {
         self.settingsWindow_->show(SettingsPane::cheatsheets, app);
     });
-    menuParts.profiles = [] { return std::vector<ProfileMenuItem>{}; };
+    menuParts.profiles = [weakSelf] {
+        auto self = weakSelf.lock();
+        return self && *self && (*self)->profileController_ ? (*self)->profileController_->menuItems()
+                                                            : std::vector<ProfileMenuItem>{};
+    };
+    menuParts.onChooseProfile = weakly([](AppWiring& self, const UUID& id) {
+        if (self.profileController_)
+            self.profileController_->choose(id);
+    });
+    menuParts.onEditProfiles =
+        weakly([](AppWiring& self) { self.settingsWindow_->show(SettingsPane::profiles); });
     menuParts.keyEquivalents = [weakSelf] {
         auto self = weakSelf.lock();
         return self && *self ? (*self)->keyEquivalents() : CommandShortcuts::defaults().assigned;
@@ -425,12 +437,67 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     if (parts_.pill)
         parts_.pill->showMenu = popUp;
 
+    if (parts_.defaults && parts_.settings)
+        buildProfiles();
     if (presentation_)
         buildPresentationPanes();
     if (product_)
         buildShortcutsPane();
     // Last: panes may need any part made above.
     attachSettingsPanes();
+}
+
+OrvantaShortcutCheck::Taken AppWiring::shortcutsBesideProfiles() const {
+    OrvantaShortcutCheck::Taken taken;
+    if (product_) {
+        taken = ProductWiring::commandShortcuts(parts_.product->preferences->value());
+        for (auto& pair : fixedShortcuts())
+            taken.push_back(std::move(pair));
+    } else {
+        taken = ProfileHotKeys::ownShortcuts();
+    }
+    if (presentation_)
+        for (auto& pair : presentation_->shortcuts().registered())
+            taken.push_back(std::move(pair));
+    return taken;
+}
+
+void AppWiring::buildProfiles() {
+    profileStore_ = std::make_unique<ProfileStore>(*parts_.defaults);
+    profileHotKeys_ =
+        std::make_unique<ProfileHotKeys>(parts_.registerHotKey, [weak = std::weak_ptr<AppWiring*>(self_)] {
+            auto self = weak.lock();
+            return self && *self ? (*self)->shortcutsBesideProfiles() : ProfileHotKeys::ownShortcuts();
+        });
+    ProfileController::Parts profiles;
+    profiles.store = profileStore_.get();
+    profiles.settings = parts_.settings;
+    std::weak_ptr<Coordinator> coordinator = coordinator_;
+    profiles.reloadSettings = [coordinator] {
+        if (auto held = coordinator.lock())
+            held->reloadSettings();
+    };
+    profiles.hotKeys = profileHotKeys_.get();
+    std::weak_ptr<FrontAppTracker> frontApps = parts_.frontApps;
+    profiles.frontApp = [frontApps]() -> std::optional<FrontApp> {
+        auto tracker = frontApps.lock();
+        return tracker ? tracker->current() : std::nullopt;
+    };
+    profiles.system = [this]() -> const SystemShortcutIndex* {
+        if (!desktopShortcuts_.entries().empty() || !shortcutBook_)
+            return &desktopShortcuts_;
+        return &shortcutBook_->system();
+    };
+    profiles.themeName = [](const std::string& id) -> std::optional<std::string> {
+        if (auto theme = builtInTheme(id))
+            return theme->name;
+        return std::nullopt;
+    };
+    profileController_ = std::make_unique<ProfileController>(std::move(profiles));
+    if (presentation_) {
+        profileController_->registerSection(std::make_shared<MouseProfileSection>(presentation_->store()));
+        profileController_->registerSection(std::make_shared<SoundProfileSection>(presentation_->store()));
+    }
 }
 
 void AppWiring::buildPresentationPanes() {
@@ -468,6 +535,9 @@ void AppWiring::buildPresentationPanes() {
         return shortcutText(found->second, coordinator_->currentLegends());
     };
     model.onShortcutsChanged = [this] { presentation_->menu().refresh(); };
+    model.otherShortcuts = [this] {
+        return profileController_ ? profileController_->shortcuts() : PresentationPanesModel::Taken{};
+    };
     presentation_->onPanesChanged = [this] { presentationPanes_->announce(); };
     presentation_->registerShortcuts = [this] { presentationPanes_->registerSavedShortcuts(); };
     if (parts_.readDesktopShortcuts) {
@@ -508,8 +578,14 @@ void AppWiring::buildShortcutsPane() {
     };
     providers.all = [weakSelf] {
         auto self = weakSelf.lock();
-        return self && *self && (*self)->shortcutsPane_ ? (*self)->shortcutsPane_->all()
-                                                        : std::vector<OrvantaShortcut>{};
+        std::vector<OrvantaShortcut> all = self && *self && (*self)->shortcutsPane_
+                                               ? (*self)->shortcutsPane_->all()
+                                               : std::vector<OrvantaShortcut>{};
+        // The profiles' hot keys are judged with the rest, so that every recorder refuses alike.
+        if (self && *self && (*self)->profileController_)
+            for (const Profile& profile : (*self)->profileController_->set().profiles)
+                all.emplace_back(profile.id, profile.name, profile.hotKey);
+        return all;
     };
     providers.fixed = [weakSelf] {
         auto self = weakSelf.lock();
@@ -840,6 +916,11 @@ void AppWiring::start() {
         }));
     if (presentation_)
         presentation_->start();
+    // After the command and presentation hot keys, which the profiles' may not repeat.
+    if (profileController_) {
+        profileController_->start(false);
+        profileController_->registerShortcuts();
+    }
 
     if (product_) {
         product_->launchFinished();
@@ -937,6 +1018,41 @@ void AppWiring::attachSettingsPanes() {
             settingsModel_->attach(pane, std::make_shared<PresentationPane>(pane, presentationPanes_));
     if (shortcutsPane_)
         settingsModel_->attach(SettingsPane::shortcuts, std::make_shared<ShortcutsPane>(shortcutsPane_));
+    if (profileController_) {
+        std::weak_ptr<AppWiring*> weakSelf = self_;
+        ProfilesPaneModel::Parts profiles;
+        profiles.controller = profileController_.get();
+        profiles.host = settingsHost_.get();
+        std::weak_ptr<Coordinator> coordinator = coordinator_;
+        profiles.legends = [coordinator] {
+            auto held = coordinator.lock();
+            return held ? held->currentLegends() : LegendSet{};
+        };
+        profiles.menuWarning = [weakSelf](const Combo& combo,
+                                          const std::string& id) -> std::optional<std::string> {
+            auto self = weakSelf.lock();
+            if (!self || !*self || !(*self)->collisions_)
+                return std::nullopt;
+            return (*self)->collisions_->warning(combo, id);
+        };
+        profiles.window = [weakSelf]() -> QWidget* {
+            auto self = weakSelf.lock();
+            return self && *self && (*self)->settingsWindow_->isBuilt() ? &(*self)->settingsWindow_->window()
+                                                                        : nullptr;
+        };
+        auto boardKeys = [weakSelf] {
+            std::vector<ShortcutPicker::BoardKey> keys;
+            auto self = weakSelf.lock();
+            if (self && *self && (*self)->shortcutsPane_)
+                for (auto& [key, title] : (*self)->shortcutsPane_->boardKeys())
+                    keys.push_back({key, std::move(title)});
+            return keys;
+        };
+        settingsModel_->attach(
+            SettingsPane::profiles,
+            std::make_shared<ProfilesPane>(std::make_shared<ProfilesPaneModel>(std::move(profiles)),
+                                           parts_.appPicker, std::move(boardKeys)));
+    }
 }
 
 void AppWiring::attachBoardPanes() {
@@ -1065,6 +1181,12 @@ void AppWiring::shortcutRecordingChanged(bool anyRecording) {
     }
     if (presentation_)
         presentation_->shortcutRecordingChanged(anyRecording);
+    if (profileHotKeys_) {
+        if (anyRecording)
+            profileHotKeys_->recorderStarted();
+        else
+            profileHotKeys_->recorderEnded();
+    }
     // A layer key would be taken before the recorder saw it.
     if (layerController_)
         layerController_->setSuspended(anyRecording);
@@ -1180,6 +1302,8 @@ void AppWiring::frontAppChanged(const std::optional<FrontApp>& app) {
         cheatsheetList_->shortcutsChanged();
     if (presentation_)
         presentation_->frontAppChanged(app);
+    if (profileController_)
+        profileController_->frontAppChanged(app);
 }
 
 void AppWiring::accessibilityOptionsChanged() {

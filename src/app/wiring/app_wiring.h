@@ -19,6 +19,9 @@
 #include "app/overlay/overlay_surfaces.h"
 #include "app/overlay/pointer_monitor_installer.h"
 #include "app/presentation/presentation_wiring.h"
+#include "app/profiles/profile_controller.h"
+#include "app/profiles/profile_hot_keys.h"
+#include "app/profiles/profile_store.h"
 #include "app/settings/frame/settings_host.h"
 #include "app/settings/frame/settings_model.h"
 #include "app/settings/frame/settings_window_controller.h"
@@ -240,6 +243,9 @@ public:
     LayerController* layers() const { return layerController_.get(); }
     LayerActionRunner* layerRunner() const { return layerRunner_.get(); }
     LayerEditorModel* layerEditor() const { return layerEditor_.get(); }
+    // The profiles; none without a defaults domain to keep them in.
+    ProfileController* profiles() const { return profileController_.get(); }
+    ProfileHotKeys* profileHotKeys() const { return profileHotKeys_.get(); }
     const PermissionMonitor* permission() const { return permission_.get(); }
     bool isAccessibilityOn() const { return isAccessibilityOn_; }
     bool hasExplainedClickToType() const { return hasExplainedClickToType_; }
@@ -277,6 +283,9 @@ private:
     void buildSheetEditing();
     void buildPresentationPanes();
     void buildShortcutsPane();
+    void buildProfiles();
+    // The program's other global shortcuts a profile hot key may not repeat.
+    OrvantaShortcutCheck::Taken shortcutsBesideProfiles() const;
     // The combinations the status menu's own items keep, for the current layout.
     OrvantaShortcutCheck::Taken fixedShortcuts() const;
     // The one place where the settings window's panes are registered: a pane exists once attached here.
@@ -357,6 +366,9 @@ private:
     std::shared_ptr<LayerTapping> layerTap_;
     std::shared_ptr<LayerController> layerController_;
     std::unique_ptr<LayerEditorModel> layerEditor_;
+    std::unique_ptr<ProfileStore> profileStore_;
+    std::unique_ptr<ProfileHotKeys> profileHotKeys_;
+    std::unique_ptr<ProfileController> profileController_;
     // Applications seen in front this session, most recent last: the running applications as far as
     // the Apps layer needs them.
     std::vector<AppCandidate> seenApps_;

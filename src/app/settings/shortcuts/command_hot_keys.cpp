@@ -78,8 +78,13 @@ std::set<AppCommand> CommandHotKeys::registerAll() {
     const OrvantaShortcutCheck::Taken reserved = reserved_ ? reserved_() : OrvantaShortcutCheck::Taken{};
     for (AppCommand command : allAppCommands()) {
         const auto combo = store_.value().shortcuts.combo(command);
-        if (!combo)
+        if (!combo) {
+            // However the combination went (the preferences replaced whole, say), no grab or refusal
+            // may outlive it.
+            keys_.remove(command);
+            removeRefusal(command);
             continue;
+        }
         // The earlier commands come before the reserved combinations: of two commands with one
         // combination the earlier keeps it.
         OrvantaShortcutCheck::Taken against = taken;

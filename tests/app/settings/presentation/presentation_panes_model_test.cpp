@@ -174,7 +174,7 @@ TEST_F(PanesModelTest, TheDesktopAndTheProgramsOwnShortcutsRefuse) {
     EXPECT_EQ(model->spotlightRefusalText(), "The desktop uses this for Lock Screen. Pick another.");
     const auto showHide = PresentationPanesModel::ownShortcuts().front();
     EXPECT_EQ(model->setSpotlightShortcut(RecordedShortcut{showHide.first.modifiers, showHide.first.key}),
-              ShortcutCheck::of(Kind::usedByOrvanta, "Show or Hide"));
+              ShortcutCheck::of(Kind::usedByOrvanta, "Show or Hide Overlay"));
     EXPECT_EQ(model->setSpotlightShortcut(keys(alt, KeyID::keyL)).kind, Kind::needsModifier);
     // Showing the pane again brings back what is in force.
     model->paneAppeared(SettingsPane::mouse);

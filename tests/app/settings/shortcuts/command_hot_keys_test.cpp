@@ -98,6 +98,23 @@ TEST_F(CommandHotKeysTest, ACombinationAnotherClientHoldsStaysStoredRefusedAndBl
     EXPECT_TRUE(std::ranges::count(logged, "could not register the showHide shortcut; another app holds it"));
 }
 
+// The preferences replaced whole (not a clearing through set): a command whose combination is gone lets
+// its grab and its refusal go at the next registration.
+TEST_F(CommandHotKeysTest, ACombinationGoneFromThePreferencesLetsItsGrabAndRefusalGo) {
+    assign(AppCommand::settings, showHideDefault);
+    hotKeys->registerAll();
+    ASSERT_TRUE(registered(showHideDefault));
+    ASSERT_TRUE(hotKeys->refusals().contains(AppCommand::settings));
+    AppPreferences replaced = store.value();
+    replaced.shortcuts.assigned.erase(AppCommand::showHide);
+    replaced.shortcuts.assigned.erase(AppCommand::settings);
+    store.setValue(replaced);
+    hotKeys->registerAll();
+    EXPECT_FALSE(registered(showHideDefault));
+    EXPECT_TRUE(hotKeys->refusals().empty());
+    EXPECT_FALSE(hotKeys->active().contains(AppCommand::showHide));
+}
+
 TEST_F(CommandHotKeysTest, SettingAShortcut) {
     hotKeys->registerAll();
     const Combo chosen(ctrl | shift, KeyID::keyJ);
