@@ -87,9 +87,6 @@ TEST_F(ProductTest, TheSettingsOpenFromTheMenuAndFromASecondStartWhileTheOverlay
     EXPECT_EQ(settingsHost->presented.size(), 2u);
 }
 
-const KeyModifiers controlOptionCommand =
-    KeyModifiers::control | KeyModifiers::option | KeyModifiers::command;
-
 TEST_F(ProductTest, TheCommandHotKeysComeFromThePreferencesInsteadOfTheOwnOnes) {
     assign(AppCommand::showHide, Combo(KeyModifiers::control | KeyModifiers::shift, KeyID::keyJ));
     makeWithProduct();
