@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/automation/automation_bus.h"
 #include "app/menus/shortcut_text.h"
 #include "app/overlay/screen_colormap.h"
 #include "app/shell/command_line.h"
@@ -61,6 +62,9 @@ int main(int argc, char** argv) {
 
     // One program per session: a second start hands its links and documents to the first and leaves.
     SingleInstance instance(QDBusConnection::sessionBus());
+    // The command-line tool's method is there before the name, so the tool finds it once the name is.
+    AutomationBus automationBus(QDBusConnection::sessionBus());
+    automationBus.registerObject();
     const QStringList handed = AppDelegate::handOverArguments(arguments, QDir::currentPath());
     if (instance.claim(handed) == InstanceRole::handedOver)
         return 0;
@@ -74,6 +78,7 @@ int main(int argc, char** argv) {
 
     AppDelegate delegate(AppDelegate::liveLaunch(), arguments);
     instance.onOpen = [&delegate](const QStringList& later) { delegate.received(later); };
+    automationBus.onLink = [&delegate](const std::string& link) { return delegate.performLink(link); };
     delegate.onFinishingStart = [&launchHeap] { launchHeap.end(); };
     delegate.open(AppDelegate::urls(handed));
 

@@ -744,6 +744,9 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         launched.wiring = std::make_unique<AppWiring>(std::move(parts));
         ProductWiring* productWiring = launched.wiring->product();
         launched.openLinks = [productWiring](const std::vector<QUrl>& urls) { productWiring->open(urls); };
+        launched.performLink = [productWiring](const std::string& link) {
+            return productWiring->perform(link, AutomationSource::commandLine);
+        };
         std::weak_ptr<OverlayController> board = services->board;
         // Password fields are followed from the rest of the start on: connecting to the accessibility
         // bus loads its library and waits on the bus. The bundled shortcut packs are read then too, off
@@ -820,9 +823,24 @@ void AppDelegate::open(const std::vector<QUrl>& urls) {
 }
 
 void AppDelegate::performPendingLinks() {
+    if (launched_.wiring && launched_.performLink)
+        for (const std::string& link : std::exchange(pendingToolLinks_, {}))
+            launched_.performLink(link);
     if (!launched_.wiring || !launched_.openLinks || pendingLinks_.empty())
         return;
     launched_.openLinks(std::exchange(pendingLinks_, {}));
+}
+
+bool AppDelegate::performLink(const std::string& link) {
+    if (launched_.wiring && launched_.performLink) {
+        finishStart();
+        return launched_.performLink(link);
+    }
+    // A start takes a moment; a flood meanwhile is bounded like the links of a running program.
+    if (pendingToolLinks_.size() >= static_cast<std::size_t>(ProductWiring::linksPerSecond))
+        return false;
+    pendingToolLinks_.push_back(link);
+    return true;
 }
 
 bool AppDelegate::reopen() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QString>
@@ -24,6 +25,8 @@ public:
         std::unique_ptr<AppWiring> wiring;
         // Where links and documents go once the program can perform them; none keeps them queued.
         std::function<void(const std::vector<QUrl>&)> openLinks;
+        // Where links handed over by the command-line tool go, as they were sent; answers whether taken.
+        std::function<bool(const std::string&)> performLink;
         // Runs the rest of the start once the board is on screen; none starts at once.
         std::function<void(std::function<void()>)> afterBoardShows;
         // What the launch made but leaves for the rest of the start, run once as it begins.
@@ -44,6 +47,9 @@ public:
     // Links of the program's own scheme (any letter case) and documents; everything else is dropped.
     void open(const std::vector<QUrl>& urls);
     void performPendingLinks();
+    // A link from the command-line tool, kept as sent. Before the program can perform it, it waits in
+    // the queue and counts as taken.
+    bool performLink(const std::string& link);
     // Answers false in every case: nothing else is to happen.
     bool reopen();
     // The arguments of a later start, handed over by it: links and documents, or none for a reopen.
@@ -72,6 +78,7 @@ private:
     Launched launched_;
     bool started_ = false;
     std::vector<QUrl> pendingLinks_;
+    std::vector<std::string> pendingToolLinks_;
     std::optional<LaunchReason> launchReason_;
 };
 

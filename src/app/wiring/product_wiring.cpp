@@ -4,7 +4,9 @@
 #include <QFileInfo>
 
 #include "app/settings/shortcuts/shortcuts_copy.h"
+#include "core/automation/automation_parser.h"
 #include "core/brand.h"
+#include "core/catalogue/built_in_themes.h"
 #include "core/log/log.h"
 
 namespace orvanta {
@@ -22,6 +24,12 @@ ProductWiring::ProductWiring(ProductParts parts, std::weak_ptr<Coordinator> coor
       board_(std::move(board)),
       overlayStore_(overlayStore),
       placements_(std::move(placementTargets)) {
+    executor_ = std::make_unique<AutomationExecutor>(
+        AutomationExecutor::Parts{coordinator_, [] { return BuiltInThemes::all(); },
+                                  [weakSelf = std::weak_ptr<ProductWiring*>(self_)](const std::string& line) {
+                                      if (auto self = weakSelf.lock(); self && *self)
+                                          (*self)->logLine(line);
+                                  }});
     if (parts_.workspace) {
         std::weak_ptr<ProductWiring*> weakSelf = self_;
         follower_ =
@@ -116,11 +124,23 @@ bool ProductWiring::open(const QUrl& url) {
     if (scheme.isEmpty() ||
         scheme != QLatin1String(Brand::urlScheme.data(), static_cast<qsizetype>(Brand::urlScheme.size())))
         return false;
+    return perform(url.toString(QUrl::FullyEncoded).toStdString());
+}
+
+bool ProductWiring::perform(const std::string& link, AutomationSource source) {
     const auto admission = linkRate_.admit(parts_.clock ? parts_.clock() : 0);
     if (admission.floodStart)
         logLine("More than 20 links a second came. The rest are dropped until they slow down.");
-    // Nothing in the program performs a link's command yet.
-    return false;
+    if (!admission.taken)
+        return false;
+    auto command = AutomationParser::parseLink(link);
+    if (!command) {
+        logLine(std::string(AutomationExecutor::roadName(source)) +
+                " was refused: " + command.error().message());
+        return true;
+    }
+    executor_->perform(*command, source);
+    return true;
 }
 
 std::optional<ProductWiring::DocumentKind> ProductWiring::documentKind(const QUrl& url) {

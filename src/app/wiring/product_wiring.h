@@ -9,6 +9,7 @@
 
 #include <QUrl>
 
+#include "app/automation/automation_executor.h"
 #include "app/overlay/coordinator.h"
 #include "app/settings/shortcuts/command_hot_keys.h"
 #include "app/shell/app_preferences_store.h"
@@ -96,6 +97,9 @@ public:
     bool open(const QUrl& url);
     // True only when the document was taken.
     bool openFile(const QUrl& url);
+    // A link as it was sent, read by our own splitter. True when it was admitted; a refusal is told
+    // in the log.
+    bool perform(const std::string& link, AutomationSource source = AutomationSource::url);
 
     // The assigned command hot keys with their titles, in command order.
     static std::vector<std::pair<Combo, std::string>> commandShortcuts(const AppPreferences& preferences);
@@ -115,6 +119,7 @@ private:
     PlacementSlots placements_;
     std::unique_ptr<ActiveDisplayFollower> follower_;
     CommandRate linkRate_{linksPerSecond};
+    std::unique_ptr<AutomationExecutor> executor_;
     std::function<void()> previousPreferencesChange_;
     std::shared_ptr<ProductWiring*> self_ = std::make_shared<ProductWiring*>(this);
 };

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "core/text/search_fold.h"
+
 namespace orvanta::unicode {
 
 namespace {
@@ -38,14 +40,22 @@ const icu::Collator* fileBrowserCollator() {
 
 }  // namespace
 
-int compareNamesAsFileBrowser(std::string_view a, std::string_view b) {
+bool equalIgnoringCaseAndDiacritics(std::string_view a, std::string_view b) {
+    return searchFolded(a) == searchFolded(b);
+}
+
+bool containsIgnoringCaseAndDiacritics(std::string_view text, std::string_view part) {
+    return searchFolded(text).find(searchFolded(part)) != std::string::npos;
+}
+
+int compareAsFileBrowser(std::string_view a, std::string_view b) {
     if (const icu::Collator* collator = fileBrowserCollator()) {
         UErrorCode status = U_ZERO_ERROR;
         const UCollationResult result =
             collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
                                   icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
         if (U_SUCCESS(status))
-            return result;
+            return result == UCOL_LESS ? -1 : (result == UCOL_EQUAL ? 0 : 1);
     }
     return a < b ? -1 : (b < a ? 1 : 0);
 }

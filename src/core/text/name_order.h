@@ -1,11 +1,15 @@
 #pragma once
+
 #include <string_view>
 
 namespace orvanta::unicode {
 
-// The order a file browser lists names in: letter case ignored, runs of digits compared as numbers
-// ("theme 9" before "Theme 10"), the rules of the person's locale applied. Negative, zero or positive
-// as `a` sorts before, with, or after `b`.
-int compareNamesAsFileBrowser(std::string_view a, std::string_view b);
+// How names are compared where a person picks or lists them: case and diacritics ignored, and for the
+// order numbers by their value, as a file browser sorts ("theme 9" before "Theme 10"), with the rules of
+// the person's locale. One helper, so every list and lookup of the program agrees.
+bool equalIgnoringCaseAndDiacritics(std::string_view a, std::string_view b);
+bool containsIgnoringCaseAndDiacritics(std::string_view text, std::string_view part);
+// Negative, zero or positive, as a file browser would order the two names.
+int compareAsFileBrowser(std::string_view a, std::string_view b);
 
 }  // namespace orvanta::unicode

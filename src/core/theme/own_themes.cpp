@@ -63,7 +63,7 @@ std::string uniqueName(std::string_view name, const std::vector<std::string>& ta
 }
 
 bool byName(const Theme& a, const Theme& b) {
-    const int order = unicode::compareNamesAsFileBrowser(a.name, b.name);
+    const int order = unicode::compareAsFileBrowser(a.name, b.name);
     if (order != 0)
         return order < 0;
     return a.id < b.id;

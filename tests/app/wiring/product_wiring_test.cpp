@@ -126,9 +126,6 @@ TEST_F(ProductTest, AnOrdinaryStartThatWouldShowNothingOpensTheSettings) {
     }
 }
 
-[[maybe_unused]] const KeyModifiers controlOptionCommand =
-    KeyModifiers::control | KeyModifiers::option | KeyModifiers::command;
-
 TEST_F(ProductTest, TheCommandHotKeysComeFromThePreferencesInsteadOfTheOwnOnes) {
     assign(AppCommand::showHide, Combo(KeyModifiers::control | KeyModifiers::shift, KeyID::keyJ));
     makeWithProduct();

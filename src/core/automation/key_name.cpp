@@ -1,0 +1,76 @@
+#include "core/automation/key_name.h"
+
+#include <vector>
+
+#include "core/automation/link_text.h"
+#include "core/combos/key_spec.h"
+#include "core/text/unicode.h"
+
+namespace orvanta::KeyName {
+
+namespace {
+
+bool namesNoKey(char32_t c) {
+    using unicode::GeneralCategory;
+    if (unicode::isWhiteSpace(c))
+        return true;
+    switch (unicode::generalCategory(c)) {
+        case GeneralCategory::spaceSeparator:
+        case GeneralCategory::lineSeparator:
+        case GeneralCategory::paragraphSeparator:
+        case GeneralCategory::control:
+        case GeneralCategory::format:
+        case GeneralCategory::surrogate:
+        case GeneralCategory::privateUse:
+        case GeneralCategory::unassigned:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string formatOne(const KeySignature& signature) {
+    const KeySignature steps[] = {signature};
+    return KeySpec::format(steps);
+}
+
+}  // namespace
+
+std::optional<std::string> canonical(std::string_view written) {
+    std::string text(written);
+    if (unicode::graphemeCount(text) >= 2 && text.find('%') != std::string::npos) {
+        if (auto decoded = LinkText::percentDecoded(text))
+            text = std::move(*decoded);
+    }
+    const std::u32string scalars = unicode::decodeUTF8(text);
+    if (scalars.empty() || scalars.size() > maxScalars)
+        return std::nullopt;
+    text = unicode::lowercased(text);
+    if (text == "esc")
+        text = "escape";
+    else if (text == "backspace")
+        text = "delete";
+
+    std::string written_form;
+    if (unicode::graphemeCount(text) == 1) {
+        for (char32_t c : unicode::decodeUTF8(text))
+            if (namesNoKey(c))
+                return std::nullopt;
+        written_form = formatOne(KeySignature(KeyModifiers{}, std::nullopt, std::string_view(text)));
+    } else {
+        auto steps = KeySpec::parse(text);
+        if (!steps || steps->size() != 1 || !steps->front().modifiers.isEmpty())
+            return std::nullopt;
+        const KeySignature& step = steps->front();
+        written_form = formatOne(
+            KeySignature(KeyModifiers{}, step.keyCode,
+                         step.character ? std::optional<std::string_view>(*step.character) : std::nullopt));
+    }
+    if (written_form.empty() || written_form == "?")
+        return std::nullopt;
+    if (KeySpec::parse(written_form) || unicode::graphemeCount(written_form) == 1)
+        return written_form;
+    return std::nullopt;
+}
+
+}  // namespace orvanta::KeyName

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvanta {
+
+// The written name of one key without modifiers, as links, notifications and the command-line tool give
+// it ("A", "esc", "F5", "%2B"), brought to the one form key specs print ("a", "escape", "f5", "plus").
+namespace KeyName {
+
+// Longest written key name looked at, in Unicode scalars.
+inline constexpr std::size_t maxScalars = 32;
+
+std::optional<std::string> canonical(std::string_view text);
+
+}  // namespace KeyName
+
+}  // namespace orvanta

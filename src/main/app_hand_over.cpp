@@ -1,0 +1,82 @@
+#include "main/app_hand_over.h"
+
+#include <unistd.h>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include "app/automation/automation_bus_names.h"
+#include "core/brand.h"
+
+namespace orvanta {
+
+namespace {
+
+QString serviceName() {
+    return QString::fromUtf8(Brand::bundleIdentifier.data(),
+                             static_cast<qsizetype>(Brand::bundleIdentifier.size()));
+}
+
+bool nameIsOwned(const QDBusConnection& bus) {
+    const QDBusConnectionInterface* interface = bus.interface();
+    if (interface == nullptr)
+        return false;
+    const auto reply = interface->isServiceRegistered(serviceName());
+    return reply.isValid() && reply.value();
+}
+
+}  // namespace
+
+AppHandOver::Outcome AppHandOver::hand(const std::string& link) const {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const auto remainingMs = [&] {
+        return static_cast<int>(seconds_ * 1000) - static_cast<int>(elapsed.elapsed());
+    };
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return Outcome::notDelivered;
+    if (!nameIsOwned(bus)) {
+        if (::access(application_.c_str(), X_OK) != 0)
+            return Outcome::notInstalled;
+        // In the background: no terminal of the tool's, and its output goes nowhere.
+        QProcess program;
+        program.setProgram(QString::fromStdString(application_.string()));
+        program.setStandardInputFile(QProcess::nullDevice());
+        program.setStandardOutputFile(QProcess::nullDevice());
+        program.setStandardErrorFile(QProcess::nullDevice());
+        program.setWorkingDirectory(QStringLiteral("/"));
+        if (!program.startDetached())
+            return Outcome::notDelivered;
+        while (!nameIsOwned(bus)) {
+            if (remainingMs() <= 0)
+                return Outcome::notDelivered;
+            QThread::msleep(50);
+        }
+    }
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(serviceName(), QString::fromLatin1(AutomationBusNames::objectPath),
+                                       QString::fromLatin1(AutomationBusNames::interfaceName),
+                                       QString::fromLatin1(AutomationBusNames::perform));
+    call << QString::fromStdString(link);
+    // The program answers once it has taken the command; one it drops in a flood is answered with an error.
+    while (remainingMs() > 0) {
+        const QDBusMessage answer = bus.call(call, QDBus::Block, remainingMs());
+        if (answer.type() == QDBusMessage::ReplyMessage)
+            return Outcome::taken;
+        // A program still starting may own its name before its method is there.
+        const QString error = answer.errorName();
+        if (error != QLatin1String("org.freedesktop.DBus.Error.UnknownObject") &&
+            error != QLatin1String("org.freedesktop.DBus.Error.UnknownMethod") &&
+            error != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown"))
+            return Outcome::notDelivered;
+        QThread::msleep(50);
+    }
+    return Outcome::notDelivered;
+}
+
+}  // namespace orvanta

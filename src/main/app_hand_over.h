@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace orvanta {
+
+// Hands a link to the running program over its session-bus name, starting the program in the background
+// first when none runs. Everything, the start included, must be done within one time limit.
+class AppHandOver final {
+public:
+    enum class Outcome { taken, notDelivered, notInstalled };
+
+    AppHandOver(std::filesystem::path application, double seconds)
+        : application_(std::move(application)), seconds_(seconds) {}
+
+    Outcome hand(const std::string& link) const;
+
+private:
+    std::filesystem::path application_;
+    double seconds_;
+};
+
+}  // namespace orvanta

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "core/automation/key_assignment.h"
+#include "core/automation/key_name.h"
+#include "core/automation/trigger_text.h"
+
+namespace orvanta {
+namespace {
+
+TEST(KeyName, CanonicalForms) {
+    const struct {
+        std::string written;
+        std::optional<std::string> canonical;
+    } cases[] = {
+        {"A", "a"},
+        {"ESC", "escape"},
+        {"Backspace", "delete"},
+        {"F5", "f5"},
+        {"+", "plus"},
+        {"%2b", "plus"},
+        {"%2B", "plus"},
+        {"%41", "a"},
+        {"\u00E9", "\u00E9"},
+        {"1", "1"},
+        {"left", "left"},
+        {std::string(33, 'a'), std::nullopt},
+        {" ", std::nullopt},
+        {"\t", std::nullopt},
+        {"%20", std::nullopt},
+        {"", std::nullopt},
+        {"\uE000", std::nullopt},
+        {"cmd+a", std::nullopt},
+        {"a b", std::nullopt},
+        {"cmd+q", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyName::canonical(c.written), c.canonical) << c.written;
+}
+
+TEST(KeyAssignment, ReadsEachForm) {
+    const struct {
+        std::string text;
+        std::optional<KeyAssignment> read;
+    } cases[] = {
+        {"hello", KeyAssignment::text("hello")},
+        {"text:", std::nullopt},
+        {"s:arrow.left", KeyAssignment::symbol("arrow.left")},
+        {"symbol:star", KeyAssignment::symbol("star")},
+        {"s:arrow.left|Back", KeyAssignment::symbolText("arrow.left", "Back")},
+        {"symtext:star|Hi", KeyAssignment::symbolText("star", "Hi")},
+        {"symtext:star", std::nullopt},
+        {"s:Arrow", std::nullopt},
+        {"s:.dot", std::nullopt},
+        {"s:dot.", std::nullopt},
+        {"a:org.gnome.TextEditor", KeyAssignment::app("org.gnome.TextEditor")},
+        {"app:..bad", std::nullopt},
+        {"Text:hi", KeyAssignment::text("Text:hi")},
+        {"Note: ring", KeyAssignment::text("Note: ring")},
+        {"text:-", KeyAssignment::text("-")},
+        {std::string(121, 'x'), std::nullopt},
+        {std::string(120, 'x'), KeyAssignment::text(std::string(120, 'x'))},
+        {"one\ntwo", KeyAssignment::text("one two")},
+        {"  padded\t", KeyAssignment::text("padded")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyAssignment::parse(c.text), c.read) << c.text;
+}
+
+TEST(KeyAssignment, WrittenFormReadsBackAsItself) {
+    const KeyAssignment cases[] = {
+        KeyAssignment::text("hello"),
+        KeyAssignment::text("s:star"),
+        KeyAssignment::text("-"),
+        KeyAssignment::text("a:b.c"),
+        KeyAssignment::symbol("star"),
+        KeyAssignment::app("org.gnome.TextEditor"),
+        KeyAssignment::symbolText("magnifyingglass", "Find"),
+    };
+    for (const auto& assignment : cases)
+        EXPECT_EQ(KeyAssignment::parse(assignment.written()), assignment) << assignment.written();
+    EXPECT_EQ(KeyAssignment::text("s:star").written(), "text:s:star");
+    EXPECT_EQ(KeyAssignment::text("-").written(), "text:-");
+    EXPECT_EQ(KeyAssignment::text("hello").written(), "hello");
+}
+
+TEST(KeyAssignment, LayerKeyShowsWordsAndNamesApps) {
+    const std::string words(30, 'w');
+    const LayerKey text = KeyAssignment::text(words).layerKey(nullptr);
+    EXPECT_EQ(text.action, LayerAction::showSymbol(std::string(KeyAssignment::textSymbol), words));
+    EXPECT_EQ(text.display, CapFace::text(std::string(24, 'w')));
+
+    const auto named = [](const std::string& id) -> std::optional<std::string> {
+        if (id == "org.gnome.TextEditor")
+            return "  Text Editor\n";
+        return std::string(" ");
+    };
+    EXPECT_EQ(KeyAssignment::app("org.gnome.TextEditor").layerKey(named).action,
+              LayerAction::openApp("org.gnome.TextEditor", "Text Editor"));
+    EXPECT_EQ(KeyAssignment::app("x.y").layerKey(named).action, LayerAction::openApp("x.y", "x.y"));
+}
+
+TEST(TriggerText, ReadsAndWritesOneForm) {
+    const struct {
+        std::string text;
+        std::optional<std::string> written;  // nothing: refused
+    } cases[] = {
+        {" RCMD-rshift ", "rcmd-rshift"},
+        {"cmd+shift", "cmd-shift"},
+        {"Shift-rCmd", "rcmd-shift"},
+        {"lcmd-rcmd", "lcmd-rcmd"},
+        {"fn-lctrl", "lctrl-fn"},
+        {"ctrl-opt-shift-cmd", "hyper"},
+        {"HYPER", "hyper"},
+        {"ctrl-alt-shift", "shift-opt-ctrl"},
+        {"lcmd-cmd", std::nullopt},
+        {"cmd-cmd", std::nullopt},
+        {"cmd--shift", std::nullopt},
+        {"-cmd", std::nullopt},
+        {"cmd-", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"lfn", std::nullopt},
+        {"super", std::nullopt},
+        {"left-cmd", std::nullopt},
+        {"command+RIGHTSHIFT", std::nullopt},
+        {std::string(65, 'a'), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto trigger = TriggerText::parse(c.text);
+        ASSERT_EQ(trigger.has_value(), c.written.has_value()) << c.text;
+        if (trigger)
+            EXPECT_EQ(TriggerText::format(*trigger), *c.written) << c.text;
+    }
+    EXPECT_EQ(TriggerText::parse("hyper"), LayerTrigger::hyper());
+}
+
+}  // namespace
+}  // namespace orvanta
