@@ -357,6 +357,24 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         product_ = std::make_unique<ProductWiring>(*parts_.product, coordinator_, parts_.registerHotKey,
                                                    std::move(actions), std::move(reserved), parts_.overlay,
                                                    parts_.settings, std::move(placementTargets));
+        WelcomeSources welcome;
+        welcome.pill = parts_.pill;
+        welcome.systemTrusted = weaklyAnswering(
+            [](const AppWiring& self) { return self.permission_ && self.permission_->isTrusted(); });
+        welcome.showHideKeys = [weak = std::weak_ptr<AppWiring*>(self_)]() -> std::optional<std::string> {
+            auto self = weak.lock();
+            return self && *self ? (*self)->commandKeys(AppCommand::showHide) : std::nullopt;
+        };
+        welcome.themes = builtInTheme;
+        welcome.reduceMotion = [options = parts_.displayOptions] {
+            return options && options().reduceMotion;
+        };
+        welcome.frontPID = [frontApps = parts_.frontApps]() -> std::optional<int32_t> {
+            if (frontApps && frontApps->current())
+                return frontApps->current()->pid;
+            return std::nullopt;
+        };
+        product_->setWelcomeSources(std::move(welcome));
     }
 
     // The label beside the Click to Type button names its hot key only while one is in force.
@@ -702,6 +720,8 @@ void AppWiring::keyEvent(const KeyEvent& event) {
     if (layerRunner_)
         if (const auto* up = std::get_if<KeyUp>(&event))
             layerRunner_->keyReleased(up->key);
+    if (product_)
+        product_->welcomeKey(event);
 }
 
 void AppWiring::inputSourceChanged() {
@@ -903,10 +923,13 @@ void AppWiring::attachBoardPanes() {
                            std::make_shared<KeyboardPaneModel>(
                                *coordinator_, [] { return ThemeMenuContent::builtInsOnly(); },
                                parts_.isLaptop, parts_.standard, nullptr, parts_.displayOptions));
-    settingsModel_->attach(SettingsPane::about,
-                           std::make_shared<AboutPaneModel>(
-                               parts_.bundleInfo ? parts_.bundleInfo() : JSONObject{}, parts_.openURL,
-                               weakly([](AppWiring& self) { self.showPerformanceReport(); })));
+    settingsModel_->attach(
+        SettingsPane::about,
+        std::make_shared<AboutPaneModel>(
+            parts_.bundleInfo ? parts_.bundleInfo() : JSONObject{}, parts_.openURL,
+            weakly([](AppWiring& self) { self.showPerformanceReport(); }),
+            product_ ? weakly([](AppWiring& self) { self.product_->showWelcome(WelcomeModel::Step::look); })
+                     : std::function<void()>{}));
 }
 
 void AppWiring::setOverlayBehaviour(const OverlaySettings& value) {
