@@ -1,5 +1,6 @@
 #include "app/settings/about_pane.h"
 
+#include <QPushButton>
 #include <QUrl>
 
 #include "app/settings/settings_fixture.h"
@@ -76,6 +77,21 @@ TEST(AboutPane, LinksOpenTheSiteTheMailAddressThePrivacyPageAndTheLicences) {
         EXPECT_TRUE(opened.back().startsWith("file:///usr/share/doc/"));
     }
     EXPECT_FALSE(model.openLicence({"Nothing", "none", "no-such-package-here"}));
+}
+
+class AboutPaneViewTest : public SettingsTest {};
+
+TEST_F(AboutPaneViewTest, TheWelcomeButtonShowsOnlyWithAFirstRunToShow) {
+    int shown = 0;
+    AboutPaneModel without({}, nullptr, nullptr);
+    EXPECT_EQ(without.makeView(*settings)->findChild<QPushButton*>("showWelcomeAgain"), nullptr);
+    AboutPaneModel with({}, nullptr, nullptr, [&] { ++shown; });
+    auto view = with.makeView(*settings);
+    auto* button = view->findChild<QPushButton*>("showWelcomeAgain");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text().toStdString(), AboutCopy::showWelcomeAgain);
+    button->click();
+    EXPECT_EQ(shown, 1);
 }
 
 }  // namespace
