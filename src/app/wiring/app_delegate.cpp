@@ -157,6 +157,8 @@ struct LiveServices {
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<AppPreferencesStore> preferences;
     std::unique_ptr<MainAppLoginItem> loginItem;
+    // What this launch's move from the former name reported, for the first run to tell.
+    std::optional<std::string> launchProblem;
     std::shared_ptr<X11Connection> connection;
     std::unique_ptr<InputSource> inputSource;
     // Keys the program posts, so that the listener knows them for its own.
@@ -229,8 +231,10 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         {
             auto former = FileUserDefaults::former();
             auto outcome = CodenameMover::live(former.get(), *services->defaults).runIfNeeded();
-            if (outcome && outcome->problem)
+            if (outcome && outcome->problem) {
                 log().error("moving the former settings: {}", *outcome->problem);
+                services->launchProblem = *outcome->problem;
+            }
         }
         services->settings = std::make_unique<SettingsStore>(*services->defaults);
         services->preferences = std::make_unique<AppPreferencesStore>(*services->defaults);
@@ -723,6 +727,24 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
                 QDesktopServices::openUrl(
                     QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string())));
         };
+        {
+            WelcomeParts welcome;
+            welcome.atLaunch = WelcomeLaunch{};
+            welcome.present = [](QWidget& window) { WelcomeWindowController::presentLive(window); };
+            // Focus goes back to the application that was in front before the window.
+            welcome.closed = [windows = services->desktopWindows.get()](std::optional<int32_t> pid) {
+                if (windows && pid)
+                    windows->activate(*pid);
+            };
+            welcome.accessibility = AccessibilitySettingsOpener::live();
+            welcome.screen = [](const std::optional<ScreenRect>& rect) {
+                return WelcomeWindowController::liveScreen(rect);
+            };
+            welcome.moveNote = [services] {
+                return WelcomeModel::moveNote(services->launchProblem, *services->defaults);
+            };
+            product.welcome = std::move(welcome);
+        }
         parts.product = std::move(product);
 
         // The cheatsheet list gives the keyboard back through the window manager's active window.

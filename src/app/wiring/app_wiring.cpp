@@ -399,6 +399,24 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
             new UpdateMenuItems(*statusMenu_, product_->updates(), weakly([](AppWiring& self) {
                 self.settingsWindow_->show(SettingsPane::about);
             }));
+        WelcomeSources welcome;
+        welcome.pill = parts_.pill;
+        welcome.systemTrusted = weaklyAnswering(
+            [](const AppWiring& self) { return self.permission_ && self.permission_->isTrusted(); });
+        welcome.showHideKeys = [weak = std::weak_ptr<AppWiring*>(self_)]() -> std::optional<std::string> {
+            auto self = weak.lock();
+            return self && *self ? (*self)->commandKeys(AppCommand::showHide) : std::nullopt;
+        };
+        welcome.themes = builtInTheme;
+        welcome.reduceMotion = [options = parts_.displayOptions] {
+            return options && options().reduceMotion;
+        };
+        welcome.frontPID = [frontApps = parts_.frontApps]() -> std::optional<int32_t> {
+            if (frontApps && frontApps->current())
+                return frontApps->current()->pid;
+            return std::nullopt;
+        };
+        product_->setWelcomeSources(std::move(welcome));
     }
 
     // The label beside the Click to Type button names its hot key only while one is in force.
@@ -809,6 +827,8 @@ void AppWiring::keyEvent(const KeyEvent& event) {
     if (layerRunner_)
         if (const auto* up = std::get_if<KeyUp>(&event))
             layerRunner_->keyReleased(up->key);
+    if (product_)
+        product_->welcomeKey(event);
 }
 
 void AppWiring::inputSourceChanged() {
@@ -1086,7 +1106,9 @@ void AppWiring::attachBoardPanes() {
                                                        parts_.standard, nullptr, parts_.displayOptions));
     auto about = std::make_shared<AboutPaneModel>(
         parts_.bundleInfo ? parts_.bundleInfo() : JSONObject{}, parts_.openURL,
-        weakly([](AppWiring& self) { self.showPerformanceReport(); }));
+        weakly([](AppWiring& self) { self.showPerformanceReport(); }),
+        product_ ? weakly([](AppWiring& self) { self.product_->showWelcome(WelcomeModel::Step::look); })
+                 : std::function<void()>{});
     if (product_ && product_->updates()) {
         AppPreferencesStore* preferences = parts_.product->preferences;
         about->attachUpdates({product_->updates(), [preferences] { return preferences->checksForUpdates(); },

@@ -1,7 +1,9 @@
 #include "app/wiring/product_wiring.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "app/settings/shortcuts/shortcuts_copy.h"
 #include "core/automation/automation_parser.h"
@@ -58,6 +60,7 @@ ProductWiring::ProductWiring(ProductParts parts, std::weak_ptr<Coordinator> coor
 
 ProductWiring::~ProductWiring() {
     *self_ = nullptr;
+    welcome_.reset();
     follower_.reset();
     parts_.preferences->onChange = previousPreferencesChange_;
 }
@@ -184,6 +187,153 @@ bool ProductWiring::openFile(const QUrl& url) {
     }
     // Nothing in the program opens the other documents yet.
     return false;
+}
+
+// MARK: the first run
+
+void ProductWiring::setWelcomeSources(WelcomeSources sources) {
+    welcomeSources_ = std::move(sources);
+    std::weak_ptr<Coordinator> weakCoordinator = coordinator_;
+    welcomeKeys_.shows = [weakCoordinator](KeyID key) {
+        auto held = weakCoordinator.lock();
+        return held && held->shows(key);
+    };
+    auto held = coordinator_.lock();
+    if (!held)
+        return;
+    // Looks picked in the status menu and every settings change reach an open first-run window; a
+    // handler found there keeps running first.
+    std::weak_ptr<ProductWiring*> weak = self_;
+    held->onLookPicked = [weak, previous = held->onLookPicked](const LookPick& pick) {
+        if (previous)
+            previous(pick);
+        if (auto self = weak.lock(); self && *self && (*self)->welcome_)
+            (*self)->welcome_->model().lookPicked(pick);
+    };
+    held->onSettingsChanged = [weak, previous = held->onSettingsChanged] {
+        if (previous)
+            previous();
+        if (auto self = weak.lock(); self && *self && (*self)->welcome_)
+            (*self)->welcome_->model().settingsChanged();
+    };
+}
+
+bool ProductWiring::keysArrive() const {
+    return keySeen_ && (!welcomeSources_.systemTrusted || welcomeSources_.systemTrusted());
+}
+
+void ProductWiring::trustChanged(bool trusted) {
+    if (welcome_)
+        welcome_->trustChanged(trusted && keySeen_);
+}
+
+void ProductWiring::welcomeKey(const KeyEvent& event) {
+    if (!keySeen_) {
+        keySeen_ = true;
+        if (welcome_)
+            welcome_->trustChanged(keysArrive());
+    }
+    welcomeKeys_.key(event);
+}
+
+bool ProductWiring::showWelcomeAtLaunch() {
+    if (!parts_.welcome)
+        return false;
+    const WelcomeLaunch& launch = parts_.welcome->atLaunch;
+    switch (launch.kind) {
+        case WelcomeLaunch::Kind::never:
+            return false;
+        case WelcomeLaunch::Kind::ifNeeded:
+            if (parts_.preferences->value().welcomeCompleted)
+                return false;
+            showWelcome(WelcomeModel::Step::look);
+            return true;
+        case WelcomeLaunch::Kind::step:
+            showWelcome(launch.step, launch.pick);
+            return true;
+    }
+    return false;
+}
+
+void ProductWiring::showWelcome(WelcomeModel::Step step, const std::optional<std::string>& pick) {
+    auto coordinator = coordinator_.lock();
+    if (!parts_.welcome || !coordinator)
+        return;
+    if (welcome_ && welcome_->isOpen()) {
+        welcome_->show();
+        return;
+    }
+    const WelcomeParts& welcomeParts = *parts_.welcome;
+    std::weak_ptr<ProductWiring*> weak = self_;
+    WelcomeModel::Parts model;
+    model.overlay = std::make_shared<CoordinatorWelcomeOverlay>(coordinator_);
+    model.preferences = parts_.preferences;
+    model.loginItem = parts_.loginItem;
+    model.isTrusted = [weak] {
+        auto self = weak.lock();
+        return self && *self && (*self)->keysArrive();
+    };
+    model.openAccessibility = [opener = welcomeParts.accessibility] {
+        if (opener.requestTrust)
+            opener.requestTrust();
+        if (opener.open)
+            opener.open(OverlayController::accessibilitySettingsURL());
+    };
+    model.showHideKeys = welcomeSources_.showHideKeys;
+    model.themes = welcomeSources_.themes;
+    if (!model.themes)
+        model.themes = [](const std::string& id) -> std::optional<Theme> {
+            if (const Theme* theme = BuiltInThemes::theme(id))
+                return *theme;
+            return std::nullopt;
+        };
+    model.step = step;
+    model.moveNote = welcomeParts.moveNote ? welcomeParts.moveNote() : std::nullopt;
+    auto made = std::make_shared<WelcomeModel>(std::move(model));
+    if (pick)
+        made->pick(*pick);
+
+    auto placement = [weak]() -> std::optional<WelcomeWindowController::Placement> {
+        auto self = weak.lock();
+        const std::optional<ScreenRect> board = self && *self ? (*self)->boardOnScreen() : std::nullopt;
+        if (!self || !*self || !(*self)->parts_.welcome || !(*self)->parts_.welcome->screen)
+            return std::nullopt;
+        const auto visible = (*self)->parts_.welcome->screen(board);
+        if (!visible)
+            return std::nullopt;
+        return WelcomeWindowController::Placement{*visible, board};
+    };
+    welcome_ = std::make_unique<WelcomeWindowController>(made, welcomeParts.present, std::move(placement),
+                                                         welcomeSources_.reduceMotion);
+    welcome_->onClose = [weak] {
+        if (auto self = weak.lock(); self && *self)
+            (*self)->welcomeClosed();
+    };
+    welcomeKeys_.model = made;
+    welcome_->show();
+}
+
+void ProductWiring::welcomeClosed() {
+    // The window is still inside its own close: the controller goes once that is over.
+    auto closing = std::shared_ptr<WelcomeWindowController>(std::move(welcome_));
+    welcomeKeys_.model.reset();
+    QTimer::singleShot(0, QCoreApplication::instance(), [closing] {});
+    if (parts_.welcome && parts_.welcome->closed)
+        parts_.welcome->closed(welcomeSources_.frontPID ? welcomeSources_.frontPID() : std::nullopt);
+}
+
+std::optional<ScreenRect> ProductWiring::boardOnScreen() const {
+    auto coordinator = coordinator_.lock();
+    if (!coordinator || !coordinator->isVisible())
+        return std::nullopt;
+    if (coordinator->mode() == OverlayMode::pill) {
+        auto pill = welcomeSources_.pill.lock();
+        return pill ? pill->occupiedFrame() : std::nullopt;
+    }
+    auto board = board_.lock();
+    if (!board)
+        return std::nullopt;
+    return board->occupiedFrame();
 }
 
 }  // namespace orvanta

@@ -11,6 +11,7 @@
 
 #include "app/automation/automation_executor.h"
 #include "app/overlay/coordinator.h"
+#include "app/overlay/overlay_controller.h"
 #include "app/settings/shortcuts/command_hot_keys.h"
 #include "app/shell/app_preferences_store.h"
 #include "app/shell/command_rate.h"
@@ -19,10 +20,48 @@
 #include "app/shell/placement_slots.h"
 #include "app/shell/settings_store.h"
 #include "app/studio/theme_library.h"
+#include "app/welcome/welcome_model.h"
+#include "app/welcome/welcome_window_controller.h"
 #include "core/overlay/active_display_follower.h"
 #include "updates/update_controller.h"
 
 namespace orvanta {
+
+class PillOverlay;
+
+// Whether and how the first-run window shows at launch.
+struct WelcomeLaunch {
+    enum class Kind { step, ifNeeded, never };
+    Kind kind = Kind::ifNeeded;
+    // With `step`: the page to start on, and a theme to show picked.
+    WelcomeModel::Step step = WelcomeModel::Step::look;
+    std::optional<std::string> pick;
+    bool operator==(const WelcomeLaunch&) const = default;
+};
+
+// What the launch hands the first run; main thread.
+struct WelcomeParts {
+    WelcomeLaunch atLaunch;
+    // Puts the built window on screen.
+    std::function<void(QWidget&)> present;
+    // The window has closed; the process that was in front then, if one is known.
+    std::function<void(std::optional<int32_t> pid)> closed;
+    AccessibilitySettingsOpener accessibility;
+    // The visible frame of the screen that holds a rectangle.
+    std::function<std::optional<ScreenRect>(const std::optional<ScreenRect>&)> screen;
+    std::function<std::optional<std::string>()> moveNote;
+};
+
+// What the product level reads of the rest of the program for the first run.
+struct WelcomeSources {
+    std::weak_ptr<PillOverlay> pill;
+    // Whether the session lets the program see keys at all.
+    std::function<bool()> systemTrusted;
+    std::function<std::optional<std::string>()> showHideKeys;
+    std::function<std::optional<Theme>(const std::string&)> themes;
+    std::function<bool()> reduceMotion;
+    std::function<std::optional<int32_t>()> frontPID;
+};
 
 // What the launch hands the product level.
 struct ProductParts {
@@ -44,6 +83,8 @@ struct ProductParts {
     std::function<std::shared_ptr<UpdateController>(std::function<void()> beforeInstall)> makeUpdates;
     // Shows a file in the desktop's file manager.
     std::function<void(const std::filesystem::path&)> revealInFileManager;
+    // None: the first run never shows.
+    std::optional<WelcomeParts> welcome;
 };
 
 // The product level of the composition root: the global hot keys of the application commands, and the
@@ -75,10 +116,19 @@ public:
     // change them.
     void overlayBehaviourChanged();
     void launchFinished() {}
-    // The first-run window is not part of the program yet: it never takes over the launch.
-    bool showWelcomeAtLaunch() { return false; }
+    // True when the first-run window took over the launch.
+    bool showWelcomeAtLaunch();
+    // Builds the first-run window, or brings the open one forward (keeping its page).
+    void showWelcome(WelcomeModel::Step step, const std::optional<std::string>& pick = std::nullopt);
+    void setWelcomeSources(WelcomeSources sources);
+    // Every key event, after the overlay had it. On X11 nothing grants the seeing of keys: the first key
+    // the listener hears is the proof that keys arrive.
+    void welcomeKey(const KeyEvent& event);
     void layoutChanged() { commandHotKeys_.layoutChanged(); }
-    void trustChanged(bool) {}
+    void trustChanged(bool trusted);
+    // The frame the overlay occupies while it is shown; the first-run window stays clear of it.
+    std::optional<ScreenRect> boardOnScreen() const;
+    const WelcomeWindowController* welcome() const { return welcome_.get(); }
 
     bool showsMenuBarIcon() const { return parts_.preferences->value().showsMenuBarIcon; }
     LaunchReason launchReason() const { return parts_.launchReason; }
@@ -109,6 +159,8 @@ public:
 
 private:
     void logLine(const std::string& line) const;
+    void welcomeClosed();
+    bool keysArrive() const;
 
     ProductParts parts_;
     std::shared_ptr<UpdateController> updates_;
@@ -121,6 +173,10 @@ private:
     CommandRate linkRate_{linksPerSecond};
     std::unique_ptr<AutomationExecutor> executor_;
     std::function<void()> previousPreferencesChange_;
+    WelcomeSources welcomeSources_;
+    std::unique_ptr<WelcomeWindowController> welcome_;
+    WelcomeKeyRelay welcomeKeys_;
+    bool keySeen_ = false;
     std::shared_ptr<ProductWiring*> self_ = std::make_shared<ProductWiring*>(this);
 };
 

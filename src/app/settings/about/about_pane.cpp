@@ -95,6 +95,7 @@ std::vector<std::string> all() {
             std::string(privacy),
             privacyStatement(),
             std::string(performanceReport),
+            std::string(showWelcomeAgain),
             std::string(licencesHeader),
             std::string(licencesNote)};
 }
@@ -364,6 +365,14 @@ public:
         report->setAccessibleName(qt(AboutCopy::performanceReport));
         connect(report, &QPushButton::clicked, this, [this] { model_.showPerformanceReport(); });
         buttonRow->addWidget(report);
+        if (model_.canShowWelcome()) {
+            buttonRow->addSpacing(8);
+            auto* welcome = new QPushButton(qt(AboutCopy::showWelcomeAgain), buttons);
+            welcome->setObjectName(QStringLiteral("showWelcomeAgain"));
+            welcome->setAccessibleName(qt(AboutCopy::showWelcomeAgain));
+            connect(welcome, &QPushButton::clicked, this, [this] { model_.showWelcomeAgain(); });
+            buttonRow->addWidget(welcome);
+        }
         buttonRow->addStretch(1);
         help.addRow(buttons);
 

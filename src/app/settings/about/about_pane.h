@@ -30,6 +30,7 @@ inline constexpr std::string_view licencesNote =
     "These libraries and fonts are part of what you run. Click one to read its licence.";
 inline constexpr std::string_view privacy = "Privacy";
 inline constexpr std::string_view performanceReport = "Performance Report…";
+inline constexpr std::string_view showWelcomeAgain = "Show the Welcome Again";
 const std::string& menuAbout();
 std::string version(const std::optional<std::string>& shortVersion, const std::optional<std::string>& build);
 std::string headLabel(std::string_view versionLine);

@@ -1,5 +1,6 @@
 #include "app/settings/about/about_pane.h"
 
+#include <QPushButton>
 #include <QUrl>
 
 #include "app/settings/frame/settings_fixture.h"
@@ -127,7 +128,20 @@ TEST(AboutPane, TheUpdatesSectionFollowsTheUpdater) {
     EXPECT_EQ(model.installTitle(), "Install Version 1.4.2…");
     EXPECT_EQ(model.updateLine(), "Version 1.4.2 is ready to install.");
     EXPECT_FALSE(model.canShowUpdateInFileManager());
-}
+    class AboutPaneViewTest : public SettingsTest {};
+
+    TEST_F(AboutPaneViewTest, TheWelcomeButtonShowsOnlyWithAFirstRunToShow) {
+        int shown = 0;
+        AboutPaneModel without({}, nullptr, nullptr);
+        EXPECT_EQ(without.makeView(*settings)->findChild<QPushButton*>("showWelcomeAgain"), nullptr);
+        AboutPaneModel with({}, nullptr, nullptr, [&] { ++shown; });
+        auto view = with.makeView(*settings);
+        auto* button = view->findChild<QPushButton*>("showWelcomeAgain");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text().toStdString(), AboutCopy::showWelcomeAgain);
+        button->click();
+        EXPECT_EQ(shown, 1);
+    }
 
 }  // namespace
 }  // namespace orvanta::testing

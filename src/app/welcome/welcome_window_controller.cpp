@@ -1,0 +1,175 @@
+#include "app/welcome/welcome_window_controller.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/overlay/screen_space.h"
+#include "app/settings/frame/settings_qt.h"
+#include "app/welcome/welcome_copy.h"
+#include "app/welcome/welcome_tiles.h"
+#include "app/welcome/welcome_view.h"
+#include "core/welcome/welcome_placement.h"
+
+namespace orvanta {
+
+namespace {
+
+// Before the window manager has framed the window, its title bar is taken to be this tall.
+constexpr int assumedTitleBar = 28;
+
+}  // namespace
+
+// MARK: the window
+
+WelcomeWindow::WelcomeWindow() : QDialog(nullptr) {
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setModal(false);
+}
+
+void WelcomeWindow::reject() {
+    // Escape: the same as the close button.
+    if (onCancel)
+        onCancel();
+}
+
+void WelcomeWindow::closeEvent(QCloseEvent* event) {
+    // Not the dialog's own handling, which would reject (and so close) a second time.
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && onClosed)
+        onClosed();
+}
+
+// MARK: the controller
+
+WelcomeWindowController::WelcomeWindowController(std::shared_ptr<WelcomeModel> model, Present present,
+                                                 PlacementSource placement,
+                                                 std::function<bool()> reduceMotion)
+    : model_(std::move(model)),
+      present_(present ? std::move(present) : Present(presentLive)),
+      placement_(std::move(placement)),
+      reduceMotion_(std::move(reduceMotion)) {
+    if (!placement_)
+        placement_ = []() -> std::optional<Placement> {
+            auto visible = liveScreen(std::nullopt);
+            if (!visible)
+                return std::nullopt;
+            return Placement{*visible, std::nullopt};
+        };
+}
+
+WelcomeWindowController::~WelcomeWindowController() {
+    *alive_ = false;
+    model_->onChange = nullptr;
+    model_->onFinished = nullptr;
+    if (window_) {
+        window_->onClosed = nullptr;
+        window_->onCancel = nullptr;
+    }
+}
+
+void WelcomeWindowController::presentLive(QWidget& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+std::optional<ScreenRect> WelcomeWindowController::liveScreen(const std::optional<ScreenRect>& rect) {
+    std::vector<WelcomePlacement::Screen> screens;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    // The primary screen first: it is the one a window goes to when nothing says otherwise.
+    if (primary)
+        screens.push_back(
+            {ScreenSpace::fromQt(primary->geometry()), ScreenSpace::fromQt(primary->availableGeometry())});
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != primary)
+            screens.push_back(
+                {ScreenSpace::fromQt(screen->geometry()), ScreenSpace::fromQt(screen->availableGeometry())});
+    return WelcomePlacement::screenFor(screens, rect);
+}
+
+WelcomeWindow& WelcomeWindowController::window() {
+    if (!window_)
+        build();
+    return *window_;
+}
+
+void WelcomeWindowController::build() {
+    const QSizeF tileSize = WelcomeTiles::tileSize;
+    auto tiles = WelcomeTiles::images(WelcomeModel::looks(), model_->legends(), tileSize);
+    window_ = std::make_unique<WelcomeWindow>();
+    WelcomeWindow& window = *window_;
+    window.setObjectName(QStringLiteral("welcomeWindow"));
+    window.setWindowTitle(qt(WelcomeCopy::windowTitle()));
+    // Titled and closable, never resized by the person.
+    window.setFixedSize(static_cast<int>(WelcomePlacement::size.width),
+                        static_cast<int>(WelcomePlacement::size.height) - assumedTitleBar);
+    auto* box = new QVBoxLayout(&window);
+    box->setContentsMargins(0, 0, 0, 0);
+    view_ = new WelcomeView(*model_, layout_, std::move(tiles), reduceMotion_, &window);
+    box->addWidget(view_);
+
+    std::weak_ptr<bool> alive = alive_;
+    const auto closeWindow = [this, alive] {
+        if (alive.lock() && *alive.lock() && window_)
+            window_->close();
+    };
+    window.onCancel = closeWindow;
+    window.onClosed = [this, alive] {
+        if (alive.lock() && *alive.lock())
+            windowWillClose();
+    };
+    model_->onFinished = closeWindow;
+    model_->onChange = [this, alive] {
+        if (alive.lock() && *alive.lock() && view_)
+            view_->refresh();
+    };
+}
+
+void WelcomeWindowController::place() {
+    const auto where = placement_ ? placement_() : std::nullopt;
+    if (!where)
+        return;
+    const auto result = WelcomePlacement::placement(WelcomePlacement::size, where->visible, where->board);
+    if (result.compact != layout_.compact) {
+        layout_.compact = result.compact;
+        if (view_)
+            view_->layoutChanged();
+    }
+    const QRectF frame = ScreenSpace::toQt(result.frame);
+    window_->setFixedSize(static_cast<int>(frame.width()),
+                          static_cast<int>(frame.height()) - assumedTitleBar);
+    window_->move(frame.topLeft().toPoint());
+}
+
+void WelcomeWindowController::show() {
+    WelcomeWindow& shown = window();
+    if (!isOpen_) {
+        place();
+        isOpen_ = true;
+    }
+    present_(shown);
+}
+
+void WelcomeWindowController::trustChanged(bool trusted) {
+    const auto before = model_->access();
+    model_->trustChanged(trusted);
+    // Keys started arriving while the window waited for them: it comes forward again.
+    if (trusted && before == WelcomeModel::Access::waiting && isOpen_ &&
+        model_->step() == WelcomeModel::Step::access && window_)
+        present_(*window_);
+}
+
+void WelcomeWindowController::windowWillClose() {
+    if (!isOpen_)
+        return;
+    isOpen_ = false;
+    model_->closedEarly();
+    if (onClose)
+        onClose();
+}
+
+}  // namespace orvanta
