@@ -3,8 +3,8 @@
 #   src/core: no Qt, no X11/xcb/xkb, no header of another module;
 #   src/render: nothing of src/input;
 #   src/app: its rooms stand in layers, shell (services) < overlay < presentation < layers < cheatsheets
-#   < studio < profiles < automation < welcome
-#   < menus < settings < wiring (the assembly), and a room includes only rooms below it;
+#   < studio (own themes) < automation < menus < settings < profiles (with its pane) < welcome (the first
+#   run) < wiring (the assembly), and a room includes only rooms below it;
 #   src/app/settings: its rooms stand the same way, the window's frame < the shared pickers < the shortcut
 #   recorder < the panes (a pane that shows another's model stands above it).
 # Usage: include_rules.sh <src folder>
@@ -31,7 +31,7 @@ report "src/core includes another module" \
     '^\s*#\s*include\s*"(system|input|render|audio|recording|shortcuts|updates|app|main)/' core
 report "src/render includes src/input" '^\s*#\s*include\s*"input/' render
 
-rooms=(shell overlay presentation layers cheatsheets studio profiles automation welcome menus settings wiring)
+rooms=(shell overlay presentation layers cheatsheets studio automation menus settings profiles welcome wiring)
 for ((i = 0; i < ${#rooms[@]}; i++)); do
     above=("${rooms[@]:i+1}")
     [ ${#above[@]} -eq 0 ] && continue
