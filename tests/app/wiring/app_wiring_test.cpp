@@ -599,6 +599,7 @@ TEST_F(WiringTest, LayersFollowOurWindowsKeyboardAndStandAsideWhileAShortcutIsRe
     EXPECT_TRUE(wiring->settingsWindow().isOpen());
     EXPECT_EQ(wiring->settingsModel().pane(), SettingsPane::layers);
     EXPECT_EQ(wiring->layerEditor()->selectedLayer(), layerStore.layers().back().id);
+    wiring.reset();  // before the layer store it edits
 }
 
 }  // namespace

@@ -185,7 +185,7 @@ TEST_F(ProductTest, AShortcutRecordedInTheShortcutsPaneWorksAtOnceAndShowsInTheM
     ASSERT_TRUE(hotKeys->deliver(*hotKeyCombo(settings), {}));
     EXPECT_TRUE(wiring->settingsWindow().isOpen());
     // The menu's own combinations are refused by name.
-    EXPECT_EQ(pane.record(RecordedShortcut{KeyModifiers::command, KeyID::comma}, "command.themeStudio").text,
+    EXPECT_EQ(pane.record(RecordedShortcut{KeyModifiers::control, KeyID::comma}, "command.themeStudio").text,
               "Settings… in the menu already uses this shortcut. Pick another.");
 }
 

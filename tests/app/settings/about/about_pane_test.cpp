@@ -128,20 +128,22 @@ TEST(AboutPane, TheUpdatesSectionFollowsTheUpdater) {
     EXPECT_EQ(model.installTitle(), "Install Version 1.4.2…");
     EXPECT_EQ(model.updateLine(), "Version 1.4.2 is ready to install.");
     EXPECT_FALSE(model.canShowUpdateInFileManager());
-    class AboutPaneViewTest : public SettingsTest {};
+}
 
-    TEST_F(AboutPaneViewTest, TheWelcomeButtonShowsOnlyWithAFirstRunToShow) {
-        int shown = 0;
-        AboutPaneModel without({}, nullptr, nullptr);
-        EXPECT_EQ(without.makeView(*settings)->findChild<QPushButton*>("showWelcomeAgain"), nullptr);
-        AboutPaneModel with({}, nullptr, nullptr, [&] { ++shown; });
-        auto view = with.makeView(*settings);
-        auto* button = view->findChild<QPushButton*>("showWelcomeAgain");
-        ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->text().toStdString(), AboutCopy::showWelcomeAgain);
-        button->click();
-        EXPECT_EQ(shown, 1);
-    }
+class AboutPaneViewTest : public SettingsTest {};
+
+TEST_F(AboutPaneViewTest, TheWelcomeButtonShowsOnlyWithAFirstRunToShow) {
+    int shown = 0;
+    AboutPaneModel without({}, nullptr, nullptr);
+    EXPECT_EQ(without.makeView(*settings)->findChild<QPushButton*>("showWelcomeAgain"), nullptr);
+    AboutPaneModel with({}, nullptr, nullptr, [&] { ++shown; });
+    auto view = with.makeView(*settings);
+    auto* button = view->findChild<QPushButton*>("showWelcomeAgain");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text().toStdString(), AboutCopy::showWelcomeAgain);
+    button->click();
+    EXPECT_EQ(shown, 1);
+}
 
 }  // namespace
 }  // namespace orvanta::testing
