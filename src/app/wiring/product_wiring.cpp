@@ -61,6 +61,7 @@ ProductWiring::ProductWiring(ProductParts parts, std::weak_ptr<Coordinator> coor
 ProductWiring::~ProductWiring() {
     *self_ = nullptr;
     welcome_.reset();
+    closingWelcome_.reset();
     follower_.reset();
     parts_.preferences->onChange = previousPreferencesChange_;
 }
@@ -89,6 +90,14 @@ void ProductWiring::overlayBehaviourChanged() {
 
 void ProductWiring::stop() {
     commandHotKeys_.unregisterAll();
+    // A first-run window still open at the quit goes now, while the program's loop still runs: let go
+    // later, it would be let go as the application object ends, inside a lock its widgets need.
+    if (welcome_) {
+        welcome_->onClose = nullptr;
+        welcomeKeys_.model.reset();
+        welcome_.reset();
+    }
+    closingWelcome_.reset();
 }
 
 std::string ProductWiring::title(AppCommand command) {
@@ -314,10 +323,15 @@ void ProductWiring::showWelcome(WelcomeModel::Step step, const std::optional<std
 }
 
 void ProductWiring::welcomeClosed() {
-    // The window is still inside its own close: the controller goes once that is over.
-    auto closing = std::shared_ptr<WelcomeWindowController>(std::move(welcome_));
+    // The window is still inside its own close: the controller goes once that is over, or at the stop. The
+    // timer holds only a weak reference: a quit before it fires must not leave the window to be let go
+    // as the application object ends, inside a lock its widgets need.
+    closingWelcome_ = std::move(welcome_);
     welcomeKeys_.model.reset();
-    QTimer::singleShot(0, QCoreApplication::instance(), [closing] {});
+    QTimer::singleShot(0, QCoreApplication::instance(), [weak = std::weak_ptr<ProductWiring*>(self_)] {
+        if (auto self = weak.lock(); self && *self)
+            (*self)->closingWelcome_.reset();
+    });
     if (parts_.welcome && parts_.welcome->closed)
         parts_.welcome->closed(welcomeSources_.frontPID ? welcomeSources_.frontPID() : std::nullopt);
 }

@@ -175,6 +175,8 @@ private:
     std::function<void()> previousPreferencesChange_;
     WelcomeSources welcomeSources_;
     std::unique_ptr<WelcomeWindowController> welcome_;
+    // A first-run window that closed, kept until its own close is over.
+    std::unique_ptr<WelcomeWindowController> closingWelcome_;
     WelcomeKeyRelay welcomeKeys_;
     bool keySeen_ = false;
     std::shared_ptr<ProductWiring*> self_ = std::make_shared<ProductWiring*>(this);
