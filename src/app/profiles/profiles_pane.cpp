@@ -13,9 +13,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/settings/pickers/app_list_editor.h"
 #include "app/settings/frame/settings_footer.h"
 #include "app/settings/frame/settings_qt.h"
+#include "app/settings/pickers/app_list_editor.h"
 #include "core/profiles/profiles_copy.h"
 
 namespace orvanta {

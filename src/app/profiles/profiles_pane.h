@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "app/profiles/profiles_pane_model.h"
-#include "app/settings/pickers/app_picker_model.h"
 #include "app/settings/frame/settings_form.h"
 #include "app/settings/frame/settings_model.h"
+#include "app/settings/pickers/app_picker_model.h"
 #include "app/settings/recorder/shortcut_picker.h"
 
 class QFormLayout;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/settings/frame/settings_copy.h"
-#include "app/settings/shortcuts/shortcut_collisions.h"
 #include "app/settings/recorder/shortcut_recorder.h"
+#include "app/settings/shortcuts/shortcut_collisions.h"
 #include "core/profiles/profile_rules.h"
 #include "core/profiles/profiles_copy.h"
 
