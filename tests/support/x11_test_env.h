@@ -79,4 +79,14 @@ inline bool run(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// Grabs the key of `keysym` with `modifiers` on the root window from `display`, under every Caps Lock and
+// Num Lock state, as another program's global shortcut holds it.
+inline void grabKeyAsAnotherClient(Display* display, const char* keysym, unsigned modifiers) {
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysym));
+    for (unsigned locks : {0u, unsigned(LockMask), unsigned(Mod2Mask), unsigned(LockMask | Mod2Mask)})
+        XGrabKey(display, code, modifiers | locks, DefaultRootWindow(display), True, GrabModeAsync,
+                 GrabModeAsync);
+    XSync(display, False);
+}
+
 }  // namespace orvanta::testing

@@ -26,11 +26,7 @@ TEST(X11ProfileHotKeys, AGrabAnotherClientHoldsIsRefusedAndAFreeOneSwitches) {
 
     DisplayHandle other = openDisplay();
     ASSERT_NE(other, nullptr);
-    const KeyCode y = XKeysymToKeycode(other.get(), XStringToKeysym("y"));
-    for (unsigned locks : {0u, unsigned(LockMask), unsigned(Mod2Mask), unsigned(LockMask | Mod2Mask)})
-        XGrabKey(other.get(), y, ControlMask | ShiftMask | locks, DefaultRootWindow(other.get()), True,
-                 GrabModeAsync, GrabModeAsync);
-    XSync(other.get(), False);
+    grabKeyAsAnotherClient(other.get(), "y", ControlMask | ShiftMask);
 
     MemoryUserDefaults defaults;
     SettingsStore settings(defaults);
