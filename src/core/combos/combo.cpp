@@ -46,18 +46,18 @@ const std::unordered_map<KeyID, std::string>& Combo::namedGlyphs() {
             {KeyID::enter, "↩"},
             {KeyID::numpadEnter, "⌤"},
             {KeyID::backspace, "⌫"},
-            {KeyID::forwardDelete, "⌦"},
             {KeyID::space, "Space"},
             {KeyID::fn, "fn"},
             {KeyID::arrowLeft, "←"},
             {KeyID::arrowRight, "→"},
             {KeyID::arrowUp, "↑"},
             {KeyID::arrowDown, "↓"},
-            {KeyID::home, "↖"},
-            {KeyID::end, "↘"},
-            {KeyID::pageUp, "⇞"},
-            {KeyID::pageDown, "⇟"},
-            // The modifiers and the Insert and Num Lock keys as PC keyboards print them.
+            // The modifiers and the navigation, Insert, Num Lock and Menu keys as PC keyboards print them.
+            {KeyID::forwardDelete, "Del"},
+            {KeyID::home, "Home"},
+            {KeyID::end, "End"},
+            {KeyID::pageUp, "PgUp"},
+            {KeyID::pageDown, "PgDn"},
             {KeyID::controlLeft, "Ctrl"},
             {KeyID::controlRight, "Ctrl"},
             {KeyID::altLeft, "Alt"},
@@ -68,6 +68,7 @@ const std::unordered_map<KeyID, std::string>& Combo::namedGlyphs() {
             {KeyID::shiftRight, "Shift"},
             {KeyID::help, "Ins"},
             {KeyID::numpadClear, "Num Lock"},
+            {KeyID::lockKey, "Menu"},
         };
         for (KeyID key : functionKeys())
             map.emplace(key, std::string(rawValue(key)));

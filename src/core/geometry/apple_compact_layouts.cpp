@@ -33,7 +33,8 @@ std::vector<KeyCap> fRow(KeyID trailing) {
     for (std::size_t i = ordinal(KeyID::f1); i <= ordinal(KeyID::f12); ++i) {
         slots.push_back(KeySlot{static_cast<KeyID>(i), 1, CapRole::function});
     }
-    slots.push_back(KeySlot{trailing, 1, CapRole::function});
+    const CapRole trailingRole = kind(trailing) == KeyKind::function ? CapRole::function : CapRole::modifier;
+    slots.push_back(KeySlot{trailing, 1, trailingRole});
     return row(functionRowY, functionRowHeight, 0, slots);
 }
 
@@ -51,7 +52,8 @@ const std::vector<KeyCap>& arrows() {
 }
 
 KeyboardGeometry make(KeyboardModel model, PhysicalStandard standard) {
-    std::vector<KeyCap> caps = fRow(model == KeyboardModel::macBook ? KeyID::touchID : KeyID::lockKey);
+    // PC keyboards end the function row with Delete, where the pictured laptop has a key X never reports.
+    std::vector<KeyCap> caps = fRow(KeyID::forwardDelete);
     append(caps, alphaRows(standard, 0));
     append(caps, bottomRow(standard));
     append(caps, arrows());

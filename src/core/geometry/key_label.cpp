@@ -23,7 +23,7 @@ std::array<std::optional<KeyLabel>, keyIDCount> makeLabels() {
     set(escape, none, "esc", none);
     set(tab, "⇥", "tab", none);
     set(capsLock, "⇪", "caps lock", none);
-    set(enter, "↩", "return", none);
+    set(enter, "↩", "enter", none);
     set(backspace, "⌫", "backspace", none);
     set(shiftLeft, "⇧", "shift", none);
     set(shiftRight, "⇧", "shift", none);
@@ -34,7 +34,7 @@ std::array<std::optional<KeyLabel>, keyIDCount> makeLabels() {
     set(altRight, none, "alt", none);
     set(metaLeft, none, "super", none);
     set(metaRight, none, "super", none);
-    set(fn, none, "fn", "globe");
+    set(fn, none, "fn", none);
     set(arrowLeft, "◀", none, none);
     set(arrowRight, "▶", none, none);
     set(arrowUp, "▲", none, none);
@@ -42,29 +42,20 @@ std::array<std::optional<KeyLabel>, keyIDCount> makeLabels() {
     set(lang2Eisu, none, "英数", none);
     set(lang1Kana, none, "かな", none);
 
-    // F1 to F12 carry the media functions the keyboard prints on them.
-    static constexpr std::array<std::string_view, 12> mediaSymbols{
-        "sun.min", "sun.max",       "rectangle.3.group", "magnifyingglass",
-        "mic",     "moon",          "backward",          "playpause",
-        "forward", "speaker.slash", "speaker.wave.1",    "speaker.wave.3",
-    };
-    for (std::size_t i = 0; i < mediaSymbols.size(); ++i) {
-        KeyID key = static_cast<KeyID>(ordinal(f1) + i);
-        set(key, none, std::string(rawValue(key)), std::string(mediaSymbols[i]));
-    }
-    for (std::size_t i = ordinal(f13); i <= ordinal(f19); ++i) {
+    // PC keyboards print the function keys' names alone.
+    for (std::size_t i = ordinal(f1); i <= ordinal(f19); ++i) {
         KeyID key = static_cast<KeyID>(i);
         set(key, none, std::string(rawValue(key)), none);
     }
 
     set(touchID, none, none, "touchid");
-    set(lockKey, none, none, "lock");
-    set(help, none, "insert", none);  // the Insert key of PC keyboards
-    set(home, "↖", "home", none);
-    set(end, "↘", "end", none);
-    set(pageUp, "⇞", "page up", none);
-    set(pageDown, "⇟", "page down", none);
-    set(forwardDelete, "⌦", "delete", none);
+    set(lockKey, none, "menu", none);  // where the Menu key of PC keyboards arrives
+    set(help, none, "insert", none);   // the Insert key of PC keyboards
+    set(home, none, "home", none);
+    set(end, none, "end", none);
+    set(pageUp, none, "page up", none);
+    set(pageDown, none, "page down", none);
+    set(forwardDelete, none, "delete", none);
 
     for (std::size_t i = 0; i <= 9; ++i) {
         set(static_cast<KeyID>(ordinal(numpad0) + i), std::string(1, static_cast<char>('0' + i)), none, none);

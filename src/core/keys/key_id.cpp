@@ -106,7 +106,7 @@ constexpr std::array<KeyRow, keyIDCount> rows{{
     {"F18", 0x4F, K::function},
     {"F19", 0x50, K::function},
     {"TouchID", none, K::inert},
-    {"Lock", none, K::inert},
+    {"Lock", 0x6E, K::function},  // where the Menu key of PC keyboards arrives
     {"Help", 0x72, K::navigation},
     {"Home", 0x73, K::navigation},
     {"End", 0x77, K::navigation},

@@ -142,7 +142,7 @@ std::string_view rawValue(KeyID key);
 // Exact, case-sensitive match against the code names.
 std::optional<KeyID> keyIDFromName(std::string_view name);
 
-// The virtual key code the key is reported under; none for TouchID and Lock.
+// The virtual key code the key is reported under; none for TouchID.
 std::optional<uint16_t> macKeyCode(KeyID key);
 // The key whose primary code this is; alternative codes belong to KeyAliases.
 std::optional<KeyID> keyIDFromMacKeyCode(uint16_t code);

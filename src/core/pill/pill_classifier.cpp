@@ -267,6 +267,7 @@ const std::unordered_map<KeyID, std::string>& words() {
             {KeyID::pageDown, "Page Down"},
             {KeyID::help, "Insert"},
             {KeyID::numpadClear, "Num Lock"},
+            {KeyID::lockKey, "Menu"},
             {KeyID::lang2Eisu, "Eisu"},
             {KeyID::lang1Kana, "Kana"},
         };
@@ -296,23 +297,16 @@ const std::unordered_map<KeyID, std::string>& keypadCharacters() {
 const std::unordered_map<KeyID, PrintedFunction>& printedFunctions() {
     static const std::unordered_map<KeyID, PrintedFunction> table = [] {
         // F3 to F6 print functions of another desktop's own: on Linux they stay F3 to F6.
-        static constexpr std::array<std::pair<KeyID, std::string_view>, 8> names{{
-            {KeyID::f1, "Brightness Down"},
-            {KeyID::f2, "Brightness Up"},
-            {KeyID::f7, "Previous"},
-            {KeyID::f8, "Play or Pause"},
-            {KeyID::f9, "Next"},
-            {KeyID::f10, "Mute"},
-            {KeyID::f11, "Volume Down"},
-            {KeyID::f12, "Volume Up"},
-        }};
-        std::unordered_map<KeyID, PrintedFunction> made;
-        for (const auto& [key, name] : names) {
-            const auto& label = KeyLabel::apple(key);
-            std::string symbol = label && label->symbol ? *label->symbol : std::string(rawValue(key));
-            made.emplace(key, PrintedFunction{std::string(name), std::move(symbol)});
-        }
-        return made;
+        return std::unordered_map<KeyID, PrintedFunction>{
+            {KeyID::f1, {"Brightness Down", "sun.min"}},
+            {KeyID::f2, {"Brightness Up", "sun.max"}},
+            {KeyID::f7, {"Previous", "backward"}},
+            {KeyID::f8, {"Play or Pause", "playpause"}},
+            {KeyID::f9, {"Next", "forward"}},
+            {KeyID::f10, {"Mute", "speaker.slash"}},
+            {KeyID::f11, {"Volume Down", "speaker.wave.1"}},
+            {KeyID::f12, {"Volume Up", "speaker.wave.3"}},
+        };
     }();
     return table;
 }

@@ -141,6 +141,7 @@ std::span<const EvdevRow> evdevRows() {
         {94, lang2Eisu},     // Muhenkan
         {95, numpadComma},   // keypad JP comma
         {120, numpadClear},  // some keyboards' Clear
+        {127, lockKey},      // Menu
     };
     return rows;
 }

@@ -139,11 +139,10 @@ TEST_F(LayerEditorTest, KeyActionsAreCleanedAndKeepTheirLookWithinAKind) {
     EXPECT_FALSE(symbol.caption);
     model->setDisplay(CapFace::text("x"), std::nullopt, KeyID::keyQ);  // no action there: nothing
     EXPECT_FALSE(model->layer()->keys.contains(KeyID::keyQ));
-    // Modifiers and top-row media keys take no action.
+    // Modifiers take no action; the function keys print their names alone (X reports F1 as F1), so
+    // they take one whatever the Fn setting.
     model->setAction(LayerAction::typeText("no"), KeyID::shiftLeft);
-    model->setAction(LayerAction::typeText("no"), KeyID::f1);
-    EXPECT_FALSE(model->layer()->keys.contains(KeyID::f1));
-    fnStandard = true;
+    EXPECT_FALSE(model->layer()->keys.contains(KeyID::shiftLeft));
     model->setAction(LayerAction::typeText("yes"), KeyID::f1);
     EXPECT_TRUE(model->layer()->keys.contains(KeyID::f1));
 }

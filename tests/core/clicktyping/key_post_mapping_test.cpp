@@ -71,7 +71,7 @@ TEST(KeyPostMapping, PrintedFunctionsOfTheTopRow) {
 
 TEST(KeyPostMapping, KeysWithoutACodeHaveNoTarget) {
     EXPECT_EQ(KeyPostMapping::target(KeyID::touchID, false, false, true), std::nullopt);
-    EXPECT_EQ(KeyPostMapping::target(KeyID::lockKey, true, true, true), std::nullopt);
+    EXPECT_EQ(KeyPostMapping::target(KeyID::touchID, true, true, true), std::nullopt);
 }
 
 TEST(KeyPostMapping, TopRowAliasCodes) {

@@ -162,7 +162,7 @@ TEST(KeySpec, PhysicalFormOfEveryKeyParsesBackToItsKeyCode) {
 TEST(KeySpec, Tables) {
     EXPECT_EQ(KeySpec::keyNames().size(), 15u + 19u);
     EXPECT_EQ(KeySpec::namesByKey().size(), KeySpec::keyNames().size());
-    EXPECT_EQ(KeySpec::physicalCodes().size(), keyIDCount - 2);  // all but TouchID and Lock
+    EXPECT_EQ(KeySpec::physicalCodes().size(), keyIDCount - 1);  // all but TouchID
     EXPECT_EQ(KeySpec::physicalCodes().at("numpadenter"), code(KeyID::numpadEnter));
 }
 

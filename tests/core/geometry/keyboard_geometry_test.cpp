@@ -53,9 +53,8 @@ bool expectedOnBoard(KeyID key, Model model, Standard standard) {
     const bool jis = standard == Standard::jis;
     switch (key) {
         case touchID:
-            return model == Model::macBook;
         case lockKey:
-            return model == Model::magicKeyboard;
+            return false;
         case intlSection:
             return standard == Standard::iso;
         case backquote:
@@ -75,8 +74,9 @@ bool expectedOnBoard(KeyID key, Model model, Standard standard) {
         case end:
         case pageUp:
         case pageDown:
-        case forwardDelete:
             return !compact;
+        case forwardDelete:
+            return true;
         case f16:
         case f17:
         case f18:
@@ -163,7 +163,7 @@ TEST(KeyboardGeometry, RowHeights) {
         for (const KeyCap& cap : board.caps) {
             const KeyID key = cap.id;
             double height = 1;
-            if (key == escape || (key >= f1 && key <= f19) || key == touchID || key == lockKey)
+            if (key == escape || (key >= f1 && key <= f19) || (compact && key == forwardDelete))
                 height = 0.62;
             if (key == numpadEnter)
                 height = 2;
@@ -181,29 +181,13 @@ TEST(KeyboardGeometry, RolesAreTheSameOnEveryBoard) {
         KeyID key;
         CapRole role;
     } cases[] = {
-        {escape, CapRole::accent},
-        {enter, CapRole::accent},
-        {f1, CapRole::function},
-        {f19, CapRole::function},
-        {touchID, CapRole::function},
-        {lockKey, CapRole::function},
-        {keyA, CapRole::alpha},
-        {backslash, CapRole::alpha},
-        {intlRo, CapRole::alpha},
-        {space, CapRole::space},
-        {tab, CapRole::modifier},
-        {backspace, CapRole::modifier},
-        {capsLock, CapRole::modifier},
-        {fn, CapRole::modifier},
-        {lang2Eisu, CapRole::modifier},
-        {help, CapRole::modifier},
-        {forwardDelete, CapRole::modifier},
-        {arrowUp, CapRole::arrow},
-        {arrowLeft, CapRole::arrow},
-        {numpadClear, CapRole::modifier},
-        {numpadEnter, CapRole::modifier},
-        {numpad5, CapRole::alpha},
-        {numpadEqual, CapRole::alpha},
+        {escape, CapRole::accent},        {enter, CapRole::accent},      {f1, CapRole::function},
+        {f19, CapRole::function},         {keyA, CapRole::alpha},        {backslash, CapRole::alpha},
+        {intlRo, CapRole::alpha},         {space, CapRole::space},       {tab, CapRole::modifier},
+        {backspace, CapRole::modifier},   {capsLock, CapRole::modifier}, {fn, CapRole::modifier},
+        {lang2Eisu, CapRole::modifier},   {help, CapRole::modifier},     {forwardDelete, CapRole::modifier},
+        {arrowUp, CapRole::arrow},        {arrowLeft, CapRole::arrow},   {numpadClear, CapRole::modifier},
+        {numpadEnter, CapRole::modifier}, {numpad5, CapRole::alpha},     {numpadEqual, CapRole::alpha},
     };
     for (const auto& board : allBoards()) {
         for (const auto& c : cases) {
@@ -224,8 +208,8 @@ TEST(KeyboardGeometry, TellingFrames) {
     } cases[] = {
         // Compact boards.
         {Model::macBook, Standard::ansi, escape, {0, 0, 1.5, 0.62}},
-        {Model::macBook, Standard::ansi, touchID, {13.5, 0, 1, 0.62}},
-        {Model::magicKeyboard, Standard::ansi, lockKey, {13.5, 0, 1, 0.62}},
+        {Model::macBook, Standard::ansi, forwardDelete, {13.5, 0, 1, 0.62}},
+        {Model::magicKeyboard, Standard::ansi, forwardDelete, {13.5, 0, 1, 0.62}},
         {Model::macBook, Standard::ansi, backspace, {13, 0.62, 1.5, 1}},
         {Model::macBook, Standard::ansi, backslash, {13.5, 1.62, 1, 1}},
         {Model::macBook, Standard::ansi, enter, {12.75, 2.62, 1.75, 1}},
@@ -344,24 +328,16 @@ TEST(KeyboardGeometry, CapOrderFollowsTheRows) {
     }
 }
 
-TEST(KeyboardGeometry, CompactModelsDifferOnlyInTheTrailingFunctionKey) {
+TEST(KeyboardGeometry, CompactModelsAreAlikeAndEndTheFunctionRowWithDelete) {
+    // X never reports the pictured laptop's own keys there, so the row ends as PC keyboards end it.
     for (Standard standard : allPhysicalStandards()) {
         const auto laptop = KeyboardGeometry::make(Model::macBook, standard);
         const auto external = KeyboardGeometry::make(Model::magicKeyboard, standard);
-        ASSERT_EQ(laptop.caps.size(), external.caps.size());
+        EXPECT_EQ(laptop.caps, external.caps) << rawValue(standard);
         EXPECT_EQ(laptop.size, external.size);
-        for (std::size_t i = 0; i < laptop.caps.size(); ++i) {
-            if (i == 13)
-                continue;
-            EXPECT_EQ(laptop.caps[i], external.caps[i]) << rawValue(standard) << " cap " << i;
-        }
-        const KeyCap& touch = laptop.caps[13];
-        const KeyCap& lock = external.caps[13];
-        EXPECT_EQ(touch.id, touchID);
-        EXPECT_EQ(lock.id, lockKey);
-        EXPECT_EQ(touch.shape, lock.shape);
-        EXPECT_EQ(touch.fixedLabel, (KeyLabel{std::nullopt, std::nullopt, "touchid"}));
-        EXPECT_EQ(lock.fixedLabel, (KeyLabel{std::nullopt, std::nullopt, "lock"}));
+        ASSERT_GT(laptop.caps.size(), 13u);
+        EXPECT_EQ(laptop.caps[13].id, forwardDelete);
+        EXPECT_EQ(laptop.caps[13].fixedLabel, (KeyLabel{std::nullopt, "delete", std::nullopt}));
     }
 }
 
@@ -407,7 +383,7 @@ TEST(KeyboardGeometry, FixedLabelsComeFromThePrintedTableExceptTenkeylessFunctio
     const auto tenkeyless = KeyboardGeometry::make(Model::tenkeyless, Standard::jis);
     const auto compact = KeyboardGeometry::make(Model::macBook, Standard::jis);
     EXPECT_EQ(tenkeyless.cap(f5)->fixedLabel, (KeyLabel{std::nullopt, "F5", std::nullopt}));
-    EXPECT_EQ(compact.cap(f5)->fixedLabel, (KeyLabel{std::nullopt, "F5", "mic"}));
+    EXPECT_EQ(compact.cap(f5)->fixedLabel, (KeyLabel{std::nullopt, "F5", std::nullopt}));
     // Tab, backspace and the JIS language keys share the function kind but keep their printed labels.
     EXPECT_EQ(tenkeyless.cap(tab)->fixedLabel, (KeyLabel{"⇥", "tab", std::nullopt}));
     EXPECT_EQ(tenkeyless.cap(backspace)->fixedLabel, (KeyLabel{"⌫", "backspace", std::nullopt}));

@@ -38,9 +38,9 @@ TEST(KeyID, EveryKeyRoundTripsAndCodesAreUnique) {
             ++withoutCode;
         }
     }
-    EXPECT_EQ(withoutCode, 2);  // TouchID and Lock are never reported
+    EXPECT_EQ(withoutCode, 1);  // TouchID is never reported
     EXPECT_FALSE(macKeyCode(KeyID::touchID));
-    EXPECT_FALSE(macKeyCode(KeyID::lockKey));
+    EXPECT_EQ(macKeyCode(KeyID::lockKey), 0x6E);  // the Menu key of PC keyboards
 }
 
 TEST(KeyID, NamesAreExact) {
@@ -55,7 +55,7 @@ TEST(KeyID, KindCountsAndImpliedFn) {
     std::array<int, 7> counts{};
     for (KeyID key : allKeyIDs())
         ++counts[static_cast<int>(kind(key))];
-    EXPECT_EQ(counts, (std::array<int, 7>{51, 10, 2, 23, 10, 19, 2}));
+    EXPECT_EQ(counts, (std::array<int, 7>{51, 10, 2, 24, 10, 19, 1}));
 
     EXPECT_TRUE(isKeypad(KeyID::numpadEnter));
     EXPECT_TRUE(isKeypad(KeyID::numpadClear));

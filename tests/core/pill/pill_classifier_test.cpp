@@ -452,7 +452,7 @@ TEST(PillClassifier, ShowsNothingForModifierKeysAndOtherEvents) {
     desk.held = {KeyID::shiftLeft, KeyID::controlLeft, KeyID::altLeft,
                  KeyID::metaLeft,  KeyID::fn,          KeyID::capsLock};
     for (KeyID key : {KeyID::capsLock, KeyID::shiftLeft, KeyID::controlRight, KeyID::altRight,
-                      KeyID::metaLeft, KeyID::fn, KeyID::touchID, KeyID::lockKey}) {
+                      KeyID::metaLeft, KeyID::fn, KeyID::touchID}) {
         EXPECT_EQ(desk.classify(down(key)), std::nullopt) << rawValue(key);
     }
     desk.held = {KeyID::keyA};
@@ -497,7 +497,8 @@ TEST(PillClassifier, ComboOfAKeyDown) {
 }
 
 TEST(PillClassifier, Tables) {
-    EXPECT_EQ(PillClassifier::words().size(), 18u + 19u);
+    EXPECT_EQ(PillClassifier::words().size(), 19u + 19u);
+    EXPECT_EQ(PillClassifier::words().at(KeyID::lockKey), "Menu");  // where X reports the Menu key
     EXPECT_EQ(PillClassifier::words().at(KeyID::f19), "F19");
     EXPECT_EQ(PillClassifier::keypadCharacters().size(), 17u);
     EXPECT_FALSE(PillClassifier::keypadCharacters().contains(KeyID::numpadEnter));

@@ -45,7 +45,7 @@ TEST(EvdevKeys, EveryKeyXCanProduceRoundTrips) {
     for (PhysicalStandard standard : allPhysicalStandards()) {
         for (KeyID key : allKeyIDs()) {
             const auto code = xKeycodeForKeyID(key, standard);
-            if (key == KeyID::fn || key == KeyID::touchID || key == KeyID::lockKey) {
+            if (key == KeyID::fn || key == KeyID::touchID) {
                 EXPECT_FALSE(code) << rawValue(key);
                 continue;
             }

@@ -122,7 +122,7 @@ TEST_F(FaceLayoutTest, KeyLegends) {
         {capOf(KeyID::escape, CapRole::modifier), "esc"},
         {capOf(KeyID::intlRo), "_"},
         {capOf(KeyID::keyQ), ""},
-        {capOf(KeyID::lockKey, CapRole::modifier), ""},
+        {capOf(KeyID::touchID, CapRole::modifier), ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FaceLayout::keyLegend(c.cap, context), c.legend) << rawValue(c.cap.id);

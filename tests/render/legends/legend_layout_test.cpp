@@ -234,7 +234,8 @@ TEST(LegendLayout, GlyphsUseASafeFaceUnlessAFamilyIsChosen) {
 TEST(LegendLayout, FnWordAndGlobe) {
     auto context = makeContext();
     context.theme.legends.weight = 700;
-    const auto items = CapLayout::legendItems(printed(KeyID::fn, CapRole::modifier), content, context);
+    const auto items = CapLayout::legendItems(
+        capOf(KeyID::fn, CapRole::modifier, KeyLabel{std::nullopt, "fn", "globe"}), content, context);
     ASSERT_EQ(items.size(), 2u);
     const auto& word = textOf(items[0]);
     EXPECT_EQ(word.string, "fn");
@@ -255,7 +256,8 @@ TEST(LegendLayout, FnWordAndGlobe) {
 
 TEST(LegendLayout, FunctionKeysStackTheirSymbolOverTheirWord) {
     const auto context = makeContext();
-    const auto items = CapLayout::legendItems(printed(KeyID::f1, CapRole::function), content, context);
+    const auto items = CapLayout::legendItems(
+        capOf(KeyID::f1, CapRole::function, KeyLabel{std::nullopt, "F1", "sun.min"}), content, context);
     ASSERT_EQ(items.size(), 2u);
     const auto& symbol = symbolOf(items[0]);
     const auto& word = textOf(items[1]);
@@ -302,7 +304,7 @@ TEST(LegendLayout, FixedLabelsOfOtherKinds) {
     EXPECT_EQ(textOf(digit[0]).font.size, 14);
 
     // Only a symbol, on a key that is neither Fn nor a function key: nothing.
-    EXPECT_TRUE(CapLayout::legendItems(printed(KeyID::lockKey, CapRole::modifier), content, context).empty());
+    EXPECT_TRUE(CapLayout::legendItems(printed(KeyID::touchID, CapRole::modifier), content, context).empty());
     // Only a word: the word at the bottom left, as on a modifier.
     const auto escape = CapLayout::legendItems(printed(KeyID::escape, CapRole::modifier), content, context);
     ASSERT_EQ(escape.size(), 1u);

@@ -114,13 +114,13 @@ TEST(SheetPageRendererTest, FootnotesWriteGlyphsNotSymbolNames) {
     for (const Case& c : cases) {
         EXPECT_EQ(Page::printable(c.keycap), c.text) << c.keycap.string();
     }
-    // The lock key is drawn as a symbol: its footnote shows the glyph on every kind of face.
-    const std::vector<std::pair<KeyID, std::string>> truncated{{KeyID::lockKey, "Lock Screen"},
+    // A key drawn as a symbol: its footnote shows the glyph on every kind of face.
+    const std::vector<std::pair<KeyID, std::string>> truncated{{KeyID::touchID, "Lock Screen"},
                                                                {KeyID::keyK, "Clear"}};
     const auto sheet = Page::footnotes(truncated, BoardFace::cheatsheet(set(16 | 1), false), LegendSet{});
     const auto tool = Page::footnotes(truncated, BoardFace::toolKeys(), LegendSet{});
-    const std::vector<Page::Footnote> sheetWanted{{"fn+Super+🔒", "Lock Screen"}, {"fn+Super+K", "Clear"}};
-    const std::vector<Page::Footnote> toolWanted{{"🔒", "Lock Screen"}, {"K", "Clear"}};
+    const std::vector<Page::Footnote> sheetWanted{{"fn+Super+☝", "Lock Screen"}, {"fn+Super+K", "Clear"}};
+    const std::vector<Page::Footnote> toolWanted{{"☝", "Lock Screen"}, {"K", "Clear"}};
     EXPECT_EQ(sheet, sheetWanted);
     EXPECT_EQ(tool, toolWanted);
 }
