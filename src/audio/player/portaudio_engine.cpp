@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 
 #include "audio/player/audio_engine.h"
@@ -41,6 +42,10 @@ struct PortAudio {
     decltype(&::Pa_GetDeviceCount) getDeviceCount = nullptr;
     // ALSA's error hook, from the library PortAudio itself brought in.
     decltype(&::snd_lib_error_set_handler) setAlsaErrorHandler = nullptr;
+    // libjack's message hooks, from the library PortAudio brought in, when it did.
+    using JackMessageFunction = void (*)(const char*);
+    void (*setJackErrorFunction)(JackMessageFunction) = nullptr;
+    void (*setJackInfoFunction)(JackMessageFunction) = nullptr;
     bool loaded = false;
 };
 
@@ -59,6 +64,12 @@ const PortAudio& portAudio() {
         }
         if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
             portAudioSymbol(alsa, "snd_lib_error_set_handler", pa.setAlsaErrorHandler);
+        }
+        // PortAudio looks for a JACK server before ALSA; where none runs, libjack prints its failed
+        // connection on standard error at every look. The desktop's server is reached through ALSA.
+        if (void* jack = dlopen("libjack.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) {
+            portAudioSymbol(jack, "jack_set_error_function", pa.setJackErrorFunction);
+            portAudioSymbol(jack, "jack_set_info_function", pa.setJackInfoFunction);
         }
         pa.loaded =
             portAudioSymbol(handle, "Pa_Initialize", pa.initialize) &&
@@ -86,6 +97,7 @@ std::timed_mutex& portAudioMutex() {
 }
 
 void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void quietJack(const char*) {}
 
 // One initialisation of PortAudio; the device list is read when it is made, so a new session sees
 // devices that came or went.
@@ -100,6 +112,10 @@ public:
         std::call_once(quiet, [] {
             if (portAudio().setAlsaErrorHandler) {
                 portAudio().setAlsaErrorHandler(quietAlsa);
+            }
+            if (portAudio().setJackErrorFunction && portAudio().setJackInfoFunction) {
+                portAudio().setJackErrorFunction(quietJack);
+                portAudio().setJackInfoFunction(quietJack);
             }
         });
         ok_ = portAudio().initialize() == paNoError;
@@ -179,6 +195,9 @@ public:
         }
         if (!open()) {
             closeLocked();
+            // Said once a run: the person hears nothing and the program goes on without sound.
+            static std::once_flag said;
+            std::call_once(said, [] { std::fputs("Key sounds: no sound output could be opened.\n", stderr); });
             return false;
         }
         running_ = portAudio().startStream(stream_.stream) == paNoError;
