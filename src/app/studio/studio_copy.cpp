@@ -10,7 +10,7 @@ namespace orvanta {
 
 namespace {
 
-std::string brandName() {
+std::string studioBrandName() {
     return std::string(Brand::name);
 }
 
@@ -410,18 +410,18 @@ std::string keyCount(long long count) {
 Notice notice(const StudioNotice& n) {
     switch (n.kind) {
         case StudioNotice::Kind::couldNotSave:
-            return {brandName() + " could not save " + studioQuoted(n.text) + ".",
+            return {studioBrandName() + " could not save " + studioQuoted(n.text) + ".",
                     "Check that your disk has free space, then try again."};
         case StudioNotice::Kind::couldNotExport:
-            return {brandName() + " could not save " + studioQuoted(n.text) + ".",
+            return {studioBrandName() + " could not save " + studioQuoted(n.text) + ".",
                     "Choose another folder and try again."};
         case StudioNotice::Kind::couldNotDelete:
-            return {brandName() + " could not move " + studioQuoted(n.text) + " to the Trash.",
-                    "The theme is kept. Check that you can change files in " + brandName() +
+            return {studioBrandName() + " could not move " + studioQuoted(n.text) + " to the Trash.",
+                    "The theme is kept. Check that you can change files in " + studioBrandName() +
                         "'s Themes folder, then try again."};
         case StudioNotice::Kind::notATheme:
-            return {brandName() + " could not read this theme.",
-                    "The file is damaged or was not made by " + brandName() + ". Choose another ." +
+            return {studioBrandName() + " could not read this theme.",
+                    "The file is damaged or was not made by " + studioBrandName() + ". Choose another ." +
                         std::string(ThemeFile::fileExtension) + " file."};
         case StudioNotice::Kind::tooLarge:
             return {"This theme file is too large.",
@@ -455,40 +455,42 @@ std::string list(const std::vector<std::string>& names) {
 }
 
 std::string couldNotSave(std::string_view name) {
-    return brandName() + " could not save " + studioQuoted(name) +
+    return studioBrandName() + " could not save " + studioQuoted(name) +
            ". Check that your disk has free space, then make any change to try again.";
 }
 
 std::string tooLargeToSave(std::string_view name) {
-    return brandName() + " could not save " + studioQuoted(name) +
+    return studioBrandName() + " could not save " + studioQuoted(name) +
            ": as a file it would be over 1 MB, the most a theme can hold. To keep your changes, start from a "
            "built-in theme under Start from and make them there.";
 }
 
 const std::string& folderUnreadable() {
     static const std::string text =
-        brandName() +
+        studioBrandName() +
         " could not read your Themes folder, so your own themes are not in Mine. Check in the file "
         "manager that you can open the folder, then quit " +
-        brandName() + " and open it again.";
+        studioBrandName() + " and open it again.";
     return text;
 }
 
 std::string couldNotOpen(const std::vector<std::string>& files) {
-    const std::string tail = ", then quit " + brandName() + " and open it again.";
+    const std::string tail = ", then quit " + studioBrandName() + " and open it again.";
     if (files.size() == 1)
-        return brandName() + " could not open the theme file " + studioQuoted(files.front()) +
+        return studioBrandName() + " could not open the theme file " + studioQuoted(files.front()) +
                ", so it is not in Mine. Check in the file manager that you can open it" + tail;
-    return brandName() + " could not open " + std::to_string(files.size()) +
+    return studioBrandName() + " could not open " + std::to_string(files.size()) +
            " theme files, so they are not in Mine. Check in the file manager that you can open them" + tail;
 }
 
 std::string keptCopies(const std::vector<KeptCopy>& copies) {
     if (copies.size() == 1)
-        return "Two files held your theme " + studioQuoted(copies.front().themeName) + ". " + brandName() +
-               " uses the newer one and kept the older as " + studioQuoted(copies.front().keptAs) +
+        return "Two files held your theme " + studioQuoted(copies.front().themeName) + ". " +
+               studioBrandName() + " uses the newer one and kept the older as " +
+               studioQuoted(copies.front().keptAs) +
                " in the Themes folder. If you do not need it, move it to the Trash.";
-    return std::to_string(copies.size()) + " of your themes each had a second, older file. " + brandName() +
+    return std::to_string(copies.size()) + " of your themes each had a second, older file. " +
+           studioBrandName() +
            " uses the newer ones and kept the older ones in the Themes folder. If you do not need them, move "
            "them "
            "to the Trash.";
@@ -496,10 +498,10 @@ std::string keptCopies(const std::vector<KeptCopy>& copies) {
 
 std::string keptAside(const std::vector<std::string>& files) {
     if (files.size() == 1)
-        return "One theme file could not be read, so " + brandName() + " kept it as " +
+        return "One theme file could not be read, so " + studioBrandName() + " kept it as " +
                studioQuoted(files.front()) +
                " in the Themes folder. It is not in Mine; if you do not need it, move it to the Trash.";
-    return std::to_string(files.size()) + " theme files could not be read, so " + brandName() +
+    return std::to_string(files.size()) + " theme files could not be read, so " + studioBrandName() +
            " kept them aside in the Themes folder. They are not in Mine; if you do not need them, move them "
            "to the "
            "Trash.";
@@ -531,7 +533,7 @@ std::string noFontMatches(std::string_view query) {
 
 const std::string& soundNote() {
     static const std::string text =
-        brandName() +
+        studioBrandName() +
         " switches typing sounds to this pack when you use the theme. Sounds stay off "
         "until you turn them on.";
     return text;
