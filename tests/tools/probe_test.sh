@@ -230,4 +230,9 @@ expect keybindings-every-reader 1 0 -- bash -c '"$1" keybindings --home "$2" | g
 expect keybindings-unknown-reader "" 1 -- "$probe" keybindings --home "$kb_home" --reader nope
 expect keybindings-needs-home "" 1 -- "$probe" keybindings --reader ghostty
 rm -rf "$kb_home"
+# studio session: the Studio's model driven by a script; the autosave fires 0.5 s after the last change
+studio_script='{"operations":[{"op":"pick","tile":{"pill":"glass"}},{"op":"wait","seconds":0.25},{"op":"pick","tile":{"profile":"sa"}},{"op":"wait","seconds":0.375},{"op":"wait","seconds":0.125},{"op":"rename","name":"Night"},{"op":"quit"}]}'
+expect studio-session-autosave "true true true true false true false" 0 -- bash -c 'printf "%s" "$2" | "$1" studio session - | grep -o "\"autosaveArmed\": [a-z]*" | cut -d" " -f2 | paste -sd " "' _ "$probe" "$studio_script"
+expect studio-session-quit-writes 1 0 -- bash -c 'printf "%s" "$2" | "$1" studio session - | grep -c "^      \"name\": \"Night\",$"' _ "$probe" "$studio_script"
+expect studio-session-unknown-op "" 1 -- bash -c 'echo "{\"operations\":[{\"op\":\"fly\"}]}" | "$1" studio session -' _ "$probe"
 exit $fail

@@ -18,6 +18,7 @@ int runCheatsheet(int argc, char** argv);
 int runKeybindings(int argc, char** argv);
 int runHarvest(int argc, char** argv);
 int runStudio(int argc, char** argv);
+int runStudioSession(int argc, char** argv);
 int runUpdate(int argc, char** argv);
 
 // The document kinds of `doc KIND decode`, one function per owner; each reads standard input.

@@ -41,7 +41,7 @@ constexpr std::array subcommands{
     Subcommand{"keybindings", "--home DIR [--reader ID] [--watch SECONDS]",
                "other programs' keybinding files read against a home folder", runKeybindings},
     Subcommand{"harvest", "--pid PID", "the menu shortcuts of a running application, as JSON", runHarvest},
-    Subcommand{"studio", "build DRAFT.json | surprise SEED",
+    Subcommand{"studio", "build DRAFT.json | surprise SEED | session SCRIPT.json",
                "a Theme Studio draft built into a theme with its legibility warnings, or a rolled surprise",
                runStudio},
     Subcommand{"update", "feed FILE [--build N] | package FILE",

@@ -1,5 +1,6 @@
 // studio build DRAFT.json: a Studio draft read from a file, built into a theme, with its warnings.
 // studio surprise SEED [--base ID]: a surprise look rolled over a built-in theme with a seeded generator.
+// studio session SCRIPT.json: the Studio's model driven by a script (studio_session_command.cpp).
 #include <charconv>
 #include <cstdio>
 #include <expected>
@@ -419,7 +420,8 @@ int surprise(int argc, char** argv) {
 int usage() {
     std::fputs(
         "usage: orvanta-probe studio build DRAFT.json\n"
-        "       orvanta-probe studio surprise SEED [--base ID]\n",
+        "       orvanta-probe studio surprise SEED [--base ID]\n"
+        "       orvanta-probe studio session SCRIPT.json\n",
         stderr);
     return 1;
 }
@@ -432,6 +434,9 @@ int runStudio(int argc, char** argv) {
     }
     if (argc >= 2 && std::string_view(argv[0]) == "surprise") {
         return surprise(argc - 1, argv + 1);
+    }
+    if (argc >= 1 && std::string_view(argv[0]) == "session") {
+        return runStudioSession(argc - 1, argv + 1);
     }
     return usage();
 }

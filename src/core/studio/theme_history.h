@@ -20,6 +20,10 @@ public:
     const State& state() const { return state_; }
     bool canUndo() const { return !past_.empty(); }
     bool canRedo() const { return !future_.empty(); }
+    // The undo steps, oldest first, and the redo steps, the next redo last.
+    const std::vector<State>& past() const { return past_; }
+    const std::vector<State>& future() const { return future_; }
+    bool inGesture() const { return inGesture_; }
 
     // One change, one undo step; a state equal to the current one changes nothing, not even the redo
     // stack. Inside a gesture every call still pushes a step; the first records the redo stack.

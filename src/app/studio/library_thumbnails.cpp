@@ -1,0 +1,205 @@
+#include "app/studio/library_thumbnails.h"
+
+#include <QBuffer>
+#include <QLinearGradient>
+#include <QPainter>
+#include <cmath>
+
+#include "core/geometry/keyboard_geometry.h"
+#include "core/legends/legend_provider.h"
+#include "input/xkb/xkb_layout.h"
+#include "render/board/backdrops.h"
+#include "render/board/keyboard_renderer.h"
+#include "render/gfx/offscreen.h"
+#include "render/gfx/scene.h"
+#include "render/render_thread.h"
+
+namespace orvanta {
+
+QueueThumbnailMaker::QueueThumbnailMaker(std::shared_ptr<TaskQueue> queue,
+                                         std::shared_ptr<MainThreadQueue> main, Render render)
+    : queue_(std::move(queue)), main_(std::move(main)), render_(std::move(render)) {}
+
+void QueueThumbnailMaker::make(ThumbnailJob job, Done done) {
+    queue_->async([job = std::move(job), done = std::move(done), main = main_, render = render_]() mutable {
+        std::optional<ThumbnailPicture> picture;
+        if (job.png) {
+            if (auto decoded = LibraryThumbnails::image(*job.png))
+                picture = ThumbnailPicture{*decoded, *job.png};
+        }
+        if (!picture) {
+            QImage drawn = render(job.theme, job.legends);
+            if (auto encoded = LibraryThumbnails::png(drawn))
+                picture = ThumbnailPicture{std::move(drawn), *encoded};
+        }
+        main->post(
+            [done = std::move(done), picture = std::move(picture)]() mutable { done(std::move(picture)); });
+    });
+}
+
+LibraryThumbnails::LibraryThumbnails(std::shared_ptr<ThumbnailMaking> maker,
+                                     std::function<LegendSet()> legends)
+    : maker_(std::move(maker)), legends_(std::move(legends)) {
+    if (!legends_)
+        legends_ = [] { return standardLegends(); };
+}
+
+bool LibraryThumbnails::isMade(const Theme& theme) const {
+    const auto found = packed_.find(theme.id);
+    return found != packed_.end() && found->second.theme == theme;
+}
+
+void LibraryThumbnails::request(const std::vector<Theme>& themes) {
+    std::vector<Theme> list;
+    for (const Theme& theme : themes) {
+        // The job under way answers for its id, even when the theme changed since it started.
+        if (making_ == theme.id)
+            continue;
+        if (isMade(theme)) {
+            if (!inView_.contains(theme.id))
+                continue;
+            const auto drawn = drawn_.find(theme.id);
+            if (drawn != drawn_.end() && drawn->second.theme == theme)
+                continue;
+        }
+        const auto same =
+            std::find_if(list.begin(), list.end(), [&](const Theme& t) { return t.id == theme.id; });
+        if (same != list.end())
+            *same = theme;
+        else
+            list.push_back(theme);
+    }
+    waiting_ = std::move(list);
+    makeNext();
+}
+
+std::optional<QImage> LibraryThumbnails::image(const Theme& theme) const {
+    const auto found = drawn_.find(theme.id);
+    if (found == drawn_.end() || !(found->second.theme == theme))
+        return std::nullopt;
+    return found->second.image;
+}
+
+void LibraryThumbnails::shown(const std::string& id) {
+    inView_.insert(id);
+    if (drawn_.contains(id))
+        return;
+    const auto packed = packed_.find(id);
+    if (packed == packed_.end())
+        return;
+    if (making_ == id ||
+        std::any_of(waiting_.begin(), waiting_.end(), [&](const Theme& t) { return t.id == id; }))
+        return;
+    waiting_.insert(waiting_.begin(), packed->second.theme);
+    makeNext();
+}
+
+void LibraryThumbnails::hidden(const std::string& id) {
+    inView_.erase(id);
+    drawn_.erase(id);
+}
+
+void LibraryThumbnails::release() {
+    waiting_.clear();
+    drawn_.clear();
+    inView_.clear();
+}
+
+void LibraryThumbnails::invalidate(const std::string& id) {
+    drawn_.erase(id);
+    packed_.erase(id);
+}
+
+void LibraryThumbnails::makeNext() {
+    if (making_ || waiting_.empty())
+        return;
+    auto chosen = std::find_if(waiting_.begin(), waiting_.end(),
+                               [&](const Theme& t) { return inView_.contains(t.id); });
+    if (chosen == waiting_.end())
+        chosen = waiting_.begin();
+    Theme theme = *chosen;
+    waiting_.erase(chosen);
+    std::optional<QByteArray> reuse;
+    if (isMade(theme))
+        reuse = packed_.at(theme.id).png;
+    making_ = theme.id;
+    ThumbnailJob job{theme, legends_(), std::move(reuse)};
+    std::weak_ptr<LibraryThumbnails> weak = weak_from_this();
+    maker_->make(std::move(job), [weak, theme](std::optional<ThumbnailPicture> picture) {
+        if (auto self = weak.lock())
+            self->landed(theme, std::move(picture));
+    });
+}
+
+void LibraryThumbnails::landed(const Theme& theme, std::optional<ThumbnailPicture> picture) {
+    making_.reset();
+    if (picture) {
+        packed_[theme.id] = Packed{theme, picture->png};
+        if (inView_.contains(theme.id)) {
+            drawn_[theme.id] = Drawn{theme, picture->image};
+            ++revision_;
+            if (onChange)
+                onChange();
+        }
+    }
+    makeNext();
+}
+
+const LegendSet& LibraryThumbnails::standardLegends() {
+    static const LegendSet legends = [] {
+        const auto layout = XkbLayout::fromID("xkb:us");
+        return layout ? LegendProvider::legends(layout) : LegendSet{};
+    }();
+    return legends;
+}
+
+std::optional<QByteArray> LibraryThumbnails::png(const QImage& image) {
+    if (image.isNull())
+        return std::nullopt;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<QImage> LibraryThumbnails::image(const QByteArray& png) {
+    QImage decoded;
+    if (!decoded.loadFromData(png, "PNG") || decoded.isNull())
+        return std::nullopt;
+    return decoded;
+}
+
+QImage LibraryThumbnails::render(const Theme& theme, const LegendSet& legends) {
+    const KeyboardGeometry geometry = KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi);
+    RenderOptions options;
+    options.unit =
+        width * boardShare / (geometry.size.width + 2 * theme.plate.padding / Theme::referenceUnit);
+    options.reduceMotion = false;
+    options.increaseContrast = false;
+    options.contentsScale = scale;
+    options.reduceTransparency = false;
+    options.backdrop = Backdrops::desktop;
+    const auto scene = gfx::Scene::make();
+    KeyboardRenderer renderer(geometry, theme, legends, options, RenderThread::current(), scene);
+    const QSizeF board = renderer.boardSize();
+
+    QImage picture(static_cast<int>(std::lround(width * scale)),
+                   static_cast<int>(std::lround(height * scale)), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.scale(scale, scale);
+    // The wall behind the thumbnails: a quiet desktop-like gradient.
+    QLinearGradient wall(0, 0, 0, height);
+    wall.setColorAt(0, QColor(0x8A, 0x96, 0xA8));
+    wall.setColorAt(1, QColor(0x5E, 0x68, 0x78));
+    painter.fillRect(QRectF(0, 0, width, height), wall);
+    const double x = std::round((width - board.width()) * 0.5);
+    const double y = std::round((height - board.height()) * 0.5);
+    const QImage drawn = gfx::renderImage(*renderer.layer(), board, scale);
+    painter.drawImage(QRectF(x, y, board.width(), board.height()), drawn);
+    painter.end();
+    return picture;
+}
+
+}  // namespace orvanta

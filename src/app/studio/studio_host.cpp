@@ -1,0 +1,121 @@
+#include "app/studio/studio_host.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+#include <QWidget>
+
+#include "app/shell/document_types.h"
+#include "app/shell/window_hosting.h"
+
+namespace orvanta {
+
+namespace {
+
+QString studioText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The panel lives until its answer has been given; on a window that is after `run` returned.
+void runStudioPanel(QFileDialog* panel, QWidget* window, StudioHost::PathAnswer done) {
+    WindowHosting::run(*panel, window, [panel, done = std::move(done)](bool confirmed) {
+        std::optional<std::filesystem::path> chosen;
+        if (confirmed && !panel->selectedFiles().isEmpty())
+            chosen = std::filesystem::path(panel->selectedFiles().front().toStdString());
+        panel->deleteLater();
+        done(chosen);
+    });
+}
+
+}  // namespace
+
+LiveStudioHost::LiveStudioHost(std::function<std::optional<int32_t>()> previousApp,
+                               std::function<void(int32_t)> activate)
+    : previousApp_(std::move(previousApp)), activate_(std::move(activate)) {}
+
+void LiveStudioHost::present(QWidget& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+void LiveStudioHost::chooseThemeToImport(const std::vector<BrandFileType>& types, QWidget* window,
+                                         PathAnswer done) {
+    auto* panel = new QFileDialog(window);
+    panel->setAcceptMode(QFileDialog::AcceptOpen);
+    panel->setFileMode(QFileDialog::ExistingFile);
+    QStringList filters;
+    for (const BrandFileType& type : types)
+        filters << documentNameFilter(type);
+    panel->setNameFilters(filters);
+    runStudioPanel(panel, window, std::move(done));
+}
+
+void LiveStudioHost::chooseExportDestination(QWidget* window, const std::string& suggestedName,
+                                             PathAnswer done) {
+    auto* panel = new QFileDialog(window);
+    panel->setAcceptMode(QFileDialog::AcceptSave);
+    panel->setFileMode(QFileDialog::AnyFile);
+    // The panel's own question is the only consent to replacing a file that is already there.
+    panel->setOption(QFileDialog::DontConfirmOverwrite, false);
+    panel->setNameFilter(documentNameFilter(Brand::theme));
+    panel->setDefaultSuffix(QString::fromUtf8(Brand::theme.fileExtension.data(),
+                                              static_cast<qsizetype>(Brand::theme.fileExtension.size())));
+    panel->selectFile(studioText(suggestedName));
+    runStudioPanel(panel, window, std::move(done));
+}
+
+void LiveStudioHost::ask(const StudioQuestion& question, QWidget* window, std::function<void(bool)> answer) {
+    const StudioCopy::Question text = StudioCopy::question(question);
+    auto* alert = new QMessageBox(window);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setText(studioText(text.message));
+    alert->setInformativeText(studioText(text.info));
+    QPushButton* confirm = alert->addButton(studioText(text.confirm), QMessageBox::DestructiveRole);
+    QPushButton* cancel = alert->addButton(studioText(text.cancel), QMessageBox::RejectRole);
+    alert->setDefaultButton(cancel);
+    alert->setEscapeButton(cancel);
+    WindowHosting::run(*alert, window, [alert, confirm, answer = std::move(answer)](int) {
+        const bool confirmed = alert->clickedButton() == confirm;
+        alert->deleteLater();
+        answer(confirmed);
+    });
+}
+
+void LiveStudioHost::tell(const StudioNotice& notice, QWidget* window) {
+    const StudioCopy::Notice text = StudioCopy::notice(notice);
+    auto* alert = new QMessageBox(window);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setText(studioText(text.message));
+    alert->setInformativeText(studioText(text.info));
+    WindowHosting::run(*alert, window, [alert](int) { alert->deleteLater(); });
+}
+
+void LiveStudioHost::reveal(const std::filesystem::path& path) {
+    // The file manager's own call selects the item; without a file manager on the bus, the folder opens.
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(QString::fromStdString(path.string())).toString()} << QString();
+    if (QDBusConnection::sessionBus().call(call, QDBus::Block, 2000).type() == QDBusMessage::ErrorMessage) {
+        const std::filesystem::path folder = std::filesystem::is_directory(path) ? path : path.parent_path();
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+    }
+}
+
+void LiveStudioHost::windowClosed() {
+    // Only while the program still has the keyboard: a person who already went elsewhere stays there.
+    if (QApplication::activeWindow() == nullptr && QApplication::focusWindow() == nullptr)
+        return;
+    if (!previousApp_ || !activate_)
+        return;
+    if (auto pid = previousApp_())
+        activate_(*pid);
+}
+
+}  // namespace orvanta

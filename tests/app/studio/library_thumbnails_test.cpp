@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/studio/library_thumbnails.h"
+#include "core/catalogue/built_in_themes.h"
+#include "support/app_test_support.h"
+#include "support/fake_thumbnail_maker.h"
+
+namespace orvanta {
+namespace {
+
+using testing::FakeThumbnailMaker;
+
+Theme thumbTheme(const std::string& id, const std::string& name) {
+    Theme theme = BuiltInThemes::ink();
+    theme.id = id;
+    theme.name = name;
+    return theme;
+}
+
+class LibraryThumbnailsTest : public ::testing::Test {
+protected:
+    std::shared_ptr<FakeThumbnailMaker> maker_ = std::make_shared<FakeThumbnailMaker>();
+    std::shared_ptr<LibraryThumbnails> cache_ =
+        std::make_shared<LibraryThumbnails>(maker_, [] { return LegendSet{}; });
+};
+
+TEST_F(LibraryThumbnailsTest, CellsInViewComeFirstAndOneJobRunsAtATime) {
+    const Theme a = thumbTheme("mine-a", "A"), b = thumbTheme("mine-b", "B");
+    cache_->shown("mine-b");
+    cache_->request({a, b});
+    ASSERT_EQ(maker_->pending.size(), 1u);
+    EXPECT_EQ(maker_->pending.front().job.theme.id, "mine-b");
+    ASSERT_TRUE(maker_->answer());
+    EXPECT_EQ(cache_->revision(), 1);
+    EXPECT_TRUE(cache_->image(b));
+    ASSERT_TRUE(maker_->answer());
+    EXPECT_EQ(cache_->revision(), 1) << "a cell out of view is packed, not decoded";
+    EXPECT_EQ(cache_->packedCount(), 2u);
+    EXPECT_FALSE(cache_->isWaiting());
+
+    // Made and out of view: nothing to do; in view without an image: a decoding job with the PNG.
+    cache_->request({a});
+    EXPECT_TRUE(maker_->pending.empty());
+    cache_->shown("mine-a");
+    ASSERT_EQ(maker_->pending.size(), 1u);
+    EXPECT_TRUE(maker_->pending.front().job.png);
+    maker_->answer();
+    EXPECT_EQ(maker_->decoded, 1);
+    EXPECT_TRUE(cache_->image(a));
+
+    // A changed theme under the same id is not shown until its own picture lands.
+    Theme changed = a;
+    changed.name = "A2";
+    EXPECT_FALSE(cache_->image(changed));
+    cache_->invalidate("mine-a");
+    cache_->request({changed});
+    ASSERT_EQ(maker_->pending.size(), 1u);
+    EXPECT_FALSE(maker_->pending.front().job.png);
+}
+
+TEST_F(LibraryThumbnailsTest, RequestsReplaceTheQueueAndKeepTheJobUnderWay) {
+    const Theme a = thumbTheme("mine-a", "A");
+    const Theme a2 = thumbTheme("mine-a", "A2");
+    const Theme c = thumbTheme("mine-c", "C");
+    cache_->request({c, a, a2});
+    ASSERT_EQ(cache_->waiting().size(), 1u);
+    EXPECT_EQ(cache_->waiting().front().name, "A2") << "one job per id, at the first place, the later value";
+
+    // The job under way is not queued again; release keeps it and its PNG, but stores no image.
+    cache_->shown("mine-c");
+    cache_->request({c});
+    EXPECT_TRUE(cache_->waiting().empty());
+    cache_->release();
+    maker_->answer();
+    EXPECT_EQ(cache_->revision(), 0);
+    EXPECT_EQ(cache_->packedCount(), 1u);
+    EXPECT_EQ(cache_->keptCount(), 0u);
+
+    // A failed picture stores nothing and the next request takes the theme again.
+    cache_->request({a});
+    maker_->answer(true);
+    EXPECT_EQ(cache_->packedCount(), 1u);
+    cache_->request({a});
+    EXPECT_EQ(maker_->pending.size(), 1u);
+    cache_->request({});
+    EXPECT_TRUE(cache_->waiting().empty());
+    EXPECT_TRUE(cache_->isWaiting()) << "the job under way still lands";
+}
+
+TEST(LibraryThumbnailsRender, APictureIsTheThumbnailSizeWithTheBoardCentred) {
+    const QImage picture = LibraryThumbnails::render(BuiltInThemes::spaceBlack(), LegendSet{});
+    EXPECT_EQ(picture.width(), 312);
+    EXPECT_EQ(picture.height(), 168);
+    const auto png = LibraryThumbnails::png(picture);
+    ASSERT_TRUE(png);
+    const auto decoded = LibraryThumbnails::image(*png);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->size(), picture.size());
+    EXPECT_FALSE(LibraryThumbnails::image(QByteArray("not a png")));
+}
+
+}  // namespace
+}  // namespace orvanta
