@@ -197,7 +197,8 @@ public:
             closeLocked();
             // Said once a run: the person hears nothing and the program goes on without sound.
             static std::once_flag said;
-            std::call_once(said, [] { std::fputs("Key sounds: no sound output could be opened.\n", stderr); });
+            std::call_once(said,
+                           [] { std::fputs("Key sounds: no sound output could be opened.\n", stderr); });
             return false;
         }
         running_ = portAudio().startStream(stream_.stream) == paNoError;
