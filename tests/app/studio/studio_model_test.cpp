@@ -35,7 +35,7 @@ using testing::TemporaryFolder;
 const ThemeColor red = ThemeColor::rgb(0xFF0000);
 const ThemeColor blue = ThemeColor::rgb(0x0000FF);
 
-Theme ownTheme(const std::string& id, const std::string& name) {
+Theme inkTheme(const std::string& id, const std::string& name) {
     Theme theme = BuiltInThemes::ink();
     theme.id = id;
     theme.name = name;
@@ -110,7 +110,7 @@ protected:
 };
 
 TEST_F(StudioModelTest, TheFirstDraftCopiesABuiltInAndEditsAnOwnThemeInPlace) {
-    put(ownTheme("mine-00000001", "Space Black copy"));
+    put(inkTheme("mine-00000001", "Space Black copy"));
     auto model = make();
     const StudioDraft& first = model->draft();
     EXPECT_TRUE(first.id.starts_with("mine-"));
@@ -137,7 +137,7 @@ TEST_F(StudioModelTest, TheFirstDraftCopiesABuiltInAndEditsAnOwnThemeInPlace) {
 }
 
 TEST_F(StudioModelTest, SwitchingThemesIsOneUndoableStep) {
-    put(ownTheme("mine-00000001", "Night"));
+    put(inkTheme("mine-00000001", "Night"));
     auto model = make();
     model->pick(TrayTile::pill(PillStyle::glass));
     const StudioDraft edited = model->draft();
@@ -374,8 +374,8 @@ TEST_F(StudioModelTest, UseThemeSavesOnceAndSelectsTheDraft) {
 }
 
 TEST_F(StudioModelTest, DeletingAThemeOfTheSessionStartsANewOne) {
-    put(ownTheme("mine-00000001", "Night"));
-    put(ownTheme("mine-00000002", "Day"));
+    put(inkTheme("mine-00000001", "Night"));
+    put(inkTheme("mine-00000002", "Day"));
     auto model = make();
     model->open(*library_->theme("mine-00000001"));
     model->open(*library_->theme("mine-00000002"));
@@ -441,7 +441,7 @@ TEST_F(StudioModelTest, ImportAndExportTellWhatWentWrong) {
 
     // A good file becomes an own theme and the draft.
     const fs::path good = folder_.path() / "Good.orvantatheme";
-    std::ofstream(good) << *ThemeCodec::encode(ownTheme("mine-0000abcd", "Shared"));
+    std::ofstream(good) << *ThemeCodec::encode(inkTheme("mine-0000abcd", "Shared"));
     host_.importPaths = {good};
     model->importTheme();
     settle();
@@ -456,7 +456,7 @@ TEST_F(StudioModelTest, ImportAndExportTellWhatWentWrong) {
 }
 
 TEST_F(StudioModelTest, LibraryChangesAskForThumbnailsOnlyWhileOpen) {
-    put(ownTheme("mine-00000001", "Night"));
+    put(inkTheme("mine-00000001", "Night"));
     auto model = make();
     model->draft();
     model->setStartFromFamily("Glass");
