@@ -516,8 +516,11 @@ void AppWiring::buildProfiles() {
             return &desktopShortcuts_;
         return &shortcutBook_->system();
     };
-    profiles.themeName = [](const std::string& id) -> std::optional<std::string> {
-        if (auto theme = builtInTheme(id))
+    // Own themes are named as the built-in ones are.
+    profiles.themeName = [library = std::weak_ptr<ThemeLibrary>(parts_.themeLibrary)](
+                             const std::string& id) -> std::optional<std::string> {
+        auto held = library.lock();
+        if (auto theme = held ? held->theme(id) : builtInTheme(id))
             return theme->name;
         return std::nullopt;
     };
