@@ -102,8 +102,12 @@ TEST_F(WelcomeWindowTest, TheWindowComesUpFirstAndThePreviewsAreDrawnBetweenOthe
     auto controller = make(std::nullopt);
     controller->show();
     EXPECT_EQ(presented, 1);
-    std::vector<WelcomeTile*> tiles = controller->window().findChildren<WelcomeTile*>();
-    ASSERT_EQ(tiles.size(), WelcomeModel::looks().size());
+    std::vector<WelcomeTile*> tiles;
+    for (const Theme& theme : WelcomeModel::looks()) {
+        tiles.push_back(
+            controller->window().findChild<WelcomeTile*>(QString::fromStdString("tile-" + theme.id)));
+        ASSERT_NE(tiles.back(), nullptr) << theme.id;
+    }
     EXPECT_TRUE(std::ranges::none_of(tiles, &WelcomeTile::hasImage));
     int turns = 0;
     while (!std::ranges::all_of(tiles, &WelcomeTile::hasImage) && turns < 100) {
