@@ -20,6 +20,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 privateHome data/applications config/kitty
+welcomeDone
 cat >"$XDG_DATA_HOME/applications/kitty.desktop" <<ENTRY
 [Desktop Entry]
 Type=Application

@@ -11,6 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 pids=()
 privateHome data/Orvanta data/applications
+welcomeDone
 
 cat >"$XDG_DATA_HOME/applications/org.orvanta.LayerProbe.desktop" <<EOF
 [Desktop Entry]

@@ -18,6 +18,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 privateHome
+welcomeDone
 
 session() {
     local pids=()

@@ -14,6 +14,8 @@ privateHome
 mkdir -p "$XDG_CONFIG_HOME/fennick" "$XDG_DATA_HOME/Fennick/Themes"
 printf '{"pill.lastDisplay":{"text":"DP-1"}}' > "$XDG_CONFIG_HOME/fennick/com.brindlewick.fennick.json"
 echo '{}' > "$XDG_DATA_HOME/Fennick/Themes/mine.fennicktheme"
+# They went through the first run in the former program.
+welcomeDone "$XDG_CONFIG_HOME/fennick/com.brindlewick.fennick.json"
 
 settings=$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json
 # visible: the overlay.v1 value's "visible", or "none" before anything was saved.

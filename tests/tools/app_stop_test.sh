@@ -60,6 +60,8 @@ session() {
     owned && failed "--help or --version took the session name"
     boardShown && failed "--help or --version showed a board"
     [ -e "$settings" ] && failed "--help or --version wrote settings"
+    # From here on, a person who has been through the first run.
+    welcomeDone
 
     # Click to Type turned on with its hot key, then Ctrl+C: it is kept and the program ends cleanly.
     start "first start"

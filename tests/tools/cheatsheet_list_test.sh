@@ -31,6 +31,7 @@ app = {"shortcuts": {"cheatsheetList": {"modifiers": 10, "key": "KeyL"}}}
 data = base64.b64encode(json.dumps(app).encode()).decode()
 json.dump({"app.v1": {"data": data}}, open(sys.argv[1], "w"))
 PY
+welcomeDone
 
 shot() { xwd -root -silent >"${ORVANTA_SHOTS:-$home}/cheatsheet_list_$1.xwd"; }
 listWindow() { xdotool search --onlyvisible --name '^Cheatsheet List$' 2>/dev/null | head -1; }

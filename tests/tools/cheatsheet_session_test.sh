@@ -22,6 +22,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 privateHome
+welcomeDone
 
 session() {
     local pids=()

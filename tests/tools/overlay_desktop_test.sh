@@ -16,6 +16,7 @@ presentation = {"mouse": {"spotlightShortcut": {"modifiers": 14, "key": "KeyS"}}
 data = base64.b64encode(json.dumps(presentation).encode()).decode()
 json.dump({"presentation.v1": {"data": data}}, open(sys.argv[1], "w"))
 PY
+welcomeDone
 
 # The colours at the given points, one "r g b" line each: as the X server holds the screen (GetImage of
 # the root window), or with $reader=xwd as xwd composes it, window by window with each one's colormap.

@@ -36,6 +36,23 @@ privateHome() {
     for folder in "$@"; do mkdir -p "$home/$folder"; done
 }
 
+# welcomeDone [SETTINGS-FILE]: the person went through the first run before, as their stored settings say
+# ("welcomeCompleted" in app.v1), so that a start shows no first-run window; other values stay. The file
+# is the program's own settings file unless another (the former name's) is given.
+welcomeDone() {
+    local file=${1:-$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json}
+    mkdir -p "$(dirname "$file")"
+    python3 - "$file" <<'PY'
+import base64, json, os, sys
+path = sys.argv[1]
+values = json.load(open(path)) if os.path.exists(path) else {}
+app = json.loads(base64.b64decode(values["app.v1"]["data"])) if "app.v1" in values else {}
+app["welcomeCompleted"] = True
+values["app.v1"] = {"data": base64.b64encode(json.dumps(app).encode()).decode()}
+json.dump(values, open(path, "w"))
+PY
+}
+
 # Whether the program holds its name on the session bus.
 owned() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
@@ -68,4 +85,4 @@ x.XCloseDisplay(d)
 EOF
 }
 
-export -f say failed waitFor owned boardShown boardGone moveTo
+export -f say failed waitFor welcomeDone owned boardShown boardGone moveTo

@@ -23,6 +23,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 privateHome data/applications
+welcomeDone
 cat >"$XDG_DATA_HOME/applications/org.gnome.gedit.desktop" <<EOF
 [Desktop Entry]
 Type=Application

@@ -43,6 +43,26 @@ ProfilesPaneView::ProfilesPaneView(ProfilesPaneModel& model, std::shared_ptr<App
     setObjectName(QStringLiteral("profilesPane"));
     using namespace ProfilesCopy;
 
+    // Above the list: the automatic switch, then what could not be read with the way to drop it. Each
+    // box shows only while it has something to say.
+    QFormLayout& autoRows = addSection();
+    autoBox_ = autoRows.parentWidget();
+    autoNote_ = profilesNoteLabel(this, "profilesAutoNote");
+    autoRows.addRow(autoNote_);
+    QFormLayout& problemRows = addSection();
+    problemsBox_ = problemRows.parentWidget();
+    problemsNote_ = profilesNoteLabel(this, "profilesProblemNote");
+    problemRows.addRow(problemsNote_);
+    auto* removeLine = new QWidget(this);
+    auto* removeLayout = new QHBoxLayout(removeLine);
+    removeLayout->setContentsMargins(0, 0, 0, 0);
+    removeLayout->addStretch(1);
+    removeUnreadable_ = new QPushButton(removeLine);
+    removeUnreadable_->setObjectName(QStringLiteral("removeUnreadableProfiles"));
+    removeLayout->addWidget(removeUnreadable_);
+    problemRows.addRow(removeLine);
+    connect(removeUnreadable_, &QPushButton::clicked, this, [this] { model_.removeUnreadable(); });
+
     // The list of profiles.
     QFormLayout& list = addSection(listHeader, {listFooter()});
     table_ = new QTableWidget(0, 4, this);
@@ -71,8 +91,6 @@ ProfilesPaneView::ProfilesPaneView(ProfilesPaneModel& model, std::shared_ptr<App
     barLayout->addWidget(remove_);
     barLayout->addStretch(1);
     list.addRow(bar);
-    listNote_ = profilesNoteLabel(this, "profilesListNote");
-    list.addRow(listNote_);
 
     connect(table_, &QTableWidget::itemSelectionChanged, this, [this] {
         if (refreshing_)
@@ -95,7 +113,10 @@ ProfilesPaneView::ProfilesPaneView(ProfilesPaneModel& model, std::shared_ptr<App
 
     pickAProfile_ = new QLabel(qt(pickAProfile), this);
     pickAProfile_->setObjectName(QStringLiteral("pickAProfile"));
-    addSection().addRow(pickAProfile_);
+    QFormLayout& pickRows = addSection();
+    pickRows.addRow(pickAProfile_);
+    // The placeholder's box goes with it, so that no empty box stands under the list.
+    pickBox_ = pickRows.parentWidget();
 
     // The selected profile.
     QFormLayout& profile = addSection(profileHeader, {std::string(switchWithFooter)});
@@ -202,17 +223,25 @@ void ProfilesPaneView::refresh() {
     else
         table_->clearSelection();
 
-    std::vector<std::string> notes;
-    if (auto note = model_.autoNote())
-        notes.push_back(*note);
+    const auto autoNote = model_.autoNote();
+    showProfilesNote(autoNote_, autoNote);
+    autoBox_->setVisible(autoNote.has_value());
+    std::vector<std::string> problems;
     if (auto problem = model_.loadProblem())
-        notes.push_back(*problem);
-    if (auto unreadable = ProfilesCopy::unreadable(model_.unreadableCount()))
-        notes.push_back(*unreadable);
+        problems.push_back(*problem);
+    const int unreadableCount = model_.unreadableCount();
+    const auto unreadable = ProfilesCopy::unreadable(unreadableCount);
+    if (unreadable)
+        problems.push_back(*unreadable);
     std::string joined;
-    for (const auto& note : notes)
-        joined += (joined.empty() ? "" : "\n\n") + note;
-    showProfilesNote(listNote_, notes.empty() ? std::nullopt : std::optional(joined));
+    for (const auto& problem : problems)
+        joined += (joined.empty() ? "" : "\n\n") + problem;
+    showProfilesNote(problemsNote_, problems.empty() ? std::nullopt : std::optional(joined));
+    problemsBox_->setVisible(!problems.empty());
+    // A load problem alone has nothing to remove.
+    removeUnreadable_->setVisible(unreadable.has_value());
+    removeUnreadable_->setText(qt(ProfilesCopy::removeUnreadable(unreadableCount)));
+    removeUnreadable_->setAccessibleName(removeUnreadable_->text());
 
     const Profile* profile = model_.selectedProfile();
     const bool any = profile != nullptr;
@@ -221,6 +250,7 @@ void ProfilesPaneView::refresh() {
     remove_->setToolTip(qt(builtIn ? builtInsStay : removeHelp));
     remove_->setAccessibleName(qt(removeHelp));
     pickAProfile_->setVisible(!profile);
+    pickBox_->setVisible(!profile);
     name_->setEnabled(any);
     picker_->setEnabled(any);
     appList_->setEnabled(any);

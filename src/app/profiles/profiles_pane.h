@@ -35,6 +35,7 @@ public:
     ShortcutPicker& picker() const { return *picker_; }
     QPushButton& switchButton() const { return *switch_; }
     AppListEditor& appList() const { return *appList_; }
+    QPushButton& removeUnreadableButton() const { return *removeUnreadable_; }
 
 private:
     void refresh();
@@ -43,8 +44,13 @@ private:
     QTableWidget* table_ = nullptr;
     QToolButton* add_ = nullptr;
     QToolButton* remove_ = nullptr;
-    QLabel* listNote_ = nullptr;
+    QWidget* autoBox_ = nullptr;
+    QLabel* autoNote_ = nullptr;
+    QWidget* problemsBox_ = nullptr;
+    QLabel* problemsNote_ = nullptr;
+    QPushButton* removeUnreadable_ = nullptr;
     QWidget* profileBox_ = nullptr;
+    QWidget* pickBox_ = nullptr;
     QLabel* pickAProfile_ = nullptr;
     QLineEdit* name_ = nullptr;
     QLabel* nameNote_ = nullptr;

@@ -120,6 +120,11 @@ void WelcomeTile::setSelected(bool selected) {
     update();
 }
 
+void WelcomeTile::setImage(const QImage& image) {
+    image_ = image;
+    update();
+}
+
 bool WelcomeTile::hitButton(const QPoint& pos) const {
     return QRectF(3, 3, size_.width(), size_.height()).contains(pos);
 }
@@ -186,6 +191,7 @@ public:
         box_->addStretch(1);
     }
     virtual void refresh() = 0;
+    virtual void tileReady(const std::string&, const QImage&) {}
     // The button Return presses while this page shows; none: the footer's forward button.
     virtual QPushButton* defaultButton() const { return nullptr; }
 
@@ -239,6 +245,11 @@ public:
         body_->addLayout(grid);
         note_ = addNote();
         refresh();
+    }
+    void tileReady(const std::string& themeID, const QImage& image) override {
+        for (WelcomeTile* tile : tiles_)
+            if (tile->themeID() == themeID)
+                tile->setImage(image);
     }
     void refresh() override {
         for (WelcomeTile* tile : tiles_)
@@ -459,6 +470,12 @@ void WelcomeView::layoutChanged() {
     leaving_ = nullptr;
     shownStep_ = model_.step();
     buildFrame();
+}
+
+void WelcomeView::tileReady(const std::string& themeID, const QImage& image) {
+    tiles_.insert_or_assign(themeID, image);
+    if (page_)
+        page_->tileReady(themeID, image);
 }
 
 void WelcomeView::move(const std::function<void()>& action) {

@@ -26,6 +26,9 @@ public:
     WelcomeTile(const Theme& theme, std::optional<QImage> image, QSizeF size, QWidget* parent = nullptr);
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
+    // The preview, once it has been drawn; until then the tile shows its plate and name.
+    void setImage(const QImage& image);
+    bool hasImage() const { return image_.has_value(); }
     const std::string& themeID() const { return theme_.id; }
     QSize sizeHint() const override;
 
@@ -54,6 +57,8 @@ public:
     void refresh();
     // Margins, spacings and fonts follow the layout's compact flag.
     void layoutChanged();
+    // One look's preview has been drawn.
+    void tileReady(const std::string& themeID, const QImage& image);
     QWidget* currentPage() const;
     bool forward() const { return forward_; }
 

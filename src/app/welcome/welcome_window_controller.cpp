@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/overlay/screen_space.h"
@@ -98,8 +99,6 @@ WelcomeWindow& WelcomeWindowController::window() {
 }
 
 void WelcomeWindowController::build() {
-    const QSizeF tileSize = WelcomeTiles::tileSize;
-    auto tiles = WelcomeTiles::images(WelcomeModel::looks(), model_->legends(), tileSize);
     window_ = std::make_unique<WelcomeWindow>();
     WelcomeWindow& window = *window_;
     window.setObjectName(QStringLiteral("welcomeWindow"));
@@ -109,7 +108,7 @@ void WelcomeWindowController::build() {
                         static_cast<int>(WelcomePlacement::size.height) - assumedTitleBar);
     auto* box = new QVBoxLayout(&window);
     box->setContentsMargins(0, 0, 0, 0);
-    view_ = new WelcomeView(*model_, layout_, std::move(tiles), reduceMotion_, &window);
+    view_ = new WelcomeView(*model_, layout_, {}, reduceMotion_, &window);
     box->addWidget(view_);
 
     std::weak_ptr<bool> alive = alive_;
@@ -127,6 +126,20 @@ void WelcomeWindowController::build() {
         if (alive.lock() && *alive.lock() && view_)
             view_->refresh();
     };
+    drawNextTile(0);
+}
+
+void WelcomeWindowController::drawNextTile(std::size_t index) {
+    // Each preview is a whole board drawn off screen: one per turn of the event loop, after the window is
+    // up, so that keys, hot keys and a second start are heard between them.
+    if (index >= WelcomeModel::looks().size())
+        return;
+    QTimer::singleShot(0, window_.get(), [this, index] {
+        const Theme& theme = WelcomeModel::looks()[index];
+        if (view_)
+            view_->tileReady(theme.id, WelcomeTiles::image(theme, model_->legends(), WelcomeTiles::tileSize));
+        drawNextTile(index + 1);
+    });
 }
 
 void WelcomeWindowController::place() {

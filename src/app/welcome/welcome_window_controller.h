@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QImage>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,6 +68,7 @@ public:
 
 private:
     void build();
+    void drawNextTile(std::size_t index);
     void place();
     void windowWillClose();
 

@@ -729,9 +729,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         };
         {
             WelcomeParts welcome;
-            // Shown from About for now, not at the first start: the whole-program checks that start in a
-            // fresh home still type into the overlay at once, which the first run's window would take.
-            welcome.atLaunch.kind = WelcomeLaunch::Kind::never;
+            welcome.atLaunch = WelcomeLaunch{};
             welcome.present = [](QWidget& window) { WelcomeWindowController::presentLive(window); };
             // Focus goes back to the application that was in front before the window.
             welcome.closed = [windows = services->desktopWindows.get()](std::optional<int32_t> pid) {

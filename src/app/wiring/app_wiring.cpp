@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/overlay/screen_space.h"
+#include "app/profiles/profile_controller_shortcuts.h"
 #include "app/profiles/profile_sections.h"
 #include "app/profiles/profiles_pane.h"
 #include "app/settings/about/about_pane.h"
@@ -480,6 +481,15 @@ OrvantaShortcutCheck::Taken AppWiring::shortcutsBesideProfiles() const {
     return taken;
 }
 
+std::shared_ptr<ProfileShortcuts> AppWiring::profileShortcuts() const {
+    if (!profileController_)
+        return nullptr;
+    return std::make_shared<ProfileControllerShortcuts>([weak = std::weak_ptr<AppWiring*>(self_)] {
+        auto self = weak.lock();
+        return self && *self ? (*self)->profileController_.get() : nullptr;
+    });
+}
+
 void AppWiring::buildProfiles() {
     profileStore_ = std::make_unique<ProfileStore>(*parts_.defaults);
     profileHotKeys_ =
@@ -506,8 +516,11 @@ void AppWiring::buildProfiles() {
             return &desktopShortcuts_;
         return &shortcutBook_->system();
     };
-    profiles.themeName = [](const std::string& id) -> std::optional<std::string> {
-        if (auto theme = builtInTheme(id))
+    // Own themes are named as the built-in ones are.
+    profiles.themeName = [library = std::weak_ptr<ThemeLibrary>(parts_.themeLibrary)](
+                             const std::string& id) -> std::optional<std::string> {
+        auto held = library.lock();
+        if (auto theme = held ? held->theme(id) : builtInTheme(id))
             return theme->name;
         return std::nullopt;
     };
@@ -599,8 +612,9 @@ void AppWiring::buildShortcutsPane() {
         std::vector<OrvantaShortcut> all = self && *self && (*self)->shortcutsPane_
                                                ? (*self)->shortcutsPane_->all()
                                                : std::vector<OrvantaShortcut>{};
-        // The profiles' hot keys are judged with the rest, so that every recorder refuses alike.
-        if (self && *self && (*self)->profileController_)
+        // The profiles' hot keys are judged with the rest, so that every recorder refuses alike; the
+        // pane lists them itself.
+        if (self && *self && (*self)->profileController_ && !(*self)->shortcutsPane_)
             for (const Profile& profile : (*self)->profileController_->set().profiles)
                 all.emplace_back(profile.id, profile.name, profile.hotKey);
         return all;
@@ -611,12 +625,13 @@ void AppWiring::buildShortcutsPane() {
     };
     providers.legends = legends;
     collisions_ = std::make_unique<ShortcutCollisions>(std::move(providers));
-    shortcutsPane_ =
-        std::make_shared<ShortcutsPaneModel>(product_->commandHotKeys(), *parts_.product->preferences,
-                                             *collisions_, presentationPanes_, legends, [coordinator] {
-                                                 auto held = coordinator.lock();
-                                                 return held ? held->geometry() : KeyboardGeometry{};
-                                             });
+    shortcutsPane_ = std::make_shared<ShortcutsPaneModel>(
+        product_->commandHotKeys(), *parts_.product->preferences, *collisions_, presentationPanes_, legends,
+        [coordinator] {
+            auto held = coordinator.lock();
+            return held ? held->geometry() : KeyboardGeometry{};
+        },
+        profileShortcuts());
     if (!presentationPanes_)
         return;
     PresentationPanesModel& panes = *presentationPanes_;

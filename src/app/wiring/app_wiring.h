@@ -284,6 +284,8 @@ private:
     void buildPresentationPanes();
     void buildShortcutsPane();
     void buildProfiles();
+    // The profiles' rows of the Shortcuts pane; none without profiles.
+    std::shared_ptr<ProfileShortcuts> profileShortcuts() const;
     // The program's other global shortcuts a profile hot key may not repeat.
     OrvantaShortcutCheck::Taken shortcutsBesideProfiles() const;
     // The combinations the status menu's own items keep, for the current layout.

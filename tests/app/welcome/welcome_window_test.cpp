@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/overlay/screen_space.h"
 #include "app/welcome/welcome_copy.h"
@@ -93,6 +94,28 @@ TEST_F(WelcomeWindowTest, ATilePicksItsLookAndMovesTheRing) {
     // A click on the ring's margin, outside the rounded tile, presses nothing.
     clickAt(silver, QPoint(0, 0));
     EXPECT_EQ(model->themeID(), "ink");
+}
+
+TEST_F(WelcomeWindowTest, TheWindowComesUpFirstAndThePreviewsAreDrawnBetweenOtherWork) {
+    // Each preview is a whole board: drawn all at once before the window showed, they held up every key
+    // and hot key of the first start.
+    auto controller = make(std::nullopt);
+    controller->show();
+    EXPECT_EQ(presented, 1);
+    std::vector<WelcomeTile*> tiles;
+    for (const Theme& theme : WelcomeModel::looks()) {
+        tiles.push_back(
+            controller->window().findChild<WelcomeTile*>(QString::fromStdString("tile-" + theme.id)));
+        ASSERT_NE(tiles.back(), nullptr) << theme.id;
+    }
+    EXPECT_TRUE(std::ranges::none_of(tiles, &WelcomeTile::hasImage));
+    int turns = 0;
+    while (!std::ranges::all_of(tiles, &WelcomeTile::hasImage) && turns < 100) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ++turns;
+    }
+    EXPECT_TRUE(std::ranges::all_of(tiles, &WelcomeTile::hasImage));
 }
 
 TEST_F(WelcomeWindowTest, TheFooterWalksThePagesAndDoneClosesTheWindow) {

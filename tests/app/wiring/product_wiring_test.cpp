@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/settings/general/general_pane.h"
 #include "core/catalogue/built_in_themes.h"
 #include "core/theme/theme_codec.h"
@@ -24,6 +26,8 @@ protected:
                          std::shared_ptr<ThemeLibrary> themes = nullptr) {
         auto withProduct = parts();
         withProduct.themeLibrary = themes;
+        if (withProfiles)
+            withProduct.defaults = &defaults;
         ProductParts product;
         product.themeLibrary = themes;
         product.preferences = &preferences;
@@ -41,6 +45,8 @@ protected:
     }
 
     AppPreferencesStore preferences{defaults};
+    // The profiles need the defaults domain to keep them in.
+    bool withProfiles = false;
     std::vector<std::string> automationLines;
     std::shared_ptr<FakeCheatsheetListHost> listHost = std::make_shared<FakeCheatsheetListHost>();
 };
@@ -201,6 +207,7 @@ TEST_F(ProductTest, OwnThemesReachTheMenuAndAThemeFileHandedOverIsImportedAndSho
     writeFile(folder / "Shared.orvantatheme", *ThemeCodec::encode(own));
     auto themes = ThemeLibrary::make(std::make_shared<ThemeStore>(folder / "Themes", queue, main),
                                      std::nullopt, [] { return 2u; });
+    withProfiles = true;
     makeWithProduct(LaunchReason::opened, themes);
     wiring->start();
     const auto settle = [&] {
@@ -223,6 +230,14 @@ TEST_F(ProductTest, OwnThemesReachTheMenuAndAThemeFileHandedOverIsImportedAndSho
     EXPECT_EQ(wiring->coordinator().savedTheme().name, "Shared");
     EXPECT_EQ(wiring->themeMenu().themeItem()->menu()->actions()[0]->menu()->actions().size(), 2);
     EXPECT_TRUE(std::filesystem::exists(folder / "Themes" / "mine-00000002.orvantatheme"));
+
+    // A profile names an own theme as it names a built-in one.
+    ASSERT_NE(wiring->profiles(), nullptr);
+    const auto rows = wiring->profiles()->summaries(*wiring->profiles()->activeID());
+    const auto theme =
+        std::ranges::find(rows, std::string("Theme"), &std::pair<std::string, std::string>::first);
+    ASSERT_NE(theme, rows.end());
+    EXPECT_EQ(theme->second, "Shared");
 }
 
 TEST_F(ProductTest, LinksAndDocumentsShareOneBudgetOfTwentyASecond) {

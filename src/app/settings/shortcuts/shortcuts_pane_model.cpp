@@ -39,15 +39,24 @@ ShortcutsPaneModel::ShortcutsPaneModel(CommandHotKeys& hotKeys, AppPreferencesSt
                                        const ShortcutCollisions& collisions,
                                        std::shared_ptr<PresentationPanesModel> presentation,
                                        std::function<LegendSet()> legends,
-                                       std::function<KeyboardGeometry()> geometry)
+                                       std::function<KeyboardGeometry()> geometry,
+                                       std::shared_ptr<ProfileShortcuts> profiles)
     : legends_(std::move(legends)),
       hotKeys_(hotKeys),
       store_(store),
       collisions_(collisions),
       presentation_(std::move(presentation)),
+      profiles_(std::move(profiles)),
       geometry_(std::move(geometry)) {
     chain(store_.onChange, self_, [](ShortcutsPaneModel& self) { self.announce(); });
     chain(hotKeys_.onRefusalsChange, self_, [](ShortcutsPaneModel& self) { self.refusalsChanged(); });
+    if (profiles_) {
+        std::weak_ptr<ShortcutsPaneModel*> weak = self_;
+        profiles_->observe([weak] {
+            if (auto self = weak.lock(); self && *self)
+                (*self)->announce();
+        });
+    }
     if (presentation_) {
         std::weak_ptr<ShortcutsPaneModel*> weak = self_;
         presentationChanges_ = presentation_->observe([weak] {
@@ -103,7 +112,11 @@ std::vector<ShortcutsPaneModel::Group> ShortcutsPaneModel::groups() const {
     Group windows{"windows", std::string(ShortcutsCopy::windows), {}};
     for (AppCommand c : windowCommands)
         windows.rows.push_back(command(c, preferences));
-    return {std::move(overlay), std::move(windows)};
+    std::vector<Group> groups{std::move(overlay), std::move(windows)};
+    if (profiles_)
+        if (auto rows = profiles_->rows(); !rows.empty())
+            groups.push_back({"profiles", std::string(ShortcutsCopy::profiles), std::move(rows)});
+    return groups;
 }
 
 std::vector<OrvantaShortcut> ShortcutsPaneModel::all() const {
@@ -145,6 +158,8 @@ std::optional<Combo> ShortcutsPaneModel::inUse(const OrvantaShortcut& row) const
             return std::nullopt;
         return found->second;
     }
+    if (const auto* profile = std::get_if<UUID>(&row.owner))
+        return profiles_ && profiles_->isInUse(*profile) ? row.combo : std::nullopt;
     if (!presentation_)
         return std::nullopt;
     if (std::holds_alternative<OrvantaShortcut::Spotlight>(row.owner))
@@ -224,6 +239,12 @@ std::optional<std::string> ShortcutsPaneModel::write(const RecordedShortcut& sho
         return PresentationCopy::Shortcuts::refusal(
             ShortcutCheck::of(ShortcutCheck::Kind::takenByAnotherApp));
     }
+    if (const auto* profile = std::get_if<UUID>(&row.owner)) {
+        if (!profiles_)
+            return std::nullopt;
+        const auto check = profiles_->setHotKey(shortcut.combo(), *profile);
+        return check ? PresentationCopy::Shortcuts::refusal(*check) : std::nullopt;
+    }
     if (!presentation_)
         return std::nullopt;
     if (std::holds_alternative<OrvantaShortcut::Spotlight>(row.owner))
@@ -236,6 +257,11 @@ std::optional<std::string> ShortcutsPaneModel::write(const RecordedShortcut& sho
 void ShortcutsPaneModel::clear(const OrvantaShortcut& row) {
     if (const auto* c = std::get_if<AppCommand>(&row.owner)) {
         hotKeys_.set(std::nullopt, *c);
+        return;
+    }
+    if (const auto* profile = std::get_if<UUID>(&row.owner)) {
+        if (profiles_)
+            profiles_->setHotKey(std::nullopt, *profile);
         return;
     }
     if (!presentation_)
@@ -330,15 +356,18 @@ void ShortcutsPaneModel::apply(const std::string& id, const ShortcutCheck& check
 void ShortcutsPaneModel::seedRefusals() {
     for (const auto& [c, check] : hotKeys_.refusals())
         apply(OrvantaShortcut::idFor(c), check);
-    if (!presentation_)
-        return;
+    const ShortcutCheck taken = ShortcutCheck::of(ShortcutCheck::Kind::takenByAnotherApp);
     for (const OrvantaShortcut& row : all()) {
-        if (std::holds_alternative<AppCommand>(row.owner) || std::holds_alternative<UUID>(row.owner))
+        if (std::holds_alternative<AppCommand>(row.owner) || !row.combo || inUse(row))
             continue;
-        if (!row.combo || inUse(row))
-            continue;
-        apply(row.id, presentation_->launchRefusal(row.title).value_or(
-                          ShortcutCheck::of(ShortcutCheck::Kind::takenByAnotherApp)));
+        if (const auto* profile = std::get_if<UUID>(&row.owner)) {
+            // A stored hot key that is not the registered one was refused at some point, even when its
+            // last outcome reads ok: something took it since.
+            auto check = profiles_->lastResult(*profile);
+            apply(row.id, check && check->kind != ShortcutCheck::Kind::ok ? *check : taken);
+        } else if (presentation_) {
+            apply(row.id, presentation_->launchRefusal(row.title).value_or(taken));
+        }
     }
 }
 

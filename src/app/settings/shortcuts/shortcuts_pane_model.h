@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/settings/shortcuts/command_hot_keys.h"
+#include "app/settings/shortcuts/profile_shortcuts.h"
 #include "app/settings/shortcuts/shortcut_collisions.h"
 #include "core/geometry/keyboard_geometry.h"
 #include "core/legends/legend_set.h"
@@ -18,10 +19,10 @@ namespace orvanta {
 class PresentationPanesModel;
 
 // The model behind the Shortcuts pane: one row per global hot key of the program (the commands,
-// Pointer Spotlight and Pause), the shortcut each row shows, the judging and writing of a new
+// Pointer Spotlight, Pause and the profiles), the shortcut each row shows, the judging and writing of a new
 // recording at the row's owner, and one note line per row, a refusal or a warning. It owns no hot
-// key: the command hot keys and the presentation panes' model keep them. Its own state is only what
-// the pane shows between recordings: refused attempts, notes and refusal marks, all dropped each time
+// key: the command hot keys, the presentation panes' model and the profiles keep them. Its own state is only
+// what the pane shows between recordings: refused attempts, notes and refusal marks, all dropped each time
 // the pane is shown. Main thread only.
 class ShortcutsPaneModel final {
 public:
@@ -31,11 +32,13 @@ public:
         std::vector<OrvantaShortcut> rows;
     };
 
-    // The presentation model is optional: without it there are no Pointer Spotlight and Pause rows.
+    // The presentation model is optional: without it there are no Pointer Spotlight and Pause rows;
+    // without the profiles, no Profiles group.
     ShortcutsPaneModel(CommandHotKeys& hotKeys, AppPreferencesStore& store,
                        const ShortcutCollisions& collisions,
                        std::shared_ptr<PresentationPanesModel> presentation,
-                       std::function<LegendSet()> legends, std::function<KeyboardGeometry()> geometry);
+                       std::function<LegendSet()> legends, std::function<KeyboardGeometry()> geometry,
+                       std::shared_ptr<ProfileShortcuts> profiles = nullptr);
     ~ShortcutsPaneModel();
     ShortcutsPaneModel(const ShortcutsPaneModel&) = delete;
     ShortcutsPaneModel& operator=(const ShortcutsPaneModel&) = delete;
@@ -94,6 +97,7 @@ private:
     AppPreferencesStore& store_;
     const ShortcutCollisions& collisions_;
     std::shared_ptr<PresentationPanesModel> presentation_;
+    std::shared_ptr<ProfileShortcuts> profiles_;
     std::function<KeyboardGeometry()> geometry_;
     std::optional<int> presentationChanges_;
     std::map<int, std::function<void()>> observers_;

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# The first start as a new person meets it, under a window manager with another program's window open: the
+# first-run window opens beside the board without covering it, typing still shows in the pill while it is
+# open, a key typed on its keys page moves that page on, a second start hands over, and once the window is
+# closed the next start shows none.
+set -u
+app=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/session_lib.sh"
+
+for tool in openbox xdotool xwd xwininfo mousepad; do
+    command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+done
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no X display"
+    exit 1
+fi
+
+privateHome
+settings=$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json
+
+welcomeWindow() { xdotool search --onlyvisible --name '^Welcome to Orvanta$' 2>/dev/null | head -1; }
+welcomeShown() { [ -n "$(welcomeWindow)" ]; }
+welcomeGone() { [ -z "$(welcomeWindow)" ]; }
+# frame ID: "x y w h" of a window on the screen.
+frame() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}/Width:/{w=$2}/Height:/{h=$2}
+        END{print x, y, w, h}'
+}
+# settled ID FILE [LOOKS]: the window's picture in FILE, once LOOKS looks a quarter of a second apart (2
+# unless given) agree: a page slides in, and the look previews are drawn one after another.
+settled() {
+    local previous=$home/settle.xwd same=1
+    xwd -silent -id "$1" >"$previous"
+    for _ in $(seq 160); do
+        sleep 0.25
+        xwd -silent -id "$1" >"$2"
+        if cmp -s "$previous" "$2"; then
+            same=$((same + 1))
+            [ $same -ge "${3:-2}" ] && return 0
+        else
+            same=1
+            cp "$2" "$previous"
+        fi
+    done
+    return 1
+}
+completed() {
+    python3 - "$settings" <<'PY'
+import base64, json, sys
+try:
+    values = json.load(open(sys.argv[1]))
+    app = json.loads(base64.b64decode(values["app.v1"]["data"]))
+    sys.exit(0 if app.get("welcomeCompleted") else 1)
+except (OSError, KeyError, ValueError):
+    sys.exit(1)
+PY
+}
+
+session() {
+    openbox >/dev/null 2>&1 &
+    local wm=$!
+    mousepad >/dev/null 2>&1 &
+    local editor=$!
+    waitFor 15 bash -c 'xdotool search --onlyvisible --class mousepad >/dev/null 2>&1' || failed "the editor never showed"
+
+    "$app" >"$home/first.log" 2>&1 &
+    local pid=$!
+    waitFor 20 owned || failed "the first start never took the session name"
+    waitFor 15 boardShown || failed "the board never showed"
+    waitFor 15 welcomeShown || { failed "the first start showed no first-run window"; tail -20 "$home/first.log"; }
+    local board welcome
+    board=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' | head -1)
+    welcome=$(welcomeWindow)
+    if [ -n "$board" ] && [ -n "$welcome" ]; then
+        read -r bx by bw bh <<<"$(frame "$board")"
+        read -r wx wy ww wh <<<"$(frame "$welcome")"
+        say "board $bx,$by ${bw}x$bh; first-run window $wx,$wy ${ww}x$wh"
+        if [ $((wx < bx + bw && bx < wx + ww && wy < by + bh && by < wy + wh)) = 1 ]; then
+            failed "the first-run window covers the board"
+        fi
+    fi
+
+    # Typing while the window is open still shows, and the first key seen tells the window keys arrive.
+    xdotool type --delay 40 "hi"
+    pillShown() { xdotool search --onlyvisible --name '^Orvanta Pill$' >/dev/null 2>&1; }
+    waitFor 5 pillShown || failed "typing with the first-run window open did not bring up the pill"
+
+    # A second start hands over to the first and leaves at once.
+    local start=$SECONDS
+    timeout 10 "$app" >"$home/second.log" 2>&1
+    local second=$?
+    [ $second = 0 ] || { failed "second start exited $second"; cat "$home/second.log"; }
+    [ $((SECONDS - start)) -le 5 ] || failed "second start took $((SECONDS - start)) s"
+
+    # Next leads to the keys page; a key typed there moves it on.
+    welcome=$(welcomeWindow)
+    if [ -n "$welcome" ]; then
+        # Once the look previews are all drawn, the window has nothing more to do of its own.
+        settled "$welcome" "$home/look.xwd" 20 || failed "the look page never settled"
+        xdotool windowactivate --sync "$welcome" 2>/dev/null
+        xdotool key Return
+        settled "$welcome" "$home/keys-before.xwd" || failed "the keys page never settled"
+        xdotool key a
+        typedShown() { xwd -silent -id "$welcome" >"$home/keys-after.xwd" && ! cmp -s "$home/keys-before.xwd" "$home/keys-after.xwd"; }
+        waitFor 5 typedShown || failed "a key typed on the keys page left it unchanged"
+        [ -n "${ORVANTA_SHOTS:-}" ] && cp "$home"/look.xwd "$home"/keys-*.xwd "$ORVANTA_SHOTS"/
+        # Closed early, it counts as seen.
+        xdotool windowactivate --sync "$welcome" 2>/dev/null
+        xdotool key Escape
+        waitFor 5 welcomeGone || failed "Escape left the first-run window open"
+        waitFor 5 completed || failed "closing the first-run window did not store it as seen"
+    fi
+
+    kill -TERM $pid
+    waitFor 5 bash -c "! kill -0 $pid 2>/dev/null" || { failed "the first start did not stop"; kill -9 $pid; }
+    wait $pid
+
+    # The next start shows the board and no first-run window.
+    "$app" >"$home/third.log" 2>&1 &
+    pid=$!
+    waitFor 20 owned && waitFor 15 boardShown || failed "the next start never showed its board"
+    sleep 2
+    welcomeGone || failed "the next start showed the first-run window again"
+    kill -TERM $pid
+    waitFor 5 bash -c "! kill -0 $pid 2>/dev/null" || kill -9 $pid
+    wait $pid
+    kill $editor $wm 2>/dev/null
+}
+
+export -f session welcomeWindow welcomeShown welcomeGone frame settled completed
+export app home settings fail
+dbus-run-session -- bash -c 'session; exit $fail'
+exit $?
