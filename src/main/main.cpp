@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QTimer>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "app/automation/automation_bus.h"
+#include "app/automation/automation_intents.h"
 #include "app/menus/shortcut_text.h"
 #include "app/overlay/screen_colormap.h"
 #include "app/shell/command_line.h"
@@ -79,6 +81,13 @@ int main(int argc, char** argv) {
     AppDelegate delegate(AppDelegate::liveLaunch(), arguments);
     instance.onOpen = [&delegate](const QStringList& later) { delegate.received(later); };
     automationBus.onLink = [&delegate](const std::string& link) { return delegate.performLink(link); };
+    // The intents wait for the program to be ready by themselves; their clock is the monotonic one.
+    QElapsedTimer intentsClock;
+    intentsClock.start();
+    AutomationIntents intents(
+        QDBusConnection::sessionBus(), [&delegate] { return delegate.automation(); },
+        [&intentsClock] { return static_cast<double>(intentsClock.nsecsElapsed()) / 1e9; });
+    intents.registerObject();
     delegate.onFinishingStart = [&launchHeap] { launchHeap.end(); };
     delegate.open(AppDelegate::urls(handed));
 

@@ -40,7 +40,7 @@ for ((i = 0; i < ${#rooms[@]}; i++)); do
     report "src/app/${rooms[i]} includes a room above it" "^\\s*#\\s*include\\s*\"app/($pattern)/" "app/${rooms[i]}"
 done
 
-settingsRooms=(frame pickers recorder cheatsheets presentation shortcuts layers general keyboard pill about)
+settingsRooms=(frame pickers recorder cheatsheets presentation shortcuts layers general keyboard pill about automation)
 for ((i = 0; i < ${#settingsRooms[@]}; i++)); do
     above=("${settingsRooms[@]:i+1}")
     [ ${#above[@]} -eq 0 ] && continue

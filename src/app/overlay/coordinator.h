@@ -115,6 +115,7 @@ public:
     void showIfHidden();
     void setVisibilityPolicy(std::weak_ptr<VisibilityPolicy> policy);
     void visibilityPolicyChanged();
+    const std::weak_ptr<VisibilityPolicy>& visibilityPolicy() const { return policy_; }
     void set(const PrivacyState& privacy);
     void permissionChanged(bool trusted);
 

@@ -865,6 +865,12 @@ bool AppDelegate::performLink(const std::string& link) {
     return true;
 }
 
+AutomationPerforming* AppDelegate::automation() const {
+    if (!launched_.wiring || !launched_.performLink || !launched_.wiring->product())
+        return nullptr;
+    return &launched_.wiring->product()->automation();
+}
+
 bool AppDelegate::reopen() {
     if (launched_.wiring) {
         finishStart();

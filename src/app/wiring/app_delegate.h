@@ -13,6 +13,8 @@
 
 namespace orvanta {
 
+class AutomationPerforming;
+
 // The application's side of the process: when launching has finished it builds everything once (the
 // launch), starts the composition root and hands it the links that came meanwhile; afterwards it routes
 // opened links and documents and answers a second start. Main thread only.
@@ -50,6 +52,8 @@ public:
     // A link from the command-line tool, kept as sent. Before the program can perform it, it waits in
     // the queue and counts as taken.
     bool performLink(const std::string& link);
+    // The executor the intents road reaches, once the program can perform; none before.
+    AutomationPerforming* automation() const;
     // Answers false in every case: nothing else is to happen.
     bool reopen();
     // The arguments of a later start, handed over by it: links and documents, or none for a reopen.

@@ -464,6 +464,7 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         buildShortcutsPane();
     // Last: panes may need any part made above.
     attachSettingsPanes();
+    buildAutomation();
 }
 
 OrvantaShortcutCheck::Taken AppWiring::shortcutsBesideProfiles() const {

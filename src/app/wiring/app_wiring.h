@@ -286,6 +286,9 @@ private:
     void buildProfiles();
     // The profiles' rows of the Shortcuts pane; none without profiles.
     std::shared_ptr<ProfileShortcuts> profileShortcuts() const;
+    // What automation reaches of the layers, the profiles and the settings panes; after the panes.
+    void buildAutomation();
+    std::function<bool(DocumentDestinations::Kind)> weaklyAnsweringKind();
     // The program's other global shortcuts a profile hot key may not repeat.
     OrvantaShortcutCheck::Taken shortcutsBesideProfiles() const;
     // The combinations the status menu's own items keep, for the current layout.
@@ -371,6 +374,9 @@ private:
     std::unique_ptr<ProfileStore> profileStore_;
     std::unique_ptr<ProfileHotKeys> profileHotKeys_;
     std::unique_ptr<ProfileController> profileController_;
+    std::unique_ptr<AutomationLayerEditing> automationLayers_;
+    std::unique_ptr<AutomationProfiles> automationProfiles_;
+    std::unique_ptr<DocumentDestinations> documentDestinations_;
     // Applications seen in front this session, most recent last: the running applications as far as
     // the Apps layer needs them.
     std::vector<AppCandidate> seenApps_;

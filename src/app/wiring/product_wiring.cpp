@@ -10,6 +10,8 @@
 #include "core/brand.h"
 #include "core/catalogue/built_in_themes.h"
 #include "core/log/log.h"
+#include "system/bundle/app_bundle.h"
+#include "system/files/export_writer.h"
 
 namespace orvanta {
 
@@ -26,12 +28,7 @@ ProductWiring::ProductWiring(ProductParts parts, std::weak_ptr<Coordinator> coor
       board_(std::move(board)),
       overlayStore_(overlayStore),
       placements_(std::move(placementTargets)) {
-    executor_ = std::make_unique<AutomationExecutor>(
-        AutomationExecutor::Parts{coordinator_, [] { return BuiltInThemes::all(); },
-                                  [weakSelf = std::weak_ptr<ProductWiring*>(self_)](const std::string& line) {
-                                      if (auto self = weakSelf.lock(); self && *self)
-                                          (*self)->logLine(line);
-                                  }});
+    buildAutomation();
     if (parts_.workspace) {
         std::weak_ptr<ProductWiring*> weakSelf = self_;
         follower_ =
@@ -66,8 +63,140 @@ ProductWiring::~ProductWiring() {
     parts_.preferences->onChange = previousPreferencesChange_;
 }
 
+void ProductWiring::buildAutomation() {
+    std::weak_ptr<ProductWiring*> weak = self_;
+    auto sources = [weak]() -> const AutomationSources* {
+        auto self = weak.lock();
+        return self && *self ? &(*self)->automationSources_ : nullptr;
+    };
+    auto log = [weak](const std::string& line) {
+        if (auto self = weak.lock(); self && *self)
+            (*self)->logLine(line);
+    };
+    auto ownThemes =
+        [library = std::weak_ptr<ThemeLibrary>(parts_.themeLibrary)]() -> std::optional<std::vector<Theme>> {
+        auto held = library.lock();
+        if (!held)
+            return std::nullopt;
+        return held->mine();
+    };
+    // The brief-show switch sits above whatever policy the coordinator asks already.
+    if (auto held = coordinator_.lock()) {
+        briefShow_ = std::make_shared<BriefShowPolicy>(held->visibilityPolicy());
+        held->setVisibilityPolicy(briefShow_);
+    }
+    const std::string label(Brand::bundleIdentifier);
+    documentsQueue_ = std::make_shared<ThreadTaskQueue>(label + ".documents");
+    exportsQueue_ = std::make_shared<ThreadTaskQueue>(label + ".exports");
+
+    DocumentOpener::Parts documents;
+    documents.destinations = [sources]() -> DocumentDestinations* {
+        const AutomationSources* held = sources();
+        return held ? held->documents : nullptr;
+    };
+    documents.queue = documentsQueue_;
+    documents.mainQueue = &automationMain_;
+    documents_ = std::make_unique<DocumentOpener>(std::move(documents));
+
+    AutomationExports::Parts exports;
+    exports.layers = [sources]() -> std::optional<std::vector<Layer>> {
+        const AutomationSources* held = sources();
+        AutomationLayerEditing* layers = held && held->layers ? held->layers() : nullptr;
+        if (!layers)
+            return std::nullopt;
+        return layers->layers();
+    };
+    exports.ownThemes = ownThemes;
+    exports.sheet = [sources](const std::string& bundleID) -> std::optional<SheetOverrides> {
+        const AutomationSources* held = sources();
+        return held && held->sheet ? held->sheet(bundleID) : std::nullopt;
+    };
+    exports.themeInUse = [sources]() -> std::optional<std::string> {
+        const AutomationSources* held = sources();
+        return held && held->themeInUse ? held->themeInUse() : std::nullopt;
+    };
+    const char* home = std::getenv("HOME");
+    exports.places = {AppBundle::main().root().string(), Brand::supportFolder().string(),
+                      home ? std::string(home) : std::string()};
+    exports.queue = exportsQueue_;
+    exports.mainQueue = &automationMain_;
+    exports.write = [](const std::string& path, ExportKind kind, const ExportPath::Places& places,
+                       const std::string& bytes) {
+        return ExportWriter::writeNew(path, kind, places, bytes);
+    };
+    exports_ = std::make_unique<AutomationExports>(std::move(exports));
+
+    AutomationController::Parts automation;
+    automation.overlay = std::make_shared<LiveAutomationOverlay>(coordinator_, board_);
+    automation.visibility = briefShow_;
+    automation.ownThemes = ownThemes;
+    automation.profiles = [sources]() -> AutomationProfiles* {
+        const AutomationSources* held = sources();
+        return held && held->profiles ? held->profiles() : nullptr;
+    };
+    automation.layers = [sources]() -> AutomationLayerEditing* {
+        const AutomationSources* held = sources();
+        return held && held->layers ? held->layers() : nullptr;
+    };
+    automation.documents = [weak]() -> DocumentOpener* {
+        auto self = weak.lock();
+        return self && *self && (*self)->automationSources_.documents ? (*self)->documents_.get() : nullptr;
+    };
+    automation.exports = [weak]() -> AutomationExports* {
+        auto self = weak.lock();
+        return self && *self ? (*self)->exports_.get() : nullptr;
+    };
+    automation.keyMap = [sources] {
+        const AutomationSources* held = sources();
+        return held && held->keyMap ? held->keyMap() : CommandKeyMap::us();
+    };
+    automation.appLookup = [sources](const std::string& identifier) -> std::optional<AutomationApps::App> {
+        const AutomationSources* held = sources();
+        return held && held->appLookup ? held->appLookup(identifier) : std::nullopt;
+    };
+    automation.displays = [sources] {
+        const AutomationSources* held = sources();
+        return held && held->displays ? held->displays() : std::vector<DisplayInfo>{};
+    };
+    automation.screens = [sources] {
+        const AutomationSources* held = sources();
+        return held && held->screens ? held->screens() : AutomationController::Screens{};
+    };
+    automation.scheduler = &briefTimer_;
+    automation.setPlacement = [weak](const std::optional<PlacementOverride>& placement) {
+        if (auto self = weak.lock(); self && *self)
+            (*self)->placements_.setAutomation(placement);
+    };
+    automation.clickToType = [sources](bool on) {
+        const AutomationSources* held = sources();
+        if (held && held->clickToType)
+            held->clickToType(on);
+    };
+    automation.log = log;
+    executor_ = std::make_unique<AutomationController>(std::move(automation));
+
+    AutomationNotifications::Parts notifications;
+    notifications.clock = parts_.clock;
+    notifications.perform = [weak](const AutomationCommand& command) {
+        if (auto self = weak.lock(); self && *self)
+            (*self)->executor_->perform(command, AutomationSource::notification);
+    };
+    notifications.refuse = [weak](const std::string& verb, const std::string& reason) {
+        if (auto self = weak.lock(); self && *self)
+            (*self)->executor_->refuseNotification(verb, reason);
+    };
+    notifications.log = log;
+    notifications_ =
+        std::make_unique<AutomationNotifications>(QDBusConnection::sessionBus(), std::move(notifications));
+}
+
+void ProductWiring::setAutomationSources(AutomationSources sources) {
+    automationSources_ = std::move(sources);
+}
+
 void ProductWiring::start() {
     commandHotKeys_.registerAll();
+    notifications_->start();
     if (updates_)
         updates_->start();
     overlayBehaviourChanged();
@@ -90,6 +219,7 @@ void ProductWiring::overlayBehaviourChanged() {
 
 void ProductWiring::stop() {
     commandHotKeys_.unregisterAll();
+    notifications_->stop();
     // A first-run window still open at the quit goes now, while the program's loop still runs: let go
     // later, it would be let go as the application object ends, inside a lock its widgets need.
     if (welcome_) {
@@ -136,10 +266,10 @@ bool ProductWiring::open(const QUrl& url) {
     if (scheme.isEmpty() ||
         scheme != QLatin1String(Brand::urlScheme.data(), static_cast<qsizetype>(Brand::urlScheme.size())))
         return false;
-    return perform(url.toString(QUrl::FullyEncoded).toStdString());
+    return perform(url.toString(QUrl::FullyEncoded).toStdString(), AutomationSource::url, true);
 }
 
-bool ProductWiring::perform(const std::string& link, AutomationSource source) {
+bool ProductWiring::perform(const std::string& link, AutomationSource source, bool onlyWhenDone) {
     const auto admission = linkRate_.admit(parts_.clock ? parts_.clock() : 0);
     if (admission.floodStart)
         logLine("More than 20 links a second came. The rest are dropped until they slow down.");
@@ -147,55 +277,40 @@ bool ProductWiring::perform(const std::string& link, AutomationSource source) {
         return false;
     auto command = AutomationParser::parseLink(link);
     if (!command) {
-        logLine(std::string(AutomationExecutor::roadName(source)) +
-                " was refused: " + command.error().message());
-        return true;
+        executor_->refuse(command.error(), source);
+        return !onlyWhenDone;
     }
-    executor_->perform(*command, source);
-    return true;
+    const AutomationOutcome outcome = executor_->perform(*command, source);
+    return outcome.isDone() || !onlyWhenDone;
 }
 
 std::optional<ProductWiring::DocumentKind> ProductWiring::documentKind(const QUrl& url) {
     if (!url.isLocalFile())
         return std::nullopt;
-    const std::string extension = QFileInfo(url.toLocalFile()).suffix().toStdString();
-    const auto is = [&](const BrandFileType& current, const BrandFileType& former) {
-        return extension == current.fileExtension || extension == former.fileExtension;
-    };
-    if (is(Brand::layer, LegacyNames::layer))
-        return DocumentKind::layers;
-    if (is(Brand::theme, LegacyNames::theme))
-        return DocumentKind::theme;
-    if (is(Brand::sheet, LegacyNames::sheet))
-        return DocumentKind::sheet;
+    const auto kind = DocumentOpener::kind(QFile::encodeName(url.toLocalFile()).toStdString());
+    if (!kind)
+        return std::nullopt;
+    switch (*kind) {
+        case DocumentOpener::Kind::layers:
+            return DocumentKind::layers;
+        case DocumentOpener::Kind::theme:
+            return DocumentKind::theme;
+        case DocumentOpener::Kind::sheet:
+            return DocumentKind::sheet;
+    }
     return std::nullopt;
 }
 
 bool ProductWiring::openFile(const QUrl& url) {
-    if (!documentKind(url))
+    if (!url.isLocalFile() || !documentKind(url))
         return false;
     const auto admission = linkRate_.admit(parts_.clock ? parts_.clock() : 0);
     if (admission.floodStart)
         logLine("More than 20 files and links a second came. The rest are dropped until they slow down.");
-    if (!admission.taken)
+    if (!admission.taken || !automationSources_.documents)
         return false;
-    if (*documentKind(url) == DocumentKind::theme && parts_.themeLibrary) {
-        // Imported as one of the person's own under a fresh id, and shown on the board at once.
-        const std::filesystem::path path = QFile::encodeName(url.toLocalFile()).toStdString();
-        parts_.themeLibrary->importTheme(
-            path, [coordinator = coordinator_](std::expected<Theme, ThemeStoreError> imported) {
-                static const Logger log(LogCategory::themes);
-                if (!imported) {
-                    log.error("a theme file could not be imported ({})", caseName(imported.error()));
-                    return;
-                }
-                if (auto held = coordinator.lock())
-                    held->select(imported->id);
-            });
-        return true;
-    }
-    // Nothing in the program opens the other documents yet.
-    return false;
+    const std::filesystem::path path = QFile::encodeName(url.toLocalFile()).toStdString();
+    return documents_->open(path, [] {});
 }
 
 // MARK: the first run

@@ -9,7 +9,11 @@
 
 #include <QUrl>
 
-#include "app/automation/automation_executor.h"
+#include "app/automation/automation_controller.h"
+#include "app/automation/automation_exports.h"
+#include "app/automation/automation_notifications.h"
+#include "app/automation/document_opener.h"
+#include "app/automation/live_automation_overlay.h"
 #include "app/overlay/coordinator.h"
 #include "app/overlay/overlay_controller.h"
 #include "app/settings/shortcuts/command_hot_keys.h"
@@ -23,6 +27,9 @@
 #include "app/welcome/welcome_model.h"
 #include "app/welcome/welcome_window_controller.h"
 #include "core/overlay/active_display_follower.h"
+#include "system/loop/qt_main_thread_queue.h"
+#include "system/scheduling/run_loop_one_shot.h"
+#include "system/scheduling/thread_task_queue.h"
 #include "updates/update_controller.h"
 
 namespace orvanta {
@@ -87,6 +94,23 @@ struct ProductParts {
     std::optional<WelcomeParts> welcome;
 };
 
+// What automation reaches of the parts the composition root makes after the product level; each may
+// answer nothing while that part is not there.
+struct AutomationSources {
+    std::function<AutomationLayerEditing*()> layers;
+    std::function<AutomationProfiles*()> profiles;
+    std::function<CommandKeyMap()> keyMap;
+    // Turns Click to Type on or off; nothing when it already is.
+    std::function<void(bool on)> clickToType;
+    // Where opened documents go; none: no document is opened.
+    DocumentDestinations* documents = nullptr;
+    std::function<std::optional<SheetOverrides>(const std::string& bundleID)> sheet;
+    std::function<std::optional<std::string>()> themeInUse;
+    AutomationApps::Lookup appLookup;
+    std::function<std::vector<DisplayInfo>()> displays;
+    std::function<AutomationController::Screens()> screens;
+};
+
 // The product level of the composition root: the global hot keys of the application commands, and the
 // road of links and documents handed to the program. Made once by the composition root when the launch
 // gives product parts; main thread only.
@@ -147,9 +171,10 @@ public:
     bool open(const QUrl& url);
     // True only when the document was taken.
     bool openFile(const QUrl& url);
-    // A link as it was sent, read by our own splitter. True when it was admitted; a refusal is told
-    // in the log.
-    bool perform(const std::string& link, AutomationSource source = AutomationSource::url);
+    // A link as it was sent, read by our own splitter. True when it was admitted (with `onlyWhenDone`:
+    // and done); a refusal is told in the log.
+    bool perform(const std::string& link, AutomationSource source = AutomationSource::url,
+                 bool onlyWhenDone = false);
 
     // The assigned command hot keys with their titles, in command order.
     static std::vector<std::pair<Combo, std::string>> commandShortcuts(const AppPreferences& preferences);
@@ -157,8 +182,15 @@ public:
     // A layers, theme or sheet document by its extension, under the current or the former name.
     static std::optional<DocumentKind> documentKind(const QUrl& url);
 
+    // The parts automation reaches that are made after this level.
+    void setAutomationSources(AutomationSources sources);
+    AutomationController& automation() { return *executor_; }
+    AutomationNotifications* notifications() const { return notifications_.get(); }
+    DocumentOpener& documents() { return *documents_; }
+
 private:
     void logLine(const std::string& line) const;
+    void buildAutomation();
     void welcomeClosed();
     bool keysArrive() const;
 
@@ -171,7 +203,16 @@ private:
     PlacementSlots placements_;
     std::unique_ptr<ActiveDisplayFollower> follower_;
     CommandRate linkRate_{linksPerSecond};
-    std::unique_ptr<AutomationExecutor> executor_;
+    AutomationSources automationSources_;
+    std::shared_ptr<BriefShowPolicy> briefShow_;
+    RunLoopOneShot briefTimer_{0.01};
+    QtMainThreadQueue automationMain_;
+    std::shared_ptr<ThreadTaskQueue> documentsQueue_;
+    std::shared_ptr<ThreadTaskQueue> exportsQueue_;
+    std::unique_ptr<DocumentOpener> documents_;
+    std::unique_ptr<AutomationExports> exports_;
+    std::unique_ptr<AutomationController> executor_;
+    std::unique_ptr<AutomationNotifications> notifications_;
     std::function<void()> previousPreferencesChange_;
     WelcomeSources welcomeSources_;
     std::unique_ptr<WelcomeWindowController> welcome_;

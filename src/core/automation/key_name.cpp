@@ -4,6 +4,8 @@
 
 #include "core/automation/link_text.h"
 #include "core/combos/key_spec.h"
+#include "core/layers/layer.h"
+#include "core/legends/command_key_map.h"
 #include "core/text/unicode.h"
 
 namespace orvanta::KeyName {
@@ -71,6 +73,22 @@ std::optional<std::string> canonical(std::string_view written) {
     if (KeySpec::parse(written_form) || unicode::graphemeCount(written_form) == 1)
         return written_form;
     return std::nullopt;
+}
+
+std::optional<KeyID> key(std::string_view text, const CommandKeyMap& keyMap) {
+    const auto name = canonical(text);
+    if (!name)
+        return std::nullopt;
+    // A lone character that key specs do not spell is looked up by the character itself.
+    const auto steps = KeySpec::parse(*name);
+    if (steps && steps->size() != 1)
+        return std::nullopt;
+    const KeySignature step =
+        steps ? steps->front() : KeySignature(KeyModifiers{}, std::nullopt, std::string_view(*name));
+    const auto combo = keyMap.combo(step);
+    if (!combo || !Layer::canTake(combo->key))
+        return std::nullopt;
+    return combo->key;
 }
 
 }  // namespace orvanta::KeyName

@@ -11,6 +11,7 @@
 #include "support/manual_main_thread_queue.h"
 #include "support/manual_task_queue.h"
 #include "support/memory_login_item.h"
+#include "support/qt_event_loop.h"
 #include "support/recording_log_sink.h"
 #include "support/temporary_folder.h"
 #include "wiring_fixture.h"
@@ -225,7 +226,11 @@ TEST_F(ProductTest, OwnThemesReachTheMenuAndAThemeFileHandedOverIsImportedAndSho
 
     EXPECT_TRUE(wiring->product()->openFile(
         QUrl::fromLocalFile(QString::fromStdString((folder / "Shared.orvantatheme").string()))));
-    settle();
+    // The document is read on the opener's own queue and comes back through the main loop.
+    EXPECT_TRUE(runEventsUntil([&] {
+        settle();
+        return wiring->coordinator().currentThemeID() == "mine-00000002";
+    }));
     EXPECT_EQ(wiring->coordinator().currentThemeID(), "mine-00000002");
     EXPECT_EQ(wiring->coordinator().savedTheme().name, "Shared");
     EXPECT_EQ(wiring->themeMenu().themeItem()->menu()->actions()[0]->menu()->actions().size(), 2);
@@ -439,9 +444,10 @@ TEST_F(ProductTest, TheGeneralPaneChangesTheRunningOverlayAtOnce) {
     withProduct.product = product;
     wiring = std::make_unique<AppWiring>(std::move(withProduct));
     wiring->start();
-    EXPECT_EQ(wiring->settingsModel().panes(),
-              (std::vector<SettingsPane>{SettingsPane::general, SettingsPane::keyboard, SettingsPane::pill,
-                                         SettingsPane::shortcuts, SettingsPane::about}));
+    EXPECT_EQ(
+        wiring->settingsModel().panes(),
+        (std::vector<SettingsPane>{SettingsPane::general, SettingsPane::keyboard, SettingsPane::pill,
+                                   SettingsPane::shortcuts, SettingsPane::automation, SettingsPane::about}));
 
     auto* general = dynamic_cast<GeneralPaneModel*>(wiring->settingsModel().model(SettingsPane::general));
     ASSERT_NE(general, nullptr);

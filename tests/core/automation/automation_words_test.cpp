@@ -3,6 +3,7 @@
 #include "core/automation/key_assignment.h"
 #include "core/automation/key_name.h"
 #include "core/automation/trigger_text.h"
+#include "core/legends/command_key_map.h"
 
 namespace orvanta {
 namespace {
@@ -35,6 +36,20 @@ TEST(KeyName, CanonicalForms) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(KeyName::canonical(c.written), c.canonical) << c.written;
+}
+
+TEST(KeyName, PhysicalKeyOnTheLayout) {
+    const struct {
+        std::string written;
+        std::optional<KeyID> key;
+    } cases[] = {
+        {"A", KeyID::keyA},       {"esc", KeyID::escape},  {"F5", KeyID::f5}, {"left", KeyID::arrowLeft},
+        {"1", KeyID::digit1},     {"shift", std::nullopt},  // a modifier carries no layer action
+        {"\u00E9", std::nullopt},                           // no key of the US layout types it
+        {"cmd+a", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KeyName::key(c.written, CommandKeyMap::us()), c.key) << c.written;
 }
 
 TEST(KeyAssignment, ReadsEachForm) {

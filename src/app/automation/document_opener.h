@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/layers/layer_file.h"
+#include "core/shortcuts/sheet_overrides.h"
+#include "core/theme/theme.h"
+#include "system/loop/main_thread_queue.h"
+#include "system/scheduling/task_queue.h"
+
+namespace orvanta {
+
+// Where opened documents go; the wiring fills it with the Layers pane, the Cheatsheets pane and the theme
+// library. Main thread only.
+class DocumentDestinations {
+public:
+    enum class Kind : uint8_t { layers, theme, sheet };
+    virtual ~DocumentDestinations() = default;
+    // The parts that take documents of this kind are there.
+    virtual bool canTake(Kind kind) const = 0;
+    // Shows the Layers pane and adds the file's layers under review; none tells the person the file is
+    // not a layers file.
+    virtual void placeLayers(const std::optional<LayerFile>& file) = 0;
+    // Shows the Cheatsheets pane, whose sheet editor takes the sheet (asking first); none tells the person
+    // it is not a cheatsheet.
+    virtual void placeSheet(const std::optional<SheetOverrides>& sheet) = 0;
+    // The person's own themes; none when the library is gone.
+    virtual std::optional<std::vector<Theme>> ownThemes() const = 0;
+    // Puts one of the person's own themes on.
+    virtual void openTheme(const Theme& mine) = 0;
+    // The library reads the file itself, keeps it as a new own theme and puts it on, or tells why not;
+    // `name` is the file's name without its extension.
+    virtual void importTheme(const std::filesystem::path& file, const std::string& name) = 0;
+};
+
+// The one opener of theme, layer and cheatsheet documents, for files opened with the program and for the
+// "import" verb alike. The kind comes from the extension; the file is read and decoded on a serial queue
+// of its own (a link at the path is followed on every road) and placed on the main thread, in the order
+// the files were opened.
+class DocumentOpener final {
+public:
+    using Kind = DocumentDestinations::Kind;
+    static constexpr std::size_t maxLayersBytes = 16'777'216;
+    static constexpr std::size_t maxThemeBytes = 1'048'576;
+    static constexpr std::size_t maxSheetBytes = 1'048'576;
+
+    struct Parts {
+        // None while the parts that take documents are not there.
+        std::function<DocumentDestinations*()> destinations;
+        std::shared_ptr<TaskQueue> queue;
+        MainThreadQueue* mainQueue = nullptr;
+        // Whether the path names a readable regular file, and its bytes when no larger than the limit;
+        // called on the queue.
+        std::function<bool(const std::filesystem::path&)> isFile = isReadableFile;
+        std::function<std::optional<std::string>(const std::filesystem::path&, std::size_t)> read = readFile;
+    };
+
+    explicit DocumentOpener(Parts parts);
+    ~DocumentOpener();
+    DocumentOpener(const DocumentOpener&) = delete;
+    DocumentOpener& operator=(const DocumentOpener&) = delete;
+
+    // By the extension alone, any case, current or former name.
+    static std::optional<Kind> kind(const std::filesystem::path& path);
+    static std::size_t limit(Kind kind);
+    // True when the open was taken; its outcome comes later. `refused` runs on the main thread, at most
+    // once, when the path turns out to name no readable regular file.
+    bool open(const std::filesystem::path& path, std::function<void()> refused);
+
+    static bool isReadableFile(const std::filesystem::path& path);
+    static std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t limit);
+    // An opened theme is one the person already has: equal apart from id and name, and named alike or
+    // as the library names a second theme of that name ("Night 2").
+    static bool sameTheme(const Theme& incoming, const Theme& mine);
+
+private:
+    struct Read;
+    void place(const std::filesystem::path& path, Kind kind, const Read& read);
+
+    std::shared_ptr<DocumentOpener*> self_ = std::make_shared<DocumentOpener*>(this);
+    Parts parts_;
+};
+
+}  // namespace orvanta

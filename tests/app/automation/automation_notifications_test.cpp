@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusMetaType>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+
+#include "app/automation/automation_intents.h"
+#include "app/automation/automation_notifications.h"
+#include "support/private_bus.h"
+#include "support/qt_event_loop.h"
+
+namespace orvanta {
+namespace {
+
+class Notifications : public ::testing::Test {
+protected:
+    Notifications()
+        : listener(QDBusConnection(QStringLiteral("none")),
+                   {[this] { return now; },
+                    [this](const AutomationCommand& command) { performed.push_back(command); }, nullptr,
+                    [this](const std::string& line) { log.push_back(line); }}) {}
+
+    double now = 0;
+    std::vector<AutomationCommand> performed;
+    std::vector<std::string> log;
+    AutomationNotifications listener;
+};
+
+TEST_F(Notifications, ParsedAsTheNotificationRoadAndPerformed) {
+    listener.received("com.brindlewick.orvanta.show", {std::map<std::string, std::string>{}});
+    ASSERT_EQ(performed.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<AutomationCommand::Show>(performed[0].value));
+    listener.received("com.brindlewick.orvanta.layer.show",
+                      {std::map<std::string, std::string>{{"h", "s:star"}}});
+    EXPECT_EQ(performed.size(), 2u);
+    listener.received("com.example.show", {std::map<std::string, std::string>{}});
+    EXPECT_EQ(performed.size(), 2u);
+    EXPECT_TRUE(log.empty());  // a name that gives no verb is dropped without a word
+}
+
+TEST_F(Notifications, RefusalsAreLoggedWithTheVerb) {
+    listener.received("com.brindlewick.orvanta.show", {NotificationPayload::NotText{}});
+    listener.received("com.brindlewick.orvanta.show", {NotificationPayload::TooMany{}});
+    listener.received("com.brindlewick.orvanta.export",
+                      {std::map<std::string, std::string>{{"file", "/tmp/a"}}});
+    EXPECT_TRUE(performed.empty());
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0], "A notification for show was not done: It carried a value that is not text.");
+    EXPECT_EQ(log[1], "A notification for show was not done: " + AutomationError::tooLarge().message());
+    EXPECT_EQ(log[2],
+              "A notification for export was not done: " + AutomationError::notAllowed("export").message());
+}
+
+TEST_F(Notifications, AFloodIsToldOnceAndTheRestDropped) {
+    for (int i = 0; i < 25; ++i)
+        listener.received("com.brindlewick.orvanta.hide", {std::map<std::string, std::string>{}});
+    EXPECT_EQ(performed.size(), 20u);
+    EXPECT_EQ(log,
+              std::vector<std::string>{"More than 20 commands a second came by notification. The rest are "
+                                       "dropped until they slow down."});
+    now = 1.0;
+    listener.received("com.brindlewick.orvanta.hide", {std::map<std::string, std::string>{}});
+    EXPECT_EQ(performed.size(), 21u);
+}
+
+TEST(IntentsRoad, GoneThemesAndProfilesReadAsGone) {
+    EXPECT_EQ(
+        IntentsCopy::words("name must name one theme, by its id or its name. No theme has it, or more than "
+                           "one does."),
+        "That theme is not in Orvanta any more. Pick another theme in the action.");
+    EXPECT_EQ(IntentsCopy::words("There are no profiles to pick from."), IntentsCopy::profileGone());
+    // One character off stays as it is.
+    EXPECT_EQ(IntentsCopy::words("There are no profiles to pick from"), "There are no profiles to pick from");
+    EXPECT_EQ(IntentsCopy::notReady(),
+              "Orvanta is not ready yet. Open Orvanta, then run the shortcut again.");
+}
+
+TEST(IntentsRoad, ChoicesByIdAndBySearch) {
+    const std::vector<AutomationChoice> choices{{"a", "Deep Dark", "Studio"},
+                                                {"b", "DARK MODE", std::nullopt},
+                                                {"c", "Dárk", std::nullopt},
+                                                {"d", "Paper", "Dark family"}};
+    const std::vector<std::string> ids{"b", "x", "a", "b", "A"};
+    const auto picked = IntentChoices::pick(ids, choices);
+    ASSERT_EQ(picked.size(), 3u);
+    EXPECT_EQ(picked[0].id, "b");
+    EXPECT_EQ(picked[1].id, "a");
+    EXPECT_EQ(picked[2].id, "b");
+    EXPECT_EQ(IntentChoices::matching("  dark ", choices).size(), 3u);  // the detail is not searched
+    EXPECT_EQ(IntentChoices::matching("   ", choices).size(), 4u);
+}
+
+// The program's side of the bus, answering as the executor would.
+class RecordingCenter final : public AutomationPerforming {
+public:
+    std::vector<AutomationCommand> commands;
+    AutomationOutcome perform(const AutomationCommand& command, AutomationSource source) override {
+        EXPECT_EQ(source, AutomationSource::intent);
+        commands.push_back(command);
+        if (const auto* profile = std::get_if<AutomationCommand::Profile>(&command.value);
+            profile && profile->name == "gone")
+            return AutomationOutcome::ignoring("There are no profiles to pick from.");
+        return AutomationOutcome::done();
+    }
+    AutomationOutcome showSavedLayer(const UUID&, int, AutomationSource) override {
+        return AutomationOutcome::done();
+    }
+    std::vector<AutomationChoice> themeChoices() const override { return {{"ink", "Ink", "Studio"}}; }
+    std::vector<AutomationChoice> profileChoices() const override { return {}; }
+    std::vector<AutomationChoice> layerChoices() const override { return {}; }
+};
+
+class OnTheBus : public testing::PrivateBusTest {
+protected:
+    void SetUp() override {
+        testing::ensureCoreApplication();
+        PrivateBusTest::SetUp();
+    }
+};
+
+TEST_F(OnTheBus, ABroadcastSignalIsPerformed) {
+    if (address.isEmpty())
+        GTEST_SKIP();
+    std::vector<AutomationCommand> performed;
+    std::vector<std::string> log;
+    AutomationNotifications listener(
+        connect(QStringLiteral("listener")),
+        {[] { return 0.0; }, [&](const AutomationCommand& command) { performed.push_back(command); }, nullptr,
+         [&](const std::string& line) { log.push_back(line); }});
+    listener.start();
+    ASSERT_TRUE(listener.isListening());
+    QDBusConnection sender = connect(QStringLiteral("sender"));
+    auto signal = QDBusMessage::createSignal(QString::fromLatin1(AutomationNotifications::path),
+                                             QString::fromLatin1(AutomationNotifications::interface),
+                                             QString::fromLatin1(AutomationNotifications::member));
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    QMap<QString, QString> entries{{QStringLiteral("h"), QStringLiteral("s:star")}};
+    signal << QStringLiteral("com.brindlewick.orvanta.layer.show") << QVariant::fromValue(entries);
+    ASSERT_TRUE(sender.send(signal));
+    QVariantMap numbers{{QStringLiteral("hideAfterMS"), QVariant::fromValue(QDBusVariant(5))}};
+    auto numbered = QDBusMessage::createSignal(QString::fromLatin1(AutomationNotifications::path),
+                                               QString::fromLatin1(AutomationNotifications::interface),
+                                               QString::fromLatin1(AutomationNotifications::member));
+    numbered << QStringLiteral("com.brindlewick.orvanta.show") << numbers;
+    ASSERT_TRUE(sender.send(numbered));
+    ASSERT_TRUE(testing::runEventsUntil([&] { return !performed.empty() && !log.empty(); }));
+    EXPECT_TRUE(std::holds_alternative<AutomationCommand::LayerShow>(performed[0].value));
+    EXPECT_EQ(log[0], "A notification for show was not done: It carried a value that is not text.");
+    listener.stop();
+}
+
+TEST_F(OnTheBus, IntentsWaitForTheProgramAndAnswerWithItsSentences) {
+    if (address.isEmpty())
+        GTEST_SKIP();
+    RecordingCenter center;
+    bool ready = false;
+    double now = 0;
+    QDBusConnection program = connect(QStringLiteral("program"));
+    AutomationIntents intents(
+        program, [&]() -> AutomationPerforming* { return ready ? &center : nullptr; }, [&] { return now; });
+    ASSERT_TRUE(intents.registerObject());
+    QDBusConnection client = connect(QStringLiteral("client"));
+    auto call = [&](const QString& member, const QList<QVariant>& arguments) {
+        auto message = QDBusMessage::createMethodCall(
+            program.baseService(), QString::fromLatin1(AutomationIntents::path),
+            QString::fromLatin1(AutomationIntents::interface), member);
+        message.setArguments(arguments);
+        return client.asyncCall(message, 10000);
+    };
+
+    // Not ready yet: the call waits, the loop keeps turning, and the answer comes once the program is.
+    QDBusPendingCall waiting = call(QStringLiteral("SetProfile"), {QStringLiteral("Presenting")});
+    testing::runEventsFor(200);
+    EXPECT_FALSE(waiting.isFinished());
+    ready = true;
+    ASSERT_TRUE(testing::runEventsUntil([&] { return waiting.isFinished(); }));
+    EXPECT_FALSE(waiting.isError());
+    ASSERT_EQ(center.commands.size(), 1u);
+    EXPECT_EQ(std::get<AutomationCommand::Profile>(center.commands[0].value).name, "Presenting");
+
+    QDBusPendingCall gone = call(QStringLiteral("SetProfile"), {QStringLiteral("gone")});
+    ASSERT_TRUE(testing::runEventsUntil([&] { return gone.isFinished(); }));
+    EXPECT_EQ(gone.error().message().toStdString(), IntentsCopy::profileGone());
+
+    QDBusPendingCall layer = call(QStringLiteral("ShowLayer"), {QStringLiteral("not an id"), 5});
+    ASSERT_TRUE(testing::runEventsUntil([&] { return layer.isFinished(); }));
+    EXPECT_EQ(layer.error().message().toStdString(), IntentsCopy::layerGone());
+
+    QDBusPendingCall themes = call(QStringLiteral("SuggestedEntities"), {QStringLiteral("theme")});
+    ASSERT_TRUE(testing::runEventsUntil([&] { return themes.isFinished(); }));
+    EXPECT_FALSE(themes.isError()) << themes.error().message().toStdString();
+    EXPECT_EQ(themes.reply().signature(), QStringLiteral("a(sss)"));
+
+    ready = false;
+    QDBusPendingCall late = call(QStringLiteral("ShowOverlay"), {});
+    testing::runEventsFor(200);
+    EXPECT_FALSE(late.isFinished());
+    now = 10.0;  // the five seconds pass
+    ASSERT_TRUE(testing::runEventsUntil([&] { return late.isFinished(); }));
+    EXPECT_EQ(late.error().message().toStdString(), IntentsCopy::notReady());
+}
+
+}  // namespace
+}  // namespace orvanta
