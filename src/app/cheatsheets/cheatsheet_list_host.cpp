@@ -24,7 +24,7 @@
 namespace orvanta {
 namespace {
 
-const Logger& log() {
+const Logger& cheatsheetListHostLog() {
     static const Logger logger(LogCategory::app);
     return logger;
 }
@@ -156,7 +156,8 @@ void LiveCheatsheetListHost::returnKeyboard(CheatsheetListPanel*, std::optional<
     });
     QTimer::singleShot(static_cast<int>(activationWait * 1000), qApp, [wait] {
         if (wait->then)
-            log().debug("the front application's window was not active within the wait; keys go anyway");
+            cheatsheetListHostLog().debug(
+                "the front application's window was not active within the wait; keys go anyway");
         wait->finish();
     });
 }
@@ -248,7 +249,7 @@ std::pair<std::string, std::string> LiveCheatsheetListHost::alertText(const Chea
 void LiveCheatsheetListHost::saveFailed(const CheatsheetSaveFailure& failure,
                                         const std::filesystem::path& path) {
     if (const auto* error = std::get_if<FileError>(&failure))
-        log().error("cheatsheet export: {}", message(*error));
+        cheatsheetListHostLog().error("cheatsheet export: {}", message(*error));
     const auto [text, informative] = alertText(failure, path);
     QMessageBox alert(QMessageBox::Warning,
                       QString::fromUtf8(Brand::name.data(), static_cast<qsizetype>(Brand::name.size())),

@@ -12,7 +12,7 @@ namespace orvanta::DesktopLauncher {
 
 namespace {
 
-const Logger& log() {
+const Logger& desktopLauncherLog() {
     static const Logger logger(LogCategory::layers);
     return logger;
 }
@@ -72,12 +72,12 @@ bool launch(const std::filesystem::path& entryFile) {
     text << in.rdbuf();
     DesktopEntry entry;
     if (!DesktopEntries::parse(text.str(), entryFile.stem().string(), entry)) {
-        log().error("application entry could not be read ({})", priv(entryFile));
+        desktopLauncherLog().error("application entry could not be read ({})", priv(entryFile));
         return false;
     }
     const auto words = arguments(entry.exec);
     if (!words) {
-        log().error("application entry has no command ({})", priv(entryFile));
+        desktopLauncherLog().error("application entry has no command ({})", priv(entryFile));
         return false;
     }
     QStringList rest;
@@ -87,7 +87,7 @@ bool launch(const std::filesystem::path& entryFile) {
     process.setProgram(QString::fromStdString(words->front()));
     process.setArguments(rest);
     if (!process.startDetached()) {
-        log().error("application could not be started ({})", priv(entryFile));
+        desktopLauncherLog().error("application could not be started ({})", priv(entryFile));
         return false;
     }
     return true;

@@ -9,7 +9,7 @@ namespace orvanta {
 
 namespace {
 
-const Logger& log() {
+const Logger& layerControllerLog() {
     static const Logger logger(LogCategory::layers);
     return logger;
 }
@@ -186,8 +186,9 @@ void LayerController::run(const UUID& id, KeyID key, std::optional<uint64_t> pre
         const uint64_t now = uptimeNs_();
         if (now > *pressedAt && now - *pressedAt > staleRunNs) {
             // Which key is left out: the log keeps no typing.
-            log().notice("a layer key reached the main thread {} ms after its press and did nothing",
-                         (now - *pressedAt) / 1'000'000);
+            layerControllerLog().notice(
+                "a layer key reached the main thread {} ms after its press and did nothing",
+                (now - *pressedAt) / 1'000'000);
             runner_.notify(tap_->keysPassedWhileLate() < 1 ? LayerActionRunner::lateNotice()
                                                            : LayerActionRunner::lateKeysPassedNotice());
             return;

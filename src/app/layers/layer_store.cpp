@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const Logger& log() {
+const Logger& layerStoreLog() {
     static const Logger logger(LogCategory::layers);
     return logger;
 }
@@ -88,14 +88,14 @@ void LayerStore::load() {
     auto bytes = readWholeFile(file_);
     if (!bytes) {
         unreadFileInTheWay_ = true;
-        log().error("layers file could not be opened ({})", priv(message(bytes.error())));
+        layerStoreLog().error("layers file could not be opened ({})", priv(message(bytes.error())));
         loadProblem_ = product() + " could not open " + name + ", so layers are off. Quit " + product() +
                        " and open it again; the file is left as it is.";
         return;
     }
     auto decoded = LayerCodec::decodeFile(*bytes);
     if (!decoded) {
-        log().error("layers file is not readable ({})", priv(file_));
+        layerStoreLog().error("layers file is not readable ({})", priv(file_));
         auto aside = keepAside();
         if (aside) {
             loadProblem_ = name + " could not be read, so " + product() + " kept it as " +
@@ -119,7 +119,7 @@ std::expected<fs::path, FileError> LayerStore::keepAside() {
     // Never replaces anything: a name already taken gets "-2", "-3"...
     auto moved = moveAside(file_, now_());
     if (moved)
-        log().notice("kept an unreadable layers file aside as {}", moved->filename().string());
+        layerStoreLog().notice("kept an unreadable layers file aside as {}", moved->filename().string());
     return moved;
 }
 
@@ -151,7 +151,7 @@ void LayerStore::saveNow() {
 void LayerStore::save() {
     const auto fail = [this](const std::string& why) {
         saveProblem_ = saveFailure();
-        log().error("layers file could not be saved ({})", priv(why));
+        layerStoreLog().error("layers file could not be saved ({})", priv(why));
     };
     std::error_code error;
     fs::create_directories(file_.parent_path(), error);

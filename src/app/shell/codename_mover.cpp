@@ -16,7 +16,7 @@ using CodenameMigration::FolderSkip;
 
 namespace {
 
-const Logger& log() {
+const Logger& codenameMoverLog() {
     static const Logger logger(LogCategory::codenameMove);
     return logger;
 }
@@ -139,9 +139,9 @@ std::optional<CodenameMover::Outcome> CodenameMover::runIfNeeded() {
                 break;
         }
     }
-    log().notice("codename move: {} keys copied, folder {}", outcome.copiedKeys, folderText);
+    codenameMoverLog().notice("codename move: {} keys copied, folder {}", outcome.copiedKeys, folderText);
     if (outcome.problem)
-        log().error("{}", *outcome.problem);
+        codenameMoverLog().error("{}", *outcome.problem);
     return outcome;
 }
 
@@ -172,11 +172,11 @@ CodenameMover::FolderResult CodenameMover::copyFolder(bool keepingAside, int64_t
     if (keepingAside) {
         const fs::path target = freeName(parent, name + ".before-move-" + when);
         if (std::error_code error = moveItem_(newFolder_, target)) {
-            log().error("an earlier folder could not be set aside ({})", priv(error.message()));
+            codenameMoverLog().error("an earlier folder could not be set aside ({})", priv(error.message()));
             return {FolderResult::Kind::skipped, 0, FolderSkip::earlierFolderInTheWay,
                     Problem::words(FolderSkip::earlierFolderInTheWay)};
         }
-        log().notice("kept an earlier folder aside as {}", target.filename().string());
+        codenameMoverLog().notice("kept an earlier folder aside as {}", target.filename().string());
         aside = target;
     }
 
@@ -190,11 +190,11 @@ CodenameMover::FolderResult CodenameMover::copyFolder(bool keepingAside, int64_t
     if (!failure)
         return {FolderResult::Kind::copied, 0, std::nullopt, std::nullopt};
 
-    log().error("the folder could not be copied ({})", priv(failure.message()));
+    codenameMoverLog().error("the folder could not be copied ({})", priv(failure.message()));
     Problem::Leftover leftover = Problem::Leftover::none;
     if (existsAt(staging)) {
         if (trash_(staging)) {
-            log().error("the copy {} could not go to the Trash", staging.filename().string());
+            codenameMoverLog().error("the copy {} could not go to the Trash", staging.filename().string());
             leftover = Problem::Leftover::leftBeside;
         } else {
             leftover = Problem::Leftover::trashed;
@@ -203,9 +203,9 @@ CodenameMover::FolderResult CodenameMover::copyFolder(bool keepingAside, int64_t
     // The person's own folder goes back where it was rather than leaving the program an empty one.
     if (aside) {
         if (std::error_code error = moveItem_(*aside, newFolder_))
-            log().error("the earlier folder could not be put back ({})", priv(error.message()));
+            codenameMoverLog().error("the earlier folder could not be put back ({})", priv(error.message()));
         else
-            log().notice("put the earlier folder back from {}", aside->filename().string());
+            codenameMoverLog().notice("put the earlier folder back from {}", aside->filename().string());
     }
     if (current_.value(CodenameMigration::doneKey))
         return {FolderResult::Kind::movedByAnotherLaunch, 0, std::nullopt,

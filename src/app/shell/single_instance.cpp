@@ -10,7 +10,7 @@ namespace orvanta {
 
 namespace {
 
-const Logger& log() {
+const Logger& singleInstanceLog() {
     static const Logger logger(LogCategory::app);
     return logger;
 }
@@ -31,7 +31,7 @@ SingleInstance::~SingleInstance() {
 
 InstanceRole SingleInstance::claim(const QStringList& arguments) {
     if (!bus_.isConnected() || bus_.interface() == nullptr) {
-        log().notice("no session bus: running without a check for another instance");
+        singleInstanceLog().notice("no session bus: running without a check for another instance");
         return InstanceRole::alone;
     }
     // The object is there before the name, so a start racing this one always finds someone to answer.
@@ -52,8 +52,8 @@ InstanceRole SingleInstance::claim(const QStringList& arguments) {
     if (answer.type() == QDBusMessage::ReplyMessage) {
         return InstanceRole::handedOver;
     }
-    log().error("the running instance did not answer ({}); running alone",
-                answer.errorMessage().toStdString());
+    singleInstanceLog().error("the running instance did not answer ({}); running alone",
+                              answer.errorMessage().toStdString());
     return InstanceRole::alone;
 }
 

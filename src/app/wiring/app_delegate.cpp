@@ -86,7 +86,7 @@ namespace orvanta {
 
 namespace {
 
-const Logger& log() {
+const Logger& appDelegateLog() {
     static const Logger logger(LogCategory::app);
     return logger;
 }
@@ -212,7 +212,7 @@ AppDelegate::~AppDelegate() = default;
 
 AppDelegate::Launch AppDelegate::liveLaunch() {
     return [](LaunchReason reason) {
-        log().info("launching ({})", caseName(reason));
+        appDelegateLog().info("launching ({})", caseName(reason));
         auto services = std::make_shared<LiveServices>();
         // Asked first, so that the answer is usually there when the board is drawn.
         {
@@ -232,7 +232,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             auto former = FileUserDefaults::former();
             auto outcome = CodenameMover::live(former.get(), *services->defaults).runIfNeeded();
             if (outcome && outcome->problem) {
-                log().error("moving the former settings: {}", *outcome->problem);
+                appDelegateLog().error("moving the former settings: {}", *outcome->problem);
                 services->launchProblem = *outcome->problem;
             }
         }
@@ -266,7 +266,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
                 },
                 std::move(reading));
         } else {
-            log().error("keys cannot be seen: {}", message(connection.error()));
+            appDelegateLog().error("keys cannot be seen: {}", message(connection.error()));
         }
         if (!services->inputSource) {
             // Without a keymap to read, legends come from the US layout.
@@ -327,7 +327,9 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         boardParts.settings = services->settings.get();
         boardParts.displays = [] { return ScreenSpace::liveDisplays(); };
         boardParts.clock = [] { return static_cast<double>(uptimeNanoseconds()) / 1e9; };
-        boardParts.onInteractChange = [](bool on) { log().debug("interact {}", on ? "on" : "off"); };
+        boardParts.onInteractChange = [](bool on) {
+            appDelegateLog().debug("interact {}", on ? "on" : "off");
+        };
         if (services->xtest)
             boardParts.keyPoster = std::make_shared<XTestKeyPoster>(services->xtest);
         boardParts.scheduler = &services->boardScheduler;

@@ -23,7 +23,7 @@ namespace orvanta {
 
 namespace {
 
-const Logger& log() {
+const Logger& appWiringLog() {
     static const Logger logger(LogCategory::app);
     return logger;
 }
@@ -866,7 +866,7 @@ void AppWiring::startListening() {
 
     const TapStatus status = tap_->start();
     if (status == TapStatus::failedToCreate)
-        log().error("event tap could not be created although trusted");
+        appWiringLog().error("event tap could not be created although trusted");
     const bool shownTrust = status != TapStatus::notTrusted;
     showState(shownTrust);
 
@@ -998,7 +998,7 @@ void AppWiring::stop() {
         product_->stop();
     // A theme saved a moment ago is on disk before the program ends.
     if (parts_.themeLibrary && !parts_.themeLibrary->writePendingNow())
-        log().error("some themes could not be written before quitting");
+        appWiringLog().error("some themes could not be written before quitting");
 }
 
 ThemeMenuContent AppWiring::themeChoices() const {
@@ -1167,7 +1167,7 @@ void AppWiring::showState(bool trusted) {
 void AppWiring::trustChanged(bool trusted) {
     if (trusted) {
         if (tap_->start() == TapStatus::failedToCreate)
-            log().error("event tap could not be created after the grant");
+            appWiringLog().error("event tap could not be created after the grant");
         if (parts_.frontApps)
             frontAppChanged(parts_.frontApps->current());
         else if (layerController_)
@@ -1256,7 +1256,7 @@ void AppWiring::registerOwnHotKeys() {
         if (auto hotKey = parts_.registerHotKey(row.combo, std::move(action)))
             ownHotKeys_.emplace_back(row.combo, std::move(hotKey));
         else
-            log().error("{}", row.failure);
+            appWiringLog().error("{}", row.failure);
     }
 }
 

@@ -16,7 +16,7 @@
 namespace orvanta {
 namespace {
 
-const Logger& log() {
+const Logger& x11HotKeysLog() {
     static const Logger logger(LogCategory::hotkey);
     return logger;
 }
@@ -134,7 +134,7 @@ std::expected<std::unique_ptr<X11HotKeys::Grab>, HotKeyGrabError> X11HotKeys::gr
     numLockBit_ = bits.numLock;
     auto states = grabVariants(*combination, bits.numLock);
     if (!states) {
-        log().error("XGrabKey failed ({})", int(states.error()));
+        x11HotKeysLog().error("XGrabKey failed ({})", int(states.error()));
         return std::unexpected(states.error() == badAccess ? HotKeyGrabError::takenByAnotherApp
                                                            : HotKeyGrabError::refused);
     }
@@ -201,7 +201,7 @@ void X11HotKeys::followKeymap() {
         if (auto states = grabVariants(*now, bits.numLock))
             entry.grabbed = std::move(*states);
         else
-            log().error("XGrabKey failed ({}) after the keymap changed", int(states.error()));
+            x11HotKeysLog().error("XGrabKey failed ({}) after the keymap changed", int(states.error()));
     }
     XFlush(connection_->display());
 }

@@ -24,7 +24,7 @@ namespace orvanta {
 
 namespace {
 
-const Logger& log() {
+const Logger& x11LayerTapLog() {
     static const Logger logger(LogCategory::layers);
     return logger;
 }
@@ -152,7 +152,7 @@ void X11LayerTap::install(std::span<const LayerRoute> routes) {
     const bool haveXkb = xkb != nullptr && xkb->supported;
     std::free(xkb);
     if (it.rem == 0 || loop->wake < 0 || !haveXkb) {
-        log().error("layer tap could not be created");
+        x11LayerTapLog().error("layer tap could not be created");
         return;
     }
     loop->root = it.data->root;
@@ -204,8 +204,8 @@ void X11LayerTap::install(std::span<const LayerRoute> routes) {
                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC));
                 if (error != nullptr) {
                     // Another client holds this combination; the key keeps going there.
-                    log().notice("layer key {} with modifiers {:#x} is grabbed by another program",
-                                 int(grab.xKeycode), grab.modifiers);
+                    x11LayerTapLog().notice("layer key {} with modifiers {:#x} is grabbed by another program",
+                                            int(grab.xKeycode), grab.modifiers);
                     std::free(error);
                     continue;
                 }
@@ -297,7 +297,7 @@ void X11LayerTap::install(std::span<const LayerRoute> routes) {
                 std::free(event);
             }
             if (xcb_connection_has_error(c)) {
-                log().error("layer tap lost its X connection");
+                x11LayerTapLog().error("layer tap lost its X connection");
                 break;
             }
             apply();

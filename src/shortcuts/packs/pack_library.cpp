@@ -13,7 +13,7 @@
 namespace orvanta {
 namespace {
 
-const Logger& log() {
+const Logger& packLibraryLog() {
     static const Logger logger(LogCategory::packs);
     return logger;
 }
@@ -73,13 +73,13 @@ PackLibrary PackLibrary::fromDirectory(const std::filesystem::path& directory) {
         const std::string name = path.filename().string();
         std::optional<std::string> bytes = readWhole(path);
         if (!bytes) {
-            log().error("skipped pack {}: unreadable", name);
+            packLibraryLog().error("skipped pack {}: unreadable", name);
             skipped.push_back({name, PackError::notJSON()});
             continue;
         }
         auto pack = PackCodec::decode(*bytes);
         if (!pack) {
-            log().error("skipped pack {}: {}", name, priv(pack.error().description()));
+            packLibraryLog().error("skipped pack {}: {}", name, priv(pack.error().description()));
             skipped.push_back({name, pack.error()});
             continue;
         }

@@ -13,7 +13,7 @@
 namespace orvanta {
 namespace {
 
-const Logger& log() {
+const Logger& sheetStoreLog() {
     static const Logger logger(LogCategory::sheets);
     return logger;
 }
@@ -99,12 +99,12 @@ SheetStore::Read SheetStore::read(std::string_view bundleID) const {
     Read reading{std::nullopt, true, found->date, found->file};
     auto sheet = loadSheetFile(found->file);
     if (!sheet) {
-        log().error("sheet for {} is not readable ({}); kept as it is", bundleID,
-                    priv(describe(sheet.error())));
+        sheetStoreLog().error("sheet for {} is not readable ({}); kept as it is", bundleID,
+                              priv(describe(sheet.error())));
         return reading;
     }
     if (sheet->bundleID != bundleID) {
-        log().error("sheet for {} names another app; kept as it is", bundleID);
+        sheetStoreLog().error("sheet for {} names another app; kept as it is", bundleID);
         return reading;
     }
     reading.sheet = std::move(*sheet);
@@ -147,7 +147,7 @@ std::expected<void, FileError> SheetStore::keepAside(const std::filesystem::path
     auto moved = moveAside(file, now_());
     if (!moved)
         return std::unexpected(moved.error());
-    log().error("kept an unreadable sheet aside as {}", moved->filename().string());
+    sheetStoreLog().error("kept an unreadable sheet aside as {}", moved->filename().string());
     return {};
 }
 

@@ -8,9 +8,9 @@
 namespace orvanta::testing {
 namespace {
 
-constexpr KeyModifiers ctrl = KeyModifiers::control;
-constexpr KeyModifiers alt = KeyModifiers::option;
-constexpr KeyModifiers super = KeyModifiers::command;
+constexpr KeyModifiers ctrlKey = KeyModifiers::control;
+constexpr KeyModifiers altKey = KeyModifiers::option;
+constexpr KeyModifiers superKey = KeyModifiers::command;
 
 // The Shortcuts pane over the real profile controller, command hot keys and collision judge.
 class ProfileShortcutsTest : public ProfilesFixture {
@@ -72,7 +72,7 @@ TEST_F(ProfileShortcutsTest, RecordingAProfileRowSetsItsHotKeyThroughTheControll
     make();
     controller->start(true);
     open();
-    const Combo ctrlAltP(ctrl | alt, KeyID::keyP);
+    const Combo ctrlAltP(ctrlKey | altKey, KeyID::keyP);
     const UUID presenting = idOf(BuiltInProfile::presenting);
 
     EXPECT_EQ(model->record(shortcut(ctrlAltP), rowID(BuiltInProfile::presenting)),
@@ -84,7 +84,7 @@ TEST_F(ProfileShortcutsTest, RecordingAProfileRowSetsItsHotKeyThroughTheControll
     // Another row may not repeat it, nor a command's; the earlier hot key stays and says so.
     EXPECT_EQ(model->record(shortcut(ctrlAltP), rowID(BuiltInProfile::learning)),
               ShortcutVerdict::refused("Presenting already uses this shortcut. Pick another."));
-    const Combo showHide(ctrl | alt | super, KeyID::keyK);
+    const Combo showHide(ctrlKey | altKey | superKey, KeyID::keyK);
     EXPECT_EQ(model->record(shortcut(showHide), rowID(BuiltInProfile::presenting)),
               ShortcutVerdict::refused("Show or Hide Overlay already uses this shortcut. Pick another. Your "
                                        "shortcut stays " +
@@ -92,7 +92,7 @@ TEST_F(ProfileShortcutsTest, RecordingAProfileRowSetsItsHotKeyThroughTheControll
     EXPECT_EQ(controller->set().profile(presenting)->hotKey, ctrlAltP);
 
     // A grab another client holds is refused by the controller's registration.
-    const Combo taken(ctrl | alt, KeyID::keyL);
+    const Combo taken(ctrlKey | altKey, KeyID::keyL);
     platform->refused.insert({hotKeyCombo(taken)->keyCode, hotKeyCombo(taken)->modifiers});
     EXPECT_EQ(model->record(shortcut(taken), rowID(BuiltInProfile::learning)),
               ShortcutVerdict::refused("Another app already uses this shortcut. Pick another."));
@@ -106,7 +106,7 @@ TEST_F(ProfileShortcutsTest, RecordingAProfileRowSetsItsHotKeyThroughTheControll
 TEST_F(ProfileShortcutsTest, AStoredHotKeyThatCouldNotBeRegisteredIsNotedWhenThePaneShows) {
     make();
     controller->start(true);
-    const Combo ctrlAltL(ctrl | alt, KeyID::keyL);
+    const Combo ctrlAltL(ctrlKey | altKey, KeyID::keyL);
     ProfileSet stored = controller->set();
     stored.profiles[2].hotKey = ctrlAltL;
     store->setValue(stored);

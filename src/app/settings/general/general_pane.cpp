@@ -28,7 +28,7 @@ std::string product() {
     return std::string(Brand::name);
 }
 
-const Logger& log() {
+const Logger& generalPaneLog() {
     static const Logger logger(LogCategory::settings);
     return logger;
 }
@@ -164,8 +164,8 @@ void GeneralPaneModel::setOpensAtLogin(bool on) {
     const auto done = on ? loginItem_.registerItem() : loginItem_.unregisterItem();
     loginStatus_ = loginItem_.status();
     if (!done) {
-        log().error("open at login could not be {}: {}", on ? "turned on" : "turned off",
-                    priv(message(done.error())));
+        generalPaneLog().error("open at login could not be {}: {}", on ? "turned on" : "turned off",
+                               priv(message(done.error())));
         loginNote_ = on ? GeneralCopy::loginFailed() : GeneralCopy::loginOffFailed();
     } else if (loginStatus_ == LoginItemStatus::needsApproval) {
         loginNote_ = GeneralCopy::needsApproval();

@@ -15,7 +15,7 @@ namespace orvanta {
 
 namespace {
 
-const Logger& log() {
+const Logger& presentationPanesModelLog() {
     static const Logger logger(LogCategory::hotkey);
     return logger;
 }
@@ -419,7 +419,8 @@ void PresentationPanesModel::registerSavedShortcuts() {
             continue;
         }
         launchRefusals_.insert_or_assign(std::string(row->name), verdict);
-        log().error("the {} shortcut is not registered: {}", row->name, logReason(verdict));
+        presentationPanesModelLog().error("the {} shortcut is not registered: {}", row->name,
+                                          logReason(verdict));
     }
 }
 

@@ -9,7 +9,7 @@ namespace orvanta {
 
 namespace {
 
-const Logger& log() {
+const Logger& commandHotKeysLog() {
     static const Logger logger(LogCategory::shortcuts);
     return logger;
 }
@@ -26,7 +26,7 @@ const ShortcutCheck anotherApp = ShortcutCheck::of(ShortcutCheck::Kind::takenByA
 
 CommandHotKeys::CommandHotKeys(AppPreferencesStore& store, Register registerHotKey,
                                std::map<AppCommand, std::function<void()>> actions, Reserved reserved)
-    : logError([](const std::string& line) { log().error("{}", line); }),
+    : logError([](const std::string& line) { commandHotKeysLog().error("{}", line); }),
       store_(store),
       register_(std::move(registerHotKey)),
       actions_(std::move(actions)),
@@ -146,7 +146,8 @@ void CommandHotKeys::suspend(bool on) {
     }
     for (AppCommand command : keys_.resume()) {
         setRefusal(command, anotherApp);
-        log().error("could not register the {} shortcut again after recording", rawValue(command));
+        commandHotKeysLog().error("could not register the {} shortcut again after recording",
+                                  rawValue(command));
     }
 }
 
