@@ -23,18 +23,26 @@ TEST(DisplayPace, WindowsThatAnimateTickTogetherOnceARefresh) {
     std::vector<double> first;
     std::vector<double> second;
     auto seconds = [&] { return clock.nsecsElapsed() / 1e9; };
+    // Set by a tick of the first until the loop next turns: a tick of the second that finds it set came
+    // in the same wake-up.
+    QObject context;
+    bool firstJustTicked = false;
+    std::size_t together = 0;
     std::unique_ptr<DisplayPace::Client> a;
     std::unique_ptr<DisplayPace::Client> b;
     a = std::make_unique<DisplayPace::Client>(pace, [&] {
         first.push_back(seconds());
+        firstJustTicked = true;
+        QTimer::singleShot(0, &context, [&] { firstJustTicked = false; });
         a->start(0);
     });
     b = std::make_unique<DisplayPace::Client>(pace, [&] {
         second.push_back(seconds());
+        together += firstJustTicked ? 1 : 0;
         b->start(0);
     });
     a->start(0);
-    QTimer::singleShot(5, [&] { b->start(0); });
+    QTimer::singleShot(5, &context, [&] { b->start(0); });
     ASSERT_TRUE(testing::runEventsUntil([&] { return second.size() >= 10; }));
     a->stop();
     b->stop();
@@ -46,11 +54,7 @@ TEST(DisplayPace, WindowsThatAnimateTickTogetherOnceARefresh) {
             EXPECT_GE((*ticks)[i] - (*ticks)[i - 1], period - 0.002) << i;
         }
     }
-    for (const double tick : second) {
-        const bool together =
-            std::any_of(first.begin(), first.end(), [&](double t) { return std::abs(t - tick) < 0.003; });
-        EXPECT_TRUE(together) << tick;
-    }
+    EXPECT_EQ(together, second.size());
 }
 
 // A window that waits longer than a refresh (a caret until its next blink) is not woken before then,
