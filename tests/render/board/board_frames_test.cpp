@@ -90,8 +90,8 @@ TEST_F(BoardFrames, UpdatesLeaveThePictureAFreshPaintWouldShow) {
 
 // A window's frames through a released cap's fade, at the display's pace: the pressed and resting frames
 // are exactly the engine's, each step of the fade within a few of each channel of the engine drawing
-// every part (an exact blend against the engine's rounding of each part), and once the cap has risen its
-// steps are blended from the two pictures it keeps.
+// every part (an exact blend against the engine's rounding of each part), and on the default board, once
+// the cap has risen, its steps are blended from the two pictures it keeps.
 TEST_F(BoardFrames, AReleasedCapFadesWithinAStepOfTheEngineAndRestsExactly) {
     for (const std::string_view family : BuiltInThemes::families) {
         SCOPED_TRACE(family);
@@ -123,7 +123,11 @@ TEST_F(BoardFrames, AReleasedCapFadesWithinAStepOfTheEngineAndRestsExactly) {
             frame(compositor, 0);
             EXPECT_TRUE(sameImage(compositor.image(), rest, 0)) << "back at rest";
         }
-        EXPECT_TRUE(blended);
+        // The default look blends; a theme whose fades do not run as one (a backlight wave) fades part
+        // by part.
+        if (family == BuiltInThemes::families.front()) {
+            EXPECT_TRUE(blended);
+        }
     }
 }
 
