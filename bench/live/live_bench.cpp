@@ -6,10 +6,13 @@
 // spell for its wake-ups and processor time, its resident memory is read after start and after each burst,
 // and it is started again in the same home. With --qt-floor the typing is charged as well to a trivial
 // program on the same toolkit (orvanta-qt-floor: two windows that each fill a box for every key press), so
-// that the program's cost can be told apart from what any program of the kind pays on this machine.
+// that the program's cost can be told apart from what any program of the kind pays on this machine. The
+// same typing is charged to the peer, a program of the same kind as it starts (/usr/bin/screenkey when
+// it is installed, or the one --peer names; --no-peer leaves it out), so that the figures read as ratios
+// against it in the same run: a figure of the run alone depends on the load of the machine.
 //
 //     orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] [--paced-keys N] [--idle SECONDS]
-//                        [--threads] [--qt-floor]
+//                        [--threads] [--qt-floor] [--peer PATH | --no-peer]
 //     orvanta-live-bench [--mode board|both] --starts N
 //
 // With --starts it only times starts: a cold one and N warm ones in the same home, each stopped half a
@@ -69,8 +72,13 @@ struct Options {
     int idleSeconds = 10;
     bool threads = false;
     bool qtFloor = false;
+    // The peer's program; empty for none.
+    std::string peer;
     int starts = 0;
 };
+
+// Where Debian installs the peer.
+constexpr const char* defaultPeer = "/usr/bin/screenkey";
 
 // A box of the screen (the root window: what a compositor shows), compared with how it looked before.
 class Box {
@@ -169,7 +177,7 @@ public:
                                              "XDG_RUNTIME_DIR=" + home_.string(),
                                              "DBUS_SESSION_BUS_ADDRESS=disabled:",
                                              "PATH=/usr/bin:/bin"};
-        for (const char* name : {"DISPLAY", "XAUTHORITY", "QT_SCALE_FACTOR", "QT_QPA_PLATFORM"})
+        for (const char* name : {"DISPLAY", "XAUTHORITY", "QT_SCALE_FACTOR", "GDK_SCALE", "QT_QPA_PLATFORM"})
             if (const char* value = std::getenv(name))
                 environment.push_back(std::string(name) + "=" + value);
         std::vector<char*> envp;
@@ -427,6 +435,7 @@ struct BurstCost {
     double program = 0;  // milliseconds a character
     double floor = 0;
     double qtFloor = 0;
+    double peer = 0;
     std::map<std::string, double> switches;  // context switches a character, by thread
 };
 
@@ -435,11 +444,12 @@ struct BurstCost {
 // and for the floor beside it (which answers each press with one fill: what waking for a key costs here).
 // At a slower pace each key's fades run their whole course between two keys.
 BurstCost typeBurst(Display* display, const Program& program, const bench::FloorClient& floor,
-                    const Program* qtFloor, int keys, int gapMs = 12) {
+                    const Program* qtFloor, const Program* peer, int keys, int gapMs = 12) {
     const char* text = "the quick brown fox jumps over the lazy dog ";
     const Sample before = program.sample();
     const double floorBefore = floor.cpuSeconds();
     const double qtFloorBefore = qtFloor ? qtFloor->sample().cpuSeconds : 0;
+    const double peerBefore = peer ? peer->sample().cpuSeconds : 0;
     for (int i = 0; i < keys; ++i) {
         const char c = text[i % std::strlen(text)];
         const KeySym sym = c == ' ' ? XK_space : static_cast<KeySym>(c);
@@ -451,6 +461,7 @@ BurstCost typeBurst(Display* display, const Program& program, const bench::Floor
     BurstCost cost{(after.cpuSeconds - before.cpuSeconds) * 1000.0 / keys,
                    (floor.cpuSeconds() - floorBefore) * 1000.0 / keys,
                    qtFloor ? (qtFloor->sample().cpuSeconds - qtFloorBefore) * 1000.0 / keys : 0,
+                   peer ? (peer->sample().cpuSeconds - peerBefore) * 1000.0 / keys : 0,
                    {}};
     for (const auto& [thread, count] : after.switchesByThread) {
         const auto was = before.switchesByThread.find(thread);
@@ -541,13 +552,31 @@ int run(const Options& options) {
         sleepMs(1500);
     }
     const Program* runningQtFloor = qtFloor ? &*qtFloor : nullptr;
-    const BurstCost burst1 = typeBurst(display, program, floorClient, runningQtFloor, options.keys);
+    // The peer likewise, in the same home, as it starts.
+    std::optional<Program> peer;
+    if (!options.peer.empty()) {
+        peer.emplace(home, options.peer);
+        peer->start();
+        sleepMs(3000);
+        if (!peer->running()) {
+            std::fprintf(stderr, "orvanta-live-bench: the peer %s ended at start\n", options.peer.c_str());
+            peer.reset();
+        }
+    }
+    const Program* runningPeer = peer ? &*peer : nullptr;
+    const BurstCost burst1 =
+        typeBurst(display, program, floorClient, runningQtFloor, runningPeer, options.keys);
     const double rssBurst1 = program.residentMB();
-    const BurstCost burst2 = typeBurst(display, program, floorClient, runningQtFloor, options.keys);
+    const BurstCost burst2 =
+        typeBurst(display, program, floorClient, runningQtFloor, runningPeer, options.keys);
     const double rssBurst2 = program.residentMB();
-    const BurstCost paced = typeBurst(display, program, floorClient, runningQtFloor, options.pacedKeys, 250);
+    const BurstCost paced =
+        typeBurst(display, program, floorClient, runningQtFloor, runningPeer, options.pacedKeys, 250);
+    const double peerRss = peer ? peer->residentMB() : 0;
     if (qtFloor)
         qtFloor->stop();
+    if (peer)
+        peer->stop();
 
     // Idle: whatever a key set going (a caption's life, a fade) has ended before the spell begins.
     sleepMs(4000);
@@ -578,9 +607,20 @@ int run(const Options& options) {
         percentile(latencies.floor, 95), floorMedian > 0 ? programMedian / floorMedian : 0.0, wakeups,
         idleCpu, formatMs(coldStart).c_str(), formatMs(warmStart).c_str(), rssStart, rssBurst1, rssBurst2,
         paced.program, paced.floor);
+    // Ours over theirs, on the second burst (the first still warms caches) and the paced typing.
+    const auto ratio = [](double ours, double theirs) { return theirs > 0 ? ours / theirs : 0.0; };
     if (options.qtFloor)
-        std::printf("       qt floor cpu/key %5.2f %5.2f ms  paced %5.2f ms\n", burst1.qtFloor,
-                    burst2.qtFloor, paced.qtFloor);
+        std::printf(
+            "       qt floor cpu/key %5.2f %5.2f ms  paced %5.2f ms  ours/qt floor %4.2f paced %4.2f\n",
+            burst1.qtFloor, burst2.qtFloor, paced.qtFloor, ratio(burst2.program, burst2.qtFloor),
+            ratio(paced.program, paced.qtFloor));
+    if (peer)
+        std::printf(
+            "       peer %s cpu/key %5.2f %5.2f ms  paced %5.2f ms  rss %4.1f MB  "
+            "ours/peer %4.2f paced %4.2f rss %4.2f\n",
+            std::filesystem::path(options.peer).filename().c_str(), burst1.peer, burst2.peer, paced.peer,
+            peerRss, ratio(burst2.program, burst2.peer), ratio(paced.program, paced.peer),
+            ratio(rssBurst2, peerRss));
     if (options.threads) {
         for (const auto& [thread, perKey] : burst2.switches)
             std::printf("       context switches a key of %s while typing: %.2f\n", thread.c_str(), perKey);
@@ -603,6 +643,8 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
     orvanta::Options options;
+    if (access(orvanta::defaultPeer, X_OK) == 0)
+        options.peer = orvanta::defaultPeer;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -627,10 +669,16 @@ int main(int argc, char** argv) {
             options.threads = true;
         } else if (arg == "--qt-floor") {
             options.qtFloor = true;
+        } else if (arg == "--peer") {
+            options.peer = next();
+        } else if (arg == "--no-peer") {
+            options.peer.clear();
         } else {
-            std::fprintf(stderr,
-                         "usage: orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] "
-                         "[--paced-keys N] [--idle SECONDS] [--threads] [--qt-floor] [--starts N]\n");
+            std::fprintf(
+                stderr,
+                "usage: orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] "
+                "[--paced-keys N] [--idle SECONDS] [--threads] [--qt-floor] [--peer PATH | --no-peer] "
+                "[--starts N]\n");
             return 2;
         }
     }

@@ -11,13 +11,13 @@ LayerHost::LayerHost(PanelWindow& window, std::shared_ptr<gfx::Scene> scene, std
     : window_(window),
       scene_(std::move(scene)),
       compositor_(scene_, std::move(root), size, scale),
-      timer_([this] { frame(); }),
+      timer_(DisplayPace::ofThread(), [this] { frame(); }),
       clock_(compositor_, timer_),
       scale_(scale),
       // A loop that never waits still paints at the frames' pace.
       frameRequest_([this] { frame(); }, gfx::frameMilliseconds) {
-    // Frames come at the timer's pace and for every change besides: a running animation moves at the pace.
-    compositor_.setAnimationStep(gfx::frameMilliseconds / 1000.0);
+    // A running animation moves by the display's refreshes, however often frames come.
+    compositor_.setAnimationStep(DisplayPace::ofThread().period());
     // Any change in the tree asks for a frame; many changes in one pass of the loop make one frame.
     compositor_.root()->setChangeObserver([this] { requestFrame(); });
     // A window coming on screen gets its picture before it maps: while it was off, nothing was painted.
@@ -68,11 +68,10 @@ void LayerHost::frame() {
 }
 
 void LayerHost::requestFrame() {
-    // While something animates, the timer's next tick is at most a frame away: a change that shows
-    // nothing new yet waits for it. Fast typing then paints one frame a key, not another for each
-    // release read apart from its press.
-    if (scene_->isUnhurried() && timer_.isActive() &&
-        timer_.remainingMilliseconds() <= gfx::frameMilliseconds + 1) {
+    // While something animates, the pace's next refresh is at most a refresh away: every change until
+    // then (a key pressed during a fade, a release, the pill's next character) goes into that one frame.
+    // Fast typing then paints once a refresh, not once for each key and again for the fades between.
+    if (timer_.isActive() && timer_.remainingSeconds() <= DisplayPace::ofThread().period() + 0.001) {
         return;
     }
     frameRequest_.request();

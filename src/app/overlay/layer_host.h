@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/overlay/display_pace.h"
 #include "render/gfx/compositor.h"
 #include "render/gfx/frame_clock.h"
 #include "render/gfx/scene.h"
@@ -14,10 +15,11 @@ namespace orvanta {
 class PanelWindow;
 
 // Shows one layer tree in one panel window: the window's scene (its media clock and transactions), the
-// compositor that keeps its picture, and the frame clock that runs only while an animation is live.
-// Changes show when the owner asks for a frame, at once on the key path or before the main loop next
-// waits; a frame repaints only what changed, and the scene's completions run once it is handed to the
-// X server.
+// compositor that keeps its picture, and the frame clock that runs only while an animation is live, on
+// the display's pace that every window of the thread shares. Changes to a window at rest show when the
+// owner asks for a frame, at once on the key path or before the main loop next waits; while something in
+// it moves, they wait for the pace's next refresh, so that a window paints at most once a refresh. A frame
+// repaints only what changed, and the scene's completions run once it is handed to the X server.
 class LayerHost final {
 public:
     LayerHost(PanelWindow& window, std::shared_ptr<gfx::Scene> scene, std::shared_ptr<gfx::Layer> root,
@@ -36,8 +38,8 @@ public:
     // Composites what changed and shows it now.
     void frame();
     // A frame when the main loop is done with its pass and about to wait: the requests of the pass
-    // make one frame. A change made while the scene is unhurried waits instead for the timer's next
-    // tick when that is at most a frame away.
+    // make one frame. While the window animates, the change waits instead for the pace's next refresh
+    // when that is at most a refresh away.
     void requestFrame();
     // Told each time the frames stop (nothing left to animate) how many were painted since they last did.
     void setQuietObserver(std::function<void(int frames)> observer) { quiet_ = std::move(observer); }
@@ -46,7 +48,7 @@ private:
     PanelWindow& window_;
     std::shared_ptr<gfx::Scene> scene_;
     gfx::Compositor compositor_;
-    gfx::QtFrameTimer timer_;
+    DisplayPace::Client timer_;
     gfx::FrameClock clock_;
     double scale_;
     BeforeWaitCall frameRequest_;

@@ -153,6 +153,9 @@ CapLayer::CapLayer(std::shared_ptr<gfx::Scene> scene)
           static_cast<gfx::Layer*>(fill_.get()), static_cast<gfx::Layer*>(pressOverlay_.get())}) {
         part->setSharesPictures(true);
     }
+    // Every part of a released cap eases back over the same time once it has risen: a live board draws
+    // those steps as a blend of the cap lit and at rest.
+    root_->setFadesAsBlend(true);
     light_->setHidden(true);
     faceItems_->setHidden(true);
     root_->addChild(light_);
@@ -407,8 +410,6 @@ void CapLayer::release(double fade, bool reduceMotion) {
         return;
     }
     // The fades start where the press left the cap: nothing changes on screen before their first step.
-    const gfx::Scene::Unhurried unhurried(*scene_);
-
     // A tap shorter than a frame has never been shown pressed; it fades from the pressed values the
     // layers still hold rather than from a rest look the screen still shows.
     bool reached = false;
@@ -468,10 +469,14 @@ void CapLayer::release(double fade, bool reduceMotion) {
     });
 
     show(false, false);
+    // Every part begins at one time, so that the fades run as one and a live board can draw them as a
+    // blend of the cap lit and at rest.
+    const double begin = scene_->now();
     for (auto& entry : fades) {
         gfx::Animation animation =
             gfx::Animation::basic(entry.property, entry.from, std::nullopt, entry.duration);
         animation.timing = gfx::TimingFunction::easeOut();
+        animation.beginTime = begin;
         entry.layer->addAnimation(std::move(animation), gfx::keyPath(entry.property));
     }
 }

@@ -269,6 +269,15 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
         record.quietFrom <= time && time < record.quietUntil) {
         return record.subtreeRect;
     }
+    if (!fresh && !forced && !settling_ && blendsFades_ && time < record.blendUntil &&
+        record.subtree == layer.subtreeRevision_ && visible) {
+        const double shown = steppedTime(time - record.blendBegin, step_);
+        if (shown != record.blendShown) {
+            record.blendShown = shown;
+            addDamage(record.subtreeRect);
+        }
+        return record.subtreeRect;
+    }
     if (animated) {
         layer.reap(settling_ ? std::numeric_limits<double>::max() : time, finished_);
     }
@@ -446,6 +455,14 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
     record.animatedWithin = within || record.animated;
     record.quietFrom = time;
     record.quietUntil = quietUntil;
+    record.blendUntil = 0;
+    if (layer.fadesAsBlend() && below && shown) {
+        if (const auto span = TreePainter::blendSpan(layer)) {
+            record.blendUntil = span->begin + span->duration;
+            record.blendBegin = span->begin;
+            record.blendShown = steppedTime(time - span->begin, step_);
+        }
+    }
     return subtree;
 }
 
@@ -620,6 +637,7 @@ void Compositor::record(QPainter& painter, const QRegion& region, double time, P
     }
     options.record = &drawList_;
     options.kept = &kept;
+    options.blendFades = blendsFades_;
     TreePainter(painter, std::move(options)).paint(*root_, hostToDevice(), false);
 }
 

@@ -57,6 +57,9 @@ public:
     // part worth keeping: the picture would only be a second copy of the window. Off, a frame paints the
     // whole tree in its damage.
     void setKeepsStill(bool keeps);
+    // Whether layers that fade as a blend are drawn from their two kept pictures while they may (on by
+    // default); off, every step of every fade is drawn part by part, as the engine renders it off screen.
+    void setBlendsFades(bool blends) { blendsFades_ = blends; }
 
     // What must be repainted for the tree as it stands at `time`. Damage found here stays pending until
     // painted. Animations that have run their course by `time` are retired here.
@@ -128,6 +131,12 @@ private:
         // children that paint above it, in paint order (all but those the picture holds).
         mutable std::uint64_t aboveMark = 0;
         mutable std::vector<const Layer*> above;
+        // For a layer that fades as a blend, as the last walk found it: until when it does, and the step
+        // of the fade the last frame showed. Until then, with nothing in its subtree changed, a frame
+        // need not walk its parts: each new step repaints its area, drawn from its two pictures.
+        double blendUntil = 0;
+        double blendBegin = 0;
+        double blendShown = -1;
     };
     // A layer kept in the still picture, as it was when painted there.
     struct StillChild {
@@ -261,6 +270,7 @@ private:
     std::unordered_map<std::uint64_t, KeptChild> keptOps_;
     Still still_;
     bool keepsStill_ = true;
+    bool blendsFades_ = true;
     // The time of a frame painted without the still picture, whose make-up is then brought up to date
     // once the frame is shown.
     std::optional<double> stillDue_;

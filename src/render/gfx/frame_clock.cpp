@@ -6,23 +6,6 @@
 
 namespace orvanta::gfx {
 
-QtFrameTimer::QtFrameTimer(std::function<void()> tick) {
-    timer_.setInterval(frameMilliseconds);
-    timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, [tick = std::move(tick)] { tick(); });
-}
-
-void QtFrameTimer::start(double seconds) {
-    // A millisecond late rather than early: a tick before the picture changes would paint nothing.
-    const double milliseconds = std::ceil(seconds * 1000) + 1;
-    timer_.start(milliseconds > frameMilliseconds && milliseconds < std::numeric_limits<int>::max()
-                     ? static_cast<int>(milliseconds)
-                     : frameMilliseconds);
-}
-void QtFrameTimer::stop() {
-    timer_.stop();
-}
-
 FrameClock::FrameClock(Compositor& compositor, FrameTimer& timer) : compositor_(compositor), timer_(timer) {}
 
 Frame FrameClock::tick() {

@@ -1,12 +1,9 @@
 #pragma once
-#include <QTimer>
-#include <functional>
-
 #include "render/gfx/compositor.h"
 
 namespace orvanta::gfx {
 
-// The period of the frame timer.
+// The period of a frame at the display's usual refresh.
 inline constexpr int frameMilliseconds = 16;
 
 // The timer behind the frames.
@@ -17,20 +14,6 @@ public:
     virtual void start(double seconds) = 0;
     virtual void stop() = 0;
     virtual bool isActive() const = 0;
-};
-
-// A Qt timer at the display's usual refresh, calling `tick` on the thread that made it.
-class QtFrameTimer final : public FrameTimer {
-public:
-    explicit QtFrameTimer(std::function<void()> tick);
-    void start(double seconds) override;
-    void stop() override;
-    bool isActive() const override { return timer_.isActive(); }
-    // Until the next tick; negative while stopped.
-    int remainingMilliseconds() const { return timer_.remainingTime(); }
-
-private:
-    QTimer timer_;
 };
 
 // Drives a compositor's frames: the host calls tick() after a commit and on every timer tick; the timer

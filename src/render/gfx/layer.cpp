@@ -486,6 +486,13 @@ std::vector<QImage> Layer::cachedPictures() const {
             pictures.push_back(raster.image);
         }
     }
+    if (blend_) {
+        for (const QImage* image : {&blend_->from, &blend_->to}) {
+            if (!image->isNull()) {
+                pictures.push_back(*image);
+            }
+        }
+    }
     return pictures;
 }
 

@@ -205,6 +205,13 @@ public:
     bool sharesPictures() const { return sharesPictures_; }
     void setSharesPictures(bool shares) { sharesPictures_ = shares; }
 
+    // A layer whose parts all ease back together (a released cap: every colour and opacity over the same
+    // time) is drawn by a live window, while they do, as a blend of its picture at their start and at
+    // their end. The two are kept for the next fade of the same look, so that each step of a fade costs
+    // one pass over two small pictures instead of a walk and a drawing of every part.
+    bool fadesAsBlend() const { return fadesAsBlend_; }
+    void setFadesAsBlend(bool blends) { fadesAsBlend_ = blends; }
+
     // Called on every change anywhere in the tree while this layer is its root.
     void setChangeObserver(std::function<void()> observer);
     // How often the layer's own drawing has been rasterised into its cache.
@@ -310,6 +317,7 @@ private:
     bool hidden_ = false;
     bool keepsOnlyPicture_ = false;
     bool sharesPictures_ = false;
+    bool fadesAsBlend_ = false;
     double cornerRadius_ = 0;
     double borderWidth_ = 0;
     QColor borderColor_ = QColor(0, 0, 0);
@@ -367,6 +375,26 @@ private:
     mutable std::vector<Raster> earlierColours_;
     mutable Raster shadow_;
     mutable Isolated isolated_;
+    // The pictures a layer that fades as a blend is drawn from, with the states of its subtree (in paint
+    // walk order) at the fade's start and end that they show: a later fade between the same looks finds
+    // them again. `begin` and `subtree` tell the fade last checked against them.
+    struct BlendPictures {
+        QImage from;
+        QImage to;
+        QRect area;
+        QTransform toDevice;
+        std::vector<Animatables> fromStates;
+        std::vector<Animatables> toStates;
+        // Each layer's identifier and revision of what no state holds, but the first's (its depth among
+        // the caps changes with every press and draws nothing of its own).
+        std::vector<std::uint64_t> others;
+        double begin = 0;
+        std::uint64_t subtree = 0;
+        bool checked = false;
+        // Whether the middle of the fade drawn part by part is the blend of the two: else the fade is.
+        bool blends = true;
+    };
+    mutable std::unique_ptr<BlendPictures> blend_;
     mutable int rasterizations_ = 0;
 };
 

@@ -24,25 +24,9 @@ public:
     const std::shared_ptr<const MediaClock>& clock() const { return clock_; }
     Transactions& transactions() { return transactions_; }
 
-    // Changes made while one lives show nothing new at once (a released cap, whose fade starts where its
-    // press left it): a host whose frame timer ticks within a frame anyway leaves them to that tick
-    // rather than painting a frame of their own.
-    class Unhurried final {
-    public:
-        explicit Unhurried(Scene& scene) : scene_(scene) { ++scene_.unhurried_; }
-        ~Unhurried() { --scene_.unhurried_; }
-        Unhurried(const Unhurried&) = delete;
-        Unhurried& operator=(const Unhurried&) = delete;
-
-    private:
-        Scene& scene_;
-    };
-    bool isUnhurried() const { return unhurried_ > 0; }
-
 private:
     std::shared_ptr<const MediaClock> clock_;
     Transactions transactions_;
-    int unhurried_ = 0;
 };
 
 }  // namespace orvanta::gfx

@@ -294,6 +294,10 @@ void TreePainter::paintLayer(QPainter& painter, const Layer& layer, const Animat
     if (layer.isHidden() || !(state.opacity > 0)) {
         return;
     }
+    if (topLevel && options_.blendFades && options_.cached && layer.fadesAsBlend() &&
+        !layer.hasAnimations() && paintBlend(painter, layer, m, flipped, opacity)) {
+        return;
+    }
     // From here on `flipped` is the layer's own space.
     flipped = flipped != layer.isGeometryFlipped();
     const double own = unit(state.opacity);
@@ -370,6 +374,196 @@ bool TreePainter::fadesOnlyItsOpacity(const Layer& layer) {
     }
     return std::none_of(layer.children().begin(), layer.children().end(),
                         [](const auto& child) { return animatedWithin(*child); });
+}
+
+namespace {
+
+// How far, in each channel, a blended step may lie from the drawing of every part: the raster engine
+// rounds each part's opacity and colour on its own, an exact blend does not.
+constexpr int blendSteps = 3;
+
+// Whether two premultiplied pictures of one size agree within `steps` in every channel.
+bool withinSteps(const QImage& a, const QImage& b, int steps) {
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar* p = a.constScanLine(y);
+        const uchar* q = b.constScanLine(y);
+        for (int i = 0; i < a.width() * 4; ++i) {
+            if (std::abs(int(p[i]) - int(q[i])) > steps) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Whether the pixels of what a value draws follow it in proportion between `from` and `to`.
+bool blendsInProportion(Property property, const Value& from, const Value& to) {
+    switch (property) {
+        case Property::opacity:
+        case Property::shadowOpacity:
+        case Property::contents:
+            return true;
+        case Property::backgroundColor:
+        case Property::foregroundColor: {
+            // A colour is eased in straight components: only at one alpha are its pixels in proportion.
+            const auto* a = std::get_if<QColor>(&from);
+            const auto* b = std::get_if<QColor>(&to);
+            return a && b && a->alpha() == b->alpha();
+        }
+        case Property::position:
+        case Property::bounds:
+        case Property::transform:
+        case Property::transformScale:
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool TreePainter::blendSpanWithin(const Layer& layer, bool root, bool insideMoving,
+                                  std::optional<BlendSpan>& span) {
+    if (layer.mask()) {
+        return false;
+    }
+    bool moves = false;
+    for (const auto& running : layer.animations_) {
+        const auto* basic = std::get_if<BasicAnimation>(&running.resolved.kind);
+        if (!basic || !basic->from || !basic->to) {
+            return false;
+        }
+        const Value model = layer.model_.get(basic->property);
+        if (*basic->from == *basic->to && *basic->to == model) {
+            // Holds one value all along (a cap that does not sink keeps its place): nothing to blend.
+            continue;
+        }
+        const Animation& animation = running.resolved;
+        if (root || moves || insideMoving || !(animation.duration > 0) || animation.repeatCount != 1 ||
+            !(*basic->to == model) || !blendsInProportion(basic->property, *basic->from, *basic->to)) {
+            return false;
+        }
+        if (!span) {
+            span = BlendSpan{running.begin, animation.duration, animation.timing};
+        } else if (span->begin != running.begin || span->duration != animation.duration ||
+                   !(span->timing == animation.timing)) {
+            return false;
+        }
+        moves = true;
+    }
+    return std::all_of(layer.children().begin(), layer.children().end(), [&](const auto& child) {
+        return blendSpanWithin(*child, false, insideMoving || moves, span);
+    });
+}
+
+std::optional<TreePainter::BlendSpan> TreePainter::blendSpan(const Layer& layer) {
+    std::optional<BlendSpan> span;
+    if (!blendSpanWithin(layer, true, false, span)) {
+        return std::nullopt;
+    }
+    return span;
+}
+
+bool TreePainter::paintBlend(QPainter& painter, const Layer& layer, const QTransform& m, bool flippedContext,
+                             double opacity) {
+    const std::optional<BlendSpan> span = blendSpan(layer);
+    if (!span) {
+        return false;
+    }
+    auto& kept = layer.blend_;
+    if (!kept) {
+        kept = std::make_unique<Layer::BlendPictures>();
+    }
+    const double end = span->begin + span->duration;
+    if (!kept->checked || kept->begin != span->begin || kept->subtree != layer.subtreeRevision_ ||
+        kept->toDevice != m) {
+        std::vector<Animatables> fromStates;
+        std::vector<Animatables> toStates;
+        std::vector<std::uint64_t> otherRevisions;
+        const auto collect = [&](const Layer& l, bool root, auto& self) -> void {
+            fromStates.push_back(l.stateAt(span->begin));
+            toStates.push_back(l.stateAt(end));
+            if (!root) {
+                // What no state holds: the layer's shape, its shadow's and border's colours, its order.
+                otherRevisions.push_back(l.id_);
+                otherRevisions.push_back(l.otherRevision_);
+            }
+            for (const auto& child : l.children()) {
+                self(*child, false, self);
+            }
+        };
+        collect(layer, true, collect);
+        if (kept->from.isNull() || kept->toDevice != m || kept->fromStates != fromStates ||
+            kept->toStates != toStates || kept->others != otherRevisions) {
+            const QRect device(0, 0, painter.device()->width(), painter.device()->height());
+            const auto pictureAt = [&](double time, const QRect& area) {
+                QImage picture = blankImage(area.size());
+                QPainter p(&picture);
+                prepare(p);
+                DrawList list;
+                Options options;
+                options.time = time;
+                options.record = &list;
+                TreePainter(p, options)
+                    .paintPlaced(layer, m * QTransform::fromTranslate(-area.left(), -area.top()),
+                                 flippedContext);
+                p.setWorldTransform(QTransform());
+                p.setOpacity(1);
+                p.setClipRect(picture.rect());
+                list.replay(p, picture.rect());
+                return picture;
+            };
+            Options measuring;
+            measuring.time = span->begin;
+            TreePainter atBegin(painter_, measuring);
+            QRect area = atBegin.subtreeRect(layer, layer.stateAt(span->begin), m);
+            atBegin.options_.time = end;
+            area |= atBegin.subtreeRect(layer, layer.stateAt(end), m);
+            area &= device;
+            if (area.isEmpty()) {
+                return true;
+            }
+            kept->from = pictureAt(span->begin, area);
+            kept->to = pictureAt(end, area);
+            // A look whose pixels do not follow its values in proportion after all (a drawing that changes
+            // its shape with its colour) is told by its middle step: it is then drawn part by part.
+            const double halfway = span->timing.value(0.5);
+            QImage mixed(area.size(), QImage::Format_ARGB32_Premultiplied);
+            mixPictures(kept->from, kept->to, static_cast<int>(std::lround(halfway * 65536)),
+                        QRect(QPoint(0, 0), area.size()), mixed);
+            kept->blends = withinSteps(mixed, pictureAt(span->begin + span->duration / 2, area), blendSteps);
+            kept->area = area;
+            kept->toDevice = m;
+            kept->fromStates = std::move(fromStates);
+            kept->toStates = std::move(toStates);
+            kept->others = std::move(otherRevisions);
+        }
+        kept->begin = span->begin;
+        kept->subtree = layer.subtreeRevision_;
+        kept->checked = true;
+    }
+    if (kept->area.isEmpty()) {
+        return true;
+    }
+    if (!kept->blends) {
+        return false;
+    }
+    // The share of the end's picture, as the fade's values stand at the painting's time and step.
+    const double local = steppedTime(options_.time - span->begin, options_.step);
+    const double progress =
+        local < 0 || local >= span->duration ? 1 : span->timing.value(local / span->duration);
+    DrawList::Op op;
+    op.kind = DrawList::Op::Kind::blend;
+    op.image = kept->from;
+    op.second = kept->to;
+    op.weight = static_cast<int>(std::lround(std::clamp(progress, 0.0, 1.0) * 65536));
+    op.at = kept->area.topLeft();
+    op.reach = kept->area;
+    if (!options_.area.isEmpty() && !whole_) {
+        op.reach &= options_.area;
+    }
+    op.opacity = opacity;
+    output(painter, std::move(op));
+    return true;
 }
 
 bool TreePainter::animatedWithin(const Layer& layer) {
@@ -648,6 +842,7 @@ void TreePainter::output(QPainter& painter, DrawList::Op op) const {
             op.reach = toDevice(op.transform, QRectF(op.image.rect()));
             break;
         case DrawList::Op::Kind::device:
+        case DrawList::Op::Kind::blend:
             break;
         case DrawList::Op::Kind::contents:
         case DrawList::Op::Kind::fill:
@@ -685,6 +880,21 @@ void DrawList::Op::draw(QPainter& painter) const {
             if (!smooth) {
                 painter.restore();
             }
+            return;
+        }
+        case Kind::blend: {
+            painter.setWorldTransform(QTransform());
+            painter.setOpacity(opacity);
+            QRect part = reach;
+            if (painter.hasClipping()) {
+                part &= painter.clipBoundingRect().toAlignedRect();
+            }
+            if (part.isEmpty()) {
+                return;
+            }
+            QImage mixed(part.size(), QImage::Format_ARGB32_Premultiplied);
+            mixPictures(image, second, weight, part.translated(-at), mixed);
+            painter.drawImage(part.topLeft(), mixed);
             return;
         }
         case Kind::contents:
@@ -986,6 +1196,17 @@ void DrawList::replay(QPainter& painter, const QRect& clip,
             } else {
                 blendAround(*target, entry);
             }
+            continue;
+        }
+        if (op.kind == Op::Kind::blend && target) {
+            // Mixed into a picture kept by the thread for the next, then blended as any other.
+            thread_local QImage mixed;
+            if (mixed.width() < area.width() || mixed.height() < area.height()) {
+                mixed = QImage(std::max(mixed.width(), area.width()), std::max(mixed.height(), area.height()),
+                               QImage::Format_ARGB32_Premultiplied);
+            }
+            mixPictures(op.image, op.second, op.weight, area.translated(-op.at), mixed);
+            blendPicture(*target, area, mixed, area.topLeft(), constAlphaFor(op.opacity));
             continue;
         }
         // A picture drawn pixel for pixel makes one span a row; a shape or a transformed picture may

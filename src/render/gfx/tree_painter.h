@@ -37,11 +37,15 @@ public:
             contents,  // an image stretched into `rect`
             fill,      // `rect`, rounded by `radius`, filled with `colour`
             stroke,    // the outline of `rect`, rounded by `radius`, `width` wide in `colour`
+            blend,     // `image` and `second` mixed by `weight`, in device pixels at `at`
         };
         Kind kind = Kind::picture;
         QTransform transform;
         double opacity = 1;
         QImage image;
+        // A blend's picture at its end, of the size of `image`, and its share of 65536 in the mix.
+        QImage second;
+        int weight = 0;
         QRectF rect;
         QPoint at;
         double radius = 0;
@@ -93,6 +97,10 @@ public:
         DrawList* record = nullptr;
         // With a record, what the root's children drew before, taken again where it holds.
         KeptOps* kept = nullptr;
+        // Layers that fade as a blend (Layer::fadesAsBlend) are drawn from their two kept pictures while
+        // their fade allows it: what a live window's frames take, within one step of each channel of the
+        // drawing of every part. Off, every step is drawn part by part.
+        bool blendFades = false;
     };
 
     TreePainter(QPainter& painter, Options options);
@@ -117,6 +125,17 @@ public:
     // Whether nothing in the layer's subtree moves but the layer's own opacity.
     static bool fadesOnlyItsOpacity(const Layer& layer);
 
+    // A fade a layer's subtree can be drawn through as a blend of two pictures: every animation in it
+    // that changes anything begins at `begin` and runs `duration` seconds by `timing`, drives one value that
+    // the pixels follow in proportion (an opacity, a colour of one alpha, a cross-fade of contents), and
+    // nothing that one drives lies inside another's picture.
+    struct BlendSpan {
+        double begin = 0;
+        double duration = 0;
+        TimingFunction timing;
+    };
+    static std::optional<BlendSpan> blendSpan(const Layer& layer);
+
 private:
     void paintLayer(QPainter& painter, const Layer& layer, const Animatables& state, const QTransform& m,
                     bool flipped, double opacity, bool topLevel);
@@ -129,6 +148,12 @@ private:
     // place or area changes.
     const QImage& keptPicture(const Layer& layer, const Animatables& state, const QTransform& m, bool flipped,
                               const QRect& whole, bool shadow);
+    // Draws a layer that fades as a blend from its two kept pictures, made first where they are missing or
+    // show other looks; false where its fade cannot be drawn so.
+    bool paintBlend(QPainter& painter, const Layer& layer, const QTransform& m, bool flippedContext,
+                    double opacity);
+    static bool blendSpanWithin(const Layer& layer, bool root, bool insideMoving,
+                                std::optional<BlendSpan>& span);
     void drawContents(QPainter& painter, const Layer& layer, const Animatables& state, const QTransform& m,
                       bool flipped, double opacity) const;
     // Draws what `draw` draws on a painter of `image` (a blank picture being made).

@@ -109,9 +109,10 @@ TEST_F(X11LayerHost, TellsHowManyFramesItPaintedWhenTheyStop) {
     EXPECT_GT(spells.back(), 2);
 }
 
-// A change that shows nothing new at once waits for the next frame of a running animation instead of
-// painting one of its own; with nothing animating it is shown at once, as any change is.
-TEST_F(X11LayerHost, UnhurriedChangesWaitForTheFramesOfARunningAnimation) {
+// A change to a window at rest is shown at once; one made while an animation runs waits for the display's
+// next refresh instead of painting a frame of its own, so that the window paints once a refresh however
+// often it changes.
+TEST_F(X11LayerHost, ChangesDuringAnAnimationWaitForTheNextRefresh) {
     LayerHost host(window, scene, root, QSizeF(100, 60), 1);
     std::vector<int> spells;
     host.setQuietObserver([&](int frames) { spells.push_back(frames); });
@@ -122,10 +123,7 @@ TEST_F(X11LayerHost, UnhurriedChangesWaitForTheFramesOfARunningAnimation) {
     window.show();
     ASSERT_TRUE(testing::runEventsUntil([&] { return spells.size() == 1; }));
 
-    {
-        const gfx::Scene::Unhurried unhurried(*scene);
-        root->setBackgroundColor(Qt::blue);
-    }
+    root->setBackgroundColor(Qt::blue);
     ASSERT_TRUE(testing::runEventsUntil([&] { return spells.size() == 2; }));
     EXPECT_EQ(host.compositor().image().pixel(60, 30), qRgb(0, 0, 255));
 
@@ -135,15 +133,13 @@ TEST_F(X11LayerHost, UnhurriedChangesWaitForTheFramesOfARunningAnimation) {
     int changes = 0;
     QTimer changer;
     changer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&changer, &QTimer::timeout, [&] {
-        const gfx::Scene::Unhurried unhurried(*scene);
-        root->setBackgroundColor(++changes % 2 ? Qt::green : Qt::blue);
-    });
+    QObject::connect(&changer, &QTimer::timeout,
+                     [&] { root->setBackgroundColor(++changes % 2 ? Qt::green : Qt::blue); });
     changer.start(2);
     QTimer::singleShot(int(fadeSeconds * 1000) - 60, &changer, &QTimer::stop);
     ASSERT_TRUE(testing::runEventsUntil([&] { return spells.size() == 3; }));
     ASSERT_GT(changes, 30);
-    const int fadeFrames = int(fadeSeconds * 1000 / gfx::frameMilliseconds) + 4;
+    const int fadeFrames = int(fadeSeconds / DisplayPace::ofThread().period()) + 4;
     EXPECT_LE(spells.back(), fadeFrames);
     EXPECT_EQ(host.compositor().image().pixel(60, 30), changes % 2 ? qRgb(0, 255, 0) : qRgb(0, 0, 255));
 }

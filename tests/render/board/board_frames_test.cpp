@@ -42,9 +42,10 @@ protected:
         compositor.paint(time);
         compositor.presented();
     }
-    // What a compositor that has seen none of it paints now.
-    QImage fresh(const KeyboardRenderer& renderer) const {
+    // What a compositor that has seen none of it paints now; unblended, each fading cap drawn part by part.
+    QImage fresh(const KeyboardRenderer& renderer, bool blended = true) const {
         gfx::Compositor compositor(scene(), renderer.layer(), renderer.boardSize(), 2);
+        compositor.setBlendsFades(blended);
         compositor.paint(time);
         return compositor.image();
     }
@@ -84,6 +85,49 @@ TEST_F(BoardFrames, UpdatesLeaveThePictureAFreshPaintWouldShow) {
         frame(compositor, 0.05);
         frame(compositor, 5);
         EXPECT_TRUE(sameImage(compositor.image(), rest)) << family << " back at rest";
+    }
+}
+
+// A window's frames through a released cap's fade, at the display's pace: the pressed and resting frames
+// are exactly the engine's, each step of the fade within a few of each channel of the engine drawing
+// every part (an exact blend against the engine's rounding of each part), and on the default board, once
+// the cap has risen, its steps are blended from the two pictures it keeps.
+TEST_F(BoardFrames, AReleasedCapFadesWithinAStepOfTheEngineAndRestsExactly) {
+    for (const std::string_view family : BuiltInThemes::families) {
+        SCOPED_TRACE(family);
+        setTime(time);
+        auto renderer = board(BuiltInThemes::themes(family).front(), options(46, 2), macBookANSI(), scene());
+        gfx::Compositor compositor(scene(), renderer->layer(), renderer->boardSize(), 2);
+        compositor.setAnimationStep(1.0 / 64);
+        frame(compositor, 0);
+        const QImage rest = compositor.image().copy();
+        bool blended = false;
+        for (int round = 0; round < 2; ++round) {
+            {
+                gfx::TransactionScope transaction(*scene());
+                renderer->update(holding({KeyID::keyF}));
+            }
+            frame(compositor, 0.125);
+            EXPECT_TRUE(sameImage(compositor.image(), fresh(*renderer, false), 0)) << "pressed";
+            {
+                gfx::TransactionScope transaction(*scene());
+                renderer->update(holding({}));
+            }
+            // The steps of the 0.26 s fade.
+            for (int step = 0; step < 16; ++step) {
+                frame(compositor, 1.0 / 64);
+                blended = blended || gfx::TreePainter::blendSpan(*renderer->cap(KeyID::keyF)->root());
+                EXPECT_TRUE(sameImage(compositor.image(), fresh(*renderer, false), 3)) << "step " << step;
+            }
+            frame(compositor, 1);
+            frame(compositor, 0);
+            EXPECT_TRUE(sameImage(compositor.image(), rest, 0)) << "back at rest";
+        }
+        // The default look blends; a theme whose fades do not run as one (a backlight wave) fades part
+        // by part.
+        if (family == BuiltInThemes::families.front()) {
+            EXPECT_TRUE(blended);
+        }
     }
 }
 

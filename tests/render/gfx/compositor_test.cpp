@@ -15,6 +15,7 @@
 namespace orvanta::gfx {
 namespace {
 
+using orvanta::testing::sameImage;
 using testing::alphaAt;
 using testing::at;
 using testing::box;
@@ -406,6 +407,136 @@ TEST_F(Board, ACapFadingOnlyItsOpacityKeepsOnePictureOfItself) {
             EXPECT_NE(second, first);
         } else {
             EXPECT_EQ(picture(), second);
+        }
+    }
+}
+
+// A cap whose parts ease back together (a press overlay and its legend's colour) is drawn at every step
+// of the fade from two pictures it keeps, within a few steps of each channel of drawing every part (the
+// exact blend against the raster engine's rounding of each part's opacity and colour), and
+// exactly as the engine draws it once the fade has ended. A second fade between the same looks finds the
+// same pictures; a new look makes new ones.
+TEST_F(Board, ACapFadingAsABlendKeepsItsTwoPicturesAndStaysWithinAStep) {
+    constexpr int blendTolerance = 3;
+    addPlate();
+    nest();
+    auto lit = cap(14);
+    lit->setFadesAsBlend(true);
+    auto overlay = box<Layer>({0, 0, 16, 16}, QColor(250, 120, 30));
+    overlay->setCornerRadius(3);
+    overlay->setOpacity(0);
+    lit->insertChild(overlay, 0);
+    auto legend = std::static_pointer_cast<TextLayer>(lit->children().back());
+    Compositor compositor(scene(), root, {200, 80}, 2);
+    double time = 1;
+    setTime(time);
+    compositor.paint(time);
+    const QImage rest = compositor.image().copy();
+
+    auto release = [&](const QColor& restColour) {
+        lit->setZPosition(1);
+        overlay->setOpacity(0);
+        legend->setForegroundColor(restColour);
+        Animation fade = Animation::basic(Property::opacity, 1.0, std::nullopt, 0.25);
+        fade.timing = TimingFunction::easeOut();
+        overlay->addAnimation(fade, "opacity");
+        Animation colour =
+            Animation::basic(Property::foregroundColor, QColor(20, 20, 20), std::nullopt, 0.25);
+        colour.timing = TimingFunction::easeOut();
+        legend->addAnimation(colour, "foregroundColor");
+    };
+    auto blendPictures = [&] {
+        const auto pictures = lit->cachedPictures();
+        return pictures.size() < 2
+                   ? std::pair<qint64, qint64>{0, 0}
+                   : std::pair{pictures[pictures.size() - 2].cacheKey(), pictures.back().cacheKey()};
+    };
+    auto runFade = [&](const QColor& restColour) {
+        release(restColour);
+        EXPECT_TRUE(TreePainter::blendSpan(*lit).has_value());
+        for (int frame = 1; frame <= 9; ++frame) {
+            SCOPED_TRACE(frame);
+            time += 0.03125;
+            setTime(time);
+            compositor.paint(time);
+            compositor.presented();
+            if (frame <= 7) {
+                EXPECT_TRUE(sameImage(compositor.image(), renderImage(*root, {200, 80}, 2), blendTolerance));
+            } else {
+                EXPECT_FALSE(TreePainter::blendSpan(*lit).has_value());
+                EXPECT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2));
+            }
+        }
+        lit->setZPosition(0);
+        compositor.paint(time);
+    };
+
+    runFade(Qt::white);
+    EXPECT_EQ(compositor.image(), rest);
+    const auto first = blendPictures();
+    EXPECT_NE(first.first, 0);
+    runFade(Qt::white);
+    EXPECT_EQ(blendPictures(), first);
+    runFade(QColor(120, 220, 255));
+    EXPECT_NE(blendPictures().first, first.first);
+}
+
+// Only a fade whose every moving value the pixels follow in proportion, all over one time, is blended.
+TEST_F(Board, OnlyFadesThePixelsFollowInProportionAreBlended) {
+    auto overlay = box<Layer>({0, 0, 16, 16}, QColor(250, 120, 30));
+    cap(3)->addChild(overlay);
+    auto legend = cap(3)->children().front();
+    auto fade = [](Property property, Value from, double duration) {
+        Animation animation = Animation::basic(property, std::move(from), std::nullopt, duration);
+        animation.beginTime = 5;
+        return animation;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> animate;
+        bool blended;
+    } cases[] = {
+        {"opacity and colour",
+         [&] {
+             overlay->addAnimation(fade(Property::opacity, 0.0, 0.25), "a");
+             legend->addAnimation(fade(Property::foregroundColor, QColor(20, 20, 20), 0.25), "b");
+         },
+         true},
+        {"a value that holds",
+         [&] {
+             overlay->addAnimation(fade(Property::opacity, 0.0, 0.25), "a");
+             legend->addAnimation(fade(Property::position, legend->position(), 0.09), "b");
+         },
+         true},
+        {"another length",
+         [&] {
+             overlay->addAnimation(fade(Property::opacity, 0.0, 0.25), "a");
+             legend->addAnimation(fade(Property::foregroundColor, QColor(20, 20, 20), 0.09), "b");
+         },
+         false},
+        {"a move", [&] { legend->addAnimation(fade(Property::position, QPointF(1, 1), 0.25), "b"); }, false},
+        {"a colour of another alpha",
+         [&] { legend->addAnimation(fade(Property::foregroundColor, QColor(20, 20, 20, 100), 0.25), "b"); },
+         false},
+        {"the blended layer's own", [&] { cap(3)->addAnimation(fade(Property::opacity, 0.0, 0.25), "c"); },
+         false},
+        {"a fade inside a fading picture",
+         [&] {
+             overlay->addChild(box<Layer>({0, 0, 4, 4}, Qt::red));
+             overlay->addAnimation(fade(Property::opacity, 0.0, 0.25), "a");
+             overlay->children().front()->addAnimation(fade(Property::opacity, 0.0, 0.25), "a");
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.animate();
+        EXPECT_EQ(TreePainter::blendSpan(*cap(3)).has_value(), c.blended);
+        for (Layer* layer : {static_cast<Layer*>(cap(3).get()), legend.get(), overlay.get()}) {
+            layer->removeAllAnimations();
+        }
+        for (const auto& child : overlay->children()) {
+            child->removeAllAnimations();
         }
     }
 }
