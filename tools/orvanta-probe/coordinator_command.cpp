@@ -22,7 +22,8 @@ namespace {
 using nlohmann::json;
 using namespace orvanta;
 
-constexpr const char* usage = "usage: orvanta-probe coordinator [--mode board|pill|both] [--settings JSON]\n";
+constexpr const char* usage =
+    "usage: orvanta-probe coordinator [--mode board|pill|both] [--settings JSON] [--fn-triple-tap]\n";
 
 class MemoryDefaults final : public UserDefaults {
 public:
@@ -178,9 +179,12 @@ private:
 int runCoordinator(int argc, char** argv) {
     std::optional<OverlayMode> mode;
     std::optional<OverlaySettings> settings;
+    bool fnTripleTap = false;
     for (int i = 0; i < argc; ++i) {
         const std::string_view option = argv[i];
-        if (option == "--mode" && i + 1 < argc) {
+        if (option == "--fn-triple-tap") {
+            fnTripleTap = true;
+        } else if (option == "--mode" && i + 1 < argc) {
             const std::string_view name = argv[++i];
             if (name == "board")
                 mode = OverlayMode::keyboard;
@@ -239,6 +243,7 @@ int runCoordinator(int argc, char** argv) {
         return std::nullopt;
     };
     Coordinator coordinator(std::move(parts));
+    coordinator.fnTripleTapEnabled = fnTripleTap;
     coordinator.attach(
         pill, std::make_shared<EmptyShortcutBookReader>(), [] { return false; },
         [] { return TopRowMode::media; });

@@ -181,7 +181,7 @@ public:
     static KeySet keys(const Combo& combo);
 
     // Settable by other parts of the program.
-    bool fnTripleTapEnabled = true;
+    bool fnTripleTapEnabled = false;
     // Told of every key event (typed or clicked on the board) before the board, the pill or a sound
     // sees it, so that privacy can be decided for the key itself.
     std::function<void(const KeyEvent&)> onKeyArriving;

@@ -128,7 +128,7 @@ std::expected<AppPreferences, DecodeError> appPreferencesFromJSON(const JSONValu
     JSONObjectReader reader(json);
     AppPreferences preferences;
     preferences.showsMenuBarIcon = reader.truth("showsMenuBarIcon").value_or(true);
-    preferences.fnTripleTapToggles = reader.truth("fnTripleTapToggles").value_or(true);
+    preferences.fnTripleTapToggles = reader.truth("fnTripleTapToggles").value_or(false);
     preferences.checksForUpdates = reader.truth("checksForUpdates").value_or(true);
     preferences.welcomeCompleted = reader.truth("welcomeCompleted").value_or(false);
     if (const JSONValue* shortcuts = reader.member("shortcuts"))

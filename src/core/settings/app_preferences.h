@@ -62,7 +62,7 @@ struct AppPreferences {
     static constexpr std::string_view defaultsKey = "app.v1";
 
     bool showsMenuBarIcon = true;
-    bool fnTripleTapToggles = true;
+    bool fnTripleTapToggles = false;  // most keyboards never send fn to X
     CommandShortcuts shortcuts = CommandShortcuts::defaults();
     bool checksForUpdates = true;
     bool welcomeCompleted = false;

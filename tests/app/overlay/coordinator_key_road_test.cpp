@@ -80,6 +80,7 @@ TEST_F(KeyRoad, LatencyIsMeasuredWhenTheFrameIsPresented) {
 
 TEST_F(KeyRoad, PauseKeepsTrackingButVoicesDrawsAndCaptionsNothing) {
     make();
+    coordinator->fnTripleTapEnabled = true;
     attachPill();
     coordinator->attach(sounds);
     coordinator->set(PrivacyState{true, TypingVisibility::hidden, PillStatus::paused()});

@@ -240,7 +240,8 @@ TEST(WelcomeModel, GrantedLineFollowsWhatIsOnScreen) {
     f.overlay->stored.mode = OverlayMode::pill;
     model->setMode(OverlayMode::keyboard);  // the picker does not decide
     EXPECT_EQ(model->grantedLine(), WelcomeCopy::grantedPill());
-    EXPECT_EQ(model->showHideLine(), "Show or hide any time with Ctrl+Alt+Super+K or triple-tap fn.");
+    // The fn triple tap is off by default and so not offered.
+    EXPECT_EQ(model->showHideLine(), "Show or hide any time with Ctrl+Alt+Super+K.");
 }
 
 TEST(WelcomeModel, MoveNotePrefersThisLaunchsProblem) {

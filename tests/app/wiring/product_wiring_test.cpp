@@ -301,15 +301,15 @@ TEST_F(ProductTest, TheFnTripleTapFollowsThePreferenceAfterEarlierHandlers) {
     std::vector<std::string> order;
     preferences.onChange = [&] { order.push_back("earlier"); };
     makeWithProduct();
-    EXPECT_TRUE(wiring->coordinator().fnTripleTapEnabled);
+    EXPECT_FALSE(wiring->coordinator().fnTripleTapEnabled);
     AppPreferences value = preferences.value();
-    value.fnTripleTapToggles = false;
+    value.fnTripleTapToggles = true;
     preferences.onChange = [&, previous = preferences.onChange] {
         previous();
-        order.push_back(wiring->coordinator().fnTripleTapEnabled ? "still on" : "off");
+        order.push_back(wiring->coordinator().fnTripleTapEnabled ? "on" : "still off");
     };
     ASSERT_TRUE(preferences.setValue(value));
-    EXPECT_EQ(order, (std::vector<std::string>{"earlier", "off"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"earlier", "on"}));
 }
 
 TEST(ProductWiring, CommandShortcutsListTheAssignedOnesWithTheirTitles) {

@@ -26,7 +26,7 @@ std::string roundTrip(std::string_view text) {
 TEST(AppPreferences, DefaultsWriteFiveKeysWithNoShortcutStored) {
     EXPECT_EQ(read("{}"), AppPreferences{});
     EXPECT_EQ(compactJSON(toJSON(AppPreferences{})),
-              R"({"checksForUpdates":true,"fnTripleTapToggles":true,"shortcuts":{},"showsMenuBarIcon":true,)"
+              R"({"checksForUpdates":true,"fnTripleTapToggles":false,"shortcuts":{},"showsMenuBarIcon":true,)"
               R"("welcomeCompleted":false})");
 
     const CommandShortcuts& defaults = CommandShortcuts::defaults();
@@ -47,9 +47,9 @@ TEST(AppPreferences, OnlyAnObjectReads) {
 
 TEST(AppPreferences, BooleansOfAnotherTypeTakeTheirDefaultAndAreDropped) {
     const AppPreferences preferences = read(
-        R"({"showsMenuBarIcon":"no","fnTripleTapToggles":false,"checksForUpdates":0,"welcomeCompleted":"yes"})");
+        R"({"showsMenuBarIcon":"no","fnTripleTapToggles":true,"checksForUpdates":0,"welcomeCompleted":"yes"})");
     EXPECT_TRUE(preferences.showsMenuBarIcon);
-    EXPECT_FALSE(preferences.fnTripleTapToggles);
+    EXPECT_TRUE(preferences.fnTripleTapToggles);
     EXPECT_TRUE(preferences.checksForUpdates);
     EXPECT_FALSE(preferences.welcomeCompleted);
     EXPECT_TRUE(preferences.extras.empty());
@@ -62,20 +62,20 @@ TEST(AppPreferences, WhatThisVersionDoesNotKnowComesBackUnchanged) {
     } cases[] = {
         // a shortcut cleared by the person stays cleared, the other default stays
         {R"({"shortcuts":{"clickToType":null}})",
-         R"({"checksForUpdates":true,"fnTripleTapToggles":true,"shortcuts":{"clickToType":null},)"
+         R"({"checksForUpdates":true,"fnTripleTapToggles":false,"shortcuts":{"clickToType":null},)"
          R"("showsMenuBarIcon":true,"welcomeCompleted":false})"},
         // an entry that is not a combination, a command of a newer version, a key of a newer version
         {R"({"shortcuts":{"showHide":"cmd+k","openPalette":{"modifiers":1,"key":"KeyP"}},"theme":{"x":[1]}})",
-         R"({"checksForUpdates":true,"fnTripleTapToggles":true,)"
+         R"({"checksForUpdates":true,"fnTripleTapToggles":false,)"
          R"("shortcuts":{"openPalette":{"key":"KeyP","modifiers":1},"showHide":"cmd+k"},)"
          R"("showsMenuBarIcon":true,"theme":{"x":[1]},"welcomeCompleted":false})"},
         // a combination set to the default is still the person's choice
         {R"({"shortcuts":{"showHide":{"modifiers":13,"key":"KeyK"}},"welcomeCompleted":true})",
-         R"({"checksForUpdates":true,"fnTripleTapToggles":true,)"
+         R"({"checksForUpdates":true,"fnTripleTapToggles":false,)"
          R"("shortcuts":{"showHide":{"key":"KeyK","modifiers":13}},"showsMenuBarIcon":true,"welcomeCompleted":true})"},
         // a shortcuts value that is not an object gives the defaults and is dropped
         {R"({"shortcuts":[1,2]})",
-         R"({"checksForUpdates":true,"fnTripleTapToggles":true,"shortcuts":{},"showsMenuBarIcon":true,)"
+         R"({"checksForUpdates":true,"fnTripleTapToggles":false,"shortcuts":{},"showsMenuBarIcon":true,)"
          R"("welcomeCompleted":false})"},
     };
     for (const auto& c : cases)

@@ -15,6 +15,7 @@
 #include "app/settings/frame/settings_form.h"
 #include "app/settings/frame/settings_qt.h"
 #include "app/settings/recorder/shortcut_picker.h"
+#include "app/settings/shortcuts/shortcuts_copy.h"
 #include "app/shell/app_preferences_store.h"
 #include "app/shell/presentation_store.h"
 #include "core/brand.h"
@@ -369,6 +370,7 @@ public:
             shortcutsObserver_ = shortcuts->observe([this] { refresh(); });
         }
         fnTripleTap_ = toggle(showHide, GeneralCopy::fnTripleTap);
+        fnTripleTap_->setHelp(std::string(ShortcutsCopy::fnNotReported));
 
         QFormLayout& behaviour = addSection();
         if (model_.hasRecording())

@@ -15,6 +15,7 @@
 #include "app/layers/layer_editor_model.h"
 #include "app/settings/frame/settings_footer.h"
 #include "app/settings/pickers/app_picker_model.h"
+#include "app/settings/shortcuts/shortcuts_copy.h"
 #include "core/layers/layers_copy.h"
 
 namespace orvanta {
@@ -108,6 +109,7 @@ LayerSettingsSection::LayerSettingsSection(LayerEditorModel& model, std::shared_
         sides_.push_back(picker);
     }
     fn_ = new QCheckBox(text(LayersCopy::fn), trigger);
+    fn_->setToolTip(text(ShortcutsCopy::fnNotReported));
     connect(fn_, &QCheckBox::clicked, this, [this](bool on) {
         if (layer_)
             model_.setTrigger(TriggerRows::withFn(layer_->trigger, on));

@@ -20,6 +20,9 @@ inline constexpr std::string_view cheatsheetList = "Cheatsheet List";
 inline constexpr std::string_view editCheatsheet = "Edit Cheatsheet for the App in Front";
 inline constexpr std::string_view themeStudio = "Theme Studio";
 inline constexpr std::string_view fnTripleTap = "Triple-tap fn also shows or hides";
+// Said beside every fn switch: most keyboards handle fn inside themselves and never send it to X.
+inline constexpr std::string_view fnNotReported =
+    "Most keyboards keep fn to themselves, so this works only where fn reaches the desktop.";
 inline constexpr std::string_view footer =
     "A shortcut here works in every app and takes its keys from them, so pick one your apps do not use.";
 inline constexpr std::string_view restoreDefaults = "Restore Defaults";

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 #include "app/settings/frame/settings_qt.h"
@@ -34,6 +35,13 @@ ShortcutsPaneView::ShortcutsPaneView(ShortcutsPaneModel& model, QWidget* parent)
                 fnTripleTap_ = new QCheckBox(qt(ShortcutsCopy::fnTripleTap), this);
                 fnTripleTap_->setAccessibleName(qt(ShortcutsCopy::fnTripleTap));
                 rows.addRow(fnTripleTap_);
+                auto* fnNote = new QLabel(qt(ShortcutsCopy::fnNotReported), this);
+                fnNote->setWordWrap(true);
+                fnNote->setForegroundRole(QPalette::PlaceholderText);
+                QFont small = fnNote->font();
+                small.setPointSizeF(small.pointSizeF() * 0.9);
+                fnNote->setFont(small);
+                rows.addRow(fnNote);
                 connect(fnTripleTap_, &QCheckBox::toggled, this,
                         [this](bool on) { model_.setFnTripleTap(on); });
             }

@@ -325,7 +325,7 @@ void ShortcutsPaneModel::restoreDefaults() {
     for (const auto& [c, holder] : held)
         keeping.insert(c);
     const std::set<AppCommand> failed =
-        hotKeys_.restoreDefaults(keeping, [](AppPreferences& value) { value.fnTripleTapToggles = true; });
+        hotKeys_.restoreDefaults(keeping, [](AppPreferences& value) { value.fnTripleTapToggles = false; });
     for (AppCommand c : allAppCommands())
         forgetRow(OrvantaShortcut::idFor(c));
     for (const auto& [c, holder] : held) {

@@ -128,7 +128,7 @@ TEST_F(ShortcutsPaneTest, RestoringTheDefaultsKeepsWhatAnotherShortcutHolds) {
     ASSERT_EQ(model->record(RecordedShortcut{ctrl | shift, KeyID::keyL}, id(AppCommand::cheatsheetList)).kind,
               Kind::saved);
     ASSERT_EQ(model->record(std::nullopt, id(AppCommand::clickToType)).kind, Kind::cleared);
-    model->setFnTripleTap(false);
+    model->setFnTripleTap(true);
 
     model->restoreDefaults();
     const CommandShortcuts& after = preferences.value().shortcuts;
@@ -140,7 +140,7 @@ TEST_F(ShortcutsPaneTest, RestoringTheDefaultsKeepsWhatAnotherShortcutHolds) {
     EXPECT_EQ(after.combo(AppCommand::clickToType), clickToTypeDefault);
     EXPECT_TRUE(registered(clickToTypeDefault));
     EXPECT_FALSE(after.combo(AppCommand::cheatsheetList));
-    EXPECT_TRUE(model->fnTripleTap());
+    EXPECT_FALSE(model->fnTripleTap());
     EXPECT_EQ(presentationStore.value().privacy.pauseShortcut, showHideDefault);
 
     // Showing the pane again forgets the restore's notes.
@@ -199,11 +199,11 @@ TEST_F(ShortcutsPaneTest, NotesFromTheOwnersAtEachShowing) {
     // The fn triple tap writes only a change.
     int saves = 0;
     preferences.onChange = [&saves] { ++saves; };
-    model->setFnTripleTap(true);
-    EXPECT_EQ(saves, 0);
     model->setFnTripleTap(false);
+    EXPECT_EQ(saves, 0);
+    model->setFnTripleTap(true);
     EXPECT_EQ(saves, 1);
-    EXPECT_FALSE(preferences.value().fnTripleTapToggles);
+    EXPECT_TRUE(preferences.value().fnTripleTapToggles);
 }
 
 }  // namespace

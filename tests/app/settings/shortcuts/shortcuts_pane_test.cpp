@@ -77,11 +77,16 @@ TEST_F(ShortcutsPaneTest, RowsShowTheirShortcutsAndNotes) {
 
     // The switch writes at once; the button restores.
     view.fnTripleTap().click();
-    EXPECT_FALSE(preferences.value().fnTripleTapToggles);
+    EXPECT_TRUE(preferences.value().fnTripleTapToggles);
     EXPECT_EQ(view.restoreDefaults().toolTip().toStdString(), ShortcutsCopy::restoreDefaultsHelp());
     view.restoreDefaults().click();
-    EXPECT_TRUE(preferences.value().fnTripleTapToggles);
-    EXPECT_TRUE(view.fnTripleTap().isChecked());
+    // Off by default: most keyboards never send fn to X, as the note beside the switch says.
+    EXPECT_FALSE(preferences.value().fnTripleTapToggles);
+    EXPECT_FALSE(view.fnTripleTap().isChecked());
+    bool noted = false;
+    for (QLabel* label : view.findChildren<QLabel*>())
+        noted = noted || label->text().toStdString() == ShortcutsCopy::fnNotReported;
+    EXPECT_TRUE(noted);
     EXPECT_EQ(clickToType->recorder().shortcut()->combo(), clickToTypeDefault);
 }
 
@@ -90,7 +95,7 @@ TEST_F(ShortcutsPaneTest, WithoutThePresentationPanesTheSwitchStillFollowsShowOr
     ShortcutsPaneView view(*model);
     EXPECT_EQ(view.picker("spotlight"), nullptr);
     EXPECT_NE(view.picker(id(AppCommand::clickToType)), nullptr);
-    EXPECT_TRUE(view.fnTripleTap().isChecked());
+    EXPECT_FALSE(view.fnTripleTap().isChecked());
     std::vector<std::string> lines;
     for (QWidget* widget : view.findChildren<QWidget*>())
         if (auto* footer = dynamic_cast<SettingsFooter*>(widget))
