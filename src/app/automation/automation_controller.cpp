@@ -340,7 +340,7 @@ std::optional<PlacementOverride> AutomationController::placement(const ShowOptio
 Layer AutomationController::temporaryLayer(const TemporaryLayerSpec& spec, std::optional<FillMode> fill) {
     const CommandKeyMap map = keyMap();
     std::map<KeyID, LayerKey> keys;
-    // The spec's names are ordered: where two names give one key, the first in text order wins.
+    // The requested names are ordered: where two names give one key, the first in text order wins.
     for (const auto& [name, assignment] : spec.keys) {
         const auto key = KeyName::key(name, map);
         if (!key || keys.contains(*key))
