@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 #include <memory>
 #include <utility>
@@ -40,6 +41,32 @@ void run(QFileDialog& panel, QWidget* window, std::function<void(bool)> done) {
 
 void run(QMessageBox& alert, QWidget* window, std::function<void(int)> done) {
     host(alert, window, std::move(done));
+}
+
+void ask(const AlertText& text, const QString& confirm, const QString& cancel, bool destructive,
+         QWidget* window, std::function<void(bool)> done) {
+    auto* alert = new QMessageBox(window);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setText(text.message);
+    alert->setInformativeText(text.info);
+    QPushButton* confirmButton =
+        alert->addButton(confirm, destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
+    QPushButton* cancelButton = alert->addButton(cancel, QMessageBox::RejectRole);
+    alert->setDefaultButton(cancelButton);
+    alert->setEscapeButton(cancelButton);
+    run(*alert, window, [alert, confirmButton, done = std::move(done)](int) {
+        const bool confirmed = alert->clickedButton() == confirmButton;
+        alert->deleteLater();
+        done(confirmed);
+    });
+}
+
+void tell(const AlertText& text, QWidget* window) {
+    auto* alert = new QMessageBox(window);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setText(text.message);
+    alert->setInformativeText(text.info);
+    run(*alert, window, [alert](int) { alert->deleteLater(); });
 }
 
 }  // namespace orvanta::WindowHosting

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <functional>
 
 class QFileDialog;
@@ -16,6 +17,18 @@ void run(QFileDialog& panel, QWidget* window, std::function<void(bool confirmed)
 // `done` is told the dialog's result: the standard button that ended it, or the index of a button
 // of its own.
 void run(QMessageBox& alert, QWidget* window, std::function<void(int response)> done);
+
+// The texts of a warning, and of a question's two buttons.
+struct AlertText {
+    QString message;
+    QString info;
+};
+// A warning question with a confirm button and Cancel, Cancel the default and the Escape answer; `done`
+// is told whether the person confirmed.
+void ask(const AlertText& text, const QString& confirm, const QString& cancel, bool destructive,
+         QWidget* window, std::function<void(bool confirmed)> done);
+// A warning the person only closes.
+void tell(const AlertText& text, QWidget* window);
 }  // namespace WindowHosting
 
 }  // namespace orvanta

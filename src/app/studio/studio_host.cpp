@@ -72,28 +72,13 @@ void LiveStudioHost::chooseExportDestination(QWidget* window, const std::string&
 
 void LiveStudioHost::ask(const StudioQuestion& question, QWidget* window, std::function<void(bool)> answer) {
     const StudioCopy::Question text = StudioCopy::question(question);
-    auto* alert = new QMessageBox(window);
-    alert->setIcon(QMessageBox::Warning);
-    alert->setText(studioText(text.message));
-    alert->setInformativeText(studioText(text.info));
-    QPushButton* confirm = alert->addButton(studioText(text.confirm), QMessageBox::DestructiveRole);
-    QPushButton* cancel = alert->addButton(studioText(text.cancel), QMessageBox::RejectRole);
-    alert->setDefaultButton(cancel);
-    alert->setEscapeButton(cancel);
-    WindowHosting::run(*alert, window, [alert, confirm, answer = std::move(answer)](int) {
-        const bool confirmed = alert->clickedButton() == confirm;
-        alert->deleteLater();
-        answer(confirmed);
-    });
+    WindowHosting::ask({studioText(text.message), studioText(text.info)}, studioText(text.confirm),
+                       studioText(text.cancel), true, window, std::move(answer));
 }
 
 void LiveStudioHost::tell(const StudioNotice& notice, QWidget* window) {
     const StudioCopy::Notice text = StudioCopy::notice(notice);
-    auto* alert = new QMessageBox(window);
-    alert->setIcon(QMessageBox::Warning);
-    alert->setText(studioText(text.message));
-    alert->setInformativeText(studioText(text.info));
-    WindowHosting::run(*alert, window, [alert](int) { alert->deleteLater(); });
+    WindowHosting::tell({studioText(text.message), studioText(text.info)}, window);
 }
 
 void LiveStudioHost::reveal(const std::filesystem::path& path) {

@@ -73,29 +73,13 @@ void LiveSettingsHost::chooseFileToImport(const std::vector<BrandFileType>& type
 void LiveSettingsHost::ask(const SettingsQuestion& question, QWidget* window,
                            std::function<void(bool)> done) {
     const SettingsCopy::Question text = SettingsCopy::question(question);
-    auto* alert = new QMessageBox(window);
-    alert->setIcon(QMessageBox::Warning);
-    alert->setText(qt(text.message));
-    alert->setInformativeText(qt(text.info));
-    QPushButton* confirm = alert->addButton(
-        qt(text.confirm), question.isDestructive() ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
-    QPushButton* cancel = alert->addButton(qt(text.cancel), QMessageBox::RejectRole);
-    alert->setDefaultButton(cancel);
-    alert->setEscapeButton(cancel);
-    WindowHosting::run(*alert, window, [alert, confirm, done = std::move(done)](int) {
-        const bool confirmed = alert->clickedButton() == confirm;
-        alert->deleteLater();
-        done(confirmed);
-    });
+    WindowHosting::ask({qt(text.message), qt(text.info)}, qt(text.confirm), qt(text.cancel),
+                       question.isDestructive(), window, std::move(done));
 }
 
 void LiveSettingsHost::tell(const SettingsNotice& notice, QWidget* window) {
     const SettingsCopy::Notice text = SettingsCopy::notice(notice);
-    auto* alert = new QMessageBox(window);
-    alert->setIcon(QMessageBox::Warning);
-    alert->setText(qt(text.message));
-    alert->setInformativeText(qt(text.info));
-    WindowHosting::run(*alert, window, [alert](int) { alert->deleteLater(); });
+    WindowHosting::tell({qt(text.message), qt(text.info)}, window);
 }
 
 void LiveSettingsHost::windowClosed() {
