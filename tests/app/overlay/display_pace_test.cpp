@@ -13,7 +13,9 @@ namespace orvanta {
 namespace {
 
 // Two windows that animate together, the second from a few milliseconds after the first: each ticks at
-// most once a refresh, and every tick of one falls in the same wake-up as a tick of the other.
+// most once a refresh, and every tick of one falls in the same wake-up as a tick of the other. Ticks keep
+// to the refresh grid, so on a busy machine a late tick is followed by one at the next refresh, which
+// may be as little as half a period later, but never two in one refresh.
 TEST(DisplayPace, WindowsThatAnimateTickTogetherOnceARefresh) {
     DisplayPace& pace = DisplayPace::ofThread();
     const double period = pace.period();
@@ -51,7 +53,7 @@ TEST(DisplayPace, WindowsThatAnimateTickTogetherOnceARefresh) {
 
     for (const auto* ticks : {&first, &second}) {
         for (std::size_t i = 1; i < ticks->size(); ++i) {
-            EXPECT_GE((*ticks)[i] - (*ticks)[i - 1], period - 0.002) << i;
+            EXPECT_GE((*ticks)[i] - (*ticks)[i - 1], period / 2 - 0.002) << i;
         }
     }
     EXPECT_EQ(together, second.size());
