@@ -16,8 +16,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Brindlewick <support@brindlewick.com>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://orvanta.brindlewick.com/")
 # The linked libraries are found by dpkg-shlibdeps; the ones the program opens when first used, the
-# fonts it draws with and the desktop's opener are named here.
+# fonts it draws with, the icon theme and SVG plugins it draws icons with and the desktop's opener are
+# named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libsodium23, libcurl4, libatspi2.0-0, libglib2.0-0, libhyphen0, fonts-inter, fonts-dejavu-core, xdg-utils")
+    "libsodium23, libcurl4, libatspi2.0-0, libglib2.0-0, libhyphen0, fonts-inter, fonts-dejavu-core, xdg-utils, libqt6svg6, adwaita-icon-theme")
 include(CPack)

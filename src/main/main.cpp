@@ -22,6 +22,7 @@
 #include "core/catalogue/built_in_themes.h"
 #include "core/log/log.h"
 #include "input/x11/x11_session.h"
+#include "render/symbols/theme_symbols.h"
 #include "system/accessibility/accessibility_bus.h"
 #include "system/log/journal_log_sink.h"
 #include "system/log/stderr_log_sink.h"
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     // Shortcuts in menus name the Super key as Linux does.
     ShortcutText::install();
+    // Layer keys and application lists show icon-theme icons, also on a desktop that names no theme.
+    ThemeSymbols::useDesktopFallbackTheme();
     // One colormap for every window, so that the screen read window by window shows every one.
     ScreenColormap::followEveryWindow();
 

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "render/symbols/symbol_set.h"
+#include "render/symbols/theme_symbols.h"
 
 namespace orvanta::SymbolImages {
 
@@ -21,6 +22,14 @@ struct Images {
 Images& images() {
     static Images shared;
     return shared;
+}
+
+// The program's own artwork, else the icon theme's for the catalogue names it has no artwork of.
+std::optional<SymbolMetrics> symbolMetrics(const std::string& name, double pointSize) {
+    if (auto own = SymbolSet::metrics(name, pointSize)) {
+        return own;
+    }
+    return ThemeSymbols::metrics(name, pointSize);
 }
 
 }  // namespace
@@ -44,7 +53,7 @@ std::string resolvedName(std::string_view name) {
 
 std::optional<QSizeF> size(std::string_view name, double pointSize, int /*weight*/) {
     // Strokes grow with the weight inside the symbol's box; the box itself does not.
-    const auto metrics = SymbolSet::metrics(resolvedName(name), pointSize);
+    const auto metrics = symbolMetrics(resolvedName(name), pointSize);
     if (!metrics) {
         return std::nullopt;
     }
@@ -61,7 +70,7 @@ std::optional<QImage> image(std::string_view name, double pointSize, int weight,
         }
     }
     const std::string resolved = resolvedName(name);
-    const auto metrics = SymbolSet::metrics(resolved, pointSize);
+    const auto metrics = symbolMetrics(resolved, pointSize);
     if (!metrics || !(scale > 0) || !std::isfinite(scale)) {
         return std::nullopt;
     }
@@ -76,7 +85,8 @@ std::optional<QImage> image(std::string_view name, double pointSize, int weight,
                                          static_cast<float>(std::clamp(colour.g, 0.0, 1.0)),
                                          static_cast<float>(std::clamp(colour.b, 0.0, 1.0)),
                                          static_cast<float>(std::clamp(colour.a, 0.0, 1.0)));
-    QImage made = SymbolSet::image(resolved, pixels, tint, symbolWeight(weight));
+    QImage made = SymbolSet::has(resolved) ? SymbolSet::image(resolved, pixels, tint, symbolWeight(weight))
+                                           : ThemeSymbols::image(resolved, pixels, tint);
     if (made.isNull()) {
         return std::nullopt;
     }

@@ -3,7 +3,10 @@
 #include <QPainterPathStroker>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
+
+#include "render/symbols/catalogue_art.h"
 
 namespace orvanta {
 
@@ -1175,6 +1178,7 @@ std::vector<SymbolArt> unsortedArt() {
 std::span<const SymbolArt> symbolArt() {
     static const std::vector<SymbolArt> sorted = [] {
         std::vector<SymbolArt> art = unsortedArt();
+        std::ranges::move(catalogueArt(), std::back_inserter(art));
         std::ranges::sort(art, {}, &SymbolArt::name);
         return art;
     }();

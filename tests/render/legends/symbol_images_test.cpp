@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/layers/symbol_catalog.h"
 #include "legends_test_support.h"
 #include "render/symbols/symbol_set.h"
+#include "render/symbols/theme_symbols.h"
 
 namespace orvanta {
 namespace {
@@ -62,6 +64,25 @@ TEST(SymbolImages, ImagesAreTintedAndShared) {
 
     EXPECT_EQ(SymbolImages::image(unknown, 12, 500, red, 2), std::nullopt);
     EXPECT_EQ(SymbolImages::image("globe", 12, 500, red, 0), std::nullopt);
+}
+
+// A layer key may name any catalogue symbol: each one shows, from the program's artwork or, for the few
+// it has none of, from the icon theme the program falls back to.
+TEST(SymbolImages, EveryCatalogueSymbolDraws) {
+    ThemeSymbols::useDesktopFallbackTheme();
+    const ThemeColor ink{1, 1, 1, 1};
+    for (const std::string& name : SymbolCatalog::names()) {
+        const auto image = SymbolImages::image(name, 14, 400, ink, 2);
+        ASSERT_TRUE(image) << name;
+        int inked = 0;
+        for (int y = 0; y < image->height(); ++y) {
+            for (int x = 0; x < image->width(); ++x) {
+                inked += image->pixelColor(x, y).alpha() > 128 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(inked, 20) << name;
+        EXPECT_TRUE(SymbolSet::has(name) || ThemeSymbols::iconName(name)) << name;
+    }
 }
 
 }  // namespace
