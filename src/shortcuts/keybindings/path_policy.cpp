@@ -12,6 +12,7 @@
 
 #include "core/text/unicode.h"
 #include "shortcuts/keybindings/file_access.h"
+#include "system/paths/xdg_paths.h"
 
 namespace orvanta::PathPolicy {
 
@@ -19,16 +20,6 @@ namespace {
 
 constexpr std::size_t maxLinks = 32;
 constexpr std::size_t maxLinkTarget = 1024;
-
-const std::vector<Parts>& protectedParts() {
-    static const std::vector<Parts> parts = [] {
-        std::vector<Parts> made;
-        for (const auto& folder : protectedFolders())
-            made.push_back(components(folder));
-        return made;
-    }();
-    return parts;
-}
 
 // Default case folding, the same whatever the user's language.
 std::string folded(std::string_view text) {
@@ -51,17 +42,18 @@ Parts rest(const Parts& parts, std::size_t from) {
 
 }  // namespace
 
-const std::vector<std::string>& protectedFolders() {
-    static const std::vector<std::string> folders{
-        "Library/Containers",
-        "Documents",
-        "Desktop",
-        "Downloads",
-        "Library/Mobile Documents",
-        "Library/Group Containers",
-        "Library/CloudStorage",
-    };
-    return folders;
+std::vector<std::string> protectedFolders() {
+    return XDGPaths::userDocumentFolders();
+}
+
+const std::vector<Parts>& defaultProtectedParts() {
+    static const std::vector<Parts> parts = [] {
+        std::vector<Parts> made;
+        for (const auto& folder : XDGPaths::userDocumentFolders(std::string_view()))
+            made.push_back(components(folder));
+        return made;
+    }();
+    return parts;
 }
 
 Parts components(std::string_view path) {
@@ -148,7 +140,7 @@ bool mayStandOn(const Parts& parts, const Home& home) {
     if (!beginsWith(parts, home.real))
         return false;
     const Parts below = rest(parts, home.real.size());
-    for (const auto& folder : protectedParts())
+    for (const auto& folder : home.shielded)
         if (beginsWith(below, folder))
             return false;
     return true;
@@ -240,6 +232,9 @@ Home home(std::string_view path, const ProbeFunction& probe) {
     made.given = lexical(components(path));
     const Walked walked = walk(made.given, {}, nullptr, probe);
     made.real = walked.kind == Walked::Kind::resolved ? walked.parts : made.given;
+    made.shielded.clear();
+    for (const auto& folder : protectedFolders())
+        made.shielded.push_back(components(folder));
     return made;
 }
 

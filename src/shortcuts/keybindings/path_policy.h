@@ -33,9 +33,15 @@ struct Probe {
 using ProbeFunction = std::function<Probe(const std::string& path)>;
 
 // The home folder as written (lexically normalised) and after its own links were followed.
+// The person's document folders below the home folder when nothing names them: Desktop, Documents
+// and Downloads.
+const std::vector<Parts>& defaultProtectedParts();
+
 struct Home {
     Parts given;
     Parts real;
+    // The folders below it that are never read.
+    std::vector<Parts> shielded = defaultProtectedParts();
     bool operator==(const Home&) const = default;
 };
 
@@ -52,8 +58,9 @@ struct Checked {
     bool operator==(const Checked&) const = default;
 };
 
-// Relative to the home folder, in this order.
-const std::vector<std::string>& protectedFolders();
+// Relative to the home folder: the person's own desktop, documents and downloads folders, under the
+// names their desktop gives them (read on each call).
+std::vector<std::string> protectedFolders();
 
 // The real file system, safe from any thread.
 Probe lstatProbe(const std::string& path);
@@ -74,7 +81,8 @@ bool isInside(std::string_view path, std::string_view directory);
 // folders after every link.
 bool isAllowed(std::string_view path, std::string_view home);
 
-// The home folder of a path as given, resolved with the probe (without restrictions).
+// The home folder of a path as given, resolved with the probe (without restrictions), with the
+// protected folders of the moment.
 Home home(std::string_view path, const ProbeFunction& probe);
 
 bool mayStandOn(const Parts& parts, const Home& home);

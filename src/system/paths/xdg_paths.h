@@ -1,5 +1,7 @@
 #pragma once
 #include <filesystem>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvanta {
@@ -15,6 +17,14 @@ std::filesystem::path dataHome();
 std::vector<std::filesystem::path> dataDirs();
 // $XDG_RUNTIME_DIR, or /run/user/<uid> when that exists, or the temporary folder when nothing else does.
 std::filesystem::path runtimeDir();
+
+// The person's own desktop, documents and downloads folders, relative to the home folder, as
+// `user-dirs.dirs` names them in the person's language. A folder the text does not name keeps its
+// English default; one set to the home folder itself (how a folder is switched off) or outside it is
+// left out.
+std::vector<std::string> userDocumentFolders(std::string_view userDirsText);
+// The same from $XDG_CONFIG_HOME/user-dirs.dirs, read on each call.
+std::vector<std::string> userDocumentFolders();
 }  // namespace XDGPaths
 
 }  // namespace orvanta

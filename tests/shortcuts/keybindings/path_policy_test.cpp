@@ -42,7 +42,7 @@ TEST(PathPolicy, WalksStandOnlyOnHomeAncestorsAndUnprotectedFoldersBelowIt) {
         {"/Users/a/Library/Application Support/x", "/Users/a/Library/Application Support/x"},
         {"/Users/a/Documents/x", std::nullopt},
         {"/Users/a/documents/x", std::nullopt},
-        {"/Users/a/Library/Mobile Documents/x", std::nullopt},
+        {"/Users/a/Downloads/x", std::nullopt},
         {"/Users/b/x", std::nullopt},
         {"/Users/a", std::nullopt},
         {"/Users/a/desk/y", std::nullopt},
@@ -103,6 +103,24 @@ TEST(PathPolicy, RealFileSystemLinksAreFollowedUnderTheSameRule) {
     EXPECT_EQ(probe((home / ".config/nothing").string()), Probe::missing());
     // A link among the folders of the path means the path changed under the walk.
     EXPECT_EQ(probe((home / ".config/desk/x").string()), Probe::changed());
+}
+
+TEST(PathPolicy, TheProtectedFoldersAreThePersonsOwnUnderTheirOwnNames) {
+    testing::TemporaryFolder root;
+    testing::ScopedEnvironment environment;
+    const auto home = root / "home";
+    for (const char* folder : {"Schreibtisch", "Desktop", "Downloads", ".config/k"})
+        std::filesystem::create_directories(home / folder);
+    environment.set("XDG_CONFIG_HOME", (home / ".config").c_str());
+    // Documents switched off: set to the home folder itself, which must not protect everything.
+    std::ofstream(home / ".config/user-dirs.dirs")
+        << "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_DOCUMENTS_DIR=\"$HOME/\"\n";
+
+    EXPECT_FALSE(PathPolicy::isAllowed((home / "Schreibtisch/x").string(), home.string()));
+    EXPECT_TRUE(PathPolicy::isAllowed((home / "Desktop/x").string(), home.string()));
+    EXPECT_FALSE(PathPolicy::isAllowed((home / "Downloads/x").string(), home.string()));
+    EXPECT_TRUE(PathPolicy::isAllowed((home / ".config/k/x").string(), home.string()));
+    EXPECT_TRUE(PathPolicy::isAllowed((home / "Documents/x").string(), home.string()));
 }
 
 TEST(FolderListing, BoundedSortedAndFilteredByExtension) {
