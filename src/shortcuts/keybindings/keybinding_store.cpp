@@ -401,6 +401,16 @@ std::string KeybindingStore::place(const std::string& path, const PathPolicy::Ho
     return parentOf(path);
 }
 
+bool KeybindingStore::worthWatching(const std::string& place, const PathPolicy::Home& home) const {
+    auto parts = PathPolicy::components(place);
+    if (!PathPolicy::beginsWith(parts, home.real))
+        return true;
+    for (; parts.size() > home.real.size(); parts.pop_back())
+        if (probe_(PathPolicy::joined(parts)).kind != PathPolicy::Probe::Kind::missing)
+            return true;
+    return false;
+}
+
 KeybindingStore::Located KeybindingStore::locate(const std::string& path,
                                                  const PathPolicy::Home& home) const {
     const std::string u = IncludePath::onDisk(path, home_.home);
@@ -572,6 +582,8 @@ bool KeybindingStore::reread(std::size_t index) {
                 failing = file.path;
                 break;
             }
+
+    std::erase_if(places, [&](const std::string& where) { return !worthWatching(where, home); });
 
     if (failing || !complete) {
         watch_.triggers[index].merge(triggers);

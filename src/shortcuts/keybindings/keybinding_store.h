@@ -147,6 +147,10 @@ private:
     bool unchanged(std::size_t index, const std::vector<std::string>& candidates,
                    const PathPolicy::Home& home) const;
     static std::string place(const std::string& path, const PathPolicy::Home& home);
+    // Whether a place is worth a watch: it exists, or a folder of it below the home folder does. A
+    // missing one is watched through its nearest existing folder, and the home folder itself would bring
+    // every change of every file in it.
+    bool worthWatching(const std::string& place, const PathPolicy::Home& home) const;
 
     const Readers readers_;
     std::unordered_map<std::string, std::size_t> readerByBundleID_;

@@ -216,6 +216,30 @@ TEST(KeybindingStore, LinksOversizeFilesAndProtectedFolders) {
     EXPECT_EQ(h.reports.size(), 2u);
 }
 
+// A file the program may keep right in the home folder is watched only once it is there: watching for
+// it to appear would mean watching every file of the home folder.
+TEST(KeybindingStore, AMissingFileOfTheHomeFolderLeavesTheHomeFolderUnwatched) {
+    Harness h;
+    write(h.home / ".config/wezterm/wezterm.lua",
+          "config.keys = { { key = 't', mods = 'CMD', action = act.T } }");
+    h.installed.insert("org.wezfurlong.wezterm");
+    h.make(KeybindingReaders::live());
+    h.store->start();
+    h.queue->runAll();
+    const auto watched = [&] {
+        const auto* watch = h.watcher->current();
+        return watch ? std::set<std::string>(watch->paths.begin(), watch->paths.end())
+                     : std::set<std::string>();
+    };
+    EXPECT_TRUE(watched().contains((h.home / ".config/wezterm").string()));
+    EXPECT_FALSE(watched().contains((h.home / ".wezterm.lua").string()));
+    EXPECT_FALSE(watched().contains(h.home.string()));
+
+    write(h.home / ".wezterm.lua", "config.keys = {}");
+    h.changed(h.home / ".config/wezterm/wezterm.lua");
+    EXPECT_TRUE(watched().contains((h.home / ".wezterm.lua").string()));
+}
+
 TEST(KeybindingStore, ChangesWhileWatching) {
     Harness h;
     const fs::path main = h.home / ".config/lines/main.conf";
