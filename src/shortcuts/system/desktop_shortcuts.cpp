@@ -176,7 +176,31 @@ std::vector<SystemShortcut> gnome(DesktopSettings& settings) {
                 list.push_back({row * perRow + index++, std::string(key.name), *signature, true});
         }
     }
+    // Custom shortcuts: a list of paths, each holding a name, a command and one binding.
+    constexpr std::size_t maxCustom = 256;
+    const auto paths = settings.accelerators("org.gnome.settings-daemon.plugins.media-keys", gnomeCustomList);
+    for (std::size_t i = 0; paths && i < paths->size() && i < maxCustom; ++i) {
+        ++row;
+        const std::string& path = (*paths)[i];
+        if (!isSettingsPath(path))
+            continue;
+        const auto binding = settings.relocatedString(gnomeCustomSchema, path, "binding");
+        const auto signature = binding ? DesktopAccelerator::gtk(*binding) : std::nullopt;
+        if (!signature)
+            continue;
+        std::string name = settings.relocatedString(gnomeCustomSchema, path, "name").value_or("");
+        if (trimmed(name).empty())
+            name = settings.relocatedString(gnomeCustomSchema, path, "command").value_or("");
+        if (trimmed(name).empty())
+            continue;
+        list.push_back({row * perRow, std::string(trimmed(name)), *signature, true});
+    }
     return SystemShortcuts::merge(list, {}, {}, {});
+}
+
+bool isSettingsPath(std::string_view path) {
+    return path.size() >= 2 && path.front() == '/' && path.back() == '/' &&
+           path.find("//") == std::string_view::npos && path.find('\0') == std::string_view::npos;
 }
 
 std::vector<SystemShortcut> kde(std::string_view text) {
@@ -347,6 +371,29 @@ std::optional<std::vector<std::string>> GioDesktopSettings::accelerators(std::st
             result.emplace_back(text);
     }
     return result;
+}
+
+std::optional<std::string> GioDesktopSettings::relocatedString(std::string_view schemaID,
+                                                               std::string_view path, std::string_view key) {
+    // GSettings ends the process on a malformed path: the path comes from the person's settings.
+    if (!DesktopShortcuts::isSettingsPath(path))
+        return std::nullopt;
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    if (source == nullptr)
+        return std::nullopt;
+    const std::string schemaName(schemaID), pathName(path), keyName(key);
+    std::unique_ptr<GSettingsSchema, decltype(&g_settings_schema_unref)> schema(
+        g_settings_schema_source_lookup(source, schemaName.c_str(), TRUE), &g_settings_schema_unref);
+    if (!schema || g_settings_schema_get_path(schema.get()) != nullptr ||
+        !g_settings_schema_has_key(schema.get(), keyName.c_str()))
+        return std::nullopt;
+    std::unique_ptr<GSettings, decltype(&g_object_unref)> settings(
+        g_settings_new_full(schema.get(), nullptr, pathName.c_str()), &g_object_unref);
+    std::unique_ptr<GVariant, decltype(&g_variant_unref)> value(
+        g_settings_get_value(settings.get(), keyName.c_str()), &g_variant_unref);
+    if (!g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING))
+        return std::nullopt;
+    return std::string(g_variant_get_string(value.get(), nullptr));
 }
 
 }  // namespace orvanta

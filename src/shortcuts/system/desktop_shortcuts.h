@@ -15,8 +15,13 @@ namespace orvanta {
 class DesktopSettings {
 public:
     virtual ~DesktopSettings() = default;
-    virtual std::optional<std::vector<std::string>> accelerators(std::string_view schema,
-                                                                 std::string_view key) = 0;
+    virtual std::optional<std::vector<std::string>> accelerators(
+        std::string_view schema,
+        std::string_view key) = 0;  // One string of a relocatable setting stored at `path` (how GNOME keeps
+                                    // each custom shortcut); none
+    // when there is no such schema, key or valid path.
+    virtual std::optional<std::string> relocatedString(std::string_view schema, std::string_view path,
+                                                       std::string_view key) = 0;
 };
 
 // The running desktop's own global shortcuts, which take part in every application's cheatsheet and in
@@ -33,8 +38,16 @@ struct GnomeKey {
 std::span<const GnomeKey> gnomeKeys();
 
 // A key with several accelerators gives one shortcut each; ids follow the table, so a combination
-// two settings claim goes to the one listed first. A setting with no accelerator gives none.
+// two settings claim goes to the one listed first. A setting with no accelerator gives none. The
+// person's custom shortcuts follow the table, in their list's order, named as they named them (else by
+// their command).
 std::vector<SystemShortcut> gnome(DesktopSettings& settings);
+// The schema of one custom shortcut, and the media-keys key listing their paths.
+inline constexpr std::string_view gnomeCustomSchema =
+    "org.gnome.settings-daemon.plugins.media-keys.custom-keybinding";
+inline constexpr std::string_view gnomeCustomList = "custom-keybindings";
+// GSettings's rule for a path: starts and ends with "/", no empty part; other paths are never opened.
+bool isSettingsPath(std::string_view path);
 // The text of KDE's kglobalshortcutsrc: "Action=current,default,Friendly Name" under a [component]
 // line, several shortcuts of one action separated by "\t". "none" is no shortcut.
 std::vector<SystemShortcut> kde(std::string_view text);
@@ -58,6 +71,8 @@ class GioDesktopSettings final : public DesktopSettings {
 public:
     std::optional<std::vector<std::string>> accelerators(std::string_view schema,
                                                          std::string_view key) override;
+    std::optional<std::string> relocatedString(std::string_view schema, std::string_view path,
+                                               std::string_view key) override;
 };
 
 }  // namespace orvanta

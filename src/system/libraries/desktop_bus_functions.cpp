@@ -75,5 +75,8 @@ GSettingsSchema* g_settings_schema_source_lookup(GSettingsSchemaSource* source, 
 void g_settings_schema_unref(GSettingsSchema* schema) {
     ORVANTA_LATE_CALL(gio(), g_settings_schema_unref, schema);
 }
+const gchar* g_settings_schema_get_path(GSettingsSchema* schema) {
+    return ORVANTA_LATE_CALL(gio(), g_settings_schema_get_path, schema);
+}
 
 }  // extern "C"

@@ -27,6 +27,15 @@ public:
             return std::nullopt;
         return found->second;
     }
+    std::map<std::string, std::string> strings;  // "schema@path" + key
+
+    std::optional<std::string> relocatedString(std::string_view schema, std::string_view path,
+                                               std::string_view key) override {
+        const auto found = strings.find(std::string(schema) + "@" + std::string(path) + std::string(key));
+        if (found == strings.end())
+            return std::nullopt;
+        return found->second;
+    }
 };
 
 std::vector<std::string> names(const std::vector<SystemShortcut>& list) {
@@ -123,6 +132,46 @@ TEST(DesktopShortcuts, WhichDesktopRuns) {
     EXPECT_EQ(DesktopShortcuts::desktop("XFCE"), DesktopShortcuts::Desktop::xfce);
     EXPECT_EQ(DesktopShortcuts::desktop("Unity"), DesktopShortcuts::Desktop::other);
     EXPECT_EQ(DesktopShortcuts::desktop(""), DesktopShortcuts::Desktop::other);
+}
+
+TEST(DesktopShortcuts, GnomeCustomShortcutsFollowTheTableInTheirListsOrder) {
+    FakeSettings settings;
+    const std::string base = "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/";
+    const std::string custom = std::string(DesktopShortcuts::gnomeCustomSchema) + "@" + base;
+    settings.values = {
+        {"org.gnome.desktop.wm.keybindings/close", {"<Alt>F4"}},
+        {"org.gnome.settings-daemon.plugins.media-keys/custom-keybindings",
+         {base + "custom1/", base + "custom0/", base + "unnamed/", base + "unbound/", "relative/",
+          base + "twice//", base + "custom2/"}},
+    };
+    settings.strings = {
+        {custom + "custom1/name", "Screenshot tool"},
+        {custom + "custom1/binding", "<Super><Shift>s"},
+        {custom + "custom0/name", "Browser"},
+        {custom + "custom0/binding", "<Primary><Alt>b"},
+        {custom + "unnamed/name", " "},
+        {custom + "unnamed/command", "xterm -e top"},
+        {custom + "unnamed/binding", "<Super>Return"},
+        {custom + "unbound/name", "Nothing yet"},
+        {custom + "unbound/binding", ""},
+        {"relative/binding", "<Super>w"},
+        // Claims the combination the window manager's close already holds.
+        {custom + "custom2/name", "Late"},
+        {custom + "custom2/binding", "<Alt>F4"},
+    };
+    const auto list = DesktopShortcuts::gnome(settings);
+    EXPECT_EQ(names(list), (std::vector<std::string>{"Close window", "Screenshot tool", "Browser",
+                                                     "xterm -e top", "Late"}));
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[1].signature, KeySignature(cmd | KeyModifiers::shift, std::nullopt, "s"));
+    EXPECT_EQ(list[2].signature, KeySignature(ctrl | opt, std::nullopt, "b"));
+    for (std::size_t i = 1; i < list.size(); ++i)
+        EXPECT_LT(list[i - 1].id, list[i].id);
+
+    for (const char* path : {"/a/", "/org/gnome/x/"})
+        EXPECT_TRUE(DesktopShortcuts::isSettingsPath(path)) << path;
+    for (const char* path : {"", "/", "a/", "/a", "/a//b/"})
+        EXPECT_FALSE(DesktopShortcuts::isSettingsPath(path)) << path;
 }
 
 TEST(GioDesktopSettings, ReadsGnomeSchemasAndKnowsWhatIsMissing) {
