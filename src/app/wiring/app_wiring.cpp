@@ -462,6 +462,13 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         buildPresentationPanes();
     if (product_)
         buildShortcutsPane();
+    // The desktop's own shortcuts, which the profiles, the panes and the recorders check against.
+    if (parts_.readDesktopShortcuts) {
+        parts_.readDesktopShortcuts(weakly([](AppWiring& self, std::vector<SystemShortcut> list) {
+            self.desktopShortcutList_ = std::move(list);
+            self.placeDesktopShortcuts();
+        }));
+    }
     // Last: panes may need any part made above.
     attachSettingsPanes();
     buildAutomation();
@@ -572,12 +579,6 @@ void AppWiring::buildPresentationPanes() {
     };
     presentation_->onPanesChanged = [this] { presentationPanes_->announce(); };
     presentation_->registerShortcuts = [this] { presentationPanes_->registerSavedShortcuts(); };
-    if (parts_.readDesktopShortcuts) {
-        auto keyMap = parts_.layers && parts_.layers->keyMap ? parts_.layers->keyMap() : CommandKeyMap::us();
-        parts_.readDesktopShortcuts(weakly([keyMap](AppWiring& self, std::vector<SystemShortcut> list) {
-            self.desktopShortcuts_ = SystemShortcutIndex(list, keyMap);
-        }));
-    }
 }
 
 OrvantaShortcutCheck::Taken AppWiring::fixedShortcuts() const {
@@ -847,12 +848,20 @@ void AppWiring::keyEvent(const KeyEvent& event) {
         product_->welcomeKey(event);
 }
 
+void AppWiring::placeDesktopShortcuts() {
+    // On the keys of the layout that is active now: a layout that moves a letter moves its shortcut.
+    const CommandKeyMap keyMap =
+        parts_.layers && parts_.layers->keyMap ? parts_.layers->keyMap() : CommandKeyMap::us();
+    desktopShortcuts_ = SystemShortcutIndex(desktopShortcutList_, keyMap);
+}
+
 void AppWiring::inputSourceChanged() {
     coordinator_->inputSourceChanged();
     if (shortcutBook_ && parts_.commandKeyMaps) {
         auto [layout, ascii] = parts_.commandKeyMaps();
         shortcutBook_->keyMapChanged(std::move(layout), std::move(ascii));
     }
+    placeDesktopShortcuts();
     // A combination's key can move with the layout: the command hot keys are registered anew.
     if (product_ && started_ && !stopped_)
         product_->layoutChanged();

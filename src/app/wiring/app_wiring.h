@@ -264,10 +264,13 @@ public:
     void toggleOverlay();
     void clickToTypeRequested();
     void showPerformanceReport();
+    // The desktop's own shortcuts on the keys of the active layout.
+    const SystemShortcutIndex& desktopShortcuts() const { return desktopShortcuts_; }
 
 private:
     void keyEvent(const KeyEvent& event);
     void inputSourceChanged();
+    void placeDesktopShortcuts();
     void showState(bool trusted);
     void trustChanged(bool trusted);
     void retryMissingTap();
@@ -361,6 +364,7 @@ private:
     std::unique_ptr<WiredPresentationAids> presentationAids_;
     std::shared_ptr<PresentationPanesModel> presentationPanes_;
     SystemShortcutIndex desktopShortcuts_;
+    std::vector<SystemShortcut> desktopShortcutList_;
     // The judge of a recorded global shortcut and the Shortcuts pane's model, over the command hot keys
     // and the presentation panes' model.
     std::unique_ptr<ShortcutCollisions> collisions_;

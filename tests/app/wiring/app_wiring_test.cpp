@@ -522,6 +522,46 @@ public:
     void refresh() override {}
 };
 
+// The desktop's shortcuts sit on the keys of the layout in use: after a switch to a layout that moves q,
+// Super+Q is the desktop's on the key that now types q.
+TEST_F(WiringTest, DesktopShortcutsFollowTheKeyboardLayout) {
+    ManualScheduler storeScheduler, layerScheduler;
+    LayerStore layerStore(std::filesystem::path("/nonexistent/orvanta-test/Layers.json"), nullptr, nullptr, 0,
+                          &storeScheduler);
+    CommandKeyMap keyMap = CommandKeyMap::us();
+    AppWiring::Parts wired = parts();
+    AppWiring::LayerParts layers;
+    layers.store = &layerStore;
+    layers.makeTap = [](LayerRunHandler, std::function<void()>) { return std::make_shared<FakeLayerTap>(); };
+    layers.keyPoster = std::make_shared<RecordingKeyPoster>();
+    layers.textPoster = std::make_shared<RecordingTextPoster>();
+    layers.appURL = [](const std::string&) { return std::optional<std::filesystem::path>(); };
+    layers.openApp = [](const std::filesystem::path&) {};
+    layers.modifiersHeld = [] { return false; };
+    layers.scheduler = &layerScheduler;
+    layers.applications = std::make_shared<NamedApplications>();
+    layers.keyMap = [&keyMap] { return keyMap; };
+    wired.layers = std::move(layers);
+    wired.readDesktopShortcuts = [](std::function<void(std::vector<SystemShortcut>)> answer) {
+        answer({SystemShortcut{1, "Quit", KeySignature(KeyModifiers::command, std::nullopt, "q"), true}});
+    };
+    InputSourceWatching inputSource;
+    wired.inputSource = &inputSource;
+    wiring = std::make_unique<AppWiring>(std::move(wired));
+    wiring->start();
+
+    const Combo onQ(KeyModifiers::command, KeyID::keyQ), onA(KeyModifiers::command, KeyID::keyA);
+    ASSERT_NE(wiring->desktopShortcuts().shortcut(onQ), nullptr);
+    EXPECT_EQ(wiring->desktopShortcuts().shortcut(onA), nullptr);
+
+    keyMap = CommandKeyMap({{KeyID::keyA, "q"}, {KeyID::keyQ, "a"}}, {});
+    ASSERT_TRUE(inputSource.onChange);
+    inputSource.onChange();
+    EXPECT_NE(wiring->desktopShortcuts().shortcut(onA), nullptr);
+    EXPECT_EQ(wiring->desktopShortcuts().shortcut(onQ), nullptr);
+    wiring.reset();  // before the input source and the stores it points to
+}
+
 // A layer for the editor alone is live while the editor is in front and none of our windows has the
 // keyboard; every layer stands aside while a shortcut is recorded.
 TEST_F(WiringTest, LayersFollowOurWindowsKeyboardAndStandAsideWhileAShortcutIsRecorded) {
