@@ -23,14 +23,9 @@ std::vector<AppCandidate> fromFavourites(const std::vector<std::string>& desktop
         if (const DesktopEntry* entry = entries.byID(id)) {
             if (!entry->name.empty())
                 app.name = entry->name;
-            for (const std::string& folder : folders) {
-                const std::filesystem::path path = std::filesystem::path(folder) / file;
-                std::error_code error;
-                if (std::filesystem::is_regular_file(path, error)) {
-                    app.path = path.string();
-                    break;
-                }
-            }
+            if (auto path = DesktopEntries::file(
+                    id, std::vector<std::filesystem::path>(folders.begin(), folders.end())))
+                app.path = path->string();
         }
         apps.push_back(std::move(app));
     }

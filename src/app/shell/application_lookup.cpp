@@ -136,26 +136,15 @@ void AppLookup::applicationLaunchedOrQuit(const std::optional<std::string>& bund
 }
 
 std::optional<std::filesystem::path> AppLookup::liveURL(const std::string& bundleID) {
-    if (bundleID.empty() || bundleID.find('/') != std::string::npos || bundleID.front() == '.')
+    // The first folder that has the id decides, as the desktop's menus do: an entry there that is no
+    // application hides later ones.
+    const auto file = DesktopEntries::file(bundleID, applicationFolderPaths());
+    if (!file)
         return std::nullopt;
-    // A desktop-file id names its subfolders with "-": "kde-foo" may live in "kde/foo.desktop".
-    std::vector<std::string> names{bundleID + ".desktop"};
-    if (auto dash = bundleID.find('-'); dash != std::string::npos)
-        names.push_back(bundleID.substr(0, dash) + "/" + bundleID.substr(dash + 1) + ".desktop");
-    for (const std::string& folder : applicationFolders()) {
-        for (const std::string& name : names) {
-            const fs::path candidate = fs::path(folder) / name;
-            std::error_code error;
-            if (!fs::is_regular_file(candidate, error))
-                continue;
-            DesktopEntry entry;
-            if (DesktopEntries::parse(readFile(candidate, 256 * 1024), bundleID, entry))
-                return candidate;
-            // The first folder that has the id decides, as the desktop's menus do.
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
+    DesktopEntry entry;
+    if (!DesktopEntries::parse(readFile(*file, 256 * 1024), bundleID, entry))
+        return std::nullopt;
+    return file;
 }
 
 std::optional<QImage> AppLookup::liveIcon(const std::string& bundleID,

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
@@ -585,8 +586,11 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             AppPickerModel::Parts picker;
             picker.installed = InstalledApps::make(InstalledApps::defaultRoots(), home, offMain, toMain,
                                                    parts.clock, locale ? locale : "C");
-            picker.icons = [home, dataFolders](const AppCandidate& app) {
-                return AppIcons::read(app, home, dataFolders);
+            // The desktop's icon theme as Qt found it; the files are then read off the main thread.
+            const std::vector<std::string> themes{QIcon::themeName().toStdString(),
+                                                  QIcon::fallbackThemeName().toStdString()};
+            picker.icons = [home, dataFolders, themes](const AppCandidate& app) {
+                return AppIcons::read(app, home, dataFolders, 32, themes);
             };
             picker.reading = {offMain, toMain};
             picker.batching = [](std::function<void()> redraw) {
@@ -595,12 +599,8 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             picker.ownBundleID = std::string(Brand::bundleIdentifier);
             parts.appPicker = AppPickerModel::make(std::move(picker));
             parts.locateApp = [](const std::string& bundleID) -> std::optional<std::string> {
-                for (const std::string& folder : applicationFolders()) {
-                    std::error_code error;
-                    const auto entry = std::filesystem::path(folder) / (bundleID + ".desktop");
-                    if (std::filesystem::is_regular_file(entry, error))
-                        return entry.string();
-                }
+                if (auto entry = DesktopEntries::file(bundleID, applicationFolderPaths()))
+                    return entry->string();
                 return std::nullopt;
             };
             parts.readDesktopShortcuts = [offMain,

@@ -58,10 +58,30 @@ std::string DesktopEntry::program() const {
     return {};
 }
 
+std::vector<fs::path> applicationFolderPaths() {
+    std::vector<fs::path> roots{XDGPaths::dataHome() / "applications"};
+    for (const fs::path& folder : XDGPaths::dataDirs()) {
+        roots.push_back(folder / "applications");
+    }
+    // Flatpak and Snap export their applications here; a session started without their profile
+    // scripts has them outside $XDG_DATA_DIRS.
+    roots.push_back(XDGPaths::dataHome() / "flatpak/exports/share/applications");
+    roots.emplace_back("/var/lib/flatpak/exports/share/applications");
+    roots.emplace_back("/var/lib/snapd/desktop/applications");
+    std::vector<fs::path> unique;
+    for (fs::path& root : roots) {
+        root = root.lexically_normal();
+        if (std::ranges::find(unique, root) == unique.end()) {
+            unique.push_back(root);
+        }
+    }
+    return unique;
+}
+
 std::vector<std::string> applicationFolders() {
-    std::vector<std::string> folders{(XDGPaths::dataHome() / "applications").string()};
-    for (const auto& folder : XDGPaths::dataDirs()) {
-        folders.push_back((folder / "applications").string());
+    std::vector<std::string> folders;
+    for (const fs::path& folder : applicationFolderPaths()) {
+        folders.push_back(folder.string());
     }
     return folders;
 }
@@ -117,36 +137,90 @@ bool DesktopEntries::parse(std::string_view text, std::string id, DesktopEntry& 
     return true;
 }
 
-DesktopEntries DesktopEntries::load(const std::vector<std::string>& folders) {
-    DesktopEntries index;
+std::vector<DesktopEntryFile> DesktopEntries::files(const std::vector<fs::path>& folders,
+                                                    const std::function<bool(const fs::path&)>& mayEnter) {
+    std::vector<DesktopEntryFile> found;
     std::set<std::string, std::less<>> seen;
-    for (const std::string& folder : folders) {
+    for (const fs::path& folder : folders) {
+        if (mayEnter && !mayEnter(folder)) {
+            continue;
+        }
         std::error_code error;
         fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, error);
-        std::vector<fs::path> files;
+        std::vector<fs::path> paths;
         for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
-            if (walk->path().extension() == ".desktop" && walk->is_regular_file(error)) {
-                files.push_back(walk->path());
+            const fs::path& path = walk->path();
+            const std::string name = path.filename().string();
+            std::error_code kindError;
+            if (walk->is_directory(kindError) && !walk->is_symlink(kindError)) {
+                // Hidden folders are no part of the menus, and the menus look one folder down only; a
+                // turned-away folder is not looked into.
+                if (walk.depth() >= 1 || name.starts_with('.') || (mayEnter && !mayEnter(path))) {
+                    walk.disable_recursion_pending();
+                }
+                continue;
+            }
+            if (path.extension() == ".desktop" && !name.starts_with('.')) {
+                paths.push_back(path);
             }
         }
-        std::ranges::sort(files);
-        for (const fs::path& file : files) {
+        std::ranges::sort(paths);
+        for (const fs::path& path : paths) {
             // The desktop-file id: the path below the folder with "/" as "-", without ".desktop".
-            std::string id = file.lexically_relative(folder).replace_extension().generic_string();
+            std::string id = path.lexically_relative(folder).replace_extension().generic_string();
             std::ranges::replace(id, '/', '-');
-            if (seen.contains(id)) {
+            // The first folder that has an id decides, even when its file turns out unreadable or hidden:
+            // that is how the desktop's menus hide an application.
+            if (!seen.insert(id).second) {
                 continue;
             }
-            seen.insert(id);
-            if (fs::file_size(file, error) > largestEntry || error) {
+            if (mayEnter && !mayEnter(path)) {
                 continue;
             }
-            std::ifstream in(file, std::ios::binary);
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            DesktopEntry entry;
-            if (parse(text, std::move(id), entry)) {
-                index.entries_.push_back(std::move(entry));
+            found.push_back({std::move(id), path});
+        }
+    }
+    return found;
+}
+
+std::optional<fs::path> DesktopEntries::file(std::string_view id, const std::vector<fs::path>& folders) {
+    if (id.empty() || id.front() == '.' || id.find('/') != std::string_view::npos ||
+        id.find('\0') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    // One "-" may stand for the subfolder: "kde-foo" is "kde-foo.desktop" or "kde/foo.desktop".
+    std::vector<std::string> names{std::string(id) + ".desktop"};
+    for (std::size_t dash = id.find('-'); dash != std::string_view::npos; dash = id.find('-', dash + 1)) {
+        std::string name(id);
+        name[dash] = '/';
+        names.push_back(name + ".desktop");
+    }
+    for (const fs::path& folder : folders) {
+        for (const std::string& name : names) {
+            std::error_code error;
+            const fs::path candidate = folder / name;
+            if (fs::is_regular_file(candidate, error)) {
+                return candidate;
             }
+        }
+    }
+    return std::nullopt;
+}
+
+DesktopEntries DesktopEntries::load(const std::vector<std::string>& folders) {
+    DesktopEntries index;
+    std::vector<fs::path> paths(folders.begin(), folders.end());
+    for (DesktopEntryFile& file : files(paths)) {
+        std::error_code error;
+        if (!fs::is_regular_file(file.path, error) || fs::file_size(file.path, error) > largestEntry ||
+            error) {
+            continue;
+        }
+        std::ifstream in(file.path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        DesktopEntry entry;
+        if (parse(text, std::move(file.id), entry)) {
+            index.entries_.push_back(std::move(entry));
         }
     }
     return index;

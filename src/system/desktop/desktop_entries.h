@@ -1,4 +1,7 @@
 #pragma once
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +24,17 @@ struct DesktopEntry {
 };
 
 // The application folders to look in, most important first: $XDG_DATA_HOME/applications, then each of
-// $XDG_DATA_DIRS (default /usr/local/share:/usr/share) with /applications.
+// $XDG_DATA_DIRS (default /usr/local/share:/usr/share) with /applications, then the Flatpak and Snap
+// export folders, without repeats.
+std::vector<std::filesystem::path> applicationFolderPaths();
 std::vector<std::string> applicationFolders();
+
+// One desktop entry file of the application folders: its desktop-file id and where it lies.
+struct DesktopEntryFile {
+    std::string id;
+    std::filesystem::path path;
+    bool operator==(const DesktopEntryFile&) const = default;
+};
 
 // The desktop entries of a set of folders. An id found in an earlier folder hides later ones, as the
 // desktop's menus do.
@@ -30,6 +42,18 @@ class DesktopEntries final {
 public:
     DesktopEntries() = default;
     static DesktopEntries load(const std::vector<std::string>& folders);
+
+    // The one walk of the application folders that every list of applications comes from: each
+    // ".desktop" file in a folder or one subfolder down, in name order, a file in a subfolder taking
+    // "subfolder-name" as its id; the first folder that has an id decides. Links to folders are not followed;
+    // a folder or file `mayEnter` turns away is not listed.
+    static std::vector<DesktopEntryFile> files(
+        const std::vector<std::filesystem::path>& folders,
+        const std::function<bool(const std::filesystem::path&)>& mayEnter = {});
+    // Where the walk would find one id, looked up without walking: the first folder holding a file
+    // for it decides.
+    static std::optional<std::filesystem::path> file(std::string_view id,
+                                                     const std::vector<std::filesystem::path>& folders);
 
     // Reads one entry; nothing when the text has no [Desktop Entry] group with a Name, or is not an
     // application.

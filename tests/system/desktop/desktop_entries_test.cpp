@@ -69,6 +69,35 @@ TEST_F(DesktopFolders, EarlierFoldersHideLaterOnesAndIdsTakeTheirSubfolders) {
     EXPECT_EQ(index.byID("nothing"), nullptr);
 }
 
+// The one walk every application list comes from, and the lookup of one id that must agree with it.
+TEST_F(DesktopFolders, OneWalkFindsEveryEntryAndTheLookupAgreesWithIt) {
+    const fs::path first = root / "home/applications", second = root / "usr/applications";
+    write(first / "gnome-system-monitor.desktop", app("Monitor", "m"));
+    write(second / "gnome-system-monitor.desktop", app("Hidden by the first", "m"));
+    write(second / "kde/org.kde.konsole.desktop", app("Konsole", "konsole"));
+    write(second / "a/b/deep.desktop", app("Deep", "deep"));
+    write(second / ".cache/stale.desktop", app("Stale", "stale"));
+    write(second / "private/secret.desktop", app("Secret", "secret"));
+    fs::create_directories(root / "elsewhere");
+    write(root / "elsewhere/linked.desktop", app("Linked", "linked"));
+    fs::create_directory_symlink(root / "elsewhere", second / "linked");
+
+    const auto files = DesktopEntries::files(
+        {first, second, root / "missing"}, [&](const fs::path& path) { return path != second / "private"; });
+    std::vector<std::string> ids;
+    for (const auto& file : files)
+        ids.push_back(file.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"gnome-system-monitor", "kde-org.kde.konsole"}));
+    EXPECT_EQ(files.front().path, first / "gnome-system-monitor.desktop");
+
+    const std::vector<fs::path> folders{first, second};
+    EXPECT_EQ(DesktopEntries::file("gnome-system-monitor", folders), first / "gnome-system-monitor.desktop");
+    EXPECT_EQ(DesktopEntries::file("kde-org.kde.konsole", folders), second / "kde/org.kde.konsole.desktop");
+    for (const char* id :
+         {"", "nothing", "a-b-deep", "../usr/applications/kde/org.kde.konsole", ".cache-stale"})
+        EXPECT_EQ(DesktopEntries::file(id, folders), std::nullopt) << id;
+}
+
 TEST_F(DesktopFolders, WindowsFindTheirEntry) {
     write(root / "a/org.gnome.TextEditor.desktop", app("Text Editor", "gnome-text-editor"));
     write(root / "a/code.desktop",

@@ -42,48 +42,14 @@ bool isBelow(const fs::path& path, const fs::path& folder) {
     return p != path.end();
 }
 
-std::vector<fs::path> entriesOf(const fs::path& folder) {
-    std::vector<fs::path> children;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
-         !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (!name.empty() && name.front() != '.')
-            children.push_back(it->path());
-    }
-    std::ranges::sort(children);
-    return children;
-}
-
 }  // namespace
 
 std::vector<fs::path> InstalledApps::defaultRoots() {
-    std::vector<fs::path> roots{XDGPaths::dataHome() / "applications"};
-    for (const fs::path& folder : XDGPaths::dataDirs())
-        roots.push_back(folder / "applications");
-    roots.push_back(XDGPaths::dataHome() / "flatpak/exports/share/applications");
-    roots.emplace_back("/var/lib/flatpak/exports/share/applications");
-    roots.emplace_back("/var/lib/snapd/desktop/applications");
-    std::vector<fs::path> unique;
-    for (fs::path& root : roots) {
-        root = root.lexically_normal();
-        if (std::ranges::find(unique, root) == unique.end())
-            unique.push_back(root);
-    }
-    return unique;
+    return applicationFolderPaths();
 }
 
-const std::vector<std::string>& InstalledApps::protectedFolders() {
-    static const std::vector<std::string> folders{
-        "Library/Containers",
-        "Documents",
-        "Desktop",
-        "Downloads",
-        "Library/Mobile Documents",
-        "Library/Group Containers",
-        "Library/CloudStorage",
-    };
-    return folders;
+std::vector<std::string> InstalledApps::protectedFolders() {
+    return XDGPaths::userDocumentFolders();
 }
 
 bool InstalledApps::mayRead(const fs::path& path, const fs::path& home) {
@@ -216,34 +182,17 @@ bool InstalledApps::naturalLess(std::string_view a, std::string_view b) {
 
 std::vector<AppCandidate> InstalledApps::scan(const std::vector<fs::path>& roots, const fs::path& home,
                                               const std::string& locale) {
-    std::set<std::string> seen;
     std::vector<AppCandidate> found;
-    auto consider = [&](const fs::path& file, const std::string& id) {
-        if (file.extension() != ".desktop" || seen.contains(id))
-            return;
-        // The first folder that has an id decides, even when its entry is hidden: that is how the
-        // desktop's menus hide an application.
-        seen.insert(id);
-        const auto text = readEntry(file, home);
+    const auto files =
+        DesktopEntries::files(roots, [&home](const fs::path& path) { return mayRead(path, home); });
+    for (const DesktopEntryFile& file : files) {
+        const auto text = readEntry(file.path, home);
         DesktopEntry entry;
-        if (!text || !DesktopEntries::parse(*text, id, entry) || entry.hidden)
-            return;
-        std::string name = localizedName(*text, locale);
-        found.push_back(AppCandidate{id, name.empty() ? entry.name : name, file.string(), entry.name});
-    };
-    for (const fs::path& root : roots) {
-        if (!mayRead(root, home))
+        if (!text || !DesktopEntries::parse(*text, file.id, entry) || entry.hidden)
             continue;
-        for (const fs::path& child : entriesOf(root)) {
-            std::error_code error;
-            if (child.extension() == ".desktop") {
-                consider(child, child.stem().string());
-            } else if (fs::is_directory(child, error) && mayRead(child, home)) {
-                // One folder down, as the desktop names such entries: "folder-name".
-                for (const fs::path& inner : entriesOf(child))
-                    consider(inner, child.filename().string() + "-" + inner.stem().string());
-            }
-        }
+        std::string name = localizedName(*text, locale);
+        found.push_back(
+            AppCandidate{file.id, name.empty() ? entry.name : name, file.path.string(), entry.name});
     }
     std::ranges::stable_sort(
         found, [](const AppCandidate& a, const AppCandidate& b) { return naturalLess(a.name, b.name); });

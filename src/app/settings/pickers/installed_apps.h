@@ -29,11 +29,11 @@ public:
     // No real desktop entry comes near this.
     static constexpr std::size_t maxEntryBytes = 256 * 1024;
 
-    // $XDG_DATA_HOME/applications, each $XDG_DATA_DIRS/applications, then the Flatpak and Snap export
-    // folders, without repeats.
+    // The desktop's application folders (applicationFolderPaths).
     static std::vector<std::filesystem::path> defaultRoots();
-    // Relative to the home folder; nothing below them is read.
-    static const std::vector<std::string>& protectedFolders();
+    // The person's document folders relative to the home folder, as their desktop names them; nothing
+    // below them is read.
+    static std::vector<std::string> protectedFolders();
 
     static std::shared_ptr<InstalledApps> make(std::vector<std::filesystem::path> roots,
                                                std::filesystem::path home, Work offMain, Work toMain,

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QColor>
+#include <QImage>
 #include <chrono>
 #include <functional>
 
+#include "app/settings/pickers/app_icons.h"
 #include "support/temporary_folder.h"
 
 namespace orvanta::testing {
@@ -85,6 +88,29 @@ TEST_F(InstalledAppsTest, OnlyRegularFilesWithinTheCapAndOutsideProtectedFolders
     EXPECT_EQ(ids(apps), (std::vector<std::string>{"good", "tool"}));
     EXPECT_FALSE(InstalledApps::mayRead(home() / "Desktop/x.desktop", home()));
     EXPECT_TRUE(InstalledApps::mayRead(home() / ".local/share/applications/x.desktop", home()));
+}
+
+// An application's icon comes from the desktop's icon theme before hicolor, and a drawing (SVG) is drawn
+// at the size shown.
+TEST_F(InstalledAppsTest, IconsComeFromTheDesktopsThemeBeforeHicolor) {
+    const fs::path data = folder / "usr/share";
+    writeFile(data / "icons/Moss/scalable/apps/tool.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+              "<rect width='16' height='16' fill='#ff0000'/></svg>");
+    QImage blue(48, 48, QImage::Format_ARGB32);
+    blue.fill(QColor(0, 0, 255));
+    fs::create_directories(data / "icons/hicolor/48x48/apps");
+    ASSERT_TRUE(blue.save(QString::fromStdString((data / "icons/hicolor/48x48/apps/tool.png").string())));
+    writeFile(system() / "tool.desktop", entry("Tool", "Icon=tool\n"));
+    const AppCandidate app{"tool", "Tool", (system() / "tool.desktop").string(), "Tool"};
+
+    const QImage themed = AppIcons::read(app, home(), {data}, 40, {"Moss", ""});
+    ASSERT_EQ(themed.size(), QSize(40, 40));
+    EXPECT_EQ(themed.pixelColor(20, 20), QColor(255, 0, 0));
+    const QImage plain = AppIcons::read(app, home(), {data}, 40, {"Elsewhere"});
+    EXPECT_EQ(plain.pixelColor(20, 20), QColor(0, 0, 255));
+    const AppCandidate missing{"none", "None", std::nullopt, std::nullopt};
+    EXPECT_EQ(AppIcons::read(missing, home(), {data}, 40, {"Moss"}), AppIcons::generic(40));
 }
 
 TEST_F(InstalledAppsTest, OneScanAnswersEveryoneAndItsListIsKeptForAMinute) {
