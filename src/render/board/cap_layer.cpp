@@ -8,6 +8,7 @@
 #include "render/board/color_conversion.h"
 #include "render/board/pixel_glyphs.h"
 #include "render/gfx/animation.h"
+#include "render/gfx/end_changes.h"
 #include "render/gfx/transaction.h"
 #include "render/legends/symbol_images.h"
 
@@ -458,8 +459,8 @@ void CapLayer::release(double fade, bool reduceMotion) {
     track(side_, gfx::Property::opacity, rise);
 
     // Only this fade's end drops the cap: one cut by a later press ends at once, while the fade of that
-    // press's release may still run.
-    scene_->transactions().setCompletion([alive = std::weak_ptr<Alive>(alive_), presses = pressCount_] {
+    // press's release may still run. The drop is in the frame that shows the cap at rest.
+    gfx::setEndChange(scene_->transactions(), [alive = std::weak_ptr<Alive>(alive_), presses = pressCount_] {
         const auto token = alive.lock();
         if (!token || !token->cap || token->cap->isLit_ || token->cap->pressCount_ != presses) {
             return;

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "render/gfx/end_changes.h"
 #include "render/gfx/offscreen.h"
 #include "render/gfx/transaction.h"
 #include "render/gfx/tree_painter.h"
@@ -519,6 +520,11 @@ double Compositor::steadyUntil(const Layer& layer, double time, double step) {
 Frame Compositor::paint(double time, const QRegion& extra) {
     const bool wasResting = !animating_ && fades_.empty();
     damage(time);
+    // What the end of a retired animation changes (a released cap dropping back among its neighbours)
+    // belongs in the frame that shows that end.
+    if (runEndChanges(scene_->transactions())) {
+        damage(time);
+    }
     pending_ += extra & QRegion(image_.rect());
     Frame frame{std::exchange(pending_, QRegion()), animating_ || !fades_.empty()};
     if (frame.damage.isEmpty()) {

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "render/gfx/end_changes.h"
 #include "render/gfx/scene.h"
 
 namespace orvanta::gfx {
@@ -96,6 +97,56 @@ void Transactions::deferStop(std::function<void(bool)> callback, bool finished) 
     if (levels_.empty()) {
         runStops();
     }
+}
+
+namespace {
+
+// The end changes of this thread's scenes not yet run, each with the transactions that hold its group.
+std::vector<std::pair<const Transactions*, std::weak_ptr<CompletionGroup>>>& pendingEndChanges() {
+    thread_local std::vector<std::pair<const Transactions*, std::weak_ptr<CompletionGroup>>> pending;
+    return pending;
+}
+
+}  // namespace
+
+void setEndChange(Transactions& transactions, std::function<void()> change) {
+    transactions.setCompletion(std::move(change));
+    // The innermost open group is the one just set: enlisting in the open groups and letting them go again
+    // finds it without changing any count.
+    const auto groups = transactions.joinOpenGroups();
+    Transactions::stopped(groups);
+    if (groups.empty()) {
+        return;
+    }
+    auto& pending = pendingEndChanges();
+    std::erase_if(pending, [](const auto& entry) { return entry.second.expired(); });
+    pending.emplace_back(&transactions, groups.back());
+}
+
+bool runEndChanges(Transactions& transactions) {
+    auto& pending = pendingEndChanges();
+    if (pending.empty()) {
+        return false;
+    }
+    std::vector<std::function<void()>> due;
+    std::erase_if(pending, [&](const auto& entry) {
+        const auto group = entry.second.lock();
+        if (!group) {
+            return true;
+        }
+        if (entry.first != &transactions || group->pending > 0) {
+            return false;
+        }
+        // Taken from the group, whose emptied completion framePresented() then passes over.
+        due.push_back(std::exchange(group->completion, nullptr));
+        return true;
+    });
+    for (auto& change : due) {
+        if (change) {
+            change();
+        }
+    }
+    return !due.empty();
 }
 
 }  // namespace orvanta::gfx

@@ -113,11 +113,14 @@ TEST_F(BoardFrames, AReleasedCapFadesWithinAStepOfTheEngineAndRestsExactly) {
                 gfx::TransactionScope transaction(*scene());
                 renderer->update(holding({}));
             }
-            // The steps of the 0.26 s fade.
-            for (int step = 0; step < 16; ++step) {
+            // The steps of the 0.26 s fade, and the first frame after it, in which the cap is back among
+            // its neighbours exactly as the engine draws it at rest.
+            for (int step = 1; step <= 17; ++step) {
                 frame(compositor, 1.0 / 64);
                 blended = blended || gfx::TreePainter::blendSpan(*renderer->cap(KeyID::keyF)->root());
-                EXPECT_TRUE(sameImage(compositor.image(), fresh(*renderer, false), 3)) << "step " << step;
+                const bool ended = step / 64.0 > 0.26;
+                EXPECT_TRUE(sameImage(compositor.image(), fresh(*renderer, false), ended ? 0 : 3))
+                    << "step " << step;
             }
             frame(compositor, 1);
             frame(compositor, 0);
