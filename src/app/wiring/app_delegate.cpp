@@ -46,6 +46,9 @@
 #include "app/shell/x11_active_window.h"
 #include "app/shell/x11_caps_lock.h"
 #include "app/shell/x11_errors.h"
+#include "app/studio/installed_fonts.h"
+#include "app/studio/library_thumbnails.h"
+#include "app/studio/studio_host.h"
 #include "app/studio/theme_library.h"
 #include "app/wiring/performance_report.h"
 #include "audio/player/key_sound_player.h"
@@ -202,6 +205,10 @@ struct LiveServices {
     std::shared_ptr<AppLookup> appLookup;
     // The built-in and own themes; the Themes folder is read and written on the store's own queue.
     std::shared_ptr<ThemeLibrary> themes;
+    // The Theme Studio's window services, its draft's autosave and its stage's key fades.
+    std::unique_ptr<LiveStudioHost> studioHost;
+    RunLoopOneShot studioAutosave{0.01};
+    RunLoopOneShot studioKeys{0.01};
 };
 
 }  // namespace
@@ -365,6 +372,46 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
 
         AppWiring::Parts parts;
         parts.themeLibrary = services->themes;
+        {
+            LiveServices* live = services.get();
+            services->studioHost = std::make_unique<LiveStudioHost>(
+                [live]() -> std::optional<int32_t> {
+                    // The tracker passes over the program's own windows: this is what the person used.
+                    if (live->frontApps && live->frontApps->current() && live->frontApps->current()->pid > 0)
+                        return live->frontApps->current()->pid;
+                    return std::nullopt;
+                },
+                [live](int32_t pid) {
+                    if (live->desktopWindows)
+                        live->desktopWindows->activate(pid);
+                });
+            AppWiring::StudioParts studio;
+            studio.host = services->studioHost.get();
+            studio.autosave = &services->studioAutosave;
+            studio.keyScheduler = &services->studioKeys;
+            const std::string label(Brand::bundleIdentifier);
+            auto main = std::make_shared<ForwardingMainQueue>(services->mainQueue);
+            studio.thumbnails = std::make_shared<LibraryThumbnails>(std::make_shared<QueueThumbnailMaker>(
+                std::make_shared<ThreadTaskQueue>(label + ".thumbnails"), main, LibraryThumbnails::render));
+            studio.fonts = std::make_shared<InstalledFonts>(
+                std::make_shared<ThreadTaskQueue>(label + ".fonts"), main, InstalledFonts::liveFamilies);
+            UserDefaults* defaults = services->defaults.get();
+            const std::string key =
+                SettingsWindowController::frameKey(StudioWindowController::frameAutosaveName());
+            studio.frames = StudioWindowController::FrameStore{
+                [defaults, key]() -> std::optional<QRect> {
+                    const auto text = defaults->text(key);
+                    int x = 0, y = 0, width = 0, height = 0;
+                    if (!text || std::sscanf(text->c_str(), "%d %d %d %d", &x, &y, &width, &height) != 4)
+                        return std::nullopt;
+                    return QRect(x, y, width, height);
+                },
+                [defaults, key](const QRect& frame) {
+                    defaults->set(
+                        key, fmt::format("{} {} {} {}", frame.x(), frame.y(), frame.width(), frame.height()));
+                }};
+            parts.studio = std::move(studio);
+        }
         parts.overlay = services->board;
         parts.pill = services->pill;
         parts.settings = services->settings.get();

@@ -339,7 +339,10 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     menuParts.statusBar = parts_.statusBar;
     statusMenu_ = std::make_unique<StatusMenu>(*coordinator_, std::move(menuParts));
     // Without a theme library of the person's own, the submenu lists the built-in themes.
-    themeMenu_ = std::make_unique<ThemeMenu>(*coordinator_, themeChoicesSource(), nullptr);
+    buildStudio();
+    themeMenu_ = std::make_unique<ThemeMenu>(
+        *coordinator_, themeChoicesSource(),
+        studio_ ? std::function<void()>(weakly([](AppWiring& self) { self.showStudio(); })) : nullptr);
     themeMenu_->install(*statusMenu_);
 
     if (parts_.presentation) {
@@ -371,6 +374,8 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
             {AppCommand::settings,
              weakly([](AppWiring& self) { self.settingsWindow_->show(SettingsPane::general); })},
         };
+        if (studio_)
+            actions.emplace(AppCommand::themeStudio, weakly([](AppWiring& self) { self.showStudio(); }));
         std::vector<PlacementSlots::Target> placementTargets{
             [weakBoard](const std::optional<PlacementOverride>& placement) {
                 if (auto board = weakBoard.lock())
@@ -841,6 +846,9 @@ void AppWiring::keyEvent(const KeyEvent& event) {
     if (parts_.layers && parts_.layers->modifiersSeen && !std::holds_alternative<MediaKeyEvent>(event))
         parts_.layers->modifiersSeen(flagsOf(event), timestampOf(event));
     coordinator_->handle(event);
+    // The Studio's stage lights the same keys, after the overlay had them.
+    if (studio_)
+        studio_->keyEvent(event);
     if (layerRunner_)
         if (const auto* up = std::get_if<KeyUp>(&event))
             layerRunner_->keyReleased(up->key);
@@ -857,6 +865,8 @@ void AppWiring::placeDesktopShortcuts() {
 
 void AppWiring::inputSourceChanged() {
     coordinator_->inputSourceChanged();
+    if (studio_)
+        studio_->legendsChanged();
     if (shortcutBook_ && parts_.commandKeyMaps) {
         auto [layout, ascii] = parts_.commandKeyMaps();
         shortcutBook_->keyMapChanged(std::move(layout), std::move(ascii));
@@ -1005,6 +1015,11 @@ void AppWiring::stop() {
         parts_.stopLast();
     if (product_)
         product_->stop();
+    // A draft being edited in the Studio is saved with the rest.
+    if (studio_)
+        studio_->flush();
+    if (studioModel_)
+        studioModel_->applicationWillQuit();
     // A theme saved a moment ago is on disk before the program ends.
     if (parts_.themeLibrary && !parts_.themeLibrary->writePendingNow())
         appWiringLog().error("some themes could not be written before quitting");
@@ -1126,9 +1141,12 @@ void AppWiring::attachBoardPanes() {
                     [](AppWiring& self, const OverlaySettings& value) { self.setOverlayBehaviour(value); }),
                 weakly([](AppWiring& self) { self.settingsModel_->refresh(); })));
     }
-    settingsModel_->attach(SettingsPane::keyboard, std::make_shared<KeyboardPaneModel>(
-                                                       *coordinator_, themeChoicesSource(), parts_.isLaptop,
-                                                       parts_.standard, nullptr, parts_.displayOptions));
+    settingsModel_->attach(
+        SettingsPane::keyboard,
+        std::make_shared<KeyboardPaneModel>(
+            *coordinator_, themeChoicesSource(), parts_.isLaptop, parts_.standard,
+            studio_ ? std::function<void()>(weakly([](AppWiring& self) { self.showStudio(); })) : nullptr,
+            parts_.displayOptions));
     auto about = std::make_shared<AboutPaneModel>(
         parts_.bundleInfo ? parts_.bundleInfo() : JSONObject{}, parts_.openURL,
         weakly([](AppWiring& self) { self.showPerformanceReport(); }),

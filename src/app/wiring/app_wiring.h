@@ -35,6 +35,8 @@
 #include "app/shell/permission_monitor.h"
 #include "app/shell/settings_store.h"
 #include "app/shell/system_settings.h"
+#include "app/studio/studio_model.h"
+#include "app/studio/studio_window_controller.h"
 #include "app/studio/theme_library.h"
 #include "app/wiring/product_wiring.h"
 #include "app/wiring/sheet_editing.h"
@@ -87,6 +89,17 @@ public:
 
     // Everything the wiring reaches the system through; the launch fills it with the live services and
     // tests with fakes. Every closure is called on the main thread.
+    // What the Theme Studio needs besides the theme library.
+    struct StudioParts {
+        StudioHost* host = nullptr;
+        OneShotScheduler* autosave = nullptr;
+        // The stage's key fades.
+        OneShotScheduler* keyScheduler = nullptr;
+        std::shared_ptr<LibraryThumbnails> thumbnails;
+        std::shared_ptr<InstalledFonts> fonts;
+        std::optional<StudioWindowController::FrameStore> frames;
+    };
+
     struct Parts {
         // The board window: the coordinator's board surface, and Click to Type.
         std::shared_ptr<OverlaySurface> overlay;
@@ -184,7 +197,10 @@ public:
         std::shared_ptr<ThemeLibrary> themeLibrary;
         // Runs the block whenever the keyboard goes to, leaves or moves between the program's own windows;
         // none: layers learn of it only with the next application in front.
-        std::function<void(std::function<void()>)> observeOwnWindowKey;
+        std::function<void(std::function<void()>)>
+            observeOwnWindowKey;  // The Theme Studio's window services; none (or no theme library): no Theme
+                                  // Studio.
+        std::optional<StudioParts> studio;
     };
 
     // The defaults key of the Click to Type choice, a truth value.
@@ -291,6 +307,8 @@ private:
     std::shared_ptr<ProfileShortcuts> profileShortcuts() const;
     // What automation reaches of the layers, the profiles and the settings panes; after the panes.
     void buildAutomation();
+    void buildStudio();
+    void showStudio();
     std::function<bool(DocumentDestinations::Kind)> weaklyAnsweringKind();
     // The program's other global shortcuts a profile hot key may not repeat.
     OrvantaShortcutCheck::Taken shortcutsBesideProfiles() const;
@@ -381,6 +399,9 @@ private:
     std::unique_ptr<AutomationLayerEditing> automationLayers_;
     std::unique_ptr<AutomationProfiles> automationProfiles_;
     std::unique_ptr<DocumentDestinations> documentDestinations_;
+    // The Theme Studio's editing model and window, when the program has a theme library.
+    std::shared_ptr<StudioModel> studioModel_;
+    std::unique_ptr<StudioWindowController> studio_;
     // Applications seen in front this session, most recent last: the running applications as far as
     // the Apps layer needs them.
     std::vector<AppCandidate> seenApps_;

@@ -99,25 +99,32 @@ void AppWiring::buildAutomation() {
             return std::nullopt;
         return held->mine();
     };
-    // This program has no theme studio: an opened theme goes on the board.
-    destinations.openTheme = [coordinator](const Theme& mine) {
+    // An opened theme opens in the Theme Studio, or goes on the board in a program without one.
+    auto openTheme = [coordinator, weak = std::weak_ptr<AppWiring*>(self_)](const Theme& mine) {
+        if (auto self = weak.lock(); self && *self && (*self)->studio_) {
+            (*self)->studio_->show();
+            if ((*self)->studio_->isOpen())
+                (*self)->studioModel_->open(mine);
+            return;
+        }
         if (auto held = coordinator.lock())
             held->select(mine.id);
     };
-    destinations.importTheme = [library, coordinator](const std::filesystem::path& file,
-                                                      const std::string& name) {
+    destinations.openTheme = openTheme;
+    destinations.importTheme = [library, coordinator, openTheme](const std::filesystem::path& file,
+                                                                 const std::string& name) {
         auto held = library.lock();
         if (!held)
             return;
-        held->importTheme(file, [coordinator, name](std::expected<Theme, ThemeStoreError> imported) {
-            auto board = coordinator.lock();
-            if (!board)
-                return;
-            if (imported)
-                board->select(imported->id);
-            else
-                board->showNotice(themeImportNotice(imported.error(), name));
-        });
+        held->importTheme(file,
+                          [coordinator, name, openTheme](std::expected<Theme, ThemeStoreError> imported) {
+                              if (imported) {
+                                  openTheme(*imported);
+                                  return;
+                              }
+                              if (auto board = coordinator.lock())
+                                  board->showNotice(themeImportNotice(imported.error(), name));
+                          });
     };
     documentDestinations_ = std::make_unique<LiveDocumentDestinations>(std::move(destinations));
 
