@@ -49,6 +49,7 @@ public:
     QLineEdit& search() { return *search_; }
     QListWidget& rows() { return *rows_; }
     QLabel& message() { return *message_; }
+    FontPickerModel& list() { return *list_; }
     void refresh();
 
 protected:

@@ -729,7 +729,7 @@ QWidget* StudioTrayView::legendsFontColumn() {
 }
 
 FontPickerView* StudioTrayView::fontPicker() const {
-    return findChild<FontPickerView*>();
+    return fontPicker_.data();
 }
 
 void StudioTrayView::openFontPicker() {
@@ -745,9 +745,9 @@ void StudioTrayView::openFontPicker() {
             });
     }
     const auto& family = model_.theme().legends.family;
-    auto* picker = new FontPickerView(fontList_, family, this);
-    picker->move(otherFont_->mapToGlobal(QPoint(0, otherFont_->height())));
-    picker->show();
+    fontPicker_ = new FontPickerView(fontList_, family, this);
+    fontPicker_->move(otherFont_->mapToGlobal(QPoint(0, otherFont_->height())));
+    fontPicker_->show();
 }
 
 }  // namespace orvanta

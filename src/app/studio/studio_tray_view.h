@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractButton>
+#include <QPointer>
 #include <QSlider>
 #include <QWidget>
 #include <functional>
@@ -191,6 +192,7 @@ private:
     std::vector<std::function<void()>> refreshers_;
     TrayTileButton* otherFont_ = nullptr;
     std::shared_ptr<FontPickerModel> fontList_;
+    QPointer<FontPickerView> fontPicker_;
     QWidget* fontNote_ = nullptr;
     QLabel* fontNoteText_ = nullptr;
     QWidget* coloursNotes_ = nullptr;
