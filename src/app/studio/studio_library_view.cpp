@@ -236,7 +236,10 @@ StudioLibraryView::StudioLibraryView(StudioModel& model, LibraryThumbnails& thum
                            libraryColour(StudioColours::highlight)));
 
     auto* content = new QWidget;
-    content->setStyleSheet(QStringLiteral("background: %1;").arg(libraryColour(StudioColours::panel)));
+    // Named, so that the colour stays on the column and never reaches the cells drawn over it.
+    content->setObjectName(QStringLiteral("studioLibraryContent"));
+    content->setStyleSheet(
+        QStringLiteral("#studioLibraryContent { background: %1; }").arg(libraryColour(StudioColours::panel)));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(10, 12, 2, 12);
     column->setSpacing(10);

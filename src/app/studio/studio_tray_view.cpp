@@ -370,8 +370,9 @@ StudioTrayView::StudioTrayView(StudioModel& model, StudioTrayOptions& options, b
     column->setSpacing(0);
     auto* tabBar = new QWidget(this);
     tabBar->setFixedHeight(42);
+    tabBar->setObjectName(QStringLiteral("studioTrayTabs"));
     tabBar->setStyleSheet(
-        QStringLiteral("background: %1; border-top: 1px solid %2;")
+        QStringLiteral("#studioTrayTabs { background: %1; border-top: 1px solid %2; }")
             .arg(trayColourText(StudioColours::panel), trayColourText(StudioColours::line)));
     auto* tabRow = new QHBoxLayout(tabBar);
     tabRow->setContentsMargins(10, 8, 10, 0);
@@ -397,11 +398,14 @@ StudioTrayView::StudioTrayView(StudioModel& model, StudioTrayOptions& options, b
         scroller_->setWidgetResizable(false);
         scroller_->setFixedHeight(trayHeight - 42);
         scroller_->setStyleSheet(QStringLiteral("QScrollArea { background: %1; }").arg(background));
-        scroller_->viewport()->setStyleSheet(QStringLiteral("background: %1;").arg(background));
+        scroller_->viewport()->setObjectName(QStringLiteral("studioTrayViewport"));
+        scroller_->viewport()->setStyleSheet(
+            QStringLiteral("#studioTrayViewport { background: %1; }").arg(background));
         column->addWidget(scroller_);
     } else {
         holder_ = new QWidget(this);
-        holder_->setStyleSheet(QStringLiteral("background: %1;").arg(background));
+        holder_->setObjectName(QStringLiteral("studioTrayHolder"));
+        holder_->setStyleSheet(QStringLiteral("#studioTrayHolder { background: %1; }").arg(background));
         holder_->setFixedHeight(trayHeight - 42);
         auto* fill = new QHBoxLayout(holder_);
         fill->setContentsMargins(0, 0, 0, 0);
@@ -446,7 +450,6 @@ void StudioTrayView::buildContent() {
         delete content_;
     }
     content_ = new QWidget;
-    content_->setStyleSheet(QStringLiteral("background: transparent;"));
     contentRow_ = new QHBoxLayout(content_);
     contentRow_->setContentsMargins(16, 16, 16, 16);
     contentRow_->setSpacing(14);
