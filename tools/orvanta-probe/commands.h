@@ -19,6 +19,7 @@ int runKeybindings(int argc, char** argv);
 int runHarvest(int argc, char** argv);
 int runStudio(int argc, char** argv);
 int runStudioSession(int argc, char** argv);
+int runStudioWidgets(int argc, char** argv);
 int runUpdate(int argc, char** argv);
 
 // The document kinds of `doc KIND decode`, one function per owner; each reads standard input.

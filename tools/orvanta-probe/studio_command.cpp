@@ -421,7 +421,8 @@ int usage() {
     std::fputs(
         "usage: orvanta-probe studio build DRAFT.json\n"
         "       orvanta-probe studio surprise SEED [--base ID]\n"
-        "       orvanta-probe studio session SCRIPT.json\n",
+        "       orvanta-probe studio session SCRIPT.json\n"
+        "       orvanta-probe studio widgets [--tab NAME] [--reduce-motion] [--quit-after SECONDS]\n",
         stderr);
     return 1;
 }
@@ -437,6 +438,9 @@ int runStudio(int argc, char** argv) {
     }
     if (argc >= 1 && std::string_view(argv[0]) == "session") {
         return runStudioSession(argc - 1, argv + 1);
+    }
+    if (argc >= 1 && std::string_view(argv[0]) == "widgets") {
+        return runStudioWidgets(argc - 1, argv + 1);
     }
     return usage();
 }

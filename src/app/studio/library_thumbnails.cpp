@@ -170,6 +170,14 @@ std::optional<QImage> LibraryThumbnails::image(const QByteArray& png) {
     return decoded;
 }
 
+void LibraryThumbnails::paintWall(QPainter& painter, const QRectF& area) {
+    // A quiet desktop-like gradient.
+    QLinearGradient wall(area.topLeft(), area.bottomLeft());
+    wall.setColorAt(0, QColor(0x8A, 0x96, 0xA8));
+    wall.setColorAt(1, QColor(0x5E, 0x68, 0x78));
+    painter.fillRect(area, wall);
+}
+
 QImage LibraryThumbnails::render(const Theme& theme, const LegendSet& legends) {
     const KeyboardGeometry geometry = KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi);
     RenderOptions options;
@@ -189,11 +197,7 @@ QImage LibraryThumbnails::render(const Theme& theme, const LegendSet& legends) {
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.scale(scale, scale);
-    // The wall behind the thumbnails: a quiet desktop-like gradient.
-    QLinearGradient wall(0, 0, 0, height);
-    wall.setColorAt(0, QColor(0x8A, 0x96, 0xA8));
-    wall.setColorAt(1, QColor(0x5E, 0x68, 0x78));
-    painter.fillRect(QRectF(0, 0, width, height), wall);
+    paintWall(painter, QRectF(0, 0, width, height));
     const double x = std::round((width - board.width()) * 0.5);
     const double y = std::round((height - board.height()) * 0.5);
     const QImage drawn = gfx::renderImage(*renderer.layer(), board, scale);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QImage>
+#include <QRectF>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +14,8 @@
 #include "core/theme/theme.h"
 #include "system/loop/main_thread_queue.h"
 #include "system/scheduling/task_queue.h"
+
+class QPainter;
 
 namespace orvanta {
 
@@ -92,6 +95,8 @@ public:
     static const LegendSet& standardLegends();
     // One thumbnail: the board, plate included, 0.9 of the width and centred over the Studio's wall.
     static QImage render(const Theme& theme, const LegendSet& legends);
+    // The plain wall every thumbnail stands on, over `area`.
+    static void paintWall(QPainter& painter, const QRectF& area);
     static std::optional<QByteArray> png(const QImage& image);
     static std::optional<QImage> image(const QByteArray& png);
 

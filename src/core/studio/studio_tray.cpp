@@ -57,6 +57,12 @@ std::string_view rawValue(KeyColourPart value) {
 std::string_view rawValue(StudioTab value) {
     return studioTabNames[static_cast<std::size_t>(value)];
 }
+std::string_view symbol(StudioTab tab) {
+    static constexpr std::array<std::string_view, 8> symbols{
+        "keyboard", "paintpalette",           "textformat", "arrow.down.to.line",
+        "sun.max",  "rectangle.inset.filled", "capsule",    "waveform"};
+    return symbols[static_cast<std::size_t>(tab)];
+}
 std::string_view rawValue(TraySlider value) {
     return traySliderNames[static_cast<std::size_t>(value)];
 }

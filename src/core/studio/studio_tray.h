@@ -40,6 +40,8 @@ std::optional<KeyColourPart> keyColourPartFromRawValue(std::string_view text);
 std::optional<StudioTab> studioTabFromRawValue(std::string_view text);
 std::optional<TraySlider> traySliderFromRawValue(std::string_view text);
 std::optional<TrayWell> trayWellFromRawValue(std::string_view text);
+// The symbol image name of a tab's button.
+std::string_view symbol(StudioTab tab);
 std::span<const StudioPreview, 3> allStudioPreviews();
 std::span<const StudioBackground, 4> allStudioBackgrounds();
 std::span<const StudioTab, 8> allStudioTabs();

@@ -1,0 +1,97 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace orvanta {
+
+class StudioModel;
+namespace StudioCopy {
+struct Words;
+}
+
+// The draft's editable name with its one-line status beside it. Every end of editing commits the typed
+// text; Esc puts back the name last shown and commits nothing. The highlight shows while the pointer is
+// over the name or while it is edited.
+class StudioNameView final : public QWidget {
+    Q_OBJECT
+public:
+    StudioNameView(std::function<void(const std::string&)> onCommit, QWidget* parent = nullptr);
+
+    // Shows the model's name (never over text being typed), the status and the warnings' texts.
+    void show(const std::string& name, const std::string& status, const std::vector<std::string>& warnings);
+    // Ends an edit under way, which commits it.
+    void takeTypedName();
+
+    QLineEdit& field() { return *field_; }
+    QLabel& status() { return *status_; }
+    QLabel& statusIcon() { return *statusIcon_; }
+    bool isEditing() const { return editing_; }
+    bool isHighlighted() const { return editing_ || hovering_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QRectF highlightArea() const;
+    void setEditing(bool editing);
+
+    std::function<void(const std::string&)> onCommit_;
+    QLineEdit* field_;
+    QLabel* status_;
+    QLabel* statusIcon_;
+    std::string shownName_;
+    bool hovering_ = false;
+    bool editing_ = false;
+    bool cancelling_ = false;
+};
+
+// The strip at the top of the Studio window: the name, the preview choice in the centre, then undo, redo,
+// surprise, export and the use button. Every action is one operation of the model; refresh() brings the
+// controls up to date from it and is called by the window after each change.
+class StudioToolbar final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int height = 52;
+
+    StudioToolbar(StudioModel& model, QWidget* parent = nullptr);
+
+    void refresh();
+
+    StudioNameView& nameView() { return *nameView_; }
+    QToolButton& previewButton(int index) { return *previews_.at(static_cast<std::size_t>(index)); }
+    QToolButton& undoButton() { return *undo_; }
+    QToolButton& redoButton() { return *redo_; }
+    QToolButton& surpriseButton() { return *surprise_; }
+    QToolButton& exportButton() { return *export_; }
+    QPushButton& useButton() { return *use_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QToolButton* iconButton(const char* symbol, const StudioCopy::Words& words);
+
+    StudioModel& model_;
+    StudioNameView* nameView_;
+    std::vector<QToolButton*> previews_;
+    QButtonGroup* previewGroup_;
+    QToolButton* undo_;
+    QToolButton* redo_;
+    QToolButton* surprise_;
+    QToolButton* export_;
+    QPushButton* use_;
+};
+
+}  // namespace orvanta
