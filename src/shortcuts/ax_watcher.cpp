@@ -53,23 +53,6 @@ struct AXWatcher::Session {
 
 namespace {
 
-FocusRole focusRole(AtspiRole role) {
-    switch (role) {
-        case ATSPI_ROLE_ENTRY:
-        case ATSPI_ROLE_PASSWORD_TEXT:
-        case ATSPI_ROLE_SPIN_BUTTON:
-            return FocusRole::textField;
-        case ATSPI_ROLE_TEXT:
-        case ATSPI_ROLE_DOCUMENT_TEXT:
-        case ATSPI_ROLE_TERMINAL:
-            return FocusRole::textArea;
-        case ATSPI_ROLE_COMBO_BOX:
-            return FocusRole::comboBox;
-        default:
-            return FocusRole::other;
-    }
-}
-
 void onEvent(AtspiEvent* event, void* data) {
     auto* watcher = static_cast<AXWatcher::Session**>(data);
     AXWatcher::Session* session = *watcher;
@@ -79,28 +62,14 @@ void onEvent(AtspiEvent* event, void* data) {
         AccessibilityBus::keepConnectionsHere();
         GError* error = nullptr;
         const guint pid = atspi_accessible_get_process_id(event->source, &error);
-        if (error == nullptr && static_cast<int32_t>(pid) == session->pid) {
-            const std::string_view type = event->type != nullptr ? event->type : "";
-            if (type.starts_with("object:state-changed:focused")) {
-                if (event->detail1 != 0) {
-                    const AtspiRole role = atspi_accessible_get_role(event->source, nullptr);
-                    bool editable = false;
-                    if (AtspiStateSet* states = atspi_accessible_get_state_set(event->source)) {
-                        editable = atspi_state_set_contains(states, ATSPI_STATE_EDITABLE);
-                        g_object_unref(states);
-                    }
-                    session->watcher->focusChanged(AXWatcher::isTextInput(focusRole(role), editable));
-                }
-            } else {
-                session->windowEvent();
-            }
-        }
+        if (error == nullptr && static_cast<int32_t>(pid) == session->pid)
+            session->windowEvent();
         g_clear_error(&error);
     }
     g_boxed_free(ATSPI_TYPE_EVENT, event);
 }
 
-constexpr const char* watchedEvents[] = {"window:create", "window:destroy", "object:state-changed:focused"};
+constexpr const char* watchedEvents[] = {"window:create", "window:destroy"};
 
 }  // namespace
 
@@ -126,15 +95,13 @@ AXWatcher::~AXWatcher() {
     });
 }
 
-void AXWatcher::focusChanged(bool textInput) {
-    focus_.store(textInput);
-}
-
 void AXWatcher::watch(std::optional<int32_t> pid) {
+    // The former application's answer is none for the new one, whose focus the reader reads at once.
+    focus_.store(false);
+    focusReader_.watch(pid);
     bus_->post([this, pid] {
         current_ = nullptr;
         session_.reset();
-        focus_.store(false);
         if (!pid || !bus_->connect())
             return;
         if (listener_ == nullptr) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/shortcuts/app_watching.h"
+#include "shortcuts/atspi_focus_reader.h"
 
 namespace orvanta {
 
@@ -16,8 +17,9 @@ enum class FocusRole : uint8_t { textField, textArea, comboBox, other };
 
 // Follows one process, the front application, through the accessibility bus's events: whether the
 // focused element takes text, and when its number of windows changed (its menus may have changed with
-// them). Window events within a second share one count, and only a changed count is reported. All of
-// it runs on the accessibility bus thread; the window callback is called there.
+// them). Window events within a second share one count, and only a changed count is reported; they
+// are followed on the accessibility bus thread, where the window callback is called. The focus has a
+// reader of its own, which no menu read holds up.
 class AXWatcher final : public AppWatching {
 public:
     static constexpr double checkDelay = 1.0;
@@ -34,13 +36,12 @@ public:
     static bool isTextInput(FocusRole role, bool editable);
 
     struct Session;
-    // Bus thread only.
-    void focusChanged(bool textInput);
 
 private:
     std::shared_ptr<AccessibilityBus> bus_;
     std::function<void(int32_t)> onWindowsChanged_;
     std::atomic<bool> focus_{false};
+    AtspiFocusReader focusReader_{[this](bool textInput) { focus_.store(textInput); }};
     // Bus thread only.
     std::unique_ptr<Session> session_;
     Session* current_ = nullptr;  // what the event listener reaches

@@ -32,10 +32,10 @@ session() {
     waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app.log"; }
     # No tray here: a second start opens the settings.
     "$app" >>"$home/app.log" 2>&1
-    settingsShown() { xdotool search --onlyvisible --name '^General$' >/dev/null 2>&1; }
+    settingsShown() { xdotool search --onlyvisible --name '^General .+ Orvanta$' >/dev/null 2>&1; }
     waitFor 20 settingsShown || failed "a second start opened no settings"
     local settings sx sy
-    settings=$(xdotool search --onlyvisible --name '^General$' | head -1)
+    settings=$(xdotool search --onlyvisible --name '^General .+ Orvanta$' | head -1)
     sleep 1.5
     read -r sx sy < <(xwininfo -id "$settings" | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}END{print x, y}')
     # "Fade when idle" is the last row of the General pane.

@@ -113,10 +113,10 @@ print(json.dumps({'origin': origin, 'caps': {'KeyW': [x + left + 3, y + top + 3,
         sleep 0.2
     done
     xdotool key Return
-    settingsShown() { xdotool search --onlyvisible --name '^(General|Keyboard|Pill|Cheatsheets)$' >/dev/null 2>&1; }
+    settingsShown() { xdotool search --onlyvisible --name '^(General|Keyboard|Pill|Cheatsheets) .+ Orvanta$' >/dev/null 2>&1; }
     waitFor 20 settingsShown || failed "Settings… opened no window"
     local settings sx sy sw sh
-    settings=$(xdotool search --onlyvisible --name '^(General|Keyboard|Pill|Cheatsheets)$' | head -1)
+    settings=$(xdotool search --onlyvisible --name '^(General|Keyboard|Pill|Cheatsheets) .+ Orvanta$' | head -1)
     sleep 1
     read -r sx sy sw sh <<<"$(frame "$settings")"
     say "settings window ${sw}x${sh} at $sx,$sy"
@@ -125,7 +125,7 @@ print(json.dumps({'origin': origin, 'caps': {'KeyW': [x + left + 3, y + top + 3,
     # Cheatsheets is the fourth row of the sidebar, after General, Keyboard and Pill.
     moveTo $((sx + 68)) $((sy + 111))
     xdotool click 1
-    waitFor 10 bash -c "xdotool search --onlyvisible --name '^Cheatsheets$' >/dev/null 2>&1" ||
+    waitFor 10 bash -c "xdotool search --onlyvisible --name '^Cheatsheets .+ Orvanta$' >/dev/null 2>&1" ||
         failed "the Cheatsheets pane did not open"
     sleep 1.5
     xwd -root -silent >"$home/pane.xwd"

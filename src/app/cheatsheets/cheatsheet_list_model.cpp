@@ -8,6 +8,7 @@
 
 #include "core/brand.h"
 #include "core/combos/key_modifiers.h"
+#include "core/settings/overlay_settings.h"
 #include "core/shortcuts/face_builder.h"
 #include "core/text/unicode.h"
 
@@ -387,9 +388,12 @@ std::vector<std::vector<KeyID>> CheatsheetListModel::freeKeyRows() const {
         const auto found = rects.find(key);
         return found == rects.end() ? UnitRect{} : found->second;
     };
+    // Rows go by the top edge in points of a board at its usual size: in key units the half-height
+    // arrows round into the Space row.
     std::map<int64_t, std::vector<KeyID>> byRow;
     for (KeyID key : free.free)
-        byRow[static_cast<int64_t>(std::floor(rectOf(key).y + 0.5))].push_back(key);
+        byRow[static_cast<int64_t>(std::floor(rectOf(key).y * OverlaySettings::defaultUnit + 0.5))].push_back(
+            key);
     std::vector<std::vector<KeyID>> rows;
     for (auto& [number, keys] : byRow) {
         std::ranges::stable_sort(keys, [&](KeyID a, KeyID b) {

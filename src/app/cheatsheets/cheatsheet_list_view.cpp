@@ -67,8 +67,11 @@ public:
         : QStyledItemDelegate(parent), model_(model) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        // No width of its own: a row spans the viewport whatever its width, and a width taken before
+        // the vertical scroll bar came would be wider than the viewport after it.
+        (void)option;
         const bool header = index.data(kindRole).toInt() == headerKind;
-        return {option.rect.width(), header ? headerHeight : rowHeight};
+        return {1, header ? headerHeight : rowHeight};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -359,6 +362,8 @@ QWidget* CheatsheetListView::buildShortcuts() {
     list_->setFrameShape(QFrame::NoFrame);
     list_->setUniformItemSizes(false);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Names are elided to the row; nothing is ever wider than the list.
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setItemDelegate(new ShortcutDelegate(model_, list_));
     list_->setMouseTracking(false);
     connect(list_, &QListWidget::clicked, this,

@@ -75,9 +75,14 @@ std::vector<QSizeF> GlyphFlow::idealSizes() const {
     return sizes;
 }
 
+QSize GlyphFlow::withMargins(QSizeF content) const {
+    const QMargins margins = contentsMargins();
+    return {static_cast<int>(std::ceil(content.width())) + margins.left() + margins.right(),
+            static_cast<int>(std::ceil(content.height())) + margins.top() + margins.bottom()};
+}
+
 QSize GlyphFlow::sizeHint() const {
-    const QSizeF size = sizeThatFits(idealSizes(), std::nullopt, spacing_);
-    return {static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height()))};
+    return withMargins(sizeThatFits(idealSizes(), std::nullopt, spacing_));
 }
 
 QSize GlyphFlow::minimumSize() const {
@@ -88,20 +93,23 @@ QSize GlyphFlow::minimumSize() const {
         widest = std::max(widest, size.width());
         tallest = std::max(tallest, size.height());
     }
-    return {static_cast<int>(std::ceil(widest)), static_cast<int>(std::ceil(tallest))};
+    return withMargins({widest, tallest});
 }
 
 int GlyphFlow::heightForWidth(int width) const {
-    return static_cast<int>(std::ceil(sizeThatFits(idealSizes(), width, spacing_).height()));
+    const QMargins margins = contentsMargins();
+    const int inner = std::max(0, width - margins.left() - margins.right());
+    return withMargins({0, sizeThatFits(idealSizes(), inner, spacing_).height()}).height();
 }
 
 void GlyphFlow::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
-    const auto frames = place(idealSizes(), rect.width(), spacing_);
+    const QRect inner = rect.marginsRemoved(contentsMargins());
+    const auto frames = place(idealSizes(), inner.width(), spacing_);
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const QRectF& frame = frames[i];
-        items_[i]->setGeometry(QRect(rect.x() + static_cast<int>(std::lround(frame.x())),
-                                     rect.y() + static_cast<int>(std::lround(frame.y())),
+        items_[i]->setGeometry(QRect(inner.x() + static_cast<int>(std::lround(frame.x())),
+                                     inner.y() + static_cast<int>(std::lround(frame.y())),
                                      static_cast<int>(std::lround(frame.width())),
                                      static_cast<int>(std::lround(frame.height()))));
     }

@@ -9,7 +9,8 @@ namespace orvanta {
 
 // Flows the key glyphs of one free-keys row onto as many lines as the width needs: left to right, a
 // new line when the next glyph would pass the right edge, every glyph of a line hung from the line's
-// top. Keeps no cache: every pass measures each child afresh at its ideal size.
+// top, inside the layout's contents margins. Keeps no cache: every pass measures each child afresh at
+// its ideal size.
 class GlyphFlow final : public QLayout {
 public:
     explicit GlyphFlow(double spacing, QWidget* parent = nullptr);
@@ -38,6 +39,8 @@ public:
 
 private:
     std::vector<QSizeF> idealSizes() const;
+    // A content size grown by the contents margins.
+    QSize withMargins(QSizeF content) const;
 
     double spacing_;
     std::vector<QLayoutItem*> items_;

@@ -388,6 +388,18 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
                     pill->setPlacementOverride(placement);
             });
         }
+        // The hot keys listen from the moment the board shows, before the rest has started: a press
+        // meanwhile waits for the start instead of going unheard.
+        for (auto& [command, action] : actions)
+            action = [weak = std::weak_ptr<AppWiring*>(self_), action = std::move(action)] {
+                auto self = weak.lock();
+                if (!self || !*self)
+                    return;
+                if ((*self)->started_)
+                    action();
+                else
+                    (*self)->pressedBeforeStart_.push_back(action);
+            };
         auto reserved = [weak = std::weak_ptr<AppWiring*>(self_)] {
             auto self = weak.lock();
             return self && *self ? (*self)->fixedShortcuts() : OrvantaShortcutCheck::Taken{};
@@ -883,6 +895,9 @@ void AppWiring::startListening() {
     listening_ = true;
     coordinator_->recordCPUSample();
 
+    if (product_)
+        product_->registerHotKeys();
+
     const TapStatus status = tap_->start();
     if (status == TapStatus::failedToCreate)
         appWiringLog().error("event tap could not be created although trusted");
@@ -985,6 +1000,8 @@ void AppWiring::start() {
     // Every hot key has been registered by now: the Shortcuts pane starts from their outcomes.
     if (shortcutsPane_)
         shortcutsPane_->paneAppeared();
+    for (const auto& press : std::exchange(pressedBeforeStart_, {}))
+        press();
 }
 
 void AppWiring::stop() {

@@ -413,6 +413,8 @@ private:
     bool isAccessibilityOn_ = false;
     bool hasExplainedClickToType_ = false;
     bool started_ = false;
+    // Command hot keys pressed after the board showed and before the start, run once it is done.
+    std::vector<std::function<void()>> pressedBeforeStart_;
     bool listening_ = false;
     bool stopped_ = false;
 };

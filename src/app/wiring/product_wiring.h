@@ -130,6 +130,8 @@ public:
     ProductWiring& operator=(const ProductWiring&) = delete;
 
     void start();
+    // The command hot keys alone, ahead of the start; the start registers whatever is still missing.
+    void registerHotKeys() { commandHotKeys_.registerAll(); }
     void stop();
     // The machine woke: a check that fell due while it slept runs now. The updater, when there is one,
     // is started with the wiring and again on every wake.

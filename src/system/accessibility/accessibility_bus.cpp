@@ -99,10 +99,7 @@ void AccessibilityBus::run(const std::function<void()>& work) {
     done.get_future().wait();
 }
 
-namespace {
-
-// Toolkits that build their accessibility trees only for assistive programs (Qt, GTK 4) watch this.
-void announceListener() {
+void AccessibilityBus::announceListener() {
     GError* error = nullptr;
     gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (address == nullptr) {
@@ -129,8 +126,6 @@ void announceListener() {
     g_dbus_connection_close_sync(session, nullptr, nullptr);
     g_object_unref(session);
 }
-
-}  // namespace
 
 bool AccessibilityBus::connect() {
     if (connected_ >= 0)

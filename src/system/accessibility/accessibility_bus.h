@@ -34,6 +34,9 @@ public:
     // widgets only then), and every call is given a reply time-out of half a second. False when there
     // is no accessibility bus.
     bool connect();
+    // Any thread: tells toolkits that build their accessibility trees only for assistive programs (Qt,
+    // GTK 4) that one listens. Uses the session bus only.
+    static void announceListener();
     // Bus thread only: dispatches the bus's events for this long instead of sleeping.
     void pump(double seconds);
     // Bus thread only. The client library attaches each new direct connection to an application to the

@@ -1,6 +1,7 @@
 // GObject's and GIO's functions the program calls (the session bus of the accessibility check, the
-// desktop's settings), each opening its library the first time one is called (see LateLibrary). The
-// headers give every definition here the real function's type.
+// focus reader's own accessibility bus connection, the desktop's settings), each opening its library
+// the first time one is called (see LateLibrary). The headers give every definition here the real
+// function's type.
 #include <gio/gio.h>
 
 #include "system/libraries/late_library.h"
@@ -49,6 +50,17 @@ GDBusConnection* g_dbus_connection_new_for_address_sync(const gchar* address, GD
                                                         GCancellable* cancellable, GError** error) {
     return ORVANTA_LATE_CALL(gio(), g_dbus_connection_new_for_address_sync, address, flags, observer,
                              cancellable, error);
+}
+guint g_dbus_connection_signal_subscribe(GDBusConnection* connection, const gchar* sender,
+                                         const gchar* interface_name, const gchar* member,
+                                         const gchar* object_path, const gchar* arg0, GDBusSignalFlags flags,
+                                         GDBusSignalCallback callback, gpointer user_data,
+                                         GDestroyNotify user_data_free_func) {
+    return ORVANTA_LATE_CALL(gio(), g_dbus_connection_signal_subscribe, connection, sender, interface_name,
+                             member, object_path, arg0, flags, callback, user_data, user_data_free_func);
+}
+void g_dbus_connection_signal_unsubscribe(GDBusConnection* connection, guint subscription_id) {
+    ORVANTA_LATE_CALL(gio(), g_dbus_connection_signal_unsubscribe, connection, subscription_id);
 }
 gchar** g_settings_get_strv(GSettings* settings, const gchar* key) {
     return ORVANTA_LATE_CALL(gio(), g_settings_get_strv, settings, key);

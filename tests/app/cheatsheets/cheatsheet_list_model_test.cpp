@@ -241,6 +241,12 @@ TEST(CheatsheetListModelFreeKeys, SetsTitlesAndRows) {
         EXPECT_EQ(std::ranges::find(row, KeyID::keyK), row.end());
         EXPECT_EQ(std::ranges::find(row, KeyID::tab), row.end());
     }
+    // The half-height arrows below the Up arrow form a row of their own, not part of the Space row.
+    const auto spaceRow = std::ranges::find_if(
+        rows, [](const auto& row) { return std::ranges::find(row, KeyID::space) != row.end(); });
+    ASSERT_NE(spaceRow, rows.end());
+    for (KeyID arrow : {KeyID::arrowLeft, KeyID::arrowDown, KeyID::arrowRight})
+        EXPECT_EQ(std::ranges::find(*spaceRow, arrow), spaceRow->end()) << rawValue(arrow);
     EXPECT_EQ(f.model->freeKeysEmptyText(), std::nullopt);
 }
 

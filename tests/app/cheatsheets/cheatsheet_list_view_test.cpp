@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "app/cheatsheets/cheatsheet_list_panel.h"
@@ -13,6 +14,7 @@
 #include "app/cheatsheets/list_search_field.h"
 #include "support/app_test_support.h"
 #include "support/fake_cheatsheet_list_book.h"
+#include "support/qt_event_loop.h"
 
 namespace orvanta {
 namespace {
@@ -123,6 +125,25 @@ TEST(CheatsheetListView, AClickSelectsARowAndTheRowsShowTheirKeys) {
     const std::vector<std::vector<KeyCapText>> twoSteps{{KeyCapText::text("Ctrl"), KeyCapText::text("K")},
                                                         {KeyCapText::text("Super"), KeyCapText::text("C")}};
     EXPECT_EQ(CheatsheetListView::keysText(twoSteps), "Ctrl+K Super+C");
+}
+
+// With more rows than the list's height, the vertical scroll bar takes its room from the rows, which
+// still span the viewport exactly: nothing to scroll sideways.
+TEST(CheatsheetListView, ALongListScrollsOnlyUpAndDown) {
+    std::vector<Shortcut> many;
+    for (KeyID key :
+         {KeyID::keyA, KeyID::keyB, KeyID::keyC, KeyID::keyD, KeyID::keyE, KeyID::keyF, KeyID::keyG,
+          KeyID::keyH, KeyID::keyI, KeyID::keyJ, KeyID::keyK, KeyID::keyL, KeyID::keyM, KeyID::keyN})
+        many.push_back(entry(cmd, key, "A rather long menu item name " + std::string(rawValue(key)), "Edit"));
+    Fixture f(many);
+    f.panel->resize(380, 360);
+    f.panel->show();
+    QListWidget& list = f.view().list();
+    ASSERT_TRUE(testing::runEventsUntil([&] { return list.verticalScrollBar()->isVisible(); }, 3000));
+    QApplication::processEvents();
+    EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+    EXPECT_EQ(list.visualItemRect(list.item(1)).right(), list.viewport()->width() - 1);
 }
 
 TEST(CheatsheetListView, AnApplicationWithoutShortcutsCannotBeExported) {

@@ -69,5 +69,27 @@ TEST(GlyphFlow, LaysOutWidgetsAtTheFramesItPlaces) {
     EXPECT_EQ(glyphs[4]->geometry(), QRect(0, 46, 20, 20));
 }
 
+// The margins keep the glyphs off the row's edges, and the sizes it asks for include them.
+TEST(GlyphFlow, KeepsItsContentsMargins) {
+    QWidget row;
+    auto* flow = new GlyphFlow(3, &row);
+    flow->setContentsMargins(14, 3, 14, 3);
+    std::vector<QLabel*> glyphs;
+    for (int i = 0; i < 3; ++i) {
+        auto* glyph = new QLabel(&row);
+        glyph->setFixedSize(20, 20);
+        flow->addWidget(glyph);
+        glyphs.push_back(glyph);
+    }
+    EXPECT_EQ(flow->sizeHint(), QSize(14 + 66 + 14, 3 + 20 + 3));
+    EXPECT_EQ(flow->minimumSize(), QSize(14 + 20 + 14, 3 + 20 + 3));
+    // 78 wide leaves 50 inside: two glyphs on the first line, one on the second.
+    EXPECT_EQ(flow->heightForWidth(78), 3 + 20 + 3 + 20 + 3);
+    flow->setGeometry(QRect(0, 0, 78, 49));
+    EXPECT_EQ(glyphs[0]->geometry(), QRect(14, 3, 20, 20));
+    EXPECT_EQ(glyphs[1]->geometry(), QRect(37, 3, 20, 20));
+    EXPECT_EQ(glyphs[2]->geometry(), QRect(14, 26, 20, 20));
+}
+
 }  // namespace
 }  // namespace orvanta

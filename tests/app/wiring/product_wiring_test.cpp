@@ -153,6 +153,21 @@ TEST_F(ProductTest, TheCommandHotKeysComeFromThePreferencesInsteadOfTheOwnOnes) 
     EXPECT_FALSE(hotKeys->isRegistered(HotKeyCombo::clickToType));
 }
 
+// The board shows and listens before the rest of the program starts (once its picture is there): the
+// show-or-hide hot key is registered from then on, and a press meanwhile is carried out at the start
+// instead of being lost.
+TEST_F(ProductTest, TheHotKeysListenWhileTheStartWaitsForTheBoardsPicture) {
+    makeWithProduct();
+    wiring->startListening();
+    EXPECT_TRUE(hotKeys->isRegistered(HotKeyCombo::showHide));
+    const bool shownBefore = wiring->coordinator().isVisible();
+    ASSERT_TRUE(hotKeys->deliver(HotKeyCombo::showHide, {}));
+    EXPECT_EQ(wiring->coordinator().isVisible(), shownBefore);
+    wiring->start();
+    EXPECT_NE(wiring->coordinator().isVisible(), shownBefore);
+    EXPECT_TRUE(hotKeys->isRegistered(HotKeyCombo::showHide));
+}
+
 TEST_F(ProductTest, RecordingSetsTheHotKeysAsideAndBringsThemBack) {
     ScopedRecordingLog log;
     makeWithProduct();

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # A real toolkit window with a password field that takes the focus, for the privacy tests. It prints
 # "ready" once the window is shown; a line "name" or "password" on standard input moves the focus to
-# that field, and the window quits when its standard input closes.
+# that field ("button" to a button, which takes no text), and the window quits when its standard input
+# closes.
 import sys
 
 import gi
@@ -14,8 +15,10 @@ box = Gtk.Box(orientation=Gtk.Orientation.VERTICAL)
 name = Gtk.Entry()
 password = Gtk.Entry()
 password.set_visibility(False)
+button = Gtk.Button(label="OK")
 box.add(name)
 box.add(password)
+box.add(button)
 window.add(box)
 window.show_all()
 window.present()
@@ -49,7 +52,7 @@ def command(source, condition):
     if not line:
         Gtk.main_quit()
         return False
-    (password if line.strip() == "password" else name).grab_focus()
+    {"password": password, "button": button}.get(line.strip(), name).grab_focus()
     print("focused", flush=True)
     return True
 

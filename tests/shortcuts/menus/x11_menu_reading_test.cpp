@@ -255,6 +255,54 @@ TEST_F(X11MenuReading, AWindowOpenedInTheWatchedApplicationIsReportedOnce) {
     watcher.watch(std::nullopt);
 }
 
+// Waits up to the time given for the watcher's answer to be the one wanted.
+bool answers(const AXWatcher& watcher, bool textInput, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (watcher.isTextInputFocused() != textInput) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The application brought to the front already has a text field focused: no focus event comes, and
+// the watcher reads the focused element itself.
+TEST_F(X11MenuReading, TheNewlyWatchedApplicationsFocusedFieldIsRead) {
+    ASSERT_TRUE(start("/usr/bin/python3", {QString(ORVANTA_TEST_DATA) + "/presentation/password_entry.py"}));
+    // Registered on the bus a moment after its window shows.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    AXWatcher watcher(bus, {});
+    watcher.watch(static_cast<int32_t>(app.processId()));
+    EXPECT_TRUE(answers(watcher, true, 3000));
+    watcher.watch(std::nullopt);
+    EXPECT_FALSE(watcher.isTextInputFocused());
+}
+
+// A menu read holds the accessibility thread for up to two seconds; the focus moving meanwhile is seen
+// at once, both ways.
+TEST_F(X11MenuReading, FocusEventsDoNotWaitForTheAccessibilityThread) {
+    ASSERT_TRUE(start("/usr/bin/python3", {QString(ORVANTA_TEST_DATA) + "/presentation/password_entry.py"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    AXWatcher watcher(bus, {});
+    watcher.watch(static_cast<int32_t>(app.processId()));
+    ASSERT_TRUE(answers(watcher, true, 3000));
+
+    std::atomic<bool> release{false};
+    bus->post([&] {
+        for (int i = 0; i < 200 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
+    app.write("button\n");
+    app.waitForBytesWritten(1000);
+    EXPECT_TRUE(answers(watcher, false, 1500)) << "a button took the focus";
+    app.write("name\n");
+    app.waitForBytesWritten(1000);
+    EXPECT_TRUE(answers(watcher, true, 1500)) << "the name field took the focus back";
+    release = true;
+    bus->run([] {});
+}
+
 TEST(AXWatcher, TextInputRule) {
     EXPECT_TRUE(AXWatcher::isTextInput(FocusRole::textField, false));
     EXPECT_TRUE(AXWatcher::isTextInput(FocusRole::comboBox, false));

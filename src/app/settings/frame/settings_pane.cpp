@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/brand.h"
+
 namespace orvanta {
 
 namespace {
@@ -75,6 +77,10 @@ std::string title(SettingsPane pane) {
     std::string text(rawValue(pane));
     text[0] = static_cast<char>(text[0] - 'a' + 'A');
     return text;
+}
+
+std::string windowTitle(SettingsPane pane) {
+    return title(pane) + " \u2014 " + std::string(Brand::name);
 }
 
 std::string_view symbol(SettingsPane pane) {

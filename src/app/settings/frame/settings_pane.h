@@ -36,6 +36,9 @@ std::string_view rawValue(SettingsPane pane);
 std::optional<SettingsPane> settingsPaneFromRawValue(std::string_view text);
 // The raw value with its first letter in upper case: "General".
 std::string title(SettingsPane pane);
+// The settings window's title while the pane shows: the pane, then the program, as window lists and
+// task bars name windows ("General — Orvanta").
+std::string windowTitle(SettingsPane pane);
 // The glyph drawn on the pane's sidebar icon.
 std::string_view symbol(SettingsPane pane);
 // The fill of the pane's sidebar icon.

@@ -135,7 +135,7 @@ void SettingsWindowController::show(Pane pane, const std::optional<AppCandidate>
 
 void SettingsWindowController::paneChanged(Pane pane) {
     if (window_) {
-        window_->setWindowTitle(qt(title(pane)));
+        window_->setWindowTitle(qt(windowTitle(pane)));
         showView(pane);
     }
     if (paneOnScreen_)
@@ -200,7 +200,7 @@ void SettingsWindowController::build() {
         window.setGeometry(placement(screen->availableGeometry(), QSize(defaultWidth, defaultHeight),
                                      overlayFrame ? overlayFrame() : std::nullopt));
     }
-    window.setWindowTitle(qt(title(settings_.pane())));
+    window.setWindowTitle(qt(windowTitle(settings_.pane())));
     refreshSidebar();
     for (Pane pane : panes())
         if (SettingsPaneModel* model = settings_.model(pane))

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include "app/layers/layer_editor_model.h"
 #include "app/settings/frame/settings_footer.h"
@@ -81,10 +82,15 @@ LayerSettingsSection::LayerSettingsSection(LayerEditorModel& model, std::shared_
     connect(name_, &QLineEdit::returnPressed, this, [this] { model_.rename(name_->text().toStdString()); });
     rows().addRow(text(LayersCopy::name), name_);
 
+    // The four side pickers on one line and fn and Hyper on the next: on one line they are wider than
+    // the pane.
     auto* trigger = new QWidget(this);
-    auto* line = new QHBoxLayout(trigger);
-    line->setContentsMargins(0, 0, 0, 0);
+    auto* lines = new QVBoxLayout(trigger);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(6);
+    auto* line = new QHBoxLayout();
     line->setSpacing(10);
+    lines->addLayout(line);
     for (const auto& row : LayersCopy::modifierRows()) {
         auto* pair = new QHBoxLayout();
         pair->setSpacing(2);
@@ -114,12 +120,16 @@ LayerSettingsSection::LayerSettingsSection(LayerEditorModel& model, std::shared_
         if (layer_)
             model_.setTrigger(TriggerRows::withFn(layer_->trigger, on));
     });
-    line->addWidget(fn_);
+    line->addStretch(1);
+    auto* extras = new QHBoxLayout();
+    extras->setSpacing(10);
+    lines->addLayout(extras);
+    extras->addWidget(fn_);
     hyper_ = new QPushButton(text(LayersCopy::hyper), trigger);
     hyper_->setToolTip(text(LayersCopy::hyperHelp));
     connect(hyper_, &QPushButton::clicked, this, [this] { model_.setTrigger(LayerTrigger::hyper()); });
-    line->addWidget(hyper_);
-    line->addStretch(1);
+    extras->addWidget(hyper_);
+    extras->addStretch(1);
     rows().addRow(text(LayersCopy::trigger), trigger);
 
     messageRow_ = new QWidget(this);

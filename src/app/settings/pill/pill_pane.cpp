@@ -1,6 +1,8 @@
 #include "app/settings/pill/pill_pane.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -219,29 +221,36 @@ void PillPreview::show(const std::vector<PillItem>& items, PillStyle style, doub
 
 void PillPreview::resizeEvent(QResizeEvent* event) {
     LayerPicture::resizeEvent(event);
-    const double room = std::max(0.0, width() - 24.0);
-    if (room != renderer_->maxWidth()) {
-        renderer_->setMaxWidth(room);
+    if (room() != drawnRoom_)
         draw();
-    }
+}
+
+double PillPreview::room() const {
+    return std::max(0.0, width() - 24.0);
 }
 
 void PillPreview::draw() {
+    // Every chip of the chosen count shows: a pill wider than the pane is drawn smaller instead of
+    // losing its older chips as the screen-wide pill does at the screen's edge.
+    const double room = drawnRoom_ = this->room();
+    renderer_->setMaxWidth(room > 0 ? room / smallestFit : std::numeric_limits<double>::max());
     renderer_->update(items_);
     const QSizeF size = renderer_->size();
     if (size.isEmpty()) {
         setImage({});
         return;
     }
+    const double fit = room > 0 && size.width() > room ? std::max(smallestFit, room / size.width()) : 1.0;
+    const double pixels = contentsScale_ * fit;
     // Drawn as it stands once its chips have settled.
-    QImage picture = OffscreenRenderer::image(*renderer_->layer(), size, contentsScale_, std::nullopt, 1.0);
+    QImage picture = OffscreenRenderer::image(*renderer_->layer(), size, pixels, std::nullopt, 1.0);
     if (renderer_->palette().usesHUDMaterial) {
         // A glass pill stands on the same backing as on screen, in place of the material behind it.
         QImage backed(picture.size(), QImage::Format_ARGB32_Premultiplied);
         backed.fill(Qt::transparent);
         QPainter painter(&backed);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(contentsScale_, contentsScale_);
+        painter.scale(pixels, pixels);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(QPointF(0, 0), size), renderer_->cornerRadius(),
                              renderer_->cornerRadius());

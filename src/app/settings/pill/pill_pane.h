@@ -48,6 +48,9 @@ public:
     PillPreview(PillStyle style, double scale, double contentsScale, QWidget* parent = nullptr);
     ~PillPreview() override;
 
+    // The smallest the sample pill is drawn to show every chip in the room it has.
+    static constexpr double smallestFit = 0.3;
+
     // Restyles only when the style or the scale changed; redraws when the items changed too.
     void show(const std::vector<PillItem>& items, PillStyle style, double scale);
     const PillRenderer& renderer() const { return *renderer_; }
@@ -57,10 +60,13 @@ protected:
 
 private:
     void draw();
+    // The width the picture may take.
+    double room() const;
 
     std::unique_ptr<PillRenderer> renderer_;
     std::vector<PillItem> items_;
     double contentsScale_;
+    double drawnRoom_ = -1;  // the room of the last drawing
 };
 
 }  // namespace orvanta

@@ -34,7 +34,7 @@ TEST_F(SettingsTest, APaneThatDoesNotExistOpensPill) {
     attach(SettingsPane::cheatsheets);
     controller().show(SettingsPane::layers);
     EXPECT_EQ(settings->pane(), SettingsPane::pill);
-    EXPECT_EQ(controller().window().windowTitle(), "Pill");
+    EXPECT_EQ(controller().window().windowTitle(), "Pill \u2014 Orvanta");
     ASSERT_EQ(host.presented.size(), 1u);
     EXPECT_EQ(host.presented.front(), &controller().window());
     EXPECT_TRUE(controller().isOpen());
@@ -51,7 +51,7 @@ TEST_F(SettingsTest, PanesAreToldWhenTheyComeOnScreenAndLeaveIt) {
     journal.clear();
     controller().sidebar()->setCurrentRow(0);
     EXPECT_EQ(journal, (std::vector<std::string>{"cheatsheets disappeared", "pill appeared"}));
-    EXPECT_EQ(controller().window().windowTitle(), "Pill");
+    EXPECT_EQ(controller().window().windowTitle(), "Pill \u2014 Orvanta");
     journal.clear();
     settings->setPane(SettingsPane::pill);
     EXPECT_TRUE(journal.empty());

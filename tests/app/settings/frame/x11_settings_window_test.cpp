@@ -42,7 +42,7 @@ TEST_F(X11SettingsWindow, TheWindowShowsItsSidebarAndThePillPaneOnScreen) {
     runEventsUntil([] { return false; }, 300);
     saveScreen("settings-window");
     const QRect frame(window.mapToGlobal(QPoint(0, 0)), window.size());
-    EXPECT_EQ(window.windowTitle(), "Pill");
+    EXPECT_EQ(window.windowTitle(), "Pill \u2014 Orvanta");
     // The sidebar's icons and titles, the pane's controls and the sample pill: far more than a blank
     // window's one or two colours.
     EXPECT_GT(coloursOnScreen(frame), 40);
@@ -89,7 +89,7 @@ TEST_F(X11SettingsWindow, TheCheatsheetsPaneShowsTheSheetOnScreenAndTakesARename
     ASSERT_TRUE(runEventsUntil([&] { return view->table()->rowCount() == 3; }));
     runEventsUntil([] { return false; }, 300);
     saveScreen("settings-cheatsheets");
-    EXPECT_EQ(window.windowTitle(), "Cheatsheets");
+    EXPECT_EQ(window.windowTitle(), "Cheatsheets \u2014 Orvanta");
     const QRect frame(window.mapToGlobal(QPoint(0, 0)), window.size());
     // The controls, the fill preview's board and the table's rows.
     EXPECT_GT(coloursOnScreen(frame), 40);

@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -7,6 +9,7 @@
 #include <QToolButton>
 
 #include "app/settings/frame/settings_footer.h"
+#include "app/settings/frame/settings_window_controller.h"
 #include "app/settings/layers/key_inspector_section.h"
 #include "app/settings/layers/layer_editor_sections.h"
 #include "app/settings/layers/layer_keys_section.h"
@@ -94,6 +97,16 @@ TEST_F(LayersPaneTest, TheNameIsCleanedOnceWhenALayerComesNotOnEveryRedraw) {
     model->setSelectedLayer(other.id);
     section.show(*model->layer());
     EXPECT_EQ(section.nameField().text(), QStringLiteral("Other"));
+}
+
+// The layer's settings fit the pane of a settings window at its usual width (less its sidebar, the
+// pane's margins and a scroll bar): nothing is cut off behind a sideways scroll bar.
+TEST_F(LayersPaneTest, TheLayerSettingsFitThePaneWidth) {
+    const Layer& shown = start({sampleLayer("Apps", rightCommand())});
+    LayerSettingsSection section(*model, picker);
+    section.show(shown);
+    std::printf("layer settings need %d px\n", section.minimumSizeHint().width());
+    EXPECT_LE(section.minimumSizeHint().width(), SettingsWindowController::defaultWidth - 190 - 60);
 }
 
 TEST_F(LayersPaneTest, ARefusedTriggerLeavesThePickersAndSaysWhyInRed) {

@@ -65,6 +65,22 @@ TEST(PillPane, AGlassSamplePillStandsOnTheBackingOfTheLivePill) {
     }
 }
 
+// The sample pill shows as many chips as the count chosen, drawn smaller where the pane is too narrow
+// for them, and never wider than the pane.
+TEST(PillPane, TheSamplePillShowsEveryChipOfTheCountInThePanesWidth) {
+    PillPreview preview(PillStyle::dark, 1.0, 1.0);
+    preview.resize(500, 115);
+    for (int count : PillPane::chipChoices()) {
+        SCOPED_TRACE(count);
+        const auto items = PillPane::previewItems(PillSettings(PillFilter::everything, count, 2.5, 1));
+        ASSERT_EQ(items.size(), static_cast<size_t>(count));
+        preview.show(items, PillStyle::dark, 1.0);
+        EXPECT_EQ(preview.renderer().chipFrames().size(), items.size());
+        EXPECT_LE(preview.image().width() / preview.image().devicePixelRatio(), 500 - 24);
+        EXPECT_GT(preview.image().width(), 0);
+    }
+}
+
 TEST_F(SettingsTest, ThePillPaneWritesTheSettingsAndItsPreviewFollowsTheSize) {
     settings->attach(SettingsPane::pill, std::make_shared<PillPane>());
     controller().show(SettingsPane::pill);

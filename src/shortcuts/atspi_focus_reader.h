@@ -1,0 +1,36 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orvanta {
+
+// Whether the element with the keyboard focus in one application takes text. A newly watched
+// application's focused element is read at once, and its focus events followed after that. It has a
+// connection to the accessibility bus and a thread of its own, and speaks the bus's protocol directly:
+// the shared accessibility thread may spend two seconds reading a menu, and typing into a field must
+// not be taken for shortcuts meanwhile (the accessibility client library keeps its state on that
+// thread, without locks, so it is not used here).
+class AtspiFocusReader final {
+public:
+    // Called on the reader's thread with each new answer for the watched application.
+    using Report = std::function<void(bool textInput)>;
+
+    explicit AtspiFocusReader(Report report);
+    ~AtspiFocusReader();
+    AtspiFocusReader(const AtspiFocusReader&) = delete;
+    AtspiFocusReader& operator=(const AtspiFocusReader&) = delete;
+
+    // Any thread. None stops watching.
+    void watch(std::optional<int32_t> pid);
+
+    struct Thread;
+
+private:
+    std::unique_ptr<Thread> thread_;
+    std::atomic<uint64_t> generation_{0};
+};
+
+}  // namespace orvanta
