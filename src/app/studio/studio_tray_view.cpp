@@ -450,6 +450,11 @@ void StudioTrayView::buildContent() {
         delete content_;
     }
     content_ = new QWidget;
+    // A scroll area fills its widget's background from the widget's own palette, which under the
+    // window's palette alone is the desktop's light one: the tray's colour is set on the content itself.
+    content_->setObjectName(QStringLiteral("studioTrayContent"));
+    content_->setStyleSheet(QStringLiteral("#studioTrayContent { background: %1; }")
+                                .arg(trayColourText(StudioColours::background)));
     contentRow_ = new QHBoxLayout(content_);
     contentRow_->setContentsMargins(16, 16, 16, 16);
     contentRow_->setSpacing(14);

@@ -9,9 +9,12 @@
 
 #include "app/studio/studio_colours.h"
 #include "app/studio/studio_copy.h"
+#include "app/studio/studio_library_view.h"
 #include "app/studio/studio_model.h"
 #include "app/studio/studio_root_view.h"
 #include "app/studio/studio_stage_view.h"
+#include "app/studio/studio_toolbar.h"
+#include "app/studio/studio_tray_view.h"
 #include "core/brand.h"
 
 namespace orvanta {
@@ -49,24 +52,6 @@ private:
     StudioWindowController& controller_;
 };
 
-namespace {
-
-// A stand-in for a part the window will hold: the panel colour, at the size the part takes.
-QWidget* studioPlaceholder(int width, int height) {
-    auto* panel = new QWidget();
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, StudioColours::qColor(StudioColours::panel));
-    panel->setPalette(palette);
-    if (width > 0)
-        panel->setFixedWidth(width);
-    if (height > 0)
-        panel->setFixedHeight(height);
-    return panel;
-}
-
-}  // namespace
-
 const std::string& StudioWindowController::frameAutosaveName() {
     static const std::string name = std::string(Brand::name) + "ThemeStudio";
     return name;
@@ -101,13 +86,26 @@ StudioWindowController::~StudioWindowController() {
 }
 
 QWidget* StudioWindowController::makeToolbar() {
-    return studioPlaceholder(0, 0);
+    toolbar_ = new StudioToolbar(*model_);
+    return toolbar_;
 }
 QWidget* StudioWindowController::makeLibrary() {
-    return studioPlaceholder(176, 0);
+    library_ = new StudioLibraryView(*model_, model_->thumbnails());
+    // A thumbnail that lands redraws its cell.
+    model_->thumbnails().onChange = [weak = std::weak_ptr<StudioWindowController*>(self_)] {
+        if (auto self = weak.lock(); self && (*self)->library_)
+            (*self)->library_->refresh();
+    };
+    return library_;
 }
 QWidget* StudioWindowController::makeTray() {
-    return studioPlaceholder(0, 0);
+    auto pick = [weak = std::weak_ptr<StudioWindowController*>(self_)](
+                    TrayWell well, ThemeColor current, std::function<void(ThemeColor)> chosen) {
+        if (auto self = weak.lock())
+            (*self)->pickColour(well, current, std::move(chosen));
+    };
+    tray_ = new StudioTrayView(*model_, trayOptions_, true, std::move(pick));
+    return tray_;
 }
 
 QWidget* StudioWindowController::window() {
@@ -206,6 +204,8 @@ void StudioWindowController::show() {
         stage_->resetKeys();
     }
     model_->acceptsColourTicks = true;
+    if (services_.accessibility)
+        trayOptions_.setReduceMotion(services_.accessibility().reduceMotion);
     isOpen_ = true;
     model_->isOpen = true;
     modelChanged();
@@ -300,6 +300,12 @@ void StudioWindowController::modelChanged() {
     }
     if (rootView_)
         rootView_->refresh();
+    if (toolbar_)
+        toolbar_->refresh();
+    if (library_)
+        library_->refresh();
+    if (tray_)
+        tray_->refresh();
 }
 
 void StudioWindowController::takeTypedName() {
@@ -370,6 +376,10 @@ void StudioWindowController::tearDown() {
     window_.clear();
     stageView_ = nullptr;
     rootView_ = nullptr;
+    toolbar_ = nullptr;
+    library_ = nullptr;
+    tray_ = nullptr;
+    model_->thumbnails().onChange = nullptr;
     // The views hold the stage's layers: they go first.
     delete window;
     stage_.reset();

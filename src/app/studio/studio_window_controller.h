@@ -10,6 +10,7 @@
 #include "app/shell/system_settings.h"
 #include "app/studio/colour_popover_view.h"
 #include "app/studio/studio_stage.h"
+#include "app/studio/studio_tray_options.h"
 #include "core/keys/key_event.h"
 #include "core/keys/key_state.h"
 #include "core/studio/studio_tray.h"
@@ -17,6 +18,10 @@
 #include "system/scheduling/one_shot_scheduler.h"
 
 namespace orvanta {
+
+class StudioLibraryView;
+class StudioToolbar;
+class StudioTrayView;
 
 class StudioModel;
 class StudioHost;
@@ -99,7 +104,7 @@ private:
     void modelChanged();
     void closeColourPanel();
     void tearDown();
-    // The parts issue 65 builds; plain panels until they are joined.
+    // The toolbar, the library column and the tray, made with the window and redrawn on every change.
     QWidget* makeToolbar();
     QWidget* makeLibrary();
     QWidget* makeTray();
@@ -114,6 +119,10 @@ private:
     QPointer<StudioWindow> window_;
     StudioStageView* stageView_ = nullptr;
     StudioRootView* rootView_ = nullptr;
+    StudioToolbar* toolbar_ = nullptr;
+    StudioLibraryView* library_ = nullptr;
+    StudioTrayView* tray_ = nullptr;
+    StudioTrayOptions trayOptions_;
     bool isOpen_ = false;
     bool isBuilt_ = false;
     bool drawsBlurStandIns_ = false;
