@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,6 +27,63 @@ std::string trimmedQuery(const std::string& text) {
     const auto last = text.find_last_not_of(" \t\r\n");
     return text.substr(first, last - first + 1);
 }
+
+// A row reads the family's name in the system face, so that a symbol font stays readable, with a tick at
+// the chosen family and an "Aa" sample in the family's own face at the far end.
+class FontRowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static constexpr int chosenRole = Qt::UserRole + 1;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 24};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const QString family = index.data(Qt::UserRole).toString();
+        const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRect row = option.rect.adjusted(5, 0, -5, 0);
+        if (hovered) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(StudioColours::accent());
+            painter->drawRoundedRect(row, 5, 5);
+        }
+        const QRect content = row.adjusted(10, 0, -10, 0);
+        const QColor ink = hovered ? QColor(Qt::white) : StudioColours::qColor(StudioColours::ink);
+        QFont tickFont = StudioWidgets::font(11, QFont::DemiBold);
+        painter->setFont(tickFont);
+        painter->setPen(ink);
+        const int tickWidth = QFontMetrics(tickFont).horizontalAdvance(QChar(0x2713));
+        if (index.data(chosenRole).toBool())
+            painter->drawText(QRect(content.left(), content.top(), tickWidth, content.height()),
+                              Qt::AlignVCenter | Qt::AlignLeft, QString(QChar(0x2713)));
+
+        QFont sample = StudioWidgets::font(13);
+        if (QFontDatabase::hasFamily(family))
+            sample.setFamilies({family});
+        const QString aa = QStringLiteral("Aa");
+        const int sampleWidth = QFontMetrics(sample).horizontalAdvance(aa);
+        const QRect sampleRect(content.right() - sampleWidth, content.top(), sampleWidth, content.height());
+
+        const QFont nameFont = StudioWidgets::font(13);
+        painter->setFont(nameFont);
+        const int nameLeft = content.left() + tickWidth + 8;
+        const int nameWidth = std::max(0, sampleRect.left() - 8 - nameLeft);
+        painter->drawText(QRect(nameLeft, content.top(), nameWidth, content.height()),
+                          Qt::AlignVCenter | Qt::AlignLeft,
+                          QFontMetrics(nameFont).elidedText(family, Qt::ElideRight, nameWidth));
+
+        painter->setFont(sample);
+        QColor sampleInk = hovered ? QColor(255, 255, 255, 217) : StudioColours::qColor(StudioColours::sub);
+        painter->setPen(sampleInk);
+        painter->drawText(sampleRect, Qt::AlignVCenter | Qt::AlignRight, aa);
+        painter->restore();
+    }
+};
 
 }  // namespace
 
@@ -96,6 +155,7 @@ FontPickerView::FontPickerView(std::shared_ptr<FontPickerModel> list, std::optio
     rows_ = new QListWidget(this);
     rows_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     rows_->setMouseTracking(true);
+    rows_->setItemDelegate(new FontRowDelegate(rows_));
     message_ = new QLabel(this);
     message_->setWordWrap(true);
     message_->setAlignment(Qt::AlignCenter);
@@ -160,12 +220,8 @@ void FontPickerView::refresh() {
         const bool isChosen = chosen_ == family;
         auto* item = new QListWidgetItem(rows_);
         item->setData(Qt::UserRole, name);
-        item->setText((isChosen ? QStringLiteral("\u2713  ") : QStringLiteral("     ")) + name);
-        // The sample shows in the family's own face; one the database lacks falls back to the system face.
-        QFont face = StudioWidgets::font(13);
-        if (QFontDatabase::hasFamily(name))
-            face.setFamilies({name});
-        item->setFont(face);
+        item->setText(name);
+        item->setData(FontRowDelegate::chosenRole, isChosen);
         item->setToolTip(name);
         item->setData(Qt::AccessibleTextRole, name);
         item->setData(Qt::AccessibleDescriptionRole, StudioWidgets::text(StudioCopy::fontRowHint));
