@@ -211,6 +211,24 @@ struct LiveServices {
     RunLoopOneShot studioKeys{0.01};
 };
 
+// A window's frame kept in the defaults under `key` as "x y width height"; a text that is not four whole
+// numbers is no frame.
+template <typename FrameStore>
+FrameStore framesKeptIn(UserDefaults* defaults, const std::string& key) {
+    return FrameStore{
+        [defaults, key]() -> std::optional<QRect> {
+            const auto text = defaults->text(key);
+            int x = 0, y = 0, width = 0, height = 0;
+            if (!text || std::sscanf(text->c_str(), "%d %d %d %d", &x, &y, &width, &height) != 4)
+                return std::nullopt;
+            return QRect(x, y, width, height);
+        },
+        [defaults, key](const QRect& frame) {
+            defaults->set(key,
+                          fmt::format("{} {} {} {}", frame.x(), frame.y(), frame.width(), frame.height()));
+        }};
+}
+
 }  // namespace
 
 AppDelegate::AppDelegate(Launch launch, QStringList arguments)
@@ -398,18 +416,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             UserDefaults* defaults = services->defaults.get();
             const std::string key =
                 SettingsWindowController::frameKey(StudioWindowController::frameAutosaveName());
-            studio.frames = StudioWindowController::FrameStore{
-                [defaults, key]() -> std::optional<QRect> {
-                    const auto text = defaults->text(key);
-                    int x = 0, y = 0, width = 0, height = 0;
-                    if (!text || std::sscanf(text->c_str(), "%d %d %d %d", &x, &y, &width, &height) != 4)
-                        return std::nullopt;
-                    return QRect(x, y, width, height);
-                },
-                [defaults, key](const QRect& frame) {
-                    defaults->set(
-                        key, fmt::format("{} {} {} {}", frame.x(), frame.y(), frame.width(), frame.height()));
-                }};
+            studio.frames = framesKeptIn<StudioWindowController::FrameStore>(defaults, key);
             parts.studio = std::move(studio);
         }
         parts.overlay = services->board;
@@ -498,18 +505,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             UserDefaults* defaults = services->defaults.get();
             const std::string key =
                 SettingsWindowController::frameKey(SettingsWindowController::frameAutosaveName());
-            parts.settingsFrames = SettingsWindowController::FrameStore{
-                [defaults, key]() -> std::optional<QRect> {
-                    const auto text = defaults->text(key);
-                    int x = 0, y = 0, width = 0, height = 0;
-                    if (!text || std::sscanf(text->c_str(), "%d %d %d %d", &x, &y, &width, &height) != 4)
-                        return std::nullopt;
-                    return QRect(x, y, width, height);
-                },
-                [defaults, key](const QRect& frame) {
-                    defaults->set(
-                        key, fmt::format("{} {} {} {}", frame.x(), frame.y(), frame.width(), frame.height()));
-                }};
+            parts.settingsFrames = framesKeptIn<SettingsWindowController::FrameStore>(defaults, key);
         }
         parts.keyScheduler = &services->keyScheduler;
         parts.permissionScheduler = &services->permissionScheduler;
