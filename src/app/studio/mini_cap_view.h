@@ -19,7 +19,7 @@ public:
 
     MiniCapView(const MiniCapSpec& spec, bool reduceMotion, QWidget* parent = nullptr);
 
-    // A different spec rebuilds the pictures; flags only restart the motion.
+    // A different cap description rebuilds the pictures; flags only restart the motion.
     void setSpec(const MiniCapSpec& spec);
     void setReduceMotion(bool reduceMotion);
     void setPressedStill(bool pressedStill);

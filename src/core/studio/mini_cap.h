@@ -101,7 +101,7 @@ struct MiniCapChange {
     bool operator==(const MiniCapChange&) const = default;
 };
 
-// What the spec's motion moves. The legend's changes need both legend pictures, which an empty legend
+// What the cap's press motion moves. The legend's changes need both legend pictures, which an empty legend
 // and a motion without a pressed ink do not have.
 std::vector<MiniCapChange> miniCapChanges(const MiniCapSpec& spec);
 // Whether the cap has a pressed legend picture: a flash turns it white, an ink press to the accent.

@@ -349,7 +349,7 @@ TEST_F(StudioWidgetsTest, SmallKeycapsMoveOnlyWhileShownAndAllowed) {
     EXPECT_FALSE(cap->isMoving());
     EXPECT_DOUBLE_EQ(cap->shown(MiniCapPart::flash, MiniCapProperty::opacity, 0), 1);
     EXPECT_DOUBLE_EQ(cap->shown(MiniCapPart::legendPressed, MiniCapProperty::opacity, 0), 1);
-    // An equal spec does not rebuild; flags only restart the motion.
+    // An equal cap description does not rebuild; flags only restart the motion.
     const int rebuilds = cap->rebuilds();
     cap->setSpec(spec);
     EXPECT_EQ(cap->rebuilds(), rebuilds);
