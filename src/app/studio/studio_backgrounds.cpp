@@ -123,20 +123,6 @@ bool isLight(StudioBackground background) {
     return background == StudioBackground::lightApp;
 }
 
-std::string_view title(StudioBackground background) {
-    switch (background) {
-        case StudioBackground::desktop:
-            return "Desktop";
-        case StudioBackground::lightApp:
-            return "Light app";
-        case StudioBackground::darkApp:
-            return "Dark app";
-        case StudioBackground::video:
-            return "Video";
-    }
-    return "Desktop";
-}
-
 std::pair<QPointF, QPointF> linearEnds(double degrees, const QRectF& rect) {
     const double theta = degrees * M_PI / 180;
     const double length =

@@ -19,7 +19,6 @@ namespace StudioBackgrounds {
 // The one colour that stands for the whole picture (the board renderer's backdrop option).
 ThemeColor backdrop(StudioBackground background);
 bool isLight(StudioBackground background);
-std::string_view title(StudioBackground background);
 
 // The full picture over (0, 0, size).
 void draw(QPainter& painter, StudioBackground background, const QSizeF& size);
