@@ -41,8 +41,10 @@ void curl_slist_free_all(struct curl_slist* list) {
 // The two variadic functions take one argument after the option, whose kind the option's number
 // range names; it is read as that kind and passed on as that kind. Their last named parameter is the
 // library's own enumeration, as the library itself declares and reads it.
+#if defined(__clang__)
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wvarargs"
+#endif
 CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
     static const auto real =
         reinterpret_cast<CURLcode (*)(CURL*, CURLoption, ...)>(transfer().symbol("curl_easy_setopt"));
@@ -73,6 +75,8 @@ CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...) {
     return code;
 }
 
+#if defined(__clang__)
 #pragma clang diagnostic pop
+#endif
 
 }  // extern "C"
