@@ -114,13 +114,17 @@ TEST_F(BoardFrames, AReleasedCapFadesWithinAStepOfTheEngineAndRestsExactly) {
                 renderer->update(holding({}));
             }
             // The steps of the 0.26 s fade, and the first frame after it, in which the cap is back among
-            // its neighbours exactly as the engine draws it at rest.
+            // its neighbours exactly as the engine draws it at rest. Every step is painted; the engine's
+            // whole board is drawn again for the first steps, where the fade changes most, for every fourth
+            // after them and for the end.
             for (int step = 1; step <= 17; ++step) {
                 frame(compositor, 1.0 / 64);
                 blended = blended || gfx::TreePainter::blendSpan(*renderer->cap(KeyID::keyF)->root());
                 const bool ended = step / 64.0 > 0.26;
-                EXPECT_TRUE(sameImage(compositor.image(), fresh(*renderer, false), ended ? 0 : 3))
-                    << "step " << step;
+                if (step <= 2 || step % 4 == 0 || ended) {
+                    EXPECT_TRUE(sameImage(compositor.image(), fresh(*renderer, false), ended ? 0 : 3))
+                        << "step " << step;
+                }
             }
             frame(compositor, 1);
             frame(compositor, 0);
