@@ -11,6 +11,7 @@
 #include "render/gfx/scene.h"
 #include "render/gfx/transaction.h"
 #include "render/pill/pill_renderer.h"
+#include "system/memory/heap_trim.h"
 
 namespace {
 
@@ -22,6 +23,12 @@ void ensureApplication() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // The allocator as the program sets it: a pill that widens makes larger pictures frame after frame.
+    static const bool heap = [] {
+        HeapTrim::keepPicturesInHeap();
+        return true;
+    }();
+    (void)heap;
     static int argc = 1;
     static char name[] = "pill_render_bench";
     static char* argv[] = {name, nullptr};

@@ -155,9 +155,8 @@ WindowBox onScreen(Display* display, WindowBox box) {
 }
 
 struct Sample {
-    double cpuSeconds = 0;  // user and system, every thread that ever ran
-    long switches = 0;      // voluntary and involuntary, live threads
-    std::map<std::string, long> switchesByThread;
+    double cpuSeconds = 0;                         // user and system, every thread that ever ran
+    std::map<std::string, long> switchesByThread;  // voluntary and involuntary, live threads
 };
 
 // The program in a home of its own (or, given its path, another program in that home).
@@ -248,7 +247,6 @@ public:
                     else if (line.find("ctxt_switches:") != std::string::npos)
                         count += std::stol(line.substr(line.find(':') + 1));
                 }
-                s.switches += count;
                 s.switchesByThread[name + "/" + entry->d_name] += count;
             }
             closedir(dir);
@@ -584,7 +582,14 @@ int run(const Options& options) {
     sleepMs(options.idleSeconds * 1000);
     const Sample idleAfter = program.sample();
     const double idleSeconds = options.idleSeconds;
-    const double wakeups = static_cast<double>(idleAfter.switches - idleBefore.switches) / idleSeconds;
+    // Thread by thread: a thread that ends within the spell (a pool's worker let go) takes its count
+    // with it, which would make the sum of the live ones fall.
+    long idleSwitches = 0;
+    for (const auto& [thread, count] : idleAfter.switchesByThread) {
+        const auto was = idleBefore.switchesByThread.find(thread);
+        idleSwitches += count - (was == idleBefore.switchesByThread.end() ? 0 : was->second);
+    }
+    const double wakeups = static_cast<double>(idleSwitches) / idleSeconds;
     const double idleCpu = (idleAfter.cpuSeconds - idleBefore.cpuSeconds) / idleSeconds * 100.0;
 
     program.stop();
