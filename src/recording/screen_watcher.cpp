@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -201,14 +202,73 @@ bool ProcessScan::unchanged() const {
     return settled_ && latestLooked_ && latestProcess() == latestLooked_;
 }
 
+bool ProcessScan::read(long number, Seen& seen) const {
+    if (seen.reads >= 2) {
+        return seen.recorder;
+    }
+    ++seen.reads;
+    const std::string base = root_ + "/" + std::to_string(number);
+    std::string comm = readSmallFile(base + "/comm");
+    if (!comm.empty() && comm.back() == '\n') {
+        comm.pop_back();
+    }
+    // A process that ended between the listing and the read has nothing left to show.
+    const auto arguments = splitArguments(readSmallFile(base + "/cmdline"));
+    seen.recorder = isRecorder(comm, arguments);
+    // A recorder of another display (another session, a nested server) leaves this one alone.
+    if (seen.recorder && display_) {
+        const auto theirs = recordedDisplay(arguments, readSmallFile(base + "/environ"));
+        seen.recorder = !theirs || *theirs == *display_;
+    }
+    return seen.recorder;
+}
+
+bool ProcessScan::lookAtNumbers(long from, long to) {
+    std::vector<long> numbers = std::move(secondReads_);
+    secondReads_.clear();
+    for (long number = from + 1; number <= to; ++number) {
+        numbers.push_back(number);
+    }
+    bool recording = false;
+    for (const long number : numbers) {
+        struct stat status {};
+        // A number may have gone to a thread, or to a process that has ended since.
+        if (::stat((root_ + "/" + std::to_string(number)).c_str(), &status) != 0) {
+            seen_.erase(number);
+            continue;
+        }
+        Seen& seen = seen_[number];
+        seen.generation = generation_;
+        recording = read(number, seen) || recording;
+        if (seen.reads < 2) {
+            secondReads_.push_back(number);
+        }
+    }
+    return recording;
+}
+
 std::optional<bool> ProcessScan::look() {
     // Read before the listing: a process started during it makes the next look list again.
     const std::optional<long> latest = latestProcess();
+    // A look that follows a quiet one, with no recorder to see end, reads the few new numbers alone.
+    const bool byNumber =
+        latestLooked_ && latest && *latest >= *latestLooked_ &&
+        *latest - *latestLooked_ <= numbersReadAlone && looksSinceListing_ < looksBetweenListings &&
+        std::ranges::none_of(seen_, [](const auto& entry) { return entry.second.recorder; });
+    if (byNumber) {
+        ++looksSinceListing_;
+        const bool recording = lookAtNumbers(*latestLooked_, *latest);
+        latestLooked_ = latest;
+        settled_ = !recording && secondReads_.empty();
+        return recording;
+    }
     settled_ = false;
     const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(root_.c_str()), closedir);
     if (!folder) {
         return std::nullopt;
     }
+    looksSinceListing_ = 0;
+    secondReads_.clear();
     ++generation_;
     bool recording = false;
     while (const dirent* entry = readdir(folder.get())) {
@@ -217,31 +277,20 @@ std::optional<bool> ProcessScan::look() {
             !std::ranges::all_of(name, [](unsigned char c) { return std::isdigit(c); })) {
             continue;
         }
-        Seen& seen = seen_[std::stol(std::string(name))];
+        const long number = std::stol(std::string(name));
+        Seen& seen = seen_[number];
         seen.generation = generation_;
-        if (seen.reads < 2) {
-            ++seen.reads;
-            const std::string base = root_ + "/" + std::string(name);
-            std::string comm = readSmallFile(base + "/comm");
-            if (!comm.empty() && comm.back() == '\n') {
-                comm.pop_back();
-            }
-            // A process that ended between the listing and the read has nothing left to show.
-            const auto arguments = splitArguments(readSmallFile(base + "/cmdline"));
-            seen.recorder = isRecorder(comm, arguments);
-            // A recorder of another display (another session, a nested server) leaves this one alone.
-            if (seen.recorder && display_) {
-                const auto theirs = recordedDisplay(arguments, readSmallFile(base + "/environ"));
-                seen.recorder = !theirs || *theirs == *display_;
-            }
-        }
-        recording = recording || seen.recorder;
+        recording = read(number, seen) || recording;
     }
     // Processes that ended: their numbers may come back as other programs.
     std::erase_if(seen_, [this](const auto& entry) { return entry.second.generation != generation_; });
+    for (const auto& [number, seen] : seen_) {
+        if (seen.reads < 2) {
+            secondReads_.push_back(number);
+        }
+    }
     latestLooked_ = latest;
-    settled_ =
-        !recording && std::ranges::all_of(seen_, [](const auto& entry) { return entry.second.reads >= 2; });
+    settled_ = !recording && secondReads_.empty();
     return recording;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace orvanta {
 
@@ -67,9 +68,15 @@ std::optional<bool> scan();
 // A scan that remembers what it read: a later look lists the process folders again but reads only
 // the processes it has not seen, and a recorder counts until its process is gone. A new process is
 // read on its first two sightings, since a launcher often becomes the recorder by exec right after
-// it starts.
+// it starts. When only a few processes have started since the last look and no recorder runs, the look
+// reads just their folders by number (the kernel gives numbers in rising order) rather than listing
+// them all; every so many looks it lists them all again, to forget the processes that ended.
 class ProcessScan final {
 public:
+    // The most new process numbers a look reads one by one, and the looks between two listings.
+    static constexpr long numbersReadAlone = 64;
+    static constexpr int looksBetweenListings = 60;
+
     // `display` as for scan().
     ProcessScan(std::string procRoot, std::optional<std::string_view> display);
     // Nothing when the folder cannot be read.
@@ -80,13 +87,18 @@ public:
     bool unchanged() const;
 
 private:
-    std::optional<long> latestProcess() const;
-
     struct Seen {
         bool recorder = false;
         int reads = 0;
         unsigned generation = 0;
     };
+
+    std::optional<long> latestProcess() const;
+    // Reads a process not yet read twice; whether it is a recorder of this display.
+    bool read(long number, Seen& seen) const;
+    // The look that reads only the numbers `from` (excluded) to `to` and those waiting for a second read.
+    bool lookAtNumbers(long from, long to);
+
     std::string root_;
     std::optional<std::string> display_;
     std::unordered_map<long, Seen> seen_;
@@ -94,6 +106,9 @@ private:
     // The latest process number when the last look began, and whether that look left nothing to read again.
     std::optional<long> latestLooked_;
     bool settled_ = false;
+    // Processes read once by number, whose second read is due.
+    std::vector<long> secondReads_;
+    int looksSinceListing_ = 0;
 };
 
 }  // namespace ScreenRecorders

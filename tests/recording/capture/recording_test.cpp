@@ -155,6 +155,63 @@ TEST(ScreenRecorders, AScanKnowsWhenNothingCanHaveChanged) {
     fs::remove_all(root);
 }
 
+// The kernel gives process numbers in rising order: after a quiet look, only the few numbers given since
+// are read, and a folder below them (which stands for a process the listing would find) is not, until a
+// recorder is running or the listings come round again.
+TEST(ScreenRecorders, AFewNewProcessesAreReadByTheirNumbers) {
+    const fs::path root = fs::temp_directory_path() / ("orvanta-proc-numbers-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    auto setProcess = [&](const std::string& pid, const std::string& comm) {
+        fs::create_directories(root / pid);
+        std::ofstream(root / pid / "comm") << comm << '\n';
+        std::ofstream(root / pid / "cmdline", std::ios::binary) << comm;
+    };
+    auto setLatest = [&](long pid) {
+        std::ofstream(root / "loadavg") << "0.52 0.58 0.59 2/345 " << pid << '\n';
+    };
+    using Scan = ScreenRecorders::ProcessScan;
+    Scan scan(root.string(), std::nullopt);
+    setProcess("10", "bash");
+    setLatest(10);
+    EXPECT_EQ(scan.look(), false);
+    EXPECT_EQ(scan.look(), false);
+    ASSERT_TRUE(scan.unchanged());
+
+    setProcess("7", "obs");
+    setProcess("12", "bash");
+    setLatest(12);  // 11 went to a thread that has ended
+    EXPECT_EQ(scan.look(), false);
+    EXPECT_FALSE(scan.unchanged()) << "12 is read once more";
+    EXPECT_EQ(scan.look(), false);
+    EXPECT_TRUE(scan.unchanged());
+
+    // A recorder among the new numbers is found; from then on every look lists, to see it end.
+    setProcess("13", "kazam");
+    setLatest(13);
+    EXPECT_EQ(scan.look(), true);
+    fs::remove_all(root / "13");
+    EXPECT_EQ(scan.look(), true) << "the listing finds 7";
+    fs::remove_all(root / "7");
+    EXPECT_EQ(scan.look(), false);
+
+    // Too many numbers given since: listed.
+    setProcess("5", "obs");
+    setLatest(13 + Scan::numbersReadAlone + 1);
+    EXPECT_EQ(scan.look(), true);
+    fs::remove_all(root / "5");
+    EXPECT_EQ(scan.look(), false);
+    EXPECT_EQ(scan.look(), false);
+
+    // And a listing every so many looks, which also forgets what ended.
+    setProcess("6", "obs");
+    int looks = 1;
+    while (scan.look() == false && looks <= Scan::looksBetweenListings) {
+        ++looks;
+    }
+    EXPECT_EQ(looks, Scan::looksBetweenListings);
+    fs::remove_all(root);
+}
+
 TEST(ScreenRecorders, TheLiveWatchReportsARecorderStartingAndEnding) {
     std::mutex mutex;
     std::condition_variable reported;
