@@ -19,6 +19,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder laid out as /proc for a scan: process folders with their names, and the kernel's latest number.
+struct FakeProcesses {
+    fs::path root;
+    explicit FakeProcesses(const std::string& name)
+        : root(fs::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
+        fs::remove_all(root);
+    }
+    ~FakeProcesses() { fs::remove_all(root); }
+    void set(const std::string& pid, const std::string& comm) const {
+        fs::create_directories(root / pid);
+        std::ofstream(root / pid / "comm") << comm << '\n';
+        std::ofstream(root / pid / "cmdline", std::ios::binary) << comm;
+    }
+    void setLatest(long pid) const {
+        std::ofstream(root / "loadavg") << "0.52 0.58 0.59 2/345 " << pid << '\n';
+    }
+};
+
 TEST(ScreenRecorders, KnowsRecordersByNameAndFfmpegByWhatItReads) {
     const struct {
         std::string_view name;
@@ -94,13 +112,9 @@ TEST(ScreenRecorders, TellsTheDisplayARecorderCaptures) {
 }
 
 TEST(ScreenRecorders, AScanThatRemembersReadsOnlyNewProcesses) {
-    const fs::path root = fs::temp_directory_path() / ("orvanta-proc-seen-" + std::to_string(getpid()));
-    fs::remove_all(root);
-    auto setProcess = [&](std::string pid, std::string comm) {
-        fs::create_directories(root / pid);
-        std::ofstream(root / pid / "comm") << comm << '\n';
-        std::ofstream(root / pid / "cmdline", std::ios::binary) << comm;
-    };
+    const FakeProcesses processes("orvanta-proc-seen");
+    const fs::path& root = processes.root;
+    auto setProcess = [&](const std::string& pid, const std::string& comm) { processes.set(pid, comm); };
     ScreenRecorders::ProcessScan scan(root.string(), std::nullopt);
     setProcess("10", "bash");
     EXPECT_EQ(scan.look(), false);
@@ -116,32 +130,25 @@ TEST(ScreenRecorders, AScanThatRemembersReadsOnlyNewProcesses) {
     setProcess("10", "kazam");
     EXPECT_EQ(scan.look(), true);
     EXPECT_EQ(ScreenRecorders::ProcessScan((root / "missing").string(), std::nullopt).look(), std::nullopt);
-    fs::remove_all(root);
 }
 
 TEST(ScreenRecorders, AScanKnowsWhenNothingCanHaveChanged) {
-    const fs::path root = fs::temp_directory_path() / ("orvanta-proc-quiet-" + std::to_string(getpid()));
-    fs::remove_all(root);
-    auto setProcess = [&](const std::string& pid, const std::string& comm) {
-        fs::create_directories(root / pid);
-        std::ofstream(root / pid / "comm") << comm << '\n';
-        std::ofstream(root / pid / "cmdline", std::ios::binary) << comm;
-    };
-    auto setLatest = [&](const std::string& pid) {
-        std::ofstream(root / "loadavg") << "0.52 0.58 0.59 2/345 " << pid << '\n';
-    };
+    const FakeProcesses processes("orvanta-proc-quiet");
+    const fs::path& root = processes.root;
+    auto setProcess = [&](const std::string& pid, const std::string& comm) { processes.set(pid, comm); };
+    auto setLatest = [&](long pid) { processes.setLatest(pid); };
     ScreenRecorders::ProcessScan scan(root.string(), std::nullopt);
     setProcess("10", "bash");
-    setLatest("10");
+    setLatest(10);
     EXPECT_FALSE(scan.unchanged());  // never looked
     EXPECT_EQ(scan.look(), false);
     EXPECT_FALSE(scan.unchanged()) << "read once so far";
     EXPECT_EQ(scan.look(), false);
     EXPECT_TRUE(scan.unchanged());
 
-    // A process started since: the next look lists again, and a recorder keeps it listing until it ends.
+    // A process started since: the next look reads it, and a recorder keeps the scan looking until it ends.
     setProcess("11", "obs");
-    setLatest("11");
+    setLatest(11);
     EXPECT_FALSE(scan.unchanged());
     EXPECT_EQ(scan.look(), true);
     EXPECT_EQ(scan.look(), true);
@@ -152,23 +159,16 @@ TEST(ScreenRecorders, AScanKnowsWhenNothingCanHaveChanged) {
     // Without the kernel's latest number nothing can be told.
     fs::remove(root / "loadavg");
     EXPECT_FALSE(scan.unchanged());
-    fs::remove_all(root);
 }
 
 // The kernel gives process numbers in rising order: after a quiet look, only the few numbers given since
 // are read, and a folder below them (which stands for a process the listing would find) is not, until a
 // recorder is running or the listings come round again.
 TEST(ScreenRecorders, AFewNewProcessesAreReadByTheirNumbers) {
-    const fs::path root = fs::temp_directory_path() / ("orvanta-proc-numbers-" + std::to_string(getpid()));
-    fs::remove_all(root);
-    auto setProcess = [&](const std::string& pid, const std::string& comm) {
-        fs::create_directories(root / pid);
-        std::ofstream(root / pid / "comm") << comm << '\n';
-        std::ofstream(root / pid / "cmdline", std::ios::binary) << comm;
-    };
-    auto setLatest = [&](long pid) {
-        std::ofstream(root / "loadavg") << "0.52 0.58 0.59 2/345 " << pid << '\n';
-    };
+    const FakeProcesses processes("orvanta-proc-numbers");
+    const fs::path& root = processes.root;
+    auto setProcess = [&](const std::string& pid, const std::string& comm) { processes.set(pid, comm); };
+    auto setLatest = [&](long pid) { processes.setLatest(pid); };
     using Scan = ScreenRecorders::ProcessScan;
     Scan scan(root.string(), std::nullopt);
     setProcess("10", "bash");
@@ -209,7 +209,6 @@ TEST(ScreenRecorders, AFewNewProcessesAreReadByTheirNumbers) {
         ++looks;
     }
     EXPECT_EQ(looks, Scan::looksBetweenListings);
-    fs::remove_all(root);
 }
 
 TEST(ScreenRecorders, TheLiveWatchReportsARecorderStartingAndEnding) {
