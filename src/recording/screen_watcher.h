@@ -106,7 +106,7 @@ private:
     // The latest process number when the last look began, and whether that look left nothing to read again.
     std::optional<long> latestLooked_;
     bool settled_ = false;
-    // Processes read once by number, whose second read is due.
+    // Processes read once, whose second read is due.
     std::vector<long> secondReads_;
     int looksSinceListing_ = 0;
 };
