@@ -55,23 +55,11 @@ bool hasState(const std::vector<uint32_t>& states, AtspiStateType state) {
 std::string accessibilityBusAddress() {
     if (const char* given = std::getenv("AT_SPI_BUS_ADDRESS"); given != nullptr && *given != '\0')
         return given;
-    GError* error = nullptr;
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (address == nullptr) {
-        g_clear_error(&error);
-        return {};
-    }
-    // A connection of our own: the session bus may change under a test, and the shared one would not.
-    GDBusConnection* session = g_dbus_connection_new_for_address_sync(
-        address,
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error);
-    g_free(address);
+    GDBusConnection* session = AccessibilityBus::openSessionBus();
     if (session == nullptr) {
-        g_clear_error(&error);
         return {};
     }
+    GError* error = nullptr;
     std::string found;
     if (GVariant* reply =
             g_dbus_connection_call_sync(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",

@@ -99,12 +99,12 @@ void AccessibilityBus::run(const std::function<void()>& work) {
     done.get_future().wait();
 }
 
-void AccessibilityBus::announceListener() {
+GDBusConnection* AccessibilityBus::openSessionBus() {
     GError* error = nullptr;
     gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (address == nullptr) {
         g_clear_error(&error);
-        return;
+        return nullptr;
     }
     GDBusConnection* session = g_dbus_connection_new_for_address_sync(
         address,
@@ -112,10 +112,16 @@ void AccessibilityBus::announceListener() {
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, &error);
     g_free(address);
+    g_clear_error(&error);
+    return session;
+}
+
+void AccessibilityBus::announceListener() {
+    GDBusConnection* session = openSessionBus();
     if (session == nullptr) {
-        g_clear_error(&error);
         return;
     }
+    GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_sync(
         session, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
         g_variant_new("(ssv)", "org.a11y.Status", "IsEnabled", g_variant_new_boolean(TRUE)), nullptr,

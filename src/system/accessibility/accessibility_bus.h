@@ -7,6 +7,7 @@
 #include <thread>
 
 struct _GMainContext;
+struct _GDBusConnection;
 
 namespace orvanta {
 
@@ -37,6 +38,9 @@ public:
     // Any thread: tells toolkits that build their accessibility trees only for assistive programs (Qt,
     // GTK 4) that one listens. Uses the session bus only.
     static void announceListener();
+    // Any thread: a connection of its own to the session bus, which a test may change under the shared
+    // one; none when there is no session bus. The caller closes it and lets it go.
+    static _GDBusConnection* openSessionBus();
     // Bus thread only: dispatches the bus's events for this long instead of sleeping.
     void pump(double seconds);
     // Bus thread only. The client library attaches each new direct connection to an application to the
