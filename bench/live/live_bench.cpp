@@ -44,6 +44,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/shell/app_preferences_store.h"
 #include "app/shell/settings_store.h"
 #include "bench/support/floor_client.h"
 #include "system/defaults/file_user_defaults.h"
@@ -261,8 +262,13 @@ private:
     Clock::time_point started_;
 };
 
+// The program as a person runs it every day: past its first run, whose window would take the typing.
 void writeSettings(const std::filesystem::path& home, OverlayMode mode) {
     auto defaults = FileUserDefaults::open(home / "config/orvanta/com.brindlewick.orvanta.json");
+    AppPreferencesStore preferences(*defaults);
+    AppPreferences done = preferences.value();
+    done.welcomeCompleted = true;
+    preferences.setValue(done);
     SettingsStore store(*defaults);
     OverlaySettings settings = store.value();
     settings.mode = mode;
