@@ -209,14 +209,15 @@ bool blendable(const QImage& target, const QImage& source) {
            source.format() == QImage::Format_ARGB32_Premultiplied;
 }
 
-void mixPictures(const QImage& from, const QImage& to, int weight, const QRect& area, QImage& into) {
+void mixPictures(const QImage& from, const QImage& to, int weight, const QRect& area, QImage& into,
+                 const QPoint& at) {
     const auto w = static_cast<std::uint32_t>(std::clamp(weight, 0, 65536));
     const std::uint32_t v = 65536 - w;
     const int bytes = area.width() * 4;
     for (int y = 0; y < area.height(); ++y) {
         const uchar* a = from.constScanLine(area.top() + y) + area.left() * 4;
         const uchar* b = to.constScanLine(area.top() + y) + area.left() * 4;
-        uchar* out = into.scanLine(y);
+        uchar* out = into.scanLine(at.y() + y) + at.x() * 4;
         // Byte by byte, which the compiler spreads over the processor's widest lanes.
         for (int i = 0; i < bytes; ++i) {
             out[i] = static_cast<uchar>((a[i] * v + b[i] * w + 32768) >> 16);

@@ -29,11 +29,12 @@ std::vector<BlendPath> blendPaths();
 void blendPicture(QImage& target, const QRect& area, const QImage& source, const QPoint& offset,
                   int constAlpha, std::optional<BlendPath> path = std::nullopt);
 
-// Into `into` (premultiplied ARGB32, unshared, at least `area`'s size, its top-left pixel taking
-// `area`'s), the pixels of `from` and `to` (premultiplied ARGB32 of one size) within `area` mixed, each
-// channel `weight` 65536ths of the way from `from` to `to`, rounded: a picture that eases from one look to
-// another by values the pixels follow in proportion, at any step of its way.
-void mixPictures(const QImage& from, const QImage& to, int weight, const QRect& area, QImage& into);
+// Into `into` (premultiplied ARGB32, unshared, its pixel `at` taking `area`'s top-left one), the pixels
+// of `from` and `to` (premultiplied ARGB32 of one size) within `area` mixed, each channel `weight`
+// 65536ths of the way from `from` to `to`, rounded: a picture that eases from one look to another by
+// values the pixels follow in proportion, at any step of its way.
+void mixPictures(const QImage& from, const QImage& to, int weight, const QRect& area, QImage& into,
+                 const QPoint& at = {});
 
 // How a picture of a shape whose middle is straight is kept small along one axis: the whole picture's
 // columns (or rows) from `first` to `last` are alike, so the small one keeps only `first`, and what

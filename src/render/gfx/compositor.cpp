@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "render/gfx/blend.h"
 #include "render/gfx/end_changes.h"
 #include "render/gfx/offscreen.h"
 #include "render/gfx/transaction.h"
@@ -166,7 +167,7 @@ void Compositor::setSize(const QSizeF& size, double scale) {
     fades_.clear();
     damaged_.clear();
     still_ = {};
-    pending_ = QRegion(image_.rect());
+    damageAll();
 }
 
 void Compositor::setBackground(std::optional<QColor> colour) {
@@ -175,13 +176,20 @@ void Compositor::setBackground(std::optional<QColor> colour) {
     }
     background_ = std::move(colour);
     still_ = {};
-    pending_ = QRegion(image_.rect());
+    damageAll();
 }
 
 void Compositor::setKeepsStill(bool keeps) {
     keepsStill_ = keeps;
     still_ = {};
+    damageAll();
+}
+
+void Compositor::damageAll() {
     pending_ = QRegion(image_.rect());
+    otherPending_ = pending_;
+    blendSteps_.clear();
+    blendEnds_.clear();
 }
 
 QTransform Compositor::hostToDevice() const {
@@ -215,6 +223,7 @@ void Compositor::takeDamage() {
     damaged_.clear();
     for (const QRect& rect : kept) {
         pending_ += rect;
+        otherPending_ += rect;
     }
 }
 
@@ -224,6 +233,14 @@ void Compositor::forget(std::uint64_t id) {
         return;
     }
     addDamage(it->second.subtreeRect);
+    blendEnds_.erase(id);
+    std::erase_if(blendSteps_, [&](const BlendStep& step) {
+        if (step.id != id) {
+            return false;
+        }
+        otherPending_ += step.rect;
+        return true;
+    });
     const auto children = std::move(it->second.children);
     dropRecordPointers();
     records_.erase(it);
@@ -234,6 +251,10 @@ void Compositor::forget(std::uint64_t id) {
 }
 
 QRegion Compositor::damage(double time) {
+    // Steps found by an earlier walk go through the engine with the rest: this walk finds its own.
+    for (const BlendStep& step : std::exchange(blendSteps_, {})) {
+        otherPending_ += step.rect;
+    }
     if (root_) {
         for (auto& [key, fade] : fades_) {
             fade.seen = false;
@@ -251,9 +272,15 @@ QRegion Compositor::damage(double time) {
         animating_ = rootRecord.animated || rootRecord.animatedBelow;
     }
     takeDamage();
+    for (const BlendStep& step : blendSteps_) {
+        pending_ += step.rect;
+    }
     // Many small rectangles cost more to clip against than the area between them.
     if (pending_.rectCount() > 32) {
         pending_ = QRegion(pending_.boundingRect());
+    }
+    if (otherPending_.rectCount() > 32) {
+        otherPending_ = QRegion(otherPending_.boundingRect());
     }
     return pending_;
 }
@@ -275,7 +302,14 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
         const double shown = steppedTime(time - record.blendBegin, step_);
         if (shown != record.blendShown) {
             record.blendShown = shown;
-            addDamage(record.subtreeRect);
+            const QRect rect = record.subtreeRect & image_.rect();
+            if (!rect.isEmpty()) {
+                blendSteps_.push_back(
+                    {&layer,
+                     layer.id_,
+                     rect,
+                     {record.blendBegin, record.blendUntil - record.blendBegin, record.blendTiming}});
+            }
         }
         return record.subtreeRect;
     }
@@ -461,6 +495,7 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
         if (const auto span = TreePainter::blendSpan(layer)) {
             record.blendUntil = span->begin + span->duration;
             record.blendBegin = span->begin;
+            record.blendTiming = span->timing;
             record.blendShown = steppedTime(time - span->begin, step_);
         }
     }
@@ -525,25 +560,76 @@ Frame Compositor::paint(double time, const QRegion& extra) {
     if (runEndChanges(scene_->transactions())) {
         damage(time);
     }
-    pending_ += extra & QRegion(image_.rect());
+    const QRegion exposed = extra & QRegion(image_.rect());
+    pending_ += exposed;
+    otherPending_ += exposed;
     Frame frame{std::exchange(pending_, QRegion()), animating_ || !fades_.empty()};
+    QRegion engine = std::exchange(otherPending_, QRegion());
+    const std::vector<BlendStep> steps = std::exchange(blendSteps_, {});
     if (frame.damage.isEmpty()) {
         return frame;
     }
+    // A step alone in its area this frame is mixed from its fade's ends; the others, and steps whose
+    // areas meet, go through the engine with the rest of the damage.
+    std::vector<const BlendStep*> mixed;
+    for (const BlendStep& step : steps) {
+        const bool alone = fades_.empty() && !engine.intersects(step.rect) &&
+                           std::none_of(steps.begin(), steps.end(), [&](const BlendStep& other) {
+                               return other.id != step.id && other.rect.intersects(step.rect);
+                           });
+        if (alone) {
+            mixed.push_back(&step);
+        } else {
+            engine += step.rect;
+        }
+    }
+    // Ends hold while nothing else changes in their area and their fade runs.
+    std::erase_if(blendEnds_, [&](const auto& entry) {
+        const BlendEnds& ends = entry.second;
+        const auto step = std::find_if(mixed.begin(), mixed.end(),
+                                       [&](const BlendStep* s) { return s->id == entry.first; });
+        if (step == mixed.end()) {
+            return time >= ends.end || frame.damage.intersects(ends.area);
+        }
+        return ends.area != (*step)->rect || ends.begin != (*step)->span.begin;
+    });
+    if (!engine.isEmpty()) {
+        paintEngine(engine, time, wasResting);
+    }
+    for (const BlendStep* step : mixed) {
+        auto it = blendEnds_.find(step->id);
+        if (it == blendEnds_.end()) {
+            it = blendEnds_.emplace(step->id, makeEnds(*step, time)).first;
+        }
+        const BlendEnds& ends = it->second;
+        if (!ends.mixes) {
+            paintEngine(step->rect, time, false);
+            continue;
+        }
+        const double progress = std::clamp(TreePainter::blendProgress(step->span, time, step_), 0.0, 1.0);
+        mixPictures(ends.from, ends.to, static_cast<int>(std::lround(progress * 65536)),
+                    QRect(QPoint(0, 0), ends.area.size()), image_, ends.area.topLeft());
+        ++mixedSteps_;
+    }
+    return frame;
+}
+
+void Compositor::paintEngine(const QRegion& region, double time, bool wasResting, const Layer* blendAt,
+                             double progress) {
     // A change to a tree at rest (a key pressed on a still board) is painted whole within its damage and
     // shown first: the still picture takes its new make-up once the frame is out (see presented()).
     bool still = false;
     if (wasResting && !still_.children.empty() && !stillHolds()) {
         stillDue_ = time;
     } else {
-        still = updateStill(time, frame.damage);
+        still = updateStill(time, region);
     }
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    record(painter, frame.damage, time, still ? Part::aboveStill : Part::all);
-    paintRegion(painter, frame.damage, drawList_, [&](const QRect& band) {
+    record(painter, region, time, still ? Part::aboveStill : Part::all, blendAt, progress);
+    paintRegion(painter, region, drawList_, [&](const QRect& band) {
         if (still) {
             painter.drawImage(band.topLeft(), still_.image, band);
         } else {
@@ -556,7 +642,7 @@ Frame Compositor::paint(double time, const QRegion& extra) {
         if (fade.progress < 1 && !fade.before.isNull()) {
             painter.setWorldTransform(QTransform());
             painter.setOpacity(1 - fade.progress);
-            for (const QRect& rect : frame.damage) {
+            for (const QRect& rect : region) {
                 inRows(fade.area & rect, [&](const QRect& band) {
                     painter.drawImage(band.topLeft(), fade.before, band.translated(-fade.area.topLeft()));
                 });
@@ -565,7 +651,18 @@ Frame Compositor::paint(double time, const QRegion& extra) {
     }
     // Its pictures go now, not with the next frame's.
     drawList_.clear();
-    return frame;
+}
+
+Compositor::BlendEnds Compositor::makeEnds(const BlendStep& step, double time) {
+    BlendEnds ends{step.rect, step.span.begin, step.span.begin + step.span.duration, {}, {}, true};
+    paintEngine(step.rect, time, false, step.layer, 1);
+    ends.to = image_.copy(step.rect);
+    paintEngine(step.rect, time, false, step.layer, 0);
+    ends.from = image_.copy(step.rect);
+    // A look whose middle is not the blend of its ends is drawn part by part, and so must its steps be.
+    const auto& kept = step.layer->blend_;
+    ends.mixes = kept && kept->checked && kept->blends && kept->begin == step.span.begin;
+    return ends;
 }
 
 // A child's operations hold while neither its branch nor the root changed and the walk has found it at
@@ -615,7 +712,8 @@ private:
     double time_;
 };
 
-void Compositor::record(QPainter& painter, const QRegion& region, double time, Part part) {
+void Compositor::record(QPainter& painter, const QRegion& region, double time, Part part,
+                        const Layer* blendAt, double progress) {
     drawList_.clear();
     if (!root_) {
         return;
@@ -642,8 +740,11 @@ void Compositor::record(QPainter& painter, const QRegion& region, double time, P
         };
     }
     options.record = &drawList_;
-    options.kept = &kept;
+    // What a child draws at a fade's end is not what it draws at the frame's time: nothing is kept.
+    options.kept = blendAt ? nullptr : &kept;
     options.blendFades = blendsFades_;
+    options.blendAt = blendAt;
+    options.blendAtProgress = progress;
     TreePainter(painter, std::move(options)).paint(*root_, hostToDevice(), false);
 }
 

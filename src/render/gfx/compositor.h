@@ -79,6 +79,8 @@ public:
     double steadyUntil() const;
 
     const QImage& image() const { return image_; }
+    // For checks that a fade's steps are mixed from its kept ends: how many were since the start.
+    int mixedSteps() const { return mixedSteps_; }
     QSize pixelSize() const { return image_.size(); }
 
     // Points between the window's space (y-down points from the top-left) and a layer of the tree.
@@ -137,6 +139,7 @@ private:
         double blendUntil = 0;
         double blendBegin = 0;
         double blendShown = -1;
+        TimingFunction blendTiming;
     };
     // A layer kept in the still picture, as it was when painted there.
     struct StillChild {
@@ -181,6 +184,27 @@ private:
         bool seen = false;
     };
 
+    // A step of a fade drawn as a blend that a walk found due without walking the layer's parts.
+    struct BlendStep {
+        const Layer* layer = nullptr;
+        std::uint64_t id = 0;
+        QRect rect;
+        TreePainter::BlendSpan span;
+    };
+    // The window's pixels in the area of a layer that fades as a blend, with the fade at its start and at
+    // its end and all else there as it stood when they were made. Laying a picture over or under others
+    // follows its pixels in proportion, so while nothing else in the area changes, each step of the fade
+    // is the mix of the two, made without the engine.
+    struct BlendEnds {
+        QRect area;
+        double begin = 0;
+        double end = 0;
+        QImage from;
+        QImage to;
+        // Off for a look that fades part by part after all: its steps go through the engine.
+        bool mixes = true;
+    };
+
     // The device rectangle a layer paints when all it paints is an upright rectangle of its background
     // colour (an empty one when it paints nothing); none for any other layer.
     static std::optional<QRectF> plainRect(const Layer& layer, const Animatables& state, const QTransform& m,
@@ -223,6 +247,8 @@ private:
     void addDamage(const QRect& rect);
     // Moves what the walk found into the pending damage.
     void takeDamage();
+    // Everything is to be painted again by the engine; kept ends of fades no longer hold.
+    void damageAll();
     // Brings the still picture up to date for a frame at `time`, as far as the frame copies it
     // (`needed`); answers whether the frame can use it.
     bool updateStill(double time, const QRegion& needed);
@@ -233,8 +259,15 @@ private:
     // Which layers a painting takes: all, those of the still picture, or those above it.
     enum class Part { all, still, aboveStill };
     // Walks that part of the tree once for a painting of `region` (device pixels) in bands: what it
-    // draws there goes into the draw list.
-    void record(QPainter& painter, const QRegion& region, double time, Part part);
+    // draws there goes into the draw list. `blendAt`, when given, is drawn at `progress` of its fade.
+    void record(QPainter& painter, const QRegion& region, double time, Part part,
+                const Layer* blendAt = nullptr, double progress = 0);
+    // Paints `region` of the picture through the engine. A change to a tree that was at rest paints
+    // without the still picture, whose make-up waits for the frame to be shown.
+    void paintEngine(const QRegion& region, double time, bool wasResting, const Layer* blendAt = nullptr,
+                     double progress = 0);
+    // Paints the ends of a step's fade through the engine, leaving the picture at the fade's start there.
+    BlendEnds makeEnds(const BlendStep& step, double time);
 
     std::shared_ptr<Scene> scene_;
     std::shared_ptr<Layer> root_;
@@ -244,6 +277,12 @@ private:
     std::optional<QColor> background_;
     QImage image_;
     QRegion pending_;
+    // The pending damage that no blend step brought: what the engine paints.
+    QRegion otherPending_;
+    // The blend steps found since the last frame, and the kept ends of fades that are drawn as mixes.
+    std::vector<BlendStep> blendSteps_;
+    std::unordered_map<std::uint64_t, BlendEnds> blendEnds_;
+    int mixedSteps_ = 0;
     // Damage found during a walk, not yet in `pending_`.
     std::vector<QRect> damaged_;
     std::unordered_map<std::uint64_t, Record> records_;

@@ -455,6 +455,11 @@ bool TreePainter::blendSpanWithin(const Layer& layer, bool root, bool insideMovi
     });
 }
 
+double TreePainter::blendProgress(const BlendSpan& span, double time, double step) {
+    const double local = steppedTime(time - span.begin, step);
+    return local < 0 || local >= span.duration ? 1 : span.timing.value(local / span.duration);
+}
+
 std::optional<TreePainter::BlendSpan> TreePainter::blendSpan(const Layer& layer) {
     std::optional<BlendSpan> span;
     if (!blendSpanWithin(layer, true, false, span)) {
@@ -548,9 +553,8 @@ bool TreePainter::paintBlend(QPainter& painter, const Layer& layer, const QTrans
         return false;
     }
     // The share of the end's picture, as the fade's values stand at the painting's time and step.
-    const double local = steppedTime(options_.time - span->begin, options_.step);
-    const double progress =
-        local < 0 || local >= span->duration ? 1 : span->timing.value(local / span->duration);
+    const double progress = &layer == options_.blendAt ? options_.blendAtProgress
+                                                       : blendProgress(*span, options_.time, options_.step);
     DrawList::Op op;
     op.kind = DrawList::Op::Kind::blend;
     op.image = kept->from;

@@ -101,6 +101,10 @@ public:
         // their fade allows it: what a live window's frames take, within one step of each channel of the
         // drawing of every part. Off, every step is drawn part by part.
         bool blendFades = false;
+        // One such layer drawn at this share of its fade (0 its start, 1 its end) rather than at the
+        // painting's time: a host keeping the pixels of a fade's two ends.
+        const Layer* blendAt = nullptr;
+        double blendAtProgress = 0;
     };
 
     TreePainter(QPainter& painter, Options options);
@@ -135,6 +139,9 @@ public:
         TimingFunction timing;
     };
     static std::optional<BlendSpan> blendSpan(const Layer& layer);
+    // How far such a fade has come at `time`, shown at whole steps of `step` seconds: the end's share of
+    // the blend.
+    static double blendProgress(const BlendSpan& span, double time, double step);
 
 private:
     void paintLayer(QPainter& painter, const Layer& layer, const Animatables& state, const QTransform& m,

@@ -91,7 +91,8 @@ TEST_F(BoardFrames, UpdatesLeaveThePictureAFreshPaintWouldShow) {
 // A window's frames through a released cap's fade, at the display's pace: the pressed and resting frames
 // are exactly the engine's, each step of the fade within a few of each channel of the engine drawing
 // every part (an exact blend against the engine's rounding of each part), and on the default board, once
-// the cap has risen, its steps are blended from the two pictures it keeps.
+// the cap has risen, its steps are blended from the two pictures it keeps: mixed from the window's pixels
+// at the fade's two ends, within one of each channel of that blend.
 TEST_F(BoardFrames, AReleasedCapFadesWithinAStepOfTheEngineAndRestsExactly) {
     for (const std::string_view family : BuiltInThemes::families) {
         SCOPED_TRACE(family);
@@ -124,6 +125,8 @@ TEST_F(BoardFrames, AReleasedCapFadesWithinAStepOfTheEngineAndRestsExactly) {
                 if (step <= 2 || step % 4 == 0 || ended) {
                     EXPECT_TRUE(sameImage(compositor.image(), fresh(*renderer, false), ended ? 0 : 3))
                         << "step " << step;
+                    EXPECT_TRUE(sameImage(compositor.image(), fresh(*renderer), ended ? 0 : 1))
+                        << "step " << step;
                 }
             }
             frame(compositor, 1);
@@ -134,6 +137,7 @@ TEST_F(BoardFrames, AReleasedCapFadesWithinAStepOfTheEngineAndRestsExactly) {
         // by part.
         if (family == BuiltInThemes::families.front()) {
             EXPECT_TRUE(blended);
+            EXPECT_GE(compositor.mixedSteps(), 16);
         }
     }
 }

@@ -481,6 +481,43 @@ TEST_F(Board, ACapFadingAsABlendKeepsItsTwoPicturesAndStaysWithinAStep) {
     EXPECT_NE(blendPictures().first, first.first);
 }
 
+// A fade's steps are mixed from the window's pixels at its two ends while nothing else changes where it
+// lies; a change there mid-fade (a layer over the cap taking another colour) sends its steps back to the
+// engine, and the frames still show the tree as it stands.
+TEST_F(Board, AFadeMixedFromItsEndsGivesWayToAChangeInItsArea) {
+    addPlate();
+    nest();
+    auto lit = cap(14);
+    lit->setFadesAsBlend(true);
+    auto legend = std::static_pointer_cast<TextLayer>(lit->children().back());
+    auto over = box<Layer>({80, 10, 30, 14}, QColor(0, 160, 90, 120));
+    root->addChild(over);
+    Compositor compositor(scene(), root, {200, 80}, 2);
+    double time = 1;
+    setTime(time);
+    compositor.paint(time);
+
+    legend->setForegroundColor(Qt::white);
+    Animation colour = Animation::basic(Property::foregroundColor, QColor(250, 120, 30), std::nullopt, 0.25);
+    colour.timing = TimingFunction::easeOut();
+    legend->addAnimation(colour, "foregroundColor");
+    int mixedBefore = 0;
+    for (int frame = 1; frame <= 9; ++frame) {
+        SCOPED_TRACE(frame);
+        if (frame == 4) {
+            mixedBefore = compositor.mixedSteps();
+            over->setBackgroundColor(QColor(200, 30, 60, 160));
+        }
+        time += 0.03125;
+        setTime(time);
+        compositor.paint(time);
+        compositor.presented();
+        EXPECT_TRUE(sameImage(compositor.image(), renderImage(*root, {200, 80}, 2), frame <= 7 ? 3 : 0));
+    }
+    EXPECT_GE(mixedBefore, 1);
+    EXPECT_GT(compositor.mixedSteps(), mixedBefore);
+}
+
 // Only a fade whose every moving value the pixels follow in proportion, all over one time, is blended.
 TEST_F(Board, OnlyFadesThePixelsFollowInProportionAreBlended) {
     auto overlay = box<Layer>({0, 0, 16, 16}, QColor(250, 120, 30));
