@@ -80,7 +80,7 @@ public:
 
     const QImage& image() const { return image_; }
     // For checks that a fade's steps are mixed from its kept ends: how many were since the start.
-    int mixedSteps() const { return mixedSteps_; }
+    std::uint64_t mixedSteps() const { return mixedSteps_; }
     QSize pixelSize() const { return image_.size(); }
 
     // Points between the window's space (y-down points from the top-left) and a layer of the tree.
@@ -282,7 +282,7 @@ private:
     // The blend steps found since the last frame, and the kept ends of fades that are drawn as mixes.
     std::vector<BlendStep> blendSteps_;
     std::unordered_map<std::uint64_t, BlendEnds> blendEnds_;
-    int mixedSteps_ = 0;
+    std::uint64_t mixedSteps_ = 0;
     // Damage found during a walk, not yet in `pending_`.
     std::vector<QRect> damaged_;
     std::unordered_map<std::uint64_t, Record> records_;

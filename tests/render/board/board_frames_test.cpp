@@ -137,7 +137,7 @@ TEST_F(BoardFrames, AReleasedCapFadesWithinAStepOfTheEngineAndRestsExactly) {
         // by part.
         if (family == BuiltInThemes::families.front()) {
             EXPECT_TRUE(blended);
-            EXPECT_GE(compositor.mixedSteps(), 16);
+            EXPECT_GE(compositor.mixedSteps(), 16u);
         }
     }
 }

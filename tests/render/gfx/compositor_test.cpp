@@ -501,7 +501,7 @@ TEST_F(Board, AFadeMixedFromItsEndsGivesWayToAChangeInItsArea) {
     Animation colour = Animation::basic(Property::foregroundColor, QColor(250, 120, 30), std::nullopt, 0.25);
     colour.timing = TimingFunction::easeOut();
     legend->addAnimation(colour, "foregroundColor");
-    int mixedBefore = 0;
+    std::uint64_t mixedBefore = 0;
     for (int frame = 1; frame <= 9; ++frame) {
         SCOPED_TRACE(frame);
         if (frame == 4) {
@@ -514,7 +514,7 @@ TEST_F(Board, AFadeMixedFromItsEndsGivesWayToAChangeInItsArea) {
         compositor.presented();
         EXPECT_TRUE(sameImage(compositor.image(), renderImage(*root, {200, 80}, 2), frame <= 7 ? 3 : 0));
     }
-    EXPECT_GE(mixedBefore, 1);
+    EXPECT_GE(mixedBefore, 1u);
     EXPECT_GT(compositor.mixedSteps(), mixedBefore);
 }
 
