@@ -36,8 +36,23 @@ namespace orvanta {
 namespace {
 
 xcb_connection_t* xcbConnection() {
-    auto* x11 = qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 == nullptr ? nullptr : x11->connection();
+    // Asked several times a frame; the toolkit finds it by a cast and a name each time, and it lasts
+    // as long as the application does.
+    static QGuiApplication* app = nullptr;
+    static xcb_connection_t* connection = nullptr;
+    if (qGuiApp != app) {
+        app = qGuiApp;
+        auto* x11 = app == nullptr ? nullptr : app->nativeInterface<QNativeInterface::QX11Application>();
+        connection = x11 == nullptr ? nullptr : x11->connection();
+        if (app != nullptr) {
+            // Another application made later may come at the same address.
+            QObject::connect(app, &QObject::destroyed, [] {
+                app = nullptr;
+                connection = nullptr;
+            });
+        }
+    }
+    return connection;
 }
 
 Qt::WindowFlags panelFlags(bool clickThrough) {
