@@ -114,20 +114,19 @@ TEST(ScreenRecorders, TellsTheDisplayARecorderCaptures) {
 TEST(ScreenRecorders, AScanThatRemembersReadsOnlyNewProcesses) {
     const FakeProcesses processes("orvanta-proc-seen");
     const fs::path& root = processes.root;
-    auto setProcess = [&](const std::string& pid, const std::string& comm) { processes.set(pid, comm); };
     ScreenRecorders::ProcessScan scan(root.string(), std::nullopt);
-    setProcess("10", "bash");
+    processes.set("10", "bash");
     EXPECT_EQ(scan.look(), false);
     // A launcher that becomes the recorder right after it starts is read once more.
-    setProcess("10", "obs");
+    processes.set("10", "obs");
     EXPECT_EQ(scan.look(), true);
     // Read twice: whatever its files say now is not read again, and it counts until it is gone.
-    setProcess("10", "bash");
+    processes.set("10", "bash");
     EXPECT_EQ(scan.look(), true);
     fs::remove_all(root / "10");
     EXPECT_EQ(scan.look(), false);
     // Its number coming back is another process, read afresh.
-    setProcess("10", "kazam");
+    processes.set("10", "kazam");
     EXPECT_EQ(scan.look(), true);
     EXPECT_EQ(ScreenRecorders::ProcessScan((root / "missing").string(), std::nullopt).look(), std::nullopt);
 }
@@ -135,11 +134,9 @@ TEST(ScreenRecorders, AScanThatRemembersReadsOnlyNewProcesses) {
 TEST(ScreenRecorders, AScanKnowsWhenNothingCanHaveChanged) {
     const FakeProcesses processes("orvanta-proc-quiet");
     const fs::path& root = processes.root;
-    auto setProcess = [&](const std::string& pid, const std::string& comm) { processes.set(pid, comm); };
-    auto setLatest = [&](long pid) { processes.setLatest(pid); };
     ScreenRecorders::ProcessScan scan(root.string(), std::nullopt);
-    setProcess("10", "bash");
-    setLatest(10);
+    processes.set("10", "bash");
+    processes.setLatest(10);
     EXPECT_FALSE(scan.unchanged());  // never looked
     EXPECT_EQ(scan.look(), false);
     EXPECT_FALSE(scan.unchanged()) << "read once so far";
@@ -147,8 +144,8 @@ TEST(ScreenRecorders, AScanKnowsWhenNothingCanHaveChanged) {
     EXPECT_TRUE(scan.unchanged());
 
     // A process started since: the next look reads it, and a recorder keeps the scan looking until it ends.
-    setProcess("11", "obs");
-    setLatest(11);
+    processes.set("11", "obs");
+    processes.setLatest(11);
     EXPECT_FALSE(scan.unchanged());
     EXPECT_EQ(scan.look(), true);
     EXPECT_EQ(scan.look(), true);
@@ -167,27 +164,25 @@ TEST(ScreenRecorders, AScanKnowsWhenNothingCanHaveChanged) {
 TEST(ScreenRecorders, AFewNewProcessesAreReadByTheirNumbers) {
     const FakeProcesses processes("orvanta-proc-numbers");
     const fs::path& root = processes.root;
-    auto setProcess = [&](const std::string& pid, const std::string& comm) { processes.set(pid, comm); };
-    auto setLatest = [&](long pid) { processes.setLatest(pid); };
     using Scan = ScreenRecorders::ProcessScan;
     Scan scan(root.string(), std::nullopt);
-    setProcess("10", "bash");
-    setLatest(10);
+    processes.set("10", "bash");
+    processes.setLatest(10);
     EXPECT_EQ(scan.look(), false);
     EXPECT_EQ(scan.look(), false);
     ASSERT_TRUE(scan.unchanged());
 
-    setProcess("7", "obs");
-    setProcess("12", "bash");
-    setLatest(12);  // 11 went to a thread that has ended
+    processes.set("7", "obs");
+    processes.set("12", "bash");
+    processes.setLatest(12);  // 11 went to a thread that has ended
     EXPECT_EQ(scan.look(), false);
     EXPECT_FALSE(scan.unchanged()) << "12 is read once more";
     EXPECT_EQ(scan.look(), false);
     EXPECT_TRUE(scan.unchanged());
 
     // A recorder among the new numbers is found; from then on every look lists, to see it end.
-    setProcess("13", "kazam");
-    setLatest(13);
+    processes.set("13", "kazam");
+    processes.setLatest(13);
     EXPECT_EQ(scan.look(), true);
     fs::remove_all(root / "13");
     EXPECT_EQ(scan.look(), true) << "the listing finds 7";
@@ -195,15 +190,15 @@ TEST(ScreenRecorders, AFewNewProcessesAreReadByTheirNumbers) {
     EXPECT_EQ(scan.look(), false);
 
     // Too many numbers given since: listed.
-    setProcess("5", "obs");
-    setLatest(13 + Scan::numbersReadAlone + 1);
+    processes.set("5", "obs");
+    processes.setLatest(13 + Scan::numbersReadAlone + 1);
     EXPECT_EQ(scan.look(), true);
     fs::remove_all(root / "5");
     EXPECT_EQ(scan.look(), false);
     EXPECT_EQ(scan.look(), false);
 
     // And a listing every so many looks, which also forgets what ended.
-    setProcess("6", "obs");
+    processes.set("6", "obs");
     int looks = 1;
     while (scan.look() == false && looks <= Scan::looksBetweenListings) {
         ++looks;
