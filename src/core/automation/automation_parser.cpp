@@ -304,7 +304,7 @@ void addLayer(Items& items, const TemporaryLayerSpec& layer) {
 
 void addSelector(Items& items, const LayerSelector& selector) {
     if (selector.trigger)
-        items.emplace_back("modifiers", TriggerText::format(*selector.trigger));
+        items.emplace_back("modifiers", TriggerText::formatPortable(*selector.trigger));
     if (selector.appScope)
         items.emplace_back("app", *selector.appScope);
     if (selector.name)
@@ -330,7 +330,7 @@ Items queryItems(const AutomationCommand& command) {
             } else if constexpr (std::is_same_v<T, Command::Profile> || std::is_same_v<T, Command::Theme>) {
                 items.emplace_back("name", c.name);
             } else if constexpr (std::is_same_v<T, Command::LayerStore>) {
-                items.emplace_back("modifiers", TriggerText::format(c.layer.trigger));
+                items.emplace_back("modifiers", TriggerText::formatPortable(c.layer.trigger));
                 if (c.layer.name)
                     items.emplace_back("name", *c.layer.name);
                 if (c.layer.appScope)

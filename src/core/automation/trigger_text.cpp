@@ -1,6 +1,7 @@
 #include "core/automation/trigger_text.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "core/text/unicode.h"
@@ -10,12 +11,15 @@ namespace orvanta::TriggerText {
 namespace {
 
 std::optional<TriggerModifier> modifierWord(std::string_view word) {
-    static const std::array<std::pair<std::string_view, TriggerModifier>, 9> words{{
+    static const std::array<std::pair<std::string_view, TriggerModifier>, 12> words{{
+        {"super", TriggerModifier::command},
+        {"win", TriggerModifier::command},
+        {"meta", TriggerModifier::command},
         {"cmd", TriggerModifier::command},
         {"command", TriggerModifier::command},
+        {"alt", TriggerModifier::option},
         {"opt", TriggerModifier::option},
         {"option", TriggerModifier::option},
-        {"alt", TriggerModifier::option},
         {"ctrl", TriggerModifier::control},
         {"control", TriggerModifier::control},
         {"shift", TriggerModifier::shift},
@@ -28,6 +32,9 @@ std::optional<TriggerModifier> modifierWord(std::string_view word) {
 }
 
 std::optional<TriggerPart> part(std::string_view word) {
+    // AltGr is the right Alt key; it has no other side.
+    if (word == "altgr")
+        return TriggerPart(TriggerModifier::option, TriggerPart::Side::right);
     if (auto modifier = modifierWord(word))
         return TriggerPart(*modifier, TriggerPart::Side::either);
     if (word.empty() || (word.front() != 'l' && word.front() != 'r'))
@@ -38,16 +45,18 @@ std::optional<TriggerPart> part(std::string_view word) {
     return TriggerPart(*modifier, word.front() == 'l' ? TriggerPart::Side::left : TriggerPart::Side::right);
 }
 
-std::string_view shortWord(TriggerModifier modifier) {
+enum class Words : uint8_t { shown, portable };
+
+std::string_view shortWord(TriggerModifier modifier, Words words) {
     switch (modifier) {
         case TriggerModifier::control:
             return "ctrl";
         case TriggerModifier::option:
-            return "opt";
+            return words == Words::shown ? "alt" : "opt";
         case TriggerModifier::shift:
             return "shift";
         case TriggerModifier::command:
-            return "cmd";
+            return words == Words::shown ? "super" : "cmd";
         case TriggerModifier::fn:
             return "fn";
     }
@@ -98,7 +107,9 @@ std::optional<LayerTrigger> parse(std::string_view written) {
     return LayerTrigger(std::move(parts));
 }
 
-std::string format(const LayerTrigger& trigger) {
+namespace {
+
+std::string written(const LayerTrigger& trigger, Words words) {
     if (trigger.parts() == LayerTrigger::hyper().parts())
         return "hyper";
     static constexpr TriggerModifier order[] = {TriggerModifier::command, TriggerModifier::shift,
@@ -115,10 +126,20 @@ std::string format(const LayerTrigger& trigger) {
                 out += 'l';
             else if (modifier != TriggerModifier::fn && part.side() == TriggerPart::Side::right)
                 out += 'r';
-            out += shortWord(modifier);
+            out += shortWord(modifier, words);
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string format(const LayerTrigger& trigger) {
+    return written(trigger, Words::shown);
+}
+
+std::string formatPortable(const LayerTrigger& trigger) {
+    return written(trigger, Words::portable);
 }
 
 }  // namespace orvanta::TriggerText

@@ -45,8 +45,9 @@ std::optional<KeySignature> parseStep(std::string_view step) {
     KeyModifiers modifiers;
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
         auto it = modifierNames().find(unicode::lowercased(parts[i]));
-        // A modifier written twice ("cmd+cmd+k", "alt+opt+x") is a slip, not a stronger modifier.
-        if (it == modifierNames().end() || modifiers.contains(it->second))
+        // A modifier written twice ("super+cmd+k", "alt+opt+x", "hyper+shift+k") is a slip, not a
+        // stronger modifier.
+        if (it == modifierNames().end() || !(modifiers & it->second).isEmpty())
             return std::nullopt;
         modifiers |= it->second;
     }
@@ -155,9 +156,20 @@ std::string physical(std::span<const Combo> combos) {
 }
 
 const std::unordered_map<std::string, KeyModifiers>& modifierNames() {
+    // The words of both keyboards. A step names no side, so AltGr, the right Alt, is Alt here; hyper is
+    // all four modifiers, as a layer's trigger means it.
     static const std::unordered_map<std::string, KeyModifiers> table{
-        {"cmd", KeyModifiers::command}, {"shift", KeyModifiers::shift},  {"opt", KeyModifiers::option},
-        {"alt", KeyModifiers::option},  {"ctrl", KeyModifiers::control}, {"fn", KeyModifiers::function},
+        {"super", KeyModifiers::command},
+        {"win", KeyModifiers::command},
+        {"meta", KeyModifiers::command},
+        {"cmd", KeyModifiers::command},
+        {"alt", KeyModifiers::option},
+        {"altgr", KeyModifiers::option},
+        {"opt", KeyModifiers::option},
+        {"ctrl", KeyModifiers::control},
+        {"shift", KeyModifiers::shift},
+        {"fn", KeyModifiers::function},
+        {"hyper", KeyModifiers::control | KeyModifiers::option | KeyModifiers::shift | KeyModifiers::command},
     };
     return table;
 }

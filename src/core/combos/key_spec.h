@@ -15,9 +15,11 @@
 namespace orvanta {
 
 // The written form of one keystroke, or of two separated by one space, as shortcut packs, sheet
-// files and automation hold it: modifier names joined by "+" ("cmd", "shift", "opt" or "alt",
-// "ctrl", "fn"), then a key name, "plus", a physical key's code name in brackets, or one character.
-// Case is ignored when reading; writing gives the canonical form.
+// files and automation hold it: modifier names joined by "+", then a key name, "plus", a physical
+// key's code name in brackets, or one character. Reading takes the words of either keyboard ("super",
+// "win", "meta" or "cmd"; "alt", "altgr" or "opt"; "ctrl"; "shift"; "fn"; "hyper") and ignores case;
+// writing gives the canonical form of the files, "ctrl+opt+shift+cmd+fn+", which every reader of a
+// pack or a sheet knows.
 namespace KeySpec {
 
 // The key of a step, a name or one grapheme, is at most this many bytes; a whole spec at most

@@ -23,19 +23,19 @@ TEST(AutomationListings, LayerRowsTextAndJSON) {
     const auto rows = Listings::layers(fixture("layers.json"));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0],
-              (Listings::LayerRow{"Édition", "rcmd-rshift", "org.gnome.TextEditor", true, false, 2}));
-    EXPECT_EQ(rows[1], (Listings::LayerRow{"Imported", "rcmd", std::nullopt, false, true, 1}));
+              (Listings::LayerRow{"Édition", "rsuper-rshift", "org.gnome.TextEditor", true, false, 2}));
+    EXPECT_EQ(rows[1], (Listings::LayerRow{"Imported", "rsuper", std::nullopt, false, true, 1}));
     EXPECT_EQ(Listings::text(rows),
-              "Édition    rcmd-rshift   org.gnome.TextEditor   on                  2 keys\n"
-              "Imported   rcmd          all apps               off, needs review   1 key\n"
-              "rcmd       ctrl          all apps               off                 0 keys");
+              "Édition    rsuper-rshift   org.gnome.TextEditor   on                  2 keys\n"
+              "Imported   rsuper          all apps               off, needs review   1 key\n"
+              "rcmd       ctrl            all apps               off                 0 keys");
     const std::string json = Listings::json(std::span(rows).first(2));
     EXPECT_EQ(
         json,
         "[\n  {\n    \"app\": \"org.gnome.TextEditor\",\n    \"enabled\": true,\n    \"keys\": 2,\n"
-        "    \"name\": \"Édition\",\n    \"needsReview\": false,\n    \"trigger\": \"rcmd-rshift\"\n  },\n"
+        "    \"name\": \"Édition\",\n    \"needsReview\": false,\n    \"trigger\": \"rsuper-rshift\"\n  },\n"
         "  {\n    \"enabled\": false,\n    \"keys\": 1,\n    \"name\": \"Imported\",\n"
-        "    \"needsReview\": true,\n    \"trigger\": \"rcmd\"\n  }\n]");
+        "    \"needsReview\": true,\n    \"trigger\": \"rsuper\"\n  }\n]");
     EXPECT_TRUE(Listings::layers(std::nullopt).empty());
     EXPECT_TRUE(Listings::layers(std::string("{nope")).empty());
     EXPECT_EQ(Listings::text(std::span<const Listings::LayerRow>()),
@@ -52,8 +52,11 @@ TEST(AutomationListings, PicksLayersByNameOrTrigger) {
             out.push_back(layer.name);
         return out;
     };
+    // A trigger in either keyboard's words picks the same layers; a name is matched as it is.
     EXPECT_EQ(names(Listings::layers(file->layers, std::string("rcmd"))),
               (std::vector<std::string>{"Imported", "rcmd"}));
+    EXPECT_EQ(names(Listings::layers(file->layers, std::string("RSuper"))),
+              (std::vector<std::string>{"Imported"}));
     EXPECT_EQ(names(Listings::layers(file->layers, std::string("EDITION"))),
               (std::vector<std::string>{"Édition"}));
     EXPECT_EQ(Listings::layers(file->layers, std::nullopt).size(), 3u);

@@ -26,26 +26,26 @@ TEST(AutomationError, Sentences) {
         std::string sentence;
     } cases[] = {
         {AutomationError::unknownVerb("layer"),
-         "layer is not a Orvanta command. The commands are show, hide, toggle, profile, theme, layer/show, "
+         "layer is not an Orvanta command. The commands are show, hide, toggle, profile, theme, layer/show, "
          "layer/reset, layer/store, layer/edit, layer/remove, export and import."},
         {AutomationError::unknownVerb("sh0w"),
-         "That is not a Orvanta command. The commands are show, hide, toggle, profile, theme, layer/show, "
+         "That is not an Orvanta command. The commands are show, hide, toggle, profile, theme, layer/show, "
          "layer/reset, layer/store, layer/edit, layer/remove, export and import."},
         {AutomationError::missing("name"),
          "name is missing. It must be the name of a layer, a theme or a profile, not empty."},
         {AutomationError::missing("modifiers"),
          "modifiers is missing. Every Orvanta layer is held on modifier keys, so give them, such as "
-         "rcmd-rshift or "
+         "rsuper-rshift or "
          "hyper; for layer/edit and layer/remove the layer's name will do."},
         {AutomationError::missing("other"), "A parameter is missing."},
         {AutomationError::badValue("width"),
          "width must be a number of points, at least 300. More than 4000 reads as 4000."},
         {AutomationError::badValue("f5"),
-         "The key f5 must be given once, as text, s:symbol, a:bundle.id or s:symbol|text, with at most 120 "
+         "The key f5 must be given once, as text, s:symbol, a:desktop.id or s:symbol|text, with at most 120 "
          "characters of text."},
         {AutomationError::badValue("F5"), "A parameter has a value that does not fit."},
         {AutomationError::notAllowed("export"),
-         "export works only from a orvanta:// link or the command-line tool, never from a notification."},
+         "export works only from an orvanta:// link or the command-line tool, never from a notification."},
         {AutomationError::notAllowed("show"), "show is not available from here."},
         {AutomationError::badArgument("Done as told."), "Done as told."},
         {AutomationError::tooLarge(),
@@ -237,6 +237,11 @@ TEST(AutomationParser, Commands) {
                                                      std::nullopt,
                                                      {{"h", KeyAssignment::symbol("arrow.left")},
                                                       {"s", KeyAssignment::app("org.gnome.TextEditor")}}}}}));
+    // Links written for either keyboard name the same layer.
+    EXPECT_EQ(link("orvanta://layer/remove?modifiers=RSuper-rshift"),
+              link("orvanta://layer/remove?modifiers=rcmd-rshift"));
+    EXPECT_EQ(link("orvanta://layer/edit?modifiers=ctrl%2Baltgr&q=-"),
+              link("orvanta://layer/edit?modifiers=ctrl-ropt&q=-"));
     EXPECT_EQ(link("orvanta://export?file=/tmp/keys.json"),
               (Command{Command::Export{ExportKind::layers, "/tmp/keys.json", std::nullopt, std::nullopt}}));
     EXPECT_EQ(link("orvanta://import?file=/Users/a/b%20"), (Command{Command::ImportFile{"/Users/a/b "}}));

@@ -114,38 +114,70 @@ TEST(KeyAssignment, LayerKeyShowsWordsAndNamesApps) {
     EXPECT_EQ(KeyAssignment::app("x.y").layerKey(named).action, LayerAction::openApp("x.y", "x.y"));
 }
 
-TEST(TriggerText, ReadsAndWritesOneForm) {
+TEST(TriggerText, ReadsEitherKeyboardsWordsAndWritesLinuxOnes) {
     const struct {
         std::string text;
-        std::optional<std::string> written;  // nothing: refused
+        std::optional<std::string> written;   // nothing: refused
+        std::optional<std::string> portable;  // the links' form
     } cases[] = {
-        {" RCMD-rshift ", "rcmd-rshift"},
-        {"cmd+shift", "cmd-shift"},
-        {"Shift-rCmd", "rcmd-shift"},
-        {"lcmd-rcmd", "lcmd-rcmd"},
-        {"fn-lctrl", "lctrl-fn"},
-        {"ctrl-opt-shift-cmd", "hyper"},
-        {"HYPER", "hyper"},
-        {"ctrl-alt-shift", "shift-opt-ctrl"},
-        {"lcmd-cmd", std::nullopt},
-        {"cmd-cmd", std::nullopt},
-        {"cmd--shift", std::nullopt},
-        {"-cmd", std::nullopt},
-        {"cmd-", std::nullopt},
-        {"", std::nullopt},
-        {"-", std::nullopt},
-        {"lfn", std::nullopt},
-        {"super", std::nullopt},
-        {"left-cmd", std::nullopt},
-        {"command+RIGHTSHIFT", std::nullopt},
-        {std::string(65, 'a'), std::nullopt},
+        {"rsuper-rshift", "rsuper-rshift", "rcmd-rshift"},
+        {" RCMD-rshift ", "rsuper-rshift", "rcmd-rshift"},
+        {"rwin+rshift", "rsuper-rshift", "rcmd-rshift"},
+        {"Shift-rMeta", "rsuper-shift", "rcmd-shift"},
+        {"lcommand", "lsuper", "lcmd"},
+        {"super+shift", "super-shift", "cmd-shift"},
+        {"win", "super", "cmd"},
+        {"lsuper-rsuper", "lsuper-rsuper", "lcmd-rcmd"},
+        {"lcmd-rcmd", "lsuper-rsuper", "lcmd-rcmd"},
+        {"ctrl-alt", "alt-ctrl", "opt-ctrl"},
+        {"control+option", "alt-ctrl", "opt-ctrl"},
+        {"lalt", "lalt", "lopt"},
+        {"ropt", "ralt", "ropt"},
+        {"altgr", "ralt", "ropt"},
+        {"AltGr-lalt", "lalt-ralt", "lopt-ropt"},
+        {"lctrl-rcontrol", "lctrl-rctrl", "lctrl-rctrl"},
+        {"fn-lctrl", "lctrl-fn", "lctrl-fn"},
+        {"ctrl-opt-shift-cmd", "hyper", "hyper"},
+        {"ctrl-alt-shift-super", "hyper", "hyper"},
+        {"HYPER", "hyper", "hyper"},
+        {"ctrl-alt-shift", "shift-alt-ctrl", "shift-opt-ctrl"},
+        {"altgr-ralt", std::nullopt, std::nullopt},
+        {"altgr-alt", std::nullopt, std::nullopt},
+        {"laltgr", std::nullopt, std::nullopt},
+        {"raltgr", std::nullopt, std::nullopt},
+        {"lsuper-super", std::nullopt, std::nullopt},
+        {"super-cmd", std::nullopt, std::nullopt},
+        {"win-meta", std::nullopt, std::nullopt},
+        {"lcmd-cmd", std::nullopt, std::nullopt},
+        {"super--shift", std::nullopt, std::nullopt},
+        {"-super", std::nullopt, std::nullopt},
+        {"super-", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {"-", std::nullopt, std::nullopt},
+        {"lfn", std::nullopt, std::nullopt},
+        {"rfn", std::nullopt, std::nullopt},
+        {"hyper-fn", std::nullopt, std::nullopt},
+        {"left-super", std::nullopt, std::nullopt},
+        {"windows", std::nullopt, std::nullopt},
+        {"command+RIGHTSHIFT", std::nullopt, std::nullopt},
+        {std::string(65, 'a'), std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         const auto trigger = TriggerText::parse(c.text);
         ASSERT_EQ(trigger.has_value(), c.written.has_value()) << c.text;
-        if (trigger)
-            EXPECT_EQ(TriggerText::format(*trigger), *c.written) << c.text;
+        if (!trigger)
+            continue;
+        EXPECT_EQ(TriggerText::format(*trigger), *c.written) << c.text;
+        EXPECT_EQ(TriggerText::formatPortable(*trigger), c.portable.value_or("")) << c.text;
+        // Both written forms read back as the same trigger.
+        EXPECT_EQ(TriggerText::parse(TriggerText::format(*trigger)), trigger) << c.text;
+        EXPECT_EQ(TriggerText::parse(TriggerText::formatPortable(*trigger)), trigger) << c.text;
     }
+    EXPECT_EQ(TriggerText::parse("rsuper-rshift"),
+              LayerTrigger({TriggerPart(TriggerModifier::command, TriggerPart::Side::right),
+                            TriggerPart(TriggerModifier::shift, TriggerPart::Side::right)}));
+    EXPECT_EQ(TriggerText::parse("altgr"),
+              LayerTrigger({TriggerPart(TriggerModifier::option, TriggerPart::Side::right)}));
     EXPECT_EQ(TriggerText::parse("hyper"), LayerTrigger::hyper());
 }
 

@@ -43,6 +43,14 @@ TEST(KeySpec, CanonicalForm) {
         {"cmd+É", "cmd+é"},
         {"[", "["},
         {"cmd+]", "cmd+]"},
+        // Linux's words read as the files' own.
+        {"Super+Shift+K", "shift+cmd+k"},
+        {"win+k", "cmd+k"},
+        {"meta+left", "cmd+left"},
+        {"ctrl+alt+super+t", "ctrl+opt+cmd+t"},
+        {"altgr+e", "opt+e"},
+        {"hyper+k", "ctrl+opt+shift+cmd+k"},
+        {"fn+super+f5", "cmd+fn+f5"},
     };
     for (const auto& c : cases) {
         auto steps = KeySpec::parse(c.written);
@@ -76,6 +84,14 @@ TEST(KeySpec, RefusedTexts) {
         "cmd+cmd+k",  // a modifier written twice
         "alt+opt+x",
         "shift+ctrl+SHIFT+a",
+        "super+cmd+k",
+        "win+meta+k",
+        "alt+altgr+x",
+        "hyper+shift+k",
+        "shift+hyper+k",
+        "rsuper+k",  // a step names no side
+        "lctrl+k",
+        "windows+k",
     };
     for (auto text : refused)
         EXPECT_FALSE(KeySpec::parse(text)) << text;
