@@ -25,8 +25,8 @@ const std::string& AutomationLayers::layersFileFull() {
 
 const std::string& AutomationLayers::catchesTyping() {
     static const std::string text =
-        "modifiers would catch normal typing: Shift alone, or Option with or without Shift on either side. "
-        "Add cmd or ctrl, or name a right side key such as ropt.";
+        "modifiers would catch normal typing: Shift alone, or Alt with or without Shift on either side. "
+        "Add super or ctrl, or name a right side key such as ralt.";
     return text;
 }
 

@@ -524,7 +524,7 @@ bool LayerEditorModel::menuToggle(const UUID& id) {
 
 void LayerEditorModel::tellNotALayerFile() {
     if (host)
-        host->tell({"This file is not a " + std::string(Brand::name) + " layers file.",
+        host->tell({"This file is not an " + std::string(Brand::name) + " layers file.",
                     "Choose a file that ends in ." + std::string(LayerCodec::fileExtension) + "."});
 }
 

@@ -140,8 +140,8 @@ const std::map<std::string, std::string, std::less<>>& AutomationError::expectat
         {"hideAfterMS", "a whole number of milliseconds, 0 or more. More than 3600000 reads as 3600000"},
         {"fadeOutMS", "a whole number of milliseconds, 0 or more. More than 10000 reads as 10000"},
         {"name", "the name of a layer, a theme or a profile, not empty"},
-        {"modifiers", "modifier keys such as rcmd-rshift, lcmd, ctrl-opt or hyper"},
-        {"app", "a bundle id such as org.gnome.TextEditor"},
+        {"modifiers", "modifier keys such as rsuper-rshift, lsuper, ctrl-alt or hyper"},
+        {"app", "a desktop id such as org.gnome.TextEditor"},
         {"holdDelay", "a number of seconds, 0 or more. More than 5 reads as 5"},
         {"what", "layers, theme or sheet"},
         {"file", "an absolute path that starts with /"},
@@ -169,8 +169,8 @@ std::string AutomationError::message() const {
     const std::string verbWords = safe.empty() ? std::string("That command") : safe;
     switch (kind) {
         case Kind::unknownVerb: {
-            std::string sentence = safe.empty() ? "That is not a " + brand + " command."
-                                                : safe + " is not a " + brand + " command.";
+            std::string sentence = safe.empty() ? "That is not an " + brand + " command."
+                                                : safe + " is not an " + brand + " command.";
             return sentence +
                    " The commands are show, hide, toggle, profile, theme, layer/show, layer/reset, "
                    "layer/store, "
@@ -179,7 +179,7 @@ std::string AutomationError::message() const {
         case Kind::missing: {
             if (text == "modifiers")
                 return "modifiers is missing. Every " + brand +
-                       " layer is held on modifier keys, so give them, such as rcmd-rshift or hyper; for "
+                       " layer is held on modifier keys, so give them, such as rsuper-rshift or hyper; for "
                        "layer/edit and layer/remove the layer's name will do.";
             const auto& table = expectations();
             if (auto found = table.find(text); found != table.end())
@@ -192,7 +192,7 @@ std::string AutomationError::message() const {
                 return text + " must be " + found->second + ".";
             if (auto key = KeyName::canonical(text); key && *key == text)
                 return "The key " + text +
-                       " must be given once, as text, s:symbol, a:bundle.id or s:symbol|text, with at most "
+                       " must be given once, as text, s:symbol, a:desktop.id or s:symbol|text, with at most "
                        "120 "
                        "characters of text.";
             return "A parameter has a value that does not fit.";
@@ -201,7 +201,7 @@ std::string AutomationError::message() const {
             if (text == "clickToType")
                 return verbWords + " works only from the desktop's intents on the session bus.";
             if (text == "export" || text == "import")
-                return verbWords + " works only from a " + std::string(Brand::urlScheme) +
+                return verbWords + " works only from an " + std::string(Brand::urlScheme) +
                        ":// link or the command-line tool, never from a notification.";
             return verbWords + " is not available from here.";
         case Kind::badArgument:

@@ -141,7 +141,7 @@ std::string helpPointer(std::string_view topic) {
 }
 
 AutomationError notACommand(std::string_view word) {
-    return refusal(shown(word) + " is not a orvanta command. Run orvanta help to see the commands.");
+    return refusal(shown(word) + " is not an orvanta command. Run orvanta help to see the commands.");
 }
 
 AutomationError notTaken(std::string_view argument, std::string_view command) {
@@ -185,7 +185,7 @@ std::expected<std::string, AutomationError> bundleID(std::string_view typed, std
         if (match.kind == AppMatch::Kind::several)
             return std::unexpected(refusal("More than one app on this computer is named " + shown(name) +
                                            ". Give " + std::string(flag) +
-                                           " its bundle id, such as org.gnome.TextEditor."));
+                                           " its desktop id, such as org.gnome.TextEditor."));
         if (match.kind == AppMatch::Kind::one && LayerNames::isBundleID(match.id))
             return match.id;
     }
@@ -193,7 +193,7 @@ std::expected<std::string, AutomationError> bundleID(std::string_view typed, std
         return trimmed;
     return std::unexpected(refusal("Orvanta could not find an app named " + shown(typed) +
                                    " on this computer. Give " + std::string(flag) +
-                                   " its bundle id, such as org.gnome.TextEditor."));
+                                   " its desktop id, such as org.gnome.TextEditor."));
 }
 
 std::expected<std::pair<std::string, std::string>, AutomationError> keyAndValue(std::string_view text,
@@ -578,8 +578,8 @@ const std::map<std::string, std::string, std::less<>>& flagWords() {
             {"--name", expect.at("name")},
             {"--modifiers", expect.at("modifiers")},
             {"--hold-delay", expect.at("holdDelay")},
-            {"--for-app", "an app's bundle id, such as org.gnome.TextEditor, or its name"},
-            {"--app", "an app's bundle id, such as org.gnome.TextEditor, or its name"},
+            {"--for-app", "a desktop id such as org.gnome.TextEditor, or an app's name"},
+            {"--app", "a desktop id such as org.gnome.TextEditor, or an app's name"},
             {"-f", "the file to write, such as layers.orvantalayer"},
             {"FILE", "the file to import"},
             {"NAME", "the name or the id of a profile or a theme"},
@@ -608,13 +608,16 @@ constexpr std::string_view helpLine = "  orvanta help [COMMAND] | version";
 constexpr std::string_view keysLines =
     "KEYS put words, symbols or apps on keys:\n"
     "  --text KEY=TEXT   --symbol KEY=NAME   --app KEY=APP   --symtext KEY=SYMBOL|TEXT   -k KEY=VALUE\n"
-    "  KEY is a key's name: a, 1, f5, esc, left. APP is a bundle id such as org.gnome.TextEditor, or an "
-    "app's "
-    "name.\n"
+    "  KEY is a key's name: a, 1, f5, esc, left. APP is a desktop id such as org.gnome.TextEditor, or an "
+    "app's name.\n"
     "  Keys only show words and symbols, or open apps: automation never types or presses keys for you.";
+constexpr std::string_view modifiersLines =
+    "M names the modifier keys held for a layer, joined by -: super, alt, altgr (the right Alt), ctrl,\n"
+    "  shift and fn, each but fn and altgr with l or r in front for one side: rsuper-rshift, lsuper,\n"
+    "  ctrl-alt. hyper is ctrl-alt-shift-super.";
 constexpr std::string_view notes =
     "Lists and exports read Orvanta's files and never change them; every other command goes to Orvanta\n"
-    "as a orvanta:// link, without bringing it forward. Layers a command stores or imports stay off until "
+    "as an orvanta:// link, without bringing it forward. Layers a command stores or imports stay off until "
     "you\n"
     "turn them on in Orvanta's Settings, in Layers. An export never replaces a file.\n"
     "\n"
@@ -678,7 +681,8 @@ const std::string& usage() {
             "orvanta controls Orvanta, the keyboard overlay, from a terminal and scripts.\n\nUsage:\n") +
         std::string(showLine) + "\n" + std::string(oneWordLines) + "\n" + std::string(layerLine) + "\n" +
         std::string(layersLine) + "\n" + std::string(themesLine) + "\n" + std::string(sheetsLine) + "\n" +
-        std::string(helpLine) + "\n\n" + std::string(keysLines) + "\n\n" + std::string(notes);
+        std::string(helpLine) + "\n\n" + std::string(keysLines) + "\n\n" + std::string(modifiersLines) +
+        "\n\n" + std::string(notes);
     return text;
 }
 
@@ -711,6 +715,8 @@ std::string help(const std::optional<std::string>& topic) {
     std::string text = "Usage:\n" + std::string(body);
     if (keys)
         text += "\n\n" + std::string(keysLines);
+    if (word == "layers")
+        text += "\n\n" + std::string(modifiersLines);
     return text + "\n\nRun orvanta help to see every command.";
 }
 
@@ -758,7 +764,7 @@ std::string message(const AutomationError& error) {
         if (error.text == "--modifiers")
             return "--modifiers is missing. Every Orvanta layer is held on modifier keys, so give them, such "
                    "as "
-                   "--modifiers rcmd-rshift or --modifiers hyper; for edit and remove, --name will do.";
+                   "--modifiers rsuper-rshift or --modifiers hyper; for edit and remove, --name will do.";
         if (auto found = words.find(error.text); found != words.end())
             return error.text + " is missing. It must be " + found->second + ".";
     }

@@ -36,7 +36,7 @@ TEST_F(LayersOfAutomation, StoringReplacesOnlyItsOwnLayerWithTheSameTriggerAndSc
     ASSERT_EQ(layers().store(spec("cmd+ctrl", {{"h", KeyAssignment::symbol("star")}})), std::nullopt);
     ASSERT_EQ(editor.list.size(), 2u);  // the person's layer is never found
     const UUID stored = editor.list[1].id;
-    EXPECT_EQ(editor.list[1].name, TriggerText::format(trigger("cmd+ctrl")));
+    EXPECT_EQ(editor.list[1].name, "super-ctrl");  // a layer with no name is named by its trigger
 
     ASSERT_EQ(layers().store(spec("cmd+ctrl", {{"j", KeyAssignment::symbol("heart")}})), std::nullopt);
     ASSERT_EQ(editor.list.size(), 2u);
@@ -54,7 +54,9 @@ TEST_F(LayersOfAutomation, RefusalsChangeNothing) {
         StoredLayerSpec spec;
         std::string words;
     } cases[] = {
-        {spec("shift", {{"h", KeyAssignment::symbol("star")}}), AutomationLayers::catchesTyping()},
+        {spec("shift", {{"h", KeyAssignment::symbol("star")}}),
+         "modifiers would catch normal typing: Shift alone, or Alt with or without Shift on either side. Add "
+         "super or ctrl, or name a right side key such as ralt."},
         {spec("cmd+ctrl", {{"shift", KeyAssignment::symbol("star")}}),
          "The key shift is not one a layer can use on this keyboard."},
         {spec("cmd+ctrl", {{"f1", KeyAssignment::symbol("star")}}),

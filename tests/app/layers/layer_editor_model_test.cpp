@@ -205,7 +205,7 @@ TEST_F(LayerEditorTest, ImportedLayersArriveOffMarkedRenamedAndSelected) {
     host.source = folder / "bad.orvantalayer";
     model->importFromPanel();
     ASSERT_EQ(host.notices.size(), 1u);
-    EXPECT_EQ(host.notices[0].message, "This file is not a Orvanta layers file.");
+    EXPECT_EQ(host.notices[0].message, "This file is not an Orvanta layers file.");
 }
 
 TEST_F(LayerEditorTest, ExportWritesTheChosenLayersInListOrder) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "core/automation/automation_parser.h"
 #include "core/automation/command_line_interface.h"
 
@@ -45,7 +47,7 @@ TEST(CommandLineInterface, HelpAndVersion) {
     EXPECT_EQ(refusal({"show", "-H"}),
               "orvanta show does not take the option “-H”. Run orvanta help show to see what it takes.");
     EXPECT_EQ(refusal({"help", "version"}),
-              "“version” is not a orvanta command. Run orvanta help to see the commands.");
+              "“version” is not an orvanta command. Run orvanta help to see the commands.");
     // Neither help nor version is a help topic, so their refusals point at the whole help, which works.
     EXPECT_EQ(refusal({"help", "show", "hide"}),
               "orvanta help does not take “hide”. Run orvanta help to see what it takes.");
@@ -68,8 +70,13 @@ TEST(CommandLineInterface, SendsCommands) {
     EXPECT_EQ((parse({"layer", "reset"})), sent("orvanta://layer/reset"));
     EXPECT_EQ((parse({"layers", "edit", "--name", "Work", "--unset-key", "q"})),
               sent("orvanta://layer/edit?name=Work&q=-"));
-    EXPECT_EQ((parse({"layers", "store", "--modifiers", "rcmd-rshift", "--app", "o=org.gnome.TextEditor"})),
+    // Both keyboards' words name the trigger; the link keeps the words every version of the program reads.
+    EXPECT_EQ((parse({"layers", "store", "--modifiers", "rsuper-rshift", "--app", "o=org.gnome.TextEditor"})),
               sent("orvanta://layer/store?modifiers=rcmd-rshift&o=a:org.gnome.TextEditor"));
+    EXPECT_EQ((parse({"layers", "store", "--modifiers", "rcmd-rshift", "--app", "o=org.gnome.TextEditor"})),
+              parse({"layers", "store", "--modifiers", "rsuper-rshift", "--app", "o=org.gnome.TextEditor"}));
+    EXPECT_EQ((parse({"layers", "remove", "--modifiers", "ctrl-altgr"})),
+              sent("orvanta://layer/remove?modifiers=ropt-ctrl"));
     EXPECT_EQ((parse({"layers", "import", "old.fennicklayer"})),
               sent("orvanta://import?file=/home/ada/work/old.fennicklayer"));
     EXPECT_EQ((parse({"themes", "import", "~/Desktop/Work.ORVANTATHEME"})),
@@ -92,10 +99,10 @@ TEST(CommandLineInterface, ResolvesApplicationNames) {
               sent("orvanta://show?f=a:org.mozilla.firefox"));
     EXPECT_EQ(
         refusal({"layers", "store", "--modifiers", "hyper", "--app", "o=Firefox"}),
-        "Orvanta could not find an app named “Firefox” on this computer. Give --app its bundle id, such as "
+        "Orvanta could not find an app named “Firefox” on this computer. Give --app its desktop id, such as "
         "org.gnome.TextEditor.");
     EXPECT_EQ(refusal({"layers", "store", "--modifiers", "hyper", "--app", "o=Editor"}, resolver),
-              "More than one app on this computer is named “Editor”. Give --app its bundle id, such as "
+              "More than one app on this computer is named “Editor”. Give --app its desktop id, such as "
               "org.gnome.TextEditor.");
 
     std::vector<std::string> nine{"show"};
@@ -132,7 +139,7 @@ TEST(CommandLineInterface, RefusalSentences) {
         std::vector<std::string> arguments;
         std::string sentence;
     } cases[] = {
-        {{"frobnicate"}, "“frobnicate” is not a orvanta command. Run orvanta help to see the commands."},
+        {{"frobnicate"}, "“frobnicate” is not an orvanta command. Run orvanta help to see the commands."},
         {{"layers", "list", "--json=1"},
          "orvanta layers list does not take the option “--json=1”. Run orvanta help layers to see what it "
          "takes."},
@@ -157,11 +164,16 @@ TEST(CommandLineInterface, RefusalSentences) {
         {{"layers", "store", "--name", "x"},
          "--modifiers is missing. Every Orvanta layer is held on modifier keys, so give them, such as "
          "--modifiers "
-         "rcmd-rshift or --modifiers hyper; for edit and remove, --name will do."},
+         "rsuper-rshift or --modifiers hyper; for edit and remove, --name will do."},
+        {{"layers", "store", "--modifiers", "rsuper-rightshift"},
+         "--modifiers must be modifier keys such as rsuper-rshift, lsuper, ctrl-alt or hyper."},
+        {{"layers", "store", "--modifiers", "hyper", "--for-app", "Nothing"},
+         "Orvanta could not find an app named “Nothing” on this computer. Give --for-app its desktop id, "
+         "such as org.gnome.TextEditor."},
         {{"theme"}, "NAME is missing. It must be the name or the id of a profile or a theme."},
         {{"layers", "export"}, "-f is missing. It must be the file to write, such as layers.orvantalayer."},
         {{"sheets", "export", "-f", "a.orvantasheet"},
-         "--app is missing. It must be an app's bundle id, such as org.gnome.TextEditor, or its name."},
+         "--app is missing. It must be a desktop id such as org.gnome.TextEditor, or an app's name."},
         {{"themes", "import", "a.orvantatheme", "b.orvantatheme"},
          "orvanta themes import takes one FILE. Put quotes around a name with spaces."},
         {{"themes", "import", "layers.orvantalayer"}, "orvanta themes import takes a .orvantatheme file."},
@@ -182,6 +194,33 @@ TEST(CommandLineInterface, Texts) {
     EXPECT_TRUE(CLI::help("themes").ends_with("\n\nRun orvanta help to see every command."));
     for (const char* other : {"help", "version", "nothing"})
         EXPECT_EQ(CLI::help(std::string(other)), usage);
+
+    EXPECT_EQ(
+        CLI::help("layers"),
+        "Usage:\n"
+        "  orvanta layers list [--json]\n"
+        "      | store --modifiers M [--name N] [--for-app APP] [--hold-delay S] [--fill F] [KEYS]\n"
+        "      | edit (--modifiers M | --name N) [--for-app APP] [KEYS] [--unset-key KEY]\n"
+        "      | remove (--modifiers M | --name N) [--for-app APP]\n"
+        "      | export [--name N] -f FILE | import FILE\n"
+        "\n"
+        "KEYS put words, symbols or apps on keys:\n"
+        "  --text KEY=TEXT   --symbol KEY=NAME   --app KEY=APP   --symtext KEY=SYMBOL|TEXT   -k KEY=VALUE\n"
+        "  KEY is a key's name: a, 1, f5, esc, left. APP is a desktop id such as org.gnome.TextEditor, or "
+        "an app's name.\n"
+        "  Keys only show words and symbols, or open apps: automation never types or presses keys for "
+        "you.\n"
+        "\n"
+        "M names the modifier keys held for a layer, joined by -: super, alt, altgr (the right Alt), ctrl,\n"
+        "  shift and fn, each but fn and altgr with l or r in front for one side: rsuper-rshift, lsuper,\n"
+        "  ctrl-alt. hyper is ctrl-alt-shift-super.\n"
+        "\n"
+        "Run orvanta help to see every command.");
+    // What a person reads names this desktop's keys and ids, in plain grammar.
+    const std::regex otherPlatform(R"(\b(cmd|opt|Option|Command|bundle|a orvanta)\b|\u2318|\u2325)");
+    for (const std::string& text : {usage, CLI::help("show"), CLI::help("layers"), CLI::help("sheets")})
+        EXPECT_FALSE(std::regex_search(text, otherPlatform)) << text;
+    EXPECT_NE(usage.find("an orvanta:// link"), std::string::npos);
 
     EXPECT_EQ(CLI::shown(std::string(40, 'x')), "“" + std::string(40, 'x') + "”");
     EXPECT_EQ(CLI::shown(std::string(41, 'x')), "“" + std::string(39, 'x') + "…”");

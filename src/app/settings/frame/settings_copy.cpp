@@ -59,7 +59,7 @@ Notice notice(const SettingsNotice& notice) {
                                   std::string(Brand::sheet.fileExtension) + " file."};
             },
             [&](const SettingsNotice::NotALayerFile&) {
-                return Notice{"This file is not a " + name + " layers file.",
+                return Notice{"This file is not an " + name + " layers file.",
                               "Choose a file that ends in ." + std::string(Brand::layer.fileExtension) + "."};
             },
         },
