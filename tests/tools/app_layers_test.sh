@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Layers in the running program, on the X display of the test run with a fresh home: a layers file whose
-# layer (trigger right Shift + right Super) types a snippet, sends Super+N and opens an application from
-# its desktop entry. Holding the trigger and pressing the keys types the snippet into a plain X client once
-# the trigger is let go, delivers the shortcut without Shift, starts the application, and the board shows
-# the layer's face while the trigger is held.
+# Layers in the running program, on the X display of the test run with a fresh home. The command-line tool
+# stores a layer held on right Super and right Shift, written in Linux's words (--modifiers rsuper-rshift),
+# whose O key opens an application from its desktop entry; the tool lists it in the same words. The
+# person then turns it on and gives it what automation never does (T types a snippet, N sends Super+N).
+# Holding the trigger and pressing the keys types the snippet into a plain X client once the trigger is
+# let go, delivers the shortcut without Shift, starts the application, and the board shows the layer's
+# face while the trigger is held.
 set -u
 app=$1
+tool=$(dirname "$app")/Helpers/orvanta
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
 pids=()
 privateHome data/Orvanta data/applications
 welcomeDone
+layers=$XDG_DATA_HOME/Orvanta/Layers.json
 
 cat >"$XDG_DATA_HOME/applications/org.orvanta.LayerProbe.desktop" <<EOF
 [Desktop Entry]
@@ -19,17 +23,39 @@ Type=Application
 Name=Layer Probe
 Exec=touch "$home/opened" %U
 EOF
-cat >"$XDG_DATA_HOME/Orvanta/Layers.json" <<'EOF'
-{"version": 1, "layers": [{
-  "id": "3C0A7C8E-1D2B-4E5F-8A9B-0C1D2E3F4A5B", "name": "Test layer", "enabled": true, "kind": "custom",
-  "trigger": {"parts": [{"modifier": "shift", "side": "right"}, {"modifier": "command", "side": "right"}]},
-  "holdDelay": 0, "fill": "blank",
-  "keys": {
-    "KeyT": {"action": {"type": "typeText", "text": "hello layers"}},
-    "KeyN": {"action": {"type": "sendShortcut", "modifiers": ["command"], "key": "KeyN"}},
-    "KeyO": {"action": {"type": "openApp", "bundleID": "org.orvanta.LayerProbe", "name": "Layer Probe"}}
-  }}]}
-EOF
+
+# storeWithTool: the program running, the tool stores the layer; then the person's review, with the
+# program stopped: the layer on, T and N given their actions. The stored trigger is left as it is.
+storeWithTool() {
+    "$app" >"$home/store.log" 2>&1 &
+    local pid=$!
+    pids+=($pid)
+    waitFor 20 boardShown || { failed "the board never showed"; cat "$home/store.log"; return 1; }
+    "$tool" layers store --modifiers rsuper-rshift --name "Test layer" --fill blank \
+        --hold-delay 0 --app o=org.orvanta.LayerProbe >"$home/tool.out" 2>&1 ||
+        { failed "the tool did not store the layer ($?): $(cat "$home/tool.out")"; return 1; }
+    waitFor 10 grep -q '"Test layer"' "$layers" 2>/dev/null || { failed "the layer never reached $layers"; return 1; }
+    local listed
+    listed=$("$tool" layers list)
+    echo "$listed" | grep -Eq '^Test layer +rsuper-rshift +all apps +off, needs review +1 key$' ||
+        failed "layers list wrote: $listed"
+    "$tool" layers list --json | grep -q '"trigger": "rsuper-rshift"' || failed "layers list --json: $("$tool" layers list --json)"
+    kill -TERM $pid
+    waitFor 10 bash -c "! kill -0 $pid 2>/dev/null" || failed "still running 10 s after SIGTERM"
+    python3 - "$layers" <<'PY' || { failed "the stored layer is not held on right Shift and right Super"; return 1; }
+import json, sys
+path = sys.argv[1]
+document = json.load(open(path))
+layer = next(layer for layer in document["layers"] if layer["name"] == "Test layer")
+parts = sorted((part["modifier"], part["side"]) for part in layer["trigger"]["parts"])
+assert parts == [("command", "right"), ("shift", "right")], parts
+layer["enabled"] = True
+layer["needsReview"] = False
+layer["keys"]["KeyT"] = {"action": {"type": "typeText", "text": "hello layers"}}
+layer["keys"]["KeyN"] = {"action": {"type": "sendShortcut", "modifiers": ["command"], "key": "KeyN"}}
+json.dump(document, open(path, "w"))
+PY
+}
 
 # The text a plain X client received: what XLookupString gave for each key press without Control, Alt
 # or Super, in order.
@@ -83,7 +109,7 @@ accounted() {
 light() { sed 's/.*"light": \([0-9]*\).*/\1/' "$1" 2>/dev/null || echo 0; }
 
 session() {
-    run
+    storeWithTool && run
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
     xdotool keyup 62 134 2>/dev/null
 }
@@ -144,7 +170,7 @@ if [ -z "${DISPLAY:-}" ]; then
     echo "no X display"
     exit 1
 fi
-export -f session run typed statesOfN light late accounted
-export app home here lateBefore
+export -f session storeWithTool run typed statesOfN light late accounted
+export app tool home here layers lateBefore
 dbus-run-session -- bash -c 'session; exit $fail' || fail=1
 exit $fail
