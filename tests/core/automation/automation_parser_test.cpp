@@ -207,7 +207,7 @@ TEST(AutomationParser, ParameterReaders) {
         {"show?q=s:Bad", AutomationError::badValue("q")},
         {"layer/store?modifiers=hyper&holdDelay=nan", AutomationError::badValue("holdDelay")},
         {"layer/store?name=Nav", AutomationError::missing("modifiers")},
-        {"layer/store?modifiers=super", AutomationError::badValue("modifiers")},
+        {"layer/store?modifiers=windows", AutomationError::badValue("modifiers")},
         {"layer/edit?app=org.gnome.TextEditor", AutomationError::missing("modifiers")},
         {"layer/remove?name=x&app=.hidden", AutomationError::badValue("app")},
         {"layer/remove?name=x&app=a..b", AutomationError::badValue("app")},
