@@ -48,6 +48,8 @@ TEST(SettingsCopy, QuestionsCountAndNameWhatTheyAsk) {
     EXPECT_TRUE(SettingsQuestion::reset("Files").isDestructive());
     EXPECT_EQ(SettingsCopy::notice(SettingsNotice::notASheet()).info,
               "The file is damaged or was not made by Orvanta. Choose another .orvantasheet file.");
+    EXPECT_EQ(SettingsCopy::notice(SettingsNotice::notALayerFile()).message,
+              "This file is not an Orvanta layers file.");
 }
 
 TEST(SettingsCopy, EveryTextForOneApplication) {
