@@ -18,6 +18,7 @@ expect help-lists-subcommands "$("$probe" --help | grep -c -E '^  (keyspec|repla
 # keyspec: canonical written form of key sequences
 expect keyspec-canon-order "shift+cmd+k" 0 -- "$probe" keyspec canon CMD+Shift+K
 expect keyspec-canon-alt "opt+x" 0 -- "$probe" keyspec canon alt+x
+expect keyspec-canon-linux "opt+cmd+t" 0 -- "$probe" keyspec canon super+alt+t
 expect keyspec-canon-plus "cmd+plus" 0 -- "$probe" keyspec canon cmd+PLUS
 expect keyspec-canon-bracket "cmd+[KeyK]" 0 -- "$probe" keyspec canon "cmd+[keyk]"
 expect keyspec-canon-delete "cmd+forwarddelete" 0 -- "$probe" keyspec canon "cmd+[Delete]"
