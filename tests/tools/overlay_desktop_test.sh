@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program's windows over another program's window, as a person sees the screen: with no compositing
-# manager and then under each of two (xcompmgr and picom), the board and the pill show the window behind
-# them around their shapes, and the pointer spotlight's dimming stays under the board.
+# manager, under each of two (xcompmgr and picom) and once each has stopped, the board and the pill show the
+# window behind them around their shapes, and the pointer spotlight's dimming stays under the board.
 #
 # Under a compositing manager the screen is read from the root window, which holds what the manager
 # paints. xwd composes its picture window by window instead and draws every window with an alpha channel
@@ -171,9 +171,13 @@ session() {
         waitFor 20 geometryOf 'Orvanta Keyboard' >/dev/null || failed "the board never showed under $name"
         sleep 0.5
         look "$name"
+        # A manager that stops (a desktop's compositing turned off) leaves the windows it saw made with
+        # an alpha channel: they take their shapes then, as if made without it.
         kill -TERM $compositor
         wait $compositor 2>/dev/null
-        waitFor 5 bash -c '! composited'
+        waitFor 5 bash -c '! composited' || failed "$name kept the screen"
+        sleep 0.5
+        look "$name-stopped"
     done
     kill -TERM $pid $logo
     wait $pid $logo 2>/dev/null
