@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # The program's windows over another program's window, as a person sees the screen: with no compositing
-# manager and then with one, the board and the pill show the window behind them around their shapes, and
-# the pointer spotlight's dimming stays under the board.
+# manager, under each of two (xcompmgr and picom) and once each has stopped, the board and the pill show the
+# window behind them around their shapes, and the pointer spotlight's dimming stays under the board.
+#
+# Under a compositing manager the screen is read from the root window, which holds what the manager
+# paints. xwd composes its picture window by window instead and draws every window with an alpha channel
+# as opaque, any client's alike: its picture of a composited screen shows black boxes that are not there.
 set -u
 app=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -70,7 +74,46 @@ geometryOf() {
     xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
                               /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
 }
-shot() { [ -n "${ORVANTA_SCREENSHOTS:-}" ] && xwd -root -silent >"$ORVANTA_SCREENSHOTS/$1.xwd"; }
+# ORVANTA_SCREENSHOTS=FOLDER keeps a picture of each case there: as xwd sees the screen without a
+# compositing manager, as the root window holds it with one.
+shot() {
+    [ -n "${ORVANTA_SCREENSHOTS:-}" ] || return 0
+    if [ "$reader" = xwd ]; then
+        xwd -root -silent >"$ORVANTA_SCREENSHOTS/$1.xwd"
+        return
+    fi
+    python3 - "$ORVANTA_SCREENSHOTS/$1.png" <<'PY'
+import ctypes, os, struct, sys, zlib
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XGetImage.restype = ctypes.c_void_p
+x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+class Image(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int)]
+display = x11.XOpenDisplay(None)
+root = x11.XDefaultRootWindow(display)
+width, height = int(os.environ["screenWidth"]), int(os.environ["screenHeight"])
+image = Image.from_address(x11.XGetImage(display, root, 0, 0, width, height, 0xFFFFFFFF, 2))
+data = ctypes.string_at(image.data, image.bytes_per_line * image.height)
+rows = bytearray()
+for y in range(height):
+    line = data[y * image.bytes_per_line: y * image.bytes_per_line + width * 4]
+    rows += b"\0" + bytes(line[x + c] for x in range(0, len(line), 4) for c in (2, 1, 0))
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+with open(sys.argv[1], "wb") as out:
+    out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+              chunk(b"IDAT", zlib.compress(bytes(rows), 1)) + chunk(b"IEND", b""))
+PY
+}
 
 # One look at the screen: $1 names the case in the messages.
 look() {
@@ -114,20 +157,45 @@ session() {
     sleep 0.5
     # Without a compositor, as xwd shows the screen too: every panel has the screen's colormap.
     reader=xwd look plain
-    xcompmgr &
-    local compositor=$!
-    sleep 1
-    # A compositing manager makes the windows take their alpha anew: the program starts again under it.
-    kill -TERM $pid
-    wait $pid
-    "$app" >>"$home/app.log" 2>&1 &
-    pid=$!
-    waitFor 20 geometryOf 'Orvanta Keyboard' >/dev/null || failed "the board never showed under a compositor"
-    sleep 0.5
-    look composited
-    kill -TERM $pid $compositor $logo
-    wait $pid $compositor $logo 2>/dev/null
+    local manager compositor name
+    for manager in "xcompmgr -n" "picom --backend xrender"; do
+        name=${manager%% *}
+        $manager >>"$home/$name.log" 2>&1 &
+        compositor=$!
+        waitFor 5 composited || failed "$name never took the screen"
+        # A compositing manager makes the windows take their alpha anew: the program starts again under it.
+        kill -TERM $pid
+        wait $pid
+        "$app" >>"$home/app.log" 2>&1 &
+        pid=$!
+        waitFor 20 geometryOf 'Orvanta Keyboard' >/dev/null || failed "the board never showed under $name"
+        sleep 0.5
+        look "$name"
+        # A manager that stops (a desktop's compositing turned off) leaves the windows it saw made with
+        # an alpha channel: they take their shapes then, as if made without it.
+        kill -TERM $compositor
+        wait $compositor 2>/dev/null
+        waitFor 5 bash -c '! composited' || failed "$name kept the screen"
+        sleep 0.5
+        look "$name-stopped"
+    done
+    kill -TERM $pid $logo
+    wait $pid $logo 2>/dev/null
 }
+# Whether a compositing manager holds the screen.
+composited() {
+    python3 -c '
+import ctypes
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XGetSelectionOwner.restype = ctypes.c_ulong
+x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+display = x11.XOpenDisplay(None)
+raise SystemExit(0 if x11.XGetSelectionOwner(display, x11.XInternAtom(display, b"_NET_WM_CM_S0", 0)) else 1)
+'; }
 
 if [ -z "${DISPLAY:-}" ]; then
     echo "no X display"
@@ -135,7 +203,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 # The backdrop covers the whole screen, whatever its size.
 read -r screenWidth screenHeight < <(xwininfo -root | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}')
-export -f session look dimmed pixels isBackdrop geometryOf shot
+export -f session look dimmed pixels isBackdrop geometryOf shot composited
 export app home fail reader screenWidth screenHeight
 dbus-run-session -- bash -c 'session; exit $fail'
 exit $?

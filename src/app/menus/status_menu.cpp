@@ -1,8 +1,13 @@
 #include "app/menus/status_menu.h"
 
+#include <xcb/xcb.h>
+
+#include <QtGui/qguiapplication_platform.h>
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -12,6 +17,8 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "app/menus/menu_key_equivalent.h"
 #include "app/menus/menu_title.h"
@@ -55,6 +62,38 @@ SystemStatusBar::~SystemStatusBar() = default;
 
 bool SystemStatusBar::isAvailable() {
     return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool SystemStatusBar::hostExists() {
+    if (auto* x11 =
+            qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        x11 != nullptr && x11->connection() != nullptr) {
+        xcb_connection_t* connection = x11->connection();
+        int screen = 0;
+        if (const char* display = std::getenv("DISPLAY"); display != nullptr) {
+            const std::string name(display);
+            if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > name.rfind(':'))
+                screen = std::atoi(name.c_str() + dot + 1);
+        }
+        const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 1, static_cast<uint16_t>(selection.size()), selection.c_str()),
+            nullptr);
+        bool owned = false;
+        if (atom != nullptr && atom->atom != XCB_ATOM_NONE) {
+            xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+                connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+            owned = owner != nullptr && owner->owner != XCB_WINDOW_NONE;
+            std::free(owner);
+        }
+        std::free(atom);
+        if (owned)
+            return true;
+    }
+    const QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    return bus != nullptr &&
+           bus->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")).value();
 }
 
 QObject* SystemStatusBar::addItem(QMenu& menu) {

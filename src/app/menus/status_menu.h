@@ -58,6 +58,10 @@ public:
     // Whether the desktop has a tray to show the item in; without one the wiring pops the menu up over
     // the grips instead.
     static bool isAvailable();
+    // Whether something on the desktop shows tray items now: an owner of the screen's system tray
+    // selection, or a status-notifier watcher on the session bus. A preference for the item counts for
+    // nothing where neither is there.
+    static bool hostExists();
 
     QObject* addItem(QMenu& menu) override;
     void removeItem(QObject* handle) override;

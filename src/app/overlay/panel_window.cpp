@@ -3,6 +3,7 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
+#include <xcb/xfixes.h>
 
 #include <QtGui/qguiapplication_platform.h>
 #include <QAbstractNativeEventFilter>
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -153,6 +155,7 @@ PanelWindow::PanelWindow(const QString& title, bool clickThrough) : clickThrough
     setFlags(panelFlags(clickThrough));
     setTitle(title);
     composited_ = compositorActive();
+    alphaVisual_ = composited_;
     // A way around shared memory, for a server that takes the segments but shows them wrong, and for
     // checking the other way.
     if (qEnvironmentVariableIntValue("ORVANTA_NO_SHARED_MEMORY") != 0) {
@@ -195,11 +198,37 @@ ScreenRect PanelWindow::frame() const {
     return ScreenSpace::fromQt(QRectF(geometry()));
 }
 
-bool PanelWindow::compositorActive() {
-    xcb_connection_t* connection = xcbConnection();
-    if (connection == nullptr) {
-        return false;
-    }
+namespace {
+
+// The compositing manager's selection on the program's screen, and whether someone owns it: asked once
+// and then followed through the server's notices of a new or lost owner, which every panel sees.
+struct CompositorSelection {
+    xcb_connection_t* connection = nullptr;
+    xcb_atom_t atom = XCB_ATOM_NONE;
+    // The notices' event code, 0 without the extension that sends them.
+    std::uint8_t notice = 0;
+    bool owned = false;
+};
+
+CompositorSelection& compositorSelection() {
+    static CompositorSelection selection;
+    return selection;
+}
+
+// The selection-owner notice as the server sends it (XFixes SelectionNotify).
+struct SelectionNotice {
+    std::uint8_t responseType;
+    std::uint8_t subtype;
+    std::uint16_t sequence;
+    std::uint32_t window;
+    std::uint32_t owner;
+    std::uint32_t selection;
+};
+
+void watchCompositor(xcb_connection_t* connection) {
+    CompositorSelection& watched = compositorSelection();
+    watched = {};
+    watched.connection = connection;
     int number = 0;
     if (const char* display = std::getenv("DISPLAY"); display != nullptr) {
         const std::string name(display);
@@ -208,19 +237,61 @@ bool PanelWindow::compositorActive() {
         }
     }
     const std::string atomName = "_NET_WM_CM_S" + std::to_string(number);
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(atomName.size()), atomName.c_str()),
-        nullptr);
-    if (atom == nullptr || atom->atom == XCB_ATOM_NONE) {
-        std::free(atom);
-        return false;
+    const auto atomRequest =
+        xcb_intern_atom(connection, 0, static_cast<uint16_t>(atomName.size()), atomName.c_str());
+    const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
+    const auto versionRequest = fixes != nullptr && fixes->present != 0
+                                    ? std::optional(xcb_xfixes_query_version(connection, 5, 0))
+                                    : std::nullopt;
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection, atomRequest, nullptr);
+    watched.atom = atom != nullptr ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(atom);
+    if (versionRequest) {
+        std::free(xcb_xfixes_query_version_reply(connection, *versionRequest, nullptr));
+    }
+    if (watched.atom == XCB_ATOM_NONE) {
+        return;
+    }
+    if (versionRequest) {
+        xcb_window_t root = XCB_WINDOW_NONE;
+        int screen = 0;
+        for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem > 0;
+             xcb_screen_next(&it), ++screen) {
+            if (screen == number || root == XCB_WINDOW_NONE) {
+                root = it.data->root;
+            }
+        }
+        // Asked for before the owner is read, so that no change falls between the two.
+        xcb_xfixes_select_selection_input(connection, root, watched.atom,
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+        watched.notice = std::uint8_t(fixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
     }
     xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
-    const bool owned = owner != nullptr && owner->owner != XCB_WINDOW_NONE;
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, watched.atom), nullptr);
+    watched.owned = owner != nullptr && owner->owner != XCB_WINDOW_NONE;
     std::free(owner);
-    std::free(atom);
-    return owned;
+}
+
+}  // namespace
+
+bool PanelWindow::compositorActive() {
+    xcb_connection_t* connection = xcbConnection();
+    if (connection == nullptr) {
+        return false;
+    }
+    CompositorSelection& watched = compositorSelection();
+    if (watched.connection != connection) {
+        watchCompositor(connection);
+    } else if (watched.notice == 0) {
+        // Without notices the owner is asked each time.
+        xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+            connection, xcb_get_selection_owner(connection, watched.atom), nullptr);
+        watched.owned = owner != nullptr && owner->owner != XCB_WINDOW_NONE;
+        std::free(owner);
+    }
+    return watched.owned;
 }
 
 void PanelWindow::present(const QImage& picture, qreal scale, const QRegion& damage,
@@ -710,6 +781,16 @@ void PanelWindow::exposeEvent(QExposeEvent*) {
 
 bool PanelWindow::handleEvent(const void* message) {
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if (CompositorSelection& watched = compositorSelection();
+        watched.notice != 0 && (event->response_type & 0x7f) == watched.notice) {
+        const auto* notice = static_cast<const SelectionNotice*>(message);
+        if (notice->selection == watched.atom) {
+            watched.owned = notice->owner != XCB_WINDOW_NONE;
+            compositorChanged();
+        }
+        // Every panel and the toolkit see the notice too.
+        return false;
+    }
     switch (event->response_type & 0x7f) {
         case XCB_EXPOSE:
             return handleExpose(message);
@@ -725,6 +806,45 @@ bool PanelWindow::handleEvent(const void* message) {
         default:
             return false;
     }
+}
+
+void PanelWindow::compositorChanged() {
+    const bool composited = alphaVisual_ && compositorSelection().owned;
+    if (composited == composited_) {
+        return;
+    }
+    composited_ = composited;
+    fade_.reset();
+    visibility_.reset();
+    if (composited_) {
+        // The picture's alpha shows through again, with no shape around it.
+        shape_ = QRegion();
+        setMask(QRegion());
+        if (isVisible()) {
+            setOpacity(targetAlpha_);
+        }
+    } else if (isVisible() && targetAlpha_ <= 0) {
+        // A window faded out but kept on screen for the manager would stand there whole.
+        hide();
+    }
+    if (picture_ == nullptr || picture_->isNull()) {
+        return;
+    }
+    const QRegion whole(picture_->rect());
+    if (!isExposed()) {
+        if (!composited_) {
+            updateShape(whole);
+        }
+        return;
+    }
+    // Without a manager the pixels go in their own colour and the shape follows their alpha; with one,
+    // premultiplied as they are.
+    deferred_ += whole;
+    if (serverBehind()) {
+        askWhenServerCaughtUp();
+        return;
+    }
+    sendFrame(std::exchange(deferred_, QRegion()));
 }
 
 bool PanelWindow::handleExpose(const void* message) {

@@ -25,7 +25,8 @@ class SharedSegment;
 // a frameless top-level window above every other window, on every workspace, that never takes the
 // keyboard focus. It shows a premultiplied picture drawn elsewhere and repaints only the damaged part.
 // With a compositing manager the picture's alpha shows through; without one the window's shape
-// follows the picture's alpha, so that no black box appears around it.
+// follows the picture's alpha, so that no black box appears around it. A manager that comes or goes
+// while the window is there switches it between the two.
 // The system's accent colour: the guides, the interaction ring and an active grip are drawn in it.
 QColor accentColour();
 
@@ -34,7 +35,8 @@ public:
     PanelWindow(const QString& title, bool clickThrough);
     ~PanelWindow() override;
 
-    // Whether a compositing manager runs on the window's screen (someone owns _NET_WM_CM_Sn).
+    // Whether a compositing manager runs on the window's screen (someone owns _NET_WM_CM_Sn). Asked of
+    // the server once; the panels follow the owner from then on.
     static bool compositorActive();
 
     // Shows `picture`, drawn at `scale` pixels a point, repainting `damage` (device pixels; everything
@@ -110,6 +112,8 @@ private:
     };
 
     bool handleEvent(const void* event);
+    // A compositing manager came or went: the picture is shown the other way, whole.
+    void compositorChanged();
     bool handleExpose(const void* event);
     QRect toPicture(const QRect& native) const;
     void sendFrame(QRegion area);
@@ -171,6 +175,8 @@ private:
     QRegion shape_;
     bool clickThrough_ = false;
     bool composited_ = false;
+    // The window was made with an alpha channel, which shows through only while a manager composites.
+    bool alphaVisual_ = false;
     double targetAlpha_ = 1;
     bool orderedIn_ = false;
     std::unique_ptr<QPropertyAnimation> fade_;

@@ -491,6 +491,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             parts.pointerMonitors = PointerMonitorInstaller::live(services->connection);
         // Without a tray the menu is still there, popped up over the board's and the pill's grips.
         parts.statusBar = &services->statusBar;
+        parts.trayHostExists = [] { return SystemStatusBar::hostExists(); };
         parts.popUpMenu = [](QMenu& menu, QWindow* window, const QPointF& point) {
             menu.popup(window ? window->mapToGlobal(point.toPoint()) : QCursor::pos());
         };

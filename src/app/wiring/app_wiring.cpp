@@ -1063,7 +1063,7 @@ void AppWiring::reopen() {
         return;
     // Showing a hidden overlay is answer enough while the menu's item is there to reach the rest;
     // otherwise a second start always reaches the settings.
-    if (!shown && product_->showsMenuBarIcon())
+    if (!shown && traysItem())
         return;
     settingsWindow_->show(SettingsPane::general);
 }
@@ -1277,10 +1277,15 @@ void AppWiring::shortcutRecordingChanged(bool anyRecording) {
 void AppWiring::openSettingsIfNothingShows() {
     // An ordinary start with neither the tray item nor the overlay would put nothing on screen: the
     // settings open instead, where both are turned back on. A start at login or by a link stays quiet.
-    if (!product_ || product_->launchReason() != LaunchReason::opened || product_->showsMenuBarIcon() ||
-        coordinator_->isVisible())
+    if (!product_ || product_->launchReason() != LaunchReason::opened || coordinator_->isVisible() ||
+        traysItem())
         return;
     settingsWindow_->show(SettingsPane::general);
+}
+
+bool AppWiring::traysItem() const {
+    // The item shows only where a tray host takes it; the preference alone puts nothing on screen.
+    return product_ && product_->showsMenuBarIcon() && (!parts_.trayHostExists || parts_.trayHostExists());
 }
 
 bool AppWiring::ownWindowHasKeyboard() const {

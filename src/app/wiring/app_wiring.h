@@ -136,6 +136,8 @@ public:
         StatusBarHosting* statusBar = nullptr;
         // Puts the status menu's item into the tray.
         std::function<void(StatusMenu&)> installStatusItem = [](StatusMenu& menu) { menu.install(); };
+        // Whether the desktop has a tray host now, where the item would show.
+        std::function<bool()> trayHostExists = [] { return true; };
         // Pops a menu up at a point of one of the program's windows.
         std::function<void(QMenu&, QWindow*, const QPointF&)> popUpMenu;
         // Shows the performance report with the key sounds' lines.
@@ -335,6 +337,8 @@ private:
     void keepClickToType();
     // At the end of an ordinary start: the General pane opens when nothing else would show.
     void openSettingsIfNothingShows();
+    // Whether the status menu's item is in a tray where the person sees it.
+    bool traysItem() const;
     // One of the program's own windows has the keyboard: no other application is in front.
     bool ownWindowHasKeyboard() const;
 

@@ -37,6 +37,7 @@ protected:
         product.automationLog = [this](const std::string& line) { automationLines.push_back(line); };
         withProduct.product = product;
         withProduct.cheatsheetListHost = listHost;
+        withProduct.trayHostExists = [this] { return trayHost; };
         wiring = std::make_unique<AppWiring>(std::move(withProduct));
     }
     void assign(AppCommand command, std::optional<Combo> combo) {
@@ -48,6 +49,8 @@ protected:
     AppPreferencesStore preferences{defaults};
     // The profiles need the defaults domain to keep them in.
     bool withProfiles = false;
+    // Whether the desktop has a tray host for the status item.
+    bool trayHost = true;
     std::vector<std::string> automationLines;
     std::shared_ptr<FakeCheatsheetListHost> listHost = std::make_shared<FakeCheatsheetListHost>();
 };
@@ -100,6 +103,14 @@ TEST_F(ProductTest, TheSettingsOpenFromTheMenuAndFromASecondStartWhileTheOverlay
     wiring->reopen();
     EXPECT_TRUE(settings.isOpen());
     EXPECT_EQ(settingsHost->presented.size(), 2u);
+
+    // Without a tray host the item is nowhere to be seen: the settings open with the overlay.
+    settings.window().close();
+    trayHost = false;
+    wiring->toggleOverlay();
+    wiring->reopen();
+    EXPECT_TRUE(board->shown);
+    EXPECT_TRUE(settings.isOpen());
 }
 
 // Nothing on screen after an ordinary start would leave the person nothing to click: the settings open.
@@ -107,17 +118,22 @@ TEST_F(ProductTest, AnOrdinaryStartThatWouldShowNothingOpensTheSettings) {
     struct Case {
         LaunchReason reason;
         bool trayIcon;
+        bool trayHost;
         bool overlay;
         bool opens;
     };
-    const std::vector<Case> cases{{LaunchReason::opened, false, false, true},
-                                  {LaunchReason::opened, true, false, false},
-                                  {LaunchReason::opened, false, true, false},
-                                  {LaunchReason::loginItem, false, false, false},
-                                  {LaunchReason::link, false, false, false}};
+    // The tray icon counts only where a tray host shows it.
+    const std::vector<Case> cases{{LaunchReason::opened, false, true, false, true},
+                                  {LaunchReason::opened, true, true, false, false},
+                                  {LaunchReason::opened, true, false, false, true},
+                                  {LaunchReason::opened, false, true, true, false},
+                                  {LaunchReason::opened, true, false, true, false},
+                                  {LaunchReason::loginItem, false, true, false, false},
+                                  {LaunchReason::link, false, true, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(caseName(c.reason)) + (c.trayIcon ? " tray" : "") +
-                     (c.overlay ? " overlay" : ""));
+                     (c.trayHost ? " host" : "") + (c.overlay ? " overlay" : ""));
+        trayHost = c.trayHost;
         AppPreferences value = preferences.value();
         value.showsMenuBarIcon = c.trayIcon;
         ASSERT_TRUE(preferences.setValue(value));
