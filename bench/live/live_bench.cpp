@@ -1,8 +1,9 @@
 // The program as a person runs it, measured from outside: started from a fresh home on the X display it
 // is given, with the default settings apart from the mode (board, pill or both), it is timed until its
 // board is on screen, its key presses are timed until its pixels change beside the floor (a trivial
-// XInput2 client of our own that fills a rectangle on every raw key press, timed on the same presses), a
-// burst of typing and typing at a person's unhurried pace are charged for their processor time, an idle
+// XInput2 client of our own that fills a rectangle on every raw key press, timed on the same presses),
+// half of them made while an earlier key's fade still runs, a burst of typing and typing at a person's
+// unhurried pace are charged for their processor time and the frames their windows paint, an idle
 // spell for its wake-ups and processor time, its resident memory is read after start and after each burst,
 // and it is started again in the same home. With --qt-floor the typing is charged as well to a trivial
 // program on the same toolkit (orvanta-qt-floor: two windows that each fill a box for every key press), so
@@ -25,13 +26,16 @@
 #include <X11/extensions/XTest.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +52,10 @@
 #include "app/shell/settings_store.h"
 #include "bench/support/floor_client.h"
 #include "system/defaults/file_user_defaults.h"
+
+// Last: its names would clash with Xlib's above.
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
 
 extern char** environ;
 
@@ -209,6 +217,7 @@ public:
         return pid_ > 0 && waitpid(pid_, &status, WNOHANG) == 0;
     }
     Clock::time_point started() const { return started_; }
+    pid_t pid() const { return pid_; }
 
     double residentMB() const {
         std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
@@ -276,6 +285,123 @@ void writeSettings(const std::filesystem::path& home, OverlayMode mode) {
 }
 
 // From the start until the board is viewable, in milliseconds; nothing when it never came.
+// The frames a program's windows paint, counted from the X server's damage reports on them: what the
+// program hands the server for one frame comes within a millisecond or two, and two frames of one window
+// are several apart. Counted on a connection and thread of its own while the typing goes on.
+class FrameCounter {
+public:
+    FrameCounter() : connection_(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(connection_))
+            return;
+        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection_, &xcb_damage_id);
+        if (!damage || !damage->present)
+            return;
+        notify_ = damage->first_event + XCB_DAMAGE_NOTIFY;
+        std::free(xcb_damage_query_version_reply(connection_, xcb_damage_query_version(connection_, 1, 1),
+                                                 nullptr));
+        usable_ = true;
+    }
+    ~FrameCounter() {
+        stop();
+        xcb_disconnect(connection_);
+    }
+    FrameCounter(const FrameCounter&) = delete;
+    FrameCounter& operator=(const FrameCounter&) = delete;
+
+    // Counts the frames of the top-level windows of the process `pid` from now on.
+    void start(pid_t pid) {
+        stop();
+        count_ = {};
+        if (!usable_)
+            return;
+        for (xcb_window_t window : windowsOf(pid)) {
+            const xcb_damage_damage_t damage = xcb_generate_id(connection_);
+            xcb_damage_create(connection_, damage, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+            damages_.push_back(damage);
+        }
+        xcb_flush(connection_);
+        running_ = true;
+        thread_ = std::thread([this] { count(); });
+    }
+    struct Count {
+        // Each window's frames, added up.
+        int frames = 0;
+        // The moments at which any of them painted: frames of several windows at once count once.
+        int moments = 0;
+    };
+    // Stops counting; answers what it counted, none where the server has no damage reports.
+    std::optional<Count> stop() {
+        if (running_) {
+            running_ = false;
+            thread_.join();
+            for (xcb_damage_damage_t damage : damages_)
+                xcb_damage_destroy(connection_, damage);
+            damages_.clear();
+            xcb_flush(connection_);
+        }
+        return usable_ ? std::optional(count_) : std::nullopt;
+    }
+
+private:
+    std::vector<xcb_window_t> windowsOf(pid_t pid) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, 11, "_NET_WM_PID"), nullptr);
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root), nullptr);
+        std::vector<xcb_window_t> found;
+        if (atom && tree) {
+            const xcb_window_t* children = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+                xcb_get_property_reply_t* property = xcb_get_property_reply(
+                    connection_,
+                    xcb_get_property(connection_, 0, children[i], atom->atom, XCB_ATOM_CARDINAL, 0, 1),
+                    nullptr);
+                if (property && xcb_get_property_value_length(property) == 4 &&
+                    *static_cast<const std::uint32_t*>(xcb_get_property_value(property)) ==
+                        static_cast<std::uint32_t>(pid))
+                    found.push_back(children[i]);
+                std::free(property);
+            }
+        }
+        std::free(atom);
+        std::free(tree);
+        return found;
+    }
+
+    void count() {
+        // Reports of one window further apart than this belong to two frames.
+        constexpr xcb_timestamp_t frameGapMs = 4;
+        std::map<xcb_drawable_t, xcb_timestamp_t> last;
+        std::optional<xcb_timestamp_t> lastOfAny;
+        while (running_) {
+            pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
+            poll(&descriptor, 1, 20);
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+                if ((event->response_type & 0x7f) == notify_) {
+                    const auto* damage = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
+                    const auto seen = last.find(damage->drawable);
+                    if (seen == last.end() || damage->timestamp - seen->second > frameGapMs)
+                        ++count_.frames;
+                    if (!lastOfAny || damage->timestamp - *lastOfAny > frameGapMs)
+                        ++count_.moments;
+                    last[damage->drawable] = damage->timestamp;
+                    lastOfAny = damage->timestamp;
+                }
+                std::free(event);
+            }
+        }
+    }
+
+    xcb_connection_t* connection_;
+    bool usable_ = false;
+    std::uint8_t notify_ = 0;
+    std::vector<xcb_damage_damage_t> damages_;
+    std::atomic<bool> running_ = false;
+    std::thread thread_;
+    Count count_;
+};
+
 std::optional<double> waitForBoard(Display* display, const Program& program) {
     while (millisecondsSince(program.started()) < 20000) {
         if (findWindow(display, "Orvanta Keyboard"))
@@ -391,18 +517,28 @@ std::optional<Box> pillBox(Display* display, KeyCode first, KeyCode second) {
 
 struct Latencies {
     std::vector<double> program, floor;
+    // The program's, for the presses made while an earlier key's fade still ran.
+    std::vector<double> duringFade;
     int missed = 0;
 };
 
 // Each press is timed twice: until the program's box changes and until the floor's does.
 // The keys are pressed in turn: the pill shows a new letter for each, where the same letter again would
-// leave a full caption unchanged.
-Latencies timePresses(Display* display, const std::vector<KeyCode>& keys, Box& box, int presses) {
+// leave a full caption unchanged. Every other press comes a quarter of a second after another key
+// (`earlier`, outside the box), whose fade still runs then, as at a person's pace; the others come to a
+// window at rest.
+Latencies timePresses(Display* display, const std::vector<KeyCode>& keys, KeyCode earlier, Box& box,
+                      int presses) {
     Box floorBox(display, floorLeft + 10, floorTop + 10, 20, 20);
     Latencies result;
     for (int i = 0; i < presses; ++i) {
         const KeyCode code = keys[static_cast<std::size_t>(i) % keys.size()];
+        const bool duringFade = i % 2 == 1;
         box.settle();
+        if (duringFade) {
+            tap(display, earlier);
+            sleepMs(250);
+        }
         box.rebase();
         floorBox.rebase();
         const auto start = Clock::now();
@@ -417,10 +553,13 @@ Latencies timePresses(Display* display, const std::vector<KeyCode>& keys, Box& b
         }
         XTestFakeKeyEvent(display, code, False, CurrentTime);
         XFlush(display);
-        if (program)
+        if (program) {
             result.program.push_back(*program);
-        else
+            if (duringFade)
+                result.duringFade.push_back(*program);
+        } else {
             ++result.missed;
+        }
         if (floor)
             result.floor.push_back(*floor);
         sleepMs(120);
@@ -441,6 +580,11 @@ struct BurstCost {
     double qtFloor = 0;
     double peer = 0;
     std::map<std::string, double> switches;  // context switches a character, by thread
+    // Frames painted a character by the program's windows and by the toolkit floor's, all windows
+    // together, and the moments the program painted at; none where they were not counted.
+    std::optional<double> frames;
+    std::optional<double> moments;
+    std::optional<double> qtFloorFrames;
 };
 
 // A burst of typing, letters and spaces, a press and a release per character, `gapMs` apart (12: a fast
@@ -450,6 +594,10 @@ struct BurstCost {
 BurstCost typeBurst(Display* display, const Program& program, const bench::FloorClient& floor,
                     const Program* qtFloor, const Program* peer, int keys, int gapMs = 12) {
     const char* text = "the quick brown fox jumps over the lazy dog ";
+    FrameCounter programFrames, qtFloorFrames;
+    programFrames.start(program.pid());
+    if (qtFloor)
+        qtFloorFrames.start(qtFloor->pid());
     const Sample before = program.sample();
     const double floorBefore = floor.cpuSeconds();
     const double qtFloorBefore = qtFloor ? qtFloor->sample().cpuSeconds : 0;
@@ -466,7 +614,16 @@ BurstCost typeBurst(Display* display, const Program& program, const bench::Floor
                    (floor.cpuSeconds() - floorBefore) * 1000.0 / keys,
                    qtFloor ? (qtFloor->sample().cpuSeconds - qtFloorBefore) * 1000.0 / keys : 0,
                    peer ? (peer->sample().cpuSeconds - peerBefore) * 1000.0 / keys : 0,
-                   {}};
+                   {},
+                   std::nullopt,
+                   std::nullopt,
+                   std::nullopt};
+    if (const auto counted = programFrames.stop()) {
+        cost.frames = static_cast<double>(counted->frames) / keys;
+        cost.moments = static_cast<double>(counted->moments) / keys;
+    }
+    if (const auto counted = qtFloorFrames.stop(); counted && qtFloor)
+        cost.qtFloorFrames = static_cast<double>(counted->frames) / keys;
     for (const auto& [thread, count] : after.switchesByThread) {
         const auto was = before.switchesByThread.find(thread);
         const long switched = count - (was == before.switchesByThread.end() ? 0 : was->second);
@@ -544,7 +701,7 @@ int run(const Options& options) {
         hasBoard ? capBox(display, probeKey) : pillBox(display, probeKey, XKeysymToKeycode(display, XK_k));
     Latencies latencies;
     if (box)
-        latencies = timePresses(display, probeKeys, *box, options.presses);
+        latencies = timePresses(display, probeKeys, XKeysymToKeycode(display, XK_f), *box, options.presses);
     else
         std::fprintf(stderr, "orvanta-live-bench: nothing changed on screen for a key\n");
 
@@ -618,13 +775,28 @@ int run(const Options& options) {
         percentile(latencies.floor, 95), floorMedian > 0 ? programMedian / floorMedian : 0.0, wakeups,
         idleCpu, formatMs(coldStart).c_str(), formatMs(warmStart).c_str(), rssStart, rssBurst1, rssBurst2,
         paced.program, paced.floor);
+    // What decides the cost: how many frames a key brings, and what each costs. At the paced typing a
+    // key's cost is mostly its frames; the toolkit floor's frame, which fills one small box (its share of
+    // waking for the key included), is what a frame that draws next to nothing costs on this machine.
+    const auto perFrame = [](double cpu, std::optional<double> frames) {
+        return frames && *frames > 0 ? cpu / *frames : 0.0;
+    };
+    const auto frames = [](std::optional<double> value) { return value ? *value : -1.0; };
+    std::printf(
+        "       frames/key %5.2f, paced %5.2f (painted at %5.2f moments)  paced cpu/frame %5.3f ms  "
+        "key-to-pixel after a fading key median %5.2f p95 %5.2f ms\n",
+        frames(burst2.frames), frames(paced.frames), frames(paced.moments),
+        perFrame(paced.program, paced.frames), percentile(latencies.duringFade, 50),
+        percentile(latencies.duringFade, 95));
     // Ours over theirs, on the second burst (the first still warms caches) and the paced typing.
     const auto ratio = [](double ours, double theirs) { return theirs > 0 ? ours / theirs : 0.0; };
     if (options.qtFloor)
         std::printf(
-            "       qt floor cpu/key %5.2f %5.2f ms  paced %5.2f ms  ours/qt floor %4.2f paced %4.2f\n",
+            "       qt floor cpu/key %5.2f %5.2f ms  paced %5.2f ms  ours/qt floor %4.2f paced %4.2f  "
+            "frames/key paced %4.2f  empty frame %5.3f ms\n",
             burst1.qtFloor, burst2.qtFloor, paced.qtFloor, ratio(burst2.program, burst2.qtFloor),
-            ratio(paced.program, paced.qtFloor));
+            ratio(paced.program, paced.qtFloor), frames(paced.qtFloorFrames),
+            perFrame(paced.qtFloor, paced.qtFloorFrames));
     if (peer)
         std::printf(
             "       peer %s cpu/key %5.2f %5.2f ms  paced %5.2f ms  rss %4.1f MB  "

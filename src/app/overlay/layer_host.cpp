@@ -18,6 +18,9 @@ LayerHost::LayerHost(PanelWindow& window, std::shared_ptr<gfx::Scene> scene, std
       frameRequest_([this] { frame(); }, gfx::frameMilliseconds) {
     // A running animation moves by the display's refreshes, however often frames come.
     compositor_.setAnimationStep(DisplayPace::ofThread().period());
+    // A change of colour alone (a released cap's fade) is painted at every other refresh: half the frames,
+    // and no eye follows a colour's steps the way it follows a motion's.
+    compositor_.setColourStep(2 * DisplayPace::ofThread().period());
     // Any change in the tree asks for a frame; many changes in one pass of the loop make one frame.
     compositor_.root()->setChangeObserver([this] { requestFrame(); });
     // A window coming on screen gets its picture before it maps: while it was off, nothing was painted.
@@ -68,10 +71,14 @@ void LayerHost::frame() {
 }
 
 void LayerHost::requestFrame() {
-    // While something animates, the pace's next refresh is at most a refresh away: every change until
-    // then (a key pressed during a fade, a release, the pill's next character) goes into that one frame.
-    // Fast typing then paints once a refresh, not once for each key and again for the fades between.
-    if (timer_.isActive() && timer_.remainingSeconds() <= DisplayPace::ofThread().period() + 0.001) {
+    // While something animates, every change until the pace's next refresh (a release, the pill's
+    // caption growing) goes into that one frame; a tick further off (a fade's next step of colour, a
+    // caret's next blink) is brought forward to it. Fast typing then paints once a refresh, not once for
+    // each change and again for the fades between.
+    if (timer_.isActive()) {
+        if (timer_.remainingSeconds() > DisplayPace::ofThread().period() + 0.001) {
+            timer_.start(0);
+        }
         return;
     }
     frameRequest_.request();

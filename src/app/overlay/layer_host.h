@@ -18,8 +18,9 @@ class PanelWindow;
 // compositor that keeps its picture, and the frame clock that runs only while an animation is live, on
 // the display's pace that every window of the thread shares. Changes to a window at rest show when the
 // owner asks for a frame, at once on the key path or before the main loop next waits; while something in
-// it moves, they wait for the pace's next refresh, so that a window paints at most once a refresh. A frame
-// repaints only what changed, and the scene's completions run once it is handed to the X server.
+// it moves, they wait for the pace's next refresh, so that a window paints at most once a refresh, except
+// a key, which is shown before the loop next waits whatever moves. A frame repaints only what changed, and
+// the scene's completions run once it is handed to the X server.
 class LayerHost final {
 public:
     LayerHost(PanelWindow& window, std::shared_ptr<gfx::Scene> scene, std::shared_ptr<gfx::Layer> root,
@@ -38,9 +39,12 @@ public:
     // Composites what changed and shows it now.
     void frame();
     // A frame when the main loop is done with its pass and about to wait: the requests of the pass
-    // make one frame. While the window animates, the change waits instead for the pace's next refresh
-    // when that is at most a refresh away.
+    // make one frame. While the window animates, the change waits instead for the pace's next refresh.
     void requestFrame();
+    // The same for a change a person is looking for (a key pressed): before the main loop next waits,
+    // also while something animates. The steps of what animates ride the pace; a key does not wait for
+    // them.
+    void requestFrameAtOnce() { frameRequest_.request(); }
     // Told each time the frames stop (nothing left to animate) how many were painted since they last did.
     void setQuietObserver(std::function<void(int frames)> observer) { quiet_ = std::move(observer); }
 

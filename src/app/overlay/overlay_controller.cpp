@@ -210,6 +210,7 @@ void OverlayController::drawKeys() {
         shown.layer = CharacterLayer::base;
     }
     renderer_->update(shown);
+    boardPanel_.host().requestFrameAtOnce();
 }
 
 void OverlayController::inUse() {

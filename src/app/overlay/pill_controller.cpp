@@ -141,6 +141,7 @@ void PillController::hide() {
 
 void PillController::render(const std::vector<PillItem>& items) {
     renderer_->update(items);
+    panel_->host().requestFrameAtOnce();
     sync();
 }
 

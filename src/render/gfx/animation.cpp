@@ -1,5 +1,6 @@
 #include "render/gfx/animation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -35,6 +36,38 @@ double steppedTime(double elapsed, double step) {
     }
     // The allowance keeps a time of a whole number of steps from falling a step short.
     return std::floor(elapsed / step + 1e-9) * step;
+}
+
+bool changesColourOnly(const Animation& animation) {
+    const auto still = [](Property property) {
+        return property != Property::position && property != Property::bounds &&
+               property != Property::transform && property != Property::transformScale;
+    };
+    if (const auto* basic = std::get_if<BasicAnimation>(&animation.kind)) {
+        return still(basic->property);
+    }
+    if (const auto* keyframes = std::get_if<KeyframeAnimation>(&animation.kind)) {
+        return still(keyframes->property);
+    }
+    if (const auto* group = std::get_if<GroupAnimation>(&animation.kind)) {
+        return std::all_of(group->animations.begin(), group->animations.end(), changesColourOnly);
+    }
+    // A cross-fade's old picture is kept by the walk that sees it each frame: it keeps the motion's pace.
+    return false;
+}
+
+double AnimationSteps::ofColour(double duration) const {
+    if (!(colour > 0)) {
+        return motion;
+    }
+    if (!(duration > 0) || !std::isfinite(duration)) {
+        return colour;
+    }
+    return duration / std::max(1.0, std::floor(duration / colour + 1e-9));
+}
+
+double AnimationSteps::of(const Animation& animation) const {
+    return colour > 0 && changesColourOnly(animation) ? ofColour(animation.duration) : motion;
 }
 
 Animation Animation::basic(Property property, std::optional<Value> from, std::optional<Value> to,

@@ -32,6 +32,26 @@ std::string_view keyPath(Property property);
 // the begin.
 double steppedTime(double elapsed, double step);
 
+struct Animation;
+
+// The steps at which a host shows running animations. Those that move something (a position, a size, a
+// transform) are taken at whole `motion` steps since they began; those that change only colours,
+// opacities or pictures at `colour` steps, or as many of them as fit whole in each run, spread evenly so
+// that the last lands on the run's end. Without a colour step, those too at `motion` steps; without any,
+// at any time.
+struct AnimationSteps {
+    double motion = 0;
+    double colour = 0;
+
+    // The step at which `animation` is shown.
+    double of(const Animation& animation) const;
+    // The step of a change of colours alone that runs `duration` seconds.
+    double ofColour(double duration) const;
+};
+
+// Whether an animation changes only colours, opacities or pictures: nothing in it moves.
+bool changesColourOnly(const Animation& animation);
+
 // From `from` to `to`. A missing `from` starts from what is on screen when the animation is added; a
 // missing `to` ends at the model value of that moment (renderers set the model first).
 struct BasicAnimation {
@@ -59,8 +79,6 @@ struct KeyframeAnimation {
 
 // Cross-fades the layer's previous picture into its current one.
 struct FadeTransition {};
-
-struct Animation;
 
 // Runs its children on its own clock: a child's begin time is an offset from the group's start, and the
 // group's duration cuts the children off.

@@ -299,7 +299,8 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
     }
     if (!fresh && !forced && !settling_ && blendsFades_ && time < record.blendUntil &&
         record.subtree == layer.subtreeRevision_ && visible) {
-        const double shown = steppedTime(time - record.blendBegin, step_);
+        const double shown =
+            steppedTime(time - record.blendBegin, steps_.ofColour(record.blendUntil - record.blendBegin));
         if (shown != record.blendShown) {
             record.blendShown = shown;
             const QRect rect = record.subtreeRect & image_.rect();
@@ -316,7 +317,7 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
     if (animated) {
         layer.reap(settling_ ? std::numeric_limits<double>::max() : time, finished_);
     }
-    const Animatables state = layer.stateAt(time, step_);
+    const Animatables state = layer.stateAt(time, steps_);
     // Values set again to what the last frame showed change nothing on screen: a released cap, whose
     // fades start where its press left it, is not painted again until its first step.
     const bool sameLook =
@@ -375,7 +376,7 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
     bool within = layer.mask() && TreePainter::animatedWithin(*layer.mask());
     // A mask is not walked: one that moves leaves the subtree no quiet time.
     double quietUntil = within                  ? time
-                        : layer.hasAnimations() ? steadyUntil(layer, time, step_)
+                        : layer.hasAnimations() ? steadyUntil(layer, time, steps_)
                                                 : std::numeric_limits<double>::infinity();
     const QTransform childrenToDevice = layer.childrenToLocal(state) * m;
     const bool childFlipped = flipped != layer.isGeometryFlipped();  // the layer's own space
@@ -466,7 +467,8 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
             fade.timing = running.animation.timing;
         }
         fade.seen = true;
-        const double local = fade.duration > 0 ? steppedTime(time - fade.begin, step_) / fade.duration : 1;
+        const double local =
+            fade.duration > 0 ? steppedTime(time - fade.begin, steps_.motion) / fade.duration : 1;
         fade.progress = fade.timing.value(local);
         addDamage(fade.area);
     }
@@ -496,7 +498,7 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
             record.blendUntil = span->begin + span->duration;
             record.blendBegin = span->begin;
             record.blendTiming = span->timing;
-            record.blendShown = steppedTime(time - span->begin, step_);
+            record.blendShown = steppedTime(time - span->begin, steps_.ofColour(span->duration));
         }
     }
     return subtree;
@@ -527,9 +529,10 @@ std::optional<double> Compositor::nextKeyTime(const Animation& animation, double
     return std::nullopt;
 }
 
-double Compositor::steadyUntil(const Layer& layer, double time, double step) {
+double Compositor::steadyUntil(const Layer& layer, double time, const AnimationSteps& steps) {
     double until = std::numeric_limits<double>::infinity();
     for (const auto& running : layer.animations_) {
+        const double step = steps.of(running.animation);
         // Without steps an animation moves at any moment; a cross-fade's old picture is kept by the walk
         // that sees it each frame.
         if (!(step > 0) || std::holds_alternative<FadeTransition>(running.animation.kind)) {
@@ -606,7 +609,7 @@ Frame Compositor::paint(double time, const QRegion& extra) {
             paintEngine(step->rect, time, false);
             continue;
         }
-        const double progress = std::clamp(TreePainter::blendProgress(step->span, time, step_), 0.0, 1.0);
+        const double progress = std::clamp(TreePainter::blendProgress(step->span, time, steps_), 0.0, 1.0);
         mixPictures(ends.from, ends.to, static_cast<int>(std::lround(progress * 65536)),
                     QRect(QPoint(0, 0), ends.area.size()), image_, ends.area.topLeft());
         ++mixedSteps_;
@@ -721,7 +724,7 @@ void Compositor::record(QPainter& painter, const QRegion& region, double time, P
     Kept kept(*this, time);
     TreePainter::Options options;
     options.time = time;
-    options.step = step_;
+    options.steps = steps_;
     options.area = region.boundingRect();
     options.inView = [&](const Layer& layer) {
         const Record* record = recordOf(layer);
@@ -781,7 +784,8 @@ bool Compositor::movesWithin(const Layer& layer) const {
 }
 
 bool Compositor::opensUp(const Layer& layer, double time) const {
-    return !layer.children_.empty() && !layer.hasAnimations() && holdsOnly(layer, layer.stateAt(time, step_));
+    return !layer.children_.empty() && !layer.hasAnimations() &&
+           holdsOnly(layer, layer.stateAt(time, steps_));
 }
 
 bool Compositor::worthOpening(const Layer& holder, double time) const {
@@ -830,7 +834,7 @@ bool Compositor::stillHolds() const {
 
 bool Compositor::updateStill(double time, const QRegion& needed) {
     stillDue_.reset();
-    if (!keepsStill_ || !root_ || !holdsOnly(*root_, root_->stateAt(time, step_))) {
+    if (!keepsStill_ || !root_ || !holdsOnly(*root_, root_->stateAt(time, steps_))) {
         still_ = {};
         return false;
     }

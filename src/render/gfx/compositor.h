@@ -49,7 +49,11 @@ public:
     // Running animations are shown at whole steps of this many seconds since each began (none: at the
     // frame's time). A host whose frames come more often than its timer's (one for each key) sets its
     // timer's period: a fade already running then repaints nothing in the frames between its steps.
-    void setAnimationStep(double seconds) { step_ = seconds; }
+    void setAnimationStep(double seconds) { steps_.motion = seconds; }
+    // Animations that change only colours (a released cap's fade, a glow) are shown at steps of at least
+    // this many seconds, as many as fit whole in each, so that the last step is the end (none: at the
+    // animation step). Nothing moves in them: a host paints their steps less often than motion's.
+    void setColourStep(double seconds) { steps_.colour = seconds; }
     // Painted behind the tree; none leaves the picture transparent there.
     void setBackground(std::optional<QColor> colour);
     // Whether the still part of the tree is kept as a picture of its own (on by default). A tree whose
@@ -223,7 +227,7 @@ private:
                       std::vector<const Layer*>& holderLayers, std::vector<StillHolder>& holders) const;
     // The time until which the layer's animations, taken at whole steps, show what they show at `time`:
     // the next step or end of one of them; `time` itself where that cannot be told.
-    static double steadyUntil(const Layer& layer, double time, double step);
+    static double steadyUntil(const Layer& layer, double time, const AnimationSteps& steps);
     // When a keyframe animation `local` seconds after its begin may next show another value, where it
     // holds one until a key time; none while it moves or for other animations.
     static std::optional<double> nextKeyTime(const Animation& animation, double local);
@@ -273,7 +277,7 @@ private:
     std::shared_ptr<Layer> root_;
     QSizeF size_;
     double scale_ = 1;
-    double step_ = 0;
+    AnimationSteps steps_;
     std::optional<QColor> background_;
     QImage image_;
     QRegion pending_;

@@ -683,10 +683,10 @@ void Layer::reap(double time, std::vector<std::function<void()>>& stops) {
     }
 }
 
-Animatables Layer::stateAt(double time, double step) const {
+Animatables Layer::stateAt(double time, const AnimationSteps& steps) const {
     Animatables state = model_;
     for (const auto& running : animations_) {
-        apply(running.resolved, steppedTime(time - running.begin, step), state, model_);
+        apply(running.resolved, steppedTime(time - running.begin, steps.of(running.resolved)), state, model_);
     }
     return state;
 }

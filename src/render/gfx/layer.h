@@ -170,10 +170,10 @@ public:
     // What the screen shows now: the model as last presented, with the animations at the media time.
     // None until the layer has been on screen.
     std::optional<Presentation> presentation() const;
-    // The model with the animations as they stand at `time`. With a `step`, each animation is taken at
-    // the last whole number of steps since it began: a host that paints more often than that (a frame
+    // The model with the animations as they stand at `time`. With steps, each animation is taken at the
+    // last whole number of its steps since it began: a host that paints more often than that (a frame
     // for every key besides the timer's) finds a running animation unchanged between its steps.
-    Animatables stateAt(double time, double step = 0) const;
+    Animatables stateAt(double time, const AnimationSteps& steps = {}) const;
 
     // Maps from this layer's coordinates to its parent's for a state.
     QTransform toParent(const Animatables& state) const;

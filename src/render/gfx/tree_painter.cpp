@@ -262,7 +262,7 @@ QRect TreePainter::subtreeRect(const Layer& layer, const Animatables& state, con
     QRect rect = ownRect(layer, state, m);
     const QTransform toDevice = layer.childrenToLocal(state) * m;
     for (const auto& child : layer.children()) {
-        const Animatables childState = child->stateAt(options_.time, options_.step);
+        const Animatables childState = child->stateAt(options_.time, options_.steps);
         rect |= subtreeRect(*child, childState, child->toParent(childState) * toDevice);
     }
     if (castsPictureShadow(layer, state)) {
@@ -275,7 +275,7 @@ void TreePainter::paint(const Layer& layer, const QTransform& parentToDevice, bo
     if (options_.inView && !options_.inView(layer)) {
         return;
     }
-    const Animatables state = layer.stateAt(options_.time, options_.step);
+    const Animatables state = layer.stateAt(options_.time, options_.steps);
     painted_ = &layer;
     paintLayer(painter_, layer, state, layer.toParent(state) * parentToDevice, flippedContext, 1, true);
     painted_ = nullptr;
@@ -285,8 +285,8 @@ void TreePainter::paintPlaced(const Layer& layer, const QTransform& localToDevic
     if (options_.inView && !options_.inView(layer)) {
         return;
     }
-    paintLayer(painter_, layer, layer.stateAt(options_.time, options_.step), localToDevice, flippedContext, 1,
-               true);
+    paintLayer(painter_, layer, layer.stateAt(options_.time, options_.steps), localToDevice, flippedContext,
+               1, true);
 }
 
 void TreePainter::paintLayer(QPainter& painter, const Layer& layer, const Animatables& state,
@@ -455,8 +455,8 @@ bool TreePainter::blendSpanWithin(const Layer& layer, bool root, bool insideMovi
     });
 }
 
-double TreePainter::blendProgress(const BlendSpan& span, double time, double step) {
-    const double local = steppedTime(time - span.begin, step);
+double TreePainter::blendProgress(const BlendSpan& span, double time, const AnimationSteps& steps) {
+    const double local = steppedTime(time - span.begin, steps.ofColour(span.duration));
     return local < 0 || local >= span.duration ? 1 : span.timing.value(local / span.duration);
 }
 
@@ -554,7 +554,7 @@ bool TreePainter::paintBlend(QPainter& painter, const Layer& layer, const QTrans
     }
     // The share of the end's picture, as the fade's values stand at the painting's time and step.
     const double progress = &layer == options_.blendAt ? options_.blendAtProgress
-                                                       : blendProgress(*span, options_.time, options_.step);
+                                                       : blendProgress(*span, options_.time, options_.steps);
     DrawList::Op op;
     op.kind = DrawList::Op::Kind::blend;
     op.image = kept->from;
@@ -628,7 +628,7 @@ QImage TreePainter::isolatedPicture(const Layer& layer, const Animatables& state
         picture = std::move(composed);
     }
     if (const auto& mask = layer.mask()) {
-        const Animatables maskState = mask->stateAt(options_.time, options_.step);
+        const Animatables maskState = mask->stateAt(options_.time, options_.steps);
         QPoint at;
         const QImage* raster =
             onlyRaster(*mask, maskState, mask->toParent(maskState) * shifted, flipped, picture.size(), at);
@@ -758,7 +758,7 @@ void TreePainter::drawLayer(QPainter& painter, const Layer& layer, const Animata
                 }
                 keep = options_.kept->lasts(child);
             }
-            const Animatables childState = child.stateAt(options_.time, options_.step);
+            const Animatables childState = child.stateAt(options_.time, options_.steps);
             const std::size_t first = keep ? options_.record->ops_.size() : 0;
             whole_ = keep;
             paintLayer(painter, child, childState, child.toParent(childState) * toDevice, flipped, opacity,
@@ -1416,7 +1416,7 @@ std::optional<QImage> TreePainter::cutShadow(const Layer& layer, const Animatabl
     if (place.type() > QTransform::TxTranslate) {
         return std::nullopt;
     }
-    const Animatables maskState = mask->stateAt(options_.time, options_.step);
+    const Animatables maskState = mask->stateAt(options_.time, options_.steps);
     QPoint at;
     const QImage* coverage =
         onlyRaster(*mask, maskState, mask->toParent(maskState) * shifted, flipped, area.size(), at);

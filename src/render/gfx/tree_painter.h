@@ -81,8 +81,8 @@ class TreePainter final {
 public:
     struct Options {
         double time = 0;
-        // Animations are taken at whole steps of this many seconds since they began (Layer::stateAt).
-        double step = 0;
+        // Animations are taken at whole steps since they began (Layer::stateAt).
+        AnimationSteps steps;
         // Draw each layer's own drawing through its cache; off for vector output.
         bool cached = true;
         // Answers false for a layer whose subtree lies outside what is being painted.
@@ -139,9 +139,8 @@ public:
         TimingFunction timing;
     };
     static std::optional<BlendSpan> blendSpan(const Layer& layer);
-    // How far such a fade has come at `time`, shown at whole steps of `step` seconds: the end's share of
-    // the blend.
-    static double blendProgress(const BlendSpan& span, double time, double step);
+    // How far such a fade has come at `time`, shown at its whole steps: the end's share of the blend.
+    static double blendProgress(const BlendSpan& span, double time, const AnimationSteps& steps);
 
 private:
     void paintLayer(QPainter& painter, const Layer& layer, const Animatables& state, const QTransform& m,

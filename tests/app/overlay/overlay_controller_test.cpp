@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QProcess>
 
 #include "overlay_controller_fixture.h"
@@ -295,6 +296,39 @@ TEST_F(X11OverlayController, AHiddenBoardTakesTheKeysAsTheyAreWhenItShows) {
     EXPECT_TRUE(renderer->isLit(KeyID::keyA));
     controller->show();
     EXPECT_FALSE(renderer->isLit(KeyID::keyA));
+}
+
+// A key is on screen once the loop's pass ends, before it waits, also while other caps animate: it does
+// not wait for the display's next refresh, which the steps of a fade and of a rise ride.
+TEST_F(X11OverlayController, APressIsPaintedAtOnceWhileOtherCapsAnimate) {
+    make();
+    showBoard();
+    auto render = [&](std::initializer_list<KeyID> keys) {
+        gfx::TransactionScope transaction(*renderer->scene());
+        controller->render(pressing(keys));
+    };
+    auto pressShowsBeforeTheLoopWaits = [&](KeyID key) {
+        const QPoint p = capOnScreen(key);
+        const QRgb rest = testing::screenPixel(p.x(), p.y());
+        render({key});
+        // What runs when the loop has nothing left to do and is about to wait; no timer fires.
+        Q_EMIT QAbstractEventDispatcher::instance()->aboutToBlock();
+        return testing::screenPixel(p.x(), p.y()) != rest;
+    };
+    render({KeyID::keyF});
+    testing::runEventsFor(60);
+    render({});
+    testing::runEventsFor(190);
+    // A quarter of a second after the last key, its fade still runs.
+    ASSERT_TRUE(renderer->cap(KeyID::keyF)->pressOverlay()->hasAnimations());
+    EXPECT_TRUE(pressShowsBeforeTheLoopWaits(KeyID::keyJ));
+    testing::runEventsFor(40);
+    render({});
+    testing::runEventsFor(20);
+    // The cap let go rises at every refresh.
+    EXPECT_TRUE(pressShowsBeforeTheLoopWaits(KeyID::keyK));
+    render({});
+    testing::runEventsFor(400);
 }
 
 TEST_F(X11OverlayController, AHideFadeLetsChangesWaitAndShowLandsThemAtOnce) {

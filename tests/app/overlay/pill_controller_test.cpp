@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -139,6 +140,21 @@ TEST_F(X11PillController, TheWindowAppearsOnTypingAndGoesWhenThePillEmpties) {
     pill->hide();
     settle();
     EXPECT_FALSE(pill->panel().isVisible());
+}
+
+// A typed character is painted once the loop's pass ends, before it waits, also while the caption still
+// slides in: it does not wait for the display's next refresh, which the slide's steps ride.
+TEST_F(X11PillController, ACharacterIsPaintedAtOnceWhileThePillAnimates) {
+    make();
+    pill->show();
+    pill->render({typing(1, "a")});
+    testing::runEventsFor(40);
+    ASSERT_TRUE(pill->panel().isVisible());
+    const QImage entering = pill->panel().host().compositor().image().copy();
+    pill->render({typing(1, "ab")});
+    // What runs when the loop has nothing left to do and is about to wait; no timer fires.
+    Q_EMIT QAbstractEventDispatcher::instance()->aboutToBlock();
+    EXPECT_NE(pill->panel().host().compositor().image(), entering);
 }
 
 TEST_F(X11PillController, DockedAboveTheBoardOrFreeAtItsStoredPosition) {

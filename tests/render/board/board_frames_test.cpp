@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QRegion>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "core/catalogue/built_in_themes.h"
 #include "keyboard_test_support.h"
 #include "render/gfx/compositor.h"
+#include "render/gfx/frame_clock.h"
 #include "render/gfx/transaction.h"
 
 namespace orvanta::keyboard::testing {
@@ -140,6 +144,94 @@ TEST_F(BoardFrames, AReleasedCapFadesWithinAStepOfTheEngineAndRestsExactly) {
             EXPECT_GE(compositor.mixedSteps(), 16u);
         }
     }
+}
+
+// A window's frames at a 60 Hz display's pace, as the live overlay paints them: the released cap rises at
+// every refresh, and once it has risen its fade's steps are painted at most every second refresh, each
+// within one of each channel of the engine's drawing of the moment it shows, the last exactly the board at
+// rest; a press on the resting board is painted as the engine draws it.
+TEST_F(BoardFrames, AFadeAloneIsPaintedAtHalfTheDisplaysRateAndEndsExactly) {
+    struct PaceTimer final : gfx::FrameTimer {
+        void start(double s) override {
+            active = true;
+            seconds = s;
+        }
+        void stop() override { active = false; }
+        bool isActive() const override { return active; }
+        bool active = false;
+        double seconds = 0;
+    };
+    constexpr double period = 1.0 / 60;
+    // The theme's fade and the rise within it (press.fadeMs, and the cap's rise limit).
+    constexpr double fadeSeconds = 0.26;
+    constexpr double riseSeconds = 0.09;
+    setTime(time);
+    auto renderer = board(BuiltInThemes::themes(BuiltInThemes::families.front()).front(), options(46, 2),
+                          macBookANSI(), scene());
+    gfx::Compositor compositor(scene(), renderer->layer(), renderer->boardSize(), 2);
+    compositor.setAnimationStep(period);
+    compositor.setColourStep(2 * period);
+    PaceTimer timer;
+    gfx::FrameClock clock(compositor, timer);
+    // A frame at `at`, a refresh of the display.
+    auto frameAt = [&](double at) {
+        time = at;
+        setTime(time);
+        const gfx::Frame frame = clock.tick();
+        compositor.presented();
+        return frame;
+    };
+    frameAt(time);
+    const QImage rest = compositor.image().copy();
+    {
+        gfx::TransactionScope transaction(*scene());
+        renderer->update(holding({KeyID::keyF}));
+    }
+    frameAt(time + 6 * period);
+    EXPECT_TRUE(sameImage(compositor.image(), fresh(*renderer, false), 0)) << "pressed";
+    {
+        gfx::TransactionScope transaction(*scene());
+        renderer->update(holding({}));
+    }
+    const double released = time;
+    frameAt(time);
+    std::vector<double> painted;
+    while (timer.active) {
+        // The pace's first refresh at least half a period on, or at the time the clock asks for.
+        const double due = time + std::max(timer.seconds, period / 2);
+        const double refresh = released + std::ceil((due - released) / period - 1e-9) * period;
+        ASSERT_LT(refresh - released, 1.0);
+        if (frameAt(refresh).damage.isEmpty()) {
+            continue;
+        }
+        painted.push_back(refresh - released);
+        // The moment the step shows: its fade's steps are as many as fit whole at 30 Hz, evenly spread.
+        const double step = fadeSeconds / std::floor(fadeSeconds / (2 * period));
+        const double shown = std::min(fadeSeconds, std::floor((refresh - released) / step + 1e-9) * step);
+        if (shown >= riseSeconds && shown < fadeSeconds) {
+            const double now = time;
+            time = released + shown;
+            setTime(time);
+            EXPECT_TRUE(sameImage(compositor.image(), fresh(*renderer), 1)) << "step at " << shown;
+            EXPECT_TRUE(sameImage(compositor.image(), fresh(*renderer, false), 3)) << "step at " << shown;
+            time = now;
+            setTime(time);
+        }
+    }
+    ASSERT_FALSE(painted.empty());
+    EXPECT_GE(painted.back(), fadeSeconds);
+    EXPECT_TRUE(sameImage(compositor.image(), rest, 0)) << "back at rest";
+    // The frame that shows the cap risen is the rise's last; the fade's steps after it are colour alone.
+    const auto risen =
+        std::find_if(painted.begin(), painted.end(), [&](double t) { return t >= riseSeconds; });
+    ASSERT_NE(risen, painted.end());
+    ASSERT_GE(painted.end() - risen, 4);
+    for (auto step = risen + 2; step != painted.end(); ++step) {
+        EXPECT_GE(*step - *(step - 1), 2 * period - 1e-6) << "step at " << *step;
+    }
+    // The rise's steps at every refresh, then the fade's at every second one.
+    EXPECT_LE(painted.size(),
+              std::size_t(riseSeconds / period + (fadeSeconds - riseSeconds) / (2 * period) + 2));
 }
 
 }  // namespace
