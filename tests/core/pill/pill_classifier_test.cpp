@@ -366,15 +366,58 @@ TEST(PillClassifier, SpecialKeys) {
     const struct {
         KeyID key;
         const char* word;
-    } words[] = {{KeyID::enter, "Enter"},         {KeyID::numpadEnter, "Enter"},
-                 {KeyID::f13, "Print Screen"},    {KeyID::f15, "Pause"},
-                 {KeyID::backspace, "Backspace"}, {KeyID::forwardDelete, "Delete"},
-                 {KeyID::pageDown, "Page Down"},  {KeyID::numpadClear, "Num Lock"},
-                 {KeyID::lang1Kana, "Kana"},      {KeyID::escape, "Escape"}};
+    } words[] = {
+        {KeyID::enter, "Enter"},        {KeyID::numpadEnter, "Enter"},   {KeyID::f13, "Print Screen"},
+        {KeyID::f15, "Pause"},          {KeyID::backspace, "Backspace"}, {KeyID::forwardDelete, "Delete"},
+        {KeyID::pageDown, "Page Down"}, {KeyID::lang1Kana, "Kana"},      {KeyID::escape, "Escape"}};
     for (const auto& w : words) {
         desk.held = {w.key};
         EXPECT_EQ(desk.classify(down(w.key, true)), PillInput::special(desk.caps({}, w.key), w.word, true))
             << w.word;
+    }
+}
+
+// What the pill shows for a special key: its keycaps, then its name when it has one.
+std::string shown(const std::optional<PillInput>& input) {
+    const auto* special = input ? std::get_if<PillInput::Special>(&input->value) : nullptr;
+    if (special == nullptr)
+        return "(not special)";
+    std::string text;
+    for (const KeyCapText& cap : special->keycaps)
+        text += (text.empty() ? "" : " ") + cap.string();
+    if (special->name)
+        text += " " + *special->name;
+    return text;
+}
+
+TEST(PillClassifier, SpecialKeysAreNamedOnce) {
+    Desk desk;
+    const struct {
+        KeySet held;
+        KeyID key;
+        std::string_view pill;
+    } cases[] = {
+        {{}, KeyID::home, "Home"},
+        {{}, KeyID::end, "End"},
+        {{}, KeyID::pageUp, "PgUp Page Up"},
+        {{}, KeyID::pageDown, "PgDn Page Down"},
+        {{}, KeyID::lockKey, "Menu"},
+        {{}, KeyID::numpadClear, "Num Lock"},
+        {{}, KeyID::help, "Ins Insert"},
+        {{}, KeyID::forwardDelete, "Del Delete"},
+        {{}, KeyID::escape, "esc Escape"},
+        {{}, KeyID::enter, "\u21A9 Enter"},
+        {{}, KeyID::tab, "\u21E5 Tab"},
+        {{}, KeyID::arrowLeft, "\u2190 Left"},
+        {{}, KeyID::f5, "F5"},
+        {{}, KeyID::f19, "F19"},
+        {{KeyID::shiftLeft}, KeyID::home, "Shift Home"},
+        {{KeyID::shiftRight}, KeyID::lockKey, "Shift Menu"},
+    };
+    for (const auto& c : cases) {
+        desk.held = c.held;
+        desk.held.insert(c.key);
+        EXPECT_EQ(shown(desk.classify(down(c.key))), c.pill) << rawValue(c.key);
     }
 }
 
