@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "app/overlay/screen_space.h"
 #include "app/settings/frame/settings_qt.h"
@@ -73,7 +74,13 @@ WelcomeWindowController::~WelcomeWindowController() {
 }
 
 void WelcomeWindowController::presentLive(QWidget& window) {
-    window.show();
+    // From any state: a window iconified anyway is mapped again (show() alone leaves it iconic), one that
+    // something else unmapped is shown anew (the toolkit still takes it for shown), one behind other
+    // windows is raised.
+    if (window.isVisible() && window.windowHandle() && !window.windowHandle()->isExposed() &&
+        !window.isMinimized())
+        window.hide();
+    window.showNormal();
     window.raise();
     window.activateWindow();
 }
