@@ -204,12 +204,14 @@ TEST_F(Faces, AltShowsItsShortcutsAndAltGrItsCharacters) {
         }
     };
 
+    reallyDown = {KeyID::altLeft};  // the sweep finds it still down
     modifiers(KeyID::altLeft, leftOption);
     settle();
     EXPECT_EQ(coordinator->face(), BoardFace::cheatsheet(KeyModifiers::option, false));
     EXPECT_EQ(board->last.layer, CharacterLayer::base);
     modifiers(KeyID::altLeft, 0);
 
+    reallyDown = {KeyID::altRight};
     modifiers(KeyID::altRight, rightOption);
     settle();
     EXPECT_EQ(coordinator->face(), BoardFace::keys());

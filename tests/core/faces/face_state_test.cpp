@@ -445,7 +445,9 @@ TEST_F(FaceStateTest, ARightAltThatSelectsNoLevelIsAnAlt) {
     press(KeyID::altRight, 1);
     state.tick(2);
     ASSERT_EQ(state.face(), BoardFace::keys());
-    EXPECT_TRUE(state.updateLevelThreeKeys({}));
+    state.updateLevelThreeKeys({});
+    EXPECT_EQ(state.nextDeadline(), 1 + 0.4);  // already overdue: the owner's timer fires at once
+    EXPECT_TRUE(state.tick(2.25));
     EXPECT_EQ(state.face(), sheet(option));
     state.reset();  // the layout's keys stay
     EXPECT_EQ(state.levelThreeKeys(), KeySet{});

@@ -323,8 +323,10 @@ TEST(PillClassifier, FunctionRowFollowsTopRowMode) {
         if (c.named)
             desk.names.emplace(Combo({}, KeyID::f1), "Help Menu");
         const auto expected =
-            c.printed ? PillInput::special(printedF1, "Brightness Down", false)
-                      : PillInput::special(desk.caps({}, KeyID::f1), c.named ? "Help Menu" : "F1", false);
+            c.printed
+                ? PillInput::special(printedF1, "Brightness Down", false)
+                : PillInput::special(desk.caps({}, KeyID::f1),
+                                     c.named ? std::optional<std::string>("Help Menu") : std::nullopt, false);
         EXPECT_EQ(desk.classify(down(KeyID::f1)), expected)
             << static_cast<int>(c.topRow) << " fn " << c.fnHeld << " named " << c.named;
     }
@@ -337,11 +339,11 @@ TEST(PillClassifier, FunctionRowFollowsTopRowMode) {
     desk.held = {KeyID::f13};
     EXPECT_EQ(desk.classify(down(KeyID::f13)),
               PillInput::special(desk.caps({}, KeyID::f13), "Print Screen", false));
-    // Keys that print another desktop's own functions on its keyboards are named as the F-keys they are.
+    // Keys that print another desktop's own functions on its keyboards are the F-keys their caps name.
     for (KeyID key : {KeyID::f3, KeyID::f4, KeyID::f5, KeyID::f6}) {
         desk.held = {key};
         EXPECT_EQ(desk.classify(down(key)),
-                  PillInput::special(desk.caps({}, key), std::string(rawValue(key)), false));
+                  PillInput::special({text(std::string(rawValue(key)))}, std::nullopt, false));
     }
     desk.held = {KeyID::metaLeft, KeyID::f1};
     EXPECT_EQ(desk.classify(down(KeyID::f1)),
