@@ -32,6 +32,17 @@ WelcomeWindow::WelcomeWindow() : QDialog(nullptr) {
     setModal(false);
 }
 
+void WelcomeWindow::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // The hints offer no minimising, yet some window managers (openbox) offer it for every window: the
+    // window comes straight back, so that it is never lost off the screen.
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized())
+                showNormal();
+        });
+}
+
 void WelcomeWindow::reject() {
     // Escape: the same as the close button.
     if (onCancel)
