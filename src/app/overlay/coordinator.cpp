@@ -60,7 +60,7 @@ Coordinator::Coordinator(CoordinatorParts parts)
         shownApplied_ = personVisible();
     policy_ = std::move(parts.visibilityPolicy);
     if (legendsProvider_)
-        legends_ = legendsProvider_();
+        legendsChanged();
     applyConfiguration();
     if (showsBoard())
         surface_->show();

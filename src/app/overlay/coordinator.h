@@ -224,6 +224,9 @@ private:
     KeySet heldModifiers() const;
     KeySet boardKeys() const;
     CharacterLayer boardLayer() const;
+    // Alt selects no level on X11: only a level-three key held brings the option legends.
+    CharacterLayer typedLayer(CharacterLayer layer) const;
+    void legendsChanged();
     KeyStateSnapshot boardSnapshot() const;
     bool heldModifiersChanged() const;
     void clearFaceIfHidden();

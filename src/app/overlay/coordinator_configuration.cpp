@@ -236,7 +236,7 @@ void Coordinator::themesChanged() {
 
 void Coordinator::inputSourceChanged() {
     if (legendsProvider_)
-        legends_ = legendsProvider_();
+        legendsChanged();
     deadKeyState_ = 0;  // a dead key pending in the old layout is dropped
     applyConfiguration();
     render(std::nullopt);

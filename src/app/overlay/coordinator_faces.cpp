@@ -1,5 +1,7 @@
 #include "app/overlay/coordinator.h"
 
+#include <algorithm>
+
 namespace orvanta {
 
 // MARK: faces
@@ -11,7 +13,25 @@ KeySet Coordinator::boardKeys() const {
 CharacterLayer Coordinator::boardLayer() const {
     if (privacy_.paused || previewCombo_ || !faceState_.face().isKeys() || temporaryLayer_)
         return CharacterLayer::base;
-    return keyState_.snapshot().layer;
+    return typedLayer(keyState_.snapshot().layer);
+}
+
+CharacterLayer Coordinator::typedLayer(CharacterLayer layer) const {
+    if (layer != CharacterLayer::option && layer != CharacterLayer::optionShift)
+        return layer;
+    if (pressedKeys().intersects(faceState_.levelThreeKeys()))
+        return layer;
+    return CharacterLayer::base;
+}
+
+void Coordinator::legendsChanged() {
+    legends_ = legendsProvider_();
+    // Where the right Alt key is a plain Alt and nothing types on level three, it shows Alt's shortcuts.
+    const bool levelThreeTypes =
+        legends_.altGr || std::ranges::any_of(legends_.legends, [](const auto& entry) {
+            return !entry.second.option.empty() || !entry.second.optionShift.empty();
+        });
+    faceState_.updateLevelThreeKeys(levelThreeTypes ? FaceState::defaultLevelThreeKeys : KeySet{});
 }
 
 KeyStateSnapshot Coordinator::boardSnapshot() const {
@@ -140,8 +160,7 @@ bool Coordinator::shows(KeyID key) const {
 KeyStateSnapshot Coordinator::privacyFiltered(const KeyStateSnapshot& snapshot) const {
     KeyStateSnapshot filtered = snapshot;
     filtered.pressed = boardKeys() & snapshot.pressed;
-    if (privacy_.paused)
-        filtered.layer = CharacterLayer::base;
+    filtered.layer = privacy_.paused ? CharacterLayer::base : typedLayer(snapshot.layer);
     return filtered;
 }
 

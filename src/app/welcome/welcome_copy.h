@@ -26,7 +26,9 @@ const std::string& accessLine();
 // On X11 nothing is granted from a settings page: the button opens the page that says what the program
 // needs of the session.
 inline constexpr std::string_view openSystemSettings = "Open Help";
-inline constexpr std::string_view waiting = "Waiting for your keys. This page moves on by itself.";
+// The page shows the keys arrived by itself, and then waits for Continue.
+inline constexpr std::string_view waiting =
+    "Waiting for your keys. Type something: this page shows when they arrive.";
 const std::string& granted();
 const std::string& grantedPill();
 const std::string& grantedHidden();

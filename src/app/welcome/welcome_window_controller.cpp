@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "app/overlay/screen_space.h"
 #include "app/settings/frame/settings_qt.h"
@@ -29,6 +30,17 @@ WelcomeWindow::WelcomeWindow() : QDialog(nullptr) {
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setModal(false);
+}
+
+void WelcomeWindow::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // The hints offer no minimising, yet some window managers (openbox) offer it for every window: the
+    // window comes straight back, so that it is never lost off the screen.
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized())
+                showNormal();
+        });
 }
 
 void WelcomeWindow::reject() {
@@ -73,7 +85,13 @@ WelcomeWindowController::~WelcomeWindowController() {
 }
 
 void WelcomeWindowController::presentLive(QWidget& window) {
-    window.show();
+    // From any state: a window iconified anyway is mapped again (show() alone leaves it iconic), one that
+    // something else unmapped is shown anew (the toolkit still takes it for shown), one behind other
+    // windows is raised.
+    if (window.isVisible() && window.windowHandle() && !window.windowHandle()->isExposed() &&
+        !window.isMinimized())
+        window.hide();
+    window.showNormal();
     window.raise();
     window.activateWindow();
 }

@@ -20,7 +20,7 @@ struct WelcomeLayout {
     bool compact = false;
 };
 
-// The first-run window: closes on Escape like on its close button.
+// The first-run window: closes on Escape like on its close button, and cannot be minimised.
 class WelcomeWindow final : public QDialog {
 public:
     WelcomeWindow();
@@ -30,6 +30,7 @@ public:
 protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 };
 
 // Owns the first-run window: builds it once, places it beside the overlay so that the board stays in

@@ -18,8 +18,9 @@ std::span<const FillMode, 3> allFillModes();
 std::string_view rawValue(FillMode mode);
 std::optional<FillMode> fillModeFromRawValue(std::string_view text);
 
-// What holding option (with or without shift) shows: the board's own legends, which already follow the
-// held modifiers, or the cheatsheet of the option set.
+// What holding the level-three key (AltGr, with or without shift) shows: the board's own legends, which
+// then show level three, or the cheatsheet of the option set. Alt itself types nothing and always shows
+// its cheatsheet.
 enum class OptionHold : uint8_t { characters, shortcuts };
 
 std::span<const OptionHold, 2> allOptionHolds();

@@ -116,12 +116,7 @@ std::optional<double> FaceState::nextDeadline() const {
 bool FaceState::update(const CheatsheetSettings& settings) {
     const BoardFace before = face_;
     settings_ = settings;
-    if (pin_ && !pin_->contains(KeyModifiers::command) && !pin_->contains(KeyModifiers::control)) {
-        const bool optionSet = pin_->contains(KeyModifiers::option) &&
-                               pin_->removing(KeyModifiers::option | KeyModifiers::shift).isEmpty();
-        if (!optionSet || settings_.optionHold != OptionHold::shortcuts)
-            pin_.reset();
-    }
+    // A pinned set is always one Alt shows too, so no choice of the option hold makes it wrong.
     resolve();
     return refresh(before);
 }
@@ -138,8 +133,16 @@ bool FaceState::update(std::vector<LayerArming> layers) {
     return refresh(before);
 }
 
+bool FaceState::updateLevelThreeKeys(const KeySet& keys) {
+    const BoardFace before = face_;
+    levelThreeKeys_ = keys;
+    resolve();
+    return refresh(before);
+}
+
 void FaceState::reset() {
     FaceState fresh(settings_);
+    fresh.levelThreeKeys_ = levelThreeKeys_;
     fresh.holds_ = LayerHolds(layers_);
     fresh.layers_ = std::move(layers_);
     fresh.triggers_ = std::move(triggers_);
@@ -153,14 +156,13 @@ std::optional<BoardFace> FaceState::candidate(const KeySet& keys) const {
         return BoardFace::layer(layers_[*winner].id);
     if (keys == KeySet{KeyID::fn})
         return BoardFace::toolKeys();
-    const KeyModifiers modifiers = modifiersOf(keys);
+    // Held for its characters, the level-three key is no modifier of a shortcut.
+    const KeyModifiers modifiers =
+        modifiersOf(settings_.optionHold == OptionHold::shortcuts ? keys : keys - levelThreeKeys_);
     if (modifiers.contains(KeyModifiers::command) || modifiers.contains(KeyModifiers::control))
         return BoardFace::cheatsheet(modifiers, false);
-    if (modifiers.contains(KeyModifiers::option) && !modifiers.contains(KeyModifiers::function)) {
-        if (settings_.optionHold == OptionHold::shortcuts)
-            return BoardFace::cheatsheet(modifiers, false);
-        return std::nullopt;
-    }
+    if (modifiers.contains(KeyModifiers::option) && !modifiers.contains(KeyModifiers::function))
+        return BoardFace::cheatsheet(modifiers, false);
     return std::nullopt;
 }
 

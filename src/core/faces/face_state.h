@@ -14,8 +14,14 @@
 namespace orvanta {
 
 // Chooses the board's face from the held and latched modifiers: a cheatsheet after the hold delay, a
-// cheatsheet pinned by a double tap, a layer's face while its trigger is held, the fn tool keys. The
-// owner feeds it every key event, pointer press and latch change, ticks it at nextDeadline(), and
+// cheatsheet pinned by a double tap, a layer's face while its trigger is held, the fn tool keys.
+//
+// Alt types no characters on X11: like Ctrl and Super it only makes shortcuts, so holding it brings up
+// its cheatsheet whatever the option hold says. The keys that select level three (AltGr, which the key
+// model calls the right option key) are the ones that type characters: the option hold decides whether
+// they keep the board's own face, whose legends show level three, or show the Alt cheatsheet.
+//
+// The owner feeds it every key event, pointer press and latch change, ticks it at nextDeadline(), and
 // rebuilds the board's labels whenever a call answers true (the face changed).
 //
 // It runs on every key event, so the steady path copies fixed-size sets and never allocates.
@@ -29,9 +35,14 @@ public:
     // was already showing.
     static constexpr double layerShowFloor = 0.2;
 
+    // AltGr: the right option key selects level three unless the layout makes it a plain Alt.
+    static constexpr KeySet defaultLevelThreeKeys{KeyID::altRight};
+
     explicit FaceState(CheatsheetSettings settings = {});
 
     const BoardFace& face() const { return face_; }
+    // The option keys that select level three rather than act as Alt.
+    const KeySet& levelThreeKeys() const { return levelThreeKeys_; }
     const CheatsheetSettings& settings() const { return settings_; }
     const std::vector<LayerArming>& layers() const { return layers_; }
 
@@ -47,6 +58,8 @@ public:
     bool update(const CheatsheetSettings& settings);
     // Only these layers can take over the board; holds of layers whose id and trigger stay carry over.
     bool update(std::vector<LayerArming> layers);
+    // Which option keys select level three in the current layout (none where right Alt is an Alt).
+    bool updateLevelThreeKeys(const KeySet& keys);
     // Back to a new state with the same settings and layers.
     void reset();
 
@@ -79,6 +92,7 @@ private:
 
     BoardFace face_;
     CheatsheetSettings settings_;
+    KeySet levelThreeKeys_ = defaultLevelThreeKeys;
     std::vector<LayerArming> layers_;
     // The armings' triggers in their order, kept so that choosing a winner allocates nothing per event.
     std::vector<LayerTrigger> triggers_;

@@ -242,7 +242,11 @@ std::optional<PillInput> classifyOtherKey(KeyID key, const Held& held, const Com
     }
     if (auto named = name(c))
         return PillInput::special(c.keycaps(legends), std::move(named), rep);
-    return PillInput::special(c.keycaps(legends), word->second, rep);
+    std::vector<KeyCapText> keycaps = c.keycaps(legends);
+    // PC keycaps spell most keys out (Home, Menu, F5): the word beside such a cap would only say it again.
+    if (!keycaps.empty() && !keycaps.back().isSymbol() && keycaps.back().string() == word->second)
+        return PillInput::special(std::move(keycaps), std::nullopt, rep);
+    return PillInput::special(std::move(keycaps), word->second, rep);
 }
 
 }  // namespace

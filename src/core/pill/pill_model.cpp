@@ -47,8 +47,9 @@ const std::vector<KeyCapText>& noticeKeycaps() {
     return caps;
 }
 
+// The cap already says Space: a name beside it would say it twice.
 PillChip spaceChip() {
-    return PillChip::keys(spaceKeycaps(), "Space", 1, ChipKind::special);
+    return PillChip::keys(spaceKeycaps(), std::nullopt, 1, ChipKind::special);
 }
 
 PillChip statusChip(const PillStatus& status) {
@@ -339,7 +340,6 @@ bool PillModel::applySpace(const PillInput::Space& space, double now, bool chang
     } else if (PillItem* newest = mergeableNewest(spaceKeycaps(), ChipKind::special)) {
         auto& keys = *keysOf(*newest);
         keys.count += 1;
-        keys.name = "Space";
         newest->touched = now;
         return true;
     }

@@ -43,7 +43,8 @@ std::optional<FaceLabels> labels(const BoardFace& face, const AppShortcuts& shor
     result.held = heldModifiers(held);
     result.fill = settings.fill;
     result.sendsShownSet = false;
-    const std::string& app = shortcuts.appName();
+    const bool noApp = !shortcuts.bundleID();
+    const std::string_view app = noApp ? Texts::desktop : std::string_view(shortcuts.appName());
 
     if (const BoardFace::Cheatsheet* cheatsheet = face.asCheatsheet()) {
         const AppShortcuts::Page& page = shortcuts.sheet(cheatsheet->modifiers);
@@ -54,6 +55,8 @@ std::optional<FaceLabels> labels(const BoardFace& face, const AppShortcuts& shor
                 result.tag += concat({Texts::pinnedDoubleTap, title, Texts::toClose});
         } else if (isReadingMenus) {
             result.tag = concat({Texts::reading, app, Texts::menus});
+        } else if (noApp) {
+            result.tag = concat({Texts::no, title, Texts::shortcutsOnTheDesktop});
         } else {
             result.tag = concat({Texts::no, title, Texts::shortcutsIn, app, Texts::addSome});
         }
@@ -67,6 +70,8 @@ std::optional<FaceLabels> labels(const BoardFace& face, const AppShortcuts& shor
             result.tag = concat({app, Texts::fnShortcuts});
         else if (isReadingMenus)
             result.tag = concat({Texts::reading, app, Texts::menus});
+        else if (noApp)
+            result.tag = concat({Texts::no, Texts::fn, Texts::shortcutsOnTheDesktop});
         else
             result.tag = concat({Texts::noFnShortcutsIn, app, Texts::addSome});
         for (const auto& [key, shortcut] : tools) {

@@ -29,6 +29,10 @@ inline constexpr std::string_view menus = " menus…";
 inline constexpr std::string_view no = "No ";
 inline constexpr std::string_view shortcutsIn = " shortcuts in ";
 inline constexpr std::string_view fn = "fn";
+// With no application in front (the window manager's own windows, the bare desktop) the set holds the
+// desktop's shortcuts only, and no sheet can be edited for it.
+inline constexpr std::string_view desktop = "Desktop";
+inline constexpr std::string_view shortcutsOnTheDesktop = " shortcuts on the desktop.";
 }  // namespace Texts
 
 // None for the plain keys, and for a layer face when no layer face is given.

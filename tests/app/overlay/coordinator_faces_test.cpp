@@ -5,6 +5,8 @@ namespace {
 
 constexpr uint64_t leftCommand = 0x100008;
 constexpr uint64_t leftShift = 0x20002;
+constexpr uint64_t leftOption = 0x80020;
+constexpr uint64_t rightOption = 0x80040;
 
 using Faces = CoordinatorTest;
 
@@ -189,6 +191,41 @@ TEST_F(Faces, PausedLegendsStayOnTheBaseLayer) {
     coordinator->set(PrivacyState{true, TypingVisibility::hidden, PillStatus::paused()});
     EXPECT_EQ(board->last.layer, CharacterLayer::base);
     EXPECT_TRUE(board->last.pressed.empty());
+}
+
+TEST_F(Faces, AltShowsItsShortcutsAndAltGrItsCharacters) {
+    // A layout with level three on AltGr (de): ä on level three of A.
+    legends.altGr = true;
+    legends.legends[KeyID::keyA] = KeyLegends{"a", "A", "\u00E6", "\u00C6", "A", std::nullopt};
+    make();
+    coordinator->attach(book);
+    const auto settle = [this] {
+        for (int i = 0; i < 4 && fireTimer(); ++i) {
+        }
+    };
+
+    reallyDown = {KeyID::altLeft};  // the sweep finds it still down
+    modifiers(KeyID::altLeft, leftOption);
+    settle();
+    EXPECT_EQ(coordinator->face(), BoardFace::cheatsheet(KeyModifiers::option, false));
+    EXPECT_EQ(board->last.layer, CharacterLayer::base);
+    modifiers(KeyID::altLeft, 0);
+
+    reallyDown = {KeyID::altRight};
+    modifiers(KeyID::altRight, rightOption);
+    settle();
+    EXPECT_EQ(coordinator->face(), BoardFace::keys());
+    EXPECT_EQ(board->last.layer, CharacterLayer::option);
+    modifiers(KeyID::altRight, 0);
+
+    // us: the right Alt key is a plain Alt and nothing types on level three.
+    legends = LegendSet{};
+    legends.legends[KeyID::keyA] = KeyLegends{"a", "A", "", "", "A", std::nullopt};
+    coordinator->inputSourceChanged();
+    modifiers(KeyID::altRight, rightOption);
+    settle();
+    EXPECT_EQ(coordinator->face(), BoardFace::cheatsheet(KeyModifiers::option, false));
+    EXPECT_EQ(board->last.layer, CharacterLayer::base);
 }
 
 }  // namespace

@@ -86,6 +86,7 @@ TEST(WelcomeModel, AKeyCountsOnlyOnTheAccessPageOnceKeysArrive) {
     model->keyTyped();
     model->keyTyped();
     EXPECT_EQ(model->access(), Access::typed);
+    EXPECT_EQ(model->step(), Step::access) << "the page waits for Continue, as its lines say";
     model->next();
     EXPECT_EQ(model->access(), Access::typed) << "typed lasts after the page is left";
 
@@ -283,6 +284,8 @@ TEST(WelcomeCopy, TextsFollowTheirValuesAndNameNoOtherPlatform) {
         EXPECT_FALSE(text.empty());
         for (const char* foreign : {"macOS", "System Settings", "Accessibility", "menu bar", "⌘"})
             EXPECT_EQ(text.find(foreign), std::string::npos) << text;
+        // The keys page waits for Continue once the keys arrived: no text may promise it moves on alone.
+        EXPECT_EQ(text.find("moves on by itself"), std::string::npos) << text;
     }
 }
 

@@ -118,12 +118,31 @@ TEST_F(FaceStateTest, HeldSetsAndTheFacesTheyEarn) {
     } cases[] = {
         {"command", {KeyID::metaRight}, OptionHold::characters, sheet(command)},
         {"control", {KeyID::controlLeft}, OptionHold::characters, sheet(control)},
-        {"option for characters", {KeyID::altLeft}, OptionHold::characters, BoardFace::keys()},
-        {"option for shortcuts", {KeyID::altLeft}, OptionHold::shortcuts, sheet(option)},
-        {"shift option for shortcuts",
+        // Alt types nothing on X11: it shows its shortcuts whatever the option hold.
+        {"alt for characters", {KeyID::altLeft}, OptionHold::characters, sheet(option)},
+        {"alt for shortcuts", {KeyID::altLeft}, OptionHold::shortcuts, sheet(option)},
+        {"shift alt for characters",
+         {KeyID::altLeft, KeyID::shiftRight},
+         OptionHold::characters,
+         sheet(option | shift)},
+        // AltGr selects level three: the board keeps its keys, whose legends show that level.
+        {"altgr for characters", {KeyID::altRight}, OptionHold::characters, BoardFace::keys()},
+        {"shift altgr for characters",
+         {KeyID::altRight, KeyID::shiftLeft},
+         OptionHold::characters,
+         BoardFace::keys()},
+        {"shift altgr for shortcuts",
          {KeyID::altRight, KeyID::shiftLeft},
          OptionHold::shortcuts,
          sheet(option | shift)},
+        {"control altgr for characters",
+         {KeyID::controlLeft, KeyID::altRight},
+         OptionHold::characters,
+         sheet(control)},
+        {"both alts for characters",
+         {KeyID::altLeft, KeyID::altRight},
+         OptionHold::characters,
+         sheet(option)},
         {"shift alone", {KeyID::shiftLeft}, OptionHold::shortcuts, BoardFace::keys()},
         {"both shifts", {KeyID::shiftLeft, KeyID::shiftRight}, OptionHold::shortcuts, BoardFace::keys()},
         {"fn alone", {KeyID::fn}, OptionHold::characters, BoardFace::toolKeys()},
@@ -387,39 +406,28 @@ TEST_F(FaceStateTest, LatchedModifiersBringTheirFaceAtOnce) {
     EXPECT_EQ(state.nextDeadline(), std::nullopt);
 }
 
-TEST_F(FaceStateTest, NewSettingsKeepOnlyPinsTheyStillShow) {
-    const struct {
-        std::string what;
-        KeySet keys;
-        OptionHold next;
-        bool kept;
-    } cases[] = {
-        {"option to characters", {KeyID::altLeft}, OptionHold::characters, false},
-        {"shift option to characters", {KeyID::altLeft, KeyID::shiftRight}, OptionHold::characters, false},
-        {"option stays shortcuts", {KeyID::altLeft}, OptionHold::shortcuts, true},
-        {"command to characters", {KeyID::metaLeft}, OptionHold::characters, true},
-        {"control option to characters", {KeyID::controlLeft, KeyID::altLeft}, OptionHold::characters, true},
-    };
-    for (const auto& c : cases) {
+TEST_F(FaceStateTest, APinnedAltSheetOutlivesTheOptionHold) {
+    // Alt shows its sheet under either choice, so a pin of an Alt set stays whatever the person picks.
+    for (const KeySet& keys : {KeySet{KeyID::altLeft}, KeySet{KeyID::altRight, KeyID::shiftRight}}) {
         Hands t;
         t.useOptionHold(OptionHold::shortcuts);
         for (double start : {1.0, 1.125}) {
-            for (KeyID key : c.keys)
+            for (KeyID key : keys)
                 t.press(key, start);
-            for (KeyID key : c.keys)
+            for (KeyID key : keys)
                 t.release(key, start + 0.0625);
         }
-        ASSERT_TRUE(t.state.face().asCheatsheet() && t.state.face().asCheatsheet()->pinned) << c.what;
+        ASSERT_TRUE(t.state.face().asCheatsheet() && t.state.face().asCheatsheet()->pinned);
         const BoardFace pinned = t.state.face();
         CheatsheetSettings settings = t.state.settings();
-        settings.optionHold = c.next;
-        EXPECT_EQ(t.state.update(settings), !c.kept) << c.what;
-        EXPECT_EQ(t.state.face(), c.kept ? pinned : BoardFace::keys()) << c.what;
+        settings.optionHold = OptionHold::characters;
+        EXPECT_FALSE(t.state.update(settings));
+        EXPECT_EQ(t.state.face(), pinned);
     }
 }
 
 TEST_F(FaceStateTest, NewSettingsApplyToTheHeldSet) {
-    press(KeyID::altLeft, 1);
+    press(KeyID::altRight, 1);
     state.tick(2);
     EXPECT_EQ(state.face(), BoardFace::keys());
     useOptionHold(OptionHold::shortcuts);
@@ -430,6 +438,19 @@ TEST_F(FaceStateTest, NewSettingsApplyToTheHeldSet) {
     characters.optionHold = OptionHold::characters;
     EXPECT_TRUE(state.update(characters));
     EXPECT_EQ(state.face(), BoardFace::keys());
+}
+
+TEST_F(FaceStateTest, ARightAltThatSelectsNoLevelIsAnAlt) {
+    // A layout whose right Alt key is a plain Alt (us): holding it shows Alt's shortcuts.
+    press(KeyID::altRight, 1);
+    state.tick(2);
+    ASSERT_EQ(state.face(), BoardFace::keys());
+    state.updateLevelThreeKeys({});
+    EXPECT_EQ(state.nextDeadline(), 1 + 0.4);  // already overdue: the owner's timer fires at once
+    EXPECT_TRUE(state.tick(2.25));
+    EXPECT_EQ(state.face(), sheet(option));
+    state.reset();  // the layout's keys stay
+    EXPECT_EQ(state.levelThreeKeys(), KeySet{});
 }
 
 TEST_F(FaceStateTest, ALayerAddedWhileItsTriggerIsHeldWaitsForTheNextHold) {

@@ -323,8 +323,10 @@ TEST(PillClassifier, FunctionRowFollowsTopRowMode) {
         if (c.named)
             desk.names.emplace(Combo({}, KeyID::f1), "Help Menu");
         const auto expected =
-            c.printed ? PillInput::special(printedF1, "Brightness Down", false)
-                      : PillInput::special(desk.caps({}, KeyID::f1), c.named ? "Help Menu" : "F1", false);
+            c.printed
+                ? PillInput::special(printedF1, "Brightness Down", false)
+                : PillInput::special(desk.caps({}, KeyID::f1),
+                                     c.named ? std::optional<std::string>("Help Menu") : std::nullopt, false);
         EXPECT_EQ(desk.classify(down(KeyID::f1)), expected)
             << static_cast<int>(c.topRow) << " fn " << c.fnHeld << " named " << c.named;
     }
@@ -337,11 +339,11 @@ TEST(PillClassifier, FunctionRowFollowsTopRowMode) {
     desk.held = {KeyID::f13};
     EXPECT_EQ(desk.classify(down(KeyID::f13)),
               PillInput::special(desk.caps({}, KeyID::f13), "Print Screen", false));
-    // Keys that print another desktop's own functions on its keyboards are named as the F-keys they are.
+    // Keys that print another desktop's own functions on its keyboards are the F-keys their caps name.
     for (KeyID key : {KeyID::f3, KeyID::f4, KeyID::f5, KeyID::f6}) {
         desk.held = {key};
         EXPECT_EQ(desk.classify(down(key)),
-                  PillInput::special(desk.caps({}, key), std::string(rawValue(key)), false));
+                  PillInput::special({text(std::string(rawValue(key)))}, std::nullopt, false));
     }
     desk.held = {KeyID::metaLeft, KeyID::f1};
     EXPECT_EQ(desk.classify(down(KeyID::f1)),
@@ -366,15 +368,58 @@ TEST(PillClassifier, SpecialKeys) {
     const struct {
         KeyID key;
         const char* word;
-    } words[] = {{KeyID::enter, "Enter"},         {KeyID::numpadEnter, "Enter"},
-                 {KeyID::f13, "Print Screen"},    {KeyID::f15, "Pause"},
-                 {KeyID::backspace, "Backspace"}, {KeyID::forwardDelete, "Delete"},
-                 {KeyID::pageDown, "Page Down"},  {KeyID::numpadClear, "Num Lock"},
-                 {KeyID::lang1Kana, "Kana"},      {KeyID::escape, "Escape"}};
+    } words[] = {
+        {KeyID::enter, "Enter"},        {KeyID::numpadEnter, "Enter"},   {KeyID::f13, "Print Screen"},
+        {KeyID::f15, "Pause"},          {KeyID::backspace, "Backspace"}, {KeyID::forwardDelete, "Delete"},
+        {KeyID::pageDown, "Page Down"}, {KeyID::lang1Kana, "Kana"},      {KeyID::escape, "Escape"}};
     for (const auto& w : words) {
         desk.held = {w.key};
         EXPECT_EQ(desk.classify(down(w.key, true)), PillInput::special(desk.caps({}, w.key), w.word, true))
             << w.word;
+    }
+}
+
+// What the pill shows for a special key: its keycaps, then its name when it has one.
+std::string shown(const std::optional<PillInput>& input) {
+    const auto* special = input ? std::get_if<PillInput::Special>(&input->value) : nullptr;
+    if (special == nullptr)
+        return "(not special)";
+    std::string text;
+    for (const KeyCapText& cap : special->keycaps)
+        text += (text.empty() ? "" : " ") + cap.string();
+    if (special->name)
+        text += " " + *special->name;
+    return text;
+}
+
+TEST(PillClassifier, SpecialKeysAreNamedOnce) {
+    Desk desk;
+    const struct {
+        KeySet held;
+        KeyID key;
+        std::string_view pill;
+    } cases[] = {
+        {{}, KeyID::home, "Home"},
+        {{}, KeyID::end, "End"},
+        {{}, KeyID::pageUp, "PgUp Page Up"},
+        {{}, KeyID::pageDown, "PgDn Page Down"},
+        {{}, KeyID::lockKey, "Menu"},
+        {{}, KeyID::numpadClear, "Num Lock"},
+        {{}, KeyID::help, "Ins Insert"},
+        {{}, KeyID::forwardDelete, "Del Delete"},
+        {{}, KeyID::escape, "esc Escape"},
+        {{}, KeyID::enter, "\u21A9 Enter"},
+        {{}, KeyID::tab, "\u21E5 Tab"},
+        {{}, KeyID::arrowLeft, "\u2190 Left"},
+        {{}, KeyID::f5, "F5"},
+        {{}, KeyID::f19, "F19"},
+        {{KeyID::shiftLeft}, KeyID::home, "Shift Home"},
+        {{KeyID::shiftRight}, KeyID::lockKey, "Shift Menu"},
+    };
+    for (const auto& c : cases) {
+        desk.held = c.held;
+        desk.held.insert(c.key);
+        EXPECT_EQ(shown(desk.classify(down(c.key))), c.pill) << rawValue(c.key);
     }
 }
 

@@ -108,7 +108,7 @@ TEST(PillModel, Spaces) {
     model.apply(PillInput::shortcut(cmdC, std::nullopt, false), 2.0);
     model.apply(PillInput::space(false, false), 2.25);
     model.apply(PillInput::space(false, false), 2.5);
-    EXPECT_EQ(model.items().back().chip, PillChip::keys(spaceCaps, "Space", 2, ChipKind::special));
+    EXPECT_EQ(model.items().back().chip, PillChip::keys(spaceCaps, std::nullopt, 2, ChipKind::special));
 
     // A held space bar refreshes its chip and counts nothing.
     const auto before = model.items().size();
@@ -116,7 +116,7 @@ TEST(PillModel, Spaces) {
     EXPECT_FALSE(model.apply(PillInput::space(true, false), 2.75));
     EXPECT_EQ(model.items().size(), before);
     EXPECT_EQ(model.items().back().touched, 2.75);
-    EXPECT_EQ(model.items().back().chip, PillChip::keys(spaceCaps, "Space", 2, ChipKind::special));
+    EXPECT_EQ(model.items().back().chip, PillChip::keys(spaceCaps, std::nullopt, 2, ChipKind::special));
 }
 
 TEST(PillModel, SameShortcutAgainCountsUpOnOneChip) {
@@ -333,7 +333,7 @@ TEST(PillModel, FiltersDropWhatTheyDoNotSpell) {
     // Under shortcutsAndSpecialKeys a space never joins typing: it is its own chip.
     PillModel model(settingsWith(PillFilter::shortcutsAndSpecialKeys));
     model.apply(PillInput::space(false, false), 1.0);
-    EXPECT_EQ(chips(model), std::vector{PillChip::keys(spaceCaps, "Space", 1, ChipKind::special)});
+    EXPECT_EQ(chips(model), std::vector{PillChip::keys(spaceCaps, std::nullopt, 1, ChipKind::special)});
 
     // A dropped input still ages the row, and says so.
     PillModel aging(settingsWith(PillFilter::shortcutsOnly));

@@ -45,6 +45,10 @@ TEST(FaceBuilder, CheatsheetTags) {
     const AppShortcuts empty = safari({});
     const AppShortcuts some =
         safari({entry(cmd, KeyID::keyT, "New Tab"), entry(ctrl | opt, KeyID::keyK, "Kill")});
+    // No application in front (the window manager's frame or the bare desktop): the set the book makes then.
+    const AppShortcuts noApp(std::nullopt, "Linux", {}, {}, CommandKeyMap::us());
+    const AppShortcuts noAppSome(std::nullopt, "Linux", {entry(ctrl | opt, KeyID::keyT, "Terminal")}, {},
+                                 CommandKeyMap::us());
     const struct {
         BoardFace face;
         const AppShortcuts* shortcuts;
@@ -63,6 +67,9 @@ TEST(FaceBuilder, CheatsheetTags) {
          "Safari · Ctrl+Alt shortcuts · pinned · double-tap Ctrl+Alt to close"},
         {BoardFace::toolKeys(), &empty, true, "Reading Safari menus…"},
         {BoardFace::toolKeys(), &empty, false, "No fn shortcuts in Safari. Add some with Edit Cheatsheet."},
+        {BoardFace::cheatsheet(ctrl, false), &noApp, false, "No Ctrl shortcuts on the desktop."},
+        {BoardFace::toolKeys(), &noApp, false, "No fn shortcuts on the desktop."},
+        {BoardFace::cheatsheet(ctrl | opt, false), &noAppSome, false, "Desktop · Ctrl+Alt shortcuts"},
     };
     for (const auto& c : cases) {
         const auto result = labels(c.face, *c.shortcuts, c.reading);

@@ -128,12 +128,13 @@ inline constexpr std::string_view shortcutsOnly = "Shortcuts only";
 inline constexpr std::string_view shortcutsAndSpecialKeys = "Shortcuts and special keys";
 inline constexpr std::string_view showAfterHolding = "Show after holding";
 inline constexpr std::string_view otherKeys = "Other keys";
-inline constexpr std::string_view holdingOptionShows = "Holding Alt shows";
+// Alt types nothing on X11 and always shows its shortcuts; the choice is AltGr's, the key of level three.
+inline constexpr std::string_view holdingOptionShows = "Holding AltGr shows";
 inline constexpr std::string_view visible = "Visible";
 inline constexpr std::string_view dimmed = "Dimmed";
 inline constexpr std::string_view blank = "Blank";
 inline constexpr std::string_view characters = "Characters";
-inline constexpr std::string_view shortcuts = "Shortcuts";
+inline constexpr std::string_view shortcuts = "Alt shortcuts";
 inline constexpr std::string_view cheatsheetsHint =
     "Hold Ctrl in any app to see its shortcuts on the keyboard. Other keys are the keys with no shortcut.";
 inline constexpr std::string_view editCheatsheet = "Edit a cheatsheet";

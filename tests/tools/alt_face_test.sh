@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Holding Alt in the running program, on the X display of the test run with a fresh home: Alt types no
+# characters on X11, so the board must not turn to the blank legends of level three while it is held; it
+# shows Alt's cheatsheet, whose other keys keep their legends here (Other keys: Visible). The board's light
+# pixels (its legends, on the dark default theme) are counted at rest and with Alt held by a real key press.
+set -u
+app=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/session_lib.sh"
+
+for tool in xdotool xwd; do
+    command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+done
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no X display"
+    exit 1
+fi
+
+privateHome
+welcomeDone
+# The person chose to keep the legends of keys without a shortcut, so a cheatsheet with none keeps every
+# legend in sight.
+python3 - "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" <<'PY'
+import base64, json, sys
+path = sys.argv[1]
+values = json.load(open(path))
+overlay = {"visible": True, "mode": "keyboard",
+           "cheatsheets": {"fill": "visible", "optionHold": "characters", "holdDelay": 0.2}}
+values["overlay.v1"] = {"data": base64.b64encode(json.dumps(overlay).encode()).decode()}
+json.dump(values, open(path, "w"))
+PY
+
+# light FILE: the light pixels of a picture xwd_stats.py wrote down.
+light() { sed 's/.*"light": \([0-9]*\).*/\1/' "$1" 2>/dev/null || echo 0; }
+
+session() {
+    "$app" >"$home/app.log" 2>&1 &
+    local pid=$!
+    waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app.log"; return; }
+    local board
+    board=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' | head -1)
+    python3 "$here/xwd_stats.py" "$board" "$home/rest.json" --above 1000 --within 10 ||
+        failed "the board's legends never showed"
+    local rest
+    rest=$(light "$home/rest.json")
+
+    xdotool keydown alt
+    # Past the hold delay and the key state's own, whichever face Alt brings is on the board.
+    sleep 1.5
+    python3 "$here/xwd_stats.py" "$board" "$home/alt.json"
+    xdotool keyup alt
+    local held
+    held=$(light "$home/alt.json")
+    say "light pixels at rest $rest, with Alt held $held"
+    [ "$held" -ge $((rest * 8 / 10)) ] || failed "holding Alt took the legends off the board ($held of $rest light pixels)"
+    [ -n "${ORVANTA_SHOTS:-}" ] && cp "$home/rest.json.xwd" "$home/alt.json.xwd" "$ORVANTA_SHOTS"/
+
+    kill -TERM $pid
+    waitFor 10 bash -c "! kill -0 $pid 2>/dev/null" || { failed "still running 10 s after SIGTERM"; kill -9 $pid; }
+    wait $pid
+}
+
+export -f session light
+export app home here fail
+dbus-run-session -- bash -c 'session; exit $fail'
+exit $?
