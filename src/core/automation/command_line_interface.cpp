@@ -805,8 +805,8 @@ std::string message(ExportRefusal refusal, ExportKind kind, bool named) {
         case ExportRefusal::couldNotWrite:
             return std::string(orvanta::message(refusal));
         case ExportRefusal::onNetwork:
-            return "-f must be on this computer. Orvanta never writes under /net or /Network, so name a file "
-                   "in a "
+            return "-f must be on this computer. Orvanta never writes on a network folder, so name a file in "
+                   "a "
                    "folder here.";
         case ExportRefusal::hiddenFolder:
             return "Orvanta never writes into a hidden folder of your home folder. Give -f a file somewhere "
