@@ -642,9 +642,13 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             picker.ownBundleID = std::string(Brand::bundleIdentifier);
             parts.appPicker = AppPickerModel::make(std::move(picker));
             parts.locateApp = [](const std::string& bundleID) -> std::optional<std::string> {
-                if (auto entry = DesktopEntries::file(bundleID, applicationFolderPaths()))
-                    return entry->string();
-                return std::nullopt;
+                const auto file = DesktopEntries::file(bundleID, applicationFolderPaths());
+                if (!file)
+                    return std::nullopt;
+                // An entry left behind by an application that is gone locates nothing.
+                if (auto entry = DesktopEntries::read(*file, bundleID); entry && !entry->hasProgram())
+                    return std::nullopt;
+                return file->string();
             };
             parts.readDesktopShortcuts = [offMain,
                                           toMain](std::function<void(std::vector<SystemShortcut>)> answer) {
