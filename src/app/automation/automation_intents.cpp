@@ -29,26 +29,29 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, IntentChoiceRow& 
 
 namespace IntentsCopy {
 
+// The sentences are read by whoever calls the methods: they name the method that lists what there is.
 const std::string& notReady() {
     static const std::string text = std::string(Brand::name) + " is not ready yet. Open " +
-                                    std::string(Brand::name) + ", then run the shortcut again.";
+                                    std::string(Brand::name) + ", then call the method again.";
     return text;
 }
 
 const std::string& themeGone() {
-    static const std::string text =
-        "That theme is not in " + std::string(Brand::name) + " any more. Pick another theme in the action.";
+    static const std::string text = "No theme of " + std::string(Brand::name) +
+                                    " has that id or name. SuggestedEntities(\"theme\") lists the themes.";
     return text;
 }
 
 const std::string& profileGone() {
-    static const std::string text = "That profile is not in " + std::string(Brand::name) +
-                                    " any more. Pick another profile in the action.";
+    static const std::string text =
+        "No profile of " + std::string(Brand::name) +
+        " has that id or name. SuggestedEntities(\"profile\") lists the profiles.";
     return text;
 }
 
 const std::string& layerGone() {
-    static const std::string text = "That layer is not in Layers any more. Pick another layer in the action.";
+    static const std::string text =
+        "No layer in Layers has that id. SuggestedEntities(\"layer\") lists the layers.";
     return text;
 }
 

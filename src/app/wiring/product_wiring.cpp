@@ -284,6 +284,19 @@ bool ProductWiring::perform(const std::string& link, AutomationSource source, bo
     return outcome.isDone() || !onlyWhenDone;
 }
 
+LinkAnswer ProductWiring::performForTool(const std::string& link) {
+    const auto admission = linkRate_.admit(parts_.clock ? parts_.clock() : 0);
+    if (admission.floodStart)
+        logLine("More than 20 links a second came. The rest are dropped until they slow down.");
+    if (!admission.taken)
+        return LinkAnswer::dropped();
+    auto command = AutomationParser::parseLink(link);
+    const AutomationOutcome outcome = command
+                                          ? executor_->perform(*command, AutomationSource::commandLine)
+                                          : executor_->refuse(command.error(), AutomationSource::commandLine);
+    return outcome.isDone() ? LinkAnswer::done() : LinkAnswer::refused(*outcome.ignored);
+}
+
 std::optional<ProductWiring::DocumentKind> ProductWiring::documentKind(const QUrl& url) {
     if (!url.isLocalFile())
         return std::nullopt;

@@ -72,8 +72,7 @@ TEST(IntentsRoad, GoneThemesAndProfilesReadAsGone) {
     EXPECT_EQ(IntentsCopy::words("There are no profiles to pick from."), IntentsCopy::profileGone());
     // One character off stays as it is.
     EXPECT_EQ(IntentsCopy::words("There are no profiles to pick from"), "There are no profiles to pick from");
-    EXPECT_EQ(IntentsCopy::notReady(),
-              "Orvanta is not ready yet. Open Orvanta, then run the shortcut again.");
+    EXPECT_EQ(IntentsCopy::notReady(), "Orvanta is not ready yet. Open Orvanta, then call the method again.");
 }
 
 TEST(IntentsRoad, ChoicesByIdAndBySearch) {
