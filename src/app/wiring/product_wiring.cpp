@@ -186,8 +186,7 @@ void ProductWiring::buildAutomation() {
             (*self)->executor_->refuseNotification(verb, reason);
     };
     notifications.log = log;
-    notifications_ =
-        std::make_unique<AutomationNotifications>(QDBusConnection::sessionBus(), std::move(notifications));
+    notifications_ = std::make_unique<AutomationNotifications>(std::string(), std::move(notifications));
 }
 
 void ProductWiring::setAutomationSources(AutomationSources sources) {
