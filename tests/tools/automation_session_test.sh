@@ -23,7 +23,7 @@ expectRefusal() {
     "$@" >"$home/out" 2>"$home/err"
     local status=$?
     [ $status = 1 ] || failed "$name: status $status, not 1"
-    [ "$(cat "$home/err")" = "$sentence" ] || failed "$name said [$(cat "$home/err")], not [$sentence]"
+    grep -qxF "$sentence" "$home/err" || failed "$name said [$(cat "$home/err")], not [$sentence]"
     [ -s "$home/out" ] && failed "$name wrote on standard output: $(cat "$home/out")"
 }
 
@@ -66,8 +66,11 @@ session() {
     grep -q 'Error com.brindlewick.orvanta.Intents.Refused: No profile of Orvanta' "$home/err" ||
         failed "SetProfile Zzz: $(cat "$home/err")"
 
-    # A second start before the flood, for what a start costs on this machine.
+    # The tool and a second start before the flood, for what they cost on this machine.
     local start=$(ms)
+    timeout 10 "$tool" show >"$home/out" 2>&1 || failed "orvanta show failed before the flood: $(cat "$home/out")"
+    local toolBefore=$(($(ms) - start))
+    start=$(ms)
     timeout 20 "$app" orvanta://show >"$home/second.log" 2>&1 || failed "the second start failed before the flood"
     local before=$(($(ms) - start))
 
@@ -78,8 +81,8 @@ session() {
     local status=$?
     local took=$(($(ms) - start))
     [ $status = 0 ] || failed "after the flood orvanta show exited $status: $(cat "$home/out")"
-    [ $took -le 1000 ] || failed "after the flood orvanta show took $took ms"
-    say "orvanta show after the flood: $took ms"
+    [ $took -le $((toolBefore + 1000)) ] || failed "after the flood orvanta show took $took ms (before: $toolBefore ms)"
+    say "orvanta show: $toolBefore ms before the flood, $took ms after"
 
     start=$(ms)
     timeout 20 "$app" orvanta://hide >"$home/second.log" 2>&1

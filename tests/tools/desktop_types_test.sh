@@ -8,13 +8,13 @@ fail=0
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL install"; exit 1; }
-# What the package manager's triggers run after an install.
-update-mime-database "$prefix/share/mime" || { echo "FAIL update-mime-database"; exit 1; }
-update-desktop-database "$prefix/share/applications" || { echo "FAIL update-desktop-database"; exit 1; }
 mkdir -p "$prefix/home" "$prefix/files"
 # Only the installed folders: no type or entry of the machine's own takes part.
 export HOME=$prefix/home XDG_DATA_HOME=$prefix/home/data XDG_CONFIG_HOME=$prefix/home/config
 export XDG_DATA_DIRS=$prefix/share
+# What the package manager's triggers run after an install.
+update-mime-database "$prefix/share/mime" || { echo "FAIL update-mime-database"; exit 1; }
+update-desktop-database "$prefix/share/applications" || { echo "FAIL update-desktop-database"; exit 1; }
 entry="$prefix/share/applications/com.brindlewick.orvanta.desktop"
 for pair in orvantatheme:application/x-orvantatheme orvantasheet:application/x-orvantasheet \
     orvantalayer:application/x-orvantalayer fennicktheme:application/x-fennicktheme \

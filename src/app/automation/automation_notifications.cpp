@@ -179,9 +179,11 @@ void AutomationNotifications::arrived(void* raw) {
     std::size_t entryBytes = 0;
     if (hasEntries && dbus_message_iter_get_arg_type(&arguments) == DBUS_TYPE_ARRAY) {
         // The array's size as the bus wrote it, known without walking it.
+        DBusMessageIter array;
+        dbus_message_iter_recurse(&arguments, &array);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-        entryBytes = static_cast<std::size_t>(dbus_message_iter_get_array_len(&arguments));
+        entryBytes = static_cast<std::size_t>(dbus_message_iter_get_array_len(&array));
 #pragma GCC diagnostic pop
     }
     const std::string notification(name, nameLength);
