@@ -30,7 +30,7 @@ bool nameIsOwned(const QDBusConnection& bus) {
 
 }  // namespace
 
-AppHandOver::Outcome AppHandOver::hand(const std::string& link) const {
+AppHandOver::Answer AppHandOver::hand(const std::string& link) const {
     QElapsedTimer elapsed;
     elapsed.start();
     const auto remainingMs = [&] {
@@ -39,10 +39,10 @@ AppHandOver::Outcome AppHandOver::hand(const std::string& link) const {
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return Outcome::notDelivered;
+        return {Outcome::notDelivered, {}};
     if (!nameIsOwned(bus)) {
         if (::access(application_.c_str(), X_OK) != 0)
-            return Outcome::notInstalled;
+            return {Outcome::notInstalled, {}};
         // In the background: no terminal of the tool's, and its output goes nowhere.
         QProcess program;
         program.setProgram(QString::fromStdString(application_.string()));
@@ -51,10 +51,10 @@ AppHandOver::Outcome AppHandOver::hand(const std::string& link) const {
         program.setStandardErrorFile(QProcess::nullDevice());
         program.setWorkingDirectory(QStringLiteral("/"));
         if (!program.startDetached())
-            return Outcome::notDelivered;
+            return {Outcome::notDelivered, {}};
         while (!nameIsOwned(bus)) {
             if (remainingMs() <= 0)
-                return Outcome::notDelivered;
+                return {Outcome::notDelivered, {}};
             QThread::msleep(50);
         }
     }
@@ -63,20 +63,23 @@ AppHandOver::Outcome AppHandOver::hand(const std::string& link) const {
                                        QString::fromLatin1(AutomationBusNames::interfaceName),
                                        QString::fromLatin1(AutomationBusNames::perform));
     call << QString::fromStdString(link);
-    // The program answers once it has taken the command; one it drops in a flood is answered with an error.
+    // The program answers once it has done the command; one it refuses is answered with the sentence, one
+    // it drops in a flood with an error of its own.
     while (remainingMs() > 0) {
         const QDBusMessage answer = bus.call(call, QDBus::Block, remainingMs());
         if (answer.type() == QDBusMessage::ReplyMessage)
-            return Outcome::taken;
-        // A program still starting may own its name before its method is there.
+            return {Outcome::taken, {}};
         const QString error = answer.errorName();
+        if (error == QLatin1String(AutomationBusNames::refusedError))
+            return {Outcome::refused, answer.errorMessage().toStdString()};
+        // A program still starting may own its name before its method is there.
         if (error != QLatin1String("org.freedesktop.DBus.Error.UnknownObject") &&
             error != QLatin1String("org.freedesktop.DBus.Error.UnknownMethod") &&
             error != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown"))
-            return Outcome::notDelivered;
+            return {Outcome::notDelivered, {}};
         QThread::msleep(50);
     }
-    return Outcome::notDelivered;
+    return {Outcome::notDelivered, {}};
 }
 
 }  // namespace orvanta

@@ -9,12 +9,17 @@ namespace orvanta {
 // first when none runs. Everything, the start included, must be done within one time limit.
 class AppHandOver final {
 public:
-    enum class Outcome { taken, notDelivered, notInstalled };
+    enum class Outcome { taken, refused, notDelivered, notInstalled };
+    struct Answer {
+        Outcome outcome = Outcome::notDelivered;
+        std::string sentence;  // why the program refused the command
+    };
 
     AppHandOver(std::filesystem::path application, double seconds)
         : application_(std::move(application)), seconds_(seconds) {}
 
-    Outcome hand(const std::string& link) const;
+    // Waits for the program's answer: done, or refused with its sentence.
+    Answer hand(const std::string& link) const;
 
 private:
     std::filesystem::path application_;

@@ -83,7 +83,10 @@ int main(int argc, char** argv) {
 
     AppDelegate delegate(AppDelegate::liveLaunch(), arguments);
     instance.onOpen = [&delegate](const QStringList& later) { delegate.received(later); };
-    automationBus.onLink = [&delegate](const std::string& link) { return delegate.performLink(link); };
+    automationBus.onLink = [&delegate](const std::string& link,
+                                       std::function<void(const LinkAnswer&)> answer) {
+        delegate.performLink(link, std::move(answer));
+    };
     // The intents wait for the program to be ready by themselves; their clock is the monotonic one.
     QElapsedTimer intentsClock;
     intentsClock.start();

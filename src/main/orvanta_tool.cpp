@@ -212,9 +212,14 @@ int send(const AutomationCommand& command) {
     }
     const AppBundle bundle = AppBundle::main();
     const AppHandOver handOver(bundle.application(), CLI::handOverSeconds);
-    switch (handOver.hand(AutomationParser::link(command))) {
+    const AppHandOver::Answer answer = handOver.hand(AutomationParser::link(command));
+    switch (answer.outcome) {
         case AppHandOver::Outcome::taken:
             return finish(Exit::done);
+        case AppHandOver::Outcome::refused:
+            // What was asked cannot be done (no such theme or profile...): a bad argument, like the
+            // tool's own refusals.
+            return say(answer.sentence, Exit::badArguments);
         case AppHandOver::Outcome::notInstalled:
             return say(CLI::notInstalled(), Exit::notInstalled);
         case AppHandOver::Outcome::notDelivered:

@@ -49,12 +49,29 @@ bool AutomationBus::handleMessage(const QDBusMessage& message, const QDBusConnec
             QDBusError::LimitsExceeded, QString::fromStdString(AutomationError::tooLarge().message())));
         return true;
     }
-    const bool taken = onLink && onLink(link.toStdString());
-    if (taken)
-        connection.send(message.createReply());
-    else
+    if (!onLink) {
         connection.send(message.createErrorReply(QString::fromLatin1(AutomationBusNames::droppedError),
                                                  QStringLiteral("The command was not taken.")));
+        return true;
+    }
+    // The tool waits for what came of the command, which may be only once the program has started.
+    message.setDelayedReply(true);
+    onLink(link.toStdString(), [connection, message](const LinkAnswer& answer) {
+        QDBusConnection bus = connection;
+        switch (answer.kind) {
+            case LinkAnswer::Kind::done:
+                bus.send(message.createReply());
+                return;
+            case LinkAnswer::Kind::refused:
+                bus.send(message.createErrorReply(QString::fromLatin1(AutomationBusNames::refusedError),
+                                                  QString::fromStdString(answer.sentence)));
+                return;
+            case LinkAnswer::Kind::dropped:
+                bus.send(message.createErrorReply(QString::fromLatin1(AutomationBusNames::droppedError),
+                                                  QStringLiteral("The command was not taken.")));
+                return;
+        }
+    });
     return true;
 }
 

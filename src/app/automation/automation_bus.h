@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "app/automation/automation_parts.h"
+
 namespace orvanta {
 
 // The method on the program's session-bus name that takes a link from the command-line tool. It is
@@ -17,8 +19,8 @@ public:
     bool registerObject();
     void unregisterObject();
 
-    // Answers whether the program took the link; a dropped one is answered with an error.
-    std::function<bool(const std::string&)> onLink;
+    // Performs a link and tells what came of it, at once or later; the caller is answered then.
+    std::function<void(const std::string& link, std::function<void(const LinkAnswer&)> answer)> onLink;
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/automation/automation_exports.h"
+#include "app/automation/automation_intents.h"
 #include "app/automation/automation_layers.h"
 #include "app/automation/document_opener.h"
 #include "core/automation/key_name.h"
@@ -509,8 +510,7 @@ AutomationOutcome AutomationController::showSavedLayer(const UUID& id, int secon
             if (layer.id == id)
                 saved = layer;
     if (!saved)
-        return ignore("layer/show", "That layer is not in Layers any more. Pick another layer in the action.",
-                      source);
+        return ignore("layer/show", IntentsCopy::layerGone(), source);
     ShowOptions options;
     options.hideAfterMS =
         static_cast<int64_t>(std::clamp(seconds, minSavedLayerSeconds, maxSavedLayerSeconds)) * 1000;

@@ -72,7 +72,7 @@ AutomationExports::Written AutomationExports::exportFile(ExportKind kind, const 
     const ExportPath::Disk assumed{[](const std::string&) { return false; },
                                    [](const std::string&) { return true; },
                                    [](const std::string& each) { return each; },
-                                   [](const std::string&) { return std::vector<FileIdentity>{}; }};
+                                   [](const std::string&) { return std::vector<FileIdentity>{}; }, nullptr};
     auto target = ExportPath::check(path, kind, parts_.places, assumed);
     if (!target)
         return target;

@@ -29,26 +29,29 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, IntentChoiceRow& 
 
 namespace IntentsCopy {
 
+// The sentences are read by whoever calls the methods: they name the method that lists what there is.
 const std::string& notReady() {
     static const std::string text = std::string(Brand::name) + " is not ready yet. Open " +
-                                    std::string(Brand::name) + ", then run the shortcut again.";
+                                    std::string(Brand::name) + ", then call the method again.";
     return text;
 }
 
 const std::string& themeGone() {
-    static const std::string text =
-        "That theme is not in " + std::string(Brand::name) + " any more. Pick another theme in the action.";
+    static const std::string text = "No theme of " + std::string(Brand::name) +
+                                    " has that id or name. SuggestedEntities(\"theme\") lists the themes.";
     return text;
 }
 
 const std::string& profileGone() {
-    static const std::string text = "That profile is not in " + std::string(Brand::name) +
-                                    " any more. Pick another profile in the action.";
+    static const std::string text =
+        "No profile of " + std::string(Brand::name) +
+        " has that id or name. SuggestedEntities(\"profile\") lists the profiles.";
     return text;
 }
 
 const std::string& layerGone() {
-    static const std::string text = "That layer is not in Layers any more. Pick another layer in the action.";
+    static const std::string text =
+        "No layer in Layers has that id. SuggestedEntities(\"layer\") lists the layers.";
     return text;
 }
 
@@ -100,20 +103,6 @@ QVariant choiceRows(const std::vector<AutomationChoice>& choices) {
     return QVariant::fromValue(rows);
 }
 
-struct IntentMethod {
-    const char* name;
-    const char* signature;
-};
-
-const std::vector<IntentMethod>& intentMethods() {
-    static const std::vector<IntentMethod> methods{
-        {"ShowOverlay", ""},     {"HideOverlay", ""},        {"ToggleOverlay", ""},   {"SetTheme", "s"},
-        {"SetProfile", "s"},     {"ShowLayer", "si"},        {"SetClickToType", "b"}, {"Entities", "sas"},
-        {"MatchEntities", "ss"}, {"SuggestedEntities", "s"},
-    };
-    return methods;
-}
-
 std::vector<AutomationChoice> choicesOf(AutomationPerforming& center, const QString& type) {
     if (type == QLatin1String("theme"))
         return center.themeChoices();
@@ -125,6 +114,40 @@ std::vector<AutomationChoice> choicesOf(AutomationPerforming& center, const QStr
 }
 
 }  // namespace
+
+std::string IntentMethod::signature() const {
+    std::string text;
+    for (const auto& [argument, type] : arguments)
+        text += type;
+    return text;
+}
+
+std::string IntentMethod::written() const {
+    std::string text = std::string(name) + "(";
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        text +=
+            (i > 0 ? ", " : "") + std::string(arguments[i].second) + " " + std::string(arguments[i].first);
+    text += ")";
+    if (!answer.empty())
+        text += " \u2192 " + std::string(answer);
+    return text;
+}
+
+const std::vector<IntentMethod>& AutomationIntents::methods() {
+    static const std::vector<IntentMethod> all{
+        {"ShowOverlay", {}, ""},
+        {"HideOverlay", {}, ""},
+        {"ToggleOverlay", {}, ""},
+        {"SetTheme", {{"theme", "s"}}, ""},
+        {"SetProfile", {{"profile", "s"}}, ""},
+        {"ShowLayer", {{"layer", "s"}, {"seconds", "i"}}, ""},
+        {"SetClickToType", {{"on", "b"}}, ""},
+        {"Entities", {{"type", "s"}, {"ids", "as"}}, "a(sss)"},
+        {"MatchEntities", {{"type", "s"}, {"text", "s"}}, "a(sss)"},
+        {"SuggestedEntities", {{"type", "s"}}, "a(sss)"},
+    };
+    return all;
+}
 
 AutomationIntents::AutomationIntents(QDBusConnection bus, std::function<AutomationPerforming*()> center,
                                      std::function<double()> clock)
@@ -151,39 +174,33 @@ void AutomationIntents::unregisterObject() {
 }
 
 QString AutomationIntents::introspect(const QString&) const {
-    return QStringLiteral(
-        "<interface name=\"com.brindlewick.orvanta.Intents\">"
-        "<method name=\"ShowOverlay\"/><method name=\"HideOverlay\"/><method name=\"ToggleOverlay\"/>"
-        "<method name=\"SetTheme\"><arg name=\"theme\" type=\"s\" direction=\"in\"/></method>"
-        "<method name=\"SetProfile\"><arg name=\"profile\" type=\"s\" direction=\"in\"/></method>"
-        "<method name=\"ShowLayer\"><arg name=\"layer\" type=\"s\" direction=\"in\"/>"
-        "<arg name=\"seconds\" type=\"i\" direction=\"in\"/></method>"
-        "<method name=\"SetClickToType\"><arg name=\"on\" type=\"b\" direction=\"in\"/></method>"
-        "<method name=\"Entities\"><arg name=\"type\" type=\"s\" direction=\"in\"/>"
-        "<arg name=\"ids\" type=\"as\" direction=\"in\"/><arg name=\"entities\" type=\"a(sss)\" "
-        "direction=\"out\"/>"
-        "</method>"
-        "<method name=\"MatchEntities\"><arg name=\"type\" type=\"s\" direction=\"in\"/>"
-        "<arg name=\"text\" type=\"s\" direction=\"in\"/>"
-        "<arg name=\"entities\" type=\"a(sss)\" direction=\"out\"/></method>"
-        "<method name=\"SuggestedEntities\"><arg name=\"type\" type=\"s\" direction=\"in\"/>"
-        "<arg name=\"entities\" type=\"a(sss)\" direction=\"out\"/></method>"
-        "</interface>");
+    QString xml = QStringLiteral("<interface name=\"%1\">").arg(QLatin1String(interface));
+    for (const IntentMethod& method : methods()) {
+        xml += QStringLiteral("<method name=\"%1\">").arg(QLatin1String(method.name));
+        for (const auto& [name, type] : method.arguments)
+            xml += QStringLiteral("<arg name=\"%1\" type=\"%2\" direction=\"in\"/>")
+                       .arg(QLatin1String(name), QLatin1String(type));
+        if (!method.answer.empty())
+            xml += QStringLiteral("<arg name=\"entities\" type=\"%1\" direction=\"out\"/>")
+                       .arg(QLatin1String(method.answer));
+        xml += QStringLiteral("</method>");
+    }
+    return xml + QStringLiteral("</interface>");
 }
 
 bool AutomationIntents::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
     if (message.interface() != QLatin1String(interface))
         return false;
-    const auto& methods = intentMethods();
-    const auto method = std::find_if(methods.begin(), methods.end(), [&](const IntentMethod& each) {
+    const auto& all = methods();
+    const auto method = std::find_if(all.begin(), all.end(), [&](const IntentMethod& each) {
         return message.member() == QLatin1String(each.name);
     });
-    if (method == methods.end())
+    if (method == all.end())
         return false;
-    if (message.signature() != QLatin1String(method->signature)) {
+    const QString signature = QString::fromStdString(method->signature());
+    if (message.signature() != signature) {
         connection.send(message.createErrorReply(
-            QDBusError::InvalidArgs,
-            QStringLiteral("%1 takes (%2)").arg(message.member(), QLatin1String(method->signature))));
+            QDBusError::InvalidArgs, QStringLiteral("%1 takes (%2)").arg(message.member(), signature)));
         return true;
     }
     const bool query = message.member().endsWith(QLatin1String("Entities"));

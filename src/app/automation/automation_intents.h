@@ -44,6 +44,18 @@ std::vector<AutomationChoice> pick(std::span<const std::string> ids,
 std::vector<AutomationChoice> matching(std::string_view text, std::span<const AutomationChoice> choices);
 }  // namespace IntentChoices
 
+// One method of the intents: its name, its arguments (name and bus type) and the type of its answer
+// (empty when it answers nothing).
+struct IntentMethod {
+    std::string_view name;
+    std::vector<std::pair<std::string_view, std::string_view>> arguments;
+    std::string_view answer;
+
+    std::string signature() const;
+    // As a developer reads it: "ShowLayer(s layer, i seconds)", "SuggestedEntities(s type) → a(sss)".
+    std::string written() const;
+};
+
 // The intents on the program's session-bus name: interface com.brindlewick.orvanta.Intents at
 // /com/brindlewick/orvanta/Intents. Each call waits for the executor for at most 5 seconds, looking every
 // 50 ms without blocking the main loop, and is admitted through a rate of its own; a refusal is answered
@@ -57,6 +69,9 @@ public:
     static constexpr double readyWait = 5.0;
     static constexpr int readyStepMS = 50;
     static constexpr int maxPerSecond = 20;
+
+    // Every method, in the order the bus's introspection lists them.
+    static const std::vector<IntentMethod>& methods();
 
     AutomationIntents(QDBusConnection bus, std::function<AutomationPerforming*()> center,
                       std::function<double()> clock);

@@ -1,113 +1,231 @@
 #include "app/automation/automation_notifications.h"
 
-#include <QDBusArgument>
-#include <QDBusVariant>
+#include <dbus/dbus.h>
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include <QMetaObject>
 
 #include "core/automation/automation_parser.h"
 
 namespace orvanta {
 
-NotificationPayload NotificationPayload::read(const QDBusMessage& message) {
-    const QList<QVariant> arguments = message.arguments();
+NotificationGate::Admission NotificationGate::admit(std::string_view name, std::size_t entryBytes,
+                                                    double now) {
+    Admission admission;
+    auto verb = AutomationParser::verb(std::string(name));
+    if (!verb)
+        return admission;
+    const std::lock_guard lock(mutex_);
+    const auto rate = rate_.admit(now);
+    if (rate.floodStart)
+        admission.log =
+            "More than 20 commands a second came by notification. The rest are dropped until they slow down.";
+    if (!rate.taken)
+        return admission;
+    if (entryBytes > maxEntryBytes) {
+        // One line per burst: a sender that keeps them coming is not written down again and again.
+        if (!lastOversized_ || now - *lastOversized_ >= 1.0)
+            admission.log =
+                "A notification for " + *verb + " of " + std::to_string(entryBytes) +
+                " bytes was dropped unread: a command is at most " + std::to_string(maxEntryBytes) +
+                " bytes. Others that large are dropped without a word until none comes for a second.";
+        lastOversized_ = now;
+        return admission;
+    }
+    admission.verb = std::move(*verb);
+    return admission;
+}
+
+namespace {
+
+constexpr int readStepMS = 100;
+constexpr int reconnectMS = 1000;
+
+// The entries of a notification, from its second argument: a{ss}, or a{sv} holding strings only; no
+// second argument carries no entries.
+NotificationPayload readPayload(DBusMessageIter* arguments, bool hasEntries) {
     std::map<std::string, std::string> entries;
-    if (arguments.size() < 2)
+    if (!hasEntries)
         return {std::move(entries)};
-    const QVariant& second = arguments.at(1);
-    if (second.typeId() != qMetaTypeId<QDBusArgument>())
-        return {NotText{}};
-    const QDBusArgument argument = qvariant_cast<QDBusArgument>(second);
-    const QString signature = argument.currentSignature();
-    const bool variants = signature == QLatin1String("a{sv}");
-    if (!variants && signature != QLatin1String("a{ss}"))
-        return {NotText{}};
-    argument.beginMap();
+    char* signature = dbus_message_iter_get_signature(arguments);
+    const std::string written = signature != nullptr ? signature : "";
+    dbus_free(signature);
+    const bool variants = written == "a{sv}";
+    if (!variants && written != "a{ss}")
+        return {NotificationPayload::NotText{}};
+    DBusMessageIter array;
+    dbus_message_iter_recurse(arguments, &array);
     std::size_t count = 0;
     bool allText = true;
-    while (!argument.atEnd()) {
-        if (++count > maxEntries)
-            return {TooMany{}};
-        argument.beginMapEntry();
-        QString key;
-        argument >> key;
-        QString value;
-        if (variants) {
-            QDBusVariant boxed;
-            argument >> boxed;
-            if (boxed.variant().typeId() == QMetaType::QString)
-                value = boxed.variant().toString();
-            else
-                allText = false;
-        } else {
-            argument >> value;
-        }
-        argument.endMapEntry();
+    while (dbus_message_iter_get_arg_type(&array) == DBUS_TYPE_DICT_ENTRY) {
+        if (++count > NotificationPayload::maxEntries)
+            return {NotificationPayload::TooMany{}};
+        DBusMessageIter entry;
+        dbus_message_iter_recurse(&array, &entry);
+        const char* key = nullptr;
+        dbus_message_iter_get_basic(&entry, &key);
+        dbus_message_iter_next(&entry);
+        DBusMessageIter value = entry;
+        if (variants)
+            dbus_message_iter_recurse(&entry, &value);
+        const char* text = nullptr;
+        if (dbus_message_iter_get_arg_type(&value) == DBUS_TYPE_STRING)
+            dbus_message_iter_get_basic(&value, &text);
+        else
+            allText = false;
         // A key given twice is the grammar's to refuse; the bus's dictionaries cannot tell it, so the
         // first one stands.
-        if (allText)
-            entries.emplace(key.toStdString(), value.toStdString());
+        if (allText && key != nullptr && text != nullptr)
+            entries.emplace(key, text);
+        dbus_message_iter_next(&array);
     }
-    argument.endMap();
     if (!allText)
-        return {NotText{}};
+        return {NotificationPayload::NotText{}};
     return {std::move(entries)};
 }
 
-AutomationNotifications::AutomationNotifications(QDBusConnection bus, Parts parts)
-    : bus_(std::move(bus)), parts_(std::move(parts)) {}
+}  // namespace
+
+AutomationNotifications::AutomationNotifications(std::string busAddress, Parts parts)
+    : address_(std::move(busAddress)), parts_(std::move(parts)) {}
 
 AutomationNotifications::~AutomationNotifications() {
     stop();
 }
 
 void AutomationNotifications::start() {
-    if (listening_ || !bus_.isConnected())
+    if (listening_)
         return;
-    listening_ = bus_.connect(QString(), QString::fromLatin1(path), QString::fromLatin1(interface),
-                              QString::fromLatin1(member), this, SLOT(signalled(QDBusMessage)));
+    stopping_ = false;
+    listening_ = true;
+    thread_ = std::thread([this] { listen(); });
 }
 
 void AutomationNotifications::stop() {
     if (!listening_)
         return;
-    bus_.disconnect(QString(), QString::fromLatin1(path), QString::fromLatin1(interface),
-                    QString::fromLatin1(member), this, SLOT(signalled(QDBusMessage)));
+    {
+        const std::lock_guard lock(wait_);
+        stopping_ = true;
+    }
+    woken_.notify_all();
+    thread_.join();
     listening_ = false;
+    connected_ = false;
 }
 
-void AutomationNotifications::signalled(const QDBusMessage& message) {
-    const QList<QVariant> arguments = message.arguments();
-    if (arguments.isEmpty() || arguments.front().typeId() != QMetaType::QString)
+void AutomationNotifications::listen() {
+    const std::string rule = std::string("type='signal',path='") + path + "',interface='" + interface +
+                             "',member='" + member + "'";
+    while (!stopping_) {
+        DBusError error;
+        dbus_error_init(&error);
+        DBusConnection* bus = nullptr;
+        if (address_.empty()) {
+            bus = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+        } else {
+            bus = dbus_connection_open_private(address_.c_str(), &error);
+            if (bus && !dbus_bus_register(bus, &error)) {
+                dbus_connection_close(bus);
+                dbus_connection_unref(bus);
+                bus = nullptr;
+            }
+        }
+        dbus_error_free(&error);
+        if (bus) {
+            // Ours alone: a lost connection is made again, never a reason to end the program.
+            dbus_connection_set_exit_on_disconnect(bus, FALSE);
+            dbus_connection_add_filter(
+                bus,
+                [](DBusConnection*, DBusMessage* message, void* self) {
+                    if (!dbus_message_is_signal(message, interface, member) ||
+                        !dbus_message_has_path(message, path))
+                        return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+                    static_cast<AutomationNotifications*>(self)->arrived(message);
+                    return DBUS_HANDLER_RESULT_HANDLED;
+                },
+                this, nullptr);
+            dbus_error_init(&error);
+            dbus_bus_add_match(bus, rule.c_str(), &error);
+            const bool matched = !dbus_error_is_set(&error);
+            dbus_error_free(&error);
+            connected_ = matched;
+            // Each message is judged and let go as it is read, so the connection never holds more than one.
+            while (matched && !stopping_ && dbus_connection_read_write_dispatch(bus, readStepMS)) {
+            }
+            connected_ = false;
+            dbus_connection_close(bus);
+            dbus_connection_unref(bus);
+        }
+        std::unique_lock lock(wait_);
+        woken_.wait_for(lock, std::chrono::milliseconds(reconnectMS), [this] { return stopping_.load(); });
+    }
+}
+
+void AutomationNotifications::arrived(void* raw) {
+    auto* message = static_cast<DBusMessage*>(raw);
+    DBusMessageIter arguments;
+    if (!dbus_message_iter_init(message, &arguments) ||
+        dbus_message_iter_get_arg_type(&arguments) != DBUS_TYPE_STRING)
         return;
-    const std::string name = arguments.front().toString().toStdString();
-    // Only an admitted notification is read.
-    if (!AutomationParser::verb(name))
+    const char* name = nullptr;
+    dbus_message_iter_get_basic(&arguments, &name);
+    const std::size_t nameLength = ::strnlen(name, NotificationGate::maxNameBytes + 1);
+    if (nameLength > NotificationGate::maxNameBytes)
         return;
-    received(name, NotificationPayload::read(message));
+    const bool hasEntries = dbus_message_iter_next(&arguments);
+    std::size_t entryBytes = 0;
+    if (hasEntries && dbus_message_iter_get_arg_type(&arguments) == DBUS_TYPE_ARRAY) {
+        // The array's size as the bus wrote it, known without walking it.
+        DBusMessageIter array;
+        dbus_message_iter_recurse(&arguments, &array);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        entryBytes = static_cast<std::size_t>(dbus_message_iter_get_array_len(&array));
+#pragma GCC diagnostic pop
+    }
+    const std::string notification(name, nameLength);
+    auto admission = gate_.admit(notification, entryBytes, parts_.clock ? parts_.clock() : 0);
+    if (admission.log)
+        post([this, line = std::move(*admission.log)] {
+            if (parts_.log)
+                parts_.log(line);
+        });
+    if (!admission.verb)
+        return;
+    post([this, verb = std::move(*admission.verb), payload = readPayload(&arguments, hasEntries)] {
+        handle(verb, payload);
+    });
+}
+
+void AutomationNotifications::post(std::function<void()> work) {
+    // Queued to this object's thread; a job still queued when the object goes is dropped with it.
+    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
 }
 
 void AutomationNotifications::received(const std::string& name, const NotificationPayload& payload) {
-    const auto verb = AutomationParser::verb(name);
-    if (!verb)
-        return;
-    const auto admission = rate_.admit(parts_.clock ? parts_.clock() : 0);
-    if (admission.floodStart && parts_.log)
-        parts_.log(
-            "More than 20 commands a second came by notification. The rest are dropped until they slow "
-            "down.");
-    if (!admission.taken)
-        return;
+    auto admission = gate_.admit(name, 0, parts_.clock ? parts_.clock() : 0);
+    if (admission.log && parts_.log)
+        parts_.log(*admission.log);
+    if (admission.verb)
+        handle(*admission.verb, payload);
+}
+
+void AutomationNotifications::handle(const std::string& verb, const NotificationPayload& payload) {
     if (std::holds_alternative<NotificationPayload::NotText>(payload.value)) {
-        refuse(*verb, "It carried a value that is not text.");
+        refuse(verb, "It carried a value that is not text.");
         return;
     }
     if (std::holds_alternative<NotificationPayload::TooMany>(payload.value)) {
-        refuse(*verb, AutomationError::tooLarge().message());
+        refuse(verb, AutomationError::tooLarge().message());
         return;
     }
     const auto& parameters = std::get<std::map<std::string, std::string>>(payload.value);
-    auto command = AutomationParser::parse(*verb, parameters, AutomationSource::notification);
+    auto command = AutomationParser::parse(verb, parameters, AutomationSource::notification);
     if (!command) {
-        refuse(*verb, command.error().message());
+        refuse(verb, command.error().message());
         return;
     }
     if (parts_.perform)

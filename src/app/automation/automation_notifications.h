@@ -1,13 +1,17 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <map>
-#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <variant>
 
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QObject>
 
 #include "app/shell/command_rate.h"
@@ -27,15 +31,42 @@ struct NotificationPayload {
     bool operator==(const NotificationPayload&) const = default;
 
     static constexpr std::size_t maxEntries = 200;
-    // The text entries of a message's second argument (a{ss}, or a{sv} holding strings only); no second
-    // argument carries no entries.
-    static NotificationPayload read(const QDBusMessage& message);
+};
+
+// Decides, before a notification's entries are read, whether they are read at all: the name must give a
+// verb, the notification must come within the rate, and its entries must be no larger than any command
+// can be. A flood and a burst of oversized notifications are each told once. Thread-safe.
+class NotificationGate final {
+public:
+    // The entries of a command that fits in a link (at most 16384 bytes of text, 200 entries), with room
+    // for how the bus writes them.
+    static constexpr std::size_t maxEntryBytes = 32768;
+    // No notification name that gives a verb is longer.
+    static constexpr std::size_t maxNameBytes = 256;
+
+    explicit NotificationGate(int perSecond) : rate_(perSecond) {}
+
+    struct Admission {
+        std::optional<std::string> verb;  // present: read the entries and handle them
+        std::optional<std::string> log;   // a line for the log: a flood or oversized ones began
+        bool operator==(const Admission&) const = default;
+    };
+    // `entryBytes` is the size of the entries as the bus carries them.
+    Admission admit(std::string_view name, std::size_t entryBytes, double now);
+
+private:
+    std::mutex mutex_;
+    CommandRate rate_;
+    std::optional<double> lastOversized_;
 };
 
 // Listens for the broadcast notifications other programs send on the session bus: one signal, member
 // `Notification` of our interface at our root path, carrying the notification's name and its text
-// entries. Each is admitted at a rate of its own, parsed with the source `notification` and performed;
-// a refusal is told through `refuse`, or logged. Nothing is answered to the sender. Main thread only.
+// entries. The signals are read on a bus connection and a thread of their own, so that nothing another
+// program sends can keep the program's own connection (its name, the tool's method, the intents) from
+// being served; each is admitted by name, rate and size before its entries are read, then parsed with the
+// source `notification` and performed on the main thread. A refusal is told through `refuse`, or logged.
+// Nothing is answered to the sender.
 class AutomationNotifications final : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +76,7 @@ public:
     static constexpr const char* member = "Notification";
 
     struct Parts {
+        // Seconds of a clock that never goes back; called from the listening thread too.
         std::function<double()> clock;
         std::function<void(const AutomationCommand&)> perform;
         // May be absent: the listener then logs the refusal itself.
@@ -52,26 +84,35 @@ public:
         std::function<void(const std::string&)> log;
     };
 
-    AutomationNotifications(QDBusConnection bus, Parts parts);
+    // `busAddress` empty: the session bus.
+    AutomationNotifications(std::string busAddress, Parts parts);
     ~AutomationNotifications() override;
 
     void start();
     void stop();
     bool isListening() const { return listening_; }
+    // Whether the listening thread's connection has its match in place; for tests.
+    bool isConnected() const { return connected_; }
 
-    // One notification by name and payload, as the signal brings it.
+    // One notification by name and payload, already read: admitted at the rate, then handled. Main thread.
     void received(const std::string& name, const NotificationPayload& payload);
 
-private Q_SLOTS:
-    void signalled(const QDBusMessage& message);
-
 private:
+    void listen();
+    void arrived(void* message);
+    void handle(const std::string& verb, const NotificationPayload& payload);
+    void post(std::function<void()> work);
     void refuse(const std::string& verb, const std::string& reason);
 
-    QDBusConnection bus_;
+    std::string address_;
     Parts parts_;
-    CommandRate rate_{maxPerSecond};
+    NotificationGate gate_{maxPerSecond};
     bool listening_ = false;
+    std::atomic<bool> connected_ = false;
+    std::atomic<bool> stopping_ = false;
+    std::mutex wait_;
+    std::condition_variable woken_;
+    std::thread thread_;
 };
 
 }  // namespace orvanta

@@ -28,6 +28,19 @@ struct AutomationOutcome {
     bool operator==(const AutomationOutcome&) const = default;
 };
 
+// What came of a link the command-line tool handed over: done, refused with the sentence that says why, or
+// dropped unread (a flood, or a start that cannot take more).
+struct LinkAnswer {
+    enum class Kind : uint8_t { done, refused, dropped };
+    Kind kind = Kind::done;
+    std::string sentence;
+
+    static LinkAnswer done() { return {}; }
+    static LinkAnswer refused(std::string sentence) { return {Kind::refused, std::move(sentence)}; }
+    static LinkAnswer dropped() { return {Kind::dropped, {}}; }
+    bool operator==(const LinkAnswer&) const = default;
+};
+
 // One theme, profile or layer offered to the intents road.
 struct AutomationChoice {
     std::string id;

@@ -151,13 +151,8 @@ ProfilesPaneView::ProfilesPaneView(ProfilesPaneModel& model, std::shared_ptr<App
     AppListEditor::Parts parts;
     parts.picker = std::move(apps);
     parts.emptyText = std::string(appsEmpty);
-    parts.installed = [picker = parts.picker](const AppRef& ref) -> const AppCandidate* {
-        if (!picker)
-            return nullptr;
-        const auto& installed = picker->installedApps();
-        const auto found = std::ranges::find(installed, ref.bundleID, &AppCandidate::bundleID);
-        return found == installed.end() ? nullptr : &*found;
-    };
+    parts.installed = [this](const AppRef& ref) { return model_.installedApp(ref); };
+    parts.note = [this](const AppRef& ref) { return model_.listNote(ref); };
     parts.onAdd = [this](const AppCandidate& app) {
         if (model_.selected())
             model_.addApp(app, *model_.selected());
@@ -258,9 +253,9 @@ void ProfilesPaneView::refresh() {
     if (profile) {
         if (!name_->hasFocus())
             name_->setText(qt(profile->name));
-        picker_->setShortcut(profile->hotKey ? std::optional(RecordedShortcut{profile->hotKey->modifiers,
-                                                                              profile->hotKey->key})
-                                             : std::nullopt);
+        const auto field = model_.shortcutField(profile->id);
+        picker_->setShortcut(field ? std::optional(RecordedShortcut{field->modifiers, field->key})
+                                   : std::nullopt);
         const auto refusal = model_.shortcutNote();
         picker_->setVerdict(refusal, true, model_.shortcutWarning());
         std::vector<AppRef> apps;

@@ -49,7 +49,6 @@ private:
     QWidget* problemsBox_ = nullptr;
     QLabel* problemsNote_ = nullptr;
     QPushButton* removeUnreadable_ = nullptr;
-    QWidget* profileBox_ = nullptr;
     QWidget* pickBox_ = nullptr;
     QLabel* pickAProfile_ = nullptr;
     QLineEdit* name_ = nullptr;

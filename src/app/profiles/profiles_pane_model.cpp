@@ -21,10 +21,13 @@ ProfilesPaneModel::ProfilesPaneModel(Parts parts) : parts_(std::move(parts)) {
                                    weak = std::weak_ptr<ProfilesPaneModel*>(self_)] {
         if (previous)
             previous();
-        if (auto self = weak.lock(); self && *self)
+        if (auto self = weak.lock(); self && *self) {
+            (*self)->findListedApps(false);
             (*self)->announce();
+        }
     };
     selected_ = parts_.controller->activeID();
+    findListedApps(true);
 }
 
 ProfilesPaneModel::~ProfilesPaneModel() {
@@ -74,7 +77,6 @@ std::vector<ProfilesPaneModel::Row> ProfilesPaneModel::rows() const {
 void ProfilesPaneModel::clearRefusals() {
     nameRefusal_.reset();
     shortcutRefusal_.reset();
-    shortcutWarning_.reset();
     appsRefusal_.reset();
 }
 
@@ -168,20 +170,32 @@ std::optional<std::string> ProfilesPaneModel::nameNote() const {
 
 void ProfilesPaneModel::recordHotKey(const std::optional<Combo>& combo, const UUID& id) {
     const auto result = parts_.controller->setHotKey(combo, id);
+    if (!result)
+        return;
     shortcutRefusal_.reset();
-    shortcutWarning_.reset();
-    if (result)
+    if (combo)
         if (auto sentence = profileHotKeyRefusal(*result))
-            shortcutRefusal_ = std::pair{id, *sentence};
-    if (result && result->kind == HotKeyResult::Kind::ok && combo && parts_.menuWarning)
-        if (auto warning = parts_.menuWarning(*combo, OrvantaShortcut::idFor(id)))
-            shortcutWarning_ = std::pair{id, *warning};
+            shortcutRefusal_ = ShortcutRefusal{id, *combo, *sentence};
     announce();
 }
 
+std::optional<Combo> ProfilesPaneModel::shortcutField(const UUID& id) const {
+    if (shortcutRefusal_ && shortcutRefusal_->id == id)
+        return shortcutRefusal_->combo;
+    const Profile* profile = parts_.controller->set().profile(id);
+    return profile ? profile->hotKey : std::nullopt;
+}
+
 std::optional<std::string> ProfilesPaneModel::shortcutNote() const {
-    if (shortcutRefusal_ && shortcutRefusal_->first == selected_)
-        return shortcutRefusal_->second;
+    if (shortcutRefusal_ && shortcutRefusal_->id == selected_) {
+        // The hot key the profile had still works: say so, since the field shows the refused one.
+        const Profile* profile = selectedProfile();
+        if (profile && profile->hotKey && parts_.controller->isHotKeyInUse(profile->id))
+            return shortcutRefusal_->sentence + " Your shortcut stays " +
+                   ShortcutRecorder::text({profile->hotKey->modifiers, profile->hotKey->key}, legends()) +
+                   ".";
+        return shortcutRefusal_->sentence;
+    }
     // A stored hot key that is not in force tells why.
     if (const Profile* profile = selectedProfile();
         profile && profile->hotKey && !parts_.controller->isHotKeyInUse(profile->id)) {
@@ -195,9 +209,12 @@ std::optional<std::string> ProfilesPaneModel::shortcutNote() const {
 }
 
 std::optional<std::string> ProfilesPaneModel::shortcutWarning() const {
-    if (shortcutWarning_ && shortcutWarning_->first == selected_)
-        return shortcutWarning_->second;
-    return std::nullopt;
+    if (shortcutNote() || !parts_.menuWarning)
+        return std::nullopt;
+    const Profile* profile = selectedProfile();
+    if (!profile || !profile->hotKey || !parts_.controller->isHotKeyInUse(profile->id))
+        return std::nullopt;
+    return parts_.menuWarning(*profile->hotKey, OrvantaShortcut::idFor(profile->id));
 }
 
 void ProfilesPaneModel::addApp(const AppCandidate& app, const UUID& id) {
@@ -257,11 +274,37 @@ void ProfilesPaneModel::removeUnreadable() {
         parts_.host->ask(SettingsQuestion::removeUnreadableProfiles(count), window, std::move(done));
 }
 
+void ProfilesPaneModel::findListedApps(bool force) {
+    std::vector<AppRef> listed;
+    std::set<std::string> ids;
+    for (const Profile& profile : parts_.controller->set().profiles)
+        for (const AppCandidate& app : profile.apps) {
+            listed.emplace_back(app);
+            ids.insert(app.bundleID);
+        }
+    if (!force && ids == listedFor_)
+        return;
+    listedFor_ = std::move(ids);
+    ListedApps::Known known;
+    if (parts_.apps)
+        known = [apps = parts_.apps](const std::string& bundleID) { return apps->app(bundleID, false); };
+    listedApps_ = ListedApps::find(listed, known, parts_.locateApp);
+}
+
 void ProfilesPaneModel::paneAppeared() {
     if (!selectedProfile())
         selected_ = parts_.controller->activeID();
     clearRefusals();
+    findListedApps(true);
     announce();
+    // The installed applications are read again; where the listed ones are follows once they are in.
+    if (parts_.apps)
+        parts_.apps->refresh([weak = std::weak_ptr<ProfilesPaneModel*>(self_)] {
+            if (auto self = weak.lock(); self && *self) {
+                (*self)->findListedApps(true);
+                (*self)->announce();
+            }
+        });
 }
 
 }  // namespace orvanta

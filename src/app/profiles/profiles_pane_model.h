@@ -10,6 +10,8 @@
 
 #include "app/profiles/profile_controller.h"
 #include "app/settings/frame/settings_host.h"
+#include "app/settings/pickers/app_picker_model.h"
+#include "app/settings/pickers/listed_apps.h"
 #include "app/settings/recorder/shortcut_check.h"
 #include "core/legends/legend_set.h"
 
@@ -42,6 +44,10 @@ public:
         std::function<std::optional<std::string>(const Combo&, const std::string& id)> menuWarning;
         // The window questions attach to.
         std::function<QWidget*()> window;
+        // The applications the settings know, and where an application's desktop entry lies; either may
+        // be absent.
+        std::shared_ptr<AppPickerModel> apps;
+        ListedApps::Locate locateApp;
     };
 
     explicit ProfilesPaneModel(Parts parts);
@@ -72,12 +78,19 @@ public:
 
     // A recording (or, with none, a clearing) of the selected profile's hot key.
     void recordHotKey(const std::optional<Combo>& combo, const UUID& id);
+    // What the hot-key field shows: a refused combination while its refusal stands, so that the person
+    // sees what was refused, else the stored one.
+    std::optional<Combo> shortcutField(const UUID& id) const;
     std::optional<std::string> shortcutNote() const;
+    // The front application's menu item at the selected profile's working hot key, asked afresh each time.
     std::optional<std::string> shortcutWarning() const;
 
     void addApp(const AppCandidate& app, const UUID& id);
     void removeApps(const std::set<std::string>& bundleIDs, const UUID& id);
     std::optional<std::string> appsNote() const;
+    // Where a listed application is now: its installed copy, and "Not installed" or "On another drive".
+    const AppCandidate* installedApp(const AppRef& ref) const { return listedApps_.installedApp(ref); }
+    std::optional<std::string> listNote(const AppRef& ref) const { return listedApps_.note(ref); }
 
     std::vector<std::pair<std::string, std::string>> summaries() const;
     std::optional<std::string> autoNote() const;
@@ -89,14 +102,23 @@ public:
     LegendSet legends() const { return parts_.legends ? parts_.legends() : LegendSet{}; }
 
 private:
+    struct ShortcutRefusal {
+        UUID id;
+        Combo combo;
+        std::string sentence;
+    };
+
     void clearRefusals();
+    // Works out where every listed application is; unless forced, only when the set of them changed.
+    void findListedApps(bool force);
 
     Parts parts_;
     std::optional<UUID> selected_;
     std::optional<std::pair<UUID, std::string>> typedName_;
     std::optional<std::pair<UUID, std::string>> nameRefusal_;
-    std::optional<std::pair<UUID, std::string>> shortcutRefusal_;
-    std::optional<std::pair<UUID, std::string>> shortcutWarning_;
+    std::optional<ShortcutRefusal> shortcutRefusal_;
+    ListedApps listedApps_;
+    std::set<std::string> listedFor_;
     std::optional<std::pair<UUID, std::string>> appsRefusal_;
     std::map<int, std::function<void()>> observers_;
     int nextToken_ = 1;

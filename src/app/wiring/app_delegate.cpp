@@ -643,9 +643,13 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             picker.ownBundleID = std::string(Brand::bundleIdentifier);
             parts.appPicker = AppPickerModel::make(std::move(picker));
             parts.locateApp = [](const std::string& bundleID) -> std::optional<std::string> {
-                if (auto entry = DesktopEntries::file(bundleID, applicationFolderPaths()))
-                    return entry->string();
-                return std::nullopt;
+                const auto file = DesktopEntries::file(bundleID, applicationFolderPaths());
+                if (!file)
+                    return std::nullopt;
+                // An entry left behind by an application that is gone locates nothing.
+                if (auto entry = DesktopEntries::read(*file, bundleID); entry && !entry->hasProgram())
+                    return std::nullopt;
+                return file->string();
             };
             parts.readDesktopShortcuts = [offMain,
                                           toMain](std::function<void(std::vector<SystemShortcut>)> answer) {
@@ -813,7 +817,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         ProductWiring* productWiring = launched.wiring->product();
         launched.openLinks = [productWiring](const std::vector<QUrl>& urls) { productWiring->open(urls); };
         launched.performLink = [productWiring](const std::string& link) {
-            return productWiring->perform(link, AutomationSource::commandLine);
+            return productWiring->performForTool(link);
         };
         std::weak_ptr<OverlayController> board = services->board;
         // Password fields are followed from the rest of the start on: connecting to the accessibility
@@ -854,6 +858,9 @@ void AppDelegate::didFinishLaunching() {
     // at once when a link or a reopen asks for it sooner.
     launched_.wiring->startListening();
     launched_.afterBoardShows([this] { finishStart(); });
+    // The command-line tool waits for its answer: its links do not wait for the board's picture.
+    if (!pendingToolLinks_.empty())
+        finishStart();
 }
 
 void AppDelegate::finishStart() {
@@ -892,23 +899,31 @@ void AppDelegate::open(const std::vector<QUrl>& urls) {
 
 void AppDelegate::performPendingLinks() {
     if (launched_.wiring && launched_.performLink)
-        for (const std::string& link : std::exchange(pendingToolLinks_, {}))
-            launched_.performLink(link);
+        for (auto& [link, answer] : std::exchange(pendingToolLinks_, {})) {
+            const LinkAnswer answered = launched_.performLink(link);
+            if (answer)
+                answer(answered);
+        }
     if (!launched_.wiring || !launched_.openLinks || pendingLinks_.empty())
         return;
     launched_.openLinks(std::exchange(pendingLinks_, {}));
 }
 
-bool AppDelegate::performLink(const std::string& link) {
+void AppDelegate::performLink(const std::string& link, std::function<void(const LinkAnswer&)> answer) {
     if (launched_.wiring && launched_.performLink) {
         finishStart();
-        return launched_.performLink(link);
+        const LinkAnswer answered = launched_.performLink(link);
+        if (answer)
+            answer(answered);
+        return;
     }
     // A start takes a moment; a flood meanwhile is bounded like the links of a running program.
-    if (pendingToolLinks_.size() >= static_cast<std::size_t>(ProductWiring::linksPerSecond))
-        return false;
-    pendingToolLinks_.push_back(link);
-    return true;
+    if (pendingToolLinks_.size() >= static_cast<std::size_t>(ProductWiring::linksPerSecond)) {
+        if (answer)
+            answer(LinkAnswer::dropped());
+        return;
+    }
+    pendingToolLinks_.emplace_back(link, std::move(answer));
 }
 
 AutomationPerforming* AppDelegate::automation() const {

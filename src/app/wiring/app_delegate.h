@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "app/automation/automation_parts.h"
 #include "app/shell/launch_reason.h"
 #include "app/wiring/app_wiring.h"
 
@@ -27,8 +28,8 @@ public:
         std::unique_ptr<AppWiring> wiring;
         // Where links and documents go once the program can perform them; none keeps them queued.
         std::function<void(const std::vector<QUrl>&)> openLinks;
-        // Where links handed over by the command-line tool go, as they were sent; answers whether taken.
-        std::function<bool(const std::string&)> performLink;
+        // Where links handed over by the command-line tool go, as they were sent; answers what came of it.
+        std::function<LinkAnswer(const std::string&)> performLink;
         // Runs the rest of the start once the board is on screen; none starts at once.
         std::function<void(std::function<void()>)> afterBoardShows;
         // What the launch made but leaves for the rest of the start, run once as it begins.
@@ -49,9 +50,9 @@ public:
     // Links of the program's own scheme (any letter case) and documents; everything else is dropped.
     void open(const std::vector<QUrl>& urls);
     void performPendingLinks();
-    // A link from the command-line tool, kept as sent. Before the program can perform it, it waits in
-    // the queue and counts as taken.
-    bool performLink(const std::string& link);
+    // A link from the command-line tool, kept as sent; `answer` is told what came of it. Before the program
+    // can perform it, it waits in the queue (and hurries the start along), unless the queue is full.
+    void performLink(const std::string& link, std::function<void(const LinkAnswer&)> answer);
     // The executor the intents road reaches, once the program can perform; none before.
     AutomationPerforming* automation() const;
     // Answers false in every case: nothing else is to happen.
@@ -82,7 +83,7 @@ private:
     Launched launched_;
     bool started_ = false;
     std::vector<QUrl> pendingLinks_;
-    std::vector<std::string> pendingToolLinks_;
+    std::vector<std::pair<std::string, std::function<void(const LinkAnswer&)>>> pendingToolLinks_;
     std::optional<LaunchReason> launchReason_;
 };
 

@@ -1100,6 +1100,8 @@ void AppWiring::attachSettingsPanes() {
         ProfilesPaneModel::Parts profiles;
         profiles.controller = profileController_.get();
         profiles.host = settingsHost_.get();
+        profiles.apps = parts_.appPicker;
+        profiles.locateApp = parts_.locateApp;
         std::weak_ptr<Coordinator> coordinator = coordinator_;
         profiles.legends = [coordinator] {
             auto held = coordinator.lock();

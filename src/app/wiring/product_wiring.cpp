@@ -186,8 +186,7 @@ void ProductWiring::buildAutomation() {
             (*self)->executor_->refuseNotification(verb, reason);
     };
     notifications.log = log;
-    notifications_ =
-        std::make_unique<AutomationNotifications>(QDBusConnection::sessionBus(), std::move(notifications));
+    notifications_ = std::make_unique<AutomationNotifications>(std::string(), std::move(notifications));
 }
 
 void ProductWiring::setAutomationSources(AutomationSources sources) {
@@ -282,6 +281,19 @@ bool ProductWiring::perform(const std::string& link, AutomationSource source, bo
     }
     const AutomationOutcome outcome = executor_->perform(*command, source);
     return outcome.isDone() || !onlyWhenDone;
+}
+
+LinkAnswer ProductWiring::performForTool(const std::string& link) {
+    const auto admission = linkRate_.admit(parts_.clock ? parts_.clock() : 0);
+    if (admission.floodStart)
+        logLine("More than 20 links a second came. The rest are dropped until they slow down.");
+    if (!admission.taken)
+        return LinkAnswer::dropped();
+    auto command = AutomationParser::parseLink(link);
+    const AutomationOutcome outcome = command
+                                          ? executor_->perform(*command, AutomationSource::commandLine)
+                                          : executor_->refuse(command.error(), AutomationSource::commandLine);
+    return outcome.isDone() ? LinkAnswer::done() : LinkAnswer::refused(*outcome.ignored);
 }
 
 std::optional<ProductWiring::DocumentKind> ProductWiring::documentKind(const QUrl& url) {

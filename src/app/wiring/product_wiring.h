@@ -177,6 +177,8 @@ public:
     // and done); a refusal is told in the log.
     bool perform(const std::string& link, AutomationSource source = AutomationSource::url,
                  bool onlyWhenDone = false);
+    // A link from the command-line tool, with what came of it, so that the tool can tell its caller.
+    LinkAnswer performForTool(const std::string& link);
 
     // The assigned command hot keys with their titles, in command order.
     static std::vector<std::pair<Combo, std::string>> commandShortcuts(const AppPreferences& preferences);

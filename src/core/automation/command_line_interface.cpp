@@ -591,7 +591,8 @@ const std::map<std::string, std::string, std::less<>>& flagWords() {
 
 constexpr std::string_view showLine =
     "  orvanta show|hide|toggle [--position NAME|X:Y] [--width N] [--screen ID|NAME] [--theme NAME]\n"
-    "      [--fill visible|dimmed|blank] [--hide-after-ms N] [--fade-out-ms N] [--name N] [KEYS]";
+    "      [--fill visible|dimmed|blank] [--seconds S | --hide-after-ms N] [--fade-out-ms N] [--name N]\n"
+    "      [KEYS]";
 constexpr std::string_view oneWordLines = "  orvanta profile NAME | theme NAME";
 constexpr std::string_view layerLine = "  orvanta layer show [the show options] [KEYS] | layer reset";
 constexpr std::string_view layersLine =
@@ -810,8 +811,8 @@ std::string message(ExportRefusal refusal, ExportKind kind, bool named) {
         case ExportRefusal::couldNotWrite:
             return std::string(orvanta::message(refusal));
         case ExportRefusal::onNetwork:
-            return "-f must be on this computer. Orvanta never writes under /net or /Network, so name a file "
-                   "in a "
+            return "-f must be on this computer. Orvanta never writes on a network folder, so name a file in "
+                   "a "
                    "folder here.";
         case ExportRefusal::hiddenFolder:
             return "Orvanta never writes into a hidden folder of your home folder. Give -f a file somewhere "

@@ -54,9 +54,9 @@ std::string_view message(ExportRefusal refusal) {
             return "The file could not be written. Check that the folder can be written to and the disk has "
                    "room.";
         case ExportRefusal::onNetwork:
-            return "file must be on this computer. Orvanta never writes under /net or /Network, so name a "
-                   "file "
-                   "in a folder here.";
+            return "file must be on this computer. Orvanta never writes on a network folder, so name a file "
+                   "in "
+                   "a folder here.";
         case ExportRefusal::hiddenFolder:
             return "Orvanta never writes into a hidden folder of your home folder. Name a file somewhere "
                    "else.";
@@ -211,6 +211,9 @@ std::expected<std::string, ExportRefusal> check(std::string_view path, ExportKin
 
     if (!disk.isDirectory(folder))
         return std::unexpected(ExportRefusal::noFolder);
+    // A network mount can sit anywhere, so the folder's file system decides, not only its path.
+    if (disk.onNetwork && disk.onNetwork(folder))
+        return std::unexpected(ExportRefusal::onNetwork);
     if (disk.fileExists(target))
         return std::unexpected(ExportRefusal::exists);
     return target;

@@ -49,6 +49,8 @@ struct Disk {
     std::function<std::string(const std::string&)> realPath;
     // The identities of a folder and of each folder above it, up to the root.
     std::function<std::vector<FileIdentity>(const std::string&)> identities;
+    // Whether a folder is on a file system of another machine (NFS, SMB, sshfs...); absent: none is.
+    std::function<bool(const std::string&)> onNetwork;
 };
 
 struct Places {

@@ -8,6 +8,9 @@
 #include <set>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "system/paths/xdg_paths.h"
 
 namespace orvanta {
@@ -56,6 +59,55 @@ std::string DesktopEntry::program() const {
         return slash == std::string::npos ? word : word.substr(slash + 1);
     }
     return {};
+}
+
+namespace {
+
+// The first word of Exec as written, folder included.
+std::string execWord(const std::string& exec) {
+    std::istringstream words(exec);
+    std::string word;
+    while (words >> word) {
+        if (word == "env" || word.find('=') != std::string::npos) {
+            continue;
+        }
+        if (word.size() >= 2 && word.front() == '"' && word.back() == '"') {
+            word = word.substr(1, word.size() - 2);
+        }
+        return word;
+    }
+    return {};
+}
+
+}  // namespace
+
+bool DesktopEntry::hasProgram(std::string_view searchPath,
+                              const std::function<bool(const std::string&)>& isExecutable) const {
+    if (!tryExec.empty()) {
+        if (tryExec.front() == '/') {
+            return isExecutable(tryExec);
+        }
+        while (!searchPath.empty()) {
+            const std::size_t colon = std::min(searchPath.find(':'), searchPath.size());
+            const std::string_view folder = searchPath.substr(0, colon);
+            searchPath.remove_prefix(std::min(colon + 1, searchPath.size()));
+            if (!folder.empty() && isExecutable(std::string(folder) + "/" + tryExec)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    const std::string word = execWord(exec);
+    return word.empty() || word.front() != '/' || isExecutable(word);
+}
+
+bool DesktopEntry::hasProgram() const {
+    const char* path = std::getenv("PATH");
+    return hasProgram(path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin", [](const std::string& file) {
+        struct stat status {};
+        return ::stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+               ::access(file.c_str(), X_OK) == 0;
+    });
 }
 
 std::vector<fs::path> applicationFolderPaths() {
@@ -122,6 +174,8 @@ bool DesktopEntries::parse(std::string_view text, std::string id, DesktopEntry& 
             entry.name = value;
         } else if (key == "Exec") {
             entry.exec = value;
+        } else if (key == "TryExec") {
+            entry.tryExec = value;
         } else if (key == "StartupWMClass") {
             entry.startupWMClass = value;
         } else if (key == "Icon") {
@@ -205,6 +259,20 @@ std::optional<fs::path> DesktopEntries::file(std::string_view id, const std::vec
         }
     }
     return std::nullopt;
+}
+
+std::optional<DesktopEntry> DesktopEntries::read(const fs::path& file, std::string id) {
+    std::error_code error;
+    if (!fs::is_regular_file(file, error) || fs::file_size(file, error) > largestEntry || error) {
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DesktopEntry entry;
+    if (!parse(text, std::move(id), entry)) {
+        return std::nullopt;
+    }
+    return entry;
 }
 
 DesktopEntries DesktopEntries::load(const std::vector<std::string>& folders) {

@@ -14,6 +14,7 @@ struct DesktopEntry {
         id;  // the desktop-file id without ".desktop": what this program calls an application's identifier
     std::string name;
     std::string exec;            // the command line, as written
+    std::string tryExec;         // the program whose presence says the application is installed
     std::string startupWMClass;  // the WM_CLASS its windows carry, when the file says
     std::string icon;
     bool hidden = false;  // NoDisplay or Hidden: not offered in menus, still an application
@@ -21,6 +22,13 @@ struct DesktopEntry {
 
     // The program the entry starts: the first word of Exec without its folder ("env X=1 prog" skips env).
     std::string program() const;
+    // Whether the application's program is there, as the desktop's menus judge it: TryExec's program
+    // when the entry names one (a path, or a name looked up in the folders of `searchPath`), else Exec's
+    // when it is written with its folder. An Exec program named without a folder is taken as there.
+    bool hasProgram(std::string_view searchPath,
+                    const std::function<bool(const std::string&)>& isExecutable) const;
+    // The same with $PATH and the file system.
+    bool hasProgram() const;
 };
 
 // The application folders to look in, most important first: $XDG_DATA_HOME/applications, then each of
@@ -58,6 +66,8 @@ public:
     // Reads one entry; nothing when the text has no [Desktop Entry] group with a Name, or is not an
     // application.
     static bool parse(std::string_view text, std::string id, DesktopEntry& out);
+    // The same from a regular file of at most an entry's size.
+    static std::optional<DesktopEntry> read(const std::filesystem::path& file, std::string id);
 
     const std::vector<DesktopEntry>& all() const { return entries_; }
     const DesktopEntry* byID(std::string_view id) const;

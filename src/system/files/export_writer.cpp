@@ -10,6 +10,7 @@
 #include <random>
 
 #include "system/files/file_handle.h"
+#include "system/files/network_file_system.h"
 
 namespace orvanta::ExportWriter {
 
@@ -162,6 +163,9 @@ std::expected<std::string, ExportRefusal> writeNew(std::string_view path, Export
         if (asked == folderPath)
             return folder ? identitiesFrom(folder.get()) : std::vector<FileIdentity>{};
         return diskIdentities(asked);
+    };
+    disk.onNetwork = [&](const std::string& asked) {
+        return asked == folderPath && folder && NetworkFileSystem::holds(folder.get());
     };
     auto target = ExportPath::check(path, kind, places, disk);
     if (!target)

@@ -269,7 +269,7 @@ TEST_F(Executor, ASavedLayerShowsAsACopyThatNeitherTypesNorSends) {
     executor->showSavedLayer(saved.id, 99999, AutomationSource::intent);
     EXPECT_EQ(scheduler.delay, 3600.0);
     EXPECT_EQ(executor->showSavedLayer(UUID::random(), 5, AutomationSource::intent).ignored,
-              "That layer is not in Layers any more. Pick another layer in the action.");
+              "No layer in Layers has that id. SuggestedEntities(\"layer\") lists the layers.");
 }
 
 TEST_F(Executor, ImportGoesToTheDocumentOpener) {

@@ -1,9 +1,13 @@
+#include <dbus/dbus.h>
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
 #include <QDBusMetaType>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QElapsedTimer>
+#include <atomic>
+#include <thread>
 
 #include "app/automation/automation_intents.h"
 #include "app/automation/automation_notifications.h"
@@ -16,7 +20,7 @@ namespace {
 class Notifications : public ::testing::Test {
 protected:
     Notifications()
-        : listener(QDBusConnection(QStringLiteral("none")),
+        : listener(std::string("unix:path=/nonexistent"),
                    {[this] { return now; },
                     [this](const AutomationCommand& command) { performed.push_back(command); }, nullptr,
                     [this](const std::string& line) { log.push_back(line); }}) {}
@@ -64,16 +68,43 @@ TEST_F(Notifications, AFloodIsToldOnceAndTheRestDropped) {
     EXPECT_EQ(performed.size(), 21u);
 }
 
+// Before anything of a notification is read: a name with no verb goes silently, the rate comes next, then
+// the size of its entries; a flood and a burst of oversized ones are each told once.
+TEST(NotificationGate, JudgesNameRateAndSizeBeforeReading) {
+    NotificationGate gate(20);
+    const std::string show = "com.brindlewick.orvanta.show";
+    EXPECT_EQ(gate.admit("com.example.show", 0, 0), NotificationGate::Admission{});
+    EXPECT_EQ(gate.admit(show, NotificationGate::maxEntryBytes, 0).verb, "show");
+
+    const auto big = gate.admit(show, 8 << 20, 0.1);
+    EXPECT_FALSE(big.verb);
+    EXPECT_EQ(big.log,
+              "A notification for show of 8388608 bytes was dropped unread: a command is at most 32768 "
+              "bytes. Others that large are dropped without a word until none comes for a second.");
+    EXPECT_EQ(gate.admit(show, 8 << 20, 0.5), NotificationGate::Admission{});
+    EXPECT_TRUE(gate.admit(show, 9 << 20, 2.0).log);  // a burst after a quiet second is told again
+
+    // The oversized ones counted against the rate: the window from 1.0 to 2.0 holds one, then a flood.
+    NotificationGate flooded(20);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(flooded.admit(show, 8 << 20, 3.0).log.has_value() == (i == 0));
+    const auto over = flooded.admit(show, 10, 3.1);
+    EXPECT_FALSE(over.verb);
+    EXPECT_EQ(over.log,
+              "More than 20 commands a second came by notification. The rest are dropped until they "
+              "slow down.");
+    EXPECT_EQ(flooded.admit(show, 10, 4.0).verb, "show");
+}
+
 TEST(IntentsRoad, GoneThemesAndProfilesReadAsGone) {
     EXPECT_EQ(
         IntentsCopy::words("name must name one theme, by its id or its name. No theme has it, or more than "
                            "one does."),
-        "That theme is not in Orvanta any more. Pick another theme in the action.");
+        "No theme of Orvanta has that id or name. SuggestedEntities(\"theme\") lists the themes.");
     EXPECT_EQ(IntentsCopy::words("There are no profiles to pick from."), IntentsCopy::profileGone());
     // One character off stays as it is.
     EXPECT_EQ(IntentsCopy::words("There are no profiles to pick from"), "There are no profiles to pick from");
-    EXPECT_EQ(IntentsCopy::notReady(),
-              "Orvanta is not ready yet. Open Orvanta, then run the shortcut again.");
+    EXPECT_EQ(IntentsCopy::notReady(), "Orvanta is not ready yet. Open Orvanta, then call the method again.");
 }
 
 TEST(IntentsRoad, ChoicesByIdAndBySearch) {
@@ -125,11 +156,12 @@ TEST_F(OnTheBus, ABroadcastSignalIsPerformed) {
     std::vector<AutomationCommand> performed;
     std::vector<std::string> log;
     AutomationNotifications listener(
-        connect(QStringLiteral("listener")),
+        address.toStdString(),
         {[] { return 0.0; }, [&](const AutomationCommand& command) { performed.push_back(command); }, nullptr,
          [&](const std::string& line) { log.push_back(line); }});
     listener.start();
     ASSERT_TRUE(listener.isListening());
+    ASSERT_TRUE(testing::runEventsUntil([&] { return listener.isConnected(); }));
     QDBusConnection sender = connect(QStringLiteral("sender"));
     auto signal = QDBusMessage::createSignal(QString::fromLatin1(AutomationNotifications::path),
                                              QString::fromLatin1(AutomationNotifications::interface),
@@ -147,6 +179,95 @@ TEST_F(OnTheBus, ABroadcastSignalIsPerformed) {
     ASSERT_TRUE(testing::runEventsUntil([&] { return !performed.empty() && !log.empty(); }));
     EXPECT_TRUE(std::holds_alternative<AutomationCommand::LayerShow>(performed[0].value));
     EXPECT_EQ(log[0], "A notification for show was not done: It carried a value that is not text.");
+    listener.stop();
+}
+
+// Large signals sent by any program never keep the program's own connection from being served, and the
+// listener keeps listening: what is too large is dropped unread, and told once.
+TEST_F(OnTheBus, LargeSignalsLeaveTheBusServed) {
+    if (address.isEmpty())
+        GTEST_SKIP();
+    std::vector<AutomationCommand> performed;
+    std::vector<std::string> log;
+    std::atomic<double> now = 0;  // read on the listening thread
+    AutomationNotifications listener(
+        address.toStdString(),
+        {[&] { return now.load(); }, [&](const AutomationCommand& command) { performed.push_back(command); },
+         nullptr, [&](const std::string& line) { log.push_back(line); }});
+    listener.start();
+    ASSERT_TRUE(testing::runEventsUntil([&] { return listener.isConnected(); }));
+    RecordingCenter center;
+    QDBusConnection program = connect(QStringLiteral("program"));
+    AutomationIntents intents(
+        program, [&]() -> AutomationPerforming* { return &center; }, [] { return 0.0; });
+    ASSERT_TRUE(intents.registerObject());
+
+    // Another program: a connection of its own, sending from a thread of its own.
+    const auto send = [this](const char* name, std::size_t bytes, int times) {
+        std::thread([address = address.toStdString(), name, bytes, times] {
+            DBusError error;
+            dbus_error_init(&error);
+            DBusConnection* bus = dbus_connection_open_private(address.c_str(), &error);
+            if (!bus) {
+                dbus_error_free(&error);
+                return;
+            }
+            if (!dbus_bus_register(bus, &error)) {
+                dbus_error_free(&error);
+                dbus_connection_close(bus);
+                dbus_connection_unref(bus);
+                return;
+            }
+            const std::string key = "h";
+            const std::string value(bytes, 'x');
+            for (int i = 0; i < times; ++i) {
+                DBusMessage* signal =
+                    dbus_message_new_signal(AutomationNotifications::path, AutomationNotifications::interface,
+                                            AutomationNotifications::member);
+                DBusMessageIter arguments, array, entry;
+                dbus_message_iter_init_append(signal, &arguments);
+                dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &name);
+                dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "{ss}", &array);
+                if (bytes > 0) {
+                    const char* k = key.c_str();
+                    const char* v = value.c_str();
+                    dbus_message_iter_open_container(&array, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+                    dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &k);
+                    dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &v);
+                    dbus_message_iter_close_container(&array, &entry);
+                }
+                dbus_message_iter_close_container(&arguments, &array);
+                dbus_connection_send(bus, signal, nullptr);
+                dbus_message_unref(signal);
+            }
+            dbus_connection_flush(bus);
+            dbus_connection_close(bus);
+            dbus_connection_unref(bus);
+        }).detach();
+    };
+    send("com.brindlewick.orvanta.show", 8 << 20, 30);
+
+    QDBusConnection client = connect(QStringLiteral("client"));
+    QElapsedTimer asked;
+    asked.start();
+    auto call = QDBusMessage::createMethodCall(
+        program.baseService(), QString::fromLatin1(AutomationIntents::path),
+        QString::fromLatin1(AutomationIntents::interface), QStringLiteral("ShowOverlay"));
+    QDBusPendingCall answer = client.asyncCall(call, 10000);
+    ASSERT_TRUE(testing::runEventsUntil([&] { return answer.isFinished(); }));
+    EXPECT_FALSE(answer.isError()) << answer.error().message().toStdString();
+    EXPECT_LT(asked.elapsed(), 1000);
+
+    // The large ones were dropped unread, and the size and the flood told once each; a small one sent a
+    // moment later is performed.
+    ASSERT_TRUE(testing::runEventsUntil([&] { return log.size() >= 2; }, 20000));
+    EXPECT_TRUE(log[0].starts_with("A notification for show of 8388")) << log[0];
+    EXPECT_TRUE(log[1].starts_with("More than 20 commands a second")) << log[1];
+    EXPECT_TRUE(performed.empty());
+    now = 5.0;
+    send("com.brindlewick.orvanta.hide", 0, 1);
+    ASSERT_TRUE(testing::runEventsUntil([&] { return !performed.empty(); }, 20000));
+    EXPECT_TRUE(std::holds_alternative<AutomationCommand::Hide>(performed.back().value));
     listener.stop();
 }
 

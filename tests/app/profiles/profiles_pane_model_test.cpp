@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/settings/recorder/shortcut_recorder.h"
+#include "app/settings/shortcuts/shortcut_collisions.h"
 #include "profiles_fixture.h"
 #include "support/fake_settings_host.h"
 
@@ -69,6 +71,88 @@ TEST_F(PaneModelTest, RowsAndRefusalsBelongToTheSelectedProfile) {
     EXPECT_TRUE(rows[1].isOn);
     EXPECT_EQ(rows[1].apps, "XTerm");
     EXPECT_GT(announced, 0);
+}
+
+// A refused recording stays in the field with its sentence, which says that the hot key the profile had
+// still works; the stored one is back once the profile is selected anew.
+TEST_F(PaneModelTest, ARefusedHotKeyStaysInTheFieldAndTheWorkingOneIsNamed) {
+    const UUID presenting = idOf(BuiltInProfile::presenting);
+    const UUID learning = idOf(BuiltInProfile::learning);
+    const Combo ctrlAltP(KeyModifiers::control | KeyModifiers::option, KeyID::keyP);
+    const Combo ctrlAltL(KeyModifiers::control | KeyModifiers::option, KeyID::keyL);
+    const Combo plainQ(KeyModifiers{}, KeyID::keyQ);
+    model->recordHotKey(ctrlAltP, presenting);
+    model->select(learning);
+    model->recordHotKey(ctrlAltL, learning);
+    ASSERT_FALSE(model->shortcutNote());
+
+    model->recordHotKey(ctrlAltP, learning);
+    EXPECT_EQ(model->shortcutField(learning), ctrlAltP);
+    EXPECT_EQ(controller->set().profile(learning)->hotKey, ctrlAltL);
+    EXPECT_TRUE(registered(ctrlAltL));
+    EXPECT_EQ(model->shortcutNote(),
+              "Presenting already uses this shortcut. Pick another. Your shortcut stays " +
+                  ShortcutRecorder::text({ctrlAltL.modifiers, ctrlAltL.key}, {}) + ".");
+    model->select(presenting);
+    EXPECT_EQ(model->shortcutField(learning), ctrlAltL);
+
+    // A profile with no hot key has nothing that stays.
+    const UUID recording = idOf(BuiltInProfile::recording);
+    model->select(recording);
+    model->recordHotKey(plainQ, recording);
+    EXPECT_EQ(model->shortcutField(recording), plainQ);
+    EXPECT_EQ(model->shortcutNote(), profileHotKeyRefusal({HotKeyResult::Kind::needsModifier, {}}));
+}
+
+// What holds of a profile's working or broken hot key is told whenever the pane is shown, not only right
+// after the recording.
+TEST_F(PaneModelTest, HotKeyWarningsHoldWhenThePaneIsShownAgain) {
+    const UUID presenting = idOf(BuiltInProfile::presenting);
+    const Combo ctrlAltP(KeyModifiers::control | KeyModifiers::option, KeyID::keyP);
+    ProfilesPaneModel::Parts parts;
+    parts.controller = controller.get();
+    parts.menuWarning = [&](const Combo& combo, const std::string& id) -> std::optional<std::string> {
+        if (combo == ctrlAltP && id == OrvantaShortcut::idFor(presenting))
+            return "Files uses it for Print.";
+        return std::nullopt;
+    };
+    model = std::make_unique<ProfilesPaneModel>(std::move(parts));
+    model->select(presenting);
+    model->recordHotKey(ctrlAltP, presenting);
+    EXPECT_EQ(model->shortcutWarning(), "Files uses it for Print.");
+    model->paneAppeared();
+    model->select(presenting);
+    EXPECT_EQ(model->shortcutWarning(), "Files uses it for Print.");
+
+    // Another program takes the combination away: the next start cannot register it.
+    platform->refused.insert({hotKeyCombo(ctrlAltP)->keyCode, hotKeyCombo(ctrlAltP)->modifiers});
+    controller->registerShortcuts();
+    model->paneAppeared();
+    model->select(presenting);
+    EXPECT_EQ(model->shortcutNote(), "Another app already uses this shortcut. Pick another.");
+    EXPECT_FALSE(model->shortcutWarning());
+}
+
+// Listed applications that are gone, or whose entry's program is gone, are noted as not installed.
+TEST_F(PaneModelTest, ListedAppsThatAreGoneAreNotedNotInstalled) {
+    const UUID presenting = idOf(BuiltInProfile::presenting);
+    ProfilesPaneModel::Parts parts;
+    parts.controller = controller.get();
+    parts.locateApp = [](const std::string& id) -> std::optional<std::string> {
+        if (id == "xterm")
+            return "/usr/share/applications/xterm.desktop";
+        if (id == "usb")
+            return "/media/ada/usb/applications/usb.desktop";
+        return std::nullopt;
+    };
+    model = std::make_unique<ProfilesPaneModel>(std::move(parts));
+    for (const char* id : {"xterm", "gone", "usb"})
+        model->addApp({id, id, std::nullopt, std::nullopt}, presenting);
+    EXPECT_EQ(model->listNote(AppRef("xterm", "xterm")), std::nullopt);
+    EXPECT_NE(model->installedApp(AppRef("xterm", "xterm")), nullptr);
+    EXPECT_EQ(model->listNote(AppRef("gone", "gone")), "Not installed");
+    EXPECT_EQ(model->installedApp(AppRef("gone", "gone")), nullptr);
+    EXPECT_EQ(model->listNote(AppRef("usb", "usb")), "On another drive");
 }
 
 TEST_F(PaneModelTest, DeletingAsksAndKeepsTheBuiltIns) {

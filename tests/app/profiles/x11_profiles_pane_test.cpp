@@ -53,5 +53,35 @@ TEST_F(X11ProfilesPane, UnreadableProfilesCanBeRemovedFromThePane) {
     ASSERT_EQ(controller->set().profiles.front().name, "Mine");
 }
 
+// A refused recording stays in the pane's hot-key field, where the person recorded it, and the refusal
+// says that the profile's own hot key still works.
+TEST_F(X11ProfilesPane, ARefusedHotKeyStaysInTheField) {
+    if (!hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+    make();
+    controller->start(true);
+    const UUID presenting = idOf(BuiltInProfile::presenting);
+    const UUID learning = idOf(BuiltInProfile::learning);
+    const Combo ctrlAltP(KeyModifiers::control | KeyModifiers::option, KeyID::keyP);
+    const Combo ctrlAltL(KeyModifiers::control | KeyModifiers::option, KeyID::keyL);
+    ProfilesPaneModel::Parts parts;
+    parts.controller = controller.get();
+    ProfilesPaneModel model(std::move(parts));
+    model.recordHotKey(ctrlAltP, presenting);
+    model.recordHotKey(ctrlAltL, learning);
+    ProfilesPaneView view(model, nullptr, {});
+    view.resize(640, 1000);
+    view.show();
+    ASSERT_TRUE(runEventsUntil([&] { return view.windowHandle() && view.windowHandle()->isExposed(); }));
+    model.select(learning);
+
+    ASSERT_TRUE(view.picker().onChange);
+    view.picker().onChange(RecordedShortcut{ctrlAltP.modifiers, ctrlAltP.key});
+    EXPECT_EQ(view.picker().shortcut(), (RecordedShortcut{ctrlAltP.modifiers, ctrlAltP.key}));
+    EXPECT_EQ(controller->set().profile(learning)->hotKey, ctrlAltL);
+    ASSERT_TRUE(model.shortcutNote());
+    EXPECT_NE(model.shortcutNote()->find(" Your shortcut stays "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace orvanta::testing

@@ -191,6 +191,9 @@ TEST(CommandLineInterface, Texts) {
     EXPECT_EQ(CLI::help("LAYERS"), CLI::help("layers"));
     EXPECT_NE(CLI::help("layers").find("KEYS put words"), std::string::npos);
     EXPECT_EQ(CLI::help("hide").find("KEYS put words"), std::string::npos);
+    // The brief showing in seconds, as the README writes it, is in the help of every showing.
+    for (const std::string& text : {usage, CLI::help("show"), CLI::help("toggle")})
+        EXPECT_NE(text.find("[--seconds S | --hide-after-ms N]"), std::string::npos) << text;
     EXPECT_TRUE(CLI::help("themes").ends_with("\n\nRun orvanta help to see every command."));
     for (const char* other : {"help", "version", "nothing"})
         EXPECT_EQ(CLI::help(std::string(other)), usage);

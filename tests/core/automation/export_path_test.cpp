@@ -18,7 +18,10 @@ struct FakeDisk {
                                   "/opt/Orvanta",
                                   "/home/ada/.local/share/Orvanta",
                                   "/mnt/usb",
-                                  "/srv/alias"};
+                                  "/srv/alias",
+                                  "/home/ada/box"};
+    // /home/ada/box is an sshfs mount.
+    std::set<std::string> network{"/home/ada/box"};
     std::set<std::string> files{"/home/ada/Documents/taken.orvantatheme"};
     std::map<std::string, std::string> links{{"/home/ada/Documents/link", "/home/ada/.local/share/Orvanta"},
                                              {"/home/ada/docs", "/home/ada/.ssh"}};
@@ -31,6 +34,7 @@ struct FakeDisk {
         d.fileExists = [this](const std::string& path) { return files.contains(path); };
         d.isDirectory = [this](const std::string& path) { return folders.contains(real(path)); };
         d.realPath = [this](const std::string& path) { return real(path); };
+        d.onNetwork = [this](const std::string& path) { return network.contains(real(path)); };
         d.identities = [this](const std::string& path) {
             std::vector<FileIdentity> out;
             if (auto found = identities.find(real(path)); found != identities.end())
@@ -67,6 +71,8 @@ TEST(ExportPath, ChecksInOrder) {
         {"/NET/host/a.orvantatheme", ExportKind::theme, std::unexpected(ExportRefusal::onNetwork)},
         {"/Network/a.orvantatheme", ExportKind::theme, std::unexpected(ExportRefusal::onNetwork)},
         {"/mnt/usb/a.orvantatheme", ExportKind::theme, "/mnt/usb/a.orvantatheme"},
+        {"/home/ada/box/a.orvantatheme", ExportKind::theme, std::unexpected(ExportRefusal::onNetwork)},
+        {"/home/ada/box/taken.orvantatheme", ExportKind::theme, std::unexpected(ExportRefusal::onNetwork)},
         {"/OPT/orvanta/a.orvantatheme", ExportKind::theme, std::unexpected(ExportRefusal::insideOrvanta)},
         {"/opt/Orvanta/Resources/a.orvantatheme", ExportKind::theme,
          std::unexpected(ExportRefusal::insideOrvanta)},

@@ -11,6 +11,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// An entry's program is there as the menus judge it: TryExec through the search path or as a path,
+// else an Exec written with its folder; an Exec found through the search path is not looked up.
+TEST(DesktopEntries, KnowsWhenTheProgramIsGone) {
+    const auto there = [](const std::string& file) {
+        return file == "/usr/bin/mousepad" || file == "/opt/tool";
+    };
+    const struct {
+        std::string exec;
+        std::string tryExec;
+        bool found;
+    } cases[] = {
+        {"mousepad %F", "mousepad", true},
+        {"mousepad %F", "gedit", false},
+        {"anything", "/opt/tool", true},
+        {"anything", "/opt/gone", false},
+        {"/opt/tool --new", "", true},
+        {"env A=1 \"/opt/gone\" %U", "", false},
+        {"/usr/bin/gone %U", "", false},
+        {"gone-but-searched %U", "", true},
+        {"", "", true},
+    };
+    for (const auto& c : cases) {
+        DesktopEntry entry;
+        entry.exec = c.exec;
+        entry.tryExec = c.tryExec;
+        EXPECT_EQ(entry.hasProgram("/usr/local/bin::/usr/bin", there), c.found) << c.exec << " " << c.tryExec;
+    }
+}
+
 TEST(DesktopEntries, ReadsApplicationsOnly) {
     DesktopEntry entry;
     ASSERT_TRUE(

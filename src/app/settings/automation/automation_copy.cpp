@@ -1,5 +1,6 @@
 #include "app/settings/automation/automation_copy.h"
 
+#include "app/automation/automation_intents.h"
 #include "core/automation/automation_parser.h"
 #include "core/brand.h"
 #include "core/text/unicode.h"
@@ -140,6 +141,29 @@ const std::string& couldNotSaveHelper() {
     static const std::string text =
         productName() +
         " could not save the helper file there. Pick a folder you can write to, then try again.";
+    return text;
+}
+
+const std::string& intentsIntro() {
+    static const std::string text = "Programs can also call the methods of " +
+                                    std::string(AutomationIntents::interface) + " at " +
+                                    std::string(AutomationIntents::path) + " on the session-bus name " +
+                                    std::string(Brand::bundleIdentifier) +
+                                    ". A refusal comes back as an error with the sentence that says why:";
+    return text;
+}
+
+std::vector<std::string> intentMethods() {
+    std::vector<std::string> lines;
+    for (const IntentMethod& method : AutomationIntents::methods())
+        lines.push_back(method.written());
+    return lines;
+}
+
+const std::string& intentsCommand() {
+    static const std::string text = "gdbus call --session --dest " + std::string(Brand::bundleIdentifier) +
+                                    " --object-path " + std::string(AutomationIntents::path) + " --method " +
+                                    std::string(AutomationIntents::interface) + ".SetTheme \"Paper White\"";
     return text;
 }
 

@@ -52,6 +52,13 @@ inline constexpr std::string_view footer =
     "adds "
     "stay off until you turn them on in Layers.";
 
+// The intents interface on the session bus: what it is, its methods as a developer reads them, and a
+// command that calls one.
+const std::string& intentsIntro();
+std::vector<std::string> intentMethods();
+const std::string& intentsCommand();
+inline constexpr std::string_view copyIntentsCommand = "Copy the command that sets a theme";
+
 // The notification's name the pane offers, and the whole command that sends it.
 const std::string& notificationName();
 const std::string& notificationCommand();

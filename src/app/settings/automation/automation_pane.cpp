@@ -185,6 +185,21 @@ public:
         nameLine->addWidget(copyButton(AutomationCopy::notificationCommand(),
                                        std::string(AutomationCopy::copyNotification), nameRow));
         developers.addRow(nameRow);
+        developers.addRow(wrapping(AutomationCopy::intentsIntro(), this, true));
+        std::string methods;
+        for (const std::string& line : AutomationCopy::intentMethods())
+            methods += (methods.empty() ? "" : "\n") + line;
+        auto* methodList = monospaced(methods, this);
+        methodList->setObjectName(QStringLiteral("intentMethods"));
+        developers.addRow(methodList);
+        auto* intentsRow = new QWidget(this);
+        auto* intentsLine = new QHBoxLayout(intentsRow);
+        intentsLine->setContentsMargins(0, 0, 0, 0);
+        intentsLine->setSpacing(12);
+        intentsLine->addWidget(monospaced(AutomationCopy::intentsCommand(), intentsRow), 1);
+        intentsLine->addWidget(copyButton(AutomationCopy::intentsCommand(),
+                                          std::string(AutomationCopy::copyIntentsCommand), intentsRow));
+        developers.addRow(intentsRow);
         auto* helperRow = new QWidget(this);
         auto* helperLine = new QHBoxLayout(helperRow);
         helperLine->setContentsMargins(0, 0, 0, 0);
@@ -242,6 +257,10 @@ private:
 }  // namespace
 
 std::unique_ptr<QWidget> AutomationPaneModel::makeView(SettingsModel&) {
+    return makePaneView();
+}
+
+std::unique_ptr<QWidget> AutomationPaneModel::makePaneView() {
     return std::make_unique<AutomationPaneView>(*this);
 }
 

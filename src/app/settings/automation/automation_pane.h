@@ -68,6 +68,8 @@ public:
     std::function<void()> onChange;
 
     std::unique_ptr<QWidget> makeView(SettingsModel& settings) override;
+    // The view itself, which needs nothing of the settings model.
+    std::unique_ptr<QWidget> makePaneView();
     void paneAppeared() override { refresh(); }
 
 private:

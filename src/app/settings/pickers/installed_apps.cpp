@@ -188,7 +188,8 @@ std::vector<AppCandidate> InstalledApps::scan(const std::vector<fs::path>& roots
     for (const DesktopEntryFile& file : files) {
         const auto text = readEntry(file.path, home);
         DesktopEntry entry;
-        if (!text || !DesktopEntries::parse(*text, file.id, entry) || entry.hidden)
+        // An entry whose program is gone is no installed application, as in the desktop's menus.
+        if (!text || !DesktopEntries::parse(*text, file.id, entry) || entry.hidden || !entry.hasProgram())
             continue;
         std::string name = localizedName(*text, locale);
         found.push_back(

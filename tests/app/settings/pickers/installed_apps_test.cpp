@@ -52,6 +52,10 @@ TEST_F(InstalledAppsTest, TheFirstFolderWinsAndHiddenOrForeignEntriesAreLeftOut)
     writeFile(system() / "deep/er/far.desktop", entry("Far"));
     writeFile(system() / "app2.desktop", entry("App 2"));
     writeFile(system() / "app10.desktop", entry("App 10"));
+    // Left behind by applications that are gone.
+    writeFile(system() / "removed.desktop", entry("Removed", "TryExec=/nonexistent/removed\n"));
+    writeFile(local() / "stale.desktop",
+              "[Desktop Entry]\nType=Application\nName=Stale\nExec=/nonexistent/stale\n");
 
     const auto apps = scan();
     EXPECT_EQ(ids(apps),

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Automation against the running program, as a script or another program meets it, on the X display of the
+# test run with a session bus of its own: a refused command says why with exit status 1, from the tool
+# and from the intents methods; and a flood of large broadcast signals from another program leaves the
+# tool, a second start and SIGTERM answered at once.
+set -u
+app=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/session_lib.sh"
+
+privateHome
+welcomeDone
+tool=$(dirname "$app")/Helpers/orvanta
+# The system's Python, which has the GLib bindings (a Python of the person's own may not).
+py=$(command -v /usr/bin/python3 || command -v python3)
+
+ms() { echo $((${EPOCHREALTIME//[!0-9]/} / 1000)); }
+
+# expectRefusal NAME SENTENCE COMMAND...: the command fails with status 1 and says SENTENCE on stderr.
+expectRefusal() {
+    local name=$1 sentence=$2
+    shift 2
+    "$@" >"$home/out" 2>"$home/err"
+    local status=$?
+    [ $status = 1 ] || failed "$name: status $status, not 1"
+    grep -qxF "$sentence" "$home/err" || failed "$name said [$(cat "$home/err")], not [$sentence]"
+    [ -s "$home/out" ] && failed "$name wrote on standard output: $(cat "$home/out")"
+}
+
+flood() {
+    "$py" - <<'PY'
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+large = {"h": "x" * (8 << 20)}
+for _ in range(30):
+    bus.emit_signal(None, "/com/brindlewick/orvanta", "com.brindlewick.orvanta.Automation", "Notification",
+                    GLib.Variant("(sa{ss})", ("com.brindlewick.orvanta.show", large)))
+bus.flush_sync(None)
+PY
+}
+
+session() {
+    "$app" >"$home/first.log" 2>&1 &
+    local pid=$!
+    waitFor 30 owned || { failed "the program never took the session name"; cat "$home/first.log"; kill -9 $pid; return; }
+    waitFor 15 boardShown || failed "the board never showed"
+
+    # Refusals of the program reach the tool's caller.
+    expectRefusal "theme Nope" \
+        "name must name one theme, by its id or its name. No theme has it, or more than one does." \
+        "$tool" theme Nope
+    expectRefusal "profile Zzz" \
+        "name must name one profile, by its id or its name. No profile has it, or more than one does." \
+        "$tool" profile Zzz
+    "$tool" theme "Paper White" >"$home/out" 2>&1 || failed "theme Paper White: $(cat "$home/out")"
+
+    # And the intents' refusals reach a bus caller as errors with the sentence, worded for it.
+    dbus-send --session --print-reply --dest=com.brindlewick.orvanta /com/brindlewick/orvanta/Intents \
+        com.brindlewick.orvanta.Intents.SetTheme string:Nope >"$home/out" 2>"$home/err" &&
+        failed "SetTheme Nope was answered as done"
+    grep -qx 'Error com.brindlewick.orvanta.Intents.Refused: No theme of Orvanta has that id or name. SuggestedEntities("theme") lists the themes.' \
+        "$home/err" || failed "SetTheme Nope: $(cat "$home/err")"
+    dbus-send --session --print-reply --dest=com.brindlewick.orvanta /com/brindlewick/orvanta/Intents \
+        com.brindlewick.orvanta.Intents.SetProfile string:Zzz >"$home/out" 2>"$home/err" &&
+        failed "SetProfile Zzz was answered as done"
+    grep -q 'Error com.brindlewick.orvanta.Intents.Refused: No profile of Orvanta' "$home/err" ||
+        failed "SetProfile Zzz: $(cat "$home/err")"
+
+    # The tool and a second start before the flood, for what they cost on this machine.
+    local start=$(ms)
+    timeout 10 "$tool" show >"$home/out" 2>&1 || failed "orvanta show failed before the flood: $(cat "$home/out")"
+    local toolBefore=$(($(ms) - start))
+    start=$(ms)
+    timeout 20 "$app" orvanta://show >"$home/second.log" 2>&1 || failed "the second start failed before the flood"
+    local before=$(($(ms) - start))
+
+    flood || failed "the flood could not be sent"
+
+    start=$(ms)
+    timeout 10 "$tool" show >"$home/out" 2>&1
+    local status=$?
+    local took=$(($(ms) - start))
+    [ $status = 0 ] || failed "after the flood orvanta show exited $status: $(cat "$home/out")"
+    [ $took -le $((toolBefore + 1000)) ] || failed "after the flood orvanta show took $took ms (before: $toolBefore ms)"
+    say "orvanta show: $toolBefore ms before the flood, $took ms after"
+
+    start=$(ms)
+    timeout 20 "$app" orvanta://hide >"$home/second.log" 2>&1
+    status=$?
+    took=$(($(ms) - start))
+    [ $status = 0 ] || { failed "after the flood the second start exited $status"; cat "$home/second.log"; }
+    [ $took -le $((before + 1000)) ] || failed "after the flood a second start took $took ms (before: $before ms)"
+    say "second start: $before ms before the flood, $took ms after"
+    kill -0 $pid 2>/dev/null || failed "the program went away"
+    grep -q 'of 83886[0-9]* bytes was dropped unread' "$home/first.log" || failed "the dropped signals were not told"
+    [ "$(grep -c 'bytes was dropped unread' "$home/first.log")" = 1 ] || failed "the dropped signals were told more than once"
+
+    start=$(ms)
+    kill -TERM $pid
+    waitFor 5 bash -c "! kill -0 $pid 2>/dev/null" || { failed "still running 5 s after SIGTERM"; kill -9 $pid; }
+    wait $pid
+    took=$(($(ms) - start))
+    [ $took -le 3000 ] || failed "stopping after the flood took $took ms"
+    say "stopped in $took ms"
+}
+
+export -f session expectRefusal flood ms
+export app home tool py fail
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no X display"
+    exit 1
+fi
+dbus-run-session -- bash -c 'session; exit $fail'
+exit $?
