@@ -31,6 +31,17 @@ frame() {  # frame WINDOW: "x y width height" of the window with its window mana
     done
     xwininfo -id "$id" | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}/Width:/{w=$2}/Height:/{h=$2}END{print x, y, w, h}'
 }
+seen() {  # seen WINDOW: "x y width height" of what an overlay panel draws: its shape where it has one
+    local id=$1 x y w h
+    read -r x y w h <<<"$(xwininfo -id "$id" | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}/Width:/{w=$2}/Height:/{h=$2}END{print x, y, w, h}')"
+    local shape
+    shape=$(xwininfo -shape -id "$id" | awk '/Window shape extents:/{print $4}')
+    if [[ $shape =~ ^([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$ ]]; then
+        echo $((x + BASH_REMATCH[3])) $((y + BASH_REMATCH[4])) "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+    else
+        echo "$x" "$y" "$w" "$h"
+    fi
+}
 overlap() {  # overlap "x y w h" "x y w h": true when the two rectangles share a pixel
     python3 -c "
 import sys
@@ -59,8 +70,8 @@ session() {
     studio=$(shown '^Theme Studio$')
     board=$(shown '^Orvanta Keyboard$')
     say "studio: $(frame "$studio")"
-    [ -n "$board" ] && say "board: $(frame "$board")"
-    if [ -n "$board" ] && overlap "$(frame "$studio")" "$(frame "$board")"; then
+    [ -n "$board" ] && say "board: $(seen "$board")"
+    if [ -n "$board" ] && overlap "$(frame "$studio")" "$(seen "$board")"; then
         failed "the Studio opened under the board"
     fi
 
@@ -70,8 +81,8 @@ session() {
     sleep 0.3
     local pill
     pill=$(shown '^Orvanta Pill$')
-    [ -n "$pill" ] && say "pill: $(frame "$pill")"
-    if [ -n "$pill" ] && overlap "$(frame "$studio")" "$(frame "$pill")"; then
+    [ -n "$pill" ] && say "pill: $(seen "$pill")"
+    if [ -n "$pill" ] && overlap "$(frame "$studio")" "$(seen "$pill")"; then
         failed "the pill came up over the Studio"
     fi
 
@@ -79,7 +90,7 @@ session() {
     wait "$appPid"
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
 }
-export -f session frame overlap shown
+export -f session frame seen overlap shown
 export app here home fail
 dbus-run-session -- bash -c 'session; exit $fail'
 exit $?

@@ -105,7 +105,11 @@ void StudioColourDialog::pick(Client client, const std::vector<QRect>& inSight, 
         if (screen != nullptr) {
             const QRect area = screen->availableGeometry();
             const QSize size = dialog_->sizeHint();
-            QRect frame = StudioPlacement::clearOf(area, size, inSight);
+            std::vector<QRect> clearOf = inSight;
+            if (alsoClearOf)
+                for (const QRect& taken : alsoClearOf())
+                    clearOf.push_back(taken);
+            QRect frame = StudioPlacement::clearOf(area, size, clearOf);
             const auto covers = [&](const QRect& seen) {
                 return frame.adjusted(0, 0, 0, 32).intersects(seen);
             };

@@ -41,6 +41,8 @@ public:
     void close();
     bool isOpen() const;
     Client client() const { return client_; }
+    // Where else the dialog keeps clear of where there is room (the always-on-top overlay).
+    std::function<std::vector<QRect>()> alsoClearOf;
     QColorDialog* dialog() const { return dialog_.get(); }
 
 private:

@@ -558,7 +558,7 @@ void StudioTrayView::buildContent() {
                 }
                 const auto texts = model_.notes(StudioTab::colours);
                 if (!texts.empty())
-                    notesLayout->addWidget(noteLines(texts, TrayWellTile::lineWidth + 60, 52));
+                    notesLayout->addWidget(noteLines(texts, TrayWellTile::lineWidth, 52));
                 coloursNotes_->setVisible(!texts.empty());
             };
             fillNotes();

@@ -107,7 +107,7 @@ private:
 class TrayWellTile final : public QAbstractButton {
 public:
     enum class Shape : std::uint8_t { tile, round, line };
-    static constexpr int lineWidth = 180;
+    static constexpr int lineWidth = 250;
     static constexpr int lineHeight = 28;
 
     // A tile with the swatch over its title and hex; a round swatch; or one line, swatch, title and hex.

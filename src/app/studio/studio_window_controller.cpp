@@ -70,6 +70,7 @@ StudioWindowController::StudioWindowController(std::shared_ptr<StudioModel> mode
       frames_(std::move(frames)),
       self_(std::make_shared<StudioWindowController*>(this)) {
     std::weak_ptr<StudioWindowController*> weak = self_;
+    dialog_.alsoClearOf = services_.overlayFrames;
     model_->onChange = [weak] {
         if (auto self = weak.lock())
             (*self)->modelChanged();
