@@ -132,7 +132,9 @@ TEST_F(StudioHookupTest, TheStudioHearsThemeChangesSoundPicksAndDesktopOptions) 
     model.windowWillClose();
     EXPECT_FALSE(wiring->presentation()->sounds().isPreviewing());
 
-    // The desktop's motion setting changed while the Studio is open.
+    // The desktop's motion setting changed while the Studio is open. The board takes the whole screen,
+    // so that no place keeps the Studio clear of it.
+    board->frame = ScreenRect{-2000, -2000, 8000, 8000};
     ASSERT_TRUE(wiring->coordinator().isVisible());
     studio.show();
     ASSERT_TRUE(studio.isOpen());
