@@ -22,6 +22,9 @@ void host(QDialog& dialog, QWidget* window, std::function<void(int)> done) {
     if (dialog.parentWidget() != window) {
         dialog.setParent(window, dialog.windowFlags());
     }
+    // A window of its own takes the desktop's colours, not those of the window it belongs to: on a dark
+    // window (the Theme Studio's) it would stand out light.
+    dialog.setPalette(window->window()->palette());
     dialog.setWindowModality(Qt::WindowModal);
     // One answer only, even if the dialog is shown again later.
     auto connection = std::make_shared<QMetaObject::Connection>();

@@ -1,14 +1,17 @@
 #include "app/studio/colour_popover_view.h"
 
 #include <QColorDialog>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <cmath>
 
 #include "app/studio/studio_colours.h"
 #include "app/studio/studio_copy.h"
 #include "app/studio/studio_model.h"
+#include "app/studio/studio_placement.h"
 
 namespace orvanta {
 namespace {
@@ -66,10 +69,11 @@ StudioColourDialog::~StudioColourDialog() {
         dialog_->disconnect();
 }
 
-void StudioColourDialog::pick(Client client, QWidget* parent, const ThemeColor& current,
+void StudioColourDialog::pick(Client client, const std::vector<QRect>& inSight, const ThemeColor& current,
                               std::function<void(ThemeColor)> chosen, std::function<void()> closed) {
     if (!dialog_) {
         dialog_ = std::make_unique<QColorDialog>();
+        dialog_->setPalette(StudioColours::palette());
         // The same dialog on every desktop: its colour changes arrive one by one as the person drags.
         dialog_->setOptions(QColorDialog::DontUseNativeDialog | QColorDialog::NoButtons |
                             QColorDialog::ShowAlphaChannel);
@@ -88,13 +92,32 @@ void StudioColourDialog::pick(Client client, QWidget* parent, const ThemeColor& 
                 closed();
         });
     }
-    (void)parent;
     client_ = client;
     chosen_ = std::move(chosen);
     closed_ = std::move(closed);
     settingColour_ = true;
     dialog_->setCurrentColor(StudioColours::qColor(current));
     settingColour_ = false;
+    if (!dialog_->isVisible() && !inSight.empty()) {
+        const QScreen* screen = QGuiApplication::screenAt(inSight.front().center());
+        if (screen == nullptr)
+            screen = QGuiApplication::primaryScreen();
+        if (screen != nullptr) {
+            const QRect area = screen->availableGeometry();
+            const QSize size = dialog_->sizeHint();
+            std::vector<QRect> clearOf = inSight;
+            if (alsoClearOf)
+                for (const QRect& taken : alsoClearOf())
+                    clearOf.push_back(taken);
+            QRect frame = StudioPlacement::clearOf(area, size, clearOf);
+            const auto covers = [&](const QRect& seen) {
+                return frame.adjusted(0, 0, 0, 32).intersects(seen);
+            };
+            if (covers(inSight.front()))
+                frame = StudioPlacement::clearOf(area, size, {inSight.front()});
+            dialog_->move(frame.topLeft());
+        }
+    }
     dialog_->show();
     dialog_->raise();
     dialog_->activateWindow();
@@ -114,6 +137,15 @@ void StudioColourDialog::close() {
 
 bool StudioColourDialog::isOpen() const {
     return dialog_ && dialog_->isVisible();
+}
+
+std::vector<QRect> ColourPopoverView::inSight() const {
+    QRect keys;
+    const QWidget* stage = parentWidget();
+    for (const QRectF& frame : keyFrames_)
+        keys |= stage ? QRect(stage->mapToGlobal(frame.topLeft().toPoint()), frame.size().toSize()) : QRect();
+    const QRect popover(mapToGlobal(QPoint(0, 0)), size());
+    return {keys.isValid() ? keys | popover : popover};
 }
 
 // ---- Custom colour well ----
@@ -152,7 +184,7 @@ void CustomColourWell::toggle() {
     }
     QPointer<CustomColourWell> self(this);
     dialog_.pick(
-        this, window(), colour_,
+        this, inSight ? inSight() : std::vector<QRect>{}, colour_,
         [self](ThemeColor colour) {
             if (!self)
                 return;
@@ -336,6 +368,8 @@ ColourPopoverView::ColourPopoverView(StudioColourDialog& dialog, QWidget* parent
     }
     keycapWell_ = new CustomColourWell(dialog, this);
     legendWell_ = new CustomColourWell(dialog, this);
+    keycapWell_->inSight = [this] { return inSight(); };
+    legendWell_->inSight = [this] { return inSight(); };
     const auto wellWords = [](CustomColourWell& well, const char* help) {
         well.setAccessibleName(popoverText(StudioCopy::customColour));
         well.setToolTip(popoverText(StudioCopy::customColour));

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QLabel>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -31,13 +32,17 @@ public:
 
     using Client = const void*;
     // Opens the dialog on `current` for `client`; `chosen` hears every colour, `closed` that the dialog went.
-    void pick(Client client, QWidget* parent, const ThemeColor& current,
+    // The dialog opens clear of the screen rectangles of `inSight` (what is being coloured comes first):
+    // of all of them where there is room, else of the first.
+    void pick(Client client, const std::vector<QRect>& inSight, const ThemeColor& current,
               std::function<void(ThemeColor)> chosen, std::function<void()> closed);
     // Lets the client go without closing the dialog; the dialog then changes nothing.
     void release(Client client);
     void close();
     bool isOpen() const;
     Client client() const { return client_; }
+    // Where else the dialog keeps clear of where there is room (the always-on-top overlay).
+    std::function<std::vector<QRect>()> alsoClearOf;
     QColorDialog* dialog() const { return dialog_.get(); }
 
 private:
@@ -63,6 +68,8 @@ public:
     // Every colour the dialog sends while this well is active.
     std::function<void(ThemeColor)> onColour;
     std::function<void()> onDialogClosed;
+    // The screen rectangles the colour dialog must leave in sight: the keys being coloured and the popover.
+    std::function<std::vector<QRect>()> inSight;
 
     // The ink of the pipette over a fill: dark over light fills, light over dark ones.
     static QColor ink(const ThemeColor& fill);
@@ -138,6 +145,10 @@ public:
 
     void show(const std::optional<StudioSelection>& selection);
     const std::optional<StudioSelection>& selection() const { return selection_; }
+    // Where the selected keys lie, in the coordinates of the popover's parent.
+    void setKeyFrames(std::vector<QRectF> frames) { keyFrames_ = std::move(frames); }
+    // The keys and the popover on the screen: what the colour dialog leaves in sight.
+    std::vector<QRect> inSight() const;
     int contentHeight() const { return contentHeight_; }
     PopoverShadowView& shadowView() { return *shadow_; }
     CustomColourWell& keycapWell() { return *keycapWell_; }
@@ -167,6 +178,8 @@ private:
     void swatchPicked(const ColourSwatchButton& swatch);
     void wellChanged(const ThemeColor& colour, KeyColourPart part);
     void colourDialogClosed();
+
+    std::vector<QRectF> keyFrames_;
 
     PopoverShadowView* shadow_;
     QLabel* titleLabel_;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QPalette>
 #include <array>
 
 #include "core/theme/theme_color.h"
@@ -46,6 +47,10 @@ QColor accent();
 
 // A chrome colour as a drawing colour, sRGB with its own opacity.
 QColor qColor(const ThemeColor& colour);
+
+// The chrome as a widget palette, for the window and for every menu, question, file panel and colour
+// dialog it opens: those are windows of their own, which take the desktop's light colours otherwise.
+QPalette palette();
 
 }  // namespace StudioColours
 

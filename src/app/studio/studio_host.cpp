@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 
 #include "app/shell/document_types.h"
 #include "app/shell/window_hosting.h"
+#include "app/studio/studio_colours.h"
 
 namespace orvanta {
 
@@ -21,22 +23,28 @@ QString studioText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// The panel lives until its answer has been given; on a window that is after `run` returned.
-void runStudioPanel(QFileDialog* panel, QWidget* window, StudioHost::PathAnswer done) {
-    WindowHosting::run(*panel, window, [panel, done = std::move(done)](bool confirmed) {
-        std::optional<std::filesystem::path> chosen;
-        if (confirmed && !panel->selectedFiles().isEmpty())
-            chosen = std::filesystem::path(panel->selectedFiles().front().toStdString());
-        panel->deleteLater();
-        done(chosen);
-    });
-}
-
 }  // namespace
 
 LiveStudioHost::LiveStudioHost(std::function<std::optional<int32_t>()> previousApp,
                                std::function<void(int32_t)> activate)
-    : previousApp_(std::move(previousApp)), activate_(std::move(activate)) {}
+    : previousApp_(std::move(previousApp)),
+      activate_(std::move(activate)),
+      panelFolder_(QDir::homePath().toStdString()) {}
+
+// The panel lives until its answer has been given; on a window that is after `run` returned. It wears
+// the Studio's dark colours, and the next panel opens where this one left off.
+void LiveStudioHost::run(QFileDialog* panel, QWidget* window, PathAnswer done) {
+    panel->setPalette(StudioColours::palette());
+    WindowHosting::run(*panel, window, [this, panel, done = std::move(done)](bool confirmed) {
+        std::optional<std::filesystem::path> chosen;
+        if (confirmed && !panel->selectedFiles().isEmpty())
+            chosen = std::filesystem::path(panel->selectedFiles().front().toStdString());
+        if (chosen)
+            panelFolder_ = chosen->parent_path();
+        panel->deleteLater();
+        done(chosen);
+    });
+}
 
 void LiveStudioHost::present(QWidget& window) {
     window.show();
@@ -53,7 +61,8 @@ void LiveStudioHost::chooseThemeToImport(const std::vector<BrandFileType>& types
     for (const BrandFileType& type : types)
         filters << documentNameFilter(type);
     panel->setNameFilters(filters);
-    runStudioPanel(panel, window, std::move(done));
+    panel->setDirectory(QString::fromStdString(panelFolder_.string()));
+    run(panel, window, std::move(done));
 }
 
 void LiveStudioHost::chooseExportDestination(QWidget* window, const std::string& suggestedName,
@@ -66,8 +75,9 @@ void LiveStudioHost::chooseExportDestination(QWidget* window, const std::string&
     panel->setNameFilter(documentNameFilter(Brand::theme));
     panel->setDefaultSuffix(QString::fromUtf8(Brand::theme.fileExtension.data(),
                                               static_cast<qsizetype>(Brand::theme.fileExtension.size())));
+    panel->setDirectory(QString::fromStdString(panelFolder_.string()));
     panel->selectFile(studioText(suggestedName));
-    runStudioPanel(panel, window, std::move(done));
+    run(panel, window, std::move(done));
 }
 
 void LiveStudioHost::ask(const StudioQuestion& question, QWidget* window, std::function<void(bool)> answer) {

@@ -11,6 +11,8 @@
 
 class QWidget;
 
+class QFileDialog;
+
 namespace orvanta {
 
 // Everything the Theme Studio's model needs of windows: bringing the Studio forward, file panels,
@@ -58,9 +60,16 @@ public:
     void reveal(const std::filesystem::path& path) override;
     void windowClosed() override;
 
+    // Where the next file panel opens: the folder of the last file chosen, else the home folder (never
+    // the program's working folder).
+    const std::filesystem::path& panelFolder() const { return panelFolder_; }
+
 private:
+    void run(QFileDialog* panel, QWidget* window, PathAnswer done);
+
     std::function<std::optional<int32_t>()> previousApp_;
     std::function<void(int32_t)> activate_;
+    std::filesystem::path panelFolder_;
 };
 
 }  // namespace orvanta

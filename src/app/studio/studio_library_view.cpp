@@ -166,6 +166,10 @@ void LibraryThumbnailCell::set(const std::string& title, std::optional<QImage> i
     }
     setAccessibleName(QString::fromStdString(words.label));
     setAccessibleDescription(QString::fromStdString(words.hint));
+    const QString whole = QString::fromStdString(title);
+    setToolTip(QFontMetrics(StudioWidgets::font(12, QFont::Medium)).horizontalAdvance(whole) > width()
+                   ? whole
+                   : QString());
     setCheckable(true);
     setChecked(selected);
     ring_->update();
@@ -198,7 +202,8 @@ void LibraryThumbnailCell::paintEvent(QPaintEvent*) {
     painter.setFont(StudioWidgets::font(12, QFont::Medium));
     painter.setPen(StudioColours::qColor(StudioColours::ink));
     const QRectF titleBox(0, pictureHeight + 5, width(), height() - pictureHeight - 5);
-    const QString shown = painter.fontMetrics().elidedText(QString::fromStdString(title_), Qt::ElideRight,
+    // Cut in the middle: an imported "Night 2" keeps the end that tells it from "Night".
+    const QString shown = painter.fontMetrics().elidedText(QString::fromStdString(title_), Qt::ElideMiddle,
                                                            static_cast<int>(titleBox.width()));
     painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
@@ -258,6 +263,7 @@ StudioLibraryView::StudioLibraryView(StudioModel& model, LibraryThumbnails& thum
         QStringLiteral("QToolButton { border: none; } QToolButton::menu-indicator { image: none; }"));
     StudioWidgets::setWords(*add_, StudioCopy::words(StudioControl{StudioControl::Plain::addTheme}), true);
     auto* addMenu = new QMenu(add_);
+    addMenu->setPalette(StudioColours::palette());
     addMenu->addAction(StudioWidgets::text(StudioCopy::importThemeFile), this,
                        [this] { model_.importTheme(); });
     add_->setMenu(addMenu);
@@ -371,6 +377,7 @@ void StudioLibraryView::rebuildCells() {
 
 std::unique_ptr<QMenu> StudioLibraryView::contextMenu(const LibraryThumbnailCell& cell) {
     auto menu = std::make_unique<QMenu>();
+    menu->setPalette(StudioColours::palette());
     if (std::find(mine_.begin(), mine_.end(), &cell) == mine_.end())
         return menu;
     const std::string id = cell.id();

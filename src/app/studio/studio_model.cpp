@@ -348,6 +348,10 @@ void StudioModel::requestThumbnails() {
     thumbnails_->request(list);
 }
 
+void StudioModel::themeOnShowChanged() {
+    announce();
+}
+
 // ---- History and saving ----
 
 void StudioModel::landed() {

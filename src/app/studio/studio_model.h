@@ -150,6 +150,8 @@ public:
     void open(const Theme& mine);
     void start(const Theme& from);
     void requestThumbnails();
+    // The overlay took another theme (from a menu, a profile, automation or a deletion).
+    void themeOnShowChanged();
 
     // ---- History and saving ----
     void undo();

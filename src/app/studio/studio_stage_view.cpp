@@ -425,6 +425,7 @@ void StudioStageView::placePopover(const std::optional<QRectF>& board) {
         hide();
         return;
     }
+    popover_->setKeyFrames(keys);
     QRectF anchor = keys.front();
     if (selection_->group && zones_->isVisible())
         for (ZoneChip* chip : zones_->chips())

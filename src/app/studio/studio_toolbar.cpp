@@ -1,15 +1,18 @@
 #include "app/studio/studio_toolbar.h"
 
 #include <QButtonGroup>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 #include "app/studio/studio_colours.h"
 #include "app/studio/studio_copy.h"
@@ -36,20 +39,20 @@ StudioNameView::StudioNameView(std::function<void(const std::string&)> onCommit,
     : QWidget(parent),
       onCommit_(std::move(onCommit)),
       field_(new QLineEdit(this)),
-      status_(new QLabel(this)),
+      status_(new ElidedLabel(Qt::ElideRight, this)),
       statusIcon_(new QLabel(this)) {
     setAttribute(Qt::WA_Hover);
+    setMouseTracking(true);
     field_->setFrame(false);
     field_->setFont(StudioWidgets::font(14, QFont::DemiBold));
-    field_->setFixedWidth(146);
+    field_->setFixedWidth(fieldWidth);
     field_->setPlaceholderText(StudioWidgets::text(StudioCopy::untitled));
     field_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; border: none; }")
                               .arg(toolbarColour(StudioColours::ink)));
     StudioWidgets::setWords(*field_, plainWords(StudioControl::Plain::name), false);
     field_->installEventFilter(this);
+    field_->setAttribute(Qt::WA_Hover);
     status_->setFont(StudioWidgets::font(11.5));
-    status_->setMaximumWidth(240);
-    status_->setTextFormat(Qt::PlainText);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(15, 0, 0, 0);
@@ -63,46 +66,68 @@ StudioNameView::StudioNameView(std::function<void(const std::string&)> onCommit,
     statusIcon_->hide();
     setFixedHeight(28);
 
+    connect(field_, &QLineEdit::textEdited, this, [this] { showName(); });
     connect(field_, &QLineEdit::editingFinished, this, [this] {
-        if (cancelling_)
+        if (cancelling_ || !editing_)
             return;
+        const std::string typed = field_->text().toStdString();
         setEditing(false);
-        field_->setCursorPosition(0);
-        onCommit_(field_->text().toStdString());
+        onCommit_(typed);
     });
 }
 
 QSize StudioNameView::sizeHint() const {
-    return {15 + 146 + 11 + 200, 28};
+    return {15 + field_->width() + 11 + 200, 28};
+}
+
+QSize StudioNameView::minimumSizeHint() const {
+    return {15 + field_->width(), 28};
 }
 
 void StudioNameView::show(const std::string& name, const std::string& status,
                           const std::vector<std::string>& warnings) {
     shownName_ = name;
-    const QString shown = QString::fromStdString(name);
-    if (!editing_ && field_->text() != shown) {
-        field_->setText(shown);
-        // A long name shows from its start, not scrolled to the caret at its end.
-        field_->setCursorPosition(0);
-    }
-    const QString line = QString::fromStdString(status);
+    if (!editing_)
+        showName();
+    status_->setFullText(QString::fromStdString(status));
     if (warnings.empty()) {
-        status_->setText(line);
         status_->setStyleSheet(QStringLiteral("color: %1;").arg(toolbarColour(StudioColours::sub)));
-        status_->setToolTip({});
+        status_->setOwnToolTip({});
         status_->setAccessibleName({});
         statusIcon_->hide();
         return;
     }
     // The warning mark leads the line; the tooltip lists every warning.
     statusIcon_->show();
-    status_->setText(line);
     status_->setStyleSheet(QStringLiteral("color: %1;").arg(toolbarColour(StudioColours::ink)));
     QStringList all;
     for (const auto& warning : warnings)
         all << QString::fromStdString(warning);
-    status_->setToolTip(all.join('\n'));
+    status_->setOwnToolTip(all.join('\n'));
     status_->setAccessibleName(QString::fromStdString(StudioCopy::statusWarningSpoken(status)));
+}
+
+void StudioNameView::showName() {
+    const QString whole = QString::fromStdString(shownName_);
+    // As wide as the name (or the text being typed), within bounds; a longer name is cut in the middle.
+    const int wanted = field_->fontMetrics().horizontalAdvance(editing_ ? field_->text() : whole) + 8;
+    const int width = std::clamp(wanted, fieldWidth, maximumFieldWidth);
+    if (width != field_->width()) {
+        field_->setFixedWidth(width);
+        updateGeometry();
+        update();
+    }
+    if (editing_) {
+        field_->setToolTip({});
+        return;
+    }
+    const QString shown = field_->fontMetrics().elidedText(whole, Qt::ElideMiddle, field_->width() - 6);
+    if (field_->text() != shown) {
+        field_->setText(shown);
+        // A long name shows from its start, not scrolled to the caret at its end.
+        field_->setCursorPosition(0);
+    }
+    field_->setToolTip(shown != whole ? whole : QString());
 }
 
 void StudioNameView::takeTypedName() {
@@ -112,14 +137,27 @@ void StudioNameView::takeTypedName() {
 
 QRectF StudioNameView::highlightArea() const {
     const double fieldHeight = field_->sizeHint().height();
-    return {8, (height() - fieldHeight) / 2 - 5, 160, fieldHeight + 10};
+    return {8, (height() - fieldHeight) / 2 - 5, field_->width() + 14.0, fieldHeight + 10};
 }
 
 void StudioNameView::setEditing(bool editing) {
     if (editing_ == editing)
         return;
     editing_ = editing;
+    // An edit starts from the whole name, not from what was cut to fit.
+    if (editing && field_->text().contains(QChar(0x2026)))
+        field_->setText(QString::fromStdString(shownName_));
+    showName();
+    followPointer();
     update();
+}
+
+void StudioNameView::followPointer() {
+    const bool over = isVisible() && highlightArea().contains(mapFromGlobal(QCursor::pos()));
+    if (over != hovering_) {
+        hovering_ = over;
+        update();
+    }
 }
 
 void StudioNameView::paintEvent(QPaintEvent*) {
@@ -133,39 +171,44 @@ void StudioNameView::paintEvent(QPaintEvent*) {
 }
 
 void StudioNameView::enterEvent(QEnterEvent* event) {
-    const bool over = highlightArea().contains(event->position());
-    if (over != hovering_) {
-        hovering_ = over;
-        update();
-    }
     QWidget::enterEvent(event);
+    followPointer();
 }
 
 void StudioNameView::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
     if (hovering_) {
         hovering_ = false;
         update();
     }
-    QWidget::leaveEvent(event);
+}
+
+void StudioNameView::mouseMoveEvent(QMouseEvent* event) {
+    QWidget::mouseMoveEvent(event);
+    followPointer();
+}
+
+void StudioNameView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    showName();
 }
 
 bool StudioNameView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == field_) {
         if (event->type() == QEvent::FocusIn) {
             setEditing(true);
-        } else if (event->type() == QEvent::HoverEnter || event->type() == QEvent::Enter) {
-            if (!hovering_) {
-                hovering_ = true;
-                update();
-            }
+        } else if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave ||
+                   event->type() == QEvent::HoverMove || event->type() == QEvent::Leave) {
+            followPointer();
         } else if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 // The focus leaving ends the edit, which commits.
                 field_->clearFocus();
                 if (editing_) {
+                    const std::string typed = field_->text().toStdString();
                     setEditing(false);
-                    onCommit_(field_->text().toStdString());
+                    onCommit_(typed);
                 }
                 return true;
             }
@@ -197,6 +240,7 @@ StudioToolbar::StudioToolbar(StudioModel& model, QWidget* parent)
         this);
 
     auto* segments = new QWidget(this);
+    segments_ = segments;
     auto* segmentRow = new QHBoxLayout(segments);
     segmentRow->setContentsMargins(0, 0, 0, 0);
     segmentRow->setSpacing(0);
@@ -249,19 +293,39 @@ StudioToolbar::StudioToolbar(StudioModel& model, QWidget* parent)
             .arg(accent.name(), toolbarColour(StudioColours::sub), toolbarColour(StudioColours::raise)));
     connect(use_, &QPushButton::clicked, this, [this] { model_.useTheme(); });
 
+    // The use button keeps the width of its wider title.
+    int useWidth = 0;
+    for (const std::string_view title : {StudioCopy::useTheme, StudioCopy::inUse}) {
+        use_->setText(StudioWidgets::text(title));
+        useWidth = std::max(useWidth, use_->sizeHint().width());
+    }
+    use_->setFixedWidth(useWidth);
+
+    // Two sides of equal width round the preview choice hold it in the middle of the strip: neither the
+    // name's status nor the use button's title moves it.
+    auto* left = new QWidget(this);
+    left->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* leftRow = new QHBoxLayout(left);
+    leftRow->setContentsMargins(0, 0, 12, 0);
+    leftRow->setSpacing(0);
+    leftRow->addWidget(nameView_, 1, Qt::AlignVCenter);
+    auto* right = new QWidget(this);
+    right->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* rightRow = new QHBoxLayout(right);
+    rightRow->setContentsMargins(12, 0, 12, 0);
+    rightRow->setSpacing(4);
+    rightRow->addStretch(1);
+    for (QWidget* button : std::initializer_list<QWidget*>{undo_, redo_, surprise_, export_})
+        rightRow->addWidget(button, 0, Qt::AlignVCenter);
+    rightRow->addSpacing(4);
+    rightRow->addWidget(use_, 0, Qt::AlignVCenter);
+
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 12, 0);
-    row->setSpacing(4);
-    row->addWidget(nameView_, 0, Qt::AlignVCenter);
-    row->addStretch(1);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(left, 1);
     row->addWidget(segments, 0, Qt::AlignVCenter);
-    row->addStretch(1);
-    row->addWidget(undo_, 0, Qt::AlignVCenter);
-    row->addWidget(redo_, 0, Qt::AlignVCenter);
-    row->addWidget(surprise_, 0, Qt::AlignVCenter);
-    row->addWidget(export_, 0, Qt::AlignVCenter);
-    row->addSpacing(4);
-    row->addWidget(use_, 0, Qt::AlignVCenter);
+    row->addWidget(right, 1);
     refresh();
 }
 

@@ -12,6 +12,7 @@ class QToolButton;
 
 namespace orvanta {
 
+class ElidedLabel;
 class StudioModel;
 namespace StudioCopy {
 struct Words;
@@ -19,7 +20,8 @@ struct Words;
 
 // The draft's editable name with its one-line status beside it. Every end of editing commits the typed
 // text; Esc puts back the name last shown and commits nothing. The highlight shows while the pointer is
-// over the name or while it is edited.
+// over the name or while it is edited. A name or status too long for its room ends in "…" (a name keeps
+// its end, so that "Night 2" is told from "Night") and its tooltip gives it whole.
 class StudioNameView final : public QWidget {
     Q_OBJECT
 public:
@@ -31,25 +33,35 @@ public:
     void takeTypedName();
 
     QLineEdit& field() { return *field_; }
-    QLabel& status() { return *status_; }
+    ElidedLabel& status() { return *status_; }
+    const std::string& name() const { return shownName_; }
     QLabel& statusIcon() { return *statusIcon_; }
     bool isEditing() const { return editing_; }
     bool isHighlighted() const { return editing_ || hovering_; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    static constexpr int fieldWidth = 146;
+    static constexpr int maximumFieldWidth = 250;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QRectF highlightArea() const;
     void setEditing(bool editing);
+    // The highlight follows where the pointer is now.
+    void followPointer();
+    // The field shows the whole name while edited, else as much of it as fits.
+    void showName();
 
     std::function<void(const std::string&)> onCommit_;
     QLineEdit* field_;
-    QLabel* status_;
+    ElidedLabel* status_;
     QLabel* statusIcon_;
     std::string shownName_;
     bool hovering_ = false;
@@ -58,7 +70,8 @@ private:
 };
 
 // The strip at the top of the Studio window: the name, the preview choice in the centre, then undo, redo,
-// surprise, export and the use button. Every action is one operation of the model; refresh() brings the
+// surprise, export and the use button. The preview choice stays in the middle of the strip whatever the
+// name, status and use button say. Every action is one operation of the model; refresh() brings the
 // controls up to date from it and is called by the window after each change.
 class StudioToolbar final : public QWidget {
     Q_OBJECT
@@ -76,6 +89,7 @@ public:
     QToolButton& surpriseButton() { return *surprise_; }
     QToolButton& exportButton() { return *export_; }
     QPushButton& useButton() { return *use_; }
+    QWidget& previewControl() { return *segments_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -87,6 +101,7 @@ private:
     StudioNameView* nameView_;
     std::vector<QToolButton*> previews_;
     QButtonGroup* previewGroup_;
+    QWidget* segments_;
     QToolButton* undo_;
     QToolButton* redo_;
     QToolButton* surprise_;

@@ -87,24 +87,31 @@ void TrayTabButton::paintEvent(QPaintEvent*) {
 
 // ---- Tiles ----
 
-TrayTileButton::TrayTileButton(TrayTile tile, const TrayArtContext& art, QWidget* parent)
-    : QAbstractButton(parent), tile_(std::move(tile)) {
+TrayTileButton::TrayTileButton(TrayTile tile, const TrayArtContext& art, QWidget* parent, bool compact)
+    : QAbstractButton(parent), tile_(std::move(tile)), compact_(compact) {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFont(StudioWidgets::font(12, QFont::Medium));
     setText(QString::fromStdString(StudioCopy::tileTitle(tile_)));
     StudioWidgets::setWords(*this, StudioCopy::words(StudioControl{tile_}), false);
     art_ = new TileArtView(tile_, art, this);
+    art_->setWellHeight(wellHeight());
     setArt(art);
     setFixedSize(sizeHint());
     place();
 }
 
+int TrayTileButton::wellHeight() const {
+    return compact_ ? TileArtView::compactWellHeight : TileArtView::wellHeight;
+}
+
 QSize TrayTileButton::sizeHint() const {
     const int title = fontMetrics().horizontalAdvance(text());
-    const int inner = std::max({96, TileArtView::wellWidth + 18, title + 18});
+    const int inner = compact_ ? std::max({84, TileArtView::wellWidth + 8, title + 12})
+                               : std::max({96, TileArtView::wellWidth + 18, title + 18});
+    const int gap = compact_ ? 3 : tileTitleGap;
     // Two points round the tile for the chosen ring.
-    return {inner + 4, 2 + 9 + TileArtView::wellHeight + tileTitleGap + fontMetrics().height() + 8 + 2};
+    return {inner + 4, 2 + pad() + wellHeight() + gap + fontMetrics().height() + pad() - 1 + 2};
 }
 
 void TrayTileButton::setArt(const TrayArtContext& art) {
@@ -119,7 +126,7 @@ void TrayTileButton::setArt(const TrayArtContext& art) {
 
 void TrayTileButton::place() {
     const int lift = hovering_ && !reduceMotion_ ? -1 : 0;
-    art_->move((width() - TileArtView::wellWidth) / 2, 2 + 9 + lift);
+    art_->move((width() - TileArtView::wellWidth) / 2, 2 + pad() + lift);
 }
 
 void TrayTileButton::paintEvent(QPaintEvent*) {
@@ -137,7 +144,7 @@ void TrayTileButton::paintEvent(QPaintEvent*) {
     const int lift = hovering_ && !reduceMotion_ ? -1 : 0;
     painter.setPen(trayColour(StudioColours::ink));
     painter.setFont(font());
-    const QRectF title(2, 2 + 9 + TileArtView::wellHeight + tileTitleGap + lift, tile.width(),
+    const QRectF title(2, 2 + pad() + wellHeight() + (compact_ ? 3 : tileTitleGap) + lift, tile.width(),
                        fontMetrics().height());
     painter.drawText(title, Qt::AlignHCenter | Qt::AlignTop, text());
 }
@@ -222,8 +229,8 @@ void TraySliderView::refresh() {
 
 // ---- Wells ----
 
-TrayWellTile::TrayWellTile(TrayWell well, StudioModel& model, ColourPick pick, bool round, QWidget* parent)
-    : QAbstractButton(parent), well_(well), model_(model), pick_(std::move(pick)), round_(round) {
+TrayWellTile::TrayWellTile(TrayWell well, StudioModel& model, ColourPick pick, Shape shape, QWidget* parent)
+    : QAbstractButton(parent), well_(well), model_(model), pick_(std::move(pick)), shape_(shape) {
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
     std::weak_ptr<StudioModel> weak = model_.shared_from_this();
@@ -246,8 +253,10 @@ TrayWellTile::~TrayWellTile() {
 }
 
 QSize TrayWellTile::sizeHint() const {
-    if (round_)
+    if (shape_ == Shape::round)
         return {24, 24};
+    if (shape_ == Shape::line)
+        return {lineWidth, lineHeight};
     const QFontMetrics title(StudioWidgets::font(12, QFont::Medium));
     const int width =
         std::max(100, title.horizontalAdvance(QString::fromStdString(StudioCopy::title(well_))) + 18);
@@ -273,8 +282,8 @@ void TrayWellTile::refresh() {
 void TrayWellTile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const ThemeColor colour = round_ ? shown() : model_.colour(well_);
-    if (round_) {
+    const ThemeColor colour = shape_ == Shape::round ? shown() : model_.colour(well_);
+    if (shape_ == Shape::round) {
         const QRectF circle = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setPen(QPen(trayColour(StudioColours::wellRing), 1));
         painter.setBrush(trayColour(colour));
@@ -283,6 +292,28 @@ void TrayWellTile::paintEvent(QPaintEvent*) {
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush(trayColour(StudioColours::raise));
+    if (shape_ == Shape::line) {
+        painter.drawRoundedRect(rect(), 8, 8);
+        const QRectF swatch(4, 4, height() - 8, height() - 8);
+        painter.setBrush(trayColour(colour));
+        painter.setPen(QPen(trayColour(StudioColours::wellRing), 1));
+        painter.drawRoundedRect(swatch.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        const QFont mono = trayMonoFont(11);
+        const QString value = QString::fromStdString(StudioCopy::wellValue(colour));
+        const int valueWidth = QFontMetrics(mono).horizontalAdvance(value);
+        painter.setFont(mono);
+        painter.setPen(trayColour(StudioColours::sub));
+        painter.drawText(QRect(width() - 8 - valueWidth, 0, valueWidth, height()), Qt::AlignVCenter, value);
+        const QFont titleFont = StudioWidgets::font(12, QFont::Medium);
+        const int left = static_cast<int>(swatch.right()) + 8;
+        painter.setFont(titleFont);
+        painter.setPen(trayColour(StudioColours::ink));
+        painter.drawText(
+            QRect(left, 0, width() - left - valueWidth - 14, height()), Qt::AlignVCenter,
+            QFontMetrics(titleFont).elidedText(QString::fromStdString(StudioCopy::title(well_)),
+                                               Qt::ElideRight, width() - left - valueWidth - 14));
+        return;
+    }
     painter.drawRoundedRect(rect(), 12, 12);
     const QRectF swatch((width() - 44) / 2.0, 9, 44, 44);
     painter.setBrush(trayColour(colour));
@@ -394,7 +425,7 @@ StudioTrayView::StudioTrayView(StudioModel& model, StudioTrayOptions& options, b
         scroller_ = new QScrollArea(this);
         scroller_->setFrameShape(QFrame::NoFrame);
         scroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        scroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroller_->setWidgetResizable(false);
         scroller_->setFixedHeight(trayHeight - 42);
         scroller_->setStyleSheet(QStringLiteral("QScrollArea { background: %1; }").arg(background));
@@ -456,7 +487,7 @@ void StudioTrayView::buildContent() {
     content_->setStyleSheet(QStringLiteral("#studioTrayContent { background: %1; }")
                                 .arg(trayColourText(StudioColours::background)));
     contentRow_ = new QHBoxLayout(content_);
-    contentRow_->setContentsMargins(16, 16, 16, 16);
+    contentRow_->setContentsMargins(16, 12, 16, 8);
     contentRow_->setSpacing(14);
     contentRow_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
@@ -498,25 +529,25 @@ void StudioTrayView::buildContent() {
             break;
         }
         case StudioTab::colours: {
-            contentRow_->addWidget(group(title(0), tileRow(tabTiles(tab))));
+            // Twelve palettes in two rows; the three wells and the legibility notes in one column beside.
+            contentRow_->addWidget(group(title(0), tileRow(tabTiles(tab), 6)));
             contentRow_->addWidget(separator());
-            auto* wells = new QWidget(content_);
-            auto* row = new QHBoxLayout(wells);
-            row->setContentsMargins(0, 0, 0, 0);
-            row->setSpacing(10);
-            row->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+            auto [box, layout] = column(content_, 4);
             for (const TrayWell well : {TrayWell::letters, TrayWell::modifiers, TrayWell::accent}) {
-                auto* tile = new TrayWellTile(well, model_, pickColour_, false, wells);
+                auto* tile = new TrayWellTile(well, model_, pickColour_, TrayWellTile::Shape::line, box);
                 wells_.push_back(tile);
                 refreshers_.push_back([tile] { tile->refresh(); });
-                row->addWidget(tile, 0, Qt::AlignTop);
+                layout->addWidget(tile);
             }
-            contentRow_->addWidget(group(title(1), wells));
-            auto [notes, noteLayout] = column(content_, 8);
-            coloursNotes_ = notes;
-            contentRow_->addWidget(notes);
-            const auto fillNotes = [this, noteLayout] {
-                while (auto* item = noteLayout->takeAt(0)) {
+            layout->addSpacing(4);
+            auto* notesHolder = new QWidget(box);
+            auto* notesLayout = new QVBoxLayout(notesHolder);
+            notesLayout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(notesHolder);
+            contentRow_->addWidget(group(title(1), box));
+            coloursNotes_ = notesHolder;
+            const auto fillNotes = [this, notesLayout] {
+                while (auto* item = notesLayout->takeAt(0)) {
                     if (auto* widget = item->widget()) {
                         notes_.erase(std::remove_if(notes_.begin(), notes_.end(),
                                                     [widget](QLabel* n) { return widget->isAncestorOf(n); }),
@@ -526,8 +557,8 @@ void StudioTrayView::buildContent() {
                     delete item;
                 }
                 const auto texts = model_.notes(StudioTab::colours);
-                for (const auto& text : texts)
-                    noteLayout->addWidget(note(text, true, 260));
+                if (!texts.empty())
+                    notesLayout->addWidget(noteLines(texts, TrayWellTile::lineWidth, 52));
                 coloursNotes_->setVisible(!texts.empty());
             };
             fillNotes();
@@ -535,23 +566,26 @@ void StudioTrayView::buildContent() {
             break;
         }
         case StudioTab::legends: {
+            // The fonts in two rows, the placements in one column, the ink's well over its size; the note of
+            // a font that is not installed in a column of its own.
             contentRow_->addWidget(group(title(0), legendsFontColumn()));
             contentRow_->addWidget(separator());
-            contentRow_->addWidget(group(title(1), tileRow(tilesOf(tab, [](const TrayTile& t) {
-                                             return std::holds_alternative<LegendPlacement>(t.value);
-                                         }))));
+            contentRow_->addWidget(
+                group(title(1), tileRow(tilesOf(tab,
+                                                [](const TrayTile& t) {
+                                                    return std::holds_alternative<LegendPlacement>(t.value);
+                                                }),
+                                        1)));
             contentRow_->addWidget(separator());
-            auto* ink = new QWidget(content_);
-            auto* row = new QHBoxLayout(ink);
-            row->setContentsMargins(0, 0, 0, 0);
-            row->setSpacing(14);
-            row->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-            auto* legendWell = new TrayWellTile(TrayWell::legend, model_, pickColour_, false, ink);
+            auto [ink, row] = column(content_, 12);
+            auto* legendWell =
+                new TrayWellTile(TrayWell::legend, model_, pickColour_, TrayWellTile::Shape::line, ink);
             wells_.push_back(legendWell);
             refreshers_.push_back([legendWell] { legendWell->refresh(); });
-            row->addWidget(legendWell, 0, Qt::AlignTop);
-            row->addWidget(sliderView(TraySlider::legendSize, ink), 0, Qt::AlignTop);
+            row->addWidget(legendWell);
+            row->addWidget(sliderView(TraySlider::legendSize, ink));
             contentRow_->addWidget(group(title(2), ink));
+            contentRow_->addWidget(fontNote_, 0, Qt::AlignTop);
             break;
         }
         case StudioTab::press: {
@@ -652,23 +686,63 @@ QWidget* StudioTrayView::note(const std::string& text, bool warns, int width) {
     return box;
 }
 
-QWidget* StudioTrayView::tileRow(const std::vector<TrayTile>& tiles) {
+QWidget* StudioTrayView::tileRow(const std::vector<TrayTile>& tiles, int columns) {
     auto* row = new QWidget(content_);
-    auto* layout = new QHBoxLayout(row);
+    auto* layout = new QGridLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10 - 4);
     layout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    int index = 0;
     for (const TrayTile& tile : tiles) {
-        auto* button = new TrayTileButton(tile, art_, row);
+        auto* button = new TrayTileButton(tile, art_, row, columns > 0);
         connect(button, &QAbstractButton::clicked, this, [this, tile] {
             if (art_.pick)
                 art_.pick(tile);
         });
         tiles_.push_back(button);
         refreshers_.push_back([this, button] { button->setArt(art_); });
-        layout->addWidget(button, 0, Qt::AlignTop);
+        if (columns > 0)
+            layout->addWidget(button, index / columns, index % columns, Qt::AlignTop | Qt::AlignLeft);
+        else
+            layout->addWidget(button, 0, index, Qt::AlignTop | Qt::AlignLeft);
+        ++index;
     }
     return row;
+}
+
+QWidget* StudioTrayView::noteLines(const std::vector<std::string>& texts, int width, int height) {
+    auto* box = new QWidget(content_);
+    auto* lines = new QVBoxLayout(box);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(2);
+    QStringList all;
+    for (const auto& text : texts)
+        all << QString::fromStdString(text);
+    const int lineHeight = QFontMetrics(StudioWidgets::font(12)).height();
+    const int room = std::max(1, (height + 2) / (lineHeight + 2));
+    for (int i = 0; i < static_cast<int>(texts.size()) && i < room; ++i) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(5);
+        auto* icon = new QLabel(box);
+        icon->setPixmap(StudioWidgets::symbol("exclamationmark.circle", 11, trayColour(StudioColours::sub),
+                                              SymbolWeight::regular, this));
+        row->addWidget(icon, 0, Qt::AlignVCenter);
+        auto* label = new ElidedLabel(Qt::ElideRight, box);
+        label->setFont(StudioWidgets::font(12));
+        label->setStyleSheet(
+            QStringLiteral("color: %1; background: transparent;").arg(trayColourText(StudioColours::sub)));
+        // The last line that fits stands for the rest too.
+        const bool more = i == room - 1 && static_cast<int>(texts.size()) > room;
+        label->setFullText(all.at(i) + (more ? QStringLiteral(" \u2026") : QString()));
+        label->setOwnToolTip(all.join('\n'));
+        label->setAccessibleName(all.at(i));
+        label->setFixedWidth(width - 16);
+        row->addWidget(label);
+        lines->addLayout(row);
+        notes_.push_back(label);
+    }
+    box->setFixedWidth(width);
+    return box;
 }
 
 QWidget* StudioTrayView::lightSwatches() {
@@ -692,7 +766,8 @@ QWidget* StudioTrayView::lightSwatches() {
             swatch->set(model_.isChosen(tile), options_.reduceMotion());
             layout->addWidget(swatch, row, column);
         } else {
-            auto* well = new TrayWellTile(TrayWell::light, model_, pickColour_, true, grid);
+            auto* well =
+                new TrayWellTile(TrayWell::light, model_, pickColour_, TrayWellTile::Shape::round, grid);
             wells_.push_back(well);
             refreshers_.push_back([well] { well->refresh(); });
             layout->addWidget(well, row, column, Qt::AlignCenter);
@@ -703,29 +778,22 @@ QWidget* StudioTrayView::lightSwatches() {
 }
 
 QWidget* StudioTrayView::legendsFontColumn() {
-    auto* box = new QWidget(content_);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(10 - 4);
-    row->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     std::vector<TrayTile> fonts;
     for (auto& tile : tabTiles(StudioTab::legends))
-        if (std::holds_alternative<FontChoice>(tile.value))
+        if (std::holds_alternative<FontChoice>(tile.value) ||
+            std::holds_alternative<TrayTile::OtherFont>(tile.value))
             fonts.push_back(tile);
-    row->addWidget(tileRow(fonts), 0, Qt::AlignTop);
-    otherFont_ = new TrayTileButton(TrayTile::otherFont(), art_, box);
-    tiles_.push_back(otherFont_);
-    refreshers_.push_back([this] { otherFont_->setArt(art_); });
-    connect(otherFont_, &QAbstractButton::clicked, this, [this] { openFontPicker(); });
-    row->addWidget(otherFont_, 0, Qt::AlignTop);
-    row->addStretch(1);
-    column->addLayout(row);
-    fontNote_ = note(std::string(), true, 260);
+    QWidget* grid = tileRow(fonts, 4);
+    for (auto* tile : tiles_)
+        if (std::holds_alternative<TrayTile::OtherFont>(tile->tile().value))
+            otherFont_ = tile;
+    if (otherFont_ != nullptr) {
+        // The other-font tile opens the chooser instead of picking.
+        otherFont_->disconnect(this);
+        connect(otherFont_, &QAbstractButton::clicked, this, [this] { openFontPicker(); });
+    }
+    fontNote_ = note(std::string(), true, 150);
     fontNoteText_ = notes_.back();
-    column->addWidget(fontNote_);
     const auto showNote = [this] {
         const auto text = model_.fontNote();
         fontNote_->setVisible(text.has_value());
@@ -733,7 +801,7 @@ QWidget* StudioTrayView::legendsFontColumn() {
     };
     showNote();
     refreshers_.push_back(showNote);
-    return box;
+    return grid;
 }
 
 FontPickerView* StudioTrayView::fontPicker() const {

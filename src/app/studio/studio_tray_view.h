@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QSlider>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,7 +46,8 @@ private:
 // choice. It lifts a point while hovered unless motion is reduced.
 class TrayTileButton final : public QAbstractButton {
 public:
-    TrayTileButton(TrayTile tile, const TrayArtContext& art, QWidget* parent = nullptr);
+    // A compact tile has a shorter well and less room round it, so that two rows fit the tray.
+    TrayTileButton(TrayTile tile, const TrayArtContext& art, QWidget* parent = nullptr, bool compact = false);
     void setArt(const TrayArtContext& art);
     const TrayTile& tile() const { return tile_; }
     bool isChosen() const { return chosen_; }
@@ -59,8 +61,11 @@ protected:
 
 private:
     void place();
+    int pad() const { return compact_ ? 5 : 9; }
+    int wellHeight() const;
 
     TrayTile tile_;
+    bool compact_;
     TileArtView* art_;
     bool chosen_ = false;
     bool reduceMotion_ = false;
@@ -101,7 +106,12 @@ private:
 // colour. A click opens the window's colour chooser on the well.
 class TrayWellTile final : public QAbstractButton {
 public:
-    TrayWellTile(TrayWell well, StudioModel& model, ColourPick pick, bool round, QWidget* parent = nullptr);
+    enum class Shape : std::uint8_t { tile, round, line };
+    static constexpr int lineWidth = 250;
+    static constexpr int lineHeight = 28;
+
+    // A tile with the swatch over its title and hex; a round swatch; or one line, swatch, title and hex.
+    TrayWellTile(TrayWell well, StudioModel& model, ColourPick pick, Shape shape, QWidget* parent = nullptr);
     ~TrayWellTile() override;
     void refresh();
     TrayWell well() const { return well_; }
@@ -116,7 +126,7 @@ private:
     TrayWell well_;
     StudioModel& model_;
     ColourPick pick_;
-    bool round_;
+    Shape shape_;
 };
 
 // One round backlight swatch of the light tab.
@@ -140,8 +150,10 @@ private:
 };
 
 // The band under the stage: a row of eight tabs and the chosen tab's groups of tiles, sliders, wells and
-// notes. Every action is one call of the model; refresh() redraws from it and is called by the window after
-// each change. The content is made again only when the tab changes, so a drag is never cut short.
+// notes, laid out so that everything of a tab shows in the window at its default size (wider content
+// scrolls only in a narrower window). Every action is one call of the model; refresh() redraws from it and is
+// called by the window after each change. The content is made again only when the tab changes, so a drag is
+// never cut short.
 class StudioTrayView final : public QWidget {
     Q_OBJECT
 public:
@@ -169,7 +181,10 @@ private:
     QWidget* group(const std::string& title, QWidget* content);
     QWidget* separator();
     QWidget* note(const std::string& text, bool warns, int width);
-    QWidget* tileRow(const std::vector<TrayTile>& tiles);
+    // The tiles in one row, or compact in rows of `columns`.
+    QWidget* tileRow(const std::vector<TrayTile>& tiles, int columns = 0);
+    // One line per text, each cut with "…" to `width`, as many as `height` holds; the tooltip gives them all.
+    QWidget* noteLines(const std::vector<std::string>& texts, int width, int height);
     QWidget* lightSwatches();
     QWidget* legendsFontColumn();
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
 namespace orvanta::StudioWidgets {
@@ -37,3 +38,45 @@ void setWords(QWidget& widget, const StudioCopy::Words& words, bool withTooltip)
 }
 
 }  // namespace orvanta::StudioWidgets
+
+namespace orvanta {
+
+ElidedLabel::ElidedLabel(Qt::TextElideMode mode, QWidget* parent) : QLabel(parent), mode_(mode) {
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+void ElidedLabel::setFullText(const QString& text) {
+    if (text == full_)
+        return;
+    full_ = text;
+    updateGeometry();
+    elide();
+}
+
+void ElidedLabel::setOwnToolTip(const QString& tip) {
+    ownTip_ = tip;
+    elide();
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+    return {0, QLabel::minimumSizeHint().height()};
+}
+
+QSize ElidedLabel::sizeHint() const {
+    return {fontMetrics().horizontalAdvance(full_) + 2, QLabel::sizeHint().height()};
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void ElidedLabel::elide() {
+    const QString shown = fontMetrics().elidedText(full_, mode_, std::max(0, contentsRect().width()));
+    if (shown != text())
+        setText(shown);
+    setToolTip(!ownTip_.isEmpty() ? ownTip_ : (shown != full_ ? full_ : QString()));
+}
+
+}  // namespace orvanta

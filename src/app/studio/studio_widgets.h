@@ -1,5 +1,6 @@
 #pragma once
 #include <QFont>
+#include <QLabel>
 #include <QPixmap>
 #include <QString>
 #include <string_view>
@@ -24,4 +25,31 @@ QPixmap symbol(std::string_view name, double pointSize, const QColor& tint, Symb
 void setWords(QWidget& widget, const StudioCopy::Words& words, bool withTooltip);
 
 }  // namespace StudioWidgets
+
+// One line of text that never runs past its width: it ends in "…" where it must be cut, and its tooltip
+// then gives the whole text (unless a tooltip of its own was set). It may be made as narrow as its layout
+// needs.
+class ElidedLabel final : public QLabel {
+public:
+    explicit ElidedLabel(Qt::TextElideMode mode = Qt::ElideRight, QWidget* parent = nullptr);
+
+    void setFullText(const QString& text);
+    const QString& fullText() const { return full_; }
+    // A tooltip shown whether or not the text is cut; empty gives the whole text where it is cut.
+    void setOwnToolTip(const QString& tip);
+    bool isElided() const { return text() != full_; }
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void elide();
+
+    Qt::TextElideMode mode_;
+    QString full_;
+    QString ownTip_;
+};
+
 }  // namespace orvanta

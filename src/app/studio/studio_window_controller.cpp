@@ -6,11 +6,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 #include "app/studio/studio_colours.h"
 #include "app/studio/studio_copy.h"
 #include "app/studio/studio_library_view.h"
 #include "app/studio/studio_model.h"
+#include "app/studio/studio_placement.h"
 #include "app/studio/studio_root_view.h"
 #include "app/studio/studio_stage_view.h"
 #include "app/studio/studio_toolbar.h"
@@ -44,8 +46,11 @@ protected:
         QWidget::changeEvent(event);
         if (event->type() == QEvent::WindowStateChange)
             controller_.windowVisibilityChanged();
-        else if (event->type() == QEvent::ActivationChange && isActiveWindow())
-            controller_.windowDidBecomeKey();
+        else if (event->type() == QEvent::ActivationChange) {
+            if (isActiveWindow())
+                controller_.windowDidBecomeKey();
+            controller_.windowActivationChanged(isActiveWindow());
+        }
     }
 
 private:
@@ -65,6 +70,7 @@ StudioWindowController::StudioWindowController(std::shared_ptr<StudioModel> mode
       frames_(std::move(frames)),
       self_(std::make_shared<StudioWindowController*>(this)) {
     std::weak_ptr<StudioWindowController*> weak = self_;
+    dialog_.alsoClearOf = services_.overlayFrames;
     model_->onChange = [weak] {
         if (auto self = weak.lock())
             (*self)->modelChanged();
@@ -128,14 +134,7 @@ void StudioWindowController::build() {
     window_->setWindowTitle(QString::fromUtf8(StudioCopy::windowTitle.data(),
                                               static_cast<qsizetype>(StudioCopy::windowTitle.size())));
     window_->setObjectName(QString::fromStdString(frameAutosaveName()));
-    QPalette palette = window_->palette();
-    palette.setColor(QPalette::Window, StudioColours::qColor(StudioColours::background));
-    palette.setColor(QPalette::WindowText, StudioColours::qColor(StudioColours::ink));
-    palette.setColor(QPalette::Base, StudioColours::qColor(StudioColours::well));
-    palette.setColor(QPalette::Text, StudioColours::qColor(StudioColours::ink));
-    palette.setColor(QPalette::Button, StudioColours::qColor(StudioColours::raise));
-    palette.setColor(QPalette::ButtonText, StudioColours::qColor(StudioColours::ink));
-    window_->setPalette(palette);
+    window_->setPalette(StudioColours::palette());
     window_->setAutoFillBackground(true);
 
     stageView_ = new StudioStageView(*stage_, scene_, dialog_);
@@ -176,8 +175,10 @@ void StudioWindowController::build() {
     window_->setMinimumSize(minimumWidth, minimumHeight);
     window_->resize(defaultWidth, defaultHeight);
     if (screen) {
-        QRect frame(QPoint(0, 0), QSize(defaultWidth, defaultHeight));
-        frame.moveCenter(screen->availableGeometry().center());
+        const QRect frame =
+            placement(screen->availableGeometry(), QSize(defaultWidth, defaultHeight),
+                      services_.overlayFrames ? services_.overlayFrames() : std::vector<QRect>{});
+        window_->resize(frame.size());
         window_->move(frame.topLeft());
     }
     if (frames_ && frames_->load)
@@ -186,6 +187,11 @@ void StudioWindowController::build() {
             window_->setGeometry(*kept);
     model_->window = window_.data();
     modelChanged();
+}
+
+QRect StudioWindowController::placement(const QRect& area, const QSize& size,
+                                        const std::vector<QRect>& overlay) {
+    return StudioPlacement::clearOf(area, size, overlay, minimumHeight);
 }
 
 void StudioWindowController::show() {
@@ -213,6 +219,12 @@ void StudioWindowController::show() {
     host_.present(*window_);
     if (stageView_)
         stageView_->setFocus(Qt::OtherFocusReason);
+}
+
+std::optional<QRect> StudioWindowController::frame() const {
+    if (!window_ || !window_->isVisible())
+        return std::nullopt;
+    return window_->frameGeometry();
 }
 
 bool StudioWindowController::windowIsVisible() const {
@@ -255,12 +267,23 @@ void StudioWindowController::accessibilityOptionsChanged() {
         return;
     if (stage_)
         stage_->accessibilityOptionsChanged();
+    if (services_.accessibility)
+        trayOptions_.setReduceMotion(services_.accessibility().reduceMotion);
     if (stageView_)
         stageView_->needsLayout();
 }
 
 void StudioWindowController::windowDidBecomeKey() {
     boardChanged();
+}
+
+void StudioWindowController::windowActivationChanged(bool active) {
+    const bool inFront = active && isOpen_;
+    if (inFront == inFront_)
+        return;
+    inFront_ = inFront;
+    if (onInFrontChanged)
+        onInFrontChanged(inFront);
 }
 
 void StudioWindowController::windowVisibilityChanged() {
@@ -326,8 +349,16 @@ void StudioWindowController::pickColour(TrayWell well, const ThemeColor& current
     static const std::array<char, 8> clients{};
     const auto index = static_cast<std::size_t>(well) % clients.size();
     std::weak_ptr<StudioModel> weakModel = model_;
+    // The well being coloured stays in sight, and the stage too where the screen has room.
+    std::vector<QRect> inSight;
+    if (tray_)
+        for (TrayWellTile* tile : tray_->wells())
+            if (tile->well() == well)
+                inSight.emplace_back(tile->mapToGlobal(QPoint(0, 0)), tile->size());
+    if (stageView_)
+        inSight.emplace_back(stageView_->mapToGlobal(QPoint(0, 0)), stageView_->size());
     dialog_.pick(
-        &clients[index], window_.data(), current,
+        &clients[index], inSight, current,
         [weakModel, chosen = std::move(chosen)](ThemeColor colour) {
             auto model = weakModel.lock();
             if (model && model->acceptsColourTicks && chosen)
@@ -359,6 +390,7 @@ void StudioWindowController::windowWillClose() {
     // releases the thumbnails, tells the listeners and gives the keyboard back.
     model_->windowWillClose();
     isOpen_ = false;
+    windowActivationChanged(false);
     wasVisible_.reset();
     if (stage_)
         stage_->pause();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/shell/system_settings.h"
 #include "app/studio/colour_popover_view.h"
@@ -50,6 +51,9 @@ public:
         OneShotScheduler* keyScheduler = nullptr;
         std::function<AccessibilityDisplayOptions()> accessibility;
         std::function<KeyStateSnapshot(const KeyStateSnapshot&)> keysShown;
+        // The screen frames (Qt's coordinates) the always-on-top board and pill take now; the window
+        // opens clear of them.
+        std::function<std::vector<QRect>()> overlayFrames;
     };
     // Where the window's frame is kept between runs.
     struct FrameStore {
@@ -80,12 +84,21 @@ public:
     void pickColour(TrayWell well, const ThemeColor& current, std::function<void(ThemeColor)> chosen);
     StudioColourDialog& colourDialog() { return dialog_; }
 
+    // Where a window of `size` opens in `area`: centred when that leaves the overlay's frames clear,
+    // else the nearest place above, below, left or right of them that holds it whole, else a shorter
+    // window (not below the minimum height) above or below them; centred when nothing fits.
+    static QRect placement(const QRect& area, const QSize& size, const std::vector<QRect>& overlay);
+
     // Builds the window when it is not built.
     QWidget* window();
     StudioModel& model() const { return *model_; }
     StudioStage* stage() const { return stage_.get(); }
     StudioStageView* stageView() const { return stageView_; }
     StudioRootView* rootView() const { return rootView_; }
+    StudioToolbar* toolbar() const { return toolbar_; }
+    StudioLibraryView* libraryView() const { return library_; }
+    StudioTrayView* trayView() const { return tray_; }
+    const StudioTrayOptions& trayOptions() const { return trayOptions_; }
     bool isOpen() const { return isOpen_; }
     bool isBuilt() const { return isBuilt_; }
     // Whether the window can be seen: built, mapped and not minimised. X11 cannot tell whether other
@@ -98,6 +111,13 @@ public:
     void windowWillClose();
     void windowVisibilityChanged();
     void windowDidBecomeKey();
+    void windowActivationChanged(bool active);
+
+    // The open window came in front (it has the keyboard) or left it; told once per change.
+    std::function<void(bool inFront)> onInFrontChanged;
+    bool isInFront() const { return inFront_; }
+    // The window's frame on the screen, with the window manager's title bar.
+    std::optional<QRect> frame() const;
 
 private:
     void build();
@@ -126,6 +146,7 @@ private:
     bool isOpen_ = false;
     bool isBuilt_ = false;
     bool drawsBlurStandIns_ = false;
+    bool inFront_ = false;
     std::optional<bool> wasVisible_;
     // Queued calls hold this weakly: a call after the controller went does nothing.
     std::shared_ptr<StudioWindowController*> self_;

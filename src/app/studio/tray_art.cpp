@@ -8,6 +8,7 @@
 #include "app/studio/studio_colours.h"
 #include "app/studio/studio_model.h"
 #include "app/studio/studio_tray_options.h"
+#include "core/combos/key_modifiers.h"
 #include "core/studio/tray_path_text.h"
 #include "render/board/cap_fill_drawing.h"
 #include "render/board/pixel_glyphs.h"
@@ -141,12 +142,18 @@ QPainterPath waveform(const std::optional<std::string>& id) {
 
 TileArtView::TileArtView(TrayTile tile, const TrayArtContext& art, QWidget* parent)
     : QWidget(parent), tile_(std::move(tile)), art_(art) {
-    setFixedSize(wellWidth, wellHeight);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(0, 0, wellWidth, wellHeight), 8, 8);
-    setMask(QRegion(clip.toFillPolygon().toPolygon()));
+    setWellHeight(wellHeight);
     setArt(art);
+}
+
+void TileArtView::setWellHeight(int height) {
+    setFixedSize(wellWidth, height);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(0, 0, wellWidth, height), 8, 8);
+    setMask(QRegion(clip.toFillPolygon().toPolygon()));
+    placeCaps();
+    update();
 }
 
 bool TileArtView::onWall(const TrayTile& tile) {
@@ -202,7 +209,7 @@ void TileArtView::placeCaps() {
     double x = (wellWidth - total) / 2;
     for (auto* cap : caps_) {
         const auto& spec = cap->spec();
-        const double y = (wellHeight - spec.height) / 2;
+        const double y = (height() - spec.height) / 2;
         cap->move(static_cast<int>(std::round(x - MiniCapSpec::margin)),
                   static_cast<int>(std::round(y - MiniCapSpec::margin)));
         cap->show();
@@ -213,13 +220,13 @@ void TileArtView::placeCaps() {
 void TileArtView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF well(0, 0, wellWidth, wellHeight);
+    const QRectF well(0, 0, wellWidth, height());
     if (onWall(tile_))
         LibraryThumbnails::paintWall(painter, well);
     else
         painter.fillRect(well, artColour(StudioColours::well));
     // The drawn arts use a 64 × 42 box centred in the well.
-    const QPointF box((wellWidth - 64) / 2.0, (wellHeight - 42) / 2.0);
+    const QPointF box((wellWidth - 64) / 2.0, (height() - 42) / 2.0);
 
     if (const auto* profile = std::get_if<CapProfile>(&tile_.value)) {
         painter.translate(box);
@@ -257,7 +264,10 @@ void TileArtView::paintEvent(QPaintEvent*) {
             pixels = PixelGlyphs::image("Aa", 18, 400, StudioColours::ink);
         const QFont sampleFont = gfx::qtFont(LegendMetrics::font(typeface, 600, size), *this);
         const QFont markFont = gfx::qtFont(LegendMetrics::font(typeface, 400, 13), *this);
-        const QString mark = tileFont ? QStringLiteral("\u2318") : QStringLiteral("\u2026");
+        // A modifier's word as the board prints it, in the font.
+        const QString mark =
+            tileFont ? QString::fromStdString(KeyModifiers(KeyModifiers::control).glyphs().front())
+                     : QStringLiteral("\u2026");
         if (pixels)
             sample = {pixels->image.width() * pixels->cell, pixels->image.height() * pixels->cell};
         else
@@ -267,24 +277,24 @@ void TileArtView::paintEvent(QPaintEvent*) {
         double x = (wellWidth - total) / 2;
         if (pixels) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            painter.drawImage(QRectF(QPointF(x, (wellHeight - sample.height()) / 2), sample), pixels->image);
+            painter.drawImage(QRectF(QPointF(x, (height() - sample.height()) / 2), sample), pixels->image);
         } else {
             painter.setFont(sampleFont);
             painter.setPen(artColour(StudioColours::ink));
-            painter.drawText(QRectF(x, (wellHeight - sample.height()) / 2, sample.width(), sample.height()),
+            painter.drawText(QRectF(x, (height() - sample.height()) / 2, sample.width(), sample.height()),
                              Qt::AlignCenter, QStringLiteral("Aa"));
         }
         x += sample.width() + 4;
         painter.setFont(markFont);
         painter.setPen(artColour(StudioColours::sub));
-        painter.drawText(QRectF(x, (wellHeight - markSize.height()) / 2, markSize.width(), markSize.height()),
+        painter.drawText(QRectF(x, (height() - markSize.height()) / 2, markSize.width(), markSize.height()),
                          Qt::AlignCenter, mark);
         return;
     }
     if (const auto* choice = std::get_if<CaseChoice>(&tile_.value)) {
         const PlateStyle plate = StudioPalettes::plate(*choice);
         const QSizeF grid(5 * 10 + 4 * 2, 2 * 9 + 2);
-        const QRectF back((wellWidth - grid.width() - 10) / 2, (wellHeight - grid.height() - 10) / 2,
+        const QRectF back((wellWidth - grid.width() - 10) / 2, (height() - grid.height() - 10) / 2,
                           grid.width() + 10, grid.height() + 10);
         drawFill(painter, plate.fill, back, 6);
         for (int row = 0; row < 2; ++row)
@@ -309,11 +319,14 @@ void TileArtView::paintEvent(QPaintEvent*) {
         }();
         QFont nameFont = chipFont;
         nameFont.setWeight(QFont::Medium);
-        const QSizeF chipText = QFontMetricsF(chipFont).size(Qt::TextSingleLine, QStringLiteral("\u2318K"));
+        // A shortcut as the pill writes it.
+        const std::string ctrlK[] = {KeyModifiers(KeyModifiers::control).glyphs().front(), "K"};
+        const QString shortcut = QString::fromStdString(joinKeyNames(ctrlK));
+        const QSizeF chipText = QFontMetricsF(chipFont).size(Qt::TextSingleLine, shortcut);
         const QSizeF nameText = QFontMetricsF(nameFont).size(Qt::TextSingleLine, QStringLiteral("Link"));
         const QSizeF chip(chipText.width() + 10, chipText.height() + 6);
         const QSizeF row(chip.width() + 4 + nameText.width() + 4, chip.height());
-        const QRectF back((wellWidth - row.width() - 8) / 2, (wellHeight - row.height() - 8) / 2,
+        const QRectF back((wellWidth - row.width() - 8) / 2, (height() - row.height() - 8) / 2,
                           row.width() + 8, row.height() + 8);
         painter.setPen(Qt::NoPen);
         painter.setBrush(pillColour(palette.background));
@@ -323,7 +336,7 @@ void TileArtView::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(chipBox, 4, 4);
         painter.setFont(chipFont);
         painter.setPen(pillColour(palette.keycapText));
-        painter.drawText(chipBox, Qt::AlignCenter, QStringLiteral("\u2318K"));
+        painter.drawText(chipBox, Qt::AlignCenter, shortcut);
         painter.setFont(nameFont);
         painter.setPen(pillColour(palette.name));
         painter.drawText(QRectF(chipBox.right() + 4 + 1, chipBox.y(), nameText.width(), chip.height()),

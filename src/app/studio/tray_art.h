@@ -51,8 +51,11 @@ class TileArtView final : public QWidget {
 public:
     static constexpr int wellWidth = 80;
     static constexpr int wellHeight = 54;
+    // The well of a compact tile, where a tab shows its tiles in two rows.
+    static constexpr int compactWellHeight = 40;
 
     TileArtView(TrayTile tile, const TrayArtContext& art, QWidget* parent = nullptr);
+    void setWellHeight(int height);
 
     void setArt(const TrayArtContext& art);
     const std::vector<MiniCapView*>& caps() const { return caps_; }

@@ -357,6 +357,7 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         presentation_ = std::make_unique<PresentationWiring>(std::move(*parts_.presentation), *coordinator_,
                                                              host, parts_.registerHotKey);
     }
+    hookStudioSounds();
 
     if (parts_.product) {
         // The commands the program can perform so far; the others get their hot keys once they exist.
@@ -1047,13 +1048,12 @@ ThemeMenuContent AppWiring::themeChoices() const {
 }
 
 void AppWiring::themesChanged() {
+    // The board follows every change of the theme it shows: found, edited, or deleted (then it shows the
+    // default theme until the id is back).
+    coordinator_->themesChanged();
     if (themeMenu_)
         themeMenu_->themesChanged();
     settingsModel_->refresh();
-    // The board redraws when the theme it shows was found or changed in the folder.
-    const std::string saved = parts_.settings->value().themeID;
-    if (auto theme = parts_.themeLibrary->theme(saved); theme && *theme != coordinator_->savedTheme())
-        coordinator_->reloadSettings();
 }
 
 void AppWiring::reopen() {
@@ -1403,6 +1403,8 @@ void AppWiring::accessibilityOptionsChanged() {
         parts_.pill->accessibilityOptionsChanged();
     if (presentation_)
         presentation_->accessibilityOptionsChanged();
+    if (studio_)
+        studio_->accessibilityOptionsChanged();
 }
 
 void AppWiring::sleepOrWake(bool sleeping) {

@@ -255,6 +255,9 @@ public:
     // The global shortcuts of the commands the status menu shows beside its items.
     std::map<AppCommand, Combo> keyEquivalents() const;
     PresentationWiring* presentation() const { return presentation_.get(); }
+    // The Theme Studio's model and window; none without a theme library.
+    StudioModel* studioModel() const { return studioModel_.get(); }
+    StudioWindowController* studio() const { return studio_.get(); }
     PresentationPanesModel* presentationPanes() const { return presentationPanes_.get(); }
     // The Shortcuts pane's model; none without the product wiring.
     ShortcutsPaneModel* shortcutsPane() const { return shortcutsPane_.get(); }
@@ -310,6 +313,13 @@ private:
     // What automation reaches of the layers, the profiles and the settings panes; after the panes.
     void buildAutomation();
     void buildStudio();
+    // The Studio's sound picks and its closing reach the key sounds; after the presentation aids.
+    void hookStudioSounds();
+    // The screen frames (Qt's coordinates) the board and the pill take while they show.
+    std::vector<QRect> overlayFrames() const;
+    std::function<std::vector<QRect>()> weaklyAnsweringFrames();
+    void studioInFront(bool inFront);
+    class StudioAside;
     void showStudio();
     std::function<bool(DocumentDestinations::Kind)> weaklyAnsweringKind();
     // The program's other global shortcuts a profile hot key may not repeat.
@@ -406,6 +416,7 @@ private:
     // The Theme Studio's editing model and window, when the program has a theme library.
     std::shared_ptr<StudioModel> studioModel_;
     std::unique_ptr<StudioWindowController> studio_;
+    std::shared_ptr<StudioAside> studioAside_;
     // Applications seen in front this session, most recent last: the running applications as far as
     // the Apps layer needs them.
     std::vector<AppCandidate> seenApps_;

@@ -1,3 +1,4 @@
+#include "app/overlay/screen_space.h"
 #include "app/studio/studio_host.h"
 #include "app/wiring/app_wiring.h"
 #include "core/catalogue/built_in_themes.h"
@@ -55,6 +56,8 @@ void AppWiring::buildStudio() {
         auto held = coordinator.lock();
         return held ? held->privacyFiltered(snapshot) : KeyStateSnapshot{};
     };
+    // The window opens where the always-on-top board and pill leave its tray and stage in reach.
+    services.overlayFrames = weaklyAnsweringFrames();
     studio_ = std::make_unique<StudioWindowController>(studioModel_, *studio.host, std::move(services),
                                                        studio.frames);
 
@@ -65,9 +68,96 @@ void AppWiring::buildStudio() {
             next();
         };
     };
+    studio_->onInFrontChanged = weakly([](AppWiring& self, bool inFront) { self.studioInFront(inFront); });
     chain(coordinator_->onShownKeysChanged,
           weakly([](AppWiring& self) { self.studio_->shownKeysChanged(); }));
     chain(coordinator_->onBoardChanged, weakly([](AppWiring& self) { self.studio_->boardChanged(); }));
+    // A theme chosen from the menu, a profile or automation changes what the Use button says.
+    auto previousTheme = coordinator_->onThemeChanged;
+    coordinator_->onThemeChanged = [previousTheme, weak = weakly([](AppWiring& self) {
+                                                       self.studioModel_->themeOnShowChanged();
+                                                   })](const Theme& theme) {
+        if (previousTheme)
+            previousTheme(theme);
+        weak();
+    };
+}
+
+std::function<std::vector<QRect>()> AppWiring::weaklyAnsweringFrames() {
+    return [weak = std::weak_ptr<AppWiring*>(self_)] {
+        auto self = weak.lock();
+        return self && *self ? (*self)->overlayFrames() : std::vector<QRect>{};
+    };
+}
+
+std::vector<QRect> AppWiring::overlayFrames() const {
+    std::vector<QRect> frames;
+    if (!coordinator_->isVisible())
+        return frames;
+    if (coordinator_->showsBoard())
+        frames.push_back(ScreenSpace::toQt(parts_.overlay->occupiedFrame()).toAlignedRect());
+    if (parts_.pill)
+        if (const auto occupied = parts_.pill->occupiedFrame())
+            frames.push_back(ScreenSpace::toQt(*occupied).toAlignedRect());
+    return frames;
+}
+
+// The Studio's stage shows the board and the pill already: while its window is in front and the real ones
+// would lie over it (a screen too small to keep both apart), they step aside, and come back as soon as
+// the person turns to another window or closes the Studio.
+class AppWiring::StudioAside final : public VisibilityPolicy {
+public:
+    explicit StudioAside(std::weak_ptr<VisibilityPolicy> inner) : inner_(std::move(inner)) {}
+    bool isShown(bool personVisible) override {
+        if (aside)
+            return false;
+        auto inner = inner_.lock();
+        return inner ? inner->isShown(personVisible) : personVisible;
+    }
+    bool personToggled(bool personVisible) override {
+        // Asked for by hand while it stands aside: the overlay comes back over the Studio.
+        if (aside) {
+            aside = false;
+            return personVisible;
+        }
+        auto inner = inner_.lock();
+        return inner ? inner->personToggled(personVisible) : !personVisible;
+    }
+    bool aside = false;
+
+private:
+    std::weak_ptr<VisibilityPolicy> inner_;
+};
+
+void AppWiring::studioInFront(bool inFront) {
+    if (!studioAside_) {
+        studioAside_ = std::make_shared<StudioAside>(coordinator_->visibilityPolicy());
+        coordinator_->setVisibilityPolicy(studioAside_);
+    }
+    bool aside = false;
+    if (inFront)
+        if (const auto frame = studio_->frame())
+            for (const QRect& overlay : overlayFrames())
+                aside = aside || overlay.intersects(*frame);
+    if (aside == studioAside_->aside)
+        return;
+    studioAside_->aside = aside;
+    coordinator_->visibilityPolicyChanged();
+}
+
+void AppWiring::hookStudioSounds() {
+    if (!studioModel_ || !presentation_)
+        return;
+    // A sound picked in the Studio plays as the person types to try it; closing the Studio gives the
+    // person's own sound settings back.
+    studioModel_->onSoundPicked = weakly([](AppWiring& self, const std::optional<std::string>& id) {
+        if (self.presentation_)
+            self.presentation_->studioSoundPicked(id);
+    });
+    studioModel_->onClosed = weakly([](AppWiring& self) {
+        if (self.presentation_)
+            self.presentation_->studioClosed();
+    });
 }
 
 void AppWiring::showStudio() {

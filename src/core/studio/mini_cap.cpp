@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/combos/key_modifiers.h"
+
 namespace orvanta {
 
 bool MiniCapMotion::isPress(PressChoice choice) const {
@@ -102,7 +104,10 @@ std::vector<MiniCapSpec> paletteCaps(const Palette& palette, const MiniCapStyle&
     letter.fill = Fill::solid(palette.letters);
     letter.legendColour = palette.legend;
     MiniCapSpec modifier = rowCap(style);
-    modifier.legend = "\u2318";
+    // The word the board prints on the control key, a little smaller so that it fits a small cap.
+    modifier.legend = KeyModifiers(KeyModifiers::control).glyphs().front();
+    modifier.width = 30;
+    modifier.fontSize = 8;
     modifier.fill = Fill::solid(palette.modifiers);
     modifier.legendColour = inkOn(palette.modifiers);
     MiniCapSpec accent = rowCap(style);

@@ -130,7 +130,7 @@ inline constexpr ThemeColor baseLine = ThemeColor::rgba(0x5B5D68FF);
 inline constexpr ThemeColor flashLegend{1, 1, 1, 1};
 inline constexpr ThemeColor unused{0, 0, 0, 1};
 
-// "A", "⌘" and "↩" in the palette's letter, modifier and accent colours.
+// "A", "Ctrl" and "↩" in the palette's letter, modifier and accent colours.
 std::vector<MiniCapSpec> paletteCaps(const Palette& palette, const MiniCapStyle& style);
 // Five blank caps lit as the mode lights them; a wave starts in the middle and spreads outwards.
 std::vector<MiniCapSpec> lightCaps(BacklightMode mode, const MiniCapStyle& style);

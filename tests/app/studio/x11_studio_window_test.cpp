@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QColorDialog>
+#include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <filesystem>
@@ -10,9 +16,13 @@
 #include <string>
 
 #include "app/studio/studio_host.h"
+#include "app/studio/studio_library_view.h"
 #include "app/studio/studio_model.h"
 #include "app/studio/studio_root_view.h"
 #include "app/studio/studio_stage_view.h"
+#include "app/studio/studio_toolbar.h"
+#include "app/studio/studio_tray_view.h"
+#include "app/studio/studio_widgets.h"
 #include "app/studio/studio_window_controller.h"
 #include "render/offscreen_renderer.h"
 #include "support/app_test_support.h"
@@ -249,6 +259,134 @@ TEST_F(X11StudioWindow, AClosedStudioLeavesNothingTicking) {
         }
     }
     EXPECT_LE(woke, 2) << which;
+
+// A control's frame on the screen, and the part of the screen where it can be seen: its window, and within
+// that the viewport of every scroll area it lies in.
+QRect onScreen(const QWidget& widget) {
+    return {widget.mapToGlobal(QPoint(0, 0)), widget.size()};
+}
+QRect seenArea(const QWidget& widget) {
+    QRect area = onScreen(*widget.window());
+    for (const QWidget* above = widget.parentWidget(); above != nullptr; above = above->parentWidget())
+        if (const auto* scroller = qobject_cast<const QAbstractScrollArea*>(above))
+            area &= onScreen(*scroller->viewport());
+    return area;
+}
+
+TEST_F(X11StudioWindow, EveryControlOfEveryTabShowsAtTheDefaultSize) {
+    controller_->show();
+    QWidget* window = controller_->window();
+    ASSERT_TRUE(runEventsUntil([&] { return window->isVisible() && stage().height() > 200; }));
+    // Warnings among the colour tab's notes, the longest it shows.
+    model_->change([](StudioDraft& draft) {
+        draft.edits.setLetters(ThemeColor::rgb(0x808080));
+        draft.edits.setModifiers(ThemeColor::rgb(0x7A7A7A));
+        draft.edits.setLegend(ThemeColor::rgb(0x858585));
+    });
+    ASSERT_EQ(window->size(), QSize(1100, 780));
+    StudioTrayView& tray = *controller_->trayView();
+    ASSERT_FALSE(model_->notes(StudioTab::colours).empty());
+    for (TrayTabButton* tab : tray.tabButtons()) {
+        tab->click();
+        runEventsUntil([] { return false; }, 30);
+        std::vector<QWidget*> controls;
+        for (auto* tile : tray.tiles())
+            controls.push_back(tile);
+        for (auto* slider : tray.sliders())
+            controls.push_back(slider);
+        for (auto* well : tray.wells())
+            controls.push_back(well);
+        for (auto* swatch : tray.swatches())
+            controls.push_back(swatch);
+        for (auto* note : tray.notes())
+            if (note->isVisibleTo(window))
+                controls.push_back(note);
+        ASSERT_FALSE(controls.empty()) << tab->text().toStdString();
+        for (QWidget* control : controls) {
+            const QRect frame = onScreen(*control);
+            EXPECT_TRUE(seenArea(*control).contains(frame))
+                << rawValue(tab->tab()) << ": " << control->metaObject()->className() << " "
+                << control->accessibleName().toStdString() << " at " << frame.x() << "," << frame.y() << " "
+                << frame.width() << "×" << frame.height();
+        }
+    }
+}
+
+TEST_F(X11StudioWindow, ThePreviewChoiceStaysInTheMiddleAndLongNamesShowTheirEnds) {
+    controller_->show();
+    QWidget* window = controller_->window();
+    ASSERT_TRUE(runEventsUntil([&] { return window->isVisible() && stage().height() > 200; }));
+    StudioToolbar& toolbar = *controller_->toolbar();
+    const auto place = [&] { return onScreen(toolbar.previewControl()); };
+    const QRect first = place();
+    EXPECT_LE(std::abs(first.center().x() - onScreen(toolbar).center().x()), 1);
+
+    // A long name, a warning in the status line, and the use button's other title move nothing.
+    model_->rename("A name far longer than the field has room for 2");
+    model_->change([](StudioDraft& draft) {
+        draft.edits.setLetters(ThemeColor::rgb(0x808080));
+        draft.edits.setLegend(ThemeColor::rgb(0x858585));
+    });
+    runEventsUntil([] { return false; }, 30);
+    ASSERT_FALSE(model_->warnings().empty());
+    EXPECT_EQ(place(), first);
+    onShow_ = model_->draft().id;
+    model_->useTheme();
+    runEventsUntil([] { return false; }, 30);
+    EXPECT_EQ(toolbar.useButton().text().toStdString(), std::string(StudioCopy::inUse));
+    EXPECT_EQ(place(), first);
+
+    // What does not fit ends in "…" and is given whole in a tooltip; a name keeps its end.
+    StudioNameView& name = toolbar.nameView();
+    const QString shown = name.field().text();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("for 2"))) << shown.toStdString();
+    EXPECT_EQ(name.field().toolTip().toStdString(), "A name far longer than the field has room for 2");
+    EXPECT_LE(name.field().fontMetrics().horizontalAdvance(shown), name.field().width());
+    const QString status = name.status().text();
+    EXPECT_TRUE(status.endsWith(QChar(0x2026))) << status.toStdString();
+    EXPECT_LE(onScreen(name.status()).right(), first.left());
+    EXPECT_TRUE(name.status().toolTip().contains(QString::fromStdString(model_->warnings().front().text)));
+    // The library tells the copy from its original by the end of its name.
+    LibraryThumbnailCell* cell = nullptr;
+    for (auto* mine : controller_->libraryView()->mineCells())
+        if (mine->id() == model_->draft().id)
+            cell = mine;
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->toolTip().toStdString(), "A name far longer than the field has room for 2");
+
+    // Editing shows the whole name; the highlight goes with the edit once the pointer is elsewhere.
+    QCursor::setPos(onScreen(stage()).center());
+    runEventsUntil([] { return false; }, 30);
+    name.field().setFocus();
+    runEventsUntil([&] { return name.isEditing(); });
+    EXPECT_EQ(name.field().text().toStdString(), "A name far longer than the field has room for 2");
+    EXPECT_TRUE(name.isHighlighted());
+    name.field().setText(QStringLiteral("Harbour"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&name.field(), &enter);
+    runEventsUntil([] { return false; }, 30);
+    EXPECT_EQ(model_->draft().name, "Harbour");
+    EXPECT_FALSE(name.isHighlighted());
+}
+
+TEST_F(X11StudioWindow, TheColourDialogLeavesTheKeyBeingColouredInSight) {
+    controller_->show();
+    ASSERT_TRUE(runEventsUntil([&] { return controller_->window()->isVisible() && stage().height() > 200; }));
+    const QRectF cap = *stage().capFrame(KeyID::keyG);
+    clickAt(stage(), cap.center());
+    ASSERT_TRUE(runEventsUntil([&] { return stage().popover().isVisible(); }));
+    stage().popover().keycapWell().click();
+    QColorDialog* dialog = controller_->colourDialog().dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(runEventsUntil([&] { return dialog->isVisible(); }));
+    runEventsUntil([] { return false; }, 300);
+    const QRect key(stage().mapToGlobal(cap.topLeft().toPoint()), cap.size().toSize());
+    EXPECT_FALSE(dialog->frameGeometry().intersects(key));
+    EXPECT_FALSE(dialog->frameGeometry().intersects(onScreen(stage().popover())));
+    // Dark, as the Studio is.
+    EXPECT_LT(dialog->palette().color(QPalette::Window).lightness(), 80);
+    controller_->colourDialog().close();
 }
 
 }  // namespace

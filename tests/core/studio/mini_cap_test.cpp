@@ -112,6 +112,8 @@ TEST(MiniCap, PaletteCapsReadOnTheirOwnColours) {
     ASSERT_EQ(caps.size(), 3U);
     EXPECT_EQ(caps[0].legend, "A");
     EXPECT_EQ(caps[0].legendColour, palette.legend);
+    // The modifier in the board's own word.
+    EXPECT_EQ(caps[1].legend, "Ctrl");
     // Dark ink on the light modifier colour; the accent's ink reads at 3:1 at least.
     EXPECT_EQ(caps[1].legendColour, (ThemeColor{29 / 255.0, 33 / 255.0, 40 / 255.0, 1}));
     EXPECT_GE(ThemeColor::contrast(caps[2].legendColour, palette.accent), 3.0);
