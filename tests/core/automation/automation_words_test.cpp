@@ -143,8 +143,9 @@ TEST(TriggerText, ReadsAndWritesOneForm) {
     for (const auto& c : cases) {
         const auto trigger = TriggerText::parse(c.text);
         ASSERT_EQ(trigger.has_value(), c.written.has_value()) << c.text;
-        if (trigger)
+        if (trigger) {
             EXPECT_EQ(TriggerText::format(*trigger), *c.written) << c.text;
+        }
     }
     EXPECT_EQ(TriggerText::parse("hyper"), LayerTrigger::hyper());
 }
