@@ -6,8 +6,9 @@ set(CPACK_PACKAGE_NAME orvanta)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Brindlewick)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Shows the keys you press on a floating keyboard")
+# Debian's lines of the long description stay within 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION
-    "A keyboard overlay for screen recordings, demos and learning shortcuts, on X11 desktops.")
+    "A keyboard overlay for screen recordings, demos and learning shortcuts,\non X11 desktops.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_NAME orvanta)
 set(CPACK_DEBIAN_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -15,10 +16,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Brindlewick <support@brindlewick.com>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://orvanta.brindlewick.com/")
+# The executables are stripped: symbols are no use to a person and triple the package.
+set(CPACK_STRIP_FILES ON)
 # The linked libraries are found by dpkg-shlibdeps; the ones the program opens when first used, the
 # fonts it draws with, the icon theme and SVG plugins it draws icons with and the desktop's opener are
-# named here.
+# named here. GLib is linked, so dpkg-shlibdeps names it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libsodium23, libcurl4, libatspi2.0-0, libglib2.0-0, libhyphen0, fonts-inter, fonts-dejavu-core, xdg-utils, libqt6svg6, adwaita-icon-theme")
+    "libsodium23, libcurl4, libatspi2.0-0, libhyphen0, fonts-inter, fonts-dejavu-core, xdg-utils, libqt6svg6, adwaita-icon-theme")
 include(CPack)

@@ -104,6 +104,9 @@ std::expected<std::string, UpdateTransportError> CurlUpdateTransport::fetch(cons
         const CURLcode code = curl_easy_perform(handle);
         if (download.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
             return std::unexpected(UpdateTransportError::tooLarge);
+        // The body stopped short of its announced length, or the connection broke once bytes came.
+        if (code == CURLE_PARTIAL_FILE || (code == CURLE_RECV_ERROR && !download.body.empty()))
+            return std::unexpected(UpdateTransportError::unfinished);
         if (code != CURLE_OK)
             return std::unexpected(UpdateTransportError::failed);
         long status = 0;

@@ -358,7 +358,7 @@ std::string lowerASCII(std::string_view text) {
 }
 
 // The fields of the control file's first paragraph, names lowered (they are case-insensitive);
-// continuation lines are not needed for the two single-line fields read.
+// continuation lines are not needed for the single-line fields read.
 std::map<std::string, std::string> controlFields(std::string_view control) {
     std::map<std::string, std::string> fields;
     while (!control.empty()) {
@@ -431,7 +431,8 @@ std::optional<std::string> version(std::string_view data, std::string_view ident
     return std::nullopt;
 }
 
-std::optional<std::string> debianVersion(std::string_view data, std::string_view package) {
+static std::optional<std::map<std::string, std::string>> debianControl(std::string_view data,
+                                                                       std::string_view package) {
     auto member = controlMember(data);
     if (!member)
         return std::nullopt;
@@ -449,9 +450,25 @@ std::optional<std::string> debianVersion(std::string_view data, std::string_view
     if (!control)
         return std::nullopt;
     auto fields = controlFields(*control);
-    if (fields["package"] != package || fields["version"].empty())
+    if (fields["package"] != package)
         return std::nullopt;
-    return fields["version"];
+    return fields;
+}
+
+std::optional<std::string> debianVersion(std::string_view data, std::string_view package) {
+    auto fields = debianControl(data, package);
+    if (!fields || (*fields)["version"].empty())
+        return std::nullopt;
+    return (*fields)["version"];
+}
+
+std::optional<std::string> debianArchitecture(std::string_view data, std::string_view package) {
+    if (!data.starts_with(arMagic))
+        return std::nullopt;
+    auto fields = debianControl(data, package);
+    if (!fields || (*fields)["architecture"].empty())
+        return std::nullopt;
+    return (*fields)["architecture"];
 }
 
 std::optional<std::string> anyVersion(std::string_view data, std::string_view identifier,

@@ -24,6 +24,10 @@ std::optional<std::string> version(std::string_view data, std::string_view ident
 // dpkg-deb writes by default).
 std::optional<std::string> debianVersion(std::string_view data, std::string_view package);
 
+// A Debian package: the "Architecture" of its control file when its "Package" is `package`; none for
+// anything else.
+std::optional<std::string> debianArchitecture(std::string_view data, std::string_view package);
+
 // Whichever of the two the bytes are, by their magic; the Debian package is asked for `package`, the
 // xar archive for `identifier`.
 std::optional<std::string> anyVersion(std::string_view data, std::string_view identifier,

@@ -1,6 +1,7 @@
 #include "updates/update_checker.h"
 
 #include <fcntl.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,13 +87,15 @@ int compareNumerically(std::string_view a, std::string_view b) {
 }  // namespace
 
 UpdateChecker::UpdateChecker(WebAddress feedURL, int64_t currentBuild, std::string currentVersion,
-                             OperatingSystemVersion systemVersion, std::shared_ptr<UpdateTransport> transport,
+                             OperatingSystemVersion systemVersion, std::string architecture,
+                             std::shared_ptr<UpdateTransport> transport,
                              std::filesystem::path stagingDirectory,
                              std::optional<AppcastSignature::PublicKey> publicKey)
     : feedURL_(std::move(feedURL)),
       currentBuild_(currentBuild),
       currentVersion_(std::move(currentVersion)),
-      systemVersion_(systemVersion),
+      systemVersion_(std::move(systemVersion)),
+      architecture_(std::move(architecture)),
       transport_(std::move(transport)),
       stagingDirectory_(std::move(stagingDirectory)),
       publicKey_(publicKey) {}
@@ -128,7 +131,16 @@ bool UpdateChecker::runs(const std::optional<std::string>& minimumSystemVersion,
                          const OperatingSystemVersion& system) {
     if (!minimumSystemVersion)
         return true;
-    const auto parts = dotParts(*minimumSystemVersion);
+    const std::string_view minimum = *minimumSystemVersion;
+    const auto space = minimum.find(' ');
+    if (space == minimum.npos || space == 0 || system.distribution.empty() ||
+        loweredASCII(minimum.substr(0, space)) != loweredASCII(system.distribution))
+        return false;
+    return runsRelease(minimum.substr(space + 1), system);
+}
+
+bool UpdateChecker::runsRelease(std::string_view release, const OperatingSystemVersion& system) {
+    const auto parts = dotParts(release);
     if (parts.size() > 3)
         return false;
     int64_t minimum[3] = {0, 0, 0};
@@ -141,6 +153,29 @@ bool UpdateChecker::runs(const std::optional<std::string>& minimumSystemVersion,
     const int64_t have[3] = {system.major, system.minor, system.patch};
     return !std::lexicographical_compare(std::begin(have), std::end(have), std::begin(minimum),
                                          std::end(minimum));
+}
+
+std::string UpdateChecker::machineArchitecture() {
+    utsname names{};
+    if (::uname(&names) != 0)
+        return {};
+    const std::string_view machine = names.machine;
+    // A 32-bit program on a 64-bit kernel runs in the 32-bit architecture of its own packages.
+    constexpr bool wide = sizeof(void*) == 8;
+    if (machine == "x86_64")
+        return wide ? "amd64" : "i386";
+    if (machine == "i386" || machine == "i486" || machine == "i586" || machine == "i686")
+        return "i386";
+    if (machine == "aarch64" || machine == "arm64")
+        return wide ? "arm64" : "armhf";
+    if (machine.starts_with("armv"))
+        return "armhf";
+    if (machine == "ppc64le")
+        return "ppc64el";
+    if (machine == "loongarch64")
+        return "loong64";
+    // riscv64, s390x: the same name.
+    return std::string(machine);
 }
 
 bool UpdateChecker::isPlainVersion(std::string_view version) {
@@ -222,6 +257,37 @@ std::optional<std::filesystem::path> UpdateChecker::verifiedPrivateCopy(
     return copy;
 }
 
+namespace {
+
+bool isPrivateCopyFolder(const std::filesystem::path& folder) {
+    const std::string name = folder.filename().string();
+    const std::string prefix = std::string(Brand::slug) + "-update-";
+    return name.size() == prefix.size() + 6 && name.starts_with(prefix);
+}
+
+}  // namespace
+
+void UpdateChecker::removePrivateCopy(const std::filesystem::path& copy) {
+    std::error_code ignored;
+    if (isPrivateCopyFolder(copy.parent_path()))
+        std::filesystem::remove_all(copy.parent_path(), ignored);
+    else
+        std::filesystem::remove(copy, ignored);
+}
+
+void UpdateChecker::sweepPrivateCopies(const std::filesystem::path& privateRoot) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(privateRoot, error);
+    if (error)
+        return;
+    for (const auto& entry : entries) {
+        std::error_code ignored;
+        // Only folders of our own: a link under that name is not followed.
+        if (isPrivateCopyFolder(entry.path()) && entry.is_directory(ignored) && !entry.is_symlink(ignored))
+            std::filesystem::remove_all(entry.path(), ignored);
+    }
+}
+
 std::optional<std::string> UpdateChecker::packageVersion(std::string_view package) {
     return InstallerPackage::anyVersion(package, Brand::bundleIdentifier, Brand::slug);
 }
@@ -257,6 +323,12 @@ UpdateResult UpdateChecker::check() const {
     }
     const auto limit = static_cast<std::size_t>(item.length < 1 ? packageLimit : item.length);
     auto archive = transport_->fetch(item.url, limit);
+    // A connection that ends early, announced length or not, leaves fewer bytes than the feed gives.
+    if ((!archive && archive.error() == UpdateTransportError::unfinished) ||
+        (archive && item.length > 0 && static_cast<int64_t>(archive->size()) < item.length)) {
+        updatesLog().error("an update download did not finish and was not kept");
+        return UpdateFailed{UpdateCopy::unfinished()};
+    }
     if (!archive) {
         if (archive.error() == UpdateTransportError::tooLarge) {
             updatesLog().error("an update went past its length and was not kept");
@@ -272,6 +344,13 @@ UpdateResult UpdateChecker::check() const {
     if (!version || *version != item.shortVersion || isOlder(*version, currentVersion_)) {
         updatesLog().error("an update was not the version its feed named and was not kept");
         return UpdateFailed{UpdateCopy::notTheVersion()};
+    }
+    if (InstallerPackage::debianVersion(*archive, Brand::slug)) {
+        auto architecture = InstallerPackage::debianArchitecture(*archive, Brand::slug);
+        if (!architecture || (*architecture != "all" && *architecture != architecture_)) {
+            updatesLog().error("an update for another architecture was not kept");
+            return UpdateFailed{UpdateCopy::otherArchitecture()};
+        }
     }
     auto staged = stage(*archive, item.shortVersion);
     if (!staged) {

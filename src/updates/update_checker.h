@@ -16,8 +16,9 @@
 namespace orvanta {
 
 enum class UpdateTransportError : uint8_t {
-    tooLarge,  // the announced length or the bytes received went past the limit
-    failed,    // anything else: no connection, a refused redirect, a status outside 2xx, a time-out
+    tooLarge,    // the announced length or the bytes received went past the limit
+    unfinished,  // the connection ended before the announced length arrived
+    failed,      // anything else: no connection, a refused redirect, a status outside 2xx, a time-out
 };
 
 // The byte-limited fetch of one address. Answers the whole body of a successful response.
@@ -28,10 +29,13 @@ public:
                                                                    std::size_t limit) = 0;
 };
 
+// The running system: its distribution (os-release's ID, lower case, "debian") and that distribution's
+// release (VERSION_ID, "12" being 12.0.0).
 struct OperatingSystemVersion {
     int64_t major = 0;
     int64_t minor = 0;
     int64_t patch = 0;
+    std::string distribution;
     bool operator==(const OperatingSystemVersion&) const = default;
 };
 
@@ -59,9 +63,10 @@ public:
     // Staged packages are Debian packages, and the package our build makes is named so.
     static constexpr std::string_view packageExtension = ".deb";
 
+    // `architecture` is the machine's Debian architecture ("amd64"): a package for another is refused.
     UpdateChecker(WebAddress feedURL, int64_t currentBuild, std::string currentVersion,
-                  OperatingSystemVersion systemVersion, std::shared_ptr<UpdateTransport> transport,
-                  std::filesystem::path stagingDirectory,
+                  OperatingSystemVersion systemVersion, std::string architecture,
+                  std::shared_ptr<UpdateTransport> transport, std::filesystem::path stagingDirectory,
                   std::optional<AppcastSignature::PublicKey> publicKey);
 
     UpdateResult check() const;
@@ -73,8 +78,14 @@ public:
     static bool isTrusted(const WebAddress& url);
     static bool isTrusted(std::string_view url);
     static bool isOlder(std::string_view a, std::string_view than);
+    // A minimum names a distribution and a release of it, as os-release writes them: "debian 13",
+    // "ubuntu 24.04". Releases of different distributions do not compare, so an item runs only on the
+    // distribution it names, at that release or a later one; a minimum that names no distribution, or a
+    // release that is not up to three dot-separated integers, is never met.
     static bool runs(const std::optional<std::string>& minimumSystemVersion,
                      const OperatingSystemVersion& system);
+    // This machine's Debian architecture, from the kernel's machine name and the program's word size.
+    static std::string machineArchitecture();
     static bool isPlainVersion(std::string_view version);
     // The item a check would take: newer than `currentBuild`, runs on `system`, a plain version; the
     // greatest build, the first in the feed among equals. None: up to date.
@@ -92,16 +103,23 @@ public:
     static std::optional<std::filesystem::path> verifiedPrivateCopy(
         const std::filesystem::path& staged, const AppcastItem& item,
         const std::optional<AppcastSignature::PublicKey>& key, const std::filesystem::path& privateRoot);
+    // Removes a copy verifiedPrivateCopy made, with its folder.
+    static void removePrivateCopy(const std::filesystem::path& copy);
+    // Removes every private copy folder under `privateRoot`: what an earlier run left there.
+    static void sweepPrivateCopies(const std::filesystem::path& privateRoot);
     // The version the package's own metadata records for this program, whichever kind of package it is.
     static std::optional<std::string> packageVersion(std::string_view package);
 
 private:
+    // The release part of a minimum: up to three dot-separated integers, padded with 0.
+    static bool runsRelease(std::string_view release, const OperatingSystemVersion& system);
     std::expected<std::filesystem::path, int> stage(std::string_view archive, std::string_view version) const;
 
     WebAddress feedURL_;
     int64_t currentBuild_;
     std::string currentVersion_;
     OperatingSystemVersion systemVersion_;
+    std::string architecture_;
     std::shared_ptr<UpdateTransport> transport_;
     std::filesystem::path stagingDirectory_;
     std::optional<AppcastSignature::PublicKey> publicKey_;

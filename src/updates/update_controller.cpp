@@ -114,12 +114,20 @@ bool UpdateController::install() {
         setState(UpdateState::failed(UpdateCopy::changed()));
         return false;
     }
-    parts_.open(*copy, [weak = std::weak_ptr<UpdateController*>(self_), staged](bool opened) {
+    // An earlier installer had its copy; the new one replaces it.
+    if (handedCopy_ && parts_.discardCopy)
+        parts_.discardCopy(*handedCopy_);
+    handedCopy_ = *copy;
+    parts_.open(*copy, [weak = std::weak_ptr<UpdateController*>(self_), staged, copy = *copy](bool opened) {
         auto self = weak.lock();
         if (!self || opened)
             return;
         controllerLog().error("the package installer did not open the staged update");
         UpdateController& controller = **self;
+        if (controller.handedCopy_ == copy)
+            controller.handedCopy_.reset();
+        if (controller.parts_.discardCopy)
+            controller.parts_.discardCopy(copy);
         controller.unopenedPackage_ = staged;
         const char* home = std::getenv("HOME");
         controller.setState(UpdateState::failed(UpdateCopy::installerDidNotOpen(

@@ -60,6 +60,9 @@ public:
         std::function<std::optional<std::filesystem::path>(const std::filesystem::path& staged,
                                                            const AppcastItem&)>
             verifiedCopy;
+        // Removes a private copy once the installer has had it or did not open (the copies live in the
+        // runtime folder, which is memory on most desktops).
+        std::function<void(const std::filesystem::path& copy)> discardCopy;
         std::function<void()> beforeInstall;
     };
 
@@ -92,6 +95,9 @@ private:
     std::optional<std::filesystem::path> unopenedPackage_;
     bool armed_ = false;
     std::optional<AppcastItem> readyItem_;
+    // The copy handed to the installer last: removed when the installer did not open it, or when a
+    // later install hands over a new one. At most one is kept.
+    std::optional<std::filesystem::path> handedCopy_;
     std::shared_ptr<UpdateController*> self_ = std::make_shared<UpdateController*>(this);
 };
 

@@ -48,6 +48,17 @@ const std::string& notTheVersion() {
     return text;
 }
 
+const std::string& unfinished() {
+    static const std::string text =
+        named("The update did not finish downloading, so ", " did not keep it. Try again later.");
+    return text;
+}
+const std::string& otherArchitecture() {
+    static const std::string text =
+        named("The update was made for another kind of computer, so ", " did not keep it.");
+    return text;
+}
+
 std::string ready(std::string_view version) {
     return "Version " + std::string(version) + " is ready to install.";
 }

@@ -18,6 +18,8 @@ const std::string& didNotVerify();
 const std::string& changed();
 const std::string& tooLarge();
 const std::string& notTheVersion();
+const std::string& unfinished();
+const std::string& otherArchitecture();
 inline constexpr std::string_view automatic = "Check for updates automatically";
 inline constexpr std::string_view checkNow = "Check Now";
 inline constexpr std::string_view showInFileManager = "Show in File Manager";

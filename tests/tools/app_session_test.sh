@@ -21,10 +21,10 @@ settings=$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json
 # visible: the overlay.v1 value's "visible", or "none" before anything was saved.
 visible() {
     python3 - "$settings" <<'PY'
-import base64, json, sys
+import json, sys
 try:
     values = json.load(open(sys.argv[1]))
-    overlay = json.loads(base64.b64decode(values["overlay.v1"]["data"]))
+    overlay = values["overlay.v1"]["json"]
     print("true" if overlay.get("visible", True) else "false")
 except (OSError, KeyError, ValueError):
     print("none")

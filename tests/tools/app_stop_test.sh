@@ -16,11 +16,11 @@ settings=$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json
 # value KEY: a plain value of the settings file, "none" when absent; overlay: the overlay's "visible".
 value() {
     python3 - "$settings" "$1" <<'PY'
-import base64, json, sys
+import json, sys
 try:
     values = json.load(open(sys.argv[1]))
     if sys.argv[2] == "visible":
-        overlay = json.loads(base64.b64decode(values["overlay.v1"]["data"]))
+        overlay = values["overlay.v1"]["json"]
         print("true" if overlay.get("visible", True) else "false")
     else:
         entry = values[sys.argv[2]]

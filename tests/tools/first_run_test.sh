@@ -47,10 +47,10 @@ settled() {
 }
 completed() {
     python3 - "$settings" <<'PY'
-import base64, json, sys
+import json, sys
 try:
     values = json.load(open(sys.argv[1]))
-    app = json.loads(base64.b64decode(values["app.v1"]["data"]))
+    app = values["app.v1"]["json"]
     sys.exit(0 if app.get("welcomeCompleted") else 1)
 except (OSError, KeyError, ValueError):
     sys.exit(1)

@@ -46,9 +46,11 @@ welcomeDone() {
 import base64, json, os, sys
 path = sys.argv[1]
 values = json.load(open(path)) if os.path.exists(path) else {}
-app = json.loads(base64.b64decode(values["app.v1"]["data"])) if "app.v1" in values else {}
+# The value as the program keeps it (plain JSON), or as earlier releases did (base64 data).
+entry = values.get("app.v1", {})
+app = entry["json"] if "json" in entry else json.loads(base64.b64decode(entry["data"])) if "data" in entry else {}
 app["welcomeCompleted"] = True
-values["app.v1"] = {"data": base64.b64encode(json.dumps(app).encode()).decode()}
+values["app.v1"] = {"json": app}
 json.dump(values, open(path, "w"))
 PY
 }

@@ -1,17 +1,17 @@
 #include "app/shell/live_updates.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDesktopServices>
 #include <QProcess>
-#include <QTimer>
 #include <QUrl>
 
 #include "app/shell/app_preferences_store.h"
+#include "app/shell/wall_clock_schedule.h"
 #include "core/brand.h"
 #include "updates/curl_update_transport.h"
 
@@ -30,10 +30,6 @@ private:
 // Runs `action` on the main thread, from any thread.
 void onMainThread(std::function<void()> action) {
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(action), Qt::QueuedConnection);
-}
-
-double secondsSince1970() {
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 std::filesystem::path privateRootFolder() {
@@ -70,13 +66,25 @@ void openWithPackageHandler(const std::filesystem::path& package, std::function<
 OperatingSystemVersion liveSystemVersion(const std::filesystem::path& osRelease) {
     std::ifstream in(osRelease);
     std::string line;
+    OperatingSystemVersion version;
+    auto unquoted = [](std::string value) {
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        return value;
+    };
     while (std::getline(in, line)) {
+        if (line.starts_with("ID=")) {
+            version.distribution = unquoted(line.substr(3));
+            for (char& c : version.distribution)
+                if (c >= 'A' && c <= 'Z')
+                    c = static_cast<char>(c - 'A' + 'a');
+            continue;
+        }
         if (!line.starts_with("VERSION_ID="))
             continue;
-        std::string value = line.substr(11);
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        OperatingSystemVersion version;
+        const std::string value = unquoted(line.substr(11));
+        version.major = version.minor = version.patch = 0;
         int64_t* parts[] = {&version.major, &version.minor, &version.patch};
         std::size_t index = 0;
         std::size_t start = 0;
@@ -90,9 +98,8 @@ OperatingSystemVersion liveSystemVersion(const std::filesystem::path& osRelease)
                 break;
             start = dot + 1;
         }
-        return version;
     }
-    return {};
+    return version;
 }
 
 std::shared_ptr<UpdateController> makeLiveUpdateController(AppPreferencesStore& preferences,
@@ -102,7 +109,10 @@ std::shared_ptr<UpdateController> makeLiveUpdateController(AppPreferencesStore& 
     const auto key = AppcastSignature::publicKey();
     auto checker = std::make_shared<const UpdateChecker>(
         *WebAddress::parse(Brand::appcastURL), currentBuild, std::move(currentVersion), liveSystemVersion(),
-        std::make_shared<CurlUpdateTransport>(), UpdateChecker::liveStagingDirectory(), key);
+        UpdateChecker::machineArchitecture(), std::make_shared<CurlUpdateTransport>(),
+        UpdateChecker::liveStagingDirectory(), key);
+    // Copies an earlier run handed to an installer are done with by now.
+    UpdateChecker::sweepPrivateCopies(privateRootFolder());
     UpdateController::Parts parts;
     parts.check = [checker](std::function<void(UpdateResult)> done) {
         std::thread([checker, done = std::move(done)] {
@@ -112,16 +122,17 @@ std::shared_ptr<UpdateController> makeLiveUpdateController(AppPreferencesStore& 
     };
     parts.preferences = std::make_shared<StoredUpdatePreference>(preferences);
     parts.defaults = &defaults;
-    parts.now = secondsSince1970;
-    parts.schedule = [](double at, std::function<void()> action) {
-        const double seconds = std::max(0.0, at - secondsSince1970());
-        const auto milliseconds = static_cast<int>(std::min(seconds * 1000.0, 2'000'000'000.0));
-        QTimer::singleShot(milliseconds, QCoreApplication::instance(), std::move(action));
+    parts.now = WallClockSchedule::wallClock;
+    // The day between checks is a day of the wall clock, sleep included.
+    auto schedule = std::make_shared<WallClockSchedule>(QDBusConnection::systemBus());
+    parts.schedule = [schedule](double at, std::function<void()> action) {
+        schedule->at(at, std::move(action));
     };
     parts.open = openWithPackageHandler;
     parts.verifiedCopy = [key](const std::filesystem::path& staged, const AppcastItem& item) {
         return UpdateChecker::verifiedPrivateCopy(staged, item, key, privateRootFolder());
     };
+    parts.discardCopy = UpdateChecker::removePrivateCopy;
     parts.beforeInstall = std::move(beforeInstall);
     return std::make_shared<UpdateController>(std::move(parts));
 }

@@ -13,14 +13,17 @@ namespace orvanta {
 class AppPreferencesStore;
 
 // The program's updater: checks run on a thread of their own against the update host only, wake-ups
-// on the main loop's timers, and a ready package is read once, verified, copied into a private folder
-// and that copy handed to the desktop's handler for Debian packages. Main thread only.
+// on a timer of the wall clock, and a ready package is read once, verified, copied into a private folder
+// of the runtime folder and that copy handed to the desktop's handler for Debian packages. The copy is
+// removed when the handler did not open it or a later install replaces it, and copies an earlier run
+// left are removed at start. Main thread only.
 std::shared_ptr<UpdateController> makeLiveUpdateController(AppPreferencesStore& preferences,
                                                            UserDefaults& defaults, int64_t currentBuild,
                                                            std::string currentVersion,
                                                            std::function<void()> beforeInstall);
 
-// This system's release from os-release's VERSION_ID ("12" is 12.0.0); 0.0.0 when it cannot be read.
+// This system's distribution and release from os-release's ID and VERSION_ID ("debian", "12" being
+// 12.0.0); 0.0.0 and no distribution when they cannot be read.
 OperatingSystemVersion liveSystemVersion(const std::filesystem::path& osRelease = "/etc/os-release");
 
 }  // namespace orvanta

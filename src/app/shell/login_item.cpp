@@ -38,6 +38,17 @@ std::string execArgument(const std::string& argument) {
     return quoted + "\"";
 }
 
+// A string value of a desktop entry: backslashes doubled (a line break is refused before).
+std::string stringValue(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        if (c == '\\')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
 }  // namespace
 
 MainAppLoginItem::MainAppLoginItem(std::filesystem::path autostartFolder, std::filesystem::path application,
@@ -66,6 +77,10 @@ std::string MainAppLoginItem::entry(const std::filesystem::path& application) {
            "\n"
            "Exec=" +
            execArgument(application.string()) + " " + std::string(LaunchReasons::loginItemFlag) +
+           "\n"
+           // Once the program is removed, the session skips the entry instead of failing to start it.
+           "TryExec=" +
+           stringValue(application.string()) +
            "\n"
            "Icon=" +
            std::string(Brand::bundleIdentifier) +

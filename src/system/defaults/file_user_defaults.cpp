@@ -54,6 +54,12 @@ JSONValue toJSON(const DefaultsValue& value) {
         [&](const auto& held) {
             using T = std::decay_t<decltype(held)>;
             if constexpr (std::is_same_v<T, DefaultsData>) {
+                // Settings values are JSON text: kept as the tree itself, a person can read and edit the
+                // file. Other bytes stay base64.
+                if (auto tree = JSONValue::parse(held.bytes)) {
+                    entry.set("json", std::move(*tree));
+                    return;
+                }
                 const QByteArray bytes(held.bytes.data(), static_cast<qsizetype>(held.bytes.size()));
                 entry.set("data", bytes.toBase64().toStdString());
             } else if constexpr (std::is_same_v<T, std::string>) {
@@ -70,12 +76,37 @@ JSONValue toJSON(const DefaultsValue& value) {
     return entry;
 }
 
+// Data that is JSON text, in the compact form the file reads it back as; other values as they are.
+DefaultsValue canonical(DefaultsValue value) {
+    if (auto* data = std::get_if<DefaultsData>(&value)) {
+        if (auto tree = JSONValue::parse(data->bytes)) {
+            if (auto text = tree->write(JSONStyle::compact)) {
+                data->bytes = std::move(*text);
+            }
+        }
+    }
+    return value;
+}
+
+// True for JSON text kept in the earlier form, base64 data.
+bool isJSONAsBase64(const JSONValue& entry, const DefaultsValue& value) {
+    const auto* data = std::get_if<DefaultsData>(&value);
+    return data != nullptr && entry.find("data") != nullptr && JSONValue::parse(data->bytes).has_value();
+}
+
 std::optional<DefaultsValue> fromJSON(const JSONValue& json) {
     const JSONObject* entry = json.asObject();
     if (entry == nullptr || entry->size() != 1) {
         return std::nullopt;
     }
     const auto& [kind, held] = *entry->begin();
+    if (kind == "json") {
+        auto text = held.write(JSONStyle::compact);
+        if (!text) {
+            return std::nullopt;
+        }
+        return DefaultsData{std::move(*text)};
+    }
     if (kind == "data") {
         const std::string* text = held.asString();
         if (text == nullptr) {
@@ -131,7 +162,7 @@ std::optional<std::string> FileUserDefaults::encode(
 }
 
 std::optional<std::map<std::string, DefaultsValue, std::less<>>> FileUserDefaults::decode(
-    std::string_view text) {
+    std::string_view text, bool* earlierForm) {
     auto json = JSONValue::parse(text, maxFileBytes);
     if (!json || !json->isObject()) {
         return std::nullopt;
@@ -142,7 +173,10 @@ std::optional<std::map<std::string, DefaultsValue, std::less<>>> FileUserDefault
         if (!value) {
             return std::nullopt;
         }
-        values.emplace(key, std::move(*value));
+        if (earlierForm != nullptr && isJSONAsBase64(entry, *value)) {
+            *earlierForm = true;
+        }
+        values.emplace(key, canonical(std::move(*value)));
     }
     return values;
 }
@@ -177,9 +211,16 @@ void FileUserDefaults::load() {
     }
     std::optional<std::map<std::string, DefaultsValue, std::less<>>> values;
     if (text) {
-        values = decode(*text);
+        bool earlierForm = false;
+        values = decode(*text, &earlierForm);
         if (values) {
             values_ = std::move(*values);
+            // Written once in today's form, which a person can read; every value is kept.
+            if (earlierForm && writable_) {
+                logger().notice("user defaults file rewritten with its values as plain JSON ({})",
+                                priv(path_));
+                save();
+            }
             return;
         }
         logger().error("user defaults file could not be decoded ({})", priv(path_));
@@ -228,6 +269,8 @@ std::optional<DefaultsValue> FileUserDefaults::value(std::string_view key) const
 }
 
 void FileUserDefaults::set(std::string_view key, DefaultsValue value) {
+    // Held as it reads back from the file, so that the same value set again is seen as held.
+    value = canonical(std::move(value));
     std::lock_guard lock(mutex_);
     // Stores write their whole value at every start and stop; one that did not change leaves the file
     // alone (a rewrite costs a flush to the disk), unless the file missed an earlier change.

@@ -13,10 +13,12 @@
 namespace orvanta {
 
 // A user-defaults domain kept in one JSON file, each value with its kind:
-//   {"key": {"text": "..."}, "other": {"number": 1.5}, ...}
-// with the kinds "data" (base64), "text", "number" (non-finite ones as "nan", "inf", "-inf"),
-// "truth" and "date" (seconds since 1970). Every change rewrites the file atomically; setting a value
-// that is already held writes nothing.
+//   {"key": {"text": "..."}, "overlay.v1": {"json": {"unit": 64}}, "other": {"number": 1.5}, ...}
+// with the kinds "json" (data that is JSON text, kept as the tree itself and read back as compact
+// text), "data" (any other bytes, base64), "text", "number" (non-finite ones as "nan", "inf", "-inf"),
+// "truth" and "date" (seconds since 1970). A file that keeps JSON text as base64 data, as earlier
+// releases wrote it, is read and rewritten once in this form. Every change rewrites the file
+// atomically; setting a value that is already held writes nothing.
 //
 // A file that exists but cannot be read or decoded is moved aside with a time stamp, never
 // overwritten, and the domain starts empty; when even that fails the domain keeps its changes in
@@ -56,7 +58,9 @@ public:
 
     // The file's text for a set of values, and back; decoding fails on anything but that exact form.
     static std::optional<std::string> encode(const std::map<std::string, DefaultsValue, std::less<>>& values);
-    static std::optional<std::map<std::string, DefaultsValue, std::less<>>> decode(std::string_view text);
+    // `earlierForm` is set when JSON text is kept as base64 data.
+    static std::optional<std::map<std::string, DefaultsValue, std::less<>>> decode(
+        std::string_view text, bool* earlierForm = nullptr);
 
 private:
     FileUserDefaults(std::filesystem::path path, bool writable);

@@ -111,8 +111,9 @@ TEST_F(X11ScreenColormap, ListsAndPanelsShareTheScreensColormapAndShowInAScreens
     EXPECT_EQ(colormapOf(*popup->windowHandle()), screenColormap);
 
     const QRect area(popup->mapToGlobal(QPoint(0, 0)), popup->size());
-    if (const auto colours = coloursInScreenshot(area.adjusted(2, 2, -2, -2)))
+    if (const auto colours = coloursInScreenshot(area.adjusted(2, 2, -2, -2))) {
         EXPECT_GT(*colours, 8u) << "the list is a flat box in the screenshot";
+    }
     list->hidePopup();
 }
 

@@ -21,6 +21,8 @@ TEST(LoginItem, TheAutostartEntryExistsExactlyWhileTheItemIsOn) {
     EXPECT_NE(text.find("[Desktop Entry]\nType=Application\nName=Orvanta\n"), std::string::npos);
     EXPECT_NE(text.find("\nExec=\"/opt/orvanta/lib/orvanta/Orvanta\" --opened-at-login\n"),
               std::string::npos);
+    // A removed program is not started at login: the session checks this path first.
+    EXPECT_NE(text.find("\nTryExec=/opt/orvanta/lib/orvanta/Orvanta\n"), std::string::npos);
     // The desktop's startup-applications list shows it, so the person can find and turn it off there.
     EXPECT_EQ(text.find("NoDisplay"), std::string::npos);
     EXPECT_EQ(text.find("Hidden"), std::string::npos);
@@ -60,16 +62,19 @@ TEST(LoginItem, ThePathIsQuotedForTheExecKey) {
     const struct {
         const char* path;
         const char* exec;
+        const char* tryExec;
     } cases[] = {
-        {"/a b/Orvanta", R"(Exec="/a b/Orvanta" --opened-at-login)"},
-        {"/100%/Orvanta", R"(Exec="/100%%/Orvanta" --opened-at-login)"},
-        {"/q\"$`/Orvanta", R"(Exec="/q\\"\\$\\`/Orvanta" --opened-at-login)"},
-        {"/back\\slash/Orvanta", R"(Exec="/back\\\\slash/Orvanta" --opened-at-login)"},
+        {"/a b/Orvanta", R"(Exec="/a b/Orvanta" --opened-at-login)", "TryExec=/a b/Orvanta"},
+        {"/100%/Orvanta", R"(Exec="/100%%/Orvanta" --opened-at-login)", "TryExec=/100%/Orvanta"},
+        {"/q\"$`/Orvanta", R"(Exec="/q\\"\\$\\`/Orvanta" --opened-at-login)", "TryExec=/q\"$`/Orvanta"},
+        {"/back\\slash/Orvanta", R"(Exec="/back\\\\slash/Orvanta" --opened-at-login)",
+         R"(TryExec=/back\\slash/Orvanta)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_NE(MainAppLoginItem::entry(c.path).find(std::string("\n") + c.exec + "\n"), std::string::npos)
-            << MainAppLoginItem::entry(c.path);
+        const std::string entry = MainAppLoginItem::entry(c.path);
+        EXPECT_NE(entry.find(std::string("\n") + c.exec + "\n"), std::string::npos) << entry;
+        EXPECT_NE(entry.find(std::string("\n") + c.tryExec + "\n"), std::string::npos) << entry;
     }
     TemporaryFolder home;
     MainAppLoginItem broken(home.path(), "/line\nbreak/Orvanta");

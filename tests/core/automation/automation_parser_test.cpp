@@ -10,6 +10,16 @@ namespace {
 using Command = AutomationCommand;
 using Kind = AutomationError::Kind;
 
+// Options with the fields given (designated initialisers that leave fields out warn with g++ 12).
+ShowOptions showOptions(std::optional<PositionRequest> position, std::optional<double> width,
+                        std::optional<FillMode> fill = std::nullopt) {
+    ShowOptions options;
+    options.position = position;
+    options.width = width;
+    options.fill = fill;
+    return options;
+}
+
 std::expected<Command, AutomationError> link(std::string_view text) {
     return AutomationParser::parseLink(text);
 }
@@ -246,9 +256,9 @@ TEST(AutomationParser, Commands) {
               (Command{Command::Export{ExportKind::layers, "/tmp/keys.json", std::nullopt, std::nullopt}}));
     EXPECT_EQ(link("orvanta://import?file=/Users/a/b%20"), (Command{Command::ImportFile{"/Users/a/b "}}));
     EXPECT_EQ(link("orvanta://show?name=Demo"), Command{Command::Show{}});
-    EXPECT_EQ(
-        link("orvanta://show?name=Demo&fill=dimmed"),
-        (Command{Command::Show{ShowOptions{.fill = FillMode::dimmed}, TemporaryLayerSpec{"Demo", {}}}}));
+    EXPECT_EQ(link("orvanta://show?name=Demo&fill=dimmed"),
+              (Command{Command::Show{showOptions(std::nullopt, std::nullopt, FillMode::dimmed),
+                                     TemporaryLayerSpec{"Demo", {}}}}));
     EXPECT_EQ(link("orvanta://layer/show?name=Demo"),
               (Command{Command::LayerShow{TemporaryLayerSpec{"Demo", {}}, {}}}));
     EXPECT_EQ(link("orvanta://layer/edit?name=Work&q=%20-%20&w=text:-"),
@@ -293,9 +303,10 @@ TEST(AutomationParser, WritesLinksThatReadBack) {
         {Command{Command::LayerReset{}}, "orvanta://layer/reset"},
         {Command{Command::Hide{}}, "orvanta://hide"},
         {Command{Command::Hide{250}}, "orvanta://hide?fadeOutMS=250"},
-        {Command{Command::Show{ShowOptions{.position = PointRequest{120, 80.5}, .width = 800}, std::nullopt}},
+        {Command{Command::Show{showOptions(PointRequest{120, 80.5}, 800), std::nullopt}},
          "orvanta://show?position=120:80.5&width=800"},
-        {Command{Command::Show{ShowOptions{.width = 800.25}, std::nullopt}}, "orvanta://show?width=800.25"},
+        {Command{Command::Show{showOptions(std::nullopt, 800.25), std::nullopt}},
+         "orvanta://show?width=800.25"},
         {Command{Command::Theme{"A b&c=d+\u00E9/:@"}}, "orvanta://theme?name=A%20b%26c%3Dd%2B%C3%A9/:@"},
         {Command{Command::LayerEdit{LayerSelector{LayerTrigger::hyper(), std::nullopt, std::nullopt},
                                     {{"q", std::nullopt}, {"s", KeyAssignment::text("s:star")}}}},

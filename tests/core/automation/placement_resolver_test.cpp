@@ -11,6 +11,18 @@ const std::vector<DisplayInfo> displays{
     {"right", ScreenRect{1440, 0, 1920, 1080}, false, 1},
 };
 
+// Options with one field given (designated initialisers that leave fields out warn with g++ 12).
+ShowOptions placedAt(PositionRequest position) {
+    ShowOptions options;
+    options.position = position;
+    return options;
+}
+ShowOptions widthOf(double width) {
+    ShowOptions options;
+    options.width = width;
+    return options;
+}
+
 PlacementResolver::Screens screens(std::optional<std::string> current = std::nullopt) {
     return {displays,
             {{"left", "Built-in Display"}, {"right", "Projecteur Salle"}},
@@ -21,35 +33,32 @@ PlacementResolver::Screens screens(std::optional<std::string> current = std::nul
 TEST(PlacementResolver, PlacesPointsAndNamedPositions) {
     const ScreenSize board{600, 200};
     // (10, 20) from the top left: origin (10, 655); the margin moves it to x 12.
-    auto placed =
-        PlacementResolver::override(ShowOptions{.position = PointRequest{10, 20}}, board, 38, screens());
+    auto placed = PlacementResolver::override(placedAt(PointRequest{10, 20}), board, 38, screens());
     ASSERT_TRUE(placed && placed->position);
     EXPECT_EQ(placed->displayID, "left");
     EXPECT_DOUBLE_EQ(placed->position->centreX, (12 + 300) / 1440.0);
     EXPECT_DOUBLE_EQ(placed->position->bottomY, 655 / 875.0);
 
     // Far outside: kept 12 points inside the top-left corner.
-    placed =
-        PlacementResolver::override(ShowOptions{.position = PointRequest{-500, -500}}, board, 38, screens());
+    placed = PlacementResolver::override(placedAt(PointRequest{-500, -500}), board, 38, screens());
     EXPECT_DOUBLE_EQ(placed->position->centreX, (12 + 300) / 1440.0);
     EXPECT_DOUBLE_EQ(placed->position->bottomY, (875 - 12 - 200) / 875.0);
 
-    placed = PlacementResolver::override(ShowOptions{.position = NamedPosition::bottomRight}, board, 38,
-                                         screens());
+    placed = PlacementResolver::override(placedAt(NamedPosition::bottomRight), board, 38, screens());
     EXPECT_DOUBLE_EQ(placed->position->centreX, (1440 - 12 - 300) / 1440.0);
     EXPECT_DOUBLE_EQ(placed->position->bottomY, 12 / 875.0);
 }
 
 TEST(PlacementResolver, WidthBecomesAUnitWithinItsRange) {
     const ScreenSize board{920, 300};
-    auto narrow = PlacementResolver::override(ShowOptions{.width = 300}, board, 46, screens());
+    auto narrow = PlacementResolver::override(widthOf(300), board, 46, screens());
     ASSERT_TRUE(narrow);
     EXPECT_EQ(narrow->unit, 26);
     EXPECT_EQ(narrow->displayID, std::nullopt);
-    EXPECT_EQ(PlacementResolver::override(ShowOptions{.width = 4000}, board, 46, screens())->unit, 64);
-    EXPECT_EQ(PlacementResolver::override(ShowOptions{.width = 1000}, board, 46, screens())->unit, 50);
+    EXPECT_EQ(PlacementResolver::override(widthOf(4000), board, 46, screens())->unit, 64);
+    EXPECT_EQ(PlacementResolver::override(widthOf(1000), board, 46, screens())->unit, 50);
     EXPECT_EQ(PlacementResolver::override(ShowOptions{}, board, 46, screens()), std::nullopt);
-    EXPECT_EQ(PlacementResolver::override(ShowOptions{.width = 800}, board, 0, screens()), std::nullopt);
+    EXPECT_EQ(PlacementResolver::override(widthOf(800), board, 0, screens()), std::nullopt);
 }
 
 TEST(PlacementResolver, ChoosesTheDisplay) {
@@ -65,8 +74,7 @@ TEST(PlacementResolver, ChoosesTheDisplay) {
     EXPECT_EQ(chosen(ScreenNumber{9}, "right"), "right");
     EXPECT_EQ(chosen(ScreenName{"nowhere"}, "right"), "right");
     const PlacementResolver::Screens none{{}, {}, {}, std::nullopt};
-    EXPECT_EQ(PlacementResolver::override(ShowOptions{.position = NamedPosition::top}, {600, 200}, 38, none),
-              std::nullopt);
+    EXPECT_EQ(PlacementResolver::override(placedAt(NamedPosition::top), {600, 200}, 38, none), std::nullopt);
 }
 
 }  // namespace

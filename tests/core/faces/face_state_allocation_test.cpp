@@ -22,6 +22,11 @@ void* allocate(std::size_t size) {
 }  // namespace
 
 // Every unaligned form is replaced, so that whatever one of them allocates, a matching one frees.
+// g++ 12 at -O3 sees a library's `new` inlined beside this `free` and takes them for a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t size) {
     if (void* p = allocate(size))
         return p;
@@ -54,6 +59,9 @@ void operator delete(void* p, const std::nothrow_t&) noexcept {
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace orvanta {
 namespace {

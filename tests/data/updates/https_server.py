@@ -5,6 +5,7 @@
 #   /redirect/NAME      302 to NAME on the update host
 #   /away/NAME          302 to another host
 #   /longer/NAME        NAME with one byte more than the file
+#   /cut/NAME           NAME's full Content-Length, but the connection ends after half the bytes
 #   /unannounced/...    the same without a Content-Length, so only the bytes counted tell
 import http.server
 import os
@@ -36,6 +37,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if not announced:
             path = path[len("/unannounced"):]
         longer = path.startswith("/longer/")
+        cut = path.startswith("/cut/")
         try:
             with open(os.path.join(root, os.path.basename(path)), "rb") as file:
                 data = file.read()
@@ -49,7 +51,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if announced:
             self.send_header("Content-Length", str(len(data)))
         self.end_headers()
-        self.wfile.write(data)
+        self.wfile.write(data[: len(data) // 2] if cut else data)
 
 
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QByteArray>
 
 #include <cmath>
 #include <limits>
 
+#include "support/fixtures.h"
 #include "support/recording_log_sink.h"
 #include "support/temporary_folder.h"
 
@@ -138,6 +140,63 @@ TEST_F(FileUserDefaultsTest, AChangeTheFileMissedIsWrittenWhenTheValueIsSetAgain
 
     domain->set("theme", std::string("ink"));
     EXPECT_EQ(FileUserDefaults::open(path)->text("theme"), "ink");
+}
+
+// Settings values are JSON text; the file keeps them as plain JSON a person can read and edit.
+TEST_F(FileUserDefaultsTest, JSONDataIsKeptAsPlainJSONInTheFile) {
+    auto domain = FileUserDefaults::open(path);
+    domain->set("overlay.v1", DefaultsData{"{\"unit\":64,\"theme\":\"paper\"}"});
+    EXPECT_EQ(testing::fileContents(path),
+              "{\n  \"overlay.v1\": {\n    \"json\": {\n      \"theme\": \"paper\",\n      \"unit\": 64\n"
+              "    }\n  }\n}\n");
+    const ino_t written = inodeOf(path);
+    // The same tree in other spacing is the value already held.
+    domain->set("overlay.v1", DefaultsData{"{ \"unit\": 64, \"theme\": \"paper\" }"});
+    EXPECT_EQ(inodeOf(path), written);
+    EXPECT_EQ(FileUserDefaults::open(path)->data("overlay.v1"),
+              DefaultsData{"{\"theme\":\"paper\",\"unit\":64}"});
+}
+
+// A file of an earlier release keeps JSON text as base64 data: it is read, and rewritten once with
+// those values as plain JSON; bytes that are not JSON and every other value stay as they were.
+TEST_F(FileUserDefaultsTest, TheEarlierBase64FormIsRewrittenOnceLosingNothing) {
+    const std::string earlier = testing::fixture("settings/defaults_earlier_form.json");
+    auto earlierJSON = [&](std::string_view key) {
+        const JSONValue file = testing::parsedJSON(earlier);
+        const std::string* base64 = file.find(key)->find("data")->asString();
+        return testing::parsedJSON(QByteArray::fromBase64(QByteArray::fromStdString(*base64)).toStdString());
+    };
+    testing::writeFile(path, earlier);
+    auto readOnly = FileUserDefaults::open(path, FileUserDefaults::Access::readOnly);
+    EXPECT_EQ(testing::fileContents(path), earlier) << "a read-only domain is never rewritten";
+
+    auto domain = FileUserDefaults::open(path);
+    const std::string rewritten = testing::fileContents(path);
+    ASSERT_NE(rewritten, earlier);
+    const JSONValue file = testing::parsedJSON(rewritten);
+    for (const char* key : {"app.v1", "overlay.v1", "overlay.v1.bad-20261213-181500"}) {
+        SCOPED_TRACE(key);
+        ASSERT_NE(file.find(key), nullptr);
+        EXPECT_EQ(*file.find(key), JSONValue(JSONObject{{"json", earlierJSON(key)}}));
+        EXPECT_EQ(testing::parsedJSON(domain->data(key)->bytes), earlierJSON(key));
+        EXPECT_EQ(readOnly->data(key), domain->data(key));
+    }
+    EXPECT_EQ(*file.find("app.v1")->find("json")->find("flags")->asNumber()->uint64(), UINT64_MAX);
+    EXPECT_EQ(testing::compactJSON(*file.find("sound.bytes")), R"({"data":"AP/+IG5vdCBqc29u"})");
+    EXPECT_EQ(domain->data("sound.bytes"), DefaultsData{std::string("\0\xff\xfe not json", 12)});
+    EXPECT_EQ(domain->text("theme"), "paper");
+    EXPECT_EQ(domain->number("size"), 64.5);
+    EXPECT_EQ(domain->truth("pinned"), true);
+    EXPECT_EQ(domain->keys(), readOnly->keys());
+
+    // Once is enough: the next start reads today's form and writes nothing.
+    const ino_t written = inodeOf(path);
+    auto again = FileUserDefaults::open(path);
+    for (const auto& key : again->keys()) {
+        again->set(key, *domain->value(key));
+    }
+    EXPECT_EQ(inodeOf(path), written);
+    EXPECT_EQ(testing::fileContents(path), rewritten);
 }
 
 TEST_F(FileUserDefaultsTest, AFileThatCannotBeReadIsMovedAsideAndTheDomainStartsEmpty) {

@@ -57,6 +57,8 @@ TEST(AppcastParser, DropsItemsWithoutABuildOrAddress) {
     const std::string good = "<item>" + std::string(enclosure) + "</item>";
     const std::string dropped[] = {
         "<item>" + std::string(enclosure) + "<sparkle:version>13b</sparkle:version></item>",
+        "<item><sparkle:version>13b</sparkle:version>" + std::string(enclosure) + "</item>",
+        "<item><sparkle:version> 13b </sparkle:version>" + std::string(enclosure) + "</item>",
         "<item><sparkle:version></sparkle:version>" + std::string(enclosure) + "</item>",
         R"(<item><enclosure url="https://updates.brindlewick.com/a.pkg" length="1"/></item>)",
         R"(<item><enclosure url="not a url" sparkle:version="4"/></item>)",

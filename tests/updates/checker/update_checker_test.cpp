@@ -88,12 +88,15 @@ protected:
 
     static const std::filesystem::path& dir() { return folder_->path(); }
 
-    // A Debian package of the program at `version`, built as the package target builds one.
-    static std::string package(const std::string& name, const std::string& version) {
+    // A Debian package of the program at `version`, built as the package target builds one, for this
+    // machine unless another architecture is given.
+    static std::string package(const std::string& name, const std::string& version,
+                               std::string architecture = UpdateChecker::machineArchitecture()) {
         const auto root = dir() / ("root-" + name);
         std::filesystem::create_directories(root / "DEBIAN");
         writeFile(root / "DEBIAN/control", "Package: orvanta\nVersion: " + version +
-                                               "\nArchitecture: amd64\nMaintainer: Test <t@example.com>\n"
+                                               "\nArchitecture: " + architecture +
+                                               "\nMaintainer: Test <t@example.com>\n"
                                                "Description: test\n");
         std::filesystem::create_directories(root / "usr/lib/orvanta");
         writeFile(root / "usr/lib/orvanta/Orvanta", name);
@@ -126,8 +129,8 @@ protected:
                           std::string feedBase = "https://updates.brindlewick.com/") const {
         auto transport = std::make_shared<CurlUpdateTransport>(CurlUpdateTransport::TestRoute{
             (dir() / "ca.pem").string(), "127.0.0.1:" + std::to_string(port_)});
-        return UpdateChecker(*WebAddress::parse(feedBase + feedName), 100, "1.4", {12, 0, 0}, transport,
-                             staging, key_);
+        return UpdateChecker(*WebAddress::parse(feedBase + feedName), 100, "1.4", {12, 0, 0, "debian"},
+                             UpdateChecker::machineArchitecture(), transport, staging, key_);
     }
 
     testing::TemporaryFolder stagingFolder;
@@ -171,6 +174,10 @@ TEST_F(UpdateCheck, EachRefusalGivesItsSentenceAndLeavesTheUpdatesFolderAsItWas)
     const std::string olderSignature = signature("pkg-1.3.deb");
     const std::string wrong = package("pkg-1.4.1.deb", "1.4.1");
     const std::string wrongSignature = signature("pkg-1.4.1.deb");
+    const std::string foreignArchitecture =
+        UpdateChecker::machineArchitecture() == "s390x" ? "amd64" : "s390x";
+    const std::string foreign = package("foreign-1.4.2.deb", "1.4.2", foreignArchitecture);
+    const std::string foreignSignature = signature("foreign-1.4.2.deb");
     const std::string host = "https://updates.brindlewick.com/";
     const struct {
         const char* name;
@@ -200,6 +207,14 @@ TEST_F(UpdateCheck, EachRefusalGivesItsSentenceAndLeavesTheUpdatesFolderAsItWas)
         {"feed address not trusted", item(142, "1.4.2", host + "pkg-1.4.2.deb", goodSignature, good.size()),
          UpdateCopy::unreachable(), "https://updates.brindlewick.com:8443/"},
         {"feed not valid", "<item>", UpdateCopy::unreachable()},
+        {"cut off halfway", item(142, "1.4.2", host + "cut/pkg-1.4.2.deb", goodSignature, good.size()),
+         UpdateCopy::unfinished()},
+        {"cut off halfway, no length announced",
+         item(142, "1.4.2", host + "unannounced/cut/pkg-1.4.2.deb", goodSignature, good.size()),
+         UpdateCopy::unfinished()},
+        {"another architecture",
+         item(142, "1.4.2", host + "foreign-1.4.2.deb", foreignSignature, foreign.size()),
+         UpdateCopy::otherArchitecture()},
     };
     std::filesystem::create_directories(staging);
     writeFile(staging / "Orvanta-1.4.1.deb", "kept");
@@ -255,6 +270,22 @@ TEST_F(UpdateCheck, TheInstallerGetsAPrivateCopyOfWhatVerified) {
     EXPECT_FALSE(UpdateChecker::verifiedPrivateCopy(staged, item, key_, privateRoot));
     // Only the first copy's folder was made.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(privateRoot), {}), 1);
+
+    // A copy goes with its folder; a start sweeps what an earlier run left, and nothing else.
+    UpdateChecker::removePrivateCopy(*copy);
+    EXPECT_FALSE(std::filesystem::exists(copy->parent_path()));
+    writeFile(staged, bytes);
+    const auto left = UpdateChecker::verifiedPrivateCopy(staged, item, key_, privateRoot);
+    ASSERT_TRUE(left);
+    std::filesystem::create_directories(privateRoot / "orvanta-update-other");
+    writeFile(privateRoot / "orvanta-update-notes1", "kept");
+    std::filesystem::create_directory_symlink(stagingFolder.path(), privateRoot / "orvanta-update-linked");
+    UpdateChecker::sweepPrivateCopies(privateRoot);
+    EXPECT_FALSE(std::filesystem::exists(left->parent_path()));
+    EXPECT_TRUE(std::filesystem::exists(privateRoot / "orvanta-update-other")) << "not a name of ours";
+    EXPECT_EQ(readFile(privateRoot / "orvanta-update-notes1"), "kept");
+    EXPECT_TRUE(std::filesystem::is_symlink(privateRoot / "orvanta-update-linked"));
+    EXPECT_TRUE(std::filesystem::exists(staged)) << "a link is not followed";
 }
 
 TEST(UpdateChecker, VersionsSystemsAndStagedNames) {
@@ -268,12 +299,17 @@ TEST(UpdateChecker, VersionsSystemsAndStagedNames) {
     for (const auto& o : orders)
         EXPECT_EQ(UpdateChecker::isOlder(o.a, o.b), o.older) << o.a << " " << o.b;
 
-    const OperatingSystemVersion system{14, 6, 0};
+    // A minimum compares only within the distribution it names.
+    const OperatingSystemVersion system{14, 6, 0, "debian"};
     EXPECT_TRUE(UpdateChecker::runs(std::nullopt, system));
-    EXPECT_TRUE(UpdateChecker::runs("14", system));
-    EXPECT_TRUE(UpdateChecker::runs("14.6.0", system));
-    for (const char* never : {"15", "14.6.0.1", "14.x", "14..1", "-1"})
+    for (const char* met : {"debian 14", "debian 14.6.0", "Debian 12"})
+        EXPECT_TRUE(UpdateChecker::runs(std::string(met), system)) << met;
+    for (const char* never : {"debian 15", "debian 14.6.0.1", "debian 14.x", "debian 14..1", "debian -1",
+                              "14", "ubuntu 13", " 13", "debian", "debian  13"})
         EXPECT_FALSE(UpdateChecker::runs(std::string(never), system)) << never;
+    EXPECT_FALSE(UpdateChecker::runs(std::string("debian 13"), OperatingSystemVersion{24, 4, 0, "ubuntu"}))
+        << "Ubuntu 24.04 is no later Debian";
+    EXPECT_FALSE(UpdateChecker::runs(std::string("debian 12"), OperatingSystemVersion{12, 0, 0, ""}));
 
     for (const char* plain : {"1.4.2", "2.0b3"})
         EXPECT_TRUE(UpdateChecker::isPlainVersion(plain)) << plain;

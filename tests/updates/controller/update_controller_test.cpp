@@ -26,6 +26,7 @@ struct Harness {
     std::vector<std::function<void(UpdateResult)>> pendingChecks;
     std::vector<std::pair<double, std::function<void()>>> wakes;
     std::vector<std::filesystem::path> opened;
+    std::vector<std::filesystem::path> discarded;
     std::function<void(bool)> openDone;
     bool copyVerifies = true;
     int beforeInstall = 0;
@@ -53,6 +54,7 @@ struct Harness {
                 return std::nullopt;
             return staged.parent_path() / "private" / staged.filename();
         };
+        parts.discardCopy = [this](const std::filesystem::path& copy) { discarded.push_back(copy); };
         parts.beforeInstall = [this] { ++beforeInstall; };
         controller = std::make_unique<UpdateController>(std::move(parts));
         controller->onChange = [this](const UpdateState& state) { changes.push_back(state); };
@@ -101,11 +103,13 @@ TEST(UpdateController, StartChecksWhenADayHasPassedAndArmsOtherwise) {
         EXPECT_EQ(h.pendingChecks.size(), c.checks ? 1u : 0u) << c.name;
         if (c.checks)
             h.answer(UpdateUpToDate{});
-        if (!c.last)
+        if (!c.last) {
             EXPECT_EQ(h.storedCheck(), h.now) << c.name;
+        }
         ASSERT_EQ(h.wakes.size(), c.wakeIn ? 1u : 0u) << c.name;
-        if (c.wakeIn)
+        if (c.wakeIn) {
             EXPECT_EQ(h.wakes[0].first, h.now + *c.wakeIn) << c.name;
+        }
     }
 }
 
@@ -167,6 +171,27 @@ TEST(UpdateController, InstallHandsOverTheVerifiedCopyOnly) {
     }
 }
 
+// The private copies live in the runtime folder, which is memory: one that no installer opened goes at
+// once, and each install's copy replaces the one before, so at most one is kept.
+TEST(UpdateController, PrivateCopiesDoNotPileUp) {
+    Harness h;
+    h.ready();
+    const std::filesystem::path copy = "/home/me/.local/share/Orvanta/Updates/private/Orvanta-1.4.2.deb";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ASSERT_TRUE(h.controller->install());
+        EXPECT_EQ(h.discarded.size(), static_cast<std::size_t>(attempt)) << "the earlier copy goes";
+        h.openDone(true);
+    }
+    h.discarded.clear();
+    h.controller->install();
+    h.openDone(false);
+    EXPECT_EQ(h.discarded, (std::vector<std::filesystem::path>{copy, copy}))
+        << "the copy before and the copy no installer opened";
+    h.ready();
+    h.controller->install();
+    EXPECT_EQ(h.discarded.size(), 2u) << "the unopened copy is not discarded twice";
+}
+
 TEST(UpdateController, AnInstallerThatDoesNotOpenLeavesTheStagedFileToShow) {
     Harness h;
     h.ready();
@@ -192,6 +217,8 @@ TEST(UpdateCopy, StatusLines) {
     EXPECT_EQ(UpdateCopy::installMenu("2.0"), "Install Orvanta 2.0\u2026");
     EXPECT_EQ(UpdateCopy::changed(),
               "The update changed after Orvanta checked it, so Orvanta did not open it.");
+    EXPECT_EQ(UpdateCopy::unfinished(),
+              "The update did not finish downloading, so Orvanta did not keep it. Try again later.");
 }
 
 }  // namespace
