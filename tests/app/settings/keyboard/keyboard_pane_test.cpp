@@ -24,13 +24,16 @@ protected:
 
 TEST_F(KeyboardPaneTest, TheAutomaticRowsNameWhatTheyWouldPick) {
     auto pane = model();
-    const std::string laptop = StatusMenu::models()[1].title;
-    const std::string compact = StatusMenu::models()[2].title;
-    EXPECT_EQ(pane->modelChoices().front().title, KeyboardCopy::automatic(laptop));
-    EXPECT_EQ(pane->modelChoices().size(), StatusMenu::models().size());
+    EXPECT_EQ(pane->modelChoices().front().title, "Automatic (PC Laptop)");
+    std::vector<std::string> titles;
+    for (const auto& choice : pane->modelChoices())
+        titles.push_back(choice.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Automatic (PC Laptop)", "PC Laptop", "PC Tenkeyless",
+                                                "PC Full Size with Numeric Keypad", "Laptop", "Compact",
+                                                "Full Size with Numeric Keypad", "Tenkeyless"}));
     isLaptop = false;
     make();
-    EXPECT_EQ(model()->automaticModelTitle(), KeyboardCopy::automatic(compact));
+    EXPECT_EQ(model()->automaticModelTitle(), "Automatic (PC Tenkeyless)");
 
     // With a standard chosen, the automatic row names the attached keyboard's; with Automatic chosen,
     // the one the board draws.
