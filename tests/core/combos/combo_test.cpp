@@ -85,7 +85,8 @@ TEST_F(ComboKeycaps, GlyphOfEachKind) {
         {KeyID::escape, KeyCapText::text("esc")},
         {KeyID::space, KeyCapText::text("Space")},
         {KeyID::fn, KeyCapText::text("fn")},
-        {KeyID::f13, KeyCapText::text("F13")},
+        {KeyID::f13, KeyCapText::text("PrtSc")},  // Print Screen arrives in F13's place
+        {KeyID::f16, KeyCapText::text("F16")},
         {KeyID::arrowUp, KeyCapText::text("↑")},
         {KeyID::keyA, KeyCapText::text("Ф")},
         {KeyID::keyS, KeyCapText::text("S")},  // an empty legend falls back to the US character

@@ -333,10 +333,6 @@ TEST(PillClassifier, FunctionRowFollowsTopRowMode) {
     desk.held = {KeyID::shiftLeft, KeyID::f12};
     EXPECT_EQ(desk.classify(down(KeyID::f12, true)),
               PillInput::special({text("Shift"), symbol("speaker.wave.3")}, "Volume Up", true));
-    // Print Screen arrives in F13's place and is named as a PC keyboard prints it.
-    desk.held = {KeyID::f13};
-    EXPECT_EQ(desk.classify(down(KeyID::f13)),
-              PillInput::special(desk.caps({}, KeyID::f13), "Print Screen", false));
     // Keys that print another desktop's own functions on its keyboards are named as the F-keys they are.
     for (KeyID key : {KeyID::f3, KeyID::f4, KeyID::f5, KeyID::f6}) {
         desk.held = {key};
@@ -367,7 +363,6 @@ TEST(PillClassifier, SpecialKeys) {
         KeyID key;
         const char* word;
     } words[] = {{KeyID::enter, "Enter"},         {KeyID::numpadEnter, "Enter"},
-                 {KeyID::f13, "Print Screen"},    {KeyID::f15, "Pause"},
                  {KeyID::backspace, "Backspace"}, {KeyID::forwardDelete, "Delete"},
                  {KeyID::pageDown, "Page Down"},  {KeyID::numpadClear, "Num Lock"},
                  {KeyID::lang1Kana, "Kana"},      {KeyID::escape, "Escape"}};
@@ -376,6 +371,26 @@ TEST(PillClassifier, SpecialKeys) {
         EXPECT_EQ(desk.classify(down(w.key, true)), PillInput::special(desk.caps({}, w.key), w.word, true))
             << w.word;
     }
+}
+
+TEST(PillClassifier, PCKeysAloneAreTheirNamesAndWithModifiersTheirCaps) {
+    // Print Screen, Scroll Lock and Pause arrive in the places of F13 to F15, Insert in Help's, Menu in
+    // Lock's.
+    const std::pair<KeyID, const char*> keys[] = {{KeyID::f13, "Print Screen"},
+                                                  {KeyID::f14, "Scroll Lock"},
+                                                  {KeyID::f15, "Pause"},
+                                                  {KeyID::help, "Insert"},
+                                                  {KeyID::lockKey, "Menu"}};
+    for (const auto& [key, word] : keys) {
+        Desk desk;
+        desk.held = {key};
+        EXPECT_EQ(desk.classify(down(key)), PillInput::special({text(word)}, std::nullopt, false)) << word;
+        desk.held = {KeyID::shiftLeft, key};
+        EXPECT_EQ(desk.classify(down(key)), PillInput::special(desk.caps(shift, key), word, false)) << word;
+    }
+    Desk desk;
+    desk.held = {KeyID::shiftLeft, KeyID::f13};
+    EXPECT_EQ(desk.caps(shift, KeyID::f13), (Caps{text("Shift"), text("PrtSc")}));
 }
 
 TEST(PillClassifier, KeypadKeys) {
