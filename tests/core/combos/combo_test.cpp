@@ -46,7 +46,7 @@ TEST(Combo, FixedTables) {
     EXPECT_EQ(Combo::functionKeys().back(), KeyID::f19);
     EXPECT_EQ(Combo::fRow().size(), 19u);
     EXPECT_FALSE(Combo::fRow().contains(KeyID::escape));
-    EXPECT_EQ(Combo::namedGlyphs().size(), 16u + 11u + 19u);
+    EXPECT_EQ(Combo::namedGlyphs().size(), 16u + 12u + 19u);
 }
 
 // A Cyrillic layout: the A key prints Ф but Command shortcuts on it use the Latin A.

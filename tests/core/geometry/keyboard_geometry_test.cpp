@@ -51,7 +51,7 @@ bool isPC(Model model) {
 }
 
 // A PC board: every key of a 104/105/109-key keyboard, less the keypad on the tenkeyless and the laptop;
-// the laptop has Fn and Print Screen but no Scroll Lock, Pause or Menu.
+// the laptop has Fn and Print Screen but no Scroll Lock, Pause, Menu or right Super.
 bool expectedOnPCBoard(KeyID key, Model model, Standard standard) {
     const bool laptop = model == Model::pcLaptop;
     const bool jis = standard == Standard::jis;
@@ -77,6 +77,7 @@ bool expectedOnPCBoard(KeyID key, Model model, Standard standard) {
         case f14:
         case f15:
         case lockKey:
+        case metaRight:
             return !laptop;
         default:
             return isKeypad(key) ? model == Model::pcFullSize : true;
@@ -353,10 +354,10 @@ TEST(KeyboardGeometry, TellingFrames) {
         {Model::pcTenkeyless, Standard::jis, intlYen, {13, 0.62, 1, 1}},
         {Model::pcTenkeyless, Standard::jis, backspace, {14, 0.62, 1, 1}},
         {Model::pcTenkeyless, Standard::jis, intlRo, {12.25, 3.62, 1, 1}},
-        {Model::pcTenkeyless, Standard::jis, lang2Eisu, {4.5, 4.62, 1, 1}},
-        {Model::pcTenkeyless, Standard::jis, space, {5.5, 4.62, 4.25, 1}},
-        {Model::pcTenkeyless, Standard::jis, lang1Kana, {9.75, 4.62, 1, 1}},
-        {Model::pcTenkeyless, Standard::jis, kanaMode, {10.75, 4.62, 1, 1}},
+        {Model::pcTenkeyless, Standard::jis, lang2Eisu, {3.5, 4.62, 1, 1}},
+        {Model::pcTenkeyless, Standard::jis, space, {4.5, 4.62, 4.25, 1}},
+        {Model::pcTenkeyless, Standard::jis, lang1Kana, {8.75, 4.62, 1, 1}},
+        {Model::pcTenkeyless, Standard::jis, kanaMode, {9.75, 4.62, 1, 1}},
         {Model::pcTenkeyless, Standard::jis, controlRight, {14, 4.62, 1, 1}},
         {Model::pcFullSize, Standard::ansi, numpadClear, {18.5, 0.62, 1, 1}},
         {Model::pcFullSize, Standard::ansi, numpadSubtract, {21.5, 0.62, 1, 1}},
@@ -498,6 +499,11 @@ TEST(KeyboardGeometry, FixedLabelsComeFromThePrintedTableExceptTenkeylessFunctio
             if (board.model == Model::tenkeyless && cap.id >= f1 && cap.id <= f19) {
                 const KeyLabel plain{std::nullopt, std::string(rawValue(cap.id)), std::nullopt};
                 EXPECT_EQ(cap.fixedLabel, plain) << nameOf(board) << " " << rawValue(cap.id);
+            } else if (isPC(board.model)) {
+                // The JIS top-left key prints its name, where other boards print the layout's legend.
+                if (cap.id != backquote || board.standard != Standard::jis)
+                    EXPECT_EQ(cap.fixedLabel, KeyLabel::pc(cap.id))
+                        << nameOf(board) << " " << rawValue(cap.id);
             } else {
                 EXPECT_EQ(cap.fixedLabel, KeyLabel::apple(cap.id))
                     << nameOf(board) << " " << rawValue(cap.id);

@@ -512,7 +512,7 @@ TEST(PillClassifier, ComboOfAKeyDown) {
 }
 
 TEST(PillClassifier, Tables) {
-    EXPECT_EQ(PillClassifier::words().size(), 19u + 19u);
+    EXPECT_EQ(PillClassifier::words().size(), 20u + 19u);
     EXPECT_EQ(PillClassifier::words().at(KeyID::lockKey), "Menu");  // where X reports the Menu key
     EXPECT_EQ(PillClassifier::words().at(KeyID::f19), "F19");
     EXPECT_EQ(PillClassifier::keypadCharacters().size(), 17u);

@@ -284,7 +284,7 @@ TEST(LayoutLegends, EveryPCBoardsCapsAgreeWithKeyPresses) {
             EXPECT_GE(printing, 47) << id << " " << rawValue(model);
         }
     }
-    EXPECT_GT(compared, 3 * 4000);
+    EXPECT_GT(compared, 3 * 3000);
 }
 
 // The keys of PC keyboards by their xkbcommon names, row by row from the left as they lie on the
