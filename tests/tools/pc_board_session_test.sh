@@ -56,7 +56,8 @@ ox, oy, oh = json.loads(sys.argv[2])
 print(json.dumps({'origin': [ox, oy + oh - layout['pixels'][1]], 'caps': {sys.argv[3]: [x + left + 3, y + top + 3, w - 6, h - 6]}}))" "$layout" "$origin" "$key")
         xdotool keydown "$name"
         sleep 0.6
-        xwd -root -silent >"$home/held.xwd"
+        # A window closing while xwd walks the tree fails the dump; a second try finds the tree settled.
+        xwd -root -silent >"$home/held.xwd" 2>/dev/null || { sleep 0.3; xwd -root -silent >"$home/held.xwd"; }
         xdotool keyup "$name"
         sleep 0.4
         local scores
