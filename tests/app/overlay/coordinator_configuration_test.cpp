@@ -34,7 +34,7 @@ TEST_F(Configuration, BoardChangesAreAnnouncedOnlyWhenTheBoardChanges) {
     coordinator->onBoardChanged = [&] { ++boardChanges; };
     coordinator->onSettingsChanged = [&] { ++settingsChanges; };
 
-    coordinator->select(std::optional<KeyboardModel>(KeyboardModel::macBook));  // the model in force
+    coordinator->select(std::optional<KeyboardModel>(KeyboardModel::pcLaptop));  // the model in force
     EXPECT_EQ(boardChanges, 0);
     EXPECT_EQ(settingsChanges, 1);
 

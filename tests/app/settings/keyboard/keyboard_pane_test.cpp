@@ -130,13 +130,13 @@ TEST_F(KeyboardPaneTest, ThePaneWritesThroughTheCoordinatorAndItsPreviewFollowsC
     QComboBox* keyboard = boxes[0];
     QComboBox* theme = boxes[3];
 
-    // The full-size board is wider than the compact one, on the preview too.
+    // The full-size board is wider than the laptop's, on the preview too.
     preview->resize(2000, preview->heightForWidth(2000));
     const int compactWidth = preview->image().width();
     keyboard->setCurrentIndex(3);
     Q_EMIT keyboard->activated(3);
-    EXPECT_EQ(store->value().model, KeyboardModel::magicKeyboardNumeric);
-    EXPECT_EQ(preview->renderer().geometry().model, KeyboardModel::magicKeyboardNumeric);
+    EXPECT_EQ(store->value().model, KeyboardModel::pcFullSize);
+    EXPECT_EQ(preview->renderer().geometry().model, KeyboardModel::pcFullSize);
     EXPECT_GT(preview->image().width(), compactWidth);
 
     const int midnight = theme->findData(QStringLiteral("midnight"));
@@ -147,7 +147,7 @@ TEST_F(KeyboardPaneTest, ThePaneWritesThroughTheCoordinatorAndItsPreviewFollowsC
 
     // A change made from the menu shows on the pane.
     coordinator->select(std::optional<KeyboardModel>(KeyboardModel::tenkeyless));
-    EXPECT_EQ(keyboard->currentIndex(), 4);
+    EXPECT_EQ(keyboard->currentIndex(), 7);
     EXPECT_EQ(preview->renderer().geometry().model, KeyboardModel::tenkeyless);
     coordinator->select(std::string("space-black"));
     EXPECT_EQ(theme->currentData().toString(), "space-black");
