@@ -26,8 +26,23 @@ fi
 privateHome
 welcomeDone
 
-# board MODEL KEYS...: starts the program, presses each key (xdotool name=code name) and checks that the
-# cap of that key, and only as lit as the probe draws it, shows on screen.
+# xtest down|up KEYCODE: one key by its X keycode through XTest. (xdotool, asked for a right-hand
+# modifier by name, presses the left one with it.)
+xtest() {
+    python3 - "$@" <<'PY'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+t = ctypes.cdll.LoadLibrary("libXtst.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+d = ctypes.c_void_p(x.XOpenDisplay(None))
+t.XTestFakeKeyEvent(d, int(sys.argv[2]), sys.argv[1] == "down", 0)
+x.XFlush(d)
+x.XCloseDisplay(d)
+PY
+}
+
+# board MODEL KEYS...: starts the program, presses each key (X keycode=code name) and checks that the cap
+# of that key shows on screen as the probe draws it lit, and the left modifiers' caps stay as drawn idle.
 board() {
     local model=$1
     shift
@@ -51,20 +66,31 @@ board() {
 import json, sys
 layout = json.loads(sys.argv[1])
 top, left = layout['shadowRoom'][0], layout['shadowRoom'][1]
-x, y, w, h = layout['caps'][sys.argv[3]]
 ox, oy, oh = json.loads(sys.argv[2])
-print(json.dumps({'origin': [ox, oy + oh - layout['pixels'][1]], 'caps': {sys.argv[3]: [x + left + 3, y + top + 3, w - 6, h - 6]}}))" "$layout" "$origin" "$key")
-        xdotool keydown "$name"
-        sleep 0.6
+caps = {}
+for key in [sys.argv[3], 'ControlLeft', 'MetaLeft', 'AltLeft']:
+    x, y, w, h = layout['caps'][key]
+    caps[key] = [x + left + 3, y + top + 3, w - 6, h - 6]
+print(json.dumps({'origin': [ox, oy + oh - layout['pixels'][1]], 'caps': caps}))" "$layout" "$origin" "$key")
+        xtest down "$name"
+        sleep 0.3
         # A window closing while xwd walks the tree fails the dump; a second try finds the tree settled.
         xwd -root -silent >"$home/held.xwd" 2>/dev/null || { sleep 0.3; xwd -root -silent >"$home/held.xwd"; }
-        xdotool keyup "$name"
+        xtest up "$name"
         sleep 0.4
         local scores
         scores=$(python3 "$here/cap_compare.py" "$home/held.xwd" "$caps" "$home/lit-$key.png" "$home/idle-$model.png")
-        say "$model $name ($key), 0 lit / 1 idle: $(echo $scores | tr '\n' ' ')"
-        python3 -c "import sys; s = {l.split()[1]: float(l.split()[2]) for l in sys.argv[1].splitlines()}; sys.exit(0 if s['0'] < s['1'] and s['0'] < 12 else 1)" "$scores" ||
-            failed "$name did not light the $key cap of the $model board"
+        say "$model keycode $name ($key), 0 lit / 1 idle: $(echo $scores | tr '\n' ' ')"
+        python3 -c "
+import sys
+key, scores = sys.argv[2], {}
+for line in sys.argv[1].splitlines():
+    cap, reference, score = line.split()
+    scores[(cap, reference)] = float(score)
+lit = scores[(key, '0')] < scores[(key, '1')] and scores[(key, '0')] < 12
+others = all(scores[(cap, '1')] < 12 for cap in ('ControlLeft', 'MetaLeft', 'AltLeft') if cap != key)
+sys.exit(0 if lit and others else 1)" "$scores" "$key" ||
+            failed "keycode $name did not light the $key cap of the $model board alone"
     done
 
     kill -TERM $appPid
@@ -81,8 +107,9 @@ session() {
     waitFor 10 bash -c "xdotool search --onlyvisible --class xlogo >/dev/null 2>&1" || failed "xlogo never showed"
 
     # Automatic, on a machine without a battery. Right Alt stands in AltGr's place on the US layout.
-    board pcTenkeyless Control_L=ControlLeft Super_L=MetaLeft Alt_L=AltLeft Alt_R=AltRight Menu=Lock \
-        Control_R=ControlRight Print=F13 Pause=F15 Insert=Help Scroll_Lock=F14
+    # Left Ctrl, Super, Alt, right Alt (AltGr's place), Menu, right Ctrl, Print, Pause, Insert, Scroll Lock.
+    board pcTenkeyless 37=ControlLeft 133=MetaLeft 64=AltLeft 108=AltRight 135=Lock 105=ControlRight 107=F13 \
+        127=F15 118=Help 78=F14
     python3 - "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" <<'PY'
 import base64, json, sys
 path = sys.argv[1]
@@ -93,12 +120,12 @@ overlay["model"] = "pcFullSize"
 values["overlay.v1"] = {"data": base64.b64encode(json.dumps(overlay).encode()).decode()}
 json.dump(values, open(path, "w"))
 PY
-    board pcFullSize KP_Enter=NumpadEnter Control_R=ControlRight Menu=Lock
+    board pcFullSize 104=NumpadEnter 105=ControlRight 135=Lock
 
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
 }
 
-export -f session board
+export -f session board xtest
 export app probe home here fail UNIT
 dbus-run-session -- bash -c 'session; exit $fail'
 exit $?
