@@ -34,7 +34,10 @@ public:
         calls.push_back("show");
         stored.visible = true;
     }
+    KeyboardGeometry pictured = KeyboardGeometry::make(KeyboardModel::pcTenkeyless, PhysicalStandard::ansi);
+
     LegendSet legends() const override { return {}; }
+    KeyboardGeometry board() const override { return pictured; }
 };
 
 }  // namespace orvanta::testing

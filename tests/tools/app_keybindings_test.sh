@@ -4,7 +4,7 @@
 # holding Ctrl shows "New Tab" on the J cap, compared with boards drawn off screen by the probe.
 # Usage: app_keybindings_test.sh ORVANTA ORVANTA-PROBE
 set -u
-MODEL=${MODEL:-magicKeyboard}
+MODEL=${MODEL:-pcTenkeyless}
 UNIT=${UNIT:-38}
 app=$1
 probe=$2

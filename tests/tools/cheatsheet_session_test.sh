@@ -5,7 +5,7 @@
 # Font submenu's Bold on B), and another application in front changes the faces.
 # Usage: cheatsheet_session_test.sh ORVANTA ORVANTA-PROBE MENU_WINDOW.py
 set -u
-MODEL=${MODEL:-magicKeyboard}
+MODEL=${MODEL:-pcTenkeyless}
 UNIT=${UNIT:-38}
 app=$1
 probe=$2

@@ -7,7 +7,7 @@
 # compared with boards drawn off screen by the probe.
 # Usage: settings_session_test.sh ORVANTA ORVANTA-PROBE
 set -u
-MODEL=${MODEL:-magicKeyboard}
+MODEL=${MODEL:-pcTenkeyless}
 UNIT=${UNIT:-38}
 app=$1
 probe=$2

@@ -131,6 +131,9 @@ const std::vector<StatusMenu::Choice>& StatusMenu::modes() {
 const std::vector<StatusMenu::Choice>& StatusMenu::models() {
     // Boards are named by their shape; the stored model ids keep their values.
     static const std::vector<Choice> table{{"Automatic", ""},
+                                           {"PC Laptop", "pcLaptop"},
+                                           {"PC Tenkeyless", "pcTenkeyless"},
+                                           {"PC Full Size with Numeric Keypad", "pcFullSize"},
                                            {"Laptop", "macBook"},
                                            {"Compact", "magicKeyboard"},
                                            {"Full Size with Numeric Keypad", "magicKeyboardNumeric"},

@@ -23,8 +23,7 @@ PhysicalStandard Coordinator::boardStandard(StandardChoice choice,
 }
 
 KeyboardModel Coordinator::boardModel(const OverlaySettings& settings, bool isLaptop) {
-    return settings.model ? *settings.model
-                          : (isLaptop ? KeyboardModel::macBook : KeyboardModel::magicKeyboard);
+    return settings.model ? *settings.model : automaticKeyboardModel(isLaptop);
 }
 
 Theme Coordinator::savedTheme(const std::string& id,

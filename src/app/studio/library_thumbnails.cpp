@@ -28,7 +28,7 @@ void QueueThumbnailMaker::make(ThumbnailJob job, Done done) {
                 picture = ThumbnailPicture{*decoded, *job.png};
         }
         if (!picture) {
-            QImage drawn = render(job.theme, job.legends);
+            QImage drawn = render(job.theme, job.legends, job.board);
             if (auto encoded = LibraryThumbnails::png(drawn))
                 picture = ThumbnailPicture{std::move(drawn), *encoded};
         }
@@ -44,12 +44,27 @@ LibraryThumbnails::LibraryThumbnails(std::shared_ptr<ThumbnailMaking> maker,
         legends_ = [] { return standardLegends(); };
 }
 
+void LibraryThumbnails::setBoard(std::function<KeyboardGeometry()> board) {
+    board_ = std::move(board);
+}
+
+KeyboardGeometry LibraryThumbnails::board() const {
+    return board_ ? board_() : KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi);
+}
+
 bool LibraryThumbnails::isMade(const Theme& theme) const {
     const auto found = packed_.find(theme.id);
     return found != packed_.end() && found->second.theme == theme;
 }
 
 void LibraryThumbnails::request(const std::vector<Theme>& themes) {
+    KeyboardGeometry geometry = board();
+    const std::pair<KeyboardModel, PhysicalStandard> pictured{geometry.model, geometry.standard};
+    if (pictured_ != pictured) {
+        drawn_.clear();
+        packed_.clear();
+        pictured_ = pictured;
+    }
     std::vector<Theme> list;
     for (const Theme& theme : themes) {
         // The job under way answers for its id, even when the theme changed since it started.
@@ -123,7 +138,7 @@ void LibraryThumbnails::makeNext() {
     if (isMade(theme))
         reuse = packed_.at(theme.id).png;
     making_ = theme.id;
-    ThumbnailJob job{theme, legends_(), std::move(reuse)};
+    ThumbnailJob job{theme, legends_(), std::move(reuse), board()};
     std::weak_ptr<LibraryThumbnails> weak = weak_from_this();
     maker_->make(std::move(job), [weak, theme](std::optional<ThumbnailPicture> picture) {
         if (auto self = weak.lock())
@@ -178,8 +193,8 @@ void LibraryThumbnails::paintWall(QPainter& painter, const QRectF& area) {
     painter.fillRect(area, wall);
 }
 
-QImage LibraryThumbnails::render(const Theme& theme, const LegendSet& legends) {
-    const KeyboardGeometry geometry = KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi);
+QImage LibraryThumbnails::render(const Theme& theme, const LegendSet& legends,
+                                 const KeyboardGeometry& geometry) {
     RenderOptions options;
     options.unit =
         width * boardShare / (geometry.size.width + 2 * theme.plate.padding / Theme::referenceUnit);

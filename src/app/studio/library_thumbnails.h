@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/geometry/keyboard_geometry.h"
 #include "core/legends/legend_set.h"
 #include "core/theme/theme.h"
 #include "system/loop/main_thread_queue.h"
@@ -25,6 +26,7 @@ struct ThumbnailJob {
     Theme theme;
     LegendSet legends;
     std::optional<QByteArray> png;
+    KeyboardGeometry board = KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi);
 };
 
 // One made picture: the decoded image and its PNG encoding.
@@ -45,7 +47,7 @@ public:
 // The live maker: renders or decodes on a serial queue of its own and answers through the main queue.
 class QueueThumbnailMaker final : public ThumbnailMaking {
 public:
-    using Render = std::function<QImage(const Theme&, const LegendSet&)>;
+    using Render = std::function<QImage(const Theme&, const LegendSet&, const KeyboardGeometry&)>;
     QueueThumbnailMaker(std::shared_ptr<TaskQueue> queue, std::shared_ptr<MainThreadQueue> main,
                         Render render);
     void make(ThumbnailJob job, Done done) override;
@@ -68,6 +70,11 @@ public:
 
     // Without a legends closure every job takes standardLegends().
     LibraryThumbnails(std::shared_ptr<ThumbnailMaking> maker, std::function<LegendSet()> legends = {});
+
+    // The board every thumbnail pictures: the overlay's. Pictures of another board are dropped when it
+    // changes. Without one, the laptop board in ANSI.
+    void setBoard(std::function<KeyboardGeometry()> board);
+    KeyboardGeometry board() const;
 
     // Replaces the work queue with what these themes need, then starts the next job.
     void request(const std::vector<Theme>& themes);
@@ -94,7 +101,7 @@ public:
     // made once on first use.
     static const LegendSet& standardLegends();
     // One thumbnail: the board, plate included, 0.9 of the width and centred over the Studio's wall.
-    static QImage render(const Theme& theme, const LegendSet& legends);
+    static QImage render(const Theme& theme, const LegendSet& legends, const KeyboardGeometry& board);
     // The plain wall every thumbnail stands on, over `area`.
     static void paintWall(QPainter& painter, const QRectF& area);
     static std::optional<QByteArray> png(const QImage& image);
@@ -115,6 +122,9 @@ private:
 
     std::shared_ptr<ThumbnailMaking> maker_;
     std::function<LegendSet()> legends_;
+    std::function<KeyboardGeometry()> board_;
+    // The model and standard of the pictures kept.
+    std::optional<std::pair<KeyboardModel, PhysicalStandard>> pictured_;
     std::map<std::string, Drawn> drawn_;
     std::map<std::string, Packed> packed_;
     std::vector<Theme> waiting_;

@@ -97,6 +97,13 @@ void LiveThumbnail::setTheme(const Theme& theme) {
     draw();
 }
 
+void LiveThumbnail::setBoard(const KeyboardGeometry& board) {
+    if (board == renderer_->geometry())
+        return;
+    renderer_->apply(board);
+    draw();
+}
+
 void LiveThumbnail::resizeEvent(QResizeEvent*) {
     draw();
 }
@@ -397,6 +404,8 @@ void StudioLibraryView::updateCells() {
         mine_[i]->set(title, isDraft ? std::nullopt : thumbnails_.image(theme),
                       isDraft ? std::optional<Theme>(model_.theme()) : std::nullopt, theme.id == selected,
                       StudioCopy::words(StudioControl{StudioControl::MineThumbnail{title}}));
+        if (LiveThumbnail* live = mine_[i]->live())
+            live->setBoard(thumbnails_.board());
     }
     const auto builtIns = model_.startFromThemes();
     for (std::size_t i = 0; i < builtIns_.size() && i < builtIns.size(); ++i) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/studio/studio_copy.h"
+#include "core/geometry/keyboard_geometry.h"
 #include "core/theme/theme.h"
 
 class QComboBox;
@@ -38,6 +39,8 @@ public:
     // Equal themes change nothing.
     void setTheme(const Theme& theme);
     const Theme& theme() const { return theme_; }
+    // The keyboard pictured, the overlay's; an equal board changes nothing.
+    void setBoard(const KeyboardGeometry& board);
     int draws() const { return draws_; }
     const QImage& picture() const { return picture_; }
 

@@ -48,6 +48,12 @@ LegendSet CoordinatorWelcomeOverlay::legends() const {
     return held ? held->currentLegends() : LegendSet{};
 }
 
+KeyboardGeometry CoordinatorWelcomeOverlay::board() const {
+    auto held = coordinator_.lock();
+    return held ? held->geometry()
+                : KeyboardGeometry::make(KeyboardModel::pcTenkeyless, PhysicalStandard::ansi);
+}
+
 // MARK: the model
 
 WelcomeModel::WelcomeModel(Parts parts) : parts_(std::move(parts)), step_(parts_.step) {
@@ -83,6 +89,10 @@ const std::vector<Theme>& WelcomeModel::looks() {
 
 LegendSet WelcomeModel::legends() const {
     return parts_.overlay->legends();
+}
+
+KeyboardGeometry WelcomeModel::board() const {
+    return parts_.overlay->board();
 }
 
 WelcomeModel::Access WelcomeModel::access() const {

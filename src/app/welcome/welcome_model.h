@@ -32,6 +32,8 @@ public:
     virtual void setTemporaryTheme(const std::optional<Theme>& theme) = 0;
     virtual void showIfHidden() = 0;
     virtual LegendSet legends() const = 0;
+    // The keyboard the overlay pictures.
+    virtual KeyboardGeometry board() const = 0;
 };
 
 // The overlay as the coordinator holds it; does nothing once the coordinator is gone.
@@ -46,6 +48,7 @@ public:
     void setTemporaryTheme(const std::optional<Theme>& theme) override;
     void showIfHidden() override;
     LegendSet legends() const override;
+    KeyboardGeometry board() const override;
 
 private:
     std::weak_ptr<Coordinator> coordinator_;
@@ -96,6 +99,7 @@ public:
     // Read by the pages.
     static const std::vector<Theme>& looks();
     LegendSet legends() const;
+    KeyboardGeometry board() const;
     Access access() const;
     std::string grantedLine() const;
     std::string showHideLine() const;

@@ -45,8 +45,7 @@ ThemeColor nameColour(const Theme& theme) {
     return ThemeColor::contrast(darkGrey, plate) > ThemeColor::contrast(white, plate) ? darkGrey : white;
 }
 
-QImage image(const Theme& theme, const LegendSet& legends, QSizeF size) {
-    const KeyboardGeometry geometry = KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi);
+QImage image(const Theme& theme, const LegendSet& legends, QSizeF size, const KeyboardGeometry& geometry) {
     const ThemeColor plate = plateColour(theme);
     // The plate padding is given for a reference key: the whole plate spans 88 per cent of the tile.
     const double unit =
@@ -78,11 +77,11 @@ QImage image(const Theme& theme, const LegendSet& legends, QSizeF size) {
     return tile;
 }
 
-std::map<std::string, QImage> images(const std::vector<Theme>& themes, const LegendSet& legends,
-                                     QSizeF size) {
+std::map<std::string, QImage> images(const std::vector<Theme>& themes, const LegendSet& legends, QSizeF size,
+                                     const KeyboardGeometry& board) {
     std::map<std::string, QImage> tiles;
     for (const Theme& theme : themes)
-        tiles.insert_or_assign(theme.id, image(theme, legends, size));
+        tiles.insert_or_assign(theme.id, image(theme, legends, size, board));
     return tiles;
 }
 

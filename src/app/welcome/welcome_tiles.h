@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "core/geometry/keyboard_geometry.h"
 #include "core/legends/legend_set.h"
 #include "core/theme/theme.h"
 
 namespace orvanta {
 
-// The preview pictures of the looks offered on the first run: a laptop keyboard drawn by the overlay's
+// The preview pictures of the looks offered on the first run: the overlay's keyboard drawn by its
 // own renderer in the theme, on the theme's plate colour, with a band along the bottom for its name.
 namespace WelcomeTiles {
 
@@ -20,9 +21,10 @@ inline constexpr double scale = 2;
 inline constexpr double nameBand = 20;
 
 // One tile of `size` points at scale 2. Made on the calling thread; nothing of the render outlives it.
-QImage image(const Theme& theme, const LegendSet& legends, QSizeF size);
+QImage image(const Theme& theme, const LegendSet& legends, QSizeF size, const KeyboardGeometry& board);
 // One tile per theme, by id; of two themes with one id the later one's tile stays.
-std::map<std::string, QImage> images(const std::vector<Theme>& themes, const LegendSet& legends, QSizeF size);
+std::map<std::string, QImage> images(const std::vector<Theme>& themes, const LegendSet& legends, QSizeF size,
+                                     const KeyboardGeometry& board);
 // The one colour standing for the theme's plate over the desktop.
 ThemeColor plateColour(const Theme& theme);
 // A legend colour that reads on the plate, else white or a dark grey, whichever reads better.

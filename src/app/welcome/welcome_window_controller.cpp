@@ -155,7 +155,8 @@ void WelcomeWindowController::drawNextTile(std::size_t index) {
     QTimer::singleShot(0, window_.get(), [this, index] {
         const Theme& theme = WelcomeModel::looks()[index];
         if (view_)
-            view_->tileReady(theme.id, WelcomeTiles::image(theme, model_->legends(), WelcomeTiles::tileSize));
+            view_->tileReady(theme.id, WelcomeTiles::image(theme, model_->legends(), WelcomeTiles::tileSize,
+                                                           model_->board()));
         drawNextTile(index + 1);
     });
 }

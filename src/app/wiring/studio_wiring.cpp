@@ -41,6 +41,8 @@ void AppWiring::buildStudio() {
     model.autosave = studio.autosave;
     model.host = studio.host;
     model.thumbnails = studio.thumbnails;
+    if (studio.thumbnails)
+        studio.thumbnails->setBoard(model.geometry);
     model.fonts = studio.fonts;
     studioModel_ = StudioModel::make(std::move(model));
 

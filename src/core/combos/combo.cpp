@@ -69,6 +69,11 @@ const std::unordered_map<KeyID, std::string>& Combo::namedGlyphs() {
             {KeyID::help, "Ins"},
             {KeyID::numpadClear, "Num Lock"},
             {KeyID::lockKey, "Menu"},
+            // Print Screen, Scroll Lock and Pause arrive in the places of F13 to F15.
+            {KeyID::f13, "PrtSc"},
+            {KeyID::f14, "ScrLk"},
+            {KeyID::f15, "Pause"},
+            {KeyID::kanaMode, "カタカナ"},
         };
         for (KeyID key : functionKeys())
             map.emplace(key, std::string(rawValue(key)));

@@ -41,6 +41,7 @@ std::array<std::optional<KeyLabel>, keyIDCount> makeLabels() {
     set(arrowDown, "▼", none, none);
     set(lang2Eisu, none, "英数", none);
     set(lang1Kana, none, "かな", none);
+    set(kanaMode, none, "カタカナ", none);
 
     // PC keyboards print the function keys' names alone.
     for (std::size_t i = ordinal(f1); i <= ordinal(f19); ++i) {
@@ -72,10 +73,29 @@ std::array<std::optional<KeyLabel>, keyIDCount> makeLabels() {
     return labels;
 }
 
+std::array<std::optional<KeyLabel>, keyIDCount> makePCLabels() {
+    std::array<std::optional<KeyLabel>, keyIDCount> labels = makeLabels();
+    auto word = [&](KeyID key, std::string text) {
+        labels[ordinal(key)] = label(none, std::move(text), none);
+    };
+    using enum KeyID;
+    word(f13, "prt sc");
+    word(f14, "scr lk");
+    word(f15, "pause");
+    word(lang2Eisu, "無変換");
+    word(lang1Kana, "変換");
+    return labels;
+}
+
 }  // namespace
 
 const std::optional<KeyLabel>& KeyLabel::apple(KeyID key) {
     static const std::array<std::optional<KeyLabel>, keyIDCount> labels = makeLabels();
+    return labels[ordinal(key)];
+}
+
+const std::optional<KeyLabel>& KeyLabel::pc(KeyID key) {
+    static const std::array<std::optional<KeyLabel>, keyIDCount> labels = makePCLabels();
     return labels[ordinal(key)];
 }
 

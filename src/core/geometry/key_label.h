@@ -18,6 +18,9 @@ struct KeyLabel {
     // The printed label of a non-character key; none for the character keys and the space bar, whose
     // legends come from the keyboard layout. The answer lives in a fixed table and is never invalidated.
     static const std::optional<KeyLabel>& apple(KeyID key);
+    // The same as a PC keyboard prints it: Print Screen, Scroll Lock and Pause where the others have F13
+    // to F15, and the Japanese conversion keys' own words.
+    static const std::optional<KeyLabel>& pc(KeyID key);
 };
 
 }  // namespace orvanta

@@ -4,6 +4,7 @@
 
 #include "core/geometry/apple_compact_layouts.h"
 #include "core/geometry/apple_full_size_layouts.h"
+#include "core/geometry/pc_layouts.h"
 #include "core/geometry/tenkeyless_layouts.h"
 
 namespace orvanta {
@@ -17,6 +18,10 @@ KeyboardGeometry KeyboardGeometry::make(KeyboardModel model, PhysicalStandard st
             return AppleFullSizeLayouts::make(standard);
         case KeyboardModel::tenkeyless:
             return TenkeylessLayouts::make(standard);
+        case KeyboardModel::pcLaptop:
+        case KeyboardModel::pcTenkeyless:
+        case KeyboardModel::pcFullSize:
+            return PCLayouts::make(model, standard);
     }
     return AppleCompactLayouts::make(KeyboardModel::macBook, standard);
 }

@@ -3,15 +3,22 @@
 namespace orvanta {
 namespace {
 
-constexpr std::array<KeyboardModel, 4> models{KeyboardModel::macBook, KeyboardModel::magicKeyboard,
-                                              KeyboardModel::magicKeyboardNumeric, KeyboardModel::tenkeyless};
-constexpr std::array<std::string_view, 4> modelNames{"macBook", "magicKeyboard", "magicKeyboardNumeric",
-                                                     "tenkeyless"};
+constexpr std::array<KeyboardModel, 7> models{
+    KeyboardModel::macBook,    KeyboardModel::magicKeyboard, KeyboardModel::magicKeyboardNumeric,
+    KeyboardModel::tenkeyless, KeyboardModel::pcLaptop,      KeyboardModel::pcTenkeyless,
+    KeyboardModel::pcFullSize};
+constexpr std::array<std::string_view, 7> modelNames{"macBook",    "magicKeyboard", "magicKeyboardNumeric",
+                                                     "tenkeyless", "pcLaptop",      "pcTenkeyless",
+                                                     "pcFullSize"};
 
 }  // namespace
 
-std::span<const KeyboardModel, 4> allKeyboardModels() {
+std::span<const KeyboardModel, 7> allKeyboardModels() {
     return models;
+}
+
+KeyboardModel automaticKeyboardModel(bool isLaptop) {
+    return isLaptop ? KeyboardModel::pcLaptop : KeyboardModel::pcTenkeyless;
 }
 
 std::string_view rawValue(KeyboardModel model) {

@@ -16,9 +16,15 @@ enum class KeyboardModel : uint8_t {
     magicKeyboard,         // compact external keyboard: lock key ending the function row
     magicKeyboardNumeric,  // full size, with navigation block and numeric keypad
     tenkeyless,            // main block, spaced function row with plain labels, navigation block
+    // The PC keyboards of Linux desktops and laptops, added after the others so stored values keep theirs.
+    pcLaptop,      // laptop: Esc row ending with Insert and Delete, Fn bottom left of Super, arrows inside
+    pcTenkeyless,  // 87/88/91 keys: Print Screen, Scroll Lock and Pause over the navigation block
+    pcFullSize,    // 104/105/109 keys: the tenkeyless board with the numeric keypad
 };
 
-std::span<const KeyboardModel, 4> allKeyboardModels();
+std::span<const KeyboardModel, 7> allKeyboardModels();
+// The board Automatic picks: a PC laptop's on a machine with a battery of its own, else the tenkeyless.
+KeyboardModel automaticKeyboardModel(bool isLaptop);
 std::string_view rawValue(KeyboardModel model);
 // None for any text that is not exactly a raw value; the reader of the settings picks its own fallback.
 std::optional<KeyboardModel> keyboardModelFromRawValue(std::string_view text);

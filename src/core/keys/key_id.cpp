@@ -132,6 +132,7 @@ constexpr std::array<KeyRow, keyIDCount> rows{{
     {"NumpadEqual", 0x51, K::numpad},
     {"NumLock", 0x47, K::numpad},
     {"NumpadComma", 0x5F, K::numpad},
+    {"KanaMode", 0x6C, K::function},  // a code no other key uses
 }};
 
 constexpr std::array<KeyID, keyIDCount> makeAll() {
@@ -143,6 +144,7 @@ constexpr std::array<KeyID, keyIDCount> makeAll() {
 constexpr std::array<KeyID, keyIDCount> allKeys = makeAll();
 
 static_assert(rows[ordinal(KeyID::numpadComma)].name == "NumpadComma");
+static_assert(rows[ordinal(KeyID::kanaMode)].name == "KanaMode");
 static_assert(rows[ordinal(KeyID::lockKey)].name == "Lock");
 static_assert(rows[ordinal(KeyID::forwardDelete)].name == "Delete");
 

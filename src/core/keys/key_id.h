@@ -128,9 +128,11 @@ enum class KeyID : uint8_t {
     numpadEqual,
     numpadClear,
     numpadComma,
+    // The Katakana/Hiragana key of Japanese PC keyboards; added last so that no stored ordinal moves.
+    kanaMode,
 };
 
-inline constexpr std::size_t keyIDCount = 117;
+inline constexpr std::size_t keyIDCount = 118;
 
 enum class KeyKind : uint8_t { character, modifier, accent, function, navigation, numpad, inert };
 

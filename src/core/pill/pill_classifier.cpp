@@ -211,6 +211,13 @@ std::optional<PillInput> classifyCharacterKey(KeyID key, const Held& held, const
     return PillInput::typed(std::move(text));
 }
 
+// The PC keys whose caps print an abbreviation ("PrtSc", "Ins") of the name the pill gives them.
+const std::unordered_set<KeyID>& spelledOutAlone() {
+    static const std::unordered_set<KeyID> keys{KeyID::f13, KeyID::f14, KeyID::f15, KeyID::help,
+                                                KeyID::lockKey};
+    return keys;
+}
+
 std::optional<PillInput> classifyOtherKey(KeyID key, const Held& held, const Combo& c, bool rep,
                                           const LegendSet& legends, TopRowMode topRow, NameLookup name,
                                           bool typingVisible) {
@@ -242,6 +249,9 @@ std::optional<PillInput> classifyOtherKey(KeyID key, const Held& held, const Com
     }
     if (auto named = name(c))
         return PillInput::special(c.keycaps(legends), std::move(named), rep);
+    // A PC key pressed alone is its name, not its cap's abbreviation followed by the name.
+    if (c.modifiers.isEmpty() && spelledOutAlone().contains(key))
+        return PillInput::special({KeyCapText::text(word->second)}, std::nullopt, rep);
     std::vector<KeyCapText> keycaps = c.keycaps(legends);
     // PC keycaps spell most keys out (Home, Menu, F5): the word beside such a cap would only say it again.
     if (!keycaps.empty() && !keycaps.back().isSymbol() && keycaps.back().string() == word->second)
@@ -274,6 +284,7 @@ const std::unordered_map<KeyID, std::string>& words() {
             {KeyID::lockKey, "Menu"},
             {KeyID::lang2Eisu, "Eisu"},
             {KeyID::lang1Kana, "Kana"},
+            {KeyID::kanaMode, "Katakana/Hiragana"},
         };
         // Print Screen, Scroll Lock and Pause arrive in the places of F13 to F15.
         made.emplace(KeyID::f13, "Print Screen");

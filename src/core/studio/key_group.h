@@ -25,8 +25,8 @@ std::optional<KeyGroup> keyGroupFromRawValue(std::string_view text);
 // The group's name as the Studio shows it ("Letters and numbers").
 std::string_view title(KeyGroup group);
 CapRole role(KeyGroup group);
-// The group's keys on every board the program can show: the union over all twelve boards, made once
-// on first use from any thread.
+// The group's keys on every board the program can show: the union over every model in every standard,
+// made once on first use from any thread.
 const std::set<KeyID>& members(KeyGroup group);
 // The group's keys on one board, in the board's cap order.
 std::vector<KeyID> members(KeyGroup group, const KeyboardGeometry& board);

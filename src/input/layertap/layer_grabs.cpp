@@ -78,7 +78,7 @@ std::vector<uint16_t> choices(const TriggerPart& part, const ModifierMasks& m) {
 }  // namespace
 
 std::vector<KeyGrab> forRoutes(std::span<const LayerRoute> routes, const ModifierMasks& masks,
-                               const std::function<std::optional<uint8_t>(KeyID)>& xKeycodeFor) {
+                               const std::function<std::vector<uint8_t>(KeyID)>& xKeycodesFor) {
     std::vector<KeyGrab> grabs;
     const std::array<uint16_t, 4> locks{0, masks.capsLock, masks.numLock,
                                         static_cast<uint16_t>(masks.capsLock | masks.numLock)};
@@ -105,12 +105,12 @@ std::vector<KeyGrab> forRoutes(std::span<const LayerRoute> routes, const Modifie
             std::optional<KeyID> key = keyIDFromMacKeyCode(code);
             if (!key)
                 key = KeyAliases::keyIDForAliasCode(code);
-            const std::optional<uint8_t> keycode = key ? xKeycodeFor(*key) : std::nullopt;
-            if (!keycode)
+            if (!key)
                 continue;
-            for (uint16_t state : states)
-                for (uint16_t lock : locks)
-                    grabs.push_back({*keycode, static_cast<uint16_t>(state | lock)});
+            for (uint8_t keycode : xKeycodesFor(*key))
+                for (uint16_t state : states)
+                    for (uint16_t lock : locks)
+                        grabs.push_back({keycode, static_cast<uint16_t>(state | lock)});
         }
     }
     std::sort(grabs.begin(), grabs.end());

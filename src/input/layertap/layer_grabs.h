@@ -38,9 +38,10 @@ namespace LayerGrabs {
 
 // Every grab the routes need: each layer key with every modifier state that may satisfy its trigger
 // (either side of an "either" part, or both), each also with caps lock and num lock on. A trigger with
-// fn cannot be grabbed (X never sees fn) and gives none. Sorted, without repeats.
+// fn cannot be grabbed (X never sees fn) and gives none. A key that several keycodes produce (F13 and
+// Print Screen) is grabbed on each. Sorted, without repeats.
 std::vector<KeyGrab> forRoutes(std::span<const LayerRoute> routes, const ModifierMasks& masks,
-                               const std::function<std::optional<uint8_t>(KeyID)>& xKeycodeFor);
+                               const std::function<std::vector<uint8_t>(KeyID)>& xKeycodesFor);
 
 // The event flags of a grabbed press: the generic modifiers from the event's own modifier state, the
 // sides from the listener's key state where it agrees. The listener may not have read the modifier's

@@ -196,7 +196,7 @@ void X11LayerTap::install(std::span<const LayerRoute> routes) {
             running->standard = currentPhysicalStandard(c, running->root);
             const PhysicalStandard standard = running->standard;
             const std::vector<KeyGrab> wanted = LayerGrabs::forRoutes(
-                *routes, running->masks, [standard](KeyID key) { return xKeycodeForKeyID(key, standard); });
+                *routes, running->masks, [standard](KeyID key) { return xKeycodesForKeyID(key, standard); });
             running->grabs.clear();
             for (const KeyGrab& grab : wanted) {
                 xcb_generic_error_t* error = xcb_request_check(

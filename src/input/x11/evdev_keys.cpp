@@ -2,6 +2,7 @@
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <utility>
@@ -137,7 +138,7 @@ std::span<const EvdevRow> evdevRows() {
         {70, f14},           // Scroll Lock
         {119, f15},          // Pause
         {92, lang1Kana},     // Henkan
-        {93, lang1Kana},     // Katakana/Hiragana
+        {93, kanaMode},      // Katakana/Hiragana
         {94, lang2Eisu},     // Muhenkan
         {95, numpadComma},   // keypad JP comma
         {120, numpadClear},  // some keyboards' Clear
@@ -236,6 +237,18 @@ std::optional<uint8_t> xKeycodeForKeyID(KeyID key, PhysicalStandard standard) {
             return besideShiftXKeycode;
     }
     return xKeycodeForKeyID(key);
+}
+
+std::vector<uint8_t> xKeycodesForKeyID(KeyID key, PhysicalStandard standard) {
+    std::vector<uint8_t> codes;
+    if (const auto primary = xKeycodeForKeyID(key, standard))
+        codes.push_back(*primary);
+    for (unsigned x = 0; x < 256; ++x) {
+        const auto code = static_cast<uint8_t>(x);
+        if (keyIDForXKeycode(code, standard) == key && std::ranges::find(codes, code) == codes.end())
+            codes.push_back(code);
+    }
+    return codes;
 }
 
 std::optional<MediaKey> mediaKeyForKeysym(uint32_t keysym) {

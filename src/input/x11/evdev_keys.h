@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/geometry/physical_standard.h"
 #include "core/keys/key_event.h"
@@ -27,6 +28,8 @@ std::optional<KeyID> keyIDForXKeycode(uint8_t xKeycode, PhysicalStandard standar
 // sees (Fn, Touch ID, Lock).
 std::optional<uint8_t> xKeycodeForKeyID(KeyID key);
 std::optional<uint8_t> xKeycodeForKeyID(KeyID key, PhysicalStandard standard);
+// Every X keycode that arrives as the key on the given board, the primary one first.
+std::vector<uint8_t> xKeycodesForKeyID(KeyID key, PhysicalStandard standard);
 
 // The media key an XF86 keysym stands for, and back.
 std::optional<MediaKey> mediaKeyForKeysym(uint32_t keysym);

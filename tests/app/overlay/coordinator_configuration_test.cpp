@@ -15,12 +15,13 @@ Theme edited(Theme theme, std::string name) {
 }
 
 TEST_F(Configuration, TheModelFollowsTheKindOfComputerUnlessStored) {
+    // Automatic pictures the PC on the desk: a laptop's own keyboard, else a tenkeyless one.
     isLaptop = true;
     make();
-    EXPECT_EQ(coordinator->geometry().model, KeyboardModel::macBook);
+    EXPECT_EQ(coordinator->geometry().model, KeyboardModel::pcLaptop);
     isLaptop = false;
     make();
-    EXPECT_EQ(coordinator->geometry().model, KeyboardModel::magicKeyboard);
+    EXPECT_EQ(coordinator->geometry().model, KeyboardModel::pcTenkeyless);
     OverlaySettings stored;
     stored.model = KeyboardModel::tenkeyless;
     make(stored);
@@ -33,7 +34,7 @@ TEST_F(Configuration, BoardChangesAreAnnouncedOnlyWhenTheBoardChanges) {
     coordinator->onBoardChanged = [&] { ++boardChanges; };
     coordinator->onSettingsChanged = [&] { ++settingsChanges; };
 
-    coordinator->select(std::optional<KeyboardModel>(KeyboardModel::macBook));  // the model in force
+    coordinator->select(std::optional<KeyboardModel>(KeyboardModel::pcLaptop));  // the model in force
     EXPECT_EQ(boardChanges, 0);
     EXPECT_EQ(settingsChanges, 1);
 

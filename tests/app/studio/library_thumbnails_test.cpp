@@ -60,6 +60,27 @@ TEST_F(LibraryThumbnailsTest, CellsInViewComeFirstAndOneJobRunsAtATime) {
     EXPECT_FALSE(maker_->pending.front().job.png);
 }
 
+TEST_F(LibraryThumbnailsTest, PicturesShowTheOverlaysBoardAndGoWhenItChanges) {
+    KeyboardGeometry board = KeyboardGeometry::make(KeyboardModel::pcLaptop, PhysicalStandard::iso);
+    cache_->setBoard([&board] { return board; });
+    const Theme a = thumbTheme("mine-a", "A");
+    cache_->shown("mine-a");
+    cache_->request({a});
+    ASSERT_EQ(maker_->pending.size(), 1u);
+    EXPECT_EQ(maker_->pending.front().job.board, board);
+    ASSERT_TRUE(maker_->answer());
+    EXPECT_TRUE(cache_->image(a));
+    cache_->request({a});
+    EXPECT_TRUE(maker_->pending.empty()) << "the same board keeps its pictures";
+
+    board = KeyboardGeometry::make(KeyboardModel::pcFullSize, PhysicalStandard::iso);
+    cache_->request({a});
+    EXPECT_FALSE(cache_->image(a));
+    ASSERT_EQ(maker_->pending.size(), 1u);
+    EXPECT_FALSE(maker_->pending.front().job.png) << "drawn anew, not decoded from the other board's";
+    EXPECT_EQ(maker_->pending.front().job.board.model, KeyboardModel::pcFullSize);
+}
+
 TEST_F(LibraryThumbnailsTest, RequestsReplaceTheQueueAndKeepTheJobUnderWay) {
     const Theme a = thumbTheme("mine-a", "A");
     const Theme a2 = thumbTheme("mine-a", "A2");
@@ -90,7 +111,9 @@ TEST_F(LibraryThumbnailsTest, RequestsReplaceTheQueueAndKeepTheJobUnderWay) {
 }
 
 TEST(LibraryThumbnailsRender, APictureIsTheThumbnailSizeWithTheBoardCentred) {
-    const QImage picture = LibraryThumbnails::render(BuiltInThemes::spaceBlack(), LegendSet{});
+    const QImage picture =
+        LibraryThumbnails::render(BuiltInThemes::spaceBlack(), LegendSet{},
+                                  KeyboardGeometry::make(KeyboardModel::pcFullSize, PhysicalStandard::ansi));
     EXPECT_EQ(picture.width(), 312);
     EXPECT_EQ(picture.height(), 168);
     const auto png = LibraryThumbnails::png(picture);

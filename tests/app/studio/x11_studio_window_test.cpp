@@ -206,60 +206,6 @@ TEST_F(X11StudioWindow, ColouringAKeyIsOneSavedUndoableStepThatSurvivesReopening
     EXPECT_FALSE(controller_->stage()->board().isLit(KeyID::keyK));
 }
 
-// Every timer that fires on the main thread, by what it fires for, while a spell of `ms` runs.
-std::map<std::string, int> timersFiredWithin(int ms) {
-    struct Watch final : QObject {
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            if (event->type() == QEvent::Timer) {
-                std::string name = watched->metaObject()->className();
-                if (const auto* timer = qobject_cast<const QTimer*>(watched))
-                    name += " every " + std::to_string(timer->interval()) + " ms";
-                if (watched->parent())
-                    name += std::string(" in ") + watched->parent()->metaObject()->className();
-                if (!watched->objectName().isEmpty())
-                    name += " " + watched->objectName().toStdString();
-                ++fired[name];
-            }
-            return false;
-        }
-        std::map<std::string, int> fired;
-    } watch;
-    QCoreApplication::instance()->installEventFilter(&watch);
-    // One timer of its own ends the spell.
-    runEventsFor(ms);
-    QCoreApplication::instance()->removeEventFilter(&watch);
-    return watch.fired;
-}
-
-// A closed Studio leaves nothing ticking: once its window is gone, no timer of it wakes the program.
-TEST_F(X11StudioWindow, AClosedStudioLeavesNothingTicking) {
-    // The timers of the test's own loop, before the Studio ever opened.
-    const std::map<std::string, int> before = timersFiredWithin(1000);
-    controller_->show();
-    ASSERT_TRUE(runEventsUntil([&] { return controller_->window()->isVisible() && stage().height() > 200; }));
-    controller_->keyEvent(KeyDown{KeyID::keyJ});
-    controller_->keyEvent(KeyUp{KeyID::keyJ});
-    clickAt(stage(), stage().capFrame(KeyID::keyG)->center());
-    runEventsUntil([] { return false; }, 500);
-    controller_->window()->close();
-    settle();
-    ASSERT_TRUE(runEventsUntil([&] { return !controller_->isBuilt(); }));
-    runEventsUntil([] { return false; }, 500);
-
-    std::map<std::string, int> after = timersFiredWithin(2000);
-    int woke = 0;
-    std::string which;
-    for (const auto& [name, count] : after) {
-        const auto was = before.find(name);
-        // The spell is twice as long as the first.
-        const int extra = count - (was == before.end() ? 0 : 2 * was->second);
-        if (extra > 0) {
-            woke += extra;
-            which += name + " " + std::to_string(extra) + "; ";
-        }
-    }
-    EXPECT_LE(woke, 2) << which;
-
 // A control's frame on the screen, and the part of the screen where it can be seen: its window, and within
 // that the viewport of every scroll area it lies in.
 QRect onScreen(const QWidget& widget) {
@@ -387,6 +333,61 @@ TEST_F(X11StudioWindow, TheColourDialogLeavesTheKeyBeingColouredInSight) {
     // Dark, as the Studio is.
     EXPECT_LT(dialog->palette().color(QPalette::Window).lightness(), 80);
     controller_->colourDialog().close();
+}
+
+// Every timer that fires on the main thread, by what it fires for, while a spell of `ms` runs.
+std::map<std::string, int> timersFiredWithin(int ms) {
+    struct Watch final : QObject {
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Timer) {
+                std::string name = watched->metaObject()->className();
+                if (const auto* timer = qobject_cast<const QTimer*>(watched))
+                    name += " every " + std::to_string(timer->interval()) + " ms";
+                if (watched->parent())
+                    name += std::string(" in ") + watched->parent()->metaObject()->className();
+                if (!watched->objectName().isEmpty())
+                    name += " " + watched->objectName().toStdString();
+                ++fired[name];
+            }
+            return false;
+        }
+        std::map<std::string, int> fired;
+    } watch;
+    QCoreApplication::instance()->installEventFilter(&watch);
+    // One timer of its own ends the spell.
+    runEventsFor(ms);
+    QCoreApplication::instance()->removeEventFilter(&watch);
+    return watch.fired;
+}
+
+// A closed Studio leaves nothing ticking: once its window is gone, no timer of it wakes the program.
+TEST_F(X11StudioWindow, AClosedStudioLeavesNothingTicking) {
+    // The timers of the test's own loop, before the Studio ever opened.
+    const std::map<std::string, int> before = timersFiredWithin(1000);
+    controller_->show();
+    ASSERT_TRUE(runEventsUntil([&] { return controller_->window()->isVisible() && stage().height() > 200; }));
+    controller_->keyEvent(KeyDown{KeyID::keyJ});
+    controller_->keyEvent(KeyUp{KeyID::keyJ});
+    clickAt(stage(), stage().capFrame(KeyID::keyG)->center());
+    runEventsUntil([] { return false; }, 500);
+    controller_->window()->close();
+    settle();
+    ASSERT_TRUE(runEventsUntil([&] { return !controller_->isBuilt(); }));
+    runEventsUntil([] { return false; }, 500);
+
+    std::map<std::string, int> after = timersFiredWithin(2000);
+    int woke = 0;
+    std::string which;
+    for (const auto& [name, count] : after) {
+        const auto was = before.find(name);
+        // The spell is twice as long as the first.
+        const int extra = count - (was == before.end() ? 0 : 2 * was->second);
+        if (extra > 0) {
+            woke += extra;
+            which += name + " " + std::to_string(extra) + "; ";
+        }
+    }
+    EXPECT_LE(woke, 2) << which;
 }
 
 }  // namespace

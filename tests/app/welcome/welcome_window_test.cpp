@@ -200,8 +200,10 @@ TEST_F(WelcomeWindowTest, PlacedOnceBesideTheBoardAndShortWhereRoomIsShort) {
 }
 
 TEST(WelcomeTiles, ATileIsTheBoardOnItsPlateWithRoomForTheName) {
+    // The widest board the overlay can show.
+    const KeyboardGeometry board = KeyboardGeometry::make(KeyboardModel::pcFullSize, PhysicalStandard::iso);
     for (const Theme& theme : BuiltInThemes::welcome()) {
-        const QImage tile = WelcomeTiles::image(theme, LegendSet{}, WelcomeTiles::tileSize);
+        const QImage tile = WelcomeTiles::image(theme, LegendSet{}, WelcomeTiles::tileSize, board);
         ASSERT_EQ(tile.size(), QSize(312, 208)) << theme.id;
         // The name band's corner shows the plate; the middle shows the board, in other colours.
         const QColor plate = ColorConversion::qColor(WelcomeTiles::plateColour(theme));
@@ -212,7 +214,7 @@ TEST(WelcomeTiles, ATileIsTheBoardOnItsPlateWithRoomForTheName) {
         EXPECT_GT(differing, 10) << theme.id;
     }
     const auto tiles = WelcomeTiles::images({*BuiltInThemes::theme("ink"), *BuiltInThemes::theme("ink")}, {},
-                                            WelcomeTiles::tileSize);
+                                            WelcomeTiles::tileSize, board);
     EXPECT_EQ(tiles.size(), 1u);
 }
 

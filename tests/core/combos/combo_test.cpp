@@ -46,7 +46,7 @@ TEST(Combo, FixedTables) {
     EXPECT_EQ(Combo::functionKeys().back(), KeyID::f19);
     EXPECT_EQ(Combo::fRow().size(), 19u);
     EXPECT_FALSE(Combo::fRow().contains(KeyID::escape));
-    EXPECT_EQ(Combo::namedGlyphs().size(), 16u + 11u + 19u);
+    EXPECT_EQ(Combo::namedGlyphs().size(), 16u + 12u + 19u);
 }
 
 // A Cyrillic layout: the A key prints Ф but Command shortcuts on it use the Latin A.
@@ -85,7 +85,8 @@ TEST_F(ComboKeycaps, GlyphOfEachKind) {
         {KeyID::escape, KeyCapText::text("esc")},
         {KeyID::space, KeyCapText::text("Space")},
         {KeyID::fn, KeyCapText::text("fn")},
-        {KeyID::f13, KeyCapText::text("F13")},
+        {KeyID::f13, KeyCapText::text("PrtSc")},  // Print Screen arrives in F13's place
+        {KeyID::f16, KeyCapText::text("F16")},
         {KeyID::arrowUp, KeyCapText::text("↑")},
         {KeyID::keyA, KeyCapText::text("Ф")},
         {KeyID::keyS, KeyCapText::text("S")},  // an empty legend falls back to the US character

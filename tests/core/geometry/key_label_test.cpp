@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace orvanta {
 namespace {
 
@@ -69,6 +71,21 @@ TEST(KeyLabel, PrintedLabels) {
     EXPECT_FALSE(KeyLabel::apple(keyA));
     EXPECT_FALSE(KeyLabel::apple(space));
     EXPECT_FALSE(KeyLabel::apple(intlRo));
+}
+
+TEST(KeyLabel, PCKeyboardsPrintTheirOwnWordsAndOtherwiseTheSame) {
+    const std::map<KeyID, KeyLabel> differing{
+        {f13, {none, "prt sc", none}},       {f14, {none, "scr lk", none}},     {f15, {none, "pause", none}},
+        {lang2Eisu, {none, "無変換", none}}, {lang1Kana, {none, "変換", none}},
+    };
+    for (KeyID key : allKeyIDs()) {
+        const auto found = differing.find(key);
+        if (found == differing.end()) {
+            EXPECT_EQ(KeyLabel::pc(key), KeyLabel::apple(key)) << rawValue(key);
+        } else {
+            EXPECT_EQ(KeyLabel::pc(key), found->second) << rawValue(key);
+        }
+    }
 }
 
 TEST(KeyLabel, EveryFunctionKeyPrintsItsName) {

@@ -34,8 +34,9 @@ TEST(KeyShape, EqualityNeedsTheSameCase) {
 }
 
 TEST(GeometryRawValues, RoundTripAndRefuseNearMisses) {
-    const std::vector<std::string_view> models{"macBook", "magicKeyboard", "magicKeyboardNumeric",
-                                               "tenkeyless"};
+    const std::vector<std::string_view> models{"macBook",    "magicKeyboard", "magicKeyboardNumeric",
+                                               "tenkeyless", "pcLaptop",      "pcTenkeyless",
+                                               "pcFullSize"};
     ASSERT_EQ(allKeyboardModels().size(), models.size());
     for (std::size_t i = 0; i < models.size(); ++i) {
         EXPECT_EQ(rawValue(allKeyboardModels()[i]), models[i]);

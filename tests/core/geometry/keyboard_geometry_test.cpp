@@ -46,8 +46,48 @@ bool overlap(const UnitRect& a, const UnitRect& b) {
            b.y < a.maxY() - tolerance;
 }
 
+bool isPC(Model model) {
+    return model == Model::pcLaptop || model == Model::pcTenkeyless || model == Model::pcFullSize;
+}
+
+// A PC board: every key of a 104/105/109-key keyboard, less the keypad on the tenkeyless and the laptop;
+// the laptop has Fn and Print Screen but no Scroll Lock, Pause, Menu or right Super.
+bool expectedOnPCBoard(KeyID key, Model model, Standard standard) {
+    const bool laptop = model == Model::pcLaptop;
+    const bool jis = standard == Standard::jis;
+    switch (key) {
+        case touchID:
+        case f16:
+        case f17:
+        case f18:
+        case f19:
+        case numpadEqual:
+        case numpadComma:
+            return false;
+        case intlSection:
+            return standard == Standard::iso;
+        case intlYen:
+        case intlRo:
+        case lang2Eisu:
+        case lang1Kana:
+        case kanaMode:
+            return jis;
+        case fn:
+            return laptop;
+        case f14:
+        case f15:
+        case lockKey:
+        case metaRight:
+            return !laptop;
+        default:
+            return isKeypad(key) ? model == Model::pcFullSize : true;
+    }
+}
+
 // Written from the boards' descriptions, independently of the builders.
 bool expectedOnBoard(KeyID key, Model model, Standard standard) {
+    if (isPC(model))
+        return expectedOnPCBoard(key, model, standard);
     const bool compact = model == Model::macBook || model == Model::magicKeyboard;
     const bool fullSize = model == Model::magicKeyboardNumeric;
     const bool jis = standard == Standard::jis;
@@ -86,6 +126,8 @@ bool expectedOnBoard(KeyID key, Model model, Standard standard) {
             return model == Model::tenkeyless;
         case numpadComma:
             return fullSize && jis;
+        case kanaMode:
+            return false;
         default:
             return isKeypad(key) ? fullSize : true;
     }
@@ -110,6 +152,15 @@ TEST(KeyboardGeometry, SizeAndCapCountOfEveryBoard) {
         {Model::tenkeyless, Standard::ansi, 87, 18.25},
         {Model::tenkeyless, Standard::iso, 88, 18.25},
         {Model::tenkeyless, Standard::jis, 89, 18.25},
+        {Model::pcLaptop, Standard::ansi, 84, 15},
+        {Model::pcLaptop, Standard::iso, 85, 15},
+        {Model::pcLaptop, Standard::jis, 89, 15},
+        {Model::pcTenkeyless, Standard::ansi, 87, 18.25},
+        {Model::pcTenkeyless, Standard::iso, 88, 18.25},
+        {Model::pcTenkeyless, Standard::jis, 92, 18.25},
+        {Model::pcFullSize, Standard::ansi, 104, 22.5},
+        {Model::pcFullSize, Standard::iso, 105, 22.5},
+        {Model::pcFullSize, Standard::jis, 109, 22.5},
     };
     for (const auto& c : cases) {
         const auto board = KeyboardGeometry::make(c.model, c.standard);
@@ -160,14 +211,23 @@ TEST(KeyboardGeometry, EveryKeyIsPresentExactlyWhereTheBoardHasIt) {
 TEST(KeyboardGeometry, RowHeights) {
     for (const auto& board : allBoards()) {
         const bool compact = board.model == Model::macBook || board.model == Model::magicKeyboard;
+        const bool laptop = board.model == Model::pcLaptop;
         for (const KeyCap& cap : board.caps) {
             const KeyID key = cap.id;
             double height = 1;
             if (key == escape || (key >= f1 && key <= f19) || (compact && key == forwardDelete))
                 height = 0.62;
-            if (key == numpadEnter)
+            // The PC laptop's Esc row ends with Home, End, Insert and Delete; Print Screen sits in its
+            // bottom row, Page Up and Page Down beside the half-height Up arrow.
+            if (laptop && (key == home || key == end || key == help || key == forwardDelete))
+                height = 0.62;
+            if (laptop && key == f13)
+                height = 1;
+            if (key == numpadEnter || (isPC(board.model) && key == numpadAdd))
                 height = 2;
-            if (compact && key >= arrowLeft && key <= arrowDown)
+            if ((compact || laptop) && key >= arrowLeft && key <= arrowDown)
+                height = 0.5;
+            if (laptop && (key == pageUp || key == pageDown))
                 height = 0.5;
             for (const UnitRect& part : rects(cap.shape)) {
                 EXPECT_EQ(part.height, height) << nameOf(board) << " " << rawValue(key);
@@ -272,6 +332,51 @@ TEST(KeyboardGeometry, TellingFrames) {
         {Model::tenkeyless, Standard::jis, shiftRight, {13.25, 3.62, 1.75, 1}},
         {Model::tenkeyless, Standard::jis, space, {5, 4.62, 4.75, 1}},
         {Model::tenkeyless, Standard::jis, controlRight, {13.5, 4.62, 1.5, 1}},
+        // PC desktop boards: Ctrl, Super, Alt, Space, AltGr, Super, Menu, Ctrl; Print Screen, Scroll Lock
+        // and Pause over the navigation block.
+        {Model::pcTenkeyless, Standard::ansi, escape, {0, 0, 1, 0.62}},
+        {Model::pcTenkeyless, Standard::ansi, f12, {14, 0, 1, 0.62}},
+        {Model::pcTenkeyless, Standard::ansi, f13, {15.25, 0, 1, 0.62}},
+        {Model::pcTenkeyless, Standard::ansi, f15, {17.25, 0, 1, 0.62}},
+        {Model::pcTenkeyless, Standard::ansi, help, {15.25, 0.62, 1, 1}},
+        {Model::pcTenkeyless, Standard::ansi, backspace, {13, 0.62, 2, 1}},
+        {Model::pcTenkeyless, Standard::ansi, metaLeft, {1.25, 4.62, 1.25, 1}},
+        {Model::pcTenkeyless, Standard::ansi, altLeft, {2.5, 4.62, 1.25, 1}},
+        {Model::pcTenkeyless, Standard::ansi, space, {3.75, 4.62, 6.25, 1}},
+        {Model::pcTenkeyless, Standard::ansi, altRight, {10, 4.62, 1.25, 1}},
+        {Model::pcTenkeyless, Standard::ansi, metaRight, {11.25, 4.62, 1.25, 1}},
+        {Model::pcTenkeyless, Standard::ansi, lockKey, {12.5, 4.62, 1.25, 1}},
+        {Model::pcTenkeyless, Standard::ansi, controlRight, {13.75, 4.62, 1.25, 1}},
+        {Model::pcTenkeyless, Standard::iso, intlSection, {0, 0.62, 1, 1}},
+        {Model::pcTenkeyless, Standard::iso, backquote, {1.25, 3.62, 1, 1}},
+        {Model::pcTenkeyless, Standard::jis, backquote, {0, 0.62, 1, 1}},
+        {Model::pcTenkeyless, Standard::jis, digit1, {1, 0.62, 1, 1}},
+        {Model::pcTenkeyless, Standard::jis, intlYen, {13, 0.62, 1, 1}},
+        {Model::pcTenkeyless, Standard::jis, backspace, {14, 0.62, 1, 1}},
+        {Model::pcTenkeyless, Standard::jis, intlRo, {12.25, 3.62, 1, 1}},
+        {Model::pcTenkeyless, Standard::jis, lang2Eisu, {3.5, 4.62, 1, 1}},
+        {Model::pcTenkeyless, Standard::jis, space, {4.5, 4.62, 4.25, 1}},
+        {Model::pcTenkeyless, Standard::jis, lang1Kana, {8.75, 4.62, 1, 1}},
+        {Model::pcTenkeyless, Standard::jis, kanaMode, {9.75, 4.62, 1, 1}},
+        {Model::pcTenkeyless, Standard::jis, controlRight, {14, 4.62, 1, 1}},
+        {Model::pcFullSize, Standard::ansi, numpadClear, {18.5, 0.62, 1, 1}},
+        {Model::pcFullSize, Standard::ansi, numpadSubtract, {21.5, 0.62, 1, 1}},
+        {Model::pcFullSize, Standard::ansi, numpadAdd, {21.5, 1.62, 1, 2}},
+        {Model::pcFullSize, Standard::ansi, numpadEnter, {21.5, 3.62, 1, 2}},
+        {Model::pcFullSize, Standard::ansi, numpad0, {18.5, 4.62, 2, 1}},
+        {Model::pcFullSize, Standard::jis, numpadDecimal, {20.5, 4.62, 1, 1}},
+        // PC laptop: seventeen keys share the Esc row; Ctrl, Fn, Super, Alt, Space, AltGr, Print Screen,
+        // Ctrl; half-height arrows with Page Up and Page Down beside Up.
+        {Model::pcLaptop, Standard::ansi, escape, {0, 0, 15.0 / 17, 0.62}},
+        {Model::pcLaptop, Standard::ansi, forwardDelete, {15 - 15.0 / 17, 0, 15.0 / 17, 0.62}},
+        {Model::pcLaptop, Standard::ansi, fn, {1, 4.62, 1, 1}},
+        {Model::pcLaptop, Standard::ansi, space, {4, 4.62, 5, 1}},
+        {Model::pcLaptop, Standard::ansi, f13, {10, 4.62, 1, 1}},
+        {Model::pcLaptop, Standard::ansi, controlRight, {11, 4.62, 1, 1}},
+        {Model::pcLaptop, Standard::ansi, pageUp, {12, 4.62, 1, 0.5}},
+        {Model::pcLaptop, Standard::ansi, arrowUp, {13, 4.62, 1, 0.5}},
+        {Model::pcLaptop, Standard::ansi, arrowRight, {14, 5.12, 1, 0.5}},
+        {Model::pcLaptop, Standard::jis, space, {5, 4.62, 2, 1}},
     };
     for (const auto& c : cases) {
         const auto board = KeyboardGeometry::make(c.model, c.standard);
@@ -281,6 +386,26 @@ TEST(KeyboardGeometry, TellingFrames) {
         EXPECT_TRUE(near(frame, c.frame)) << nameOf(board) << " " << rawValue(c.key) << " is at "
                                           << describe(frame) << ", wanted " << describe(c.frame);
     }
+}
+
+TEST(KeyboardGeometry, PCBoardsPrintThePCsWordsOnTheirOwnCaps) {
+    const auto word = [](Model model, Standard standard, KeyID key) -> std::string {
+        const KeyboardGeometry board = KeyboardGeometry::make(model, standard);
+        const KeyCap* cap = board.cap(key);
+        return cap && cap->fixedLabel && cap->fixedLabel->word ? *cap->fixedLabel->word : "";
+    };
+    EXPECT_EQ(word(Model::pcTenkeyless, Standard::ansi, f13), "prt sc");
+    EXPECT_EQ(word(Model::pcFullSize, Standard::iso, f14), "scr lk");
+    EXPECT_EQ(word(Model::pcFullSize, Standard::iso, f15), "pause");
+    EXPECT_EQ(word(Model::pcLaptop, Standard::ansi, f13), "prt sc");
+    EXPECT_EQ(word(Model::pcLaptop, Standard::ansi, help), "insert");
+    EXPECT_EQ(word(Model::pcTenkeyless, Standard::ansi, lockKey), "menu");
+    EXPECT_EQ(word(Model::pcTenkeyless, Standard::jis, backquote), "半角/全角");
+    EXPECT_EQ(word(Model::pcTenkeyless, Standard::jis, lang1Kana), "変換");
+    // The earlier boards keep their words.
+    EXPECT_EQ(word(Model::tenkeyless, Standard::ansi, f13), "F13");
+    EXPECT_EQ(word(Model::magicKeyboardNumeric, Standard::jis, lang1Kana), "かな");
+    EXPECT_EQ(word(Model::pcTenkeyless, Standard::ansi, backquote), "") << "the layout's legend";
 }
 
 TEST(KeyboardGeometry, IsoEnterParts) {
@@ -374,6 +499,11 @@ TEST(KeyboardGeometry, FixedLabelsComeFromThePrintedTableExceptTenkeylessFunctio
             if (board.model == Model::tenkeyless && cap.id >= f1 && cap.id <= f19) {
                 const KeyLabel plain{std::nullopt, std::string(rawValue(cap.id)), std::nullopt};
                 EXPECT_EQ(cap.fixedLabel, plain) << nameOf(board) << " " << rawValue(cap.id);
+            } else if (isPC(board.model)) {
+                // The JIS top-left key prints its name, where other boards print the layout's legend.
+                if (cap.id != backquote || board.standard != Standard::jis)
+                    EXPECT_EQ(cap.fixedLabel, KeyLabel::pc(cap.id))
+                        << nameOf(board) << " " << rawValue(cap.id);
             } else {
                 EXPECT_EQ(cap.fixedLabel, KeyLabel::apple(cap.id))
                     << nameOf(board) << " " << rawValue(cap.id);

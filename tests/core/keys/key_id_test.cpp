@@ -55,7 +55,7 @@ TEST(KeyID, KindCountsAndImpliedFn) {
     std::array<int, 7> counts{};
     for (KeyID key : allKeyIDs())
         ++counts[static_cast<int>(kind(key))];
-    EXPECT_EQ(counts, (std::array<int, 7>{51, 10, 2, 24, 10, 19, 1}));
+    EXPECT_EQ(counts, (std::array<int, 7>{51, 10, 2, 25, 10, 19, 1}));
 
     EXPECT_TRUE(isKeypad(KeyID::numpadEnter));
     EXPECT_TRUE(isKeypad(KeyID::numpadClear));

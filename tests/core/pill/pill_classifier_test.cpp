@@ -335,11 +335,7 @@ TEST(PillClassifier, FunctionRowFollowsTopRowMode) {
     desk.held = {KeyID::shiftLeft, KeyID::f12};
     EXPECT_EQ(desk.classify(down(KeyID::f12, true)),
               PillInput::special({text("Shift"), symbol("speaker.wave.3")}, "Volume Up", true));
-    // Print Screen arrives in F13's place and is named as a PC keyboard prints it.
-    desk.held = {KeyID::f13};
-    EXPECT_EQ(desk.classify(down(KeyID::f13)),
-              PillInput::special(desk.caps({}, KeyID::f13), "Print Screen", false));
-    // Keys that print another desktop's own functions on its keyboards are the F-keys their caps name.
+    // Keys that print another desktop's own functions on its keyboards are named as the F-keys they are.
     for (KeyID key : {KeyID::f3, KeyID::f4, KeyID::f5, KeyID::f6}) {
         desk.held = {key};
         EXPECT_EQ(desk.classify(down(key)),
@@ -368,10 +364,10 @@ TEST(PillClassifier, SpecialKeys) {
     const struct {
         KeyID key;
         const char* word;
-    } words[] = {
-        {KeyID::enter, "Enter"},        {KeyID::numpadEnter, "Enter"},   {KeyID::f13, "Print Screen"},
-        {KeyID::f15, "Pause"},          {KeyID::backspace, "Backspace"}, {KeyID::forwardDelete, "Delete"},
-        {KeyID::pageDown, "Page Down"}, {KeyID::lang1Kana, "Kana"},      {KeyID::escape, "Escape"}};
+    } words[] = {{KeyID::enter, "Enter"},         {KeyID::numpadEnter, "Enter"},
+                 {KeyID::backspace, "Backspace"}, {KeyID::forwardDelete, "Delete"},
+                 {KeyID::pageDown, "Page Down"},  {KeyID::numpadClear, "Num Lock"},
+                 {KeyID::lang1Kana, "Kana"},      {KeyID::escape, "Escape"}};
     for (const auto& w : words) {
         desk.held = {w.key};
         EXPECT_EQ(desk.classify(down(w.key, true)), PillInput::special(desk.caps({}, w.key), w.word, true))
@@ -405,7 +401,6 @@ TEST(PillClassifier, SpecialKeysAreNamedOnce) {
         {{}, KeyID::pageDown, "PgDn Page Down"},
         {{}, KeyID::lockKey, "Menu"},
         {{}, KeyID::numpadClear, "Num Lock"},
-        {{}, KeyID::help, "Ins Insert"},
         {{}, KeyID::forwardDelete, "Del Delete"},
         {{}, KeyID::escape, "esc Escape"},
         {{}, KeyID::enter, "\u21A9 Enter"},
@@ -421,6 +416,32 @@ TEST(PillClassifier, SpecialKeysAreNamedOnce) {
         desk.held.insert(c.key);
         EXPECT_EQ(shown(desk.classify(down(c.key))), c.pill) << rawValue(c.key);
     }
+}
+
+TEST(PillClassifier, PCKeysAloneAreTheirNamesAndWithModifiersTheirCaps) {
+    // Print Screen, Scroll Lock and Pause arrive in the places of F13 to F15, Insert in Help's, Menu in
+    // Lock's.
+    // With a modifier the caps show, and the name only where the cap does not already spell it.
+    const struct {
+        KeyID key;
+        const char* word;
+        std::string_view withShift;
+    } keys[] = {{KeyID::f13, "Print Screen", "Shift PrtSc Print Screen"},
+                {KeyID::f14, "Scroll Lock", "Shift ScrLk Scroll Lock"},
+                {KeyID::f15, "Pause", "Shift Pause"},
+                {KeyID::help, "Insert", "Shift Ins Insert"},
+                {KeyID::lockKey, "Menu", "Shift Menu"}};
+    for (const auto& k : keys) {
+        Desk desk;
+        desk.held = {k.key};
+        EXPECT_EQ(desk.classify(down(k.key)), PillInput::special({text(k.word)}, std::nullopt, false))
+            << k.word;
+        desk.held = {KeyID::shiftLeft, k.key};
+        EXPECT_EQ(shown(desk.classify(down(k.key))), k.withShift) << k.word;
+    }
+    Desk desk;
+    desk.held = {KeyID::shiftLeft, KeyID::f13};
+    EXPECT_EQ(desk.caps(shift, KeyID::f13), (Caps{text("Shift"), text("PrtSc")}));
 }
 
 TEST(PillClassifier, KeypadKeys) {
@@ -542,7 +563,7 @@ TEST(PillClassifier, ComboOfAKeyDown) {
 }
 
 TEST(PillClassifier, Tables) {
-    EXPECT_EQ(PillClassifier::words().size(), 19u + 19u);
+    EXPECT_EQ(PillClassifier::words().size(), 20u + 19u);
     EXPECT_EQ(PillClassifier::words().at(KeyID::lockKey), "Menu");  // where X reports the Menu key
     EXPECT_EQ(PillClassifier::words().at(KeyID::f19), "F19");
     EXPECT_EQ(PillClassifier::keypadCharacters().size(), 17u);

@@ -57,3 +57,21 @@ TEST(KeyGroup, MembersSpanEveryBoard) {
         EXPECT_EQ(members(group, laptop), expected) << rawValue(group);
     }
 }
+
+TEST(KeyGroup, EveryCapOfThePCBoardsBelongsToAGroup) {
+    for (KeyboardModel model :
+         {KeyboardModel::pcLaptop, KeyboardModel::pcTenkeyless, KeyboardModel::pcFullSize})
+        for (PhysicalStandard standard : allPhysicalStandards())
+            for (const KeyCap& cap : KeyboardGeometry::make(model, standard).caps)
+                EXPECT_EQ(
+                    std::ranges::count_if(allKeyGroups(),
+                                          [&](KeyGroup group) { return members(group).contains(cap.id); }),
+                    1)
+                    << rawValue(model) << " " << rawValue(cap.id);
+    // Print Screen, Scroll Lock and Pause with the function row, Menu and the right Ctrl with the
+    // modifiers, the keypad with the letters and numbers.
+    EXPECT_TRUE(members(KeyGroup::functionRow).contains(KeyID::f14));
+    EXPECT_TRUE(members(KeyGroup::modifiers).contains(KeyID::lockKey));
+    EXPECT_TRUE(members(KeyGroup::modifiers).contains(KeyID::kanaMode));
+    EXPECT_TRUE(members(KeyGroup::lettersAndNumbers).contains(KeyID::numpadDivide));
+}

@@ -7,10 +7,12 @@
 namespace orvanta {
 namespace {
 
-std::optional<uint8_t> fakeKeycode(KeyID key) {
+std::vector<uint8_t> fakeKeycode(KeyID key) {
     if (key == KeyID::keyK)
-        return 45;
-    return std::nullopt;
+        return {45};
+    if (key == KeyID::f13)
+        return {191, 107};  // F13 and Print Screen
+    return {};
 }
 
 LayerRoute route(std::vector<TriggerPart> parts, std::set<uint16_t> codes = {40}) {
@@ -45,6 +47,15 @@ TEST(LayerGrabs, EveryModifierStateThatMaySatisfyTheTriggerWithTheLockVariants) 
         EXPECT_EQ(std::set<KeyGrab>(grabs.begin(), grabs.end()), expected) << c.name;
         EXPECT_EQ(grabs.size(), expected.size()) << c.name << ": no repeats";
     }
+}
+
+TEST(LayerGrabs, AKeyWithSeveralKeycodesIsGrabbedOnEach) {
+    const std::vector<LayerRoute> routes{
+        route({{TriggerModifier::control, TriggerPart::Side::either}}, {0x69})};
+    std::set<uint8_t> keycodes;
+    for (const KeyGrab& grab : LayerGrabs::forRoutes(routes, ModifierMasks{}, fakeKeycode))
+        keycodes.insert(grab.xKeycode);
+    EXPECT_EQ(keycodes, (std::set<uint8_t>{107, 191}));
 }
 
 TEST(LayerGrabs, FlagsTakeSidesFromTheListenerOnlyWhereItAgrees) {

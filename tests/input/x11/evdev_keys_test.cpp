@@ -21,6 +21,7 @@ TEST(EvdevKeys, KeycodesNameTheKeysInTheirPlace) {
         {107, KeyID::f13},         {78, KeyID::f14},
         {127, KeyID::f15},         {130, KeyID::lang1Kana},
         {131, KeyID::lang2Eisu},   {100, KeyID::lang1Kana},
+        {101, KeyID::kanaMode},    {135, KeyID::lockKey},
         {102, KeyID::lang2Eisu},   {132, KeyID::intlYen},
         {97, KeyID::intlRo},       {125, KeyID::numpadEqual},
         {129, KeyID::numpadComma}, {113, KeyID::arrowLeft},
@@ -39,6 +40,15 @@ TEST(EvdevKeys, IsoBoardsSwapTheKeyLeftOfOneWithTheKeyBesideShift) {
     EXPECT_EQ(xKeycodeForKeyID(KeyID::intlSection, PhysicalStandard::iso), 49);
     EXPECT_EQ(xKeycodeForKeyID(KeyID::backquote, PhysicalStandard::iso), 94);
     EXPECT_EQ(xKeycodeForKeyID(KeyID::backquote, PhysicalStandard::ansi), 49);
+}
+
+TEST(EvdevKeys, AKeySeveralKeycodesProduceHasThemAll) {
+    // F13 and Print Screen, F15 and Pause; the primary code first, as posting uses it.
+    EXPECT_EQ(xKeycodesForKeyID(KeyID::f13, PhysicalStandard::ansi), (std::vector<uint8_t>{191, 107}));
+    EXPECT_EQ(xKeycodesForKeyID(KeyID::f15, PhysicalStandard::iso), (std::vector<uint8_t>{193, 127}));
+    EXPECT_EQ(xKeycodesForKeyID(KeyID::keyA, PhysicalStandard::ansi), (std::vector<uint8_t>{38}));
+    EXPECT_EQ(xKeycodesForKeyID(KeyID::backquote, PhysicalStandard::iso), (std::vector<uint8_t>{94}));
+    EXPECT_TRUE(xKeycodesForKeyID(KeyID::fn, PhysicalStandard::ansi).empty());
 }
 
 TEST(EvdevKeys, EveryKeyXCanProduceRoundTrips) {

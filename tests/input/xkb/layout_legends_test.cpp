@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/geometry/geometry_builder.h"
+#include "core/geometry/keyboard_geometry.h"
 #include "core/legends/legend_provider.h"
 #include "input/x11/evdev_keys.h"
 #include "input/xkb/xkb_layout.h"
@@ -182,19 +186,62 @@ std::string utf8(xkb_keysym_t sym) {
     return LegendProvider::printableLegend(buffer.data());
 }
 
+// The layouts whose legends are checked against key presses.
+constexpr std::pair<const char*, const char*> checkedLayouts[] = {
+    {"us", ""},       {"us", "dvorak"},  {"us", "intl"},   {"us", "colemak_dh_iso"},
+    {"de", ""},       {"de", "T3"},      {"de", "neo"},    {"fr", ""},
+    {"fr", "bepo"},   {"gb", ""},        {"ru", ""},       {"jp", ""},
+    {"am", ""},       {"am", "eastern"}, {"cm", "dvorak"}, {"ara", ""},
+    {"il", ""},       {"gr", ""},        {"ch", ""},       {"br", ""},
+    {"ca", "multix"}, {"in", "eng"},     {"th", ""},       {"se", ""},
+    {"pl", ""},
+};
+
+// Compares the key's four legends with what pressing its keycode types; answers how many were compared.
+int compareWithKeyPresses(const PressingOracle& oracle, const std::string& id, const LegendSet& set,
+                          KeyID key, xkb_keycode_t xKeycode) {
+    int compared = 0;
+    const auto found = set.legends.find(key);
+    const KeyLegends none;
+    const KeyLegends& legends = found == set.legends.end() ? none : found->second;
+    const std::pair<const std::string*, std::pair<bool, bool>> layers[] = {
+        {&legends.base, {false, false}},
+        {&legends.shift, {true, false}},
+        {&legends.option, {false, true}},
+        {&legends.optionShift, {true, true}},
+    };
+    for (const auto& [legend, held] : layers) {
+        SCOPED_TRACE(id + " " + std::string(rawValue(key)) + (held.first ? " shift" : "") +
+                     (held.second ? " level3" : ""));
+        if (held.second && !oracle.hasLevelThree()) {
+            EXPECT_EQ(*legend, "");
+            continue;
+        }
+        const xkb_keysym_t sym = oracle.keysym(xKeycode, held.first, held.second);
+        ++compared;
+        if (isDeadKeysym(sym)) {
+            EXPECT_EQ(*legend, deadKeyMark(sym));
+            EXPECT_FALSE(legend->empty());
+            continue;
+        }
+        const std::string typed = utf8(sym);
+        if (held.second && sym == oracle.keysym(xKeycode, held.first, false)) {
+            // The level-three key changes nothing here: empty, or the same character when
+            // the key's type has a level of its own for it.
+            if (!legend->empty()) {
+                EXPECT_EQ(*legend, typed);
+            }
+            continue;
+        }
+        EXPECT_EQ(*legend, typed);
+    }
+    return compared;
+}
+
 TEST(LayoutLegends, EveryLegendAgreesWithKeyPressesOnManyLayouts) {
     testing::PrivateHome home;
-    const std::pair<const char*, const char*> layouts[] = {
-        {"us", ""},       {"us", "dvorak"},  {"us", "intl"},   {"us", "colemak_dh_iso"},
-        {"de", ""},       {"de", "T3"},      {"de", "neo"},    {"fr", ""},
-        {"fr", "bepo"},   {"gb", ""},        {"ru", ""},       {"jp", ""},
-        {"am", ""},       {"am", "eastern"}, {"cm", "dvorak"}, {"ara", ""},
-        {"il", ""},       {"gr", ""},        {"ch", ""},       {"br", ""},
-        {"ca", "multix"}, {"in", "eng"},     {"th", ""},       {"se", ""},
-        {"pl", ""},
-    };
     int compared = 0;
-    for (const auto& [code, variant] : layouts) {
+    for (const auto& [code, variant] : checkedLayouts) {
         const PressingOracle oracle(code, variant);
         ASSERT_TRUE(oracle.ok()) << code << '(' << variant << ')';
         const std::string id = inputSourceID(code, variant);
@@ -202,46 +249,174 @@ TEST(LayoutLegends, EveryLegendAgreesWithKeyPressesOnManyLayouts) {
         ASSERT_TRUE(layout) << id;
         const LegendSet set = LegendProvider::legends(layout);
         for (KeyID key : LegendProvider::legendKeys()) {
-            const auto xKeycode = xKeycodeForKeyID(key, layout->physicalStandard());
-            if (!xKeycode)
-                continue;
-            const auto found = set.legends.find(key);
-            const KeyLegends none;
-            const KeyLegends& legends = found == set.legends.end() ? none : found->second;
-            const std::pair<const std::string*, std::pair<bool, bool>> layers[] = {
-                {&legends.base, {false, false}},
-                {&legends.shift, {true, false}},
-                {&legends.option, {false, true}},
-                {&legends.optionShift, {true, true}},
-            };
-            for (const auto& [legend, held] : layers) {
-                SCOPED_TRACE(id + " " + std::string(rawValue(key)) + (held.first ? " shift" : "") +
-                             (held.second ? " level3" : ""));
-                if (held.second && !oracle.hasLevelThree()) {
-                    EXPECT_EQ(*legend, "");
-                    continue;
-                }
-                const xkb_keysym_t sym = oracle.keysym(*xKeycode, held.first, held.second);
-                ++compared;
-                if (isDeadKeysym(sym)) {
-                    EXPECT_EQ(*legend, deadKeyMark(sym));
-                    EXPECT_FALSE(legend->empty());
-                    continue;
-                }
-                const std::string typed = utf8(sym);
-                if (held.second && sym == oracle.keysym(*xKeycode, held.first, false)) {
-                    // The level-three key changes nothing here: empty, or the same character when
-                    // the key's type has a level of its own for it.
-                    if (!legend->empty()) {
-                        EXPECT_EQ(*legend, typed);
-                    }
-                    continue;
-                }
-                EXPECT_EQ(*legend, typed);
-            }
+            if (const auto xKeycode = xKeycodeForKeyID(key, layout->physicalStandard()))
+                compared += compareWithKeyPresses(oracle, id, set, key, *xKeycode);
         }
     }
     EXPECT_GT(compared, 4000);
+}
+
+// Every cap of a PC board that prints the layout's characters prints what its key types.
+TEST(LayoutLegends, EveryPCBoardsCapsAgreeWithKeyPresses) {
+    testing::PrivateHome home;
+    int compared = 0;
+    for (const auto& [code, variant] : checkedLayouts) {
+        const PressingOracle oracle(code, variant);
+        ASSERT_TRUE(oracle.ok()) << code << '(' << variant << ')';
+        const std::string id = inputSourceID(code, variant);
+        auto layout = XkbLayout::fromID(id);
+        ASSERT_TRUE(layout) << id;
+        const LegendSet set = LegendProvider::legends(layout);
+        const PhysicalStandard standard = layout->physicalStandard();
+        for (KeyboardModel model :
+             {KeyboardModel::pcLaptop, KeyboardModel::pcTenkeyless, KeyboardModel::pcFullSize}) {
+            int printing = 0;
+            for (const KeyCap& cap : KeyboardGeometry::make(model, standard).caps) {
+                if (cap.fixedLabel || cap.role == CapRole::space)
+                    continue;
+                ++printing;
+                const auto xKeycode = xKeycodeForKeyID(cap.id, standard);
+                ASSERT_TRUE(xKeycode) << id << " " << rawValue(cap.id);
+                compared += compareWithKeyPresses(oracle, id + " " + std::string(rawValue(model)), set,
+                                                  cap.id, *xKeycode);
+            }
+            // The 47 or 48 character keys of the main block (JIS: 49, Hankaku/Zenkaku prints its name).
+            EXPECT_GE(printing, 47) << id << " " << rawValue(model);
+        }
+    }
+    EXPECT_GT(compared, 3 * 3000);
+}
+
+// The keys of PC keyboards by their xkbcommon names, row by row from the left as they lie on the
+// keyboard: written from the keyboards, independently of the boards' builders.
+struct PCRows {
+    std::vector<std::vector<std::string>> rows;
+};
+
+std::vector<std::string> names(const char* prefix, int first, int last) {
+    std::vector<std::string> out;
+    for (int i = first; i <= last; ++i) {
+        const std::string number = std::to_string(i);
+        out.push_back(prefix + std::string(number.size() < 2 ? "0" : "") + number);
+    }
+    return out;
+}
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> out;
+    for (const auto& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+PCRows desktopRows(PhysicalStandard standard, bool keypad) {
+    const bool ansi = standard == PhysicalStandard::ansi;
+    const bool jis = standard == PhysicalStandard::jis;
+    using V = std::vector<std::string>;
+    auto pad = [&](V keys) { return keypad ? keys : V{}; };
+    return PCRows{{
+        joined({{"ESC"}, names("FK", 1, 12), {"PRSC", "SCLK", "PAUS"}}),
+        joined({{"TLDE"},
+                names("AE", 1, 12),
+                jis ? V{"AE13"} : V{},
+                {"BKSP", "INS", "HOME", "PGUP"},
+                pad({"NMLK", "KPDV", "KPMU", "KPSU"})}),
+        joined({{"TAB"},
+                names("AD", 1, 12),
+                ansi ? V{"BKSL"} : V{},
+                {"DELE", "END", "PGDN"},
+                pad({"KP7", "KP8", "KP9", "KPAD"})}),
+        joined({{"CAPS"}, names("AC", 1, 11), ansi ? V{} : V{"BKSL"}, {"RTRN"}, pad({"KP4", "KP5", "KP6"})}),
+        joined({{"LFSH"},
+                standard == PhysicalStandard::iso ? V{"LSGT"} : V{},
+                names("AB", 1, 10),
+                jis ? V{"AB11"} : V{},
+                {"RTSH", "UP"},
+                pad({"KP1", "KP2", "KP3", "KPEN"})}),
+        joined({{"LCTL", "LWIN", "LALT"},
+                jis ? V{"MUHE", "SPCE", "HENK", "HKTG"} : V{"SPCE"},
+                {"RALT", "RWIN", "COMP", "RCTL", "LEFT", "DOWN", "RGHT"},
+                pad({"KP0", "KPDL"})}),
+    }};
+}
+
+PCRows laptopRows(PhysicalStandard standard) {
+    PCRows rows = desktopRows(standard, false);
+    const bool jis = standard == PhysicalStandard::jis;
+    using V = std::vector<std::string>;
+    rows.rows[0] = joined({{"ESC"}, names("FK", 1, 12), {"HOME", "END", "INS", "DELE"}});
+    for (std::size_t r = 1; r <= 3; ++r) {
+        std::erase_if(rows.rows[r], [](const std::string& name) {
+            return name == "INS" || name == "HOME" || name == "PGUP" || name == "DELE" || name == "END" ||
+                   name == "PGDN";
+        });
+    }
+    std::erase(rows.rows[4], "UP");
+    // Fn has no keycode; the half-height arrows sort by place, left to right and then top to bottom.
+    rows.rows[5] = joined({{"LCTL", "LWIN", "LALT"},
+                           jis ? V{"MUHE", "SPCE", "HENK", "HKTG"} : V{"SPCE"},
+                           {"RALT", "PRSC", "RCTL", "PGUP", "LEFT", "UP", "DOWN", "PGDN", "RGHT"}});
+    return rows;
+}
+
+// Each physical key of a PC keyboard (every keycode xkbcommon names on pc105 and jp106) lights a cap of its
+// own, in that key's place on the board.
+TEST(LayoutLegends, EveryKeyOfAPCKeyboardLightsItsOwnCapInItsPlace) {
+    const struct {
+        const char* model;
+        const char* layout;
+        PhysicalStandard standard;
+    } keyboards[] = {
+        {"pc105", "us", PhysicalStandard::ansi},
+        {"pc105", "gb", PhysicalStandard::iso},
+        {"jp106", "jp", PhysicalStandard::jis},
+    };
+    std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> context(
+        xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES), xkb_context_unref);
+    for (const auto& keyboard : keyboards) {
+        const xkb_rule_names rules{"evdev", keyboard.model, keyboard.layout, "", ""};
+        std::unique_ptr<xkb_keymap, decltype(&xkb_keymap_unref)> keymap(
+            xkb_keymap_new_from_names(context.get(), &rules, XKB_KEYMAP_COMPILE_NO_FLAGS), xkb_keymap_unref);
+        ASSERT_TRUE(keymap) << keyboard.model;
+        for (KeyboardModel model :
+             {KeyboardModel::pcLaptop, KeyboardModel::pcTenkeyless, KeyboardModel::pcFullSize}) {
+            const KeyboardGeometry board = KeyboardGeometry::make(model, keyboard.standard);
+            const PCRows expected = model == KeyboardModel::pcLaptop
+                                        ? laptopRows(keyboard.standard)
+                                        : desktopRows(keyboard.standard, model == KeyboardModel::pcFullSize);
+            std::map<KeyID, std::string> lit;
+            for (std::size_t r = 0; r < expected.rows.size(); ++r) {
+                std::vector<std::pair<std::pair<double, double>, std::string>> found;
+                for (const std::string& name : expected.rows[r]) {
+                    const std::string where =
+                        std::string(keyboard.model) + " " + std::string(rawValue(model)) + " <" + name + ">";
+                    const xkb_keycode_t keycode = xkb_keymap_key_by_name(keymap.get(), name.c_str());
+                    ASSERT_NE(keycode, XKB_KEYCODE_INVALID) << where;
+                    const auto key = keyIDForXKeycode(static_cast<uint8_t>(keycode), keyboard.standard);
+                    ASSERT_TRUE(key) << where;
+                    const auto [other, fresh] = lit.emplace(*key, name);
+                    EXPECT_TRUE(fresh) << where << " lights the cap of <" << other->second << ">";
+                    const KeyCap* cap = board.cap(*key);
+                    ASSERT_NE(cap, nullptr) << where << " has no cap";
+                    // The row where the cap starts; the ISO Enter's by its lower part, beside the home row.
+                    const UnitRect part = rects(cap->shape).back();
+                    const double rowTops[] = {GeometryBuilder::numberRowY, GeometryBuilder::topRowY,
+                                              GeometryBuilder::homeRowY, GeometryBuilder::shiftRowY,
+                                              GeometryBuilder::bottomRowY};
+                    const auto row = static_cast<std::size_t>(
+                        std::ranges::count_if(rowTops, [&](double top) { return part.y >= top - 1e-9; }));
+                    EXPECT_EQ(row, r) << where;
+                    found.push_back({{part.x, part.y}, name});
+                }
+                std::ranges::sort(found);
+                std::vector<std::string> order;
+                for (const auto& entry : found)
+                    order.push_back(entry.second);
+                EXPECT_EQ(order, expected.rows[r])
+                    << keyboard.model << " " << rawValue(model) << " row " << r;
+            }
+        }
+    }
 }
 
 TEST(LayoutLegends, NoInstalledLayoutShowsADeadKeyBlank) {

@@ -104,8 +104,7 @@ void KeyboardPaneModel::setThemeID(const std::string& id) {
 }
 
 std::string KeyboardPaneModel::automaticModelTitle() const {
-    return KeyboardCopy::automatic(
-        modelTitle(rawValue(isLaptop_ ? KeyboardModel::macBook : KeyboardModel::magicKeyboard)));
+    return KeyboardCopy::automatic(modelTitle(rawValue(automaticKeyboardModel(isLaptop_))));
 }
 
 std::vector<KeyboardPaneModel::ModelChoice> KeyboardPaneModel::modelChoices() const {

@@ -24,13 +24,16 @@ protected:
 
 TEST_F(KeyboardPaneTest, TheAutomaticRowsNameWhatTheyWouldPick) {
     auto pane = model();
-    const std::string laptop = StatusMenu::models()[1].title;
-    const std::string compact = StatusMenu::models()[2].title;
-    EXPECT_EQ(pane->modelChoices().front().title, KeyboardCopy::automatic(laptop));
-    EXPECT_EQ(pane->modelChoices().size(), StatusMenu::models().size());
+    EXPECT_EQ(pane->modelChoices().front().title, "Automatic (PC Laptop)");
+    std::vector<std::string> titles;
+    for (const auto& choice : pane->modelChoices())
+        titles.push_back(choice.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Automatic (PC Laptop)", "PC Laptop", "PC Tenkeyless",
+                                                "PC Full Size with Numeric Keypad", "Laptop", "Compact",
+                                                "Full Size with Numeric Keypad", "Tenkeyless"}));
     isLaptop = false;
     make();
-    EXPECT_EQ(model()->automaticModelTitle(), KeyboardCopy::automatic(compact));
+    EXPECT_EQ(model()->automaticModelTitle(), "Automatic (PC Tenkeyless)");
 
     // With a standard chosen, the automatic row names the attached keyboard's; with Automatic chosen,
     // the one the board draws.
@@ -127,13 +130,13 @@ TEST_F(KeyboardPaneTest, ThePaneWritesThroughTheCoordinatorAndItsPreviewFollowsC
     QComboBox* keyboard = boxes[0];
     QComboBox* theme = boxes[3];
 
-    // The full-size board is wider than the compact one, on the preview too.
+    // The full-size board is wider than the laptop's, on the preview too.
     preview->resize(2000, preview->heightForWidth(2000));
     const int compactWidth = preview->image().width();
     keyboard->setCurrentIndex(3);
     Q_EMIT keyboard->activated(3);
-    EXPECT_EQ(store->value().model, KeyboardModel::magicKeyboardNumeric);
-    EXPECT_EQ(preview->renderer().geometry().model, KeyboardModel::magicKeyboardNumeric);
+    EXPECT_EQ(store->value().model, KeyboardModel::pcFullSize);
+    EXPECT_EQ(preview->renderer().geometry().model, KeyboardModel::pcFullSize);
     EXPECT_GT(preview->image().width(), compactWidth);
 
     const int midnight = theme->findData(QStringLiteral("midnight"));
@@ -144,7 +147,7 @@ TEST_F(KeyboardPaneTest, ThePaneWritesThroughTheCoordinatorAndItsPreviewFollowsC
 
     // A change made from the menu shows on the pane.
     coordinator->select(std::optional<KeyboardModel>(KeyboardModel::tenkeyless));
-    EXPECT_EQ(keyboard->currentIndex(), 4);
+    EXPECT_EQ(keyboard->currentIndex(), 7);
     EXPECT_EQ(preview->renderer().geometry().model, KeyboardModel::tenkeyless);
     coordinator->select(std::string("space-black"));
     EXPECT_EQ(theme->currentData().toString(), "space-black");

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The board is the PC on the desk: with a fresh home on a machine without a battery, the first start
+# draws the PC tenkeyless board, and each PC key pressed lights its own cap in the PC's place (compared
+# with boards drawn off screen by the probe, lit and idle). A second start with the full-size board
+# chosen lights the keypad's Enter.
+# Usage: pc_board_session_test.sh ORVANTA ORVANTA-PROBE
+set -u
+UNIT=${UNIT:-38}
+app=$1
+probe=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/session_lib.sh"
+
+for tool in openbox xlogo xdotool xwd xwininfo; do
+    command -v $tool >/dev/null || { echo "$tool is not installed (scripts/packages.txt)"; exit 1; }
+done
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no X display"
+    exit 1
+fi
+if grep -qs '^Battery$' /sys/class/power_supply/*/type; then
+    echo "this machine has a battery: Automatic picks the laptop board here, which this test does not draw"
+    exit 0
+fi
+
+privateHome
+welcomeDone
+
+# xtest down|up KEYCODE: one key by its X keycode through XTest. (xdotool, asked for a right-hand
+# modifier by name, presses the left one with it.)
+xtest() {
+    python3 - "$@" <<'PY'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+t = ctypes.cdll.LoadLibrary("libXtst.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+d = ctypes.c_void_p(x.XOpenDisplay(None))
+t.XTestFakeKeyEvent(d, int(sys.argv[2]), sys.argv[1] == "down", 0)
+x.XFlush(d)
+x.XCloseDisplay(d)
+PY
+}
+
+# board MODEL KEYS...: starts the program, presses each key (X keycode=code name) and checks that the cap
+# of that key shows on screen as the probe draws it lit, and the left modifiers' caps stay as drawn idle.
+board() {
+    local model=$1
+    shift
+    "$app" >"$home/app-$model.log" 2>&1 &
+    local appPid=$!
+    waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app-$model.log"; return; }
+    local window
+    window=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' | head -1)
+    sleep 1.5
+
+    local render=(render board --model "$model" --standard ansi --theme space-black --unit "$UNIT" --scale 1)
+    local layout
+    layout=$("$probe" "${render[@]}" --out "$home/idle-$model.png")
+    local origin
+    origin=$(xwininfo -id "$window" | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}/Height:/{h=$2}END{print "["x","y","h"]"}')
+    for pair in "$@"; do
+        local name=${pair%%=*} key=${pair#*=}
+        "$probe" "${render[@]}" --press "$key" --out "$home/lit-$key.png" >/dev/null
+        local caps
+        caps=$(python3 -c "
+import json, sys
+layout = json.loads(sys.argv[1])
+top, left = layout['shadowRoom'][0], layout['shadowRoom'][1]
+ox, oy, oh = json.loads(sys.argv[2])
+caps = {}
+for key in [sys.argv[3], 'ControlLeft', 'MetaLeft', 'AltLeft']:
+    x, y, w, h = layout['caps'][key]
+    caps[key] = [x + left + 3, y + top + 3, w - 6, h - 6]
+print(json.dumps({'origin': [ox, oy + oh - layout['pixels'][1]], 'caps': caps}))" "$layout" "$origin" "$key")
+        xtest down "$name"
+        sleep 0.3
+        # A window closing while xwd walks the tree fails the dump; a second try finds the tree settled.
+        xwd -root -silent >"$home/held.xwd" 2>/dev/null || { sleep 0.3; xwd -root -silent >"$home/held.xwd"; }
+        xtest up "$name"
+        sleep 0.4
+        local scores
+        scores=$(python3 "$here/cap_compare.py" "$home/held.xwd" "$caps" "$home/lit-$key.png" "$home/idle-$model.png")
+        say "$model keycode $name ($key), 0 lit / 1 idle: $(echo $scores | tr '\n' ' ')"
+        python3 -c "
+import sys
+key, scores = sys.argv[2], {}
+for line in sys.argv[1].splitlines():
+    cap, reference, score = line.split()
+    scores[(cap, reference)] = float(score)
+lit = scores[(key, '0')] < scores[(key, '1')] and scores[(key, '0')] < 12
+others = all(scores[(cap, '1')] < 12 for cap in ('ControlLeft', 'MetaLeft', 'AltLeft') if cap != key)
+sys.exit(0 if lit and others else 1)" "$scores" "$key" ||
+            failed "keycode $name did not light the $key cap of the $model board alone"
+    done
+
+    kill -TERM $appPid
+    wait $appPid || failed "the program did not end cleanly on SIGTERM: $(grep -A14 "^Direct leak\|ERROR" "$home/app-$model.log" | head -60)"
+}
+
+session() {
+    local pids=()
+    openbox >"$home/openbox.log" 2>&1 &
+    pids+=($!)
+    sleep 1
+    xlogo -geometry 300x300-120+600 >/dev/null 2>&1 &
+    pids+=($!)
+    waitFor 10 bash -c "xdotool search --onlyvisible --class xlogo >/dev/null 2>&1" || failed "xlogo never showed"
+
+    # Automatic, on a machine without a battery. Right Alt stands in AltGr's place on the US layout.
+    # Left Ctrl, Super, Alt, right Alt (AltGr's place), Menu, right Ctrl, Print, Pause, Insert, Scroll Lock.
+    board pcTenkeyless 37=ControlLeft 133=MetaLeft 64=AltLeft 108=AltRight 135=Lock 105=ControlRight 107=F13 \
+        127=F15 118=Help 78=F14
+    python3 - "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" <<'PY'
+import base64, json, sys
+path = sys.argv[1]
+values = json.load(open(path))
+overlay = json.loads(base64.b64decode(values["overlay.v1"]["data"])) if "overlay.v1" in values else {}
+assert "model" not in overlay, "Automatic stores no model"
+overlay["model"] = "pcFullSize"
+values["overlay.v1"] = {"data": base64.b64encode(json.dumps(overlay).encode()).decode()}
+json.dump(values, open(path, "w"))
+PY
+    board pcFullSize 104=NumpadEnter 105=ControlRight 135=Lock
+
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+}
+
+export -f session board xtest
+export app probe home here fail UNIT
+dbus-run-session -- bash -c 'session; exit $fail'
+exit $?
