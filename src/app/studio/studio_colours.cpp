@@ -15,17 +15,18 @@ QColor qColor(const ThemeColor& colour) {
 }
 
 QPalette palette() {
-    const QColor window = qColor(background);
-    const QColor text = qColor(ink);
-    const QColor button = qColor(raise);
-    QPalette colours(text, button, qColor(raise2), qColor(well), qColor(highlight), text, qColor(well));
+    const QColor window = StudioColours::qColor(background);
+    const QColor text = StudioColours::qColor(ink);
+    const QColor button = StudioColours::qColor(raise);
+    QPalette colours(text, button, StudioColours::qColor(raise2), StudioColours::qColor(well),
+                     StudioColours::qColor(highlight), text, StudioColours::qColor(well));
     colours.setColor(QPalette::Window, window);
     colours.setColor(QPalette::WindowText, text);
-    colours.setColor(QPalette::Base, qColor(well));
-    colours.setColor(QPalette::AlternateBase, qColor(panel));
-    colours.setColor(QPalette::ToolTipBase, qColor(raise2));
+    colours.setColor(QPalette::Base, StudioColours::qColor(well));
+    colours.setColor(QPalette::AlternateBase, StudioColours::qColor(panel));
+    colours.setColor(QPalette::ToolTipBase, StudioColours::qColor(raise2));
     colours.setColor(QPalette::ToolTipText, text);
-    colours.setColor(QPalette::PlaceholderText, qColor(sub));
+    colours.setColor(QPalette::PlaceholderText, StudioColours::qColor(sub));
     colours.setColor(QPalette::Text, text);
     colours.setColor(QPalette::Button, button);
     colours.setColor(QPalette::ButtonText, text);
@@ -33,10 +34,10 @@ QPalette palette() {
     colours.setColor(QPalette::Highlight, accent());
     colours.setColor(QPalette::HighlightedText, Qt::white);
     colours.setColor(QPalette::Link, accent().lighter(130));
-    const QColor dimmed = qColor(sub).darker(130);
+    const QColor dimmed = StudioColours::qColor(sub).darker(130);
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         colours.setColor(QPalette::Disabled, role, dimmed);
-    colours.setColor(QPalette::Disabled, QPalette::Highlight, qColor(highlight));
+    colours.setColor(QPalette::Disabled, QPalette::Highlight, StudioColours::qColor(highlight));
     return colours;
 }
 
