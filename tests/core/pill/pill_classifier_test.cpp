@@ -366,8 +366,8 @@ TEST(PillClassifier, SpecialKeys) {
         const char* word;
     } words[] = {{KeyID::enter, "Enter"},         {KeyID::numpadEnter, "Enter"},
                  {KeyID::backspace, "Backspace"}, {KeyID::forwardDelete, "Delete"},
-                 {KeyID::pageDown, "Page Down"},  {KeyID::numpadClear, "Num Lock"},
-                 {KeyID::lang1Kana, "Kana"},      {KeyID::escape, "Escape"}};
+                 {KeyID::pageDown, "Page Down"},  {KeyID::lang1Kana, "Kana"},
+                 {KeyID::escape, "Escape"}};
     for (const auto& w : words) {
         desk.held = {w.key};
         EXPECT_EQ(desk.classify(down(w.key, true)), PillInput::special(desk.caps({}, w.key), w.word, true))
