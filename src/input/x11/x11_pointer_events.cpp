@@ -39,8 +39,12 @@ void X11PointerEvents::select(bool buttons, bool motion) {
         events.push_back(XI_RawButtonPress);
         events.push_back(XI_RawButtonRelease);
     }
-    if (motion)
+    if (motion) {
         events.push_back(XI_RawMotion);
+        // A pointer that is set somewhere (a warp, as xdotool's mousemove does) sends no raw motion; its
+        // motion event reaches the root window wherever no window under the pointer takes it first.
+        events.push_back(XI_Motion);
+    }
     if (connection_->isAlive())
         connection_->selectRootEvents(this, XIAllMasterDevices, std::move(events));
 }
@@ -64,7 +68,7 @@ void X11PointerEvents::handleEvent(XEvent& event) {
         event.xcookie.data == nullptr)
         return;
     const int type = event.xcookie.evtype;
-    if (type == XI_RawMotion) {
+    if (type == XI_RawMotion || type == XI_Motion) {
         moved_ = moved_ || motion_;
         return;
     }
