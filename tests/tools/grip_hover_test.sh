@@ -19,7 +19,6 @@ fi
 privateHome
 welcomeDone
 
-gripShown() { xdotool search --onlyvisible --name '^Orvanta Grip$' >/dev/null 2>&1; }
 gripGone() { ! gripShown; }
 
 session() {
@@ -68,7 +67,7 @@ session() {
     wait $appPid $logo $wm 2>/dev/null
 }
 
-export -f session gripShown gripGone
+export -f session gripGone
 export app home fail
 dbus-run-session -- bash -c 'session; exit $fail'
 exit $?

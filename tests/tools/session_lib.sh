@@ -87,4 +87,23 @@ x.XCloseDisplay(d)
 EOF
 }
 
-export -f say failed waitFor welcomeDone owned boardShown boardGone moveTo
+gripShown() { xdotool search --onlyvisible --name '^Orvanta Grip$' >/dev/null 2>&1; }
+
+# openGripMenu X Y WIDTH HEIGHT: opens the status menu from the board's grip, which shows while the pointer
+# moves over the board (given by its frame on the screen), with a right click on the grip.
+openGripMenu() {
+    moveTo $(($1 + $3 / 2)) $(($2 + $4 / 2))
+    sleep 0.3
+    moveTo $(($1 + $3 / 2 + 10)) $(($2 + $4 / 2 + 10))
+    waitFor 10 gripShown || { failed "the grip never showed"; return 1; }
+    local grip gx gy gh
+    grip=$(xdotool search --onlyvisible --name '^Orvanta Grip$' | head -1)
+    read -r gx gy gh < <(xwininfo -id "$grip" |
+        awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Height:/ {h=$NF} END {print x, y, h}')
+    moveTo $((gx + 26)) $((gy + gh / 2))
+    sleep 0.3
+    xdotool click 3
+    sleep 1
+}
+
+export -f say failed waitFor welcomeDone owned boardShown boardGone moveTo gripShown openGripMenu

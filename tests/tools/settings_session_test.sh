@@ -95,18 +95,7 @@ print(json.dumps({'origin': origin, 'caps': {'KeyW': [x + left + 3, y + top + 3,
     say "$before"
 
     # The menu from the board's grip, which shows while the pointer moves over the board.
-    moveTo $((bx + bw / 2)) $((by + bh / 2))
-    sleep 0.3
-    moveTo $((bx + bw / 2 + 10)) $((by + bh / 2 + 10))
-    gripShown() { xdotool search --onlyvisible --name '^Orvanta Grip$' >/dev/null 2>&1; }
-    waitFor 10 gripShown || failed "the grip never showed"
-    local grip gx gy gw gh
-    grip=$(xdotool search --onlyvisible --name '^Orvanta Grip$' | head -1)
-    read -r gx gy gw gh <<<"$(frame "$grip")"
-    moveTo $((gx + 26)) $((gy + gh / 2))
-    sleep 0.3
-    xdotool click 3
-    sleep 1
+    openGripMenu "$bx" "$by" "$bw" "$bh"
     # Settings… is the fourth item from the bottom, above About, Check for Updates… and Quit.
     for _ in 1 2 3 4; do
         xdotool key Up

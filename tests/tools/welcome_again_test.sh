@@ -50,18 +50,7 @@ session() {
         local board bx by bw bh
         board=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' | head -1)
         read -r bx by bw bh <<<"$(frame "$board")"
-        moveTo $((bx + bw / 2)) $((by + bh / 2))
-        sleep 0.3
-        moveTo $((bx + bw / 2 + 10)) $((by + bh / 2 + 10))
-        gripShown() { xdotool search --onlyvisible --name '^Orvanta Grip$' >/dev/null 2>&1; }
-        waitFor 10 gripShown || failed "the grip never showed"
-        local grip gx gy gw gh
-        grip=$(xdotool search --onlyvisible --name '^Orvanta Grip$' | head -1)
-        read -r gx gy gw gh <<<"$(frame "$grip")"
-        moveTo $((gx + 26)) $((gy + gh / 2))
-        sleep 0.3
-        xdotool click 3
-        sleep 1
+        openGripMenu "$bx" "$by" "$bw" "$bh"
         # About is the third item from the bottom, above Check for Updates… and Quit.
         for _ in 1 2 3; do
             xdotool key Up
