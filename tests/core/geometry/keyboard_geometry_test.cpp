@@ -501,9 +501,10 @@ TEST(KeyboardGeometry, FixedLabelsComeFromThePrintedTableExceptTenkeylessFunctio
                 EXPECT_EQ(cap.fixedLabel, plain) << nameOf(board) << " " << rawValue(cap.id);
             } else if (isPC(board.model)) {
                 // The JIS top-left key prints its name, where other boards print the layout's legend.
-                if (cap.id != backquote || board.standard != Standard::jis)
+                if (cap.id != backquote || board.standard != Standard::jis) {
                     EXPECT_EQ(cap.fixedLabel, KeyLabel::pc(cap.id))
                         << nameOf(board) << " " << rawValue(cap.id);
+                }
             } else {
                 EXPECT_EQ(cap.fixedLabel, KeyLabel::apple(cap.id))
                     << nameOf(board) << " " << rawValue(cap.id);
