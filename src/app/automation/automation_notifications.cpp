@@ -1,6 +1,10 @@
 #include "app/automation/automation_notifications.h"
 
 #include <dbus/dbus.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -40,7 +44,6 @@ NotificationGate::Admission NotificationGate::admit(std::string_view name, std::
 
 namespace {
 
-constexpr int readStepMS = 100;
 constexpr int reconnectMS = 1000;
 
 // The entries of a notification, from its second argument: a{ss}, or a{sv} holding strings only; no
@@ -89,16 +92,24 @@ NotificationPayload readPayload(DBusMessageIter* arguments, bool hasEntries) {
 }  // namespace
 
 AutomationNotifications::AutomationNotifications(std::string busAddress, Parts parts)
-    : address_(std::move(busAddress)), parts_(std::move(parts)) {}
+    : address_(std::move(busAddress)),
+      parts_(std::move(parts)),
+      stopSignal_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 AutomationNotifications::~AutomationNotifications() {
     stop();
+    if (stopSignal_ >= 0)
+        ::close(stopSignal_);
 }
 
 void AutomationNotifications::start() {
     if (listening_)
         return;
     stopping_ = false;
+    // A stop of an earlier listening may still be written there.
+    uint64_t pending = 0;
+    while (stopSignal_ >= 0 && ::read(stopSignal_, &pending, sizeof pending) > 0) {
+    }
     listening_ = true;
     thread_ = std::thread([this] { listen(); });
 }
@@ -110,6 +121,9 @@ void AutomationNotifications::stop() {
         const std::lock_guard lock(wait_);
         stopping_ = true;
     }
+    const uint64_t one = 1;
+    if (stopSignal_ >= 0)
+        (void)!::write(stopSignal_, &one, sizeof one);
     woken_.notify_all();
     thread_.join();
     listening_ = false;
@@ -153,7 +167,15 @@ void AutomationNotifications::listen() {
             dbus_error_free(&error);
             connected_ = matched;
             // Each message is judged and let go as it is read, so the connection never holds more than one.
-            while (matched && !stopping_ && dbus_connection_read_write_dispatch(bus, readStepMS)) {
+            int busSocket = -1;
+            if (matched && !dbus_connection_get_unix_fd(bus, &busSocket))
+                busSocket = -1;
+            while (busSocket >= 0 && !stopping_ && dbus_connection_read_write_dispatch(bus, 0)) {
+                if (dbus_connection_get_dispatch_status(bus) == DBUS_DISPATCH_DATA_REMAINS)
+                    continue;
+                pollfd ready[2] = {{busSocket, POLLIN, 0}, {stopSignal_, POLLIN, 0}};
+                if (::poll(ready, stopSignal_ >= 0 ? 2 : 1, -1) < 0 && errno != EINTR)
+                    break;
             }
             connected_ = false;
             dbus_connection_close(bus);

@@ -112,6 +112,8 @@ private:
     std::atomic<bool> stopping_ = false;
     std::mutex wait_;
     std::condition_variable woken_;
+    // Written by stop(): the listener sleeps on it and the bus together, so an idle program is never woken.
+    int stopSignal_ = -1;
     std::thread thread_;
 };
 
