@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -44,7 +45,10 @@ NotificationGate::Admission NotificationGate::admit(std::string_view name, std::
 
 namespace {
 
+// A bus that is not there is looked for again after a second, then ever less often: a desktop without a
+// session bus would otherwise wake the program every second for good.
 constexpr int reconnectMS = 1000;
+constexpr int reconnectLongestMS = 60000;
 
 // The entries of a notification, from its second argument: a{ss}, or a{sv} holding strings only; no
 // second argument carries no entries.
@@ -133,7 +137,9 @@ void AutomationNotifications::stop() {
 void AutomationNotifications::listen() {
     const std::string rule = std::string("type='signal',path='") + path + "',interface='" + interface +
                              "',member='" + member + "'";
+    int waitMS = reconnectMS;
     while (!stopping_) {
+        ++attempts_;
         DBusError error;
         dbus_error_init(&error);
         DBusConnection* bus = nullptr;
@@ -166,6 +172,8 @@ void AutomationNotifications::listen() {
             const bool matched = !dbus_error_is_set(&error);
             dbus_error_free(&error);
             connected_ = matched;
+            if (matched)
+                waitMS = reconnectMS;
             // Each message is judged and let go as it is read, so the connection never holds more than one.
             int busSocket = -1;
             if (matched && !dbus_connection_get_unix_fd(bus, &busSocket))
@@ -182,7 +190,8 @@ void AutomationNotifications::listen() {
             dbus_connection_unref(bus);
         }
         std::unique_lock lock(wait_);
-        woken_.wait_for(lock, std::chrono::milliseconds(reconnectMS), [this] { return stopping_.load(); });
+        woken_.wait_for(lock, std::chrono::milliseconds(waitMS), [this] { return stopping_.load(); });
+        waitMS = std::min(waitMS * 2, reconnectLongestMS);
     }
 }
 

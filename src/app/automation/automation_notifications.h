@@ -93,6 +93,8 @@ public:
     bool isListening() const { return listening_; }
     // Whether the listening thread's connection has its match in place; for tests.
     bool isConnected() const { return connected_; }
+    // How often the listening thread has tried to reach the bus; for tests.
+    int attempts() const { return attempts_; }
 
     // One notification by name and payload, already read: admitted at the rate, then handled. Main thread.
     void received(const std::string& name, const NotificationPayload& payload);
@@ -109,6 +111,7 @@ private:
     NotificationGate gate_{maxPerSecond};
     bool listening_ = false;
     std::atomic<bool> connected_ = false;
+    std::atomic<int> attempts_ = 0;
     std::atomic<bool> stopping_ = false;
     std::mutex wait_;
     std::condition_variable woken_;

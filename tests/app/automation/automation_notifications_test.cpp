@@ -7,6 +7,7 @@
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "app/automation/automation_intents.h"
@@ -141,6 +142,20 @@ public:
     std::vector<AutomationChoice> profileChoices() const override { return {}; }
     std::vector<AutomationChoice> layerChoices() const override { return {}; }
 };
+
+// Without a bus the listener keeps looking, ever less often: a desktop without one is not woken every
+// second for good.
+TEST(NotificationListener, AMissingBusIsLookedForLessAndLessOften) {
+    testing::ensureCoreApplication();
+    AutomationNotifications listener("unix:path=/nonexistent/orvanta-test-bus",
+                                     {[] { return 0.0; }, nullptr, nullptr, nullptr});
+    listener.start();
+    // Tries at 0, 1 and 3 seconds; one a second would have made four by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3600));
+    EXPECT_EQ(listener.attempts(), 3);
+    EXPECT_FALSE(listener.isConnected());
+    listener.stop();
+}
 
 class OnTheBus : public testing::PrivateBusTest {
 protected:
