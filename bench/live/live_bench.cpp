@@ -10,10 +10,12 @@
 // that the program's cost can be told apart from what any program of the kind pays on this machine. The
 // same typing is charged to the peer, a program of the same kind as it starts (/usr/bin/screenkey when
 // it is installed, or the one --peer names; --no-peer leaves it out), so that the figures read as ratios
-// against it in the same run: a figure of the run alone depends on the load of the machine.
+// against it in the same run: a figure of the run alone depends on the load of the machine. With
+// --timeline a few keys are typed alone at the end, and the moments at which each window painted after
+// one of them are printed: which frames a key brings.
 //
 //     orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] [--paced-keys N] [--idle SECONDS]
-//                        [--threads] [--qt-floor] [--peer PATH | --no-peer]
+//                        [--threads] [--qt-floor] [--timeline] [--peer PATH | --no-peer]
 //     orvanta-live-bench [--mode board|both] --starts N
 //
 // With --starts it only times starts: a cold one and N warm ones in the same home, each stopped half a
@@ -81,6 +83,7 @@ struct Options {
     int idleSeconds = 10;
     bool threads = false;
     bool qtFloor = false;
+    bool timeline = false;
     // The peer's program; empty for none.
     std::string peer;
     int starts = 0;
@@ -315,6 +318,7 @@ public:
         if (!usable_)
             return;
         for (xcb_window_t window : windowsOf(pid)) {
+            names_[window] = nameOf(window);
             const xcb_damage_damage_t damage = xcb_generate_id(connection_);
             xcb_damage_create(connection_, damage, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
             damages_.push_back(damage);
@@ -328,6 +332,12 @@ public:
         int frames = 0;
         // The moments at which any of them painted: frames of several windows at once count once.
         int moments = 0;
+        // When each frame began (server milliseconds), and the title of the window it painted.
+        struct Painted {
+            std::string window;
+            xcb_timestamp_t time = 0;
+        };
+        std::vector<Painted> painted;
     };
     // Stops counting; answers what it counted, none where the server has no damage reports.
     std::optional<Count> stop() {
@@ -369,6 +379,18 @@ private:
         return found;
     }
 
+    std::string nameOf(xcb_window_t window) {
+        xcb_get_property_reply_t* property = xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 64),
+            nullptr);
+        std::string name = "window";
+        if (property && xcb_get_property_value_length(property) > 0)
+            name.assign(static_cast<const char*>(xcb_get_property_value(property)),
+                        static_cast<std::size_t>(xcb_get_property_value_length(property)));
+        std::free(property);
+        return name;
+    }
+
     void count() {
         // Reports of one window further apart than this belong to two frames.
         constexpr xcb_timestamp_t frameGapMs = 4;
@@ -381,8 +403,10 @@ private:
                 if ((event->response_type & 0x7f) == notify_) {
                     const auto* damage = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
                     const auto seen = last.find(damage->drawable);
-                    if (seen == last.end() || damage->timestamp - seen->second > frameGapMs)
+                    if (seen == last.end() || damage->timestamp - seen->second > frameGapMs) {
                         ++count_.frames;
+                        count_.painted.push_back({names_[damage->drawable], damage->timestamp});
+                    }
                     if (!lastOfAny || damage->timestamp - *lastOfAny > frameGapMs)
                         ++count_.moments;
                     last[damage->drawable] = damage->timestamp;
@@ -397,6 +421,7 @@ private:
     bool usable_ = false;
     std::uint8_t notify_ = 0;
     std::vector<xcb_damage_damage_t> damages_;
+    std::map<xcb_window_t, std::string> names_;
     std::atomic<bool> running_ = false;
     std::thread thread_;
     Count count_;
@@ -633,6 +658,38 @@ BurstCost typeBurst(Display* display, const Program& program, const bench::Floor
     return cost;
 }
 
+// Keys typed alone, far enough apart that each one's animations end before the next: when each window
+// painted after a key's first frame, for one key in the middle, and how many frames a key brought in all.
+std::string keyAlone(Display* display, const Program& program, int keys = 6) {
+    FrameCounter counter;
+    counter.start(program.pid());
+    const KeyCode code = XKeysymToKeycode(display, XK_j);
+    constexpr int gapMs = 700;
+    for (int i = 0; i < keys; ++i) {
+        tap(display, code);
+        sleepMs(gapMs);
+    }
+    const auto counted = counter.stop();
+    if (!counted || counted->painted.empty())
+        return "(no damage reports)";
+    // The first frame answers the first key; each key's frames are those until the next key's.
+    const xcb_timestamp_t first = counted->painted.front().time;
+    const int middle = keys / 2;
+    std::map<std::string, std::string> byWindow;
+    for (const auto& painted : counted->painted) {
+        const long since = static_cast<long>(painted.time - first) - middle * gapMs;
+        if (since >= -gapMs / 10 && since < gapMs - gapMs / 10)
+            byWindow[painted.window] += " " + std::to_string(since);
+    }
+    char head[96];
+    std::snprintf(head, sizeof head, "%.2f frames a key; one key's frames, ms after its press:",
+                  static_cast<double>(counted->painted.size()) / keys);
+    std::string line = head;
+    for (const auto& [window, times] : byWindow)
+        line += "  " + window + ":" + times;
+    return line;
+}
+
 std::string modeName(OverlayMode mode) {
     return mode == OverlayMode::keyboard ? "board" : std::string(rawValue(mode));
 }
@@ -738,6 +795,11 @@ int run(const Options& options) {
         qtFloor->stop();
     if (peer)
         peer->stop();
+    std::optional<std::string> alone;
+    if (options.timeline) {
+        sleepMs(1000);
+        alone = keyAlone(display, program);
+    }
 
     // Idle: whatever a key set going (a caption's life, a fade) has ended before the spell begins.
     sleepMs(4000);
@@ -804,6 +866,8 @@ int run(const Options& options) {
             std::filesystem::path(options.peer).filename().c_str(), burst1.peer, burst2.peer, paced.peer,
             peerRss, ratio(burst2.program, burst2.peer), ratio(paced.program, paced.peer),
             ratio(rssBurst2, peerRss));
+    if (alone)
+        std::printf("       keys alone: %s\n", alone->c_str());
     if (options.threads) {
         for (const auto& [thread, perKey] : burst2.switches)
             std::printf("       context switches a key of %s while typing: %.2f\n", thread.c_str(), perKey);
@@ -852,16 +916,17 @@ int main(int argc, char** argv) {
             options.threads = true;
         } else if (arg == "--qt-floor") {
             options.qtFloor = true;
+        } else if (arg == "--timeline") {
+            options.timeline = true;
         } else if (arg == "--peer") {
             options.peer = next();
         } else if (arg == "--no-peer") {
             options.peer.clear();
         } else {
-            std::fprintf(
-                stderr,
-                "usage: orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] "
-                "[--paced-keys N] [--idle SECONDS] [--threads] [--qt-floor] [--peer PATH | --no-peer] "
-                "[--starts N]\n");
+            std::fprintf(stderr,
+                         "usage: orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] "
+                         "[--paced-keys N] [--idle SECONDS] [--threads] [--qt-floor] [--timeline] "
+                         "[--peer PATH | --no-peer] [--starts N]\n");
             return 2;
         }
     }
