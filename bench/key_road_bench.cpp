@@ -69,9 +69,9 @@ struct Road {
         auto noChord = [](const Combo&, const Combo&) -> std::optional<std::string> { return std::nullopt; };
         auto noCompose = [](KeyID, KeyModifiers) -> std::optional<ComposedText> { return std::nullopt; };
         auto focused = [] { return true; };
-        auto input =
-            PillClassifier::classify(*event, held, keyState.snapshot().capsLockOn, legends, TopRowMode::media,
-                                     none, none, true, repeated, focused, std::nullopt, noChord, noCompose);
+        auto input = PillClassifier::classify(
+            *event, held, keyState.snapshot().capsLockOn, legends, TopRowMode::media, none, none, true,
+            repeated, focused, std::nullopt, noChord, noCompose, FaceState::defaultLevelThreeKeys);
         if (input)
             pill.apply(std::move(*input), now);
     }

@@ -99,7 +99,7 @@ int runReplay(int argc, char**) {
                 pill.apply(PillInput::typed(*accent), now);
             auto classified = PillClassifier::classify(
                 *decoded, held, keyState.snapshot().capsLockOn, legends, TopRowMode::media, noName, noName,
-                true, repeated, notInTextField, std::nullopt, noChord, noCompose);
+                true, repeated, notInTextField, std::nullopt, noChord, noCompose, faceState.levelThreeKeys());
             if (classified)
                 pill.apply(std::move(*classified), now);
         } else {

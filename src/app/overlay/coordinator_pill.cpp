@@ -108,7 +108,7 @@ void Coordinator::feedPill(const KeyEvent& event, const KeySet& held, double now
     };
     std::optional<PillInput> answer =
         PillClassifier::classify(event, held, capsLock, legends_, topRow, name, tool, typingVisible, repeated,
-                                 focused, chordFirst_, chord, compose);
+                                 focused, chordFirst_, chord, compose, faceState_.levelThreeKeys());
     const bool answeredTyped = !answer || std::holds_alternative<PillInput::Typed>(answer->value);
     const bool answeredChord = answer && std::holds_alternative<PillInput::Chord>(answer->value);
 

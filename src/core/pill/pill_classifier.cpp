@@ -114,18 +114,22 @@ const KeyLegends* legendOf(const LegendSet& legends, KeyID key) {
 
 struct Held {
     KeyModifiers mods;
+    // A modifier that makes a shortcut of any key: a plain Alt is one, like Ctrl.
     bool commandControlOrFn;
+    // Alt held as the key that types the layout's third level (AltGr).
     bool option;
     bool shift;
     bool fn;
 };
 
-Held describe(KeyModifiers mods) {
+// `levelThree`: a held Alt key types on the layout's third level.
+Held describe(KeyModifiers mods, bool levelThree) {
+    const bool alt = mods.contains(KeyModifiers::option);
     return {
         .mods = mods,
         .commandControlOrFn = mods.contains(KeyModifiers::command) || mods.contains(KeyModifiers::control) ||
-                              mods.contains(KeyModifiers::function),
-        .option = mods.contains(KeyModifiers::option),
+                              mods.contains(KeyModifiers::function) || (alt && !levelThree),
+        .option = alt && levelThree,
         .shift = mods.contains(KeyModifiers::shift),
         .fn = mods.contains(KeyModifiers::function),
     };
@@ -358,7 +362,7 @@ std::optional<PillInput> classify(const KeyEvent& event, const KeySet& held, boo
                                   const LegendSet& legends, TopRowMode topRow, NameLookup name,
                                   NameLookup tool, bool typingVisible, bool repeated,
                                   FocusQuery textInputFocused, const std::optional<Combo>& chordAfter,
-                                  ChordLookup chord, Compose compose) {
+                                  ChordLookup chord, Compose compose, const KeySet& levelThreeKeys) {
     if (const auto* media = std::get_if<MediaKeyEvent>(&event))
         return classifyMedia(*media, modifiers(held), repeated);
     const auto* down = std::get_if<KeyDown>(&event);
@@ -366,7 +370,7 @@ std::optional<PillInput> classify(const KeyEvent& event, const KeySet& held, boo
         return std::nullopt;
 
     const KeyID key = down->key;
-    const Held mods = describe(modifiers(held));
+    const Held mods = describe(modifiers(held), held.intersects(levelThreeKeys));
     const bool rep = down->isRepeat || repeated;
     const Combo c(mods.mods, key);
     const KeyKind keyKind = kind(key);

@@ -57,12 +57,13 @@ const std::unordered_set<KeyID>& accentEnders();
 
 // `held`: the keys held once the event has been applied to the key state. `repeated`: the pill's own
 // repeat filter's verdict. `textInputFocused` is asked only for a space, `chordAfter` is the first step
-// of a pending two-step shortcut. Nothing when the pill shows nothing for the event.
+// of a pending two-step shortcut. `levelThreeKeys`: the Alt keys that type the layout's third level
+// (AltGr); any other Alt makes a shortcut, as Ctrl does. Nothing when the pill shows nothing for the event.
 std::optional<PillInput> classify(const KeyEvent& event, const KeySet& held, bool capsLockOn,
                                   const LegendSet& legends, TopRowMode topRow, NameLookup name,
                                   NameLookup tool, bool typingVisible, bool repeated,
                                   FocusQuery textInputFocused, const std::optional<Combo>& chordAfter,
-                                  ChordLookup chord, Compose compose);
+                                  ChordLookup chord, Compose compose, const KeySet& levelThreeKeys);
 
 // The text a pending dead key leaves behind when a navigation or editing key ends it; the caller shows
 // it as typed text before it classifies the same event.

@@ -50,6 +50,8 @@ struct Desk {
     std::optional<Combo> chordAfter;
     std::optional<std::string> chordName;
     std::optional<ComposedText> composed;
+    // The layout types its third level with AltGr, the right Alt.
+    KeySet levelThree{KeyID::altRight};
 
     int nameCalls = 0, toolCalls = 0, focusCalls = 0, chordCalls = 0, composeCalls = 0;
     std::optional<std::pair<KeyID, KeyModifiers>> composedWith;
@@ -86,7 +88,7 @@ struct Desk {
             return chordName;
         };
         return PillClassifier::classify(event, held, capsLockOn, legends, topRow, name, tool, typingVisible,
-                                        repeated, focus, chordAfter, chord, compose());
+                                        repeated, focus, chordAfter, chord, compose(), levelThree);
     }
 
     std::optional<std::string> accent(const KeyEvent& event) {
@@ -247,7 +249,7 @@ TEST(PillClassifier, OptionWithCharacterKey) {
         Desk desk;
         if (c.hasLegend)
             desk.legends.legends = {{KeyID::keyE, letterE}};
-        desk.held = {KeyID::altLeft, KeyID::keyE};
+        desk.held = {KeyID::altRight, KeyID::keyE};
         if (c.withShift)
             desk.held.insert(KeyID::shiftRight);
         const KeyModifiers mods = c.withShift ? opt | shift : opt;
@@ -262,6 +264,37 @@ TEST(PillClassifier, OptionWithCharacterKey) {
         EXPECT_EQ(desk.classify(down(KeyID::keyE)), expected) << c.what;
         EXPECT_EQ(desk.composeCalls, c.composeCalls) << c.what;
         EXPECT_EQ(desk.toolCalls, 0) << c.what;
+    }
+}
+
+// Only the Alt that types the layout's third level (AltGr) types with a letter; the left Alt, and a right
+// Alt where nothing types on level three, make shortcuts of it, as Ctrl does.
+TEST(PillClassifier, APlainAltMakesAShortcutOfALetter) {
+    const struct {
+        const char* what;
+        KeySet levelThree;
+        KeyID alt;
+    } cases[] = {
+        {"left Alt beside AltGr", {KeyID::altRight}, KeyID::altLeft},
+        {"right Alt without a third level", {}, KeyID::altRight},
+    };
+    for (const auto& c : cases) {
+        Desk desk;
+        desk.legends.legends = {{KeyID::keyQ, legend("q", "Q", "@", "Ω")}};
+        desk.levelThree = c.levelThree;
+        desk.held = {c.alt, KeyID::keyQ};
+        desk.composed = TypedText{"@"};
+        EXPECT_EQ(desk.classify(down(KeyID::keyQ)),
+                  PillInput::shortcut(desk.caps(opt, KeyID::keyQ), std::nullopt, false))
+            << c.what;
+        EXPECT_EQ(desk.composeCalls, 0) << c.what;
+        desk.names.emplace(Combo(opt, KeyID::keyQ), "Quit");
+        EXPECT_EQ(desk.classify(down(KeyID::keyQ)),
+                  PillInput::shortcut(desk.caps(opt, KeyID::keyQ), "Quit", false))
+            << c.what;
+        // It shows even while typing is hidden, like any shortcut.
+        desk.typingVisible = false;
+        EXPECT_NE(desk.classify(down(KeyID::keyQ)), std::nullopt) << c.what;
     }
 }
 
@@ -451,7 +484,7 @@ TEST(PillClassifier, KeypadKeys) {
     desk.held = {KeyID::numpadDivide};
     EXPECT_EQ(desk.classify(down(KeyID::numpadDivide)), PillInput::typed("/"));
 
-    desk.held = {KeyID::altLeft, KeyID::numpad5};
+    desk.held = {KeyID::altRight, KeyID::numpad5};
     EXPECT_EQ(desk.classify(down(KeyID::numpad5)), PillInput::typed("5"));
     desk.names.emplace(Combo(opt, KeyID::numpad5), "Center");
     EXPECT_EQ(desk.classify(down(KeyID::numpad5)),
