@@ -47,8 +47,15 @@ public:
             faces.push_back(face);
     }
     void showNotice(std::string_view tag, double seconds) override { notices.emplace_back(tag, seconds); }
+    void presentNow() override {
+        ++presentNows;
+        if (onPresentNow)
+            onPresentNow();
+    }
 
     bool keepHistory = true;
+    int presentNows = 0;
+    std::function<void()> onPresentNow;
     bool shown = false;
     int shows = 0;
     int hides = 0;

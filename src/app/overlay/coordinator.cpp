@@ -161,8 +161,18 @@ void Coordinator::handle(const KeyEvent& event) {
 
         const bool repeated = pillRepeats_.isRepeat(event, pressed);
         const bool passes = !layers_ || mirror_.decide(event).isPass();
-        if (passes)
+        if (passes && pillActive()) {
+            // A press is what a person looks for: the board shows it before the caption is worked out
+            // and painted, which would otherwise come first.
+            if (keyDepth_ == 1 && !pressed.isSubsetOf(before) && showsBoard()) {
+                if (keyTransactionOpen_) {
+                    keyTransactionOpen_ = false;
+                    transactions_.commit();
+                }
+                surface_->presentNow();
+            }
             feedPill(event, pressed, now, privacy_.typing != TypingVisibility::hidden, repeated);
+        }
     }
 
     releaseLayerModifiersIfNeeded(event);

@@ -190,6 +190,12 @@ void OverlayController::render(const KeyStateSnapshot& snapshot) {
     renderClicks();
 }
 
+void OverlayController::presentNow() {
+    if (!keysBehind_ && boardPanel_.window().isOrderedIn()) {
+        boardPanel_.host().frame();
+    }
+}
+
 void OverlayController::renderClicks() {
     // A board off screen (the pill alone, a hidden overlay) is not drawn again for every key: it takes
     // the keys as they are when it comes back.

@@ -89,6 +89,7 @@ public:
     void whenBoardPainted(std::function<void()> work) { boardPanel_.window().whenPainted(std::move(work)); }
     bool isShown() const override { return isShown_; }
     void render(const KeyStateSnapshot& snapshot) override;
+    void presentNow() override;
     void apply(const Theme& theme, const KeyboardGeometry& geometry, const LegendSet& legends,
                double unit) override;
     void showPermissionNotice(bool wanted) override;

@@ -52,6 +52,9 @@ public:
     virtual void apply(const std::optional<FaceLabels>& face) = 0;
     // A short notice on the board; the coordinator always asks for 3 seconds.
     virtual void showNotice(std::string_view tag, double seconds) = 0;
+    // Puts what the last render changed on screen now, before the key's other work (the caption's).
+    // Outside any drawing transaction.
+    virtual void presentNow() {}
 };
 
 // The board as the rest of the program sees it: callbacks out of the board, Click to Type, the

@@ -46,6 +46,35 @@ TEST_F(PillFeeding, DottedTypingHidesNamesOfTypingCombinations) {
     EXPECT_EQ(chip->name, "Save");  // a shortcut is no typing: its name stays
 }
 
+// With the pill beside it, the board puts a press on screen before the caption is worked out: the press is
+// what a person looks for. Releases, and a board without a pill, wait for the loop's frame as before.
+TEST_F(PillFeeding, ThePressIsOnTheBoardBeforeThePillIsFed) {
+    make();
+    attachPill();
+    int pillRendersAtPresent = -1;
+    int openTransactionsAtPresent = -1;
+    board->onPresentNow = [&] {
+        pillRendersAtPresent = pill->renderCount;
+        openTransactionsAtPresent = transactions.depth;
+    };
+    const int rendersBefore = pill->renderCount;
+    down(KeyID::keyA);
+    EXPECT_EQ(board->presentNows, 1);
+    EXPECT_EQ(board->last.pressed, KeySet{KeyID::keyA});
+    EXPECT_EQ(pillRendersAtPresent, rendersBefore);  // the caption came after
+    EXPECT_EQ(openTransactionsAtPresent, 0);         // the press was committed
+    EXPECT_EQ(pillText(), "a");
+    up(KeyID::keyA);
+    EXPECT_EQ(board->presentNows, 1);
+
+    OverlaySettings keyboard;
+    keyboard.mode = OverlayMode::keyboard;
+    make(keyboard);
+    attachPill();
+    type(KeyID::keyB);
+    EXPECT_EQ(board->presentNows, 0);
+}
+
 TEST_F(PillFeeding, NothingIsFedWhereThePillIsNotInUse) {
     OverlaySettings keyboard;
     keyboard.mode = OverlayMode::keyboard;
