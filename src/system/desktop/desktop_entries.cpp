@@ -43,26 +43,6 @@ std::string_view trimmed(std::string_view text) {
 // Entries are small; a file far larger than any real one is not read.
 constexpr std::uintmax_t largestEntry = 256 * 1024;
 
-}  // namespace
-
-std::string DesktopEntry::program() const {
-    std::istringstream words(exec);
-    std::string word;
-    while (words >> word) {
-        if (word == "env" || word.find('=') != std::string::npos) {
-            continue;
-        }
-        if (word.size() >= 2 && word.front() == '"' && word.back() == '"') {
-            word = word.substr(1, word.size() - 2);
-        }
-        const auto slash = word.rfind('/');
-        return slash == std::string::npos ? word : word.substr(slash + 1);
-    }
-    return {};
-}
-
-namespace {
-
 // The first word of Exec as written, folder included.
 std::string execWord(const std::string& exec) {
     std::istringstream words(exec);
@@ -80,6 +60,12 @@ std::string execWord(const std::string& exec) {
 }
 
 }  // namespace
+
+std::string DesktopEntry::program() const {
+    const std::string word = execWord(exec);
+    const auto slash = word.rfind('/');
+    return slash == std::string::npos ? word : word.substr(slash + 1);
+}
 
 bool DesktopEntry::hasProgram(std::string_view searchPath,
                               const std::function<bool(const std::string&)>& isExecutable) const {
