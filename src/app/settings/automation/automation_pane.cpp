@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/settings/automation/automation_copy.h"
 #include "app/settings/frame/settings_form.h"
@@ -123,10 +124,7 @@ public:
         QFormLayout& links = addSection(AutomationCopy::linksHeader);
         links.addRow(wrapping(AutomationCopy::linksIntro(), this, true));
         for (const AutomationCopy::Example& example : AutomationCopy::examples()) {
-            auto* row = new QWidget(this);
-            auto* line = new QHBoxLayout(row);
-            line->setContentsMargins(0, 0, 0, 0);
-            line->setSpacing(12);
+            auto [row, line] = paneRow();
             auto* texts = new QVBoxLayout();
             texts->setSpacing(2);
             texts->addWidget(new QLabel(qt(example.title), row));
@@ -137,10 +135,7 @@ public:
         }
 
         QFormLayout& tool = addSection(AutomationCopy::toolHeader);
-        auto* toolRow = new QWidget(this);
-        auto* toolLine = new QHBoxLayout(toolRow);
-        toolLine->setContentsMargins(0, 0, 0, 0);
-        toolLine->setSpacing(12);
+        auto [toolRow, toolLine] = paneRow();
         auto* toolTexts = new QVBoxLayout();
         toolTexts->setSpacing(3);
         status_ = wrapping({}, toolRow, false);
@@ -177,14 +172,8 @@ public:
         QFormLayout& developers =
             addSection(AutomationCopy::developersHeader, {std::string(AutomationCopy::footer)});
         developers.addRow(wrapping(std::string(AutomationCopy::notificationsIntro), this, true));
-        auto* nameRow = new QWidget(this);
-        auto* nameLine = new QHBoxLayout(nameRow);
-        nameLine->setContentsMargins(0, 0, 0, 0);
-        nameLine->setSpacing(12);
-        nameLine->addWidget(monospaced(AutomationCopy::notificationCommand(), nameRow), 1);
-        nameLine->addWidget(copyButton(AutomationCopy::notificationCommand(),
-                                       std::string(AutomationCopy::copyNotification), nameRow));
-        developers.addRow(nameRow);
+        developers.addRow(
+            commandRow(AutomationCopy::notificationCommand(), std::string(AutomationCopy::copyNotification)));
         developers.addRow(wrapping(AutomationCopy::intentsIntro(), this, true));
         std::string methods;
         for (const std::string& line : AutomationCopy::intentMethods())
@@ -192,18 +181,9 @@ public:
         auto* methodList = monospaced(methods, this);
         methodList->setObjectName(QStringLiteral("intentMethods"));
         developers.addRow(methodList);
-        auto* intentsRow = new QWidget(this);
-        auto* intentsLine = new QHBoxLayout(intentsRow);
-        intentsLine->setContentsMargins(0, 0, 0, 0);
-        intentsLine->setSpacing(12);
-        intentsLine->addWidget(monospaced(AutomationCopy::intentsCommand(), intentsRow), 1);
-        intentsLine->addWidget(copyButton(AutomationCopy::intentsCommand(),
-                                          std::string(AutomationCopy::copyIntentsCommand), intentsRow));
-        developers.addRow(intentsRow);
-        auto* helperRow = new QWidget(this);
-        auto* helperLine = new QHBoxLayout(helperRow);
-        helperLine->setContentsMargins(0, 0, 0, 0);
-        helperLine->setSpacing(12);
+        developers.addRow(
+            commandRow(AutomationCopy::intentsCommand(), std::string(AutomationCopy::copyIntentsCommand)));
+        auto [helperRow, helperLine] = paneRow();
         helperLine->addWidget(wrapping(AutomationCopy::helperIntro(), helperRow, false), 1);
         auto* save = new QPushButton(qt(AutomationCopy::saveHelper), helperRow);
         save->setAccessibleName(qt(AutomationCopy::saveHelperLabel));
@@ -221,6 +201,23 @@ public:
     ~AutomationPaneView() override { model_.onChange = nullptr; }
 
 private:
+    // A row of the pane: its widget and the line its parts sit on.
+    std::pair<QWidget*, QHBoxLayout*> paneRow() {
+        auto* row = new QWidget(this);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(12);
+        return {row, line};
+    }
+
+    // A command in monospace, with a button that copies it.
+    QWidget* commandRow(const std::string& command, const std::string& copyLabel) {
+        auto [row, line] = paneRow();
+        line->addWidget(monospaced(command, row), 1);
+        line->addWidget(copyButton(command, copyLabel, row));
+        return row;
+    }
+
     QPushButton* copyButton(const std::string& text, const std::string& label, QWidget* parent) {
         auto* button = new QPushButton(qt(AutomationCopy::copy), parent);
         button->setAccessibleName(qt(label));
