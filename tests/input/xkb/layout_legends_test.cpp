@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -238,21 +239,29 @@ int compareWithKeyPresses(const PressingOracle& oracle, const std::string& id, c
     return compared;
 }
 
-TEST(LayoutLegends, EveryLegendAgreesWithKeyPressesOnManyLayouts) {
-    testing::PrivateHome home;
-    int compared = 0;
+// Each checked layout with its key-press oracle, its id and the legends the program makes for it.
+void forEachCheckedLayout(const std::function<void(const PressingOracle&, const std::string& id,
+                                                   const XkbLayout&, const LegendSet&)>& check) {
     for (const auto& [code, variant] : checkedLayouts) {
         const PressingOracle oracle(code, variant);
         ASSERT_TRUE(oracle.ok()) << code << '(' << variant << ')';
         const std::string id = inputSourceID(code, variant);
         auto layout = XkbLayout::fromID(id);
         ASSERT_TRUE(layout) << id;
-        const LegendSet set = LegendProvider::legends(layout);
+        check(oracle, id, *layout, LegendProvider::legends(layout));
+    }
+}
+
+TEST(LayoutLegends, EveryLegendAgreesWithKeyPressesOnManyLayouts) {
+    testing::PrivateHome home;
+    int compared = 0;
+    forEachCheckedLayout([&](const PressingOracle& oracle, const std::string& id, const XkbLayout& layout,
+                             const LegendSet& set) {
         for (KeyID key : LegendProvider::legendKeys()) {
-            if (const auto xKeycode = xKeycodeForKeyID(key, layout->physicalStandard()))
+            if (const auto xKeycode = xKeycodeForKeyID(key, layout.physicalStandard()))
                 compared += compareWithKeyPresses(oracle, id, set, key, *xKeycode);
         }
-    }
+    });
     EXPECT_GT(compared, 4000);
 }
 
@@ -260,14 +269,9 @@ TEST(LayoutLegends, EveryLegendAgreesWithKeyPressesOnManyLayouts) {
 TEST(LayoutLegends, EveryPCBoardsCapsAgreeWithKeyPresses) {
     testing::PrivateHome home;
     int compared = 0;
-    for (const auto& [code, variant] : checkedLayouts) {
-        const PressingOracle oracle(code, variant);
-        ASSERT_TRUE(oracle.ok()) << code << '(' << variant << ')';
-        const std::string id = inputSourceID(code, variant);
-        auto layout = XkbLayout::fromID(id);
-        ASSERT_TRUE(layout) << id;
-        const LegendSet set = LegendProvider::legends(layout);
-        const PhysicalStandard standard = layout->physicalStandard();
+    forEachCheckedLayout([&](const PressingOracle& oracle, const std::string& id, const XkbLayout& layout,
+                             const LegendSet& set) {
+        const PhysicalStandard standard = layout.physicalStandard();
         for (KeyboardModel model :
              {KeyboardModel::pcLaptop, KeyboardModel::pcTenkeyless, KeyboardModel::pcFullSize}) {
             int printing = 0;
@@ -283,7 +287,7 @@ TEST(LayoutLegends, EveryPCBoardsCapsAgreeWithKeyPresses) {
             // The 47 or 48 character keys of the main block (JIS: 49, Hankaku/Zenkaku prints its name).
             EXPECT_GE(printing, 47) << id << " " << rawValue(model);
         }
-    }
+    });
     EXPECT_GT(compared, 3 * 3000);
 }
 
