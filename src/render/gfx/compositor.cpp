@@ -6,7 +6,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 
 #include "render/gfx/blend.h"
@@ -852,6 +851,7 @@ bool Compositor::updateStill(double time, const QRegion& needed) {
     // The leading layers in paint order until the first that moves, looking into the plain holders on
     // the way to it (the board's caps lie a few holders below the root).
     std::vector<StillChild> children;
+    children.reserve(still_.children.size() + 4);
     std::vector<StillHolder> holders;
     std::vector<const Layer*> holderLayers;
     leadingStill(*root_, time, 0, children, holderLayers, holders);
@@ -887,16 +887,24 @@ bool Compositor::updateStill(double time, const QRegion& needed) {
             }
         }
     } else {
-        std::unordered_map<std::uint64_t, const StillChild*> before;
+        // A cap pressed or let go comes here, frame after frame while typing: the children are looked up
+        // in sorted lists, which cost two allocations where sets of a hundred nodes cost two hundred.
+        std::vector<std::pair<std::uint64_t, const StillChild*>> before;
+        before.reserve(still_.children.size());
         for (const StillChild& child : still_.children) {
-            before.emplace(child.id, &child);
+            before.emplace_back(child.id, &child);
         }
-        std::unordered_set<std::uint64_t> now;
-        std::vector<std::uint64_t> keptBefore, keptNow;
+        std::sort(before.begin(), before.end());
+        std::vector<std::uint64_t> now;
+        now.reserve(children.size());
+        std::vector<std::uint64_t> keptNow;
+        keptNow.reserve(children.size());
         for (const StillChild& child : children) {
-            now.insert(child.id);
-            const auto it = before.find(child.id);
-            if (it == before.end()) {
+            now.push_back(child.id);
+            const auto it =
+                std::lower_bound(before.begin(), before.end(), child.id,
+                                 [](const auto& entry, std::uint64_t id) { return entry.first < id; });
+            if (it == before.end() || it->first != child.id) {
                 stale += child.rect;
                 continue;
             }
@@ -906,15 +914,20 @@ bool Compositor::updateStill(double time, const QRegion& needed) {
                 stale += child.rect;
             }
         }
+        std::sort(now.begin(), now.end());
+        // The children in both keep their order, or the picture is made again.
+        std::size_t kept = 0;
+        bool sameOrder = true;
         for (const StillChild& child : still_.children) {
-            if (!now.contains(child.id)) {
+            if (!std::binary_search(now.begin(), now.end(), child.id)) {
                 stale += child.rect;
                 left.push_back(child.id);
             } else {
-                keptBefore.push_back(child.id);
+                sameOrder = sameOrder && kept < keptNow.size() && keptNow[kept] == child.id;
+                ++kept;
             }
         }
-        if (keptBefore != keptNow) {
+        if (!sameOrder || kept != keptNow.size()) {
             stale = QRegion(image_.rect());
         }
     }
