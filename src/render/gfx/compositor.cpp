@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -826,6 +827,40 @@ bool Compositor::leadingStill(const Layer& parent, double time, std::size_t dept
     });
 }
 
+namespace {
+
+// The one child whose place differs between two orders of the same children, if that is all that
+// differs: the first where they part, taken out of both, leaves them the same.
+std::optional<std::uint64_t> movedAlone(const std::vector<std::uint64_t>& before,
+                                        const std::vector<std::uint64_t>& now) {
+    const auto parted = std::mismatch(before.begin(), before.end(), now.begin(), now.end());
+    if (parted.first == before.end()) {
+        return std::nullopt;
+    }
+    const auto sameWithout = [&](std::uint64_t id) {
+        auto a = before.begin();
+        auto b = now.begin();
+        while (true) {
+            a = std::find_if(a, before.end(), [&](std::uint64_t x) { return x != id; });
+            b = std::find_if(b, now.end(), [&](std::uint64_t x) { return x != id; });
+            if (a == before.end() || b == now.end()) {
+                return a == before.end() && b == now.end();
+            }
+            if (*a++ != *b++) {
+                return false;
+            }
+        }
+    };
+    for (const std::uint64_t candidate : {*parted.first, *parted.second}) {
+        if (sameWithout(candidate)) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool Compositor::stillHolds() const {
     return !still_.children.empty() && !motionChanged_ && still_.rootSubtree == root_->subtreeRevision_ &&
            still_.image.size() == image_.size();
@@ -840,9 +875,10 @@ bool Compositor::updateStill(double time, const QRegion& needed) {
     if (stillHolds()) {
         // Nothing changed and nothing started or stopped moving (a cap's fade between two steps): the
         // picture holds the same layers as they were.
-        const QRegion due = still_.stale & needed;
+        const QRegion due = still_.stale & withUnpatched(needed);
         if (!due.isEmpty()) {
             still_.stale -= paintStill(due, time);
+            keepPatches();
         }
         return true;
     }
@@ -870,6 +906,8 @@ bool Compositor::updateStill(double time, const QRegion& needed) {
     // known (a picture made again).
     bool markAll = still_.mark == 0;
     std::vector<std::uint64_t> left;
+    // Where the children that left lay, put back from their patches where those hold.
+    std::vector<std::pair<std::uint64_t, QRect>> leftAreas;
     if (still_.image.size() != image_.size()) {
         still_.image = QImage(image_.size(), QImage::Format_ARGB32_Premultiplied);
         stale = QRegion(image_.rect());
@@ -915,21 +953,39 @@ bool Compositor::updateStill(double time, const QRegion& needed) {
             }
         }
         std::sort(now.begin(), now.end());
-        // The children in both keep their order, or the picture is made again.
-        std::size_t kept = 0;
-        bool sameOrder = true;
+        std::vector<std::uint64_t> keptBefore;
+        keptBefore.reserve(keptNow.size());
         for (const StillChild& child : still_.children) {
             if (!std::binary_search(now.begin(), now.end(), child.id)) {
-                stale += child.rect;
                 left.push_back(child.id);
+                leftAreas.emplace_back(child.id, child.rect & image_.rect());
             } else {
-                sameOrder = sameOrder && kept < keptNow.size() && keptNow[kept] == child.id;
-                ++kept;
+                keptBefore.push_back(child.id);
             }
         }
-        if (!sameOrder || kept != keptNow.size()) {
-            stale = QRegion(image_.rect());
+        if (keptBefore != keptNow) {
+            // A child painted in another place among the others (a cap pressed, raised above its row)
+            // changes the picture only where it lies; any other change of order makes it again.
+            if (const auto moved = movedAlone(keptBefore, keptNow)) {
+                const auto it =
+                    std::lower_bound(before.begin(), before.end(), *moved,
+                                     [](const auto& entry, std::uint64_t id) { return entry.first < id; });
+                stale += it->second->rect;
+                for (const StillChild& child : children) {
+                    if (child.id == *moved) {
+                        stale += child.rect;
+                    }
+                }
+            } else {
+                stale = QRegion(image_.rect());
+                leftAreas.clear();
+            }
         }
+    }
+    if (stale == QRegion(image_.rect())) {
+        // Painted anew all over: what the patches show may no longer hold.
+        still_.patches.clear();
+        still_.unpatched.clear();
     }
     still_.rootRevision = root_->revision_;
     still_.children = std::move(children);
@@ -979,6 +1035,12 @@ bool Compositor::updateStill(double time, const QRegion& needed) {
         keepAbove(*holder);
     }
     keepAbove(*root_);
+    for (const auto& [id, area] : leftAreas) {
+        if (!putPatch(id, area)) {
+            stale += area;
+            still_.unpatched.emplace_back(id, area);
+        }
+    }
     // Only what this frame copies from the picture is brought up to date: the rest may go stale again
     // before any frame needs it (a cap leaving the still part and coming back when its fade ends). A
     // picture stale all over is brought up to date a frame's damage at a time, which leaves it in many
@@ -987,10 +1049,85 @@ bool Compositor::updateStill(double time, const QRegion& needed) {
     if (still_.stale.rectCount() > staleRects) {
         still_.stale = QRegion(still_.stale.boundingRect());
     }
-    const QRegion due = still_.stale & needed;
+    const QRegion due = still_.stale & withUnpatched(needed);
     if (!due.isEmpty()) {
         still_.stale -= paintStill(due, time);
     }
+    keepPatches();
+    return true;
+}
+
+QRegion Compositor::withUnpatched(const QRegion& needed) const {
+    // A frame that needs part of the place a child left paints all of it, a little more than it needs,
+    // so that the place's patch can be taken.
+    QRegion area = needed;
+    for (const auto& [id, rect] : still_.unpatched) {
+        if (needed.intersects(rect)) {
+            area += rect;
+        }
+    }
+    return area;
+}
+
+std::vector<Compositor::StillChild> Compositor::stillAround(const QRect& rect) const {
+    std::vector<StillChild> around;
+    for (const StillChild& child : still_.children) {
+        if (child.rect.intersects(rect)) {
+            around.push_back({child.id, child.subtree, child.rect, nullptr});
+        }
+    }
+    return around;
+}
+
+void Compositor::keepPatches() {
+    // A picture rarely holds more patches than a board has caps.
+    constexpr std::size_t patchLimit = 256;
+    constexpr std::size_t unpatchedLimit = 64;
+    if (still_.unpatched.size() > unpatchedLimit) {
+        still_.unpatched.erase(still_.unpatched.begin(),
+                               still_.unpatched.end() - static_cast<std::ptrdiff_t>(unpatchedLimit));
+    }
+    std::erase_if(still_.unpatched, [&](const std::pair<std::uint64_t, QRect>& entry) {
+        const auto& [id, rect] = entry;
+        if (rect.isEmpty()) {
+            return true;
+        }
+        // Back in the picture before its place was painted without it: nothing to keep.
+        if (const auto it = records_.find(id); it != records_.end() && inStill(&it->second)) {
+            return true;
+        }
+        if (still_.stale.intersects(rect)) {
+            return false;
+        }
+        if (still_.patches.size() >= patchLimit) {
+            still_.patches.clear();
+        }
+        still_.patches.insert_or_assign(id, Still::Patch{rect, still_.image.copy(rect), stillAround(rect)});
+        return true;
+    });
+}
+
+bool Compositor::putPatch(std::uint64_t id, const QRect& rect) {
+    const auto it = still_.patches.find(id);
+    if (it == still_.patches.end() || rect.isEmpty()) {
+        return false;
+    }
+    const Still::Patch& patch = it->second;
+    const std::vector<StillChild> around = stillAround(rect);
+    const auto same = [](const StillChild& a, const StillChild& b) {
+        return a.id == b.id && a.subtree == b.subtree && a.rect == b.rect;
+    };
+    if (patch.rect != rect || patch.pixels.size() != rect.size() ||
+        !std::equal(around.begin(), around.end(), patch.around.begin(), patch.around.end(), same)) {
+        return false;
+    }
+    const auto row = static_cast<std::size_t>(rect.width()) * sizeof(QRgb);
+    for (int y = 0; y < rect.height(); ++y) {
+        std::memcpy(still_.image.scanLine(rect.top() + y) + static_cast<std::ptrdiff_t>(rect.left()) * 4,
+                    patch.pixels.constScanLine(y), row);
+    }
+    still_.stale -= rect;
+    ++patchedLeaves_;
     return true;
 }
 

@@ -85,6 +85,9 @@ public:
     const QImage& image() const { return image_; }
     // For checks that a fade's steps are mixed from its kept ends: how many were since the start.
     std::uint64_t mixedSteps() const { return mixedSteps_; }
+    // For checks that a cap pressed again takes its place in the still picture from a patch kept of it:
+    // how many did since the start.
+    std::uint64_t patchedLeaves() const { return patchedLeaves_; }
     QSize pixelSize() const { return image_.size(); }
 
     // Points between the window's space (y-down points from the top-left) and a layer of the tree.
@@ -177,6 +180,18 @@ private:
         std::uint64_t mark = 0;
         // Where the picture no longer shows its children as they are, waiting for a frame that needs it.
         QRegion stale;
+        // The picture where a child that left it lies (a cap pressed), as painted without it, and the
+        // children that lay there then: while those stay as they were, the child leaving again (the same
+        // cap pressed again) puts this back instead of painting its place anew.
+        struct Patch {
+            QRect rect;
+            QImage pixels;
+            std::vector<StillChild> around;
+        };
+        std::unordered_map<std::uint64_t, Patch> patches;
+        // Children that left and whose place is not yet painted without them: their patches are taken
+        // once it is.
+        std::vector<std::pair<std::uint64_t, QRect>> unpatched;
     };
     struct Fade {
         QRect area;
@@ -260,6 +275,14 @@ private:
     bool stillHolds() const;
     // Answers the area painted: `region`, or more.
     QRegion paintStill(const QRegion& region, double time);
+    // `needed` and the whole of each place of a child that left which it meets.
+    QRegion withUnpatched(const QRegion& needed) const;
+    // The children of the still picture whose area meets `rect`, as they are now.
+    std::vector<StillChild> stillAround(const QRect& rect) const;
+    // Takes the patches of children that left the picture whose places it now shows without them.
+    void keepPatches();
+    // Answers whether the place of a child that left is put back from its patch.
+    bool putPatch(std::uint64_t id, const QRect& rect);
     // Which layers a painting takes: all, those of the still picture, or those above it.
     enum class Part { all, still, aboveStill };
     // Walks that part of the tree once for a painting of `region` (device pixels) in bands: what it
@@ -287,6 +310,7 @@ private:
     std::vector<BlendStep> blendSteps_;
     std::unordered_map<std::uint64_t, BlendEnds> blendEnds_;
     std::uint64_t mixedSteps_ = 0;
+    std::uint64_t patchedLeaves_ = 0;
     // Damage found during a walk, not yet in `pending_`.
     std::vector<QRect> damaged_;
     std::unordered_map<std::uint64_t, Record> records_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string_view>
 
 #include "gfx_test_support.h"
 #include "render/gfx/compositor.h"
@@ -292,6 +293,9 @@ TEST_P(BoardFrames, FramesOverTheStillPartOfTheTreeMatchAWholeRender) {
                        {"and is put back", [&] { cap(14)->setZPosition(0); }},
                        {"the cap fades again over what it left before", [&] { fade(14); }},
                        {"and is put back when it ends", [&] { cap(14)->setZPosition(0); }},
+                       {"and rests", [] {}},
+                       {"and fades once more over the same", [&] { fade(14); }},
+                       {"and is put back when that ends", [&] { cap(14)->setZPosition(0); }},
                        {"the neighbour whose shadow reaches it moves",
                         [&] { cap(13)->setPosition(cap(13)->position() + QPointF(0.5, 0.5)); }},
                        {"the cap fades again over the moved shadow", [&] { fade(14); }},
@@ -308,8 +312,15 @@ TEST_P(BoardFrames, FramesOverTheStillPartOfTheTreeMatchAWholeRender) {
                         }},
                        {"a still cap is hidden", [&] { cap(21)->setHidden(true); }},
                    });
+    // A cap that leaves the still picture again puts back what it left there before, unless a neighbour
+    // that reaches its place changed since.
+    const std::map<std::string_view, std::uint64_t> patched{
+        {"and fades once more over the same", keepsStill ? 1 : 0},
+        {"the cap fades again over the moved shadow", 0},
+    };
     for (const auto& [what, change] : changes) {
         SCOPED_TRACE(what);
+        const std::uint64_t patchedBefore = compositor.patchedLeaves();
         time += 0.2;
         setTime(time);
         change();
@@ -318,6 +329,9 @@ TEST_P(BoardFrames, FramesOverTheStillPartOfTheTreeMatchAWholeRender) {
         // As a window host does: a change to the tree at rest is painted before the still picture
         // takes its new make-up, which it does once the frame is shown.
         compositor.presented();
+        if (const auto expected = patched.find(what); expected != patched.end()) {
+            EXPECT_EQ(compositor.patchedLeaves() - patchedBefore, expected->second);
+        }
     }
 }
 
