@@ -1,5 +1,6 @@
 #include "render/gfx/compositor.h"
 
+#include <QHashFunctions>
 #include <QPainter>
 #include <algorithm>
 #include <atomic>
@@ -906,8 +907,9 @@ bool Compositor::updateStill(double time, const QRegion& needed) {
     // known (a picture made again).
     bool markAll = still_.mark == 0;
     std::vector<std::uint64_t> left;
-    // Where the children that left lay, put back from their patches where those hold.
-    std::vector<std::pair<std::uint64_t, QRect>> leftAreas;
+    // Where the children that left lay, put back from their patches where those hold; with what the
+    // picture showed there and the children it showed.
+    std::vector<Still::Unpatched> leftAreas;
     if (still_.image.size() != image_.size()) {
         still_.image = QImage(image_.size(), QImage::Format_ARGB32_Premultiplied);
         stale = QRegion(image_.rect());
@@ -958,7 +960,14 @@ bool Compositor::updateStill(double time, const QRegion& needed) {
         for (const StillChild& child : still_.children) {
             if (!std::binary_search(now.begin(), now.end(), child.id)) {
                 left.push_back(child.id);
-                leftAreas.emplace_back(child.id, child.rect & image_.rect());
+                const QRect area = child.rect & image_.rect();
+                const std::optional<std::size_t> shown = stillShows(area);
+                std::vector<StillChild> there;
+                if (shown) {
+                    there = around(still_.children, area);
+                    std::erase_if(there, [&](const StillChild& c) { return c.id == child.id; });
+                }
+                leftAreas.push_back({child.id, area, shown, std::move(there)});
             } else {
                 keptBefore.push_back(child.id);
             }
@@ -1035,10 +1044,10 @@ bool Compositor::updateStill(double time, const QRegion& needed) {
         keepAbove(*holder);
     }
     keepAbove(*root_);
-    for (const auto& [id, area] : leftAreas) {
-        if (!putPatch(id, area)) {
+    for (auto& [id, area, shownWith, aroundBefore] : leftAreas) {
+        if (!putPatch(id, area, shownWith)) {
             stale += area;
-            still_.unpatched.emplace_back(id, area);
+            still_.unpatched.push_back({id, area, shownWith, std::move(aroundBefore)});
         }
     }
     // Only what this frame copies from the picture is brought up to date: the rest may go stale again
@@ -1061,22 +1070,43 @@ QRegion Compositor::withUnpatched(const QRegion& needed) const {
     // A frame that needs part of the place a child left paints all of it, a little more than it needs,
     // so that the place's patch can be taken.
     QRegion area = needed;
-    for (const auto& [id, rect] : still_.unpatched) {
-        if (needed.intersects(rect)) {
-            area += rect;
+    for (const Still::Unpatched& entry : still_.unpatched) {
+        if (needed.intersects(entry.rect)) {
+            area += entry.rect;
         }
     }
     return area;
 }
 
-std::vector<Compositor::StillChild> Compositor::stillAround(const QRect& rect) const {
-    std::vector<StillChild> around;
-    for (const StillChild& child : still_.children) {
+std::vector<Compositor::StillChild> Compositor::around(const std::vector<StillChild>& children,
+                                                       const QRect& rect) {
+    std::vector<StillChild> there;
+    for (const StillChild& child : children) {
         if (child.rect.intersects(rect)) {
-            around.push_back({child.id, child.subtree, child.rect, nullptr});
+            there.push_back({child.id, child.subtree, child.rect, nullptr});
         }
     }
-    return around;
+    return there;
+}
+
+std::optional<std::size_t> Compositor::stillShows(const QRect& rect) const {
+    if (rect.isEmpty() || still_.stale.intersects(rect) || still_.image.size() != image_.size()) {
+        return std::nullopt;
+    }
+    std::size_t hash = 0;
+    const auto row = static_cast<std::size_t>(rect.width()) * sizeof(QRgb);
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        hash = qHashBits(still_.image.constScanLine(y) + static_cast<std::ptrdiff_t>(rect.left()) * 4, row,
+                         hash);
+    }
+    return hash;
+}
+
+bool Compositor::sameAround(const std::vector<StillChild>& a, const std::vector<StillChild>& b,
+                            bool revisions) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](const StillChild& x, const StillChild& y) {
+        return x.id == y.id && x.rect == y.rect && (!revisions || x.subtree == y.subtree);
+    });
 }
 
 void Compositor::keepPatches() {
@@ -1087,8 +1117,8 @@ void Compositor::keepPatches() {
         still_.unpatched.erase(still_.unpatched.begin(),
                                still_.unpatched.end() - static_cast<std::ptrdiff_t>(unpatchedLimit));
     }
-    std::erase_if(still_.unpatched, [&](const std::pair<std::uint64_t, QRect>& entry) {
-        const auto& [id, rect] = entry;
+    std::erase_if(still_.unpatched, [&](const Still::Unpatched& entry) {
+        const auto& [id, rect, shownWith, aroundBefore] = entry;
         if (rect.isEmpty()) {
             return true;
         }
@@ -1102,23 +1132,28 @@ void Compositor::keepPatches() {
         if (still_.patches.size() >= patchLimit) {
             still_.patches.clear();
         }
-        still_.patches.insert_or_assign(id, Still::Patch{rect, still_.image.copy(rect), stillAround(rect)});
+        std::vector<StillChild> there = around(still_.children, rect);
+        // What the place showed with the child holds for the patch only if the same children lay there.
+        const bool sameThen = shownWith && sameAround(there, aroundBefore, true);
+        still_.patches.insert_or_assign(id, Still::Patch{rect, still_.image.copy(rect), std::move(there),
+                                                         sameThen ? shownWith : std::nullopt});
         return true;
     });
 }
 
-bool Compositor::putPatch(std::uint64_t id, const QRect& rect) {
+bool Compositor::putPatch(std::uint64_t id, const QRect& rect, std::optional<std::size_t> shownWith) {
     const auto it = still_.patches.find(id);
     if (it == still_.patches.end() || rect.isEmpty()) {
         return false;
     }
     const Still::Patch& patch = it->second;
-    const std::vector<StillChild> around = stillAround(rect);
-    const auto same = [](const StillChild& a, const StillChild& b) {
-        return a.id == b.id && a.subtree == b.subtree && a.rect == b.rect;
-    };
-    if (patch.rect != rect || patch.pixels.size() != rect.size() ||
-        !std::equal(around.begin(), around.end(), patch.around.begin(), patch.around.end(), same)) {
+    if (patch.rect != rect || patch.pixels.size() != rect.size()) {
+        return false;
+    }
+    const std::vector<StillChild> there = around(still_.children, rect);
+    const bool holds = sameAround(there, patch.around, true) ||
+                       (shownWith && shownWith == patch.shownWith && sameAround(there, patch.around, false));
+    if (!holds) {
         return false;
     }
     const auto row = static_cast<std::size_t>(rect.width()) * sizeof(QRgb);

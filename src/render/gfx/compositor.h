@@ -183,15 +183,27 @@ private:
         // The picture where a child that left it lies (a cap pressed), as painted without it, and the
         // children that lay there then: while those stay as they were, the child leaving again (the same
         // cap pressed again) puts this back instead of painting its place anew.
+        //
+        // The others there change too (a neighbour pressed and let go gets new revisions, though it
+        // looks at rest as it did), so the patch also holds what the place showed with the child, as a
+        // hash of its pixels, when the same children lay there as in the patch: where the place shows
+        // that again, with the same children in the same places, they look as they did.
         struct Patch {
             QRect rect;
             QImage pixels;
             std::vector<StillChild> around;
+            std::optional<std::size_t> shownWith;
         };
         std::unordered_map<std::uint64_t, Patch> patches;
         // Children that left and whose place is not yet painted without them: their patches are taken
-        // once it is.
-        std::vector<std::pair<std::uint64_t, QRect>> unpatched;
+        // once it is. With what the place showed when they left, and the children there then.
+        struct Unpatched {
+            std::uint64_t id = 0;
+            QRect rect;
+            std::optional<std::size_t> shownWith;
+            std::vector<StillChild> around;
+        };
+        std::vector<Unpatched> unpatched;
     };
     struct Fade {
         QRect area;
@@ -277,12 +289,18 @@ private:
     QRegion paintStill(const QRegion& region, double time);
     // `needed` and the whole of each place of a child that left which it meets.
     QRegion withUnpatched(const QRegion& needed) const;
-    // The children of the still picture whose area meets `rect`, as they are now.
-    std::vector<StillChild> stillAround(const QRect& rect) const;
+    // The children of `children` whose area meets `rect`.
+    static std::vector<StillChild> around(const std::vector<StillChild>& children, const QRect& rect);
+    // Whether two lists of children hold the same children in the same places (and revisions).
+    static bool sameAround(const std::vector<StillChild>& a, const std::vector<StillChild>& b,
+                           bool revisions);
+    // A hash of the still picture's pixels in `rect`, none where they are stale.
+    std::optional<std::size_t> stillShows(const QRect& rect) const;
     // Takes the patches of children that left the picture whose places it now shows without them.
     void keepPatches();
-    // Answers whether the place of a child that left is put back from its patch.
-    bool putPatch(std::uint64_t id, const QRect& rect);
+    // Answers whether the place of a child that left is put back from its patch; `shownWith`, what the
+    // picture showed there with the child.
+    bool putPatch(std::uint64_t id, const QRect& rect, std::optional<std::size_t> shownWith);
     // Which layers a painting takes: all, those of the still picture, or those above it.
     enum class Part { all, still, aboveStill };
     // Walks that part of the tree once for a painting of `region` (device pixels) in bands: what it

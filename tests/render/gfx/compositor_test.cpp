@@ -296,6 +296,17 @@ TEST_P(BoardFrames, FramesOverTheStillPartOfTheTreeMatchAWholeRender) {
                        {"and rests", [] {}},
                        {"and fades once more over the same", [&] { fade(14); }},
                        {"and is put back when that ends", [&] { cap(14)->setZPosition(0); }},
+                       {"and rests", [] {}},
+                       {"the neighbour fades", [&] { fade(13); }},
+                       {"and ends", [] {}},
+                       {"and is put back as it was",
+                        [&] {
+                            cap(13)->setZPosition(0);
+                            cap(13)->setOpacity(1);
+                        }},
+                       {"and rests", [] {}},
+                       {"the cap fades over its neighbour as it was", [&] { fade(14); }},
+                       {"and is put back when that ends", [&] { cap(14)->setZPosition(0); }},
                        {"the neighbour whose shadow reaches it moves",
                         [&] { cap(13)->setPosition(cap(13)->position() + QPointF(0.5, 0.5)); }},
                        {"the cap fades again over the moved shadow", [&] { fade(14); }},
@@ -312,10 +323,11 @@ TEST_P(BoardFrames, FramesOverTheStillPartOfTheTreeMatchAWholeRender) {
                         }},
                        {"a still cap is hidden", [&] { cap(21)->setHidden(true); }},
                    });
-    // A cap that leaves the still picture again puts back what it left there before, unless a neighbour
-    // that reaches its place changed since.
+    // A cap that leaves the still picture again puts back what it left there before, also after a
+    // neighbour that reaches its place changed and came back to how it looked, but not after it moved.
     const std::map<std::string_view, std::uint64_t> patched{
         {"and fades once more over the same", keepsStill ? 1 : 0},
+        {"the cap fades over its neighbour as it was", keepsStill ? 1 : 0},
         {"the cap fades again over the moved shadow", 0},
     };
     for (const auto& [what, change] : changes) {
