@@ -48,6 +48,14 @@ std::vector<std::vector<Point>> outlines(const QPainterPath& path, bool horizont
     return subpaths;
 }
 
+QImage blurred(const QPainterPath& path, const QSize& size, double sigma, const QColor& colour) {
+    QImage alpha = coverage(path, size);
+    blurAlpha(alpha, sigma);
+    return tint(alpha, colour);
+}
+
+}  // namespace
+
 // Where the shape is straight across the axis: no point of the outline (control points included) lies
 // strictly between `low` and `high`, and every edge that crosses that gap is a straight line at a constant
 // `across`. The blur (reach pixels either way) keeps columns whose reach stays in the gap the same.
@@ -117,12 +125,6 @@ QPainterPath squeezed(const QPainterPath& path, const Stretch& x, const Stretch&
     return out;
 }
 
-QImage blurred(const QPainterPath& path, const QSize& size, double sigma, const QColor& colour) {
-    QImage alpha = coverage(path, size);
-    blurAlpha(alpha, sigma);
-    return tint(alpha, colour);
-}
-
 QImage spread(const QImage& small, const QSize& size, const Stretch& x, const Stretch& y) {
     if (x.dropped() == 0 && y.dropped() == 0) {
         return small;
@@ -143,8 +145,6 @@ QImage spread(const QImage& small, const QSize& size, const Stretch& x, const St
     }
     return out;
 }
-
-}  // namespace
 
 QImage coverage(const QPainterPath& path, const QSize& size) {
     // The painter fills an alpha-only picture through its slow general path, handing rows to other threads

@@ -32,6 +32,18 @@ Parts parts(const QPainterPath& path, const QSize& size, double sigma, const QCo
 // painter gives on an alpha picture, in a tenth of the time.
 QImage coverage(const QPainterPath& path, const QSize& size);
 
+// What a picture of a path (in its pixels) can drop across one axis, `horizontal` or not: the columns (or
+// rows) from `first` to `last` of its antialiased fill are alike, and stay so under a blur reaching `reach`
+// pixels either way. Nothing dropped when its middle bends or is too short.
+Stretch stretch(const QPainterPath& path, bool horizontal, int reach);
+
+// The path with what `x` and `y` drop taken out: its points past `last` moved back by `dropped()`.
+QPainterPath squeezed(const QPainterPath& path, const Stretch& x, const Stretch& y);
+
+// The whole picture `size` large that `small` (premultiplied ARGB32) stands for, its columns and rows
+// repeated by `x` and `y`.
+QImage spread(const QImage& small, const QSize& size, const Stretch& x, const Stretch& y);
+
 // For checks: how many blurs have been made, and how many pictures are kept.
 std::size_t blurs();
 std::size_t kept();
