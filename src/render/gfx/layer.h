@@ -253,6 +253,13 @@ protected:
     // True when the drawing is one glyph in the foreground colour and nothing else: every pixel is
     // drawn once over nothing, so the drawing in white tinted to a colour is the drawing in that colour.
     virtual bool contentTintable() const { return false; }
+    // The path (with its fill rule, in layer coordinates) and colour when the drawing is that path filled
+    // antialiased and nothing else: a picture of it whose middle is straight is spread from a narrow one.
+    struct FilledPath {
+        QPainterPath path;
+        QColor colour;
+    };
+    virtual std::optional<FilledPath> onlyFill(const Animatables&) const { return std::nullopt; }
 
 private:
     friend class TreePainter;

@@ -66,18 +66,30 @@ QRectF ShapeLayer::contentExtent(const Animatables&) const {
     return extent;
 }
 
+QPainterPath ShapeLayer::filledPath() const {
+    QPainterPath path = path_;
+    path.setFillRule(fillRule_ == FillRule::evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+    return path;
+}
+
 void ShapeLayer::drawContent(QPainter& painter, const Animatables&, const ContentSpace&) const {
     if (path_.isEmpty()) {
         return;
     }
-    QPainterPath path = path_;
-    path.setFillRule(fillRule_ == FillRule::evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+    const QPainterPath path = filledPath();
     if (paints(fillColor_)) {
         painter.fillPath(path, *fillColor_);
     }
     if (paints(strokeColor_) && lineWidth_ > 0) {
         painter.strokePath(path, strokePen(*strokeColor_, lineWidth_));
     }
+}
+
+std::optional<Layer::FilledPath> ShapeLayer::onlyFill(const Animatables&) const {
+    if (path_.isEmpty() || !paints(fillColor_) || (paints(strokeColor_) && lineWidth_ > 0)) {
+        return std::nullopt;
+    }
+    return FilledPath{filledPath(), *fillColor_};
 }
 
 }  // namespace orvanta::gfx

@@ -30,8 +30,12 @@ protected:
     bool drawsContent() const override { return true; }
     QRectF contentExtent(const Animatables& state) const override;
     void drawContent(QPainter& painter, const Animatables& state, const ContentSpace& space) const override;
+    std::optional<FilledPath> onlyFill(const Animatables& state) const override;
 
 private:
+    // The path as it is filled: with the layer's fill rule.
+    QPainterPath filledPath() const;
+
     QPainterPath path_;
     std::optional<QColor> fillColor_ = QColor(0, 0, 0);
     FillRule fillRule_ = FillRule::nonZero;

@@ -12,6 +12,7 @@
 
 #include "render/gfx/blend.h"
 #include "render/gfx/blur.h"
+#include "render/gfx/fill_cache.h"
 #include "render/gfx/opaque_area.h"
 #include "render/gfx/shadow_cache.h"
 #include "render/gfx/shared_pictures.h"
@@ -1328,8 +1329,14 @@ void TreePainter::rasterize(const Layer& layer, const Animatables& state, bool f
     }
     const QTransform localToRaster =
         grid.localToUpright * QTransform::fromTranslate(-pixels.left(), -pixels.top());
-    QImage image = blankImage(pixels.size());
-    {
+    QImage image;
+    // A path filled and nothing else, whose middle is straight (a pill's outline cut out of a rectangle),
+    // is spread from a narrow picture of it: one that only changes width draws nothing.
+    if (const std::optional<Layer::FilledPath> fill = layer.onlyFill(state)) {
+        image = FillCache::stretchedFill(fill->path, localToRaster, pixels.size(), fill->colour);
+    }
+    if (image.isNull()) {
+        image = blankImage(pixels.size());
         QPainter p(&image);
         prepare(p);
         p.setWorldTransform(localToRaster);
