@@ -4,8 +4,11 @@
 #include <limits>
 
 #include "pill_test_support.h"
+#include "render/gfx/fill_cache.h"
 #include "render/gfx/offscreen.h"
+#include "render/gfx/shape_layer.h"
 #include "render/pill/pill_renderer.h"
+#include "support/colour_test_support.h"
 
 namespace orvanta {
 namespace {
@@ -330,6 +333,84 @@ TEST_F(PillRendererTest, ColoursAtPointsForEveryStyle) {
         EXPECT_GT(below, 8);
         EXPECT_GT(below, above);
     }
+}
+
+// The pill's shadow cut as the painter draws any layer's own drawing: its whole path filled at full size.
+class PaintedCut final : public gfx::Layer {
+public:
+    explicit PaintedCut(const gfx::ShapeLayer& shape) : path_(shape.path()), colour_(*shape.fillColor()) {
+        path_.setFillRule(Qt::OddEvenFill);
+        setFrame(shape.frame());
+        setContentsScale(shape.contentsScale());
+    }
+
+protected:
+    bool drawsContent() const override { return true; }
+    QRectF contentExtent(const gfx::Animatables&) const override { return path_.boundingRect(); }
+    void drawContent(QPainter& painter, const gfx::Animatables&, const gfx::ContentSpace&) const override {
+        painter.fillPath(path_, colour_);
+    }
+
+private:
+    QPainterPath path_;
+    QColor colour_;
+};
+
+// The cut spread from its narrow picture, drawn for the width or for an earlier one, leaves the pill's
+// picture exactly as drawing it whole does.
+TEST_F(PillRendererTest, TheShadowsCutIsSpreadPixelForPixel) {
+    for (const double cs : {1.0, 1.5, 2.0}) {
+        const std::size_t draws = gfx::FillCache::draws();
+        for (const char* text : {"spread", "spread wider", "spread wider still"}) {
+            PillRenderer renderer(PillStyle::glass, 1, cs, false, scene());
+            renderer.update({typingItem(1, text)});
+            const QImage spread = picture(renderer, cs);
+
+            const auto& shadow = renderer.layer()->children()[0];
+            const auto shape = std::dynamic_pointer_cast<gfx::ShapeLayer>(shadow->mask());
+            ASSERT_TRUE(shape);
+            shadow->setMask(std::make_shared<PaintedCut>(*shape));
+            EXPECT_TRUE(testing::sameImage(picture(renderer, cs), spread, 0)) << text << " at " << cs;
+        }
+        EXPECT_GT(gfx::FillCache::draws(), draws) << cs;
+    }
+}
+
+// Typing widens the pill a character at a time, and a correction narrows it again: the shadow's cut is
+// spread from the narrow picture drawn for the first width (the corners of these widths land on the same
+// fractions of a pixel), and it still follows the pill's right edge.
+TEST_F(PillRendererTest, APillThatChangesWidthDrawsItsShadowsCutOnce) {
+    const double cs = 2;
+    PillRenderer renderer(PillStyle::dark, 1, cs, false, scene());
+    std::string text = "typing a line of text and m";
+    renderer.update({typingItem(1, text)});
+    picture(renderer, cs);
+    const std::size_t draws = gfx::FillCache::draws();
+    std::vector<std::string> texts;
+    for (const char typed : std::string("ore words")) {
+        texts.push_back(text += typed);
+    }
+    for (int erased = 0; erased < 4; ++erased) {
+        text.pop_back();
+        texts.push_back(text);
+    }
+    for (const std::string& typed : texts) {
+        const double before = renderer.size().width();
+        renderer.update({typingItem(1, typed)});
+        const double width = renderer.size().width();
+        EXPECT_NE(width, before) << typed;
+        const QImage image = picture(renderer, cs);
+        const ShadowRoom room = renderer.shadowRoom();
+        const auto at = [&](double x) {
+            return image.pixelColor(static_cast<int>((room.left + x) * cs),
+                                    static_cast<int>((room.top + renderer.size().height() / 2) * cs));
+        };
+        // The background alone just inside the right edge, the shadow just outside it.
+        EXPECT_TRUE(pilltest::near(at(width - 4), pilltest::qcolour(PillPalette::dark().background)))
+            << typed;
+        EXPECT_GT(at(width + 3).alpha(), 8) << typed;
+    }
+    EXPECT_EQ(gfx::FillCache::draws(), draws);
 }
 
 }  // namespace
