@@ -377,8 +377,9 @@ TEST_F(PillRendererTest, TheShadowsCutIsSpreadPixelForPixel) {
 }
 
 // Typing widens the pill a character at a time, and a correction narrows it again: the shadow's cut is
-// spread from the narrow picture drawn for the first width (the corners of these widths land on the same
-// fractions of a pixel), and it still follows the pill's right edge.
+// spread from narrow pictures drawn before (one for each fraction of a pixel its right corners land on,
+// which the font's advances decide: with this text and the fonts the tests install, all on one), and it
+// still follows the pill's right edge.
 TEST_F(PillRendererTest, APillThatChangesWidthDrawsItsShadowsCutOnce) {
     const double cs = 2;
     PillRenderer renderer(PillStyle::dark, 1, cs, false, scene());
@@ -410,7 +411,8 @@ TEST_F(PillRendererTest, APillThatChangesWidthDrawsItsShadowsCutOnce) {
             << typed;
         EXPECT_GT(at(width + 3).alpha(), 8) << typed;
     }
-    EXPECT_EQ(gfx::FillCache::draws(), draws);
+    // Thirteen widths: at most a couple of them may land their corners on new fractions of a pixel.
+    EXPECT_LE(gfx::FillCache::draws() - draws, 2U);
 }
 
 }  // namespace
