@@ -1147,7 +1147,7 @@ bool Compositor::putPatch(std::uint64_t id, const QRect& rect, std::optional<std
         return false;
     }
     const Still::Patch& patch = it->second;
-    if (patch.rect != rect || patch.pixels.size() != rect.size()) {
+    if (patch.rect != rect) {
         return false;
     }
     const std::vector<StillChild> there = around(still_.children, rect);
