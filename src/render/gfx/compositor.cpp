@@ -300,8 +300,17 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
     }
     if (!fresh && !forced && !settling_ && blendsFades_ && time < record.blendUntil &&
         record.subtree == layer.subtreeRevision_ && visible) {
-        const double shown =
-            steppedTime(time - record.blendBegin, steps_.ofColour(record.blendUntil - record.blendBegin));
+        const double step = steps_.ofColour(record.blendUntil - record.blendBegin);
+        const double shown = steppedTime(time - record.blendBegin, step);
+        // Nothing of the fade changes before its next step (or its end): a timer asked for the picture's
+        // next change sleeps until then, rather than waking at every refresh to paint nothing.
+        record.quietFrom = time;
+        record.quietUntil = time;
+        if (step > 0) {
+            const double next = std::floor((time - record.blendBegin) / step + 1e-9) + 1;
+            record.quietUntil =
+                std::max(time, std::min(record.blendBegin + (next - 1e-6) * step, record.blendUntil));
+        }
         if (shown != record.blendShown) {
             record.blendShown = shown;
             const QRect rect = record.subtreeRect & image_.rect();

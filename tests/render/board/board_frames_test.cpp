@@ -196,11 +196,14 @@ TEST_F(BoardFrames, AFadeAloneIsPaintedAtHalfTheDisplaysRateAndEndsExactly) {
     const double released = time;
     frameAt(time);
     std::vector<double> painted;
+    // Every frame the timer asked for, painted or not: a wake-up of the program.
+    std::vector<double> ticked;
     while (timer.active) {
         // The pace's first refresh at least half a period on, or at the time the clock asks for.
         const double due = time + std::max(timer.seconds, period / 2);
         const double refresh = released + std::ceil((due - released) / period - 1e-9) * period;
         ASSERT_LT(refresh - released, 1.0);
+        ticked.push_back(refresh - released);
         if (frameAt(refresh).damage.isEmpty()) {
             continue;
         }
@@ -232,6 +235,11 @@ TEST_F(BoardFrames, AFadeAloneIsPaintedAtHalfTheDisplaysRateAndEndsExactly) {
     // The rise's steps at every refresh, then the fade's at every second one.
     EXPECT_LE(painted.size(),
               std::size_t(riseSeconds / period + (fadeSeconds - riseSeconds) / (2 * period) + 2));
+    // Between two of the fade's steps the program sleeps: once the cap has risen, the timer wakes it
+    // only for a step, not at every refresh to paint nothing.
+    const auto wokenAfterRise =
+        std::count_if(ticked.begin(), ticked.end(), [&](double t) { return t > *risen; });
+    EXPECT_LE(wokenAfterRise, painted.end() - risen);
 }
 
 }  // namespace
