@@ -57,6 +57,16 @@ bool paints(const QColor& colour) {
     return colour.isValid() && colour.alpha() > 0;
 }
 
+// The whole step after the one `elapsed` lies in, as steppedTime counts them.
+double nextStep(double elapsed, double step) {
+    return std::floor(elapsed / step + 1e-9) + 1;
+}
+
+// A little before `steps` whole steps from `begin`, so that rounding never makes a wake-up for them late.
+double justBefore(double begin, double steps, double step) {
+    return begin + (steps - 1e-6) * step;
+}
+
 }  // namespace
 
 // A root that paints nothing of its own (the board's and the pill's are plain holders): its children
@@ -307,9 +317,8 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
         record.quietFrom = time;
         record.quietUntil = time;
         if (step > 0) {
-            const double next = std::floor((time - record.blendBegin) / step + 1e-9) + 1;
-            record.quietUntil =
-                std::max(time, std::min(record.blendBegin + (next - 1e-6) * step, record.blendUntil));
+            const double next = justBefore(record.blendBegin, nextStep(time - record.blendBegin, step), step);
+            record.quietUntil = std::max(time, std::min(next, record.blendUntil));
         }
         if (shown != record.blendShown) {
             record.blendShown = shown;
@@ -556,11 +565,11 @@ double Compositor::steadyUntil(const Layer& layer, double time, const AnimationS
         }
         // A little before the next whole step (as steppedTime counts them), so that rounding never
         // makes it late; a held value (a caret's blink) until the step that reaches its next key time.
-        double next = std::floor(elapsed / step + 1e-9) + 1;
+        double next = nextStep(elapsed, step);
         if (const auto change = nextKeyTime(running.animation, steppedTime(elapsed, step))) {
             next = std::max(next, std::ceil(*change / step - 1e-9));
         }
-        until = std::min({until, running.begin + (next - 1e-6) * step, running.end});
+        until = std::min({until, justBefore(running.begin, next, step), running.end});
     }
     return until;
 }
