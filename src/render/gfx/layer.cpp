@@ -476,7 +476,8 @@ void Layer::drawContent(QPainter&, const Animatables&, const ContentSpace&) cons
 
 std::vector<QImage> Layer::cachedPictures() const {
     std::vector<QImage> pictures;
-    for (const QImage* image : {&content_.image, &coverage_.image, &shadow_.image, &isolated_.image}) {
+    for (const QImage* image :
+         {&content_.image, &coverage_.image, &shadow_.image, &shadow_.stretched.image, &isolated_.image}) {
         if (!image->isNull()) {
             pictures.push_back(*image);
         }

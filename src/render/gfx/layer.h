@@ -286,6 +286,14 @@ private:
         // Which pixels of the whole drawing this holds; empty for all of them.
         QRect part;
         bool valid = false;
+        // The image as a transform that scales it draws it, in device pixels from `at` (a shadow kept at
+        // the layer's own scale, on a screen of a higher one), for the last such transform: `within`, the
+        // transform moved by whole pixels to put the picture's top-left pixel at 0, 0.
+        struct Stretched {
+            QImage image;
+            QTransform within;
+        };
+        mutable Stretched stretched;
     };
 
     void attach(std::shared_ptr<Layer> child, std::size_t index);

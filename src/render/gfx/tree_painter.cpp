@@ -28,6 +28,8 @@ constexpr int edgeRoom = 2;
 constexpr qsizetype earlierColoursBudget = 32 * 1024;
 // No single cached picture grows past this many pixels a side.
 constexpr int largestRaster = 8192;
+// Nor a shadow's stretched picture past this many pixels: a cap's, even the space bar's at twice the scale.
+constexpr qint64 largestStretched = 512 * 160;
 
 QImage shareIf(const Layer& layer, QImage picture) {
     return layer.sharesPictures() ? SharedPictures::share(std::move(picture)) : picture;
@@ -704,12 +706,16 @@ void TreePainter::drawLayer(QPainter& painter, const Layer& layer, const Animata
     if (castsShadow(layer, state) && layer.shadowPath()) {
         const Layer::Raster& raster = shadowRaster(layer, state, flipped);
         if (!raster.image.isNull()) {
-            output(
-                painter,
-                picture(raster.image,
-                        raster.rasterToLocal *
-                            QTransform::fromTranslate(layer.shadowOffset().x(), layer.shadowOffset().y()) * m,
-                        opacity * unit(state.shadowOpacity)));
+            const QTransform place =
+                raster.rasterToLocal *
+                QTransform::fromTranslate(layer.shadowOffset().x(), layer.shadowOffset().y()) * m;
+            const double shadowOpacity = opacity * unit(state.shadowOpacity);
+            QPoint at;
+            if (const QImage* image = stretched(layer, raster, place, at)) {
+                output(painter, devicePicture(*image, at, QRect(at, image->size()), shadowOpacity));
+            } else {
+                output(painter, picture(raster.image, place, shadowOpacity));
+            }
         }
     }
     const double radius =
@@ -1391,6 +1397,7 @@ const Layer::Raster& TreePainter::shadowRaster(const Layer& layer, const Animata
     raster.scale = scale;
     raster.upright = flipped;
     raster.image = QImage();
+    raster.stretched = {};
 
     const std::optional<ShadowGrid> grid = shadowGrid(layer, state, flipped);
     if (!grid) {
@@ -1400,6 +1407,38 @@ const Layer::Raster& TreePainter::shadowRaster(const Layer& layer, const Animata
         layer, ShadowCache::shadow(grid->path, grid->pixels.size(), grid->sigma, layer.shadowColor()));
     raster.rasterToLocal = grid->localToRaster.inverted();
     return raster;
+}
+
+const QImage* TreePainter::stretched(const Layer& layer, const Layer::Raster& raster, const QTransform& place,
+                                     QPoint& at) const {
+    // A shadow is blurred at the layer's own scale, where that is below the screen's, and stretched to
+    // the screen's as it is drawn, at every frame that draws it, through the painter's smoothing. The
+    // stretched picture is kept instead, as the painter draws it onto nothing, and then only blended:
+    // each pixel the painter's own, for the same scale and the same fraction of a pixel in the place.
+    // A masked layer's shadow is drawn into the masked picture the layer keeps, once: none is kept beside it.
+    if (!options_.cached || layer.mask() || place.type() != QTransform::TxScale || place.m11() <= 0 ||
+        place.m22() <= 0) {
+        return nullptr;
+    }
+    const QRect reach = toDevice(place, QRectF(raster.image.rect()));
+    // A large one (the board's own shadow) is drawn when the still picture is, seldom: not kept.
+    if (qint64(reach.width()) * reach.height() > largestStretched) {
+        return nullptr;
+    }
+    const QTransform within = place * QTransform::fromTranslate(-reach.left(), -reach.top());
+    Layer::Raster::Stretched& kept = raster.stretched;
+    if (kept.image.isNull() || kept.within != within) {
+        QImage image = blankImage(reach.size());
+        QPainter p(&image);
+        prepare(p);
+        p.setWorldTransform(within);
+        p.drawImage(0, 0, raster.image);
+        p.end();
+        kept.image = shareIf(layer, std::move(image));
+        kept.within = within;
+    }
+    at = reach.topLeft();
+    return &kept.image;
 }
 
 std::optional<QImage> TreePainter::cutShadow(const Layer& layer, const Animatables& state,

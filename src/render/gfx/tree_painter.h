@@ -180,6 +180,10 @@ private:
     void rasterize(const Layer& layer, const Animatables& state, bool flipped, Layer::Raster& raster,
                    const QRect& part = {}) const;
     const Layer::Raster& shadowRaster(const Layer& layer, const Animatables& state, bool flipped) const;
+    // `raster` drawn by `place`, a transform that scales it, as a picture in device pixels whose top-left
+    // pixel goes at `at`; null where it is not kept so.
+    const QImage* stretched(const Layer& layer, const Layer::Raster& raster, const QTransform& place,
+                            QPoint& at) const;
     // The picture isolatedPicture() makes of a layer whose whole drawing is the shadow of its path, cut
     // by a mask that is a shape's own raster (a pill's shadow outside its outline), made in one pass from
     // the shadow's small picture; nothing for any other layer.

@@ -1096,6 +1096,63 @@ TEST(DrawListReplay, WhatLiesUnderAnOpaquePictureIsNotPaintedFirst) {
     }
 }
 
+// A shadow blurred at the layer's own scale is stretched to a screen of a higher one. Drawn from the
+// stretched picture it keeps, each pixel is the one the painter's own smoothing gives: on its own and in a
+// recorded list, at a first frame and a later one, after the shadow moves by a fraction of a pixel and
+// after it changes its colour.
+TEST(StretchedShadows, AreThePaintersOwnStretchPixelForPixel) {
+    auto root = testing::flippedRoot(60, 40);
+    auto glow = std::make_shared<Layer>();
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(0, 0, 16, 12), 3, 3);
+    glow->setShadowPath(outline);
+    glow->setShadowColor(QColor(255, 170, 40, 200));
+    glow->setShadowRadius(6);
+    root->addChild(glow);
+    struct Look {
+        double scale;
+        QPointF place;
+        double opacity;
+        QColor colour;
+    };
+    const Look looks[] = {
+        {2, {20.13, 14}, 0.45, QColor(255, 170, 40, 200)}, {2, {20.13, 14}, 0.45, QColor(255, 170, 40, 200)},
+        {2, {20.13, 14}, 1, QColor(255, 170, 40, 200)},    {2, {21.4, 13.7}, 0.35, QColor(255, 170, 40, 200)},
+        {2, {21.4, 13.7}, 0.35, QColor(40, 90, 255)},      {1.5, {20.13, 14.2}, 0.6, QColor(40, 90, 255)},
+    };
+    for (const Look& look : looks) {
+        SCOPED_TRACE(::testing::Message()
+                     << look.scale << " at " << look.place.x() << "," << look.place.y() << " opacity "
+                     << look.opacity << " " << look.colour.name().toStdString());
+        glow->setFrame({look.place, QSizeF(16, 12)});
+        glow->setShadowOpacity(look.opacity);
+        glow->setShadowColor(look.colour);
+        const QTransform toDevice =
+            QTransform(1, 0, 0, -1, 0, 40) * QTransform::fromScale(look.scale, look.scale);
+        auto paint = [&](bool cached, bool recorded) {
+            QImage image(QSize(60, 40) * look.scale, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(30, 60, 20));
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            DrawList list;
+            TreePainter::Options options;
+            options.cached = cached;
+            options.record = recorded ? &list : nullptr;
+            TreePainter(painter, options).paint(*root, toDevice, false);
+            if (recorded) {
+                painter.setClipRect(image.rect());
+                list.replay(painter, image.rect());
+            }
+            painter.end();
+            return image;
+        };
+        const QImage painters = paint(false, false);
+        EXPECT_TRUE(sameImage(paint(true, false), painters, 0));
+        EXPECT_TRUE(sameImage(paint(true, true), painters, 0));
+    }
+}
+
 TEST(CompositorBackground, FillsBehindTheTree) {
     auto root = testing::flippedRoot(10, 10);
     root->setPosition({0, 10});
