@@ -286,9 +286,9 @@ private:
         // Which pixels of the whole drawing this holds; empty for all of them.
         QRect part;
         bool valid = false;
-        // The image as a transform that scales it draws it, in device pixels from `at` (a shadow kept at
-        // the layer's own scale, on a screen of a higher one), for the last such transform: `within`, the
-        // transform moved by whole pixels to put the picture's top-left pixel at 0, 0.
+        // The image as the last transform that scales it draws it (a shadow kept at the layer's own scale,
+        // on a screen of a higher one), in device pixels; `within` is that transform moved by whole pixels
+        // to put the stretched picture's top-left pixel at 0, 0.
         struct Stretched {
             QImage image;
             QTransform within;
