@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ void ensureApplication() {
     static QGuiApplication application(argc, argv);
 }
 
+// Letters in no order that repeats within a run, as a person types: a run that cycled through the alphabet
+// would show the same 24 characters again every 26 keys and measure only cached lines.
+char nextLetter(std::uint32_t& seed) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<char>('a' + (seed >> 24) % 26);
+}
+
 void typedCharacter(benchmark::State& state) {
     ensureApplication();
     const auto scene = gfx::Scene::make();
@@ -57,11 +65,10 @@ void typedCharacter(benchmark::State& state) {
     compositor.paint(scene->now() + 1);
     compositor.presented();
 
-    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
     std::string& text = std::get<PillChip::Typing>(items[2].chip.value).text;
-    std::size_t next = 0;
+    std::uint32_t seed = 1;
     for (auto _ : state) {
-        text.push_back(alphabet[next++ % alphabet.size()]);
+        text.push_back(nextLetter(seed));
         // The model keeps the last 24 characters of a run.
         if (text.size() > PillModel::typingLimit) {
             text.erase(0, text.size() - PillModel::typingLimit);
@@ -81,11 +88,10 @@ void typedCharacterUpdateOnly(benchmark::State& state) {
     PillRenderer renderer(PillStyle::dark, 1, contentsScale, false, gfx::Scene::make());
     std::vector<PillItem> items{{3, PillChip::typing("hello wor"), 0, {}}};
     renderer.update(items);
-    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
     std::string& text = std::get<PillChip::Typing>(items[0].chip.value).text;
-    std::size_t next = 0;
+    std::uint32_t seed = 1;
     for (auto _ : state) {
-        text.push_back(alphabet[next++ % alphabet.size()]);
+        text.push_back(nextLetter(seed));
         if (text.size() > PillModel::typingLimit) {
             text.erase(0, text.size() - PillModel::typingLimit);
         }
