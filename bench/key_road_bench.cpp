@@ -69,8 +69,9 @@ struct Road {
         auto noChord = [](const Combo&, const Combo&) -> std::optional<std::string> { return std::nullopt; };
         auto noCompose = [](KeyID, KeyModifiers) -> std::optional<ComposedText> { return std::nullopt; };
         auto focused = [] { return true; };
+        // Keys named as on the PC board Linux desktops get by default.
         auto input = PillClassifier::classify(
-            *event, held, keyState.snapshot().capsLockOn, legends, TopRowMode::media, none, none, true,
+            *event, held, keyState.snapshot().capsLockOn, legends, true, TopRowMode::media, none, none, true,
             repeated, focused, std::nullopt, noChord, noCompose, FaceState::defaultLevelThreeKeys);
         if (input)
             pill.apply(std::move(*input), now);

@@ -2,7 +2,7 @@
 # The board is the PC on the desk: with a fresh home on a machine without a battery, the first start
 # draws the PC tenkeyless board, and each PC key pressed lights its own cap in the PC's place (compared
 # with boards drawn off screen by the probe, lit and idle). A second start with the full-size board
-# chosen lights the keypad's Enter.
+# chosen lights the keypad's Enter, and with the pill beside it the pill names Muhenkan as a PC board does.
 # Usage: pc_board_session_test.sh ORVANTA ORVANTA-PROBE
 set -u
 UNIT=${UNIT:-38}
@@ -97,6 +97,49 @@ sys.exit(0 if lit and others else 1)" "$scores" "$key" ||
     wait $appPid || failed "the program did not end cleanly on SIGTERM: $(grep -A14 "^Direct leak\|ERROR" "$home/app-$model.log" | head -60)"
 }
 
+# pillNames: with the full-size board chosen and the pill beside it, Muhenkan (X keycode 102) held shows
+# the pill as the probe draws the chip a PC board names it by, not as the one the other boards do.
+pillNames() {
+    "$app" >"$home/app-pill.log" 2>&1 &
+    local appPid=$!
+    waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app-pill.log"; return; }
+    sleep 1.5
+    xtest down 102
+    sleep 0.6
+    xwd -root -silent >"$home/pill.xwd" 2>/dev/null || { sleep 0.3; xwd -root -silent >"$home/pill.xwd"; }
+    local window
+    window=$(xwininfo -name 'Orvanta Pill' | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}/Width:/{w=$2}END{print "["x","y","w"]"}')
+    xtest up 102
+    local scores=() index=0
+    for chip in '"無変換"],"name":"Muhenkan"' '"英数"],"name":"Eisu"'; do
+        local layout
+        layout=$(echo "[{\"keycaps\":[{\"text\":${chip/]/\}]},\"kind\":\"special\"}]" |
+            "$probe" render pill --out "$home/pill-$index.png")
+        # The pill stands centred in its window, which spans the screen and its shadow room.
+        local best
+        best=$(python3 -c "
+import json, subprocess, sys
+layout, (wx, wy, ww) = json.loads(sys.argv[1]), json.loads(sys.argv[2])
+top, left, bottom, right = layout['shadowRoom']
+width, height = layout['size']
+x0 = wx + left + (ww - left - right - width) / 2
+scores = []
+for shift in (-1, 0, 1):
+    caps = {'origin': [round(x0) + shift - left, wy], 'caps': {'pill': [left, top, width, height]}}
+    out = subprocess.run(['python3', sys.argv[3], sys.argv[4], json.dumps(caps), sys.argv[5]],
+                         capture_output=True, text=True, check=True).stdout
+    scores.append(float(out.split()[2]))
+print(min(scores))" "$layout" "$window" "$here/cap_compare.py" "$home/pill.xwd" "$home/pill-$index.png")
+        scores+=("$best")
+        index=$((index + 1))
+    done
+    say "pill held Muhenkan: as drawn named Muhenkan ${scores[0]}, named Eisu ${scores[1]}"
+    python3 -c "import sys; a, b = map(float, sys.argv[1:]); sys.exit(0 if a < 12 and a < b else 1)" "${scores[@]}" ||
+        failed "the pill did not name Muhenkan as the PC board prints it"
+    kill -TERM $appPid
+    wait $appPid || failed "the program did not end cleanly on SIGTERM"
+}
+
 session() {
     local pids=()
     openbox >"$home/openbox.log" 2>&1 &
@@ -121,11 +164,21 @@ values["overlay.v1"] = {"data": base64.b64encode(json.dumps(overlay).encode()).d
 json.dump(values, open(path, "w"))
 PY
     board pcFullSize 104=NumpadEnter 105=ControlRight 135=Lock
+    python3 - "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" <<'PY'
+import base64, json, sys
+path = sys.argv[1]
+values = json.load(open(path))
+overlay = json.loads(base64.b64decode(values["overlay.v1"]["data"]))
+overlay["mode"] = "both"
+values["overlay.v1"] = {"data": base64.b64encode(json.dumps(overlay).encode()).decode()}
+json.dump(values, open(path, "w"))
+PY
+    pillNames
 
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
 }
 
-export -f session board xtest
+export -f session board pillNames xtest
 export app probe home here fail UNIT
 dbus-run-session -- bash -c 'session; exit $fail'
 exit $?

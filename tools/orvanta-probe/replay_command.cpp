@@ -97,9 +97,11 @@ int runReplay(int argc, char**) {
             bool repeated = repeats.isRepeat(*decoded, held);
             if (auto accent = PillClassifier::accent(*decoded, held, true, noCompose))
                 pill.apply(PillInput::typed(*accent), now);
-            auto classified = PillClassifier::classify(
-                *decoded, held, keyState.snapshot().capsLockOn, legends, TopRowMode::media, noName, noName,
-                true, repeated, notInTextField, std::nullopt, noChord, noCompose, faceState.levelThreeKeys());
+            // Keys named as on the PC board Linux desktops get by default.
+            auto classified =
+                PillClassifier::classify(*decoded, held, keyState.snapshot().capsLockOn, legends, true,
+                                         TopRowMode::media, noName, noName, true, repeated, notInTextField,
+                                         std::nullopt, noChord, noCompose, faceState.levelThreeKeys());
             if (classified)
                 pill.apply(std::move(*classified), now);
         } else {

@@ -106,9 +106,9 @@ void Coordinator::feedPill(const KeyEvent& event, const KeySet& held, double now
         return typing->type(key, modifiers.contains(KeyModifiers::shift),
                             modifiers.contains(KeyModifiers::option), capsLock, repeat, working);
     };
-    std::optional<PillInput> answer =
-        PillClassifier::classify(event, held, capsLock, legends_, topRow, name, tool, typingVisible, repeated,
-                                 focused, chordFirst_, chord, compose, faceState_.levelThreeKeys());
+    std::optional<PillInput> answer = PillClassifier::classify(
+        event, held, capsLock, legends_, isPC(geometry_.model), topRow, name, tool, typingVisible, repeated,
+        focused, chordFirst_, chord, compose, faceState_.levelThreeKeys());
     const bool answeredTyped = !answer || std::holds_alternative<PillInput::Typed>(answer->value);
     const bool answeredChord = answer && std::holds_alternative<PillInput::Chord>(answer->value);
 

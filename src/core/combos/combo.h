@@ -33,11 +33,12 @@ struct Combo {
     uint64_t eventFlags() const;
 
     // Modifier labels first ("fn", then "⌃", "⌥", "⇧", "⌘"), the key's label last. With command, a key
-    // that types something else on the current layout's command layer shows that character.
-    std::vector<KeyCapText> keycaps(const LegendSet& legends) const;
+    // that types something else on the current layout's command layer shows that character. `pc`:
+    // the keys print as on a PC keyboard, where the board pictures one.
+    std::vector<KeyCapText> keycaps(const LegendSet& legends, bool pc = false) const;
     // The label of one key: a fixed glyph, the current layout's legend, the US character, or the
     // key's printed label.
-    static KeyCapText glyph(KeyID key, const LegendSet& legends);
+    static KeyCapText glyph(KeyID key, const LegendSet& legends, bool pc = false);
 
     // F1 to F19, in order.
     static std::span<const KeyID> functionKeys();

@@ -23,7 +23,7 @@ std::optional<KeyCapText> fallbackCharacterLabel(KeyID key) {
 
 }  // namespace
 
-std::vector<KeyCapText> Combo::keycaps(const LegendSet& legends) const {
+std::vector<KeyCapText> Combo::keycaps(const LegendSet& legends, bool pc) const {
     std::vector<KeyCapText> caps;
     if (modifiers.contains(KeyModifiers::function))
         caps.push_back(KeyCapText::text("fn"));
@@ -35,11 +35,11 @@ std::vector<KeyCapText> Combo::keycaps(const LegendSet& legends) const {
             return caps;
         }
     }
-    caps.push_back(glyph(key, legends));
+    caps.push_back(glyph(key, legends, pc));
     return caps;
 }
 
-KeyCapText Combo::glyph(KeyID key, const LegendSet& legends) {
+KeyCapText Combo::glyph(KeyID key, const LegendSet& legends, bool pc) {
     if (auto it = namedGlyphs().find(key); it != namedGlyphs().end())
         return KeyCapText::text(it->second);
     if (kind(key) == KeyKind::character) {
@@ -53,7 +53,7 @@ KeyCapText Combo::glyph(KeyID key, const LegendSet& legends) {
             return *label;
         return KeyCapText::text(std::string(rawValue(key)));
     }
-    if (const auto& label = KeyLabel::apple(key)) {
+    if (const auto& label = pc ? KeyLabel::pc(key) : KeyLabel::apple(key)) {
         if (label->glyph)
             return KeyCapText::text(*label->glyph);
         if (label->word)

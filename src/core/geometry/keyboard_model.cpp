@@ -21,6 +21,11 @@ KeyboardModel automaticKeyboardModel(bool isLaptop) {
     return isLaptop ? KeyboardModel::pcLaptop : KeyboardModel::pcTenkeyless;
 }
 
+bool isPC(KeyboardModel model) {
+    return model == KeyboardModel::pcLaptop || model == KeyboardModel::pcTenkeyless ||
+           model == KeyboardModel::pcFullSize;
+}
+
 std::string_view rawValue(KeyboardModel model) {
     return modelNames[static_cast<std::size_t>(model)];
 }

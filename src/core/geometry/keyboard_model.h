@@ -25,6 +25,9 @@ enum class KeyboardModel : uint8_t {
 std::span<const KeyboardModel, 7> allKeyboardModels();
 // The board Automatic picks: a PC laptop's on a machine with a battery of its own, else the tenkeyless.
 KeyboardModel automaticKeyboardModel(bool isLaptop);
+// One of the PC keyboards, whose caps print PC words (Muhenkan and Henkan where the others print Eisu and
+// Kana).
+bool isPC(KeyboardModel model);
 std::string_view rawValue(KeyboardModel model);
 // None for any text that is not exactly a raw value; the reader of the settings picks its own fallback.
 std::optional<KeyboardModel> keyboardModelFromRawValue(std::string_view text);

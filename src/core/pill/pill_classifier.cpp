@@ -222,9 +222,18 @@ const std::unordered_set<KeyID>& spelledOutAlone() {
     return keys;
 }
 
+// PC keyboards print Muhenkan and Henkan on the keys others print Eisu and Kana on.
+const std::string& wordOnBoard(KeyID key, const std::string& word, bool pc) {
+    static const std::unordered_map<KeyID, std::string> pcWords{{KeyID::lang2Eisu, "Muhenkan"},
+                                                                {KeyID::lang1Kana, "Henkan"}};
+    if (const auto it = pcWords.find(key); pc && it != pcWords.end())
+        return it->second;
+    return word;
+}
+
 std::optional<PillInput> classifyOtherKey(KeyID key, const Held& held, const Combo& c, bool rep,
-                                          const LegendSet& legends, TopRowMode topRow, NameLookup name,
-                                          bool typingVisible) {
+                                          const LegendSet& legends, bool pc, TopRowMode topRow,
+                                          NameLookup name, bool typingVisible) {
     if (const auto it = keypadCharacters().find(key); it != keypadCharacters().end()) {
         if (held.commandControlOrFn)
             return PillInput::shortcut(c.keycaps(legends), name(c), rep);
@@ -236,12 +245,13 @@ std::optional<PillInput> classifyOtherKey(KeyID key, const Held& held, const Com
         }
         return PillInput::typed(it->second);
     }
-    const auto word = words().find(key);
-    if (word == words().end())
+    const auto found = words().find(key);
+    if (found == words().end())
         return std::nullopt;
+    const std::string& word = wordOnBoard(key, found->second, pc);
     if (held.mods.contains(KeyModifiers::command) || held.mods.contains(KeyModifiers::option) ||
         held.mods.contains(KeyModifiers::control)) {
-        return PillInput::shortcut(c.keycaps(legends), name(c), rep);
+        return PillInput::shortcut(c.keycaps(legends, pc), name(c), rep);
     }
     // With media keys on top, an F-key without fn does what is printed on it; with plain function keys
     // on top, it takes fn to reach the printed function.
@@ -252,15 +262,15 @@ std::optional<PillInput> classifyOtherKey(KeyID key, const Held& held, const Com
         }
     }
     if (auto named = name(c))
-        return PillInput::special(c.keycaps(legends), std::move(named), rep);
+        return PillInput::special(c.keycaps(legends, pc), std::move(named), rep);
     // A PC key pressed alone is its name, not its cap's abbreviation followed by the name.
     if (c.modifiers.isEmpty() && spelledOutAlone().contains(key))
-        return PillInput::special({KeyCapText::text(word->second)}, std::nullopt, rep);
-    std::vector<KeyCapText> keycaps = c.keycaps(legends);
+        return PillInput::special({KeyCapText::text(word)}, std::nullopt, rep);
+    std::vector<KeyCapText> keycaps = c.keycaps(legends, pc);
     // PC keycaps spell most keys out (Home, Menu, F5): the word beside such a cap would only say it again.
-    if (!keycaps.empty() && !keycaps.back().isSymbol() && keycaps.back().string() == word->second)
+    if (!keycaps.empty() && !keycaps.back().isSymbol() && keycaps.back().string() == word)
         return PillInput::special(std::move(keycaps), std::nullopt, rep);
-    return PillInput::special(std::move(keycaps), word->second, rep);
+    return PillInput::special(std::move(keycaps), word, rep);
 }
 
 }  // namespace
@@ -359,7 +369,7 @@ const std::unordered_set<KeyID>& accentEnders() {
 }
 
 std::optional<PillInput> classify(const KeyEvent& event, const KeySet& held, bool capsLockOn,
-                                  const LegendSet& legends, TopRowMode topRow, NameLookup name,
+                                  const LegendSet& legends, bool pcBoard, TopRowMode topRow, NameLookup name,
                                   NameLookup tool, bool typingVisible, bool repeated,
                                   FocusQuery textInputFocused, const std::optional<Combo>& chordAfter,
                                   ChordLookup chord, Compose compose, const KeySet& levelThreeKeys) {
@@ -379,7 +389,8 @@ std::optional<PillInput> classify(const KeyEvent& event, const KeySet& held, boo
         if (auto chordName = chord(*chordAfter, c)) {
             if (!typingVisible && !mods.commandControlOrFn)
                 return std::nullopt;
-            return PillInput::chord(chordAfter->keycaps(legends), c.keycaps(legends), std::move(*chordName));
+            return PillInput::chord(chordAfter->keycaps(legends, pcBoard), c.keycaps(legends, pcBoard),
+                                    std::move(*chordName));
         }
     }
 
@@ -387,7 +398,7 @@ std::optional<PillInput> classify(const KeyEvent& event, const KeySet& held, boo
         return classifyCharacterKey(key, mods, c, rep, capsLockOn, legends, name, tool, typingVisible,
                                     textInputFocused, compose);
     }
-    return classifyOtherKey(key, mods, c, rep, legends, topRow, name, typingVisible);
+    return classifyOtherKey(key, mods, c, rep, legends, pcBoard, topRow, name, typingVisible);
 }
 
 std::optional<std::string> accent(const KeyEvent& before, const KeySet& held, bool typingVisible,

@@ -56,11 +56,12 @@ const std::unordered_map<MediaKey, PrintedFunction>& mediaKeys();
 const std::unordered_set<KeyID>& accentEnders();
 
 // `held`: the keys held once the event has been applied to the key state. `repeated`: the pill's own
-// repeat filter's verdict. `textInputFocused` is asked only for a space, `chordAfter` is the first step
+// repeat filter's verdict. `pcBoard`: the board pictures a PC keyboard, whose caps the pill names keys
+// by. `textInputFocused` is asked only for a space, `chordAfter` is the first step
 // of a pending two-step shortcut. `levelThreeKeys`: the Alt keys that type the layout's third level
 // (AltGr); any other Alt makes a shortcut, as Ctrl does. Nothing when the pill shows nothing for the event.
 std::optional<PillInput> classify(const KeyEvent& event, const KeySet& held, bool capsLockOn,
-                                  const LegendSet& legends, TopRowMode topRow, NameLookup name,
+                                  const LegendSet& legends, bool pcBoard, TopRowMode topRow, NameLookup name,
                                   NameLookup tool, bool typingVisible, bool repeated,
                                   FocusQuery textInputFocused, const std::optional<Combo>& chordAfter,
                                   ChordLookup chord, Compose compose, const KeySet& levelThreeKeys);

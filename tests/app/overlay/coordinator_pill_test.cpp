@@ -176,6 +176,28 @@ TEST_F(PillFeeding, ItemsAgeOnTheCoordinatorsTimer) {
     EXPECT_FALSE(scheduler.isArmed());  // an idle overlay runs no timer
 }
 
+TEST_F(PillFeeding, KeysAreNamedAsTheChosenBoardPrintsThem) {
+    const struct {
+        KeyboardModel model;
+        const char* cap;
+        const char* name;
+    } cases[] = {
+        {KeyboardModel::pcFullSize, "無変換", "Muhenkan"},
+        {KeyboardModel::macBook, "英数", "Eisu"},
+    };
+    for (const auto& c : cases) {
+        make();
+        attachPill();
+        coordinator->select(std::optional<KeyboardModel>(c.model));
+        type(KeyID::lang2Eisu);
+        ASSERT_FALSE(pill->last.empty());
+        const auto* chip = std::get_if<PillChip::Keys>(&pill->last.back().chip.value);
+        ASSERT_TRUE(chip);
+        EXPECT_EQ(chip->keycaps, std::vector<KeyCapText>{KeyCapText::text(c.cap)}) << c.name;
+        EXPECT_EQ(chip->name, c.name);
+    }
+}
+
 TEST_F(PillFeeding, PointerClicksAndLayerKeysAreCaptioned) {
     make();
     attachPill();

@@ -46,10 +46,6 @@ bool overlap(const UnitRect& a, const UnitRect& b) {
            b.y < a.maxY() - tolerance;
 }
 
-bool isPC(Model model) {
-    return model == Model::pcLaptop || model == Model::pcTenkeyless || model == Model::pcFullSize;
-}
-
 // A PC board: every key of a 104/105/109-key keyboard, less the keypad on the tenkeyless and the laptop;
 // the laptop has Fn and Print Screen but no Scroll Lock, Pause, Menu or right Super.
 bool expectedOnPCBoard(KeyID key, Model model, Standard standard) {

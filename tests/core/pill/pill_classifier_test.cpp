@@ -41,6 +41,7 @@ struct Desk {
     KeySet held;
     bool capsLockOn = false;
     LegendSet legends;
+    bool pcBoard = false;
     TopRowMode topRow = TopRowMode::media;
     std::unordered_map<Combo, std::string> names;
     std::unordered_map<Combo, std::string> tools;
@@ -87,8 +88,9 @@ struct Desk {
             ++chordCalls;
             return chordName;
         };
-        return PillClassifier::classify(event, held, capsLockOn, legends, topRow, name, tool, typingVisible,
-                                        repeated, focus, chordAfter, chord, compose(), levelThree);
+        return PillClassifier::classify(event, held, capsLockOn, legends, pcBoard, topRow, name, tool,
+                                        typingVisible, repeated, focus, chordAfter, chord, compose(),
+                                        levelThree);
     }
 
     std::optional<std::string> accent(const KeyEvent& event) {
@@ -475,6 +477,34 @@ TEST(PillClassifier, PCKeysAloneAreTheirNamesAndWithModifiersTheirCaps) {
     Desk desk;
     desk.held = {KeyID::shiftLeft, KeyID::f13};
     EXPECT_EQ(desk.caps(shift, KeyID::f13), (Caps{text("Shift"), text("PrtSc")}));
+}
+
+TEST(PillClassifier, JapaneseConversionKeysAreNamedAsTheBoardPrintsThem) {
+    // The keys beside a JIS space bar arrive as Eisu and Kana whatever the keyboard; a PC board prints
+    // Muhenkan and Henkan on them, and the pill names them so.
+    const struct {
+        bool pcBoard;
+        KeyID key;
+        std::string_view alone, withShift;
+        const char* cap;
+    } cases[] = {
+        {false, KeyID::lang2Eisu, "英数 Eisu", "Shift 英数 Eisu", "英数"},
+        {false, KeyID::lang1Kana, "かな Kana", "Shift かな Kana", "かな"},
+        {true, KeyID::lang2Eisu, "無変換 Muhenkan", "Shift 無変換 Muhenkan", "無変換"},
+        {true, KeyID::lang1Kana, "変換 Henkan", "Shift 変換 Henkan", "変換"},
+    };
+    for (const auto& k : cases) {
+        Desk desk;
+        desk.pcBoard = k.pcBoard;
+        desk.held = {k.key};
+        EXPECT_EQ(shown(desk.classify(down(k.key))), k.alone);
+        desk.held = {KeyID::shiftLeft, k.key};
+        EXPECT_EQ(shown(desk.classify(down(k.key))), k.withShift);
+        desk.held = {KeyID::controlLeft, k.key};
+        EXPECT_EQ(desk.classify(down(k.key)),
+                  PillInput::shortcut({text("Ctrl"), text(k.cap)}, std::nullopt, false))
+            << k.alone;
+    }
 }
 
 TEST(PillClassifier, KeypadKeys) {
