@@ -97,6 +97,21 @@ sys.exit(0 if lit and others else 1)" "$scores" "$key" ||
     wait $appPid || failed "the program did not end cleanly on SIGTERM: $(grep -A14 "^Direct leak\|ERROR" "$home/app-$model.log" | head -60)"
 }
 
+# stored NAME VALUE: the overlay setting NAME stored as VALUE, as the program reads it at its next start.
+# Automatic stores no model: the first start must have left none.
+stored() {
+    python3 - "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" "$1" "$2" <<'PY'
+import base64, json, sys
+path, name, value = sys.argv[1:]
+values = json.load(open(path))
+overlay = json.loads(base64.b64decode(values["overlay.v1"]["data"])) if "overlay.v1" in values else {}
+assert name != "model" or "model" not in overlay, "Automatic stores no model"
+overlay[name] = value
+values["overlay.v1"] = {"data": base64.b64encode(json.dumps(overlay).encode()).decode()}
+json.dump(values, open(path, "w"))
+PY
+}
+
 # pillNames: with the full-size board chosen and the pill beside it, Muhenkan (X keycode 102) held shows
 # the pill as the probe draws the chip a PC board names it by, not as the one the other boards do.
 pillNames() {
@@ -111,10 +126,10 @@ pillNames() {
     window=$(xwininfo -name 'Orvanta Pill' | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}/Width:/{w=$2}END{print "["x","y","w"]"}')
     xtest up 102
     local scores=() index=0
-    for chip in '"無変換"],"name":"Muhenkan"' '"英数"],"name":"Eisu"'; do
+    for items in '[{"keycaps":[{"text":"無変換"}],"name":"Muhenkan","kind":"special"}]' \
+        '[{"keycaps":[{"text":"英数"}],"name":"Eisu","kind":"special"}]'; do
         local layout
-        layout=$(echo "[{\"keycaps\":[{\"text\":${chip/]/\}]},\"kind\":\"special\"}]" |
-            "$probe" render pill --out "$home/pill-$index.png")
+        layout=$(echo "$items" | "$probe" render pill --out "$home/pill-$index.png")
         # The pill stands centred in its window, which spans the screen and its shadow room.
         local best
         best=$(python3 -c "
@@ -153,32 +168,15 @@ session() {
     # Left Ctrl, Super, Alt, right Alt (AltGr's place), Menu, right Ctrl, Print, Pause, Insert, Scroll Lock.
     board pcTenkeyless 37=ControlLeft 133=MetaLeft 64=AltLeft 108=AltRight 135=Lock 105=ControlRight 107=F13 \
         127=F15 118=Help 78=F14
-    python3 - "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" <<'PY'
-import base64, json, sys
-path = sys.argv[1]
-values = json.load(open(path))
-overlay = json.loads(base64.b64decode(values["overlay.v1"]["data"])) if "overlay.v1" in values else {}
-assert "model" not in overlay, "Automatic stores no model"
-overlay["model"] = "pcFullSize"
-values["overlay.v1"] = {"data": base64.b64encode(json.dumps(overlay).encode()).decode()}
-json.dump(values, open(path, "w"))
-PY
+    stored model pcFullSize
     board pcFullSize 104=NumpadEnter 105=ControlRight 135=Lock
-    python3 - "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" <<'PY'
-import base64, json, sys
-path = sys.argv[1]
-values = json.load(open(path))
-overlay = json.loads(base64.b64decode(values["overlay.v1"]["data"]))
-overlay["mode"] = "both"
-values["overlay.v1"] = {"data": base64.b64encode(json.dumps(overlay).encode()).decode()}
-json.dump(values, open(path, "w"))
-PY
+    stored mode both
     pillNames
 
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
 }
 
-export -f session board pillNames xtest
+export -f session board stored pillNames xtest
 export app probe home here fail UNIT
 dbus-run-session -- bash -c 'session; exit $fail'
 exit $?

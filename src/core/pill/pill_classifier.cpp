@@ -226,9 +226,10 @@ const std::unordered_set<KeyID>& spelledOutAlone() {
 const std::string& wordOnBoard(KeyID key, const std::string& word, bool pc) {
     static const std::unordered_map<KeyID, std::string> pcWords{{KeyID::lang2Eisu, "Muhenkan"},
                                                                 {KeyID::lang1Kana, "Henkan"}};
-    if (const auto it = pcWords.find(key); pc && it != pcWords.end())
-        return it->second;
-    return word;
+    if (!pc)
+        return word;
+    const auto it = pcWords.find(key);
+    return it == pcWords.end() ? word : it->second;
 }
 
 std::optional<PillInput> classifyOtherKey(KeyID key, const Held& held, const Combo& c, bool rep,
