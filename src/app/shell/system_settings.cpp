@@ -114,10 +114,35 @@ bool isDisplayOption(const QString& nameSpace, const QString& key) {
 
 AccessibilityOptionsWatcher::AccessibilityOptionsWatcher(QDBusConnection bus, std::function<void()> changed)
     : bus_(std::move(bus)), changed_(std::move(changed)) {
+    if (!bus_.isConnected())
+        return;
+    // The slot's argument types are looked up by name when the match is made: a type never registered in
+    // the process by then refuses the match.
+    qRegisterMetaType<QDBusVariant>();
+    // The portal may come after the program (a desktop that starts it on demand, or late) and may be
+    // started again: each new owner of its name is listened to and its settings read.
+    portal_ = new QDBusServiceWatcher(QString::fromLatin1(portalService), bus_,
+                                      QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(portal_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            &AccessibilityOptionsWatcher::portalOwnerChanged);
+    listen();
+}
+
+void AccessibilityOptionsWatcher::listen() {
+    if (listening_)
+        return;
     // Only the portal itself is heard: the bus checks that the signal comes from the name's owner.
-    listening_ =
-        bus_.isConnected() && bus_.connect(portalService, portalPath, portalInterface, "SettingChanged", this,
-                                           SLOT(settingChanged(QString, QString, QDBusVariant)));
+    listening_ = bus_.connect(portalService, portalPath, portalInterface, "SettingChanged", this,
+                              SLOT(settingChanged(QString, QString, QDBusVariant)));
+}
+
+void AccessibilityOptionsWatcher::portalOwnerChanged(const QString&, const QString&,
+                                                     const QString& newOwner) {
+    if (newOwner.isEmpty())
+        return;
+    listen();
+    if (changed_)
+        changed_();
 }
 
 AccessibilityOptionsWatcher::~AccessibilityOptionsWatcher() {

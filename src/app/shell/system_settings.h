@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include <QDBusConnection>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QObject>
 #include <QVariant>
@@ -84,7 +85,9 @@ private:
 };
 
 // Tells when the desktop changes one of the settings the accessibility display options are read from,
-// through the settings portal's SettingChanged signal. Without a session bus nothing is told.
+// through the settings portal's SettingChanged signal, and when a portal takes its name on the bus (one
+// started after the program, or started again), whose settings may differ from what was read without
+// it. Without a session bus nothing is told.
 class AccessibilityOptionsWatcher final : public QObject {
     Q_OBJECT
 public:
@@ -95,10 +98,14 @@ public:
 
 private Q_SLOTS:
     void settingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
+    void portalOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
 private:
+    void listen();
+
     QDBusConnection bus_;
     std::function<void()> changed_;
+    QDBusServiceWatcher* portal_ = nullptr;
     bool listening_ = false;
 };
 

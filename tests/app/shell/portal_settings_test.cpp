@@ -5,6 +5,7 @@
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 #include <map>
 #include <memory>
 
@@ -117,20 +118,20 @@ TEST_F(PortalSettings, AStuckPortalCostsOneTimeOutPerReading) {
     EXPECT_LT(clock.elapsed(), 1500);
 }
 
+// The portal telling that a setting changed.
+void change(QDBusConnection bus, const char* nameSpace, const char* key, QVariant value) {
+    QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/portal/desktop",
+                                                     "org.freedesktop.portal.Settings", "SettingChanged");
+    signal << QString(nameSpace) << QString(key) << QVariant::fromValue(QDBusVariant(value));
+    ASSERT_TRUE(bus.send(signal));
+}
+
 // The desktop changing a setting while the program runs: only the settings the options are read from
 // are told, and only when the portal itself sends the change.
-// Disabled: in a process of its own the watcher's match on the portal is refused (isListening() is
-// false) while it passes after the other portal tests in one process; the cause is still open.
-TEST_F(PortalSettings, DISABLED_ChangesOfTheDisplayOptionsAreTold) {
+TEST_F(PortalSettings, ChangesOfTheDisplayOptionsAreTold) {
     int told = 0;
     AccessibilityOptionsWatcher watcher(connect("reader"), [&] { ++told; });
     ASSERT_TRUE(watcher.isListening());
-    auto change = [&](QDBusConnection bus, const char* nameSpace, const char* key, QVariant value) {
-        QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/portal/desktop",
-                                                         "org.freedesktop.portal.Settings", "SettingChanged");
-        signal << QString(nameSpace) << QString(key) << QVariant::fromValue(QDBusVariant(value));
-        ASSERT_TRUE(bus.send(signal));
-    };
     change(QDBusConnection("portal"), "org.freedesktop.appearance", "contrast", uint(1));
     EXPECT_TRUE(testing::runEventsUntil([&] { return told == 1; }));
     change(QDBusConnection("portal"), "org.gnome.desktop.interface", "enable-animations", false);
@@ -141,6 +142,35 @@ TEST_F(PortalSettings, DISABLED_ChangesOfTheDisplayOptionsAreTold) {
     EXPECT_EQ(told, 2);
     change(QDBusConnection("portal"), "org.freedesktop.appearance", "reduced-motion", uint(1));
     EXPECT_TRUE(testing::runEventsUntil([&] { return told == 3; }));
+}
+
+// A portal that takes its name only after the program started (here 1.5 s after the watcher), or that
+// is started again, is heard all the same: its coming is told, since its settings may differ from what
+// was read without it, and so are its changes.
+TEST_F(PortalSettings, APortalThatComesLaterIsHeard) {
+    QDBusConnection portalBus("portal");
+    ASSERT_TRUE(portalBus.unregisterService("org.freedesktop.portal.Desktop"));
+    int told = 0;
+    AccessibilityOptionsWatcher watcher(connect("reader"), [&] { ++told; });
+    QElapsedTimer clock;
+    clock.start();
+    QTimer::singleShot(1500, [&] { portalBus.registerService("org.freedesktop.portal.Desktop"); });
+    EXPECT_TRUE(testing::runEventsUntil([&] { return told == 1; }, 10000)) << "the portal's coming";
+    EXPECT_GE(clock.elapsed(), 1400);
+    change(portalBus, "org.freedesktop.appearance", "contrast", uint(1));
+    EXPECT_TRUE(testing::runEventsUntil([&] { return told == 2; }, 10000)) << "a change of the portal";
+
+    // Gone, it tells nothing; started again, its coming and its changes are told again.
+    ASSERT_TRUE(portalBus.unregisterService("org.freedesktop.portal.Desktop"));
+    testing::runEventsFor(300);
+    EXPECT_EQ(told, 2);
+    QTimer::singleShot(1000, [&] { portalBus.registerService("org.freedesktop.portal.Desktop"); });
+    EXPECT_TRUE(testing::runEventsUntil([&] { return told == 3; }, 10000)) << "the portal's return";
+    change(portalBus, "org.freedesktop.appearance", "reduced-motion", uint(1));
+    EXPECT_TRUE(testing::runEventsUntil([&] { return told == 4; }, 10000)) << "a change after its return";
+    change(connect("stranger"), "org.freedesktop.appearance", "reduced-motion", uint(1));
+    testing::runEventsFor(100);
+    EXPECT_EQ(told, 4);
 }
 
 }  // namespace
