@@ -69,7 +69,7 @@ CheatsheetSettings::CheatsheetSettings(FillMode fill, OptionHold optionHold, dou
     : fill(fill), optionHold(optionHold), holdDelay_(snappedHoldDelay(holdDelay)) {}
 
 JSONValue toJSON(const CheatsheetSettings& settings) {
-    JSONObject object;
+    JSONObject object = settings.extras;
     object.emplace("fill", JSONValue(rawValue(settings.fill)));
     object.emplace("optionHold", JSONValue(rawValue(settings.optionHold)));
     object.emplace("holdDelay", JSONValue(settings.holdDelay()));
@@ -86,6 +86,7 @@ std::expected<CheatsheetSettings, DecodeError> cheatsheetSettingsFromJSON(const 
     settings.optionHold =
         reader.choice("optionHold", OptionHold::characters, std::span<const OptionHold>(allOptionHolds()));
     settings.setHoldDelay(reader.number("holdDelay", CheatsheetSettings::defaultHoldDelay));
+    settings.extras = reader.extras();
     return settings;
 }
 

@@ -44,6 +44,8 @@ public:
 
     FillMode fill = FillMode::dimmed;
     OptionHold optionHold = OptionHold::characters;
+    // Members a newer version wrote that this one does not know, written back as they were.
+    JSONObject extras;
 
     // Seconds a modifier set must be held before its cheatsheet shows.
     double holdDelay() const { return holdDelay_; }

@@ -57,7 +57,7 @@ void PillSettings::setScale(double value) {
 }
 
 JSONValue toJSON(const PillSettings& settings) {
-    JSONObject object;
+    JSONObject object = settings.extras;
     object.emplace("filter", JSONValue(rawValue(settings.filter)));
     object.emplace("historyLength", JSONValue(settings.historyLength()));
     object.emplace("fadeAfter", JSONValue(settings.fadeAfter()));
@@ -84,6 +84,7 @@ std::expected<PillSettings, DecodeError> pillSettingsFromJSON(const JSONValue& j
         settings.setFadeAfter(fade->asNumber()->value());
     if (const JSONValue* scale = reader.member("scale"); scale && scale->asNumber())
         settings.setScale(scale->asNumber()->value());
+    settings.extras = reader.extras();
     return settings;
 }
 

@@ -33,6 +33,8 @@ public:
     PillSettings(PillFilter filter, int64_t historyLength, double fadeAfter, double scale);
 
     PillFilter filter = PillFilter::everything;
+    // Members a newer version wrote that this one does not know, written back as they were.
+    JSONObject extras;
 
     int64_t historyLength() const { return historyLength_; }
     double fadeAfter() const { return fadeAfter_; }

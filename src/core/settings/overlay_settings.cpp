@@ -153,7 +153,8 @@ std::expected<SurfaceLayout, DecodeError> surfaceLayoutFromJSON(const JSONValue&
 }
 
 JSONValue toJSON(const OverlaySettings& settings) {
-    JSONObject object;
+    // The fields are never among the extras: the reader asks for each of them.
+    JSONObject object = settings.extras;
     object.emplace("visible", JSONValue(settings.visible));
     if (settings.model)
         object.emplace("model", toJSON(*settings.model));
@@ -216,6 +217,7 @@ std::expected<OverlaySettings, DecodeError> overlaySettingsFromJSON(const JSONVa
             if (choice == *seconds)
                 settings.idleFadeSeconds = choice;
     }
+    settings.extras = reader.extras();
     return settings;
 }
 

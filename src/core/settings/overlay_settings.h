@@ -79,6 +79,8 @@ struct OverlaySettings {
     CheatsheetSettings cheatsheets;
     bool followsActiveDisplay = false;
     std::optional<double> idleFadeSeconds;  // none: never fades
+    // Members a newer version wrote that this one does not know, written back as they were.
+    JSONObject extras;
 
     // positions and lastDisplay as one layout.
     SurfaceLayout keyboardLayout() const;
@@ -108,11 +110,11 @@ std::expected<DisplayPosition, DecodeError> displayPositionFromJSON(const JSONVa
 JSONValue toJSON(const SurfaceLayout& layout);
 std::expected<SurfaceLayout, DecodeError> surfaceLayoutFromJSON(const JSONValue& json);
 
-// Every field under its own name; "model", "lastDisplay" and "idleFadeSeconds" are left out when none.
-// Writing a non-finite unit fails when the tree is written as text.
+// extras first, then every field under its own name; "model", "lastDisplay" and "idleFadeSeconds" are left
+// out when none. Writing a non-finite unit fails when the tree is written as text.
 JSONValue toJSON(const OverlaySettings& settings);
 // Fails only on a value that is not an object. Every member falls back to its default on its own and
-// nothing is reported; keys that are not fields are dropped. A missing "bothLayout" or "bothUnit"
+// nothing is reported; keys that are not fields are kept in extras. A missing "bothLayout" or "bothUnit"
 // takes the keyboard mode's value, so settings from before both mode keep the board where it was.
 std::expected<OverlaySettings, DecodeError> overlaySettingsFromJSON(const JSONValue& json);
 

@@ -93,7 +93,7 @@ void SoundSettings::setVolume(double volume) {
 }
 
 JSONValue toJSON(const PrivacySettings& privacy) {
-    JSONObject object;
+    JSONObject object = privacy.extras;
     object.emplace("hiddenApps", toJSON(privacy.hiddenApps));
     object.emplace("hideLetters", JSONValue(privacy.hideLetters));
     if (privacy.pauseShortcut)
@@ -102,7 +102,7 @@ JSONValue toJSON(const PrivacySettings& privacy) {
 }
 
 JSONValue toJSON(const MouseSettings& mouse) {
-    JSONObject object;
+    JSONObject object = mouse.extras;
     object.emplace("ripples", JSONValue(mouse.ripples));
     object.emplace("trail", JSONValue(mouse.trail));
     object.emplace("halo", JSONValue(mouse.halo));
@@ -115,7 +115,7 @@ JSONValue toJSON(const MouseSettings& mouse) {
 }
 
 JSONValue toJSON(const RecordingSettings& recording) {
-    JSONObject object;
+    JSONObject object = recording.extras;
     object.emplace("showWhenRecording", JSONValue(recording.showWhenRecording));
     object.emplace("showIn", toJSON(recording.showIn));
     object.emplace("neverShowIn", toJSON(recording.neverShowIn));
@@ -123,7 +123,7 @@ JSONValue toJSON(const RecordingSettings& recording) {
 }
 
 JSONValue toJSON(const SoundSettings& sounds) {
-    JSONObject object;
+    JSONObject object = sounds.extras;
     if (sounds.pack)
         object.emplace("pack", JSONValue(rawValue(*sounds.pack)));
     object.emplace("volume", JSONValue(sounds.volume()));
@@ -132,7 +132,7 @@ JSONValue toJSON(const SoundSettings& sounds) {
 }
 
 JSONValue toJSON(const PresentationSettings& settings) {
-    JSONObject object;
+    JSONObject object = settings.extras;
     object.emplace("privacy", toJSON(settings.privacy));
     object.emplace("mouse", toJSON(settings.mouse));
     object.emplace("recording", toJSON(settings.recording));
@@ -149,6 +149,7 @@ PrivacySettings privacySettingsFromJSON(const JSONValue& json) {
         privacy.hiddenApps = std::move(*apps);
     privacy.hideLetters = reader.truth("hideLetters").value_or(false);
     privacy.pauseShortcut = comboOrNone(reader, "pauseShortcut");
+    privacy.extras = reader.extras();
     return privacy;
 }
 
@@ -164,6 +165,7 @@ MouseSettings mouseSettingsFromJSON(const JSONValue& json) {
     mouse.setSpotlightRadius(reader.finiteNumber("spotlightRadius").value_or(MouseSettings::defaultRadius));
     mouse.setSpotlightDim(reader.finiteNumber("spotlightDim").value_or(MouseSettings::defaultDim));
     mouse.spotlightShortcut = comboOrNone(reader, "spotlightShortcut");
+    mouse.extras = reader.extras();
     return mouse;
 }
 
@@ -179,6 +181,7 @@ RecordingSettings recordingSettingsFromJSON(const JSONValue& json) {
     for (const AppRef& app : recording.neverShowIn)
         never.insert(app.bundleID);
     std::erase_if(recording.showIn, [&never](const AppRef& app) { return never.contains(app.bundleID); });
+    recording.extras = reader.extras();
     return recording;
 }
 
@@ -192,6 +195,7 @@ SoundSettings soundSettingsFromJSON(const JSONValue& json) {
     sounds.setVolume(reader.finiteNumber("volume").value_or(SoundSettings::defaultVolume));
     if (const std::string* when = reader.text("playWhen"))
         sounds.playWhen = soundPlayWhenFromRawValue(*when).value_or(sounds.playWhen);
+    sounds.extras = reader.extras();
     return sounds;
 }
 
@@ -210,6 +214,7 @@ PresentationSettings presentationSettingsFromJSON(const JSONValue& json) {
     settings.mouse = mouseSettingsFromJSON(section("mouse"));
     settings.recording = recordingSettingsFromJSON(section("recording"));
     settings.sounds = soundSettingsFromJSON(section("sounds"));
+    settings.extras = reader.extras();
     return settings;
 }
 

@@ -20,6 +20,8 @@ struct PrivacySettings {
     std::vector<AppRef> hiddenApps = defaultHiddenApps();  // typed text hidden; shortcuts still show
     bool hideLetters = false;                              // letters show as dots everywhere
     std::optional<Combo> pauseShortcut;  // pauses and resumes showing what is typed and clicked
+    // Members a newer version wrote that this one does not know, written back as they were.
+    JSONObject extras;
 
     bool operator==(const PrivacySettings&) const = default;
 };
@@ -43,6 +45,8 @@ public:
     bool clicksInPill = false;
     // Turns the spotlight on or off; held down, shows it only while held.
     std::optional<Combo> spotlightShortcut;
+    // Members a newer version wrote that this one does not know, written back as they were.
+    JSONObject extras;
 
     double spotlightRadius() const { return spotlightRadius_; }
     double spotlightDim() const { return spotlightDim_; }
@@ -62,6 +66,8 @@ struct RecordingSettings {
     bool showWhenRecording = true;
     std::vector<AppRef> showIn;
     std::vector<AppRef> neverShowIn;  // wins over everything else
+    // Members a newer version wrote that this one does not know, written back as they were.
+    JSONObject extras;
 
     bool operator==(const RecordingSettings&) const = default;
 };
@@ -88,6 +94,8 @@ public:
 
     std::optional<SoundPack> pack;  // none: sounds are off
     SoundPlayWhen playWhen = SoundPlayWhen::overlayShown;
+    // Members a newer version wrote that this one does not know, written back as they were.
+    JSONObject extras;
 
     double volume() const { return volume_; }
     // NaN gives the default; anything else is clamped into 0...1.
@@ -107,6 +115,8 @@ struct PresentationSettings {
     MouseSettings mouse;
     RecordingSettings recording;
     SoundSettings sounds;
+    // Members a newer version wrote that this one does not know, written back as they were.
+    JSONObject extras;
 
     bool operator==(const PresentationSettings&) const = default;
 };

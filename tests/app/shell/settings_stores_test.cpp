@@ -2,13 +2,17 @@
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <limits>
 
 #include "app/shell/app_preferences_store.h"
 #include "app/shell/presentation_store.h"
 #include "app/shell/settings_store.h"
+#include "support/fixtures.h"
 #include "support/memory_user_defaults.h"
 #include "support/recording_log_sink.h"
+#include "support/temporary_folder.h"
+#include "system/defaults/file_user_defaults.h"
 
 namespace orvanta {
 namespace {
@@ -204,6 +208,78 @@ TEST(SettingsStores, ReadableDataIsNeverKeptAside) {
     EXPECT_EQ(store.value().mode, OverlayMode::keyboard);
     store.setValue(store.value());
     EXPECT_EQ(defaults.keys(), std::vector<std::string>{"overlay.v1"});
+}
+
+TEST(SettingsStores, FieldsOfANewerReleaseSurviveAChangeOfTheirValue) {
+    testing::TemporaryFolder folder;
+    const auto file = folder / "com.brindlewick.orvanta.json";
+    const std::string fixture = testing::fixture("settings/newer_release_fields.json");
+    { std::ofstream(file) << fixture; }
+    const auto original = JSONValue::parse(fixture);
+    ASSERT_TRUE(original);
+    // Where the fixture holds members this version does not know: at the top of a value and inside a
+    // known member.
+    const std::vector<std::pair<std::string_view, std::vector<std::string_view>>> unknown{
+        {"overlay.v1", {"glassTint"}},
+        {"overlay.v1", {"pill", "corner"}},
+        {"overlay.v1", {"cheatsheets", "columns"}},
+        {"app.v1", {"syncAcrossMachines"}},
+        {"app.v1", {"shortcuts", "magnifier"}},
+        {"presentation.v1", {"captions"}},
+        {"presentation.v1", {"mouse", "clickSound"}},
+        {"presentation.v1", {"privacy", "blurAfter"}},
+        {"presentation.v1", {"recording", "onlyShared"}},
+        {"presentation.v1", {"sounds", "perKey"}},
+    };
+    // The member at a path of keys in one stored value; none when it is not there.
+    const auto member = [](const JSONValue& tree, std::string_view key,
+                           const std::vector<std::string_view>& path) -> std::optional<JSONValue> {
+        const JSONValue* at = tree.find(key);
+        at = at ? at->find("json") : nullptr;
+        for (std::string_view step : path)
+            at = at ? at->find(step) : nullptr;
+        return at ? std::optional(*at) : std::nullopt;
+    };
+    // Twice: the values written by the first round are read and changed again.
+    for (int round = 0; round < 2; ++round) {
+        {
+            auto defaults = FileUserDefaults::open(file);
+            SettingsStore overlay(*defaults);
+            OverlaySettings changed = overlay.value();
+            changed.unit = 50 + round;
+            changed.pill.setScale(1.25);
+            changed.cheatsheets.setHoldDelay(0.6);
+            ASSERT_TRUE(overlay.setValue(changed));
+            AppPreferencesStore app(*defaults);
+            AppPreferences preferences = app.value();
+            preferences.checksForUpdates = round == 1;
+            preferences.shortcuts.restoreDefault(AppCommand::showHide);
+            ASSERT_TRUE(app.setValue(preferences));
+            PresentationStore presentation(*defaults);
+            PresentationSettings aids = presentation.value();
+            aids.mouse.halo = true;
+            aids.privacy.hideLetters = true;
+            aids.recording.showWhenRecording = false;
+            aids.sounds.setVolume(0.25);
+            ASSERT_TRUE(presentation.setValue(aids));
+        }
+        auto written = JSONValue::parse(testing::fileContents(file));
+        ASSERT_TRUE(written);
+        for (const auto& [key, path] : unknown) {
+            std::string where(key);
+            for (std::string_view step : path)
+                where += "." + std::string(step);
+            EXPECT_EQ(member(*written, key, path), member(*original, key, path))
+                << where << " in round " << round;
+        }
+        // And the changes themselves were written.
+        EXPECT_EQ(member(*written, "overlay.v1", {"unit"}), JSONValue(50.0 + round));
+        EXPECT_EQ(member(*written, "overlay.v1", {"pill", "scale"}), JSONValue(1.25));
+        EXPECT_EQ(member(*written, "app.v1", {"checksForUpdates"}), JSONValue(round == 1));
+        EXPECT_EQ(member(*written, "app.v1", {"shortcuts", "showHide"}), std::nullopt);
+        EXPECT_EQ(member(*written, "presentation.v1", {"mouse", "halo"}), JSONValue(true));
+        EXPECT_EQ(member(*written, "presentation.v1", {"sounds", "volume"}), JSONValue(0.25));
+    }
 }
 
 TEST(SettingsStores, BadKeyStampIsUTC) {

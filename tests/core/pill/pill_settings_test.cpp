@@ -71,8 +71,13 @@ TEST(PillSettingsJSON, EachMemberReadByItself) {
         {R"({"fadeAfter": 12, "scale": 0.5})", PillSettings(PillFilter::everything, 4, 10.0, 0.8)},
         {R"({"fadeAfter": 3.75, "scale": "big"})", PillSettings(PillFilter::everything, 4, 3.75, 1.0)},
         {R"({"filter": "all", "historyLength": 2})", PillSettings(PillFilter::everything, 2, 2.5, 1.0)},
+        // A member of a newer release is kept to be written back.
         {R"({"filter": "shortcutsOnly", "extra": true})",
-         PillSettings(PillFilter::shortcutsOnly, 4, 2.5, 1.0)},
+         [] {
+             PillSettings kept(PillFilter::shortcutsOnly, 4, 2.5, 1.0);
+             kept.extras.emplace("extra", JSONValue(true));
+             return kept;
+         }()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(read(c.text), c.expected) << c.text;

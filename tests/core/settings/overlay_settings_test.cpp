@@ -69,8 +69,9 @@ TEST(OverlaySettings, SettingsFromBeforeBothModeKeepTheBoardWhereItWas) {
     EXPECT_EQ(settings.pill.historyLength(), 6);
     EXPECT_EQ(settings.cheatsheets.fill, FillMode::blank);
     EXPECT_EQ(settings.idleFadeSeconds, 30);
-    // Keys that are not fields are not kept.
-    EXPECT_EQ(toJSON(settings).find("legacyFlag"), nullptr);
+    // Keys that are not fields are written back as they were.
+    ASSERT_NE(toJSON(settings).find("legacyFlag"), nullptr);
+    EXPECT_EQ(*toJSON(settings).find("legacyFlag"), JSONValue(1.0));
 }
 
 TEST(OverlaySettings, PresentButUnusableBothFieldsTakeThePlainDefaults) {
