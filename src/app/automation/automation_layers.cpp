@@ -79,13 +79,14 @@ std::optional<std::string> AutomationLayers::layerKeys(
     // The map of changes is ordered by name, which is the order the rules below are applied in.
     for (const auto& [name, assignment] : changes) {
         const auto key = KeyName::key(name, keyMap_);
+        const std::string said = KeyName::spoken(name);
         if (!key)
-            return "The key " + name + " is not one a layer can use on this keyboard.";
+            return "The key " + said + " is not one a layer can use on this keyboard.";
         if (editor_.keySendsMedia(*key))
-            return "The key " + name + " sends brightness, sound or media here, so a layer never sees it. " +
+            return "The key " + said + " sends brightness, sound or media here, so a layer never sees it. " +
                    "Name another key.";
         if (out.contains(*key))
-            return "The key " + name + " names a key already given. Name each key once.";
+            return "The key " + said + " names a key already given. Name each key once.";
         out.emplace(*key, assignment ? std::optional(assignment->layerKey(appName_)) : std::nullopt);
     }
     return std::nullopt;

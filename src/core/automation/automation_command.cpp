@@ -191,7 +191,7 @@ std::string AutomationError::message() const {
             if (auto found = table.find(text); found != table.end())
                 return text + " must be " + found->second + ".";
             if (auto key = KeyName::canonical(text); key && *key == text)
-                return "The key " + text +
+                return "The key " + KeyName::spoken(text) +
                        " must be given once, as text, s:symbol, a:desktop.id or s:symbol|text, with at most "
                        "120 "
                        "characters of text.";

@@ -293,7 +293,7 @@ void addOptions(Items& items, const ShowOptions& options) {
 
 void addKeys(Items& items, const KeyAssignments& keys) {
     for (const auto& [key, assignment] : keys)
-        items.emplace_back(key, assignment.written());
+        items.emplace_back(KeyName::written(key), assignment.written());
 }
 
 void addLayer(Items& items, const TemporaryLayerSpec& layer) {

@@ -203,9 +203,10 @@ std::expected<std::pair<std::string, std::string>, AutomationError> keyAndValue(
         return std::unexpected(refusal(std::string(flag) + " takes KEY=VALUE, such as " + std::string(flag) +
                                        " " + example(flag) + "."));
     const std::string_view key = text.substr(0, equals);
-    if (!KeyName::canonical(key))
+    auto linked = KeyName::typed(key);
+    if (!linked)
         return std::unexpected(keyNameRefusal(key, flag));
-    return std::pair<std::string, std::string>(std::string(key), std::string(text.substr(equals + 1)));
+    return std::pair<std::string, std::string>(std::move(*linked), std::string(text.substr(equals + 1)));
 }
 
 std::expected<Reading, AutomationError> read(std::span<const std::string> arguments, std::string_view command,
@@ -296,11 +297,13 @@ std::expected<Reading, AutomationError> read(std::span<const std::string> argume
                 }
                 break;
             }
-            case Option::Kind::unsetKey:
-                if (!KeyName::canonical(value))
+            case Option::Kind::unsetKey: {
+                auto linked = KeyName::typed(value);
+                if (!linked)
                     return std::unexpected(keyNameRefusal(value, flag));
-                reading.pairs.emplace_back(value, "-");
+                reading.pairs.emplace_back(std::move(*linked), "-");
                 break;
+            }
             case Option::Kind::file:
             case Option::Kind::folder:
                 reading.file = absolute(value, context);
@@ -756,7 +759,7 @@ std::string message(const AutomationError& error) {
         if (auto found = words.find(error.text); found != words.end())
             return error.text + " must be " + found->second + ".";
         if (auto key = KeyName::canonical(error.text); key && *key == error.text)
-            return "The key " + error.text +
+            return "The key " + KeyName::spoken(error.text) +
                    " must be given once, with --text, --symbol, --app or --symtext, with at most 120 "
                    "characters of "
                    "text.";

@@ -75,6 +75,59 @@ std::optional<std::string> canonical(std::string_view written) {
     return std::nullopt;
 }
 
+namespace {
+
+// The Linux words whose meaning differs from the stored form's, and the name links write for each; the
+// rest of what a person types reads as the stored form does.
+struct Word {
+    std::string_view typed;
+    std::string_view linked;
+};
+constexpr Word linuxWords[] = {
+    {"delete", "forwarddelete"},  {"del", "forwarddelete"}, {"enter", "return"},
+    {"kpenter", "[NumpadEnter]"}, {"insert", "[Help]"},     {"ins", "[Help]"},
+};
+
+// Canonical names and what a person calls them.
+struct Spoken {
+    std::string_view canonicalName;
+    std::string_view word;
+};
+constexpr Spoken spokenWords[] = {
+    {"delete", "backspace"}, {"forwarddelete", "delete"}, {"return", "enter"},
+    {"enter", "kpenter"},    {"[Help]", "insert"},
+};
+
+}  // namespace
+
+std::optional<std::string> typed(std::string_view text) {
+    if (unicode::decodeUTF8(text).size() > maxScalars)
+        return std::nullopt;
+    const std::string lowered = unicode::lowercased(text);
+    for (const Word& word : linuxWords)
+        if (lowered == word.typed)
+            return std::string(word.linked);
+    if (!canonical(text))
+        return std::nullopt;
+    // "backspace" reads as Backspace in every version's links; any other word as it is typed.
+    return std::string(text);
+}
+
+std::string written(std::string_view canonicalName) {
+    if (canonicalName == "delete")
+        return "backspace";
+    if (canonicalName == "enter")
+        return "[NumpadEnter]";
+    return std::string(canonicalName);
+}
+
+std::string spoken(std::string_view canonicalName) {
+    for (const Spoken& each : spokenWords)
+        if (canonicalName == each.canonicalName)
+            return std::string(each.word);
+    return std::string(canonicalName);
+}
+
 std::optional<KeyID> key(std::string_view text, const CommandKeyMap& keyMap) {
     const auto name = canonical(text);
     if (!name)

@@ -52,6 +52,40 @@ TEST(KeyName, PhysicalKeyOnTheLayout) {
         EXPECT_EQ(KeyName::key(c.written, CommandKeyMap::us()), c.key) << c.written;
 }
 
+// Links keep the words they always had, so that a link written before reads as it did; and the names links
+// are written with read as the same key.
+TEST(KeyName, LinksKeepTheirWords) {
+    const struct {
+        std::string written;
+        KeyID key;
+    } cases[] = {
+        {"delete", KeyID::backspace},
+        {"backspace", KeyID::backspace},
+        {"forwarddelete", KeyID::forwardDelete},
+        {"return", KeyID::enter},
+        {"enter", KeyID::numpadEnter},
+        {"[NumpadEnter]", KeyID::numpadEnter},
+        {"[Help]", KeyID::help},
+        {"[Delete]", KeyID::forwardDelete},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KeyName::key(c.written, CommandKeyMap::us()), c.key) << c.written;
+        const auto name = KeyName::canonical(c.written);
+        ASSERT_TRUE(name) << c.written;
+        EXPECT_EQ(KeyName::key(KeyName::written(*name), CommandKeyMap::us()), c.key)
+            << c.written << " written as " << KeyName::written(*name);
+    }
+    EXPECT_EQ(KeyName::written("delete"), "backspace");
+    EXPECT_EQ(KeyName::written("enter"), "[NumpadEnter]");
+    const struct {
+        std::string canonical;
+        std::string spoken;
+    } words[] = {{"delete", "backspace"}, {"forwarddelete", "delete"}, {"return", "enter"},
+                 {"enter", "kpenter"},    {"[Help]", "insert"},        {"left", "left"}};
+    for (const auto& w : words)
+        EXPECT_EQ(KeyName::spoken(w.canonical), w.spoken) << w.canonical;
+}
+
 TEST(KeyAssignment, ReadsEachForm) {
     const struct {
         std::string text;

@@ -4,6 +4,8 @@
 
 #include "core/automation/automation_parser.h"
 #include "core/automation/command_line_interface.h"
+#include "core/automation/key_name.h"
+#include "core/legends/command_key_map.h"
 
 namespace orvanta {
 namespace {
@@ -54,6 +56,58 @@ TEST(CommandLineInterface, HelpAndVersion) {
     EXPECT_EQ(refusal({"version", "now"}),
               "orvanta version does not take “now”. Run orvanta help to see what it takes.");
     EXPECT_EQ((parse({"help"})), Action{Action::Help{}});
+}
+
+// The key words a person types are Linux's; the link the tool sends names the same keys for every version
+// of the program, whose links keep their earlier words ("delete" Backspace, "enter" the keypad's Enter).
+TEST(CommandLineInterface, KeyWordsMeanTheLinuxKeys) {
+    const struct {
+        std::string typed;
+        KeyID key;
+    } cases[] = {
+        {"delete", KeyID::forwardDelete},
+        {"Del", KeyID::forwardDelete},
+        {"forwarddelete", KeyID::forwardDelete},
+        {"backspace", KeyID::backspace},
+        {"enter", KeyID::enter},
+        {"Return", KeyID::enter},
+        {"kpenter", KeyID::numpadEnter},
+        {"insert", KeyID::help},
+        {"ins", KeyID::help},
+        {"esc", KeyID::escape},
+        {"[NumpadEnter]", KeyID::numpadEnter},
+    };
+    for (const auto& c : cases) {
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"layers", "store", "--modifiers", "hyper", "--text", c.typed + "=x"},
+              std::vector<std::string>{"layers", "edit", "--name", "Work", "--unset-key", c.typed}}) {
+            auto action = parse(arguments);
+            ASSERT_TRUE(action) << c.typed;
+            const auto& command = std::get<Action::Send>(action->value).command;
+            // As the running program reads the link the tool hands it.
+            const auto read = AutomationParser::parseLink(AutomationParser::link(command));
+            ASSERT_TRUE(read) << AutomationParser::link(command);
+            std::vector<std::string> names;
+            if (const auto* store = std::get_if<Command::LayerStore>(&read->value))
+                for (const auto& [name, assignment] : store->layer.keys)
+                    names.push_back(name);
+            if (const auto* edit = std::get_if<Command::LayerEdit>(&read->value))
+                for (const auto& [name, assignment] : edit->changes)
+                    names.push_back(name);
+            ASSERT_EQ(names.size(), 1u) << AutomationParser::link(command);
+            EXPECT_EQ(KeyName::key(names.front(), CommandKeyMap::us()), c.key)
+                << c.typed << " sent as " << AutomationParser::link(command);
+        }
+    }
+    // Two words for one key are one key given twice, told in the Linux words.
+    EXPECT_EQ(
+        refusal({"layers", "store", "--modifiers", "hyper", "--text", "delete=a", "--text", "del=b"}),
+        "The key delete must be given once, with --text, --symbol, --app or --symtext, with at most 120 "
+        "characters of text.");
+    EXPECT_EQ(
+        refusal({"show", "--text", "backspace=a", "--symbol", "BackSpace=arrow.left"}),
+        "The key backspace must be given once, with --text, --symbol, --app or --symtext, with at most 120 "
+        "characters of text.");
 }
 
 TEST(CommandLineInterface, SendsCommands) {
