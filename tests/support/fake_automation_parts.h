@@ -80,9 +80,10 @@ private:
 class FakeAutomationLayers final : public AutomationLayerEditing {
 public:
     std::vector<Layer> list;
-    bool full = false;          // put answers false
-    bool trashFails = false;    // remove keeps the layer
-    std::set<KeyID> mediaKeys;  // keys that send brightness, sound or media
+    bool full = false;                      // put answers false
+    bool trashFails = false;                // remove keeps the layer
+    std::set<KeyID> mediaKeys;              // keys that send brightness, sound or media
+    std::vector<std::vector<Layer>> saved;  // the list at each saveNow
 
     const std::vector<Layer>& layers() const override { return list; }
     bool put(const Layer& layer) override {
@@ -100,6 +101,7 @@ public:
         if (!trashFails)
             std::erase_if(list, [&](const Layer& each) { return each.id == id; });
     }
+    void saveNow() override { saved.push_back(list); }
     bool keySendsMedia(KeyID key) const override { return mediaKeys.contains(key); }
 };
 
@@ -126,8 +128,11 @@ public:
     void placeSheet(const std::optional<SheetOverrides>& sheet) override { sheets.push_back(sheet); }
     std::optional<std::vector<Theme>> ownThemes() const override { return mine; }
     void openTheme(const Theme& theme) override { opened.push_back(theme.id); }
-    void importTheme(const std::filesystem::path& file, const std::string& name) override {
+    std::vector<std::function<void()>> importsDone;  // the import's done, called by the test
+    void importTheme(const std::filesystem::path& file, const std::string& name,
+                     std::function<void()> done) override {
         imported.emplace_back(file, name);
+        importsDone.push_back(std::move(done));
     }
 };
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Automation against the running program, as a script or another program meets it, on the X display of the
 # test run with a session bus of its own: a refused command says why with exit status 1, from the tool
-# and from the intents methods; and a flood of large broadcast signals from another program leaves the
-# tool, a second start and SIGTERM answered at once.
+# and from the intents methods; a command that changes stored things answers once they are on disk; and a
+# flood of large broadcast signals from another program leaves the tool, a second start and SIGTERM
+# answered at once.
 set -u
 app=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,6 +26,52 @@ expectRefusal() {
     [ $status = 1 ] || failed "$name: status $status, not 1"
     grep -qxF "$sentence" "$home/err" || failed "$name said [$(cat "$home/err")], not [$sentence]"
     [ -s "$home/out" ] && failed "$name wrote on standard output: $(cat "$home/out")"
+}
+
+# listed KIND NAME...: `orvanta KIND list --json` run at once names each of NAME.
+listed() {
+    local kind=$1
+    shift
+    "$tool" "$kind" list --json >"$home/list" 2>&1 || { failed "$kind list: $(cat "$home/list")"; return 1; }
+    python3 - "$home/list" "$@" <<'PY'
+import json, sys
+names = {row["name"] for row in json.load(open(sys.argv[1]))}
+missing = [name for name in sys.argv[2:] if name not in names]
+if missing:
+    print("missing %s from %s" % (missing, sorted(names)))
+    sys.exit(1)
+PY
+}
+
+# A command that changes stored things answers once the change is on disk: the list run straight after
+# it reads the change: three stores in a row, an edit, a remove, an import of layers and one of a theme.
+answeredAfterTheWork() {
+    local stored=() i modifiers=(rsuper-rshift rsuper-ralt rsuper-rctrl)
+    for i in 1 2 3; do
+        "$tool" layers store --modifiers "${modifiers[i - 1]}" --name "Stored $i" --text a=hi >"$home/out" 2>&1 ||
+            { failed "layers store $i: $(cat "$home/out")"; return; }
+        stored+=("Stored $i")
+        listed layers "${stored[@]}" || failed "layers list straight after store $i lacks a layer"
+    done
+    "$tool" layers edit --name "Stored 3" --text b=ho >"$home/out" 2>&1 || failed "layers edit: $(cat "$home/out")"
+    "$tool" layers list --json | python3 -c 'import json, sys
+rows = {row["name"]: row for row in json.load(sys.stdin)}
+assert rows["Stored 3"]["keys"] == 2, rows' || failed "layers list straight after an edit lacks its key"
+    "$tool" layers remove --name "Stored 1" >"$home/out" 2>&1 || failed "layers remove: $(cat "$home/out")"
+    "$tool" layers list --json | grep -q '"Stored 1"' && failed "layers list straight after a remove still lists it"
+    "$tool" layers export --name "Stored 3" -f "$home/out.orvantalayer" >"$home/out" 2>&1 ||
+        failed "layers export: $(cat "$home/out")"
+    "$tool" layers import "$home/out.orvantalayer" >"$home/out" 2>&1 || failed "layers import: $(cat "$home/out")"
+    # The imported copy takes a name of its own beside the layer it was exported from.
+    "$tool" layers list --json | python3 -c 'import json, sys
+assert len([row for row in json.load(sys.stdin) if row["name"].startswith("Stored 3")]) == 2' ||
+        failed "layers list straight after an import lacks the imported layer: $("$tool" layers list)"
+    "$tool" themes export --name "Paper White" -f "$home/Imported.orvantatheme" >"$home/out" 2>&1 ||
+        failed "themes export: $(cat "$home/out")"
+    "$tool" themes import "$home/Imported.orvantatheme" >"$home/out" 2>&1 || failed "themes import: $(cat "$home/out")"
+    "$tool" themes list --json | python3 -c 'import json, sys
+assert any(row["id"].startswith("mine-") for row in json.load(sys.stdin))' ||
+        failed "themes list straight after an import lacks the theme: $("$tool" themes list)"
 }
 
 flood() {
@@ -53,6 +100,8 @@ session() {
         "name must name one profile, by its id or its name. No profile has it, or more than one does." \
         "$tool" profile Zzz
     "$tool" theme "Paper White" >"$home/out" 2>&1 || failed "theme Paper White: $(cat "$home/out")"
+
+    answeredAfterTheWork
 
     # And the intents' refusals reach a bus caller as errors with the sentence, worded for it.
     dbus-send --session --print-reply --dest=com.brindlewick.orvanta /com/brindlewick/orvanta/Intents \
@@ -104,7 +153,7 @@ session() {
     say "stopped in $took ms"
 }
 
-export -f session expectRefusal flood ms
+export -f session expectRefusal flood ms listed answeredAfterTheWork
 export app home tool py fail
 if [ -z "${DISPLAY:-}" ]; then
     echo "no X display"

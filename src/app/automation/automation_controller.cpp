@@ -132,6 +132,18 @@ CommandKeyMap AutomationController::keyMap() const {
 }
 
 AutomationOutcome AutomationController::perform(const AutomationCommand& command, AutomationSource source) {
+    return performing(command, source, nullptr);
+}
+
+void AutomationController::perform(const AutomationCommand& command, AutomationSource source, Answer answer) {
+    const bool later = std::holds_alternative<AutomationCommand::ImportFile>(command.value) && answer;
+    const AutomationOutcome outcome = performing(command, source, later ? answer : nullptr);
+    if (answer && (!later || !outcome.isDone()))
+        answer(outcome);
+}
+
+AutomationOutcome AutomationController::performing(const AutomationCommand& command, AutomationSource source,
+                                                   Answer landed) {
     const std::string_view verb = command.verb();
     if (!command.isAllowed(source))
         return ignore(verb, AutomationError::notAllowed(std::string(verb)).message(), source);
@@ -174,7 +186,7 @@ AutomationOutcome AutomationController::perform(const AutomationCommand& command
             } else if constexpr (std::is_same_v<Request, AutomationCommand::Export>) {
                 return exportRoad(request, source);
             } else if constexpr (std::is_same_v<Request, AutomationCommand::ImportFile>) {
-                return importRoad(request, source);
+                return importRoad(request, source, std::move(landed));
             } else if constexpr (std::is_same_v<Request, AutomationCommand::ClickToType>) {
                 if (parts_.clickToType)
                     parts_.clickToType(request.on);
@@ -433,6 +445,9 @@ AutomationOutcome AutomationController::layerRoad(const AutomationCommand& comma
         refusal = layers.remove(remove->selector);
     if (refusal)
         return ignore(verb, std::move(*refusal), source);
+    // A script that changed a layer may read the layers file next: the change is written before it is
+    // answered.
+    editor->saveNow();
     return AutomationOutcome::done();
 }
 
@@ -455,7 +470,7 @@ AutomationOutcome AutomationController::exportRoad(const AutomationCommand::Expo
 }
 
 AutomationOutcome AutomationController::importRoad(const AutomationCommand::ImportFile& request,
-                                                   AutomationSource source) {
+                                                   AutomationSource source, Answer landed) {
     DocumentOpener* documents = parts_.documents ? parts_.documents() : nullptr;
     if (!documents)
         return ignore("import", "This build has no files to read or write.", source);
@@ -463,10 +478,16 @@ AutomationOutcome AutomationController::importRoad(const AutomationCommand::Impo
     if (!DocumentOpener::kind(path))
         return ignore("import", notAnOrvantaFile(), source);
     std::weak_ptr<AutomationController*> weak = self_;
-    const bool taken = documents->open(path, [weak, source] {
+    const auto refused = [weak, source, landed] {
+        static const std::string sentence = "file names no file that can be read. Name a file that is there.";
         if (auto self = weak.lock(); self && *self)
-            (*self)->ignore("import", "file names no file that can be read. Name a file that is there.",
-                            source);
+            (*self)->ignore("import", sentence, source);
+        if (landed)
+            landed(AutomationOutcome::ignoring(sentence));
+    };
+    const bool taken = documents->open(path, refused, [landed] {
+        if (landed)
+            landed(AutomationOutcome::done());
     });
     if (!taken)
         return ignore("import", "This build has no files to read or write.", source);

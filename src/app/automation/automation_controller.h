@@ -75,6 +75,10 @@ public:
     AutomationController& operator=(const AutomationController&) = delete;
 
     AutomationOutcome perform(const AutomationCommand& command, AutomationSource source) override;
+    // The same, answered once what the command changed is on disk: an import once its document has
+    // landed, every other command at once.
+    using Answer = std::function<void(const AutomationOutcome&)>;
+    void perform(const AutomationCommand& command, AutomationSource source, Answer answer);
     // A link that did not parse.
     AutomationOutcome refuse(const AutomationError& error, AutomationSource source);
     // A notification refused before it became a command.
@@ -114,7 +118,10 @@ private:
     AutomationOutcome pickTheme(const std::string& name, std::string_view verb, AutomationSource source);
     AutomationOutcome layerRoad(const AutomationCommand& command, AutomationSource source);
     AutomationOutcome exportRoad(const AutomationCommand::Export& request, AutomationSource source);
-    AutomationOutcome importRoad(const AutomationCommand::ImportFile& request, AutomationSource source);
+    AutomationOutcome performing(const AutomationCommand& command, AutomationSource source, Answer landed);
+    // With `landed`, a done import answers it later, once the document landed or was refused.
+    AutomationOutcome importRoad(const AutomationCommand::ImportFile& request, AutomationSource source,
+                                 Answer landed);
     CommandKeyMap keyMap() const;
 
     // Declared first: the timer, the overlay's hooks and the completions hold it weakly.

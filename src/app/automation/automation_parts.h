@@ -87,6 +87,8 @@ public:
     virtual bool put(const Layer& layer) = 0;
     // Moves the layer to the Trash; it stays in the list when that fails.
     virtual void remove(const UUID& id) = 0;
+    // Writes the layers file now rather than after the editor's pause.
+    virtual void saveNow() = 0;
     // The key sends brightness, sound or media on this keyboard, so a layer never sees it.
     virtual bool keySendsMedia(KeyID key) const = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <variant>
 
 #include "core/brand.h"
@@ -85,7 +86,8 @@ bool DocumentOpener::sameTheme(const Theme& incoming, const Theme& mine) {
     return true;
 }
 
-bool DocumentOpener::open(const std::filesystem::path& path, std::function<void()> refused) {
+bool DocumentOpener::open(const std::filesystem::path& path, std::function<void()> refused,
+                          std::function<void()> landed) {
     const auto found = kind(path);
     if (!found || path.empty())
         return false;
@@ -93,8 +95,8 @@ bool DocumentOpener::open(const std::filesystem::path& path, std::function<void(
     if (!destinations || !destinations->canTake(*found) || !parts_.queue || !parts_.mainQueue)
         return false;
     std::weak_ptr<DocumentOpener*> weak = self_;
-    parts_.queue->async([weak, path, kind = *found, refused = std::move(refused), isFile = parts_.isFile,
-                         read = parts_.read, mainQueue = parts_.mainQueue]() mutable {
+    parts_.queue->async([weak, path, kind = *found, refused = std::move(refused), landed = std::move(landed),
+                         isFile = parts_.isFile, read = parts_.read, mainQueue = parts_.mainQueue]() mutable {
         const bool ok = isFile && isFile(path);
         Read result;
         if (ok) {
@@ -115,7 +117,8 @@ bool DocumentOpener::open(const std::filesystem::path& path, std::function<void(
                 }
             }
         }
-        mainQueue->post([weak, path, kind, ok, result = std::move(result), refused = std::move(refused)] {
+        mainQueue->post([weak, path, kind, ok, result = std::move(result), refused = std::move(refused),
+                         landed = std::move(landed)]() mutable {
             auto self = weak.lock();
             if (!self || !*self)
                 return;
@@ -124,25 +127,35 @@ bool DocumentOpener::open(const std::filesystem::path& path, std::function<void(
                     refused();
                 return;
             }
-            (*self)->place(path, kind, result);
+            (*self)->place(path, kind, result, std::move(landed));
         });
     });
     return true;
 }
 
-void DocumentOpener::place(const std::filesystem::path& path, Kind kind, const Read& read) {
+void DocumentOpener::place(const std::filesystem::path& path, Kind kind, const Read& read,
+                           std::function<void()> landed) {
+    // Whoever waits hears of it even when nothing took the document: there is nothing more to wait for.
+    const auto land = [&landed] {
+        if (landed)
+            std::exchange(landed, nullptr)();
+    };
     DocumentDestinations* destinations = parts_.destinations ? parts_.destinations() : nullptr;
-    if (!destinations || !destinations->canTake(kind))
+    if (!destinations || !destinations->canTake(kind)) {
+        land();
         return;
+    }
     switch (kind) {
         case Kind::layers: {
             const auto* file = std::get_if<LayerFile>(&read.value);
             destinations->placeLayers(file ? std::optional(*file) : std::nullopt);
+            land();
             return;
         }
         case Kind::sheet: {
             const auto* sheet = std::get_if<SheetOverrides>(&read.value);
             destinations->placeSheet(sheet ? std::optional(*sheet) : std::nullopt);
+            land();
             return;
         }
         case Kind::theme: {
@@ -151,13 +164,15 @@ void DocumentOpener::place(const std::filesystem::path& path, Kind kind, const R
                     for (const Theme& own : *mine)
                         if (sameTheme(*theme, own)) {
                             destinations->openTheme(own);
+                            land();
                             return;
                         }
             // A file the read could not take goes to the library all the same, which says why.
-            destinations->importTheme(path, path.stem().string());
+            destinations->importTheme(path, path.stem().string(), std::move(landed));
             return;
         }
     }
+    land();
 }
 
 }  // namespace orvanta

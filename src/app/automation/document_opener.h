@@ -35,8 +35,10 @@ public:
     // Puts one of the person's own themes on.
     virtual void openTheme(const Theme& mine) = 0;
     // The library reads the file itself, keeps it as a new own theme and puts it on, or tells why not;
-    // `name` is the file's name without its extension.
-    virtual void importTheme(const std::filesystem::path& file, const std::string& name) = 0;
+    // `name` is the file's name without its extension. `done` runs once either is over (the theme file
+    // written, or the notice given).
+    virtual void importTheme(const std::filesystem::path& file, const std::string& name,
+                             std::function<void()> done) = 0;
 };
 
 // The one opener of theme, layer and cheatsheet documents, for files opened with the program and for the
@@ -69,9 +71,11 @@ public:
     // By the extension alone, any case, current or former name.
     static std::optional<Kind> kind(const std::filesystem::path& path);
     static std::size_t limit(Kind kind);
-    // True when the open was taken; its outcome comes later. `refused` runs on the main thread, at most
-    // once, when the path turns out to name no readable regular file.
-    bool open(const std::filesystem::path& path, std::function<void()> refused);
+    // True when the open was taken; its outcome comes later. On the main thread, either `refused` runs,
+    // when the path turns out to name no readable regular file, or `landed`, once the document is placed
+    // and what placing it changed is on disk; at most one of them, at most once.
+    bool open(const std::filesystem::path& path, std::function<void()> refused,
+              std::function<void()> landed = {});
 
     static bool isReadableFile(const std::filesystem::path& path);
     static std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t limit);
@@ -81,7 +85,7 @@ public:
 
 private:
     struct Read;
-    void place(const std::filesystem::path& path, Kind kind, const Read& read);
+    void place(const std::filesystem::path& path, Kind kind, const Read& read, std::function<void()> landed);
 
     std::shared_ptr<DocumentOpener*> self_ = std::make_shared<DocumentOpener*>(this);
     Parts parts_;

@@ -816,8 +816,9 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         launched.wiring = std::make_unique<AppWiring>(std::move(parts));
         ProductWiring* productWiring = launched.wiring->product();
         launched.openLinks = [productWiring](const std::vector<QUrl>& urls) { productWiring->open(urls); };
-        launched.performLink = [productWiring](const std::string& link) {
-            return productWiring->performForTool(link);
+        launched.performLink = [productWiring](const std::string& link,
+                                               std::function<void(const LinkAnswer&)> answer) {
+            productWiring->performForTool(link, std::move(answer));
         };
         std::weak_ptr<OverlayController> board = services->board;
         // Password fields are followed from the rest of the start on: connecting to the accessibility
@@ -899,11 +900,8 @@ void AppDelegate::open(const std::vector<QUrl>& urls) {
 
 void AppDelegate::performPendingLinks() {
     if (launched_.wiring && launched_.performLink)
-        for (auto& [link, answer] : std::exchange(pendingToolLinks_, {})) {
-            const LinkAnswer answered = launched_.performLink(link);
-            if (answer)
-                answer(answered);
-        }
+        for (auto& [link, answer] : std::exchange(pendingToolLinks_, {}))
+            launched_.performLink(link, std::move(answer));
     if (!launched_.wiring || !launched_.openLinks || pendingLinks_.empty())
         return;
     launched_.openLinks(std::exchange(pendingLinks_, {}));
@@ -912,9 +910,7 @@ void AppDelegate::performPendingLinks() {
 void AppDelegate::performLink(const std::string& link, std::function<void(const LinkAnswer&)> answer) {
     if (launched_.wiring && launched_.performLink) {
         finishStart();
-        const LinkAnswer answered = launched_.performLink(link);
-        if (answer)
-            answer(answered);
+        launched_.performLink(link, std::move(answer));
         return;
     }
     // A start takes a moment; a flood meanwhile is bounded like the links of a running program.

@@ -29,7 +29,7 @@ public:
         // Where links and documents go once the program can perform them; none keeps them queued.
         std::function<void(const std::vector<QUrl>&)> openLinks;
         // Where links handed over by the command-line tool go, as they were sent; answers what came of it.
-        std::function<LinkAnswer(const std::string&)> performLink;
+        std::function<void(const std::string&, std::function<void(const LinkAnswer&)>)> performLink;
         // Runs the rest of the start once the board is on screen; none starts at once.
         std::function<void(std::function<void()>)> afterBoardShows;
         // What the launch made but leaves for the rest of the start, run once as it begins.

@@ -84,6 +84,8 @@ void AppWiring::buildAutomation() {
         self.settingsWindow_->show(SettingsPane::layers);
         if (file) {
             self.layerEditor_->importLayers(*file);
+            // An import is written at once: whoever imported may read the layers file next.
+            self.layerEditor_->saveNow();
             return;
         }
         QWidget* window = self.settingsWindow_->isBuilt() ? &self.settingsWindow_->window() : nullptr;
@@ -112,19 +114,23 @@ void AppWiring::buildAutomation() {
     };
     destinations.openTheme = openTheme;
     destinations.importTheme = [library, coordinator, openTheme](const std::filesystem::path& file,
-                                                                 const std::string& name) {
+                                                                 const std::string& name,
+                                                                 std::function<void()> done) {
         auto held = library.lock();
-        if (!held)
+        if (!held) {
+            if (done)
+                done();
             return;
-        held->importTheme(file,
-                          [coordinator, name, openTheme](std::expected<Theme, ThemeStoreError> imported) {
-                              if (imported) {
-                                  openTheme(*imported);
-                                  return;
-                              }
-                              if (auto board = coordinator.lock())
-                                  board->showNotice(themeImportNotice(imported.error(), name));
-                          });
+        }
+        held->importTheme(file, [coordinator, name, openTheme,
+                                 done = std::move(done)](std::expected<Theme, ThemeStoreError> imported) {
+            if (imported)
+                openTheme(*imported);
+            else if (auto board = coordinator.lock())
+                board->showNotice(themeImportNotice(imported.error(), name));
+            if (done)
+                done();
+        });
     };
     documentDestinations_ = std::make_unique<LiveDocumentDestinations>(std::move(destinations));
 

@@ -37,7 +37,8 @@ public:
         std::function<void(const std::optional<SheetOverrides>&)> placeSheet;
         std::function<std::optional<std::vector<Theme>>()> ownThemes;
         std::function<void(const Theme&)> openTheme;
-        std::function<void(const std::filesystem::path&, const std::string&)> importTheme;
+        std::function<void(const std::filesystem::path&, const std::string&, std::function<void()>)>
+            importTheme;
     };
     explicit LiveDocumentDestinations(Parts parts) : parts_(std::move(parts)) {}
 
@@ -48,8 +49,9 @@ public:
         return parts_.ownThemes ? parts_.ownThemes() : std::nullopt;
     }
     void openTheme(const Theme& mine) override { parts_.openTheme(mine); }
-    void importTheme(const std::filesystem::path& file, const std::string& name) override {
-        parts_.importTheme(file, name);
+    void importTheme(const std::filesystem::path& file, const std::string& name,
+                     std::function<void()> done) override {
+        parts_.importTheme(file, name, std::move(done));
     }
 
 private:

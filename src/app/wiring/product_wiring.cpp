@@ -283,17 +283,25 @@ bool ProductWiring::perform(const std::string& link, AutomationSource source, bo
     return outcome.isDone() || !onlyWhenDone;
 }
 
-LinkAnswer ProductWiring::performForTool(const std::string& link) {
+void ProductWiring::performForTool(const std::string& link, std::function<void(const LinkAnswer&)> answer) {
+    const auto tell = [answer](const AutomationOutcome& outcome) {
+        if (answer)
+            answer(outcome.isDone() ? LinkAnswer::done() : LinkAnswer::refused(*outcome.ignored));
+    };
     const auto admission = linkRate_.admit(parts_.clock ? parts_.clock() : 0);
     if (admission.floodStart)
         logLine("More than 20 links a second came. The rest are dropped until they slow down.");
-    if (!admission.taken)
-        return LinkAnswer::dropped();
+    if (!admission.taken) {
+        if (answer)
+            answer(LinkAnswer::dropped());
+        return;
+    }
     auto command = AutomationParser::parseLink(link);
-    const AutomationOutcome outcome = command
-                                          ? executor_->perform(*command, AutomationSource::commandLine)
-                                          : executor_->refuse(command.error(), AutomationSource::commandLine);
-    return outcome.isDone() ? LinkAnswer::done() : LinkAnswer::refused(*outcome.ignored);
+    if (!command) {
+        tell(executor_->refuse(command.error(), AutomationSource::commandLine));
+        return;
+    }
+    executor_->perform(*command, AutomationSource::commandLine, tell);
 }
 
 std::optional<ProductWiring::DocumentKind> ProductWiring::documentKind(const QUrl& url) {

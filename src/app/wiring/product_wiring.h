@@ -177,8 +177,9 @@ public:
     // and done); a refusal is told in the log.
     bool perform(const std::string& link, AutomationSource source = AutomationSource::url,
                  bool onlyWhenDone = false);
-    // A link from the command-line tool, with what came of it, so that the tool can tell its caller.
-    LinkAnswer performForTool(const std::string& link);
+    // A link from the command-line tool, answered with what came of it, so that the tool can tell its
+    // caller: once what the command changed is on disk, so that the tool's next command reads it.
+    void performForTool(const std::string& link, std::function<void(const LinkAnswer&)> answer);
 
     // The assigned command hot keys with their titles, in command order.
     static std::vector<std::pair<Combo, std::string>> commandShortcuts(const AppPreferences& preferences);

@@ -243,6 +243,8 @@ TEST_F(Executor, StoredLayersGoThroughTheLayerRoad) {
     make();
     ASSERT_TRUE(run("orvanta://layer/store?modifiers=cmd%2Bctrl&name=Nav&h=s:arrow.left").isDone());
     ASSERT_EQ(layers.list.size(), 1u);
+    // Written before the answer: a script reads the layers file next.
+    EXPECT_EQ(layers.saved, std::vector<std::vector<Layer>>{layers.list});
     EXPECT_TRUE(AutomationLayers::isAutomations(layers.list[0]));
     EXPECT_FALSE(layers.list[0].enabled());
     EXPECT_TRUE(layers.list[0].needsReview);
@@ -291,6 +293,50 @@ TEST_F(Executor, ImportGoesToTheDocumentOpener) {
               "The command-line tool asked for import: file names no file that can be read. Name a "
               "file that is there.");
     EXPECT_TRUE(destinations.imported.empty());
+}
+
+// The tool's caller lists what it imported next: an import is answered once its document has landed
+// (here a theme, which the library is still writing after the opener placed it), or with the refusal
+// once the opener finds no file; any other command at once.
+TEST_F(Executor, AnImportIsAnsweredOnceItsDocumentLanded) {
+    make();
+    DocumentOpener::Parts parts;
+    parts.destinations = [this]() -> DocumentDestinations* { return &destinations; };
+    parts.queue = queue;
+    parts.mainQueue = &mainQueue;
+    parts.isFile = [](const std::filesystem::path& path) { return path.filename() != "gone.orvantatheme"; };
+    parts.read = [](const std::filesystem::path&, std::size_t) { return std::optional<std::string>("{}"); };
+    opener = std::make_unique<DocumentOpener>(std::move(parts));
+    std::vector<AutomationOutcome> answers;
+    const auto answer = [&answers](const AutomationOutcome& outcome) { answers.push_back(outcome); };
+
+    executor->perform(command("orvanta://import?file=/tmp/Night.orvantatheme"), AutomationSource::commandLine,
+                      answer);
+    queue->runAll();
+    mainQueue.drain();
+    ASSERT_EQ(destinations.importsDone.size(), 1u);
+    EXPECT_TRUE(answers.empty());
+    destinations.importsDone.front()();
+    EXPECT_EQ(answers, std::vector{AutomationOutcome::done()});
+
+    executor->perform(command("orvanta://import?file=/tmp/Keys.orvantalayer"), AutomationSource::commandLine,
+                      answer);
+    EXPECT_EQ(answers.size(), 1u);
+    queue->runAll();
+    mainQueue.drain();
+    EXPECT_EQ(destinations.layerFiles.size(), 1u);
+    EXPECT_EQ(answers.size(), 2u);
+
+    executor->perform(command("orvanta://import?file=/tmp/gone.orvantatheme"), AutomationSource::commandLine,
+                      answer);
+    queue->runAll();
+    mainQueue.drain();
+    EXPECT_EQ(answers.back(),
+              AutomationOutcome::ignoring("file names no file that can be read. Name a file that is there."));
+
+    executor->perform(command("orvanta://hide"), AutomationSource::commandLine, answer);
+    EXPECT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers.back(), AutomationOutcome::done());
 }
 
 TEST(BriefShowPolicy, APersonsToggleDuringABriefShowingOnlyEndsIt) {
