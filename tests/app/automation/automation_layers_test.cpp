@@ -63,8 +63,18 @@ TEST_F(LayersOfAutomation, RefusalsChangeNothing) {
          "The key f1 sends brightness, sound or media here, so a layer never sees it. Name another key."},
         {spec("cmd+ctrl", {{"!", KeyAssignment::symbol("star")}, {"1", KeyAssignment::symbol("heart")}}),
          "The key 1 names a key already given. Name each key once."},
+        // Keys are named in a Linux keyboard's words, not in the words links store them with.
+        {spec("cmd+ctrl", {{"delete", KeyAssignment::symbol("star")}}),
+         "The key backspace sends brightness, sound or media here, so a layer never sees it. Name another "
+         "key."},
+        {spec("cmd+ctrl", {{"enter", KeyAssignment::symbol("star")}}),
+         "The key kpenter sends brightness, sound or media here, so a layer never sees it. Name another "
+         "key."},
+        {spec("cmd+ctrl", {{"[Delete]", KeyAssignment::symbol("star")},
+                           {"forwarddelete", KeyAssignment::symbol("heart")}}),
+         "The key delete names a key already given. Name each key once."},
     };
-    editor.mediaKeys = {KeyID::f1};
+    editor.mediaKeys = {KeyID::f1, KeyID::backspace, KeyID::numpadEnter};
     for (const auto& c : cases) {
         EXPECT_EQ(layers().store(c.spec), c.words);
         EXPECT_TRUE(editor.list.empty());
