@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The desktop's settings portal coming after the program, on the X display of the test run with a session
+# bus of its own: the program starts with no portal on the bus and draws the board (a theme whose caps
+# Increase Contrast changes) as the desktop asks nothing; a portal that says "more contrast" takes its name
+# 3 s later, and the board on screen takes the contrast. Without such a portal's coming being heard, the
+# board kept its first look until the program was started again.
+set -u
+app=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/session_lib.sh"
+
+# The system's Python, which has the GLib bindings (a Python of the person's own may not).
+py=$(command -v /usr/bin/python3 || command -v python3)
+if ! "$py" -c 'from gi.repository import Gio' 2>/dev/null; then
+    echo "the GLib bindings for Python (python3-gi) are missing"
+    [ "${CI:-}" = true ] && exit 1
+    exit 77
+fi
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no X display"
+    exit 1
+fi
+
+privateHome
+welcomeDone
+python3 - "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" <<'PY'
+import json, sys
+values = json.load(open(sys.argv[1]))
+values["overlay.v1"] = {"json": {"themeID": "clear-acrylic", "mode": "keyboard"}}
+json.dump(values, open(sys.argv[1], "w"))
+PY
+
+# A settings portal that asks for more contrast and less motion, as the desktop's would.
+portal() {
+    "$py" - <<'PY'
+from gi.repository import Gio, GLib
+xml = """<node><interface name="org.freedesktop.portal.Settings">
+<method name="ReadOne"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="out"/></method>
+<method name="Read"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="out"/></method>
+<signal name="SettingChanged"><arg type="s"/><arg type="s"/><arg type="v"/></signal>
+</interface></node>"""
+values = {("org.freedesktop.appearance", "contrast"): GLib.Variant("u", 1),
+          ("org.freedesktop.appearance", "reduced-motion"): GLib.Variant("u", 1)}
+def call(connection, sender, path, interface, method, parameters, invocation):
+    value = values.get(tuple(parameters.unpack()))
+    if value is None:
+        invocation.return_dbus_error("org.freedesktop.portal.Error.NotFound", "no such key")
+    elif method == "ReadOne":
+        invocation.return_value(GLib.Variant("(v)", (value,)))
+    else:
+        invocation.return_value(GLib.Variant("(v)", (GLib.Variant("v", value),)))
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+bus.register_object("/org/freedesktop/portal/desktop", Gio.DBusNodeInfo.new_for_xml(xml).interfaces[0], call,
+                    None, None)
+Gio.bus_own_name_on_connection(bus, "org.freedesktop.portal.Desktop", Gio.BusNameOwnerFlags.NONE, None, None)
+GLib.MainLoop().run()
+PY
+}
+
+# A digest of the board's pixels as the X server holds the screen (GetImage of the root window).
+boardPixels() {
+    local id
+    id=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' 2>/dev/null | head -1)
+    [ -n "$id" ] || return 1
+    read -r x y w h < <(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                                                  /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')
+    python3 - "$x" "$y" "$w" "$h" <<'PY'
+import ctypes, hashlib, sys
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XGetImage.restype = ctypes.c_void_p
+x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x11.XGetPixel.restype = ctypes.c_ulong
+x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+x11.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+display = x11.XOpenDisplay(None)
+x, y, w, h = (int(a) for a in sys.argv[1:])
+# Only what is on the screen can be read.
+screenW = x11.XDisplayWidth(display, 0)
+screenH = x11.XDisplayHeight(display, 0)
+w, h = min(x + w, screenW) - max(x, 0), min(y + h, screenH) - max(y, 0)
+x, y = max(x, 0), max(y, 0)
+image = x11.XGetImage(display, x11.XDefaultRootWindow(display), x, y, w, h, 0xFFFFFFFF, 2)
+digest = hashlib.sha1()
+for row in range(0, h, 2):
+    for column in range(0, w, 2):
+        digest.update(x11.XGetPixel(image, column, row).to_bytes(4, "little"))
+print(digest.hexdigest())
+PY
+}
+
+session() {
+    "$app" >"$home/app.log" 2>&1 &
+    local pid=$!
+    waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app.log"; kill -9 $pid; return; }
+    # The board at rest, as drawn while the desktop asks nothing.
+    sleep 2
+    local before
+    before=$(boardPixels)
+    sleep 1
+    [ "$(boardPixels)" = "$before" ] || failed "the board was still changing before the portal came"
+    portal &
+    local portalPid=$!
+    waitFor 10 bash -c '[ "$(boardPixels)" != "'"$before"'" ]' ||
+        failed "the board never took the contrast of the portal that came 3 s after the program"
+    kill $portalPid
+    kill -TERM $pid
+    waitFor 10 bash -c "! kill -0 $pid 2>/dev/null" || { failed "still running 10 s after SIGTERM"; kill -9 $pid; }
+    wait $pid
+}
+
+export -f session portal boardPixels
+export app home py fail
+dbus-run-session -- bash -c 'session; exit $fail'
+exit $?
