@@ -313,6 +313,11 @@ void X11KeyListener::handleKey(uint8_t code, int sourceDevice, bool press, uint3
         }
     }
     if (!again) {
+        // A press right after a change of the repeat's controls is timed by the new ones.
+        if (controlsChanged_ && repeats_) {
+            controlsChanged_ = false;
+            repeats_->readControls();
+        }
         ours_.set(code, press && userData != 0);
         if (repeats_ && press)
             repeats_->pressed(code, serverTime);

@@ -65,17 +65,12 @@ std::unique_ptr<X11ServerRepeats> X11ServerRepeats::open(X11Connection& connecti
     if (context == 0)
         return nullptr;
     std::unique_ptr<X11ServerRepeats> made(
-        new X11ServerRepeats(connection, std::move(data), context, std::move(onRepeat)));
+        new X11ServerRepeats(connection, held, std::move(data), context, std::move(onRepeat)));
     if (made->timer_ < 0)
         return nullptr;
-    made->down_ = held;
     XkbSelectEvents(connection.display(), XkbUseCoreKbd, XkbControlsNotifyMask, XkbControlsNotifyMask);
     // Its round trip also makes sure that the context exists before the other connection turns it on.
     made->readControls();
-    if (!XRecordEnableContextAsync(made->data_.get(), context, &RecordIntercept::call,
-                                   reinterpret_cast<XPointer>(made.get())))
-        return nullptr;
-    XFlush(made->data_.get());
     X11ServerRepeats* raw = made.get();
     connection.loop()->watch(ConnectionNumber(made->data_.get()), [raw] { raw->readReplies(); });
     connection.loop()->watch(made->timer_, [raw] {
@@ -86,9 +81,10 @@ std::unique_ptr<X11ServerRepeats> X11ServerRepeats::open(X11Connection& connecti
     return made;
 }
 
-X11ServerRepeats::X11ServerRepeats(X11Connection& connection, DisplayHandle data, unsigned long context,
-                                   OnRepeat onRepeat)
+X11ServerRepeats::X11ServerRepeats(X11Connection& connection, const std::bitset<256>& held,
+                                   DisplayHandle data, unsigned long context, OnRepeat onRepeat)
     : connection_(connection),
+      held_(held),
       data_(std::move(data)),
       context_(context),
       onRepeat_(std::move(onRepeat)),
@@ -135,10 +131,8 @@ void X11ServerRepeats::readControls() {
     }
     XkbFreeKeyboard(keyboard, 0, True);
     connection_.afterRoundTrip();
-    if (repeatKey_ != 0 && (!repeatsOn_ || !repeating_.test(repeatKey_))) {
-        repeatKey_ = 0;
-        disarm();
-    }
+    if (repeatKey_ != 0 && (!repeatsOn_ || !repeating_.test(repeatKey_)))
+        released(repeatKey_);
 }
 
 void X11ServerRepeats::noteServerTime(uint32_t serverTime) {
@@ -157,7 +151,14 @@ void X11ServerRepeats::pressed(uint8_t xKeycode, uint32_t serverTime) {
     if (!repeatsOn_ || !repeating_.test(xKeycode))
         return;
     repeatKey_ = xKeycode;
-    expectRepeatAt(serverTime + delayMs_);
+    if (recording_) {
+        expectRepeatAt(serverTime + delayMs_);
+        return;
+    }
+    // Recording starts halfway to the first repeat, which leaves the server time to begin.
+    dueAt_ = serverTime + delayMs_;
+    startDue_ = true;
+    armAtServerTime(serverTime + delayMs_ / 2);
 }
 
 void X11ServerRepeats::released(uint8_t xKeycode) {
@@ -165,6 +166,28 @@ void X11ServerRepeats::released(uint8_t xKeycode) {
         return;
     repeatKey_ = 0;
     disarm();
+    stopRecording();
+}
+
+void X11ServerRepeats::startRecording() {
+    if (recording_)
+        return;
+    // Keys held now: their next press on the recorded stream is a repeat.
+    down_ = held_;
+    if (!XRecordEnableContextAsync(data_.get(), context_, &RecordIntercept::call,
+                                   reinterpret_cast<XPointer>(this)))
+        return;
+    XFlush(data_.get());
+    recording_ = true;
+}
+
+void X11ServerRepeats::stopRecording() {
+    if (!recording_)
+        return;
+    // What the server recorded until now comes all the same, with the recording's end.
+    XRecordDisableContext(connection_.display(), context_);
+    XFlush(connection_.display());
+    recording_ = false;
 }
 
 void X11ServerRepeats::recorded(bool press, uint8_t xKeycode, uint32_t serverTime) {
@@ -179,7 +202,12 @@ void X11ServerRepeats::recorded(bool press, uint8_t xKeycode, uint32_t serverTim
 
 void X11ServerRepeats::expectRepeatAt(uint32_t serverTime) {
     dueAt_ = serverTime;
+    startDue_ = false;
     asked_ = 0;
+    armAtServerTime(serverTime);
+}
+
+void X11ServerRepeats::armAtServerTime(uint32_t serverTime) {
     const uint64_t now = monotonicNowNs();
     const auto serverNow = static_cast<uint32_t>(now / 1'000'000) - static_cast<uint32_t>(clockOffsetMs_);
     const int64_t untilDueMs = static_cast<int32_t>(serverTime - serverNow);
@@ -191,6 +219,11 @@ void X11ServerRepeats::timerFired() {
     armed_ = false;
     if (repeatKey_ == 0)
         return;
+    if (startDue_) {
+        startRecording();
+        expectRepeatAt(dueAt_);
+        return;
+    }
     // Any reply makes the server write out what it recorded.
     xcb_connection_t* connection = connection_.xcb();
     xcb_discard_reply(connection, xcb_get_input_focus(connection).sequence);
