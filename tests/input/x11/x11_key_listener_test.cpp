@@ -345,10 +345,10 @@ TEST_F(X11KeyRepeatTest, ASecondKeyTakesTheRepeatOverAndItsReleaseEndsIt) {
     EXPECT_NEAR(double(repeatsOf("KeyS")), double(clientRepeatsOf(s)), 1.0);
     expectSameMoments("KeyA", a);
     expectSameMoments("KeyS", s);
-    // No repeat of A after S went down.
+    // No repeat of A after S went down (one made just before may be read with S's press).
     const uint64_t sDown = client_->presses(s).front();
     EXPECT_TRUE(std::all_of(repeatTimes_["KeyA"].begin(), repeatTimes_["KeyA"].end(),
-                            [&](uint64_t t) { return t < sDown; }));
+                            [&](uint64_t t) { return t < sDown + 10'000'000; }));
 }
 
 TEST_F(X11KeyRepeatTest, RepeatsNoWindowTakesComeWhileTheKeyIsHeld) {
