@@ -39,6 +39,8 @@ public:
     X11Connection& operator=(const X11Connection&) = delete;
 
     Display* display() const { return display_.get(); }
+    // The loop its events are read on; null for a connection nobody reads.
+    MainLoop* loop() const { return loop_; }
     xcb_connection_t* xcb() const;
     uint32_t rootWindow() const;
     // False once the server has gone away.

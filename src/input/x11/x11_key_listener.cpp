@@ -74,6 +74,7 @@ X11KeyListener::X11KeyListener(std::shared_ptr<X11Connection> connection, TapLis
 }
 
 X11KeyListener::~X11KeyListener() {
+    repeats_.reset();
     connection_->remove(*this);
     if (connection_->isAlive()) {
         // The raw key stream is this listener's alone; the keyboard notices stay, others read them too.
@@ -124,6 +125,7 @@ bool X11KeyListener::setUp() {
     readKeymap(true);
     readXTestDevices();
     seedHeldKeys();
+    repeats_ = X11ServerRepeats::open(*connection_, down_, [this](uint8_t code) { handleRepeat(code); });
     XFlush(display_);
     connection_->add(*this);
     connection_->afterRoundTrip();
@@ -197,6 +199,7 @@ void X11KeyListener::seedHeldKeys() {
     char keys[32] = {};
     XQueryKeymap(display_, keys);
     down_.reset();
+    ours_.reset();
     levelThreeHeld_.reset();
     deviceBits_ = 0;
     for (unsigned code = 8; code < 256; ++code) {
@@ -228,7 +231,7 @@ void X11KeyListener::handleEvent(XEvent& event) {
             // The listener may let go of this object: nothing of it is touched after the key.
             if (raw->detail >= 8 && raw->detail <= 255)
                 handleKey(static_cast<uint8_t>(raw->detail), raw->sourceid, cookie->evtype == XI_RawKeyPress,
-                          now);
+                          static_cast<uint32_t>(raw->time), now);
         } else if (cookie->evtype == XI_HierarchyChanged) {
             devicesChanged_ = true;
         }
@@ -244,7 +247,7 @@ void X11KeyListener::handleEvent(XEvent& event) {
                 readKeymap(false);
                 keymapChanged_ = false;
             }
-            handleKey(static_cast<uint8_t>(code), -1, press, now);
+            handleKey(static_cast<uint8_t>(code), -1, press, static_cast<uint32_t>(event.xkey.time), now);
         }
     } else if (event.type == xkbEventBase_) {
         const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
@@ -255,8 +258,11 @@ void X11KeyListener::handleEvent(XEvent& event) {
             // Another group may be another standard and put media keys elsewhere.
             if (xkb.state.changed & XkbGroupStateMask)
                 keymapChanged_ = true;
-        } else if (xkb.any.xkb_type == XkbNewKeyboardNotify || xkb.any.xkb_type == XkbMapNotify)
+        } else if (xkb.any.xkb_type == XkbNewKeyboardNotify || xkb.any.xkb_type == XkbMapNotify) {
             keymapChanged_ = true;
+        } else if (xkb.any.xkb_type == XkbControlsNotify) {
+            controlsChanged_ = true;
+        }
     }
 }
 
@@ -268,6 +274,11 @@ void X11KeyListener::eventsRead() {
     if (keymapChanged_) {
         keymapChanged_ = false;
         readKeymap(true);
+    }
+    if (controlsChanged_) {
+        controlsChanged_ = false;
+        if (repeats_)
+            repeats_->readControls();
     }
 }
 
@@ -283,9 +294,10 @@ void X11KeyListener::deliver(const RawEvent& event) {
         listener_(event);
 }
 
-void X11KeyListener::handleKey(uint8_t code, int sourceDevice, bool press, uint64_t now) {
-    // X servers repeat a held key as more presses and now and then send a release twice.
-    const bool repeat = press && down_.test(code);
+void X11KeyListener::handleKey(uint8_t code, int sourceDevice, bool press, uint32_t serverTime,
+                               uint64_t now) {
+    // X servers now and then send a release twice.
+    const bool again = press && down_.test(code);
     if (!press && !down_.test(code))
         return;
     down_.set(code, press);
@@ -300,7 +312,37 @@ void X11KeyListener::handleKey(uint8_t code, int sourceDevice, bool press, uint6
             }
         }
     }
+    if (!again) {
+        // A press right after a change of the repeat's controls is timed by the new ones.
+        if (controlsChanged_ && repeats_) {
+            controlsChanged_ = false;
+            repeats_->readControls();
+        }
+        ours_.set(code, press && userData != 0);
+        if (repeats_ && press)
+            repeats_->pressed(code, serverTime);
+        else if (repeats_)
+            repeats_->released(code);
+    }
+    // A second press of a held key reaches the applications only where the server passes it on as a
+    // repeat of its own, and then it is told as the server's. Without them it stands for one.
+    if (again && repeats_)
+        return;
+    tell(code, press, again, userData, now);
+}
 
+void X11KeyListener::handleRepeat(uint8_t code) {
+    // The key's release may have been read first: the repeat came before it and is too late now.
+    if (!down_.test(code))
+        return;
+    if (keymapChanged_) {
+        readKeymap(false);
+        keymapChanged_ = false;
+    }
+    tell(code, true, true, ours_.test(code) ? SyntheticEvents::marker : 0, monotonicNowNs());
+}
+
+void X11KeyListener::tell(uint8_t code, bool press, bool repeat, int64_t userData, uint64_t now) {
     RawEvent event;
     event.timestamp = now;
     event.userData = userData;

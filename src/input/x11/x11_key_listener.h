@@ -9,6 +9,7 @@
 #include "core/keys/raw_event.h"
 #include "core/keys/tap_system.h"
 #include "input/x11/x11_connection.h"
+#include "input/x11/x11_server_repeats.h"
 #include "input/x11/x11_session.h"
 
 struct xkb_context;
@@ -21,7 +22,8 @@ class SyntheticLedger;
 // every master device, turned into the raw events the key decoder reads (virtual key codes, the 64-bit
 // flag mask, nanosecond stamps). Every event goes to the listener on the connection's thread. Keys the
 // program posted itself come back from the XTest device: those that the ledger expects carry the
-// synthetic-event marker. One listener per connection.
+// synthetic-event marker. A held key's repeats are the server's own (X11ServerRepeats), marked as the
+// press they repeat was. One listener per connection.
 class X11KeyListener final : public X11EventHandler {
 public:
     static std::expected<std::unique_ptr<X11KeyListener>, X11Error> open(
@@ -48,7 +50,9 @@ private:
     void readKeymap(bool readLockState);
     void readXTestDevices();
     void seedHeldKeys();
-    void handleKey(uint8_t xKeycode, int sourceDevice, bool press, uint64_t now);
+    void handleKey(uint8_t xKeycode, int sourceDevice, bool press, uint32_t serverTime, uint64_t now);
+    void handleRepeat(uint8_t xKeycode);
+    void tell(uint8_t xKeycode, bool press, bool repeat, int64_t userData, uint64_t now);
     uint64_t currentFlags() const;
     void deliver(const RawEvent& event);
 
@@ -63,6 +67,7 @@ private:
     bool enabled_ = false;
     bool keymapChanged_ = false;
     bool devicesChanged_ = false;
+    bool controlsChanged_ = false;
 
     // Per X keycode, rebuilt when the keymap changes: the product's key ordinal (-1 none), the media
     // key (-1 none), and the flags a real press of the key carries by itself.
@@ -75,6 +80,8 @@ private:
     uint32_t levelThreeMask_ = 0;  // the real modifiers of level three, for its lock
 
     std::bitset<256> down_;
+    std::bitset<256> ours_;                      // held keys whose press the program posted itself
+    std::unique_ptr<X11ServerRepeats> repeats_;  // null where the server cannot tell its repeats
     std::bitset<256> levelThreeHeld_;
     bool levelThreeLocked_ = false;
     uint64_t deviceBits_ = 0;  // side-specific modifier bits of the held modifier keys

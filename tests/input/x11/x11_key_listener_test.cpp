@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include "core/keys/event_tap.h"
@@ -28,6 +34,58 @@ struct Seen {
     uint64_t flags = 0;
     bool repeat = false;
     bool operator==(const Seen&) const = default;
+};
+
+// An X client as any application is: a window with the keyboard's focus that counts the key presses
+// the server sends it, and the times it read them; or, not `takingKeys`, a window with the focus that
+// no client reads keys from. It holds keys through XTest, as a keyboard would.
+class FocusedClient {
+public:
+    explicit FocusedClient(PollLoop& loop, bool takingKeys = true)
+        : loop_(loop), display_(testing::openDisplay()) {
+        Display* d = display_.get();
+        window_ = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 100, 100, 0, 0, 0);
+        XSelectInput(d, window_, (takingKeys ? KeyPressMask : 0) | StructureNotifyMask);
+        XMapWindow(d, window_);
+        XEvent event;
+        do
+            XNextEvent(d, &event);
+        while (event.type != MapNotify);
+        XSetInputFocus(d, window_, RevertToPointerRoot, CurrentTime);
+        XSync(d, False);
+        loop_.watch(ConnectionNumber(d), [this] { read(); });
+        // A round trip (XTest's first use is one) may read events ahead of their socket's readiness.
+        loop_.watchPending(ConnectionNumber(d), [d] { return XEventsQueued(d, QueuedAlready) > 0; });
+        read();
+    }
+    ~FocusedClient() {
+        loop_.unwatch(ConnectionNumber(display_.get()));
+        XDestroyWindow(display_.get(), window_);
+        XSync(display_.get(), False);
+    }
+
+    Display* display() const { return display_.get(); }
+    void key(uint8_t xKeycode, bool down) {
+        XTestFakeKeyEvent(display_.get(), xKeycode, down ? True : False, CurrentTime);
+        XFlush(display_.get());
+    }
+    // The times of the presses of a key, in CLOCK_MONOTONIC nanoseconds.
+    const std::vector<uint64_t>& presses(uint8_t xKeycode) { return presses_[xKeycode]; }
+
+private:
+    void read() {
+        while (XPending(display_.get()) > 0) {
+            XEvent event;
+            XNextEvent(display_.get(), &event);
+            if (event.type == KeyPress)
+                presses_[event.xkey.keycode].push_back(monotonicNowNs());
+        }
+    }
+
+    PollLoop& loop_;
+    DisplayHandle display_;
+    Window window_ = 0;
+    std::map<unsigned, std::vector<uint64_t>> presses_;
 };
 
 std::ostream& operator<<(std::ostream& out, const Seen& s) {
@@ -61,7 +119,12 @@ protected:
         ASSERT_TRUE(opened) << message(opened.error());
         x11_ = std::move(*opened);
         tap_ = std::make_unique<EventTap>(
-            x11TapSystem(x11_, ledger_.get()), [this](const KeyEvent& e) { events_.push_back(seen(e)); },
+            x11TapSystem(x11_, ledger_.get()),
+            [this](const KeyEvent& e) {
+                events_.push_back(seen(e));
+                if (const auto* down = std::get_if<KeyDown>(&e); down && down->isRepeat)
+                    repeatTimes_[std::string(rawValue(down->key))].push_back(down->timestamp);
+            },
             [] {});
         ASSERT_EQ(tap_->start(), TapStatus::running);
     }
@@ -98,6 +161,7 @@ protected:
     std::shared_ptr<SyntheticLedger> ledger_ = std::make_shared<SyntheticLedger>();
     std::unique_ptr<EventTap> tap_;
     std::vector<Seen> events_;
+    std::map<std::string, std::vector<uint64_t>> repeatTimes_;  // by key, the times of its repeats
 };
 
 TEST_F(X11KeyListenerTest, KeysDecodeWithTheirFlags) {
@@ -153,12 +217,185 @@ TEST_F(X11KeyListenerTest, CapsLockIsAFlagsChangeOnItsPress) {
     EXPECT_EQ(send("key b", 2), plain);
 }
 
-TEST_F(X11KeyListenerTest, APressOfAHeldKeyIsARepeatAndAStrayReleaseIsDropped) {
-    const std::vector<Seen> want{
-        {"down", "KeyC", base}, {"down", "KeyC", base, true}, {"up", "KeyC", base}, {"down", "KeyD", base}};
-    // The second release of C and the release of E, never pressed, give nothing; D marks the end.
-    EXPECT_EQ(send("keydown c keydown c keyup c keyup c keyup e keydown d", 4), want);
+TEST_F(X11KeyListenerTest, ASecondPressOfAHeldKeyAndAStrayReleaseGiveNothing) {
+    // The server passes a second press of a key it repeats to no client; the second release of C and
+    // the release of E, never pressed, give nothing either. D marks the end.
+    const std::vector<Seen> want{{"down", "KeyC", base}, {"up", "KeyC", base}, {"down", "KeyD", base}};
+    EXPECT_EQ(send("keydown c keydown c keyup c keyup c keyup e keydown d", 3), want);
     send("keyup d", 1);
+}
+
+// Keys held by XTest as a keyboard holds them, beside a plain client with the focus.
+class X11KeyRepeatTest : public X11KeyListenerTest {
+protected:
+    void SetUp() override {
+        X11KeyListenerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        client_ = std::make_unique<FocusedClient>(loop_);
+        ASSERT_TRUE(XkbGetAutoRepeatRate(client_->display(), XkbUseCoreKbd, &delay_, &interval_));
+    }
+    void TearDown() override {
+        if (client_) {
+            Display* d = client_->display();
+            XkbSetAutoRepeatRate(d, XkbUseCoreKbd, delay_, interval_);
+            XAutoRepeatOn(d);
+            setKeyRepeat(d, a, AutoRepeatModeDefault);
+            XSync(d, False);
+            client_.reset();
+        }
+        X11KeyListenerTest::TearDown();
+    }
+
+    static void setKeyRepeat(Display* d, uint8_t xKeycode, int mode) {
+        XKeyboardControl control{};
+        control.key = xKeycode;
+        control.auto_repeat_mode = mode;
+        XChangeKeyboardControl(d, KBKey | KBAutoRepeatMode, &control);
+    }
+    void pump(int ms) {
+        loop_.runUntil([] { return false; }, std::chrono::milliseconds(ms));
+    }
+    void hold(uint8_t xKeycode, int ms) {
+        client_->key(xKeycode, true);
+        pump(ms);
+        client_->key(xKeycode, false);
+    }
+    std::size_t repeatsOf(const std::string& key) { return repeatTimes_[key].size(); }
+    // The repeats the client saw: its presses after the first.
+    std::size_t clientRepeatsOf(uint8_t xKeycode) {
+        const std::size_t presses = client_->presses(xKeycode).size();
+        return presses > 0 ? presses - 1 : 0;
+    }
+    // Each repeat told when the client read the same one, within a few milliseconds: most of them
+    // at once (a loaded machine may hold either reader up now and then).
+    void expectSameMoments(const std::string& key, uint8_t xKeycode) {
+        const std::vector<uint64_t>& theirs = client_->presses(xKeycode);
+        std::vector<uint64_t> apart;
+        for (uint64_t ours : repeatTimes_[key]) {
+            uint64_t nearest = UINT64_MAX;
+            for (uint64_t t : theirs)
+                nearest = std::min(nearest, ours > t ? ours - t : t - ours);
+            apart.push_back(nearest);
+        }
+        ASSERT_FALSE(apart.empty());
+        std::sort(apart.begin(), apart.end());
+        EXPECT_LT(apart[apart.size() / 2], 2'000'000u) << key << ": the median, in ns";
+        EXPECT_LT(apart[apart.size() * 9 / 10], 5'000'000u) << key << ": nine in ten, in ns";
+    }
+
+    static constexpr uint8_t a = 38, s = 39, g = 42;
+    std::unique_ptr<FocusedClient> client_;
+    unsigned delay_ = 0, interval_ = 0;
+};
+
+TEST_F(X11KeyRepeatTest, AHeldKeyRepeatsAsTheFocusedClientSeesItAndATappedKeyNever) {
+    struct Case {
+        std::string what;
+        std::function<void(Display*)> controls;
+        int holdMs;
+        std::size_t atLeast;  // the repeats the server makes at the least; 0: none at all
+    };
+    const Case cases[] = {
+        {"a rate", [](Display* d) { XkbSetAutoRepeatRate(d, XkbUseCoreKbd, 300, 30); }, 1200, 20},
+        {"a faster rate set meanwhile", [](Display* d) { XkbSetAutoRepeatRate(d, XkbUseCoreKbd, 150, 15); },
+         900, 35},
+        {"a tap", [](Display* d) { XkbSetAutoRepeatRate(d, XkbUseCoreKbd, 300, 30); }, 40, 0},
+        {"the key's own repeat off", [](Display* d) { setKeyRepeat(d, a, AutoRepeatModeOff); }, 900, 0},
+        {"auto-repeat off", [](Display* d) { XAutoRepeatOff(d); }, 900, 0},
+    };
+    for (const Case& c : cases) {
+        Display* d = client_->display();
+        XkbSetAutoRepeatRate(d, XkbUseCoreKbd, delay_, interval_);
+        XAutoRepeatOn(d);
+        setKeyRepeat(d, a, AutoRepeatModeDefault);
+        c.controls(d);
+        XSync(d, False);
+        repeatTimes_.clear();
+        client_.reset();
+        client_ = std::make_unique<FocusedClient>(loop_);
+        hold(a, c.holdMs);
+        // What the server made before the release still comes.
+        pump(150);
+        ASSERT_EQ(client_->presses(a).size() > 0, true) << c.what << ": the client has the focus";
+        if (c.atLeast == 0) {
+            EXPECT_EQ(clientRepeatsOf(a), 0u) << c.what;
+            EXPECT_EQ(repeatsOf("KeyA"), 0u) << c.what;
+            continue;
+        }
+        EXPECT_GE(clientRepeatsOf(a), c.atLeast) << c.what;
+        EXPECT_NEAR(double(repeatsOf("KeyA")), double(clientRepeatsOf(a)), 1.0) << c.what;
+        expectSameMoments("KeyA", a);
+    }
+}
+
+TEST_F(X11KeyRepeatTest, ASecondKeyTakesTheRepeatOverAndItsReleaseEndsIt) {
+    XkbSetAutoRepeatRate(client_->display(), XkbUseCoreKbd, 200, 20);
+    XSync(client_->display(), False);
+    // A held, then S held with it; after S's release A stays down and repeats no more.
+    client_->key(a, true);
+    pump(600);
+    hold(s, 600);
+    pump(400);
+    client_->key(a, false);
+    pump(150);
+    EXPECT_GE(clientRepeatsOf(a), 15u);
+    EXPECT_GE(clientRepeatsOf(s), 15u);
+    EXPECT_NEAR(double(repeatsOf("KeyA")), double(clientRepeatsOf(a)), 1.0);
+    EXPECT_NEAR(double(repeatsOf("KeyS")), double(clientRepeatsOf(s)), 1.0);
+    expectSameMoments("KeyA", a);
+    expectSameMoments("KeyS", s);
+    // No repeat of A after S went down (one made just before may be read with S's press).
+    const uint64_t sDown = client_->presses(s).front();
+    EXPECT_TRUE(std::all_of(repeatTimes_["KeyA"].begin(), repeatTimes_["KeyA"].end(),
+                            [&](uint64_t t) { return t < sDown + 10'000'000; }));
+}
+
+TEST_F(X11KeyRepeatTest, RepeatsNoWindowTakesComeWhileTheKeyIsHeld) {
+    // The focus is in a window no client reads keys from: the server sends its repeats to nobody else.
+    client_ = std::make_unique<FocusedClient>(loop_, false);
+    XkbSetAutoRepeatRate(client_->display(), XkbUseCoreKbd, 300, 30);
+    XSync(client_->display(), False);
+    client_->key(a, true);
+    pump(1200);
+    const uint64_t released = monotonicNowNs();
+    client_->key(a, false);
+    pump(150);
+    ASSERT_GE(repeatsOf("KeyA"), 20u);
+    // Told as the server made them, not all at once with the release: the tenth came 300 ms after the
+    // press and 600 ms before the release.
+    EXPECT_LT(repeatTimes_["KeyA"][9], released - 400'000'000);
+}
+
+TEST_F(X11KeyRepeatTest, TheRepeatsOfAKeyWePostedAreOursToo) {
+    auto connection = XTestConnection::open(x11_, {ledger_});
+    ASSERT_TRUE(connection) << describe(connection.error());
+    XkbSetAutoRepeatRate(client_->display(), XkbUseCoreKbd, 200, 20);
+    XSync(client_->display(), False);
+    XTestKeyPoster poster(*connection);
+    const KeyPost press[] = {KeyCodePost{.code = *macKeyCode(KeyID::keyG), .isDown = true}};
+    const KeyPost release[] = {KeyCodePost{.code = *macKeyCode(KeyID::keyG), .isDown = false}};
+    ASSERT_TRUE(poster.post(press).empty());
+    pump(700);
+    ASSERT_TRUE(poster.post(release).empty());
+    // A key of xdotool's after them: everything before it has been told.
+    ASSERT_TRUE(testing::run("xdotool key b"));
+    loop_.runUntil([&] { return events_.size() >= 2; });
+    EXPECT_GE(clientRepeatsOf(g), 15u) << "the server repeated the key";
+    const std::vector<Seen> want{{"down", "KeyB", base}, {"up", "KeyB", base}};
+    EXPECT_EQ(events_, want);
+}
+
+TEST_F(X11KeyRepeatTest, NothingWakesTheTapWhileNoKeyIsHeld) {
+    client_.reset();
+    pump(100);
+    // No timer and no connection has anything to say.
+    EXPECT_TRUE(loop_.turn(1000).quiet);
+    // A key held and let go, and all is quiet again.
+    ASSERT_TRUE(testing::run("xdotool key a"));
+    loop_.runUntil([&] { return events_.size() >= 2; });
+    pump(100);
+    EXPECT_TRUE(loop_.turn(1000).quiet);
 }
 
 TEST_F(X11KeyListenerTest, OnlyTheKeysTheLedgerExpectsAreOurs) {
