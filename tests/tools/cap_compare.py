@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Compares keycaps of a screen dump (xwd) with the same caps of boards drawn off screen (PNG).
-Usage: cap_compare.py SCREEN.xwd CAPS_JSON REFERENCE.png...
+"""Compares keycaps of a screen dump (xwd, or a PNG of the root window) with the same caps of boards drawn
+off screen (PNG).
+Usage: cap_compare.py SCREEN.xwd|SCREEN.png CAPS_JSON REFERENCE.png...
 CAPS_JSON is {"origin": [x, y] of the pictures on the screen, "caps": {"KeyS": [x, y, w, h], ...}} in pixels
 of the pictures. Prints, for each cap and reference, "CAP REFERENCE-INDEX SCORE": the mean absolute difference
 of the cap's pixels (0 to 255)."""
@@ -47,7 +48,7 @@ def read_png(path):
     for _ in range(height):
         kind, line = raw[i], bytearray(raw[i + 1:i + 1 + stride])
         i += 1 + stride
-        for x in range(stride):
+        for x in range(stride if kind else 0):
             a = line[x - n] if x >= n else 0
             b = previous[x]
             c = previous[x - n] if x >= n else 0
@@ -78,7 +79,7 @@ def difference(a, b, cap, origin):
     return total / max(count, 1)
 
 
-screen = read_xwd(sys.argv[1])
+screen = read_png(sys.argv[1]) if sys.argv[1].endswith(".png") else read_xwd(sys.argv[1])
 layout = json.loads(sys.argv[2])
 references = [read_png(path) for path in sys.argv[3:]]
 for name, cap in layout["caps"].items():

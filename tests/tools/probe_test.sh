@@ -171,6 +171,7 @@ expect render-board-cap 1 0 -- bash -c 'env -u QT_QPA_PLATFORM "$1" render board
 expect render-board-bad-theme '{"error":"no built-in theme has the id \"nope\""}' 1 -- "$probe" render board --model macBook --standard ansi --theme nope --unit 46 --scale 1 --out "$board_dir/x.png"
 expect render-board-bad-face '{"error":"kind is not one of keys, cheatsheet, toolKeys"}' 1 -- "$probe" render board --model macBook --standard ansi --theme silver --unit 46 --scale 1 --face '{"kind":"nope"}' --out "$board_dir/x.png"
 expect render-board-usage "" 1 -- "$probe" render board --model macBook --out "$board_dir/x.png"
+expect render-board-bad-layout '{"error":"no installed keyboard layout has the id \"xkb:nope\""}' 1 -- "$probe" render board --model macBook --standard ansi --theme silver --unit 46 --scale 1 --layout xkb:nope --out "$board_dir/x.png"
 rm -rf "$board_dir"
 # gates: the legibility report of a bare image (blank gate only) and a report read back
 gates_one=iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAEElEQVR4nGOoapsGRwzEcQCSUhlhqQZgPQAAAABJRU5ErkJggg==

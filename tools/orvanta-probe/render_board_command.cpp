@@ -45,7 +45,7 @@ namespace {
 constexpr const char* usage =
     "usage: orvanta-probe render board --model M --standard S --theme ID --unit U --scale K [--press KEY "
     "...] "
-    "[--face JSON] --out FILE.png\n";
+    "[--face JSON] [--layout ID] --out FILE.png\n";
 
 // The picture is taken at a fixed moment long after every press and fade has settled.
 class StillClock final : public gfx::MediaClock {
@@ -86,6 +86,7 @@ int runRenderBoard(int argc, char** argv) {
     std::optional<double> scale;
     std::optional<std::string> out;
     std::optional<std::string> faceText;
+    std::string layoutID = "xkb:us";
     std::vector<std::string> presses;
     for (int i = 0; i < argc; ++i) {
         const std::string_view option = argv[i];
@@ -125,6 +126,8 @@ int runRenderBoard(int argc, char** argv) {
             scale = positive(value);
         } else if (option == "--face") {
             faceText = value;
+        } else if (option == "--layout") {
+            layoutID = value;
         } else if (option == "--out") {
             out = value;
         } else {
@@ -159,11 +162,14 @@ int runRenderBoard(int argc, char** argv) {
         }
     }
 
+    const auto layout = XkbLayout::fromID(layoutID);
+    if (!layout) {
+        return fail("no installed keyboard layout has the id \"" + layoutID + "\"");
+    }
     const orvanta::probe::GuiSession gui;
     const auto scene = gfx::Scene::make(std::make_shared<StillClock>());
 
-    const auto layout = XkbLayout::fromID("xkb:us");
-    const LegendSet legends = layout ? LegendProvider::legends(layout) : LegendSet{};
+    const LegendSet legends = LegendProvider::legends(layout);
     RenderOptions options;
     options.unit = *unit;
     options.contentsScale = *scale;

@@ -1,6 +1,8 @@
 #include "input/x11/x11_tap_system.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <string>
 #include <vector>
@@ -68,7 +70,20 @@ bool X11LiveKeyState::isAnyDown(const KeySet& keys) const {
     for (uint8_t code : codes)
         if ((map[code / 8] & (1 << (code % 8))) != 0)
             return true;
-    return false;
+    // The key model holds level three as the right Alt, whichever key selects it (Caps Lock, the key
+    // xdotool reaches it with) and while it is locked, as the listener tells it.
+    return keys.contains(KeyID::altRight) && levelThreeActive();
+}
+
+bool X11LiveKeyState::levelThreeActive() const {
+    Display* display = connection_->display();
+    const unsigned mask = XkbKeysymToModifiers(display, XK_ISO_Level3_Shift);
+    if (mask == 0)
+        return false;
+    XkbStateRec state{};
+    const bool read = XkbGetState(display, XkbUseCoreKbd, &state) == Success;
+    connection_->afterRoundTrip();
+    return read && ((state.base_mods | state.locked_mods) & mask) == mask;
 }
 
 }  // namespace orvanta

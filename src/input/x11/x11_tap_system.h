@@ -24,7 +24,8 @@ std::unique_ptr<KeyTap> makeX11KeyTap(std::shared_ptr<X11Connection> connection,
                                       KeyHandler onEvent, ReenableHandler onReenabled);
 
 // Whether a key is down right now, from the server's key map. Fn, Touch ID and Lock are never
-// reported by X. `standard` tells where the ISO board's swapped keys are.
+// reported by X. `standard` tells where the ISO board's swapped keys are. The right Alt is down too
+// while any level-three key is held or level three is locked, as the key model holds it.
 class X11LiveKeyState final : public LiveKeyState {
 public:
     X11LiveKeyState(std::shared_ptr<X11Connection> connection, std::function<PhysicalStandard()> standard);
@@ -34,6 +35,9 @@ public:
     bool isAnyDown(const KeySet& keys) const;
 
 private:
+    // Whether a key that selects level three is held, or level three is locked, in the server's state.
+    bool levelThreeActive() const;
+
     std::shared_ptr<X11Connection> connection_;
     std::function<PhysicalStandard()> standard_;
 };

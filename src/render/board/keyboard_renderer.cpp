@@ -211,7 +211,7 @@ void KeyboardRenderer::relegend() {
     gfx::TransactionScope transaction(*scene_);
     const CapLayout::Context ctx = context();
     for (const KeyCap& keyCap : currentGeometry_.caps) {
-        if (keyCap.fixedLabel) {
+        if (!CapLayout::followsLayout(keyCap)) {
             continue;
         }
         CapLayer* cap = capLayer(keyCap.id);
@@ -584,13 +584,13 @@ void KeyboardRenderer::showNotice(const std::optional<std::string>& text) {
               faceFadeDuration);
 }
 
-void KeyboardRenderer::relayFaces(bool characterCapsOnly) {
+void KeyboardRenderer::relayFaces(bool layoutCapsOnly) {
     if (!faceLabels_ && looks_.empty() && !notice_) {
         return;
     }
     gfx::TransactionScope transaction(*scene_);
     for (const KeyCap& keyCap : currentGeometry_.caps) {
-        if (characterCapsOnly && keyCap.fixedLabel) {
+        if (layoutCapsOnly && !CapLayout::followsLayout(keyCap)) {
             continue;
         }
         const auto look = looks_.find(keyCap.id);

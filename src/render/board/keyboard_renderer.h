@@ -165,7 +165,7 @@ private:
     CapLook wantedLook(const std::optional<FaceLabels>& face, KeyID key) const;
     KeySet applyLooks(const std::optional<FaceLabels>& face, bool fade);
     void showLook(KeyID key, CapLayer& cap, const CapLook& look);
-    void relayFaces(bool characterCapsOnly);
+    void relayFaces(bool layoutCapsOnly);
     void applyDimming();
     float capOpacity(KeyID key) const;
     std::optional<std::string> tagText() const;

@@ -315,6 +315,10 @@ LegendTypeface symbolTypeface(const LegendTypeface& typeface) {
     return typeface;
 }
 
+bool followsLayout(const KeyCap& cap) {
+    return !cap.fixedLabel || cap.id == KeyID::altRight;
+}
+
 std::vector<LegendItem> legendItems(const KeyCap& cap, const QRectF& content, const Context& context) {
     const LegendStyle& style = context.theme.legends;
     const double s = context.options.unit / Theme::referenceUnit;

@@ -27,6 +27,9 @@ LegendTypeface symbolTypeface(const LegendTypeface& typeface);
 const std::set<KeyID>& rightSide();
 // The word of the right Alt key where the layout makes it the level-three key, as PC keyboards print it.
 inline constexpr std::string_view altGrWord = "alt gr";
+// Whether what the cap prints depends on the keyboard layout: every cap without a fixed label, and the
+// right Alt, whose word says whether the layout makes it AltGr.
+bool followsLayout(const KeyCap& cap);
 // What the JIS keys print when the keyboard layout gives them no legend.
 const std::map<KeyID, std::string_view>& jisPrinted();
 

@@ -137,6 +137,40 @@ TEST_F(X11LevelKeys, XdotoolReachesLevelThroughTheLevelThreeKeycode) {
     EXPECT_EQ(presses, (std::vector<Seen>{{"down", "KeyQ", base | option}, {"down", "KeyE", base | option}}));
 }
 
+// The key state sweeps a key it has not heard of for a while unless the server says it is down: a
+// level-three key the listener told as the right Alt must count as the right Alt down, whichever key it
+// is, so that its face and characters last as long as it is held.
+TEST_F(X11LevelKeys, TheRightAltIsDownWhileAnyLevelThreeKeyIsHeld) {
+    struct Case {
+        std::string layout;
+        std::string keycode;
+        bool altRightDown;
+    };
+    const std::vector<Case> cases{
+        {"-layout de", "92", true},                          // the keycode xdotool reaches level three with
+        {"-layout de -option lv3:caps_switch", "66", true},  // Caps Lock made the level-three key
+        {"-layout de", "108", true},                         // AltGr itself
+        {"-layout us", "108", true},                         // a plain right Alt
+        {"-layout us", "66", false},                         // Caps Lock that locks
+        {"-layout de", "64", false},                         // the left Alt
+    };
+    for (const Case& c : cases) {
+        listenWith(c.layout);
+        X11LiveKeyState live(x11_, [] { return PhysicalStandard::iso; });
+        ASSERT_TRUE(testing::run("xdotool keydown " + c.keycode));
+        loop_.runUntil([&] { return live.isDown(KeyID::altRight); }, std::chrono::milliseconds(500));
+        EXPECT_EQ(live.isDown(KeyID::altRight), c.altRightDown) << c.layout << " keycode " << c.keycode;
+        EXPECT_EQ(live.isAnyDown({KeyID::keyQ, KeyID::altRight}), c.altRightDown) << c.layout;
+        EXPECT_FALSE(live.isDown(KeyID::metaRight)) << c.layout;
+        ASSERT_TRUE(testing::run("xdotool keyup " + c.keycode));
+        // Caps Lock locked on the way down: a second tap lets the lock go for the next case.
+        if (c.keycode == "66" && !c.altRightDown) {
+            ASSERT_TRUE(testing::run("xdotool key 66"));
+        }
+        EXPECT_TRUE(loop_.runUntil([&] { return !live.isDown(KeyID::altRight); })) << c.layout;
+    }
+}
+
 TEST_F(X11LevelKeys, TheCapsLockKeyStillLocksOnPlainLayouts) {
     listenWith("-layout us");
     EXPECT_EQ(send("key 66", 1), (std::vector<Seen>{{"flags", "CapsLock", base | capsBit}}));

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "keyboard_test_support.h"
 #include "render/board/keyboard_renderer.h"
 #include "render/gfx/compositor.h"
 #include "render/gfx/offscreen.h"
 #include "render/gfx/transaction.h"
+#include "render/legends/legend_layout.h"
 
 namespace orvanta {
 namespace {
@@ -152,6 +156,70 @@ TEST(KeyboardRenderer, NewGeometryKeepsHeldKeysItHas) {
     EXPECT_TRUE(renderer->cap(KeyID::keyA)->isLit());
     EXPECT_EQ(renderer->geometry().standard, PhysicalStandard::iso);
     EXPECT_EQ(renderer->caps().size(), renderer->geometry().caps.size());
+}
+
+// The texts a cap prints: its legends, or the face drawn over them.
+std::vector<std::string> capTexts(const KeyboardRenderer& renderer, KeyID key) {
+    std::vector<std::string> texts;
+    const CapLayer* cap = renderer.cap(key);
+    if (cap == nullptr) {
+        return texts;
+    }
+    if (cap->faceModel()) {
+        for (const FaceModel::Text& text : cap->faceModel()->texts) {
+            texts.push_back(text.item.string);
+        }
+        return texts;
+    }
+    for (const LegendItem& item : cap->model()->items) {
+        if (const auto* text = std::get_if<LegendItem::Text>(&item.value)) {
+            texts.push_back(text->string);
+        }
+    }
+    return texts;
+}
+
+// A layout change reaches the board as its new shape and then its new legends: the right Alt's word
+// (alt or alt gr) is the new layout's at once, with or without a face over it, as a board drawn afresh
+// for that layout prints it.
+TEST(KeyboardRenderer, TheRightAltsWordFollowsTheLegendsAtOnce) {
+    LegendSet plainAlt;
+    LegendSet altGr;
+    altGr.altGr = true;
+    FaceLabels face = cheatsheet();
+    face.caps.emplace(KeyID::altRight, CapFace::label("Type Accents"));
+    const KeyboardGeometry ansi = KeyboardGeometry::make(KeyboardModel::pcTenkeyless, PhysicalStandard::ansi);
+    const KeyboardGeometry iso = KeyboardGeometry::make(KeyboardModel::pcTenkeyless, PhysicalStandard::iso);
+    struct Change {
+        const KeyboardGeometry& geometry;
+        const LegendSet& legends;
+        bool saysAltGr;
+    };
+    const std::vector<Change> changes{
+        {iso, altGr, true},       // us to de: the board turns ISO and right Alt turns AltGr
+        {ansi, plainAlt, false},  // and back
+        {ansi, altGr, true},      // the same board, right Alt made AltGr by an option
+        {ansi, plainAlt, false},
+    };
+    for (const bool withFace : {false, true}) {
+        auto renderer = board(BuiltInThemes::silver(), options(), ansi);
+        if (withFace) {
+            renderer->apply(face, {});
+        }
+        for (const Change& change : changes) {
+            renderer->apply(change.geometry);
+            renderer->apply(change.legends);
+            KeyboardRenderer fresh(change.geometry, BuiltInThemes::silver(), change.legends, options(),
+                                   RenderThread::current(), gfx::Scene::make());
+            if (withFace) {
+                fresh.apply(face, {});
+            }
+            const std::vector<std::string> texts = capTexts(*renderer, KeyID::altRight);
+            EXPECT_EQ(texts, capTexts(fresh, KeyID::altRight)) << withFace << change.saysAltGr;
+            EXPECT_EQ(std::ranges::count(texts, std::string(CapLayout::altGrWord)), change.saysAltGr ? 1 : 0)
+                << withFace << ::testing::PrintToString(texts);
+        }
+    }
 }
 
 class KeyboardRendererClock : public ClockTest {};
