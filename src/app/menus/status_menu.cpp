@@ -162,15 +162,13 @@ StatusMenu::StatusMenu(Coordinator& coordinator, StatusMenuParts parts)
     cheatsheetListItem_ = makeItem("Cheatsheet List…");
     exportItem_ = makeItem("Export Cheatsheet…");
     editItem_ = makeItem("Edit Cheatsheet…");
+    // Settings and Quit show no keys: a popped-up menu has no key equivalents of its own, and only the
+    // hot keys the program grabs work while it is closed.
     settingsItem_ = makeItem("Settings…");
-    // Application commands sit on Ctrl on Linux desktops; Super belongs to the desktop.
-    settingsItem_->setShortcut(QKeyCombination(Qt::ControlModifier, Qt::Key_Comma));
     quitSeparator_ = makeItem({});
     quitSeparator_->setSeparator(true);
     quitItem_ = makeItem(quitTitle());
-    quitItem_->setShortcut(QKeyCombination(Qt::ControlModifier, Qt::Key_Q));
     performanceItem_ = makeItem("Performance Report…");
-    performanceItem_->setShortcut(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Q));
     addAppsLayerItem_ = makeItem("Add Apps Layer");
     editLayersItem_ = makeItem("Edit Layers…");
     profileHeader_ = makeItem("Profile");
@@ -403,16 +401,15 @@ bool StatusMenu::overlayShown() const {
     return coordinator_.isVisible();
 }
 
-void StatusMenu::setKeyEquivalent(QAction* item, const std::optional<Combo>& combo) const {
-    std::optional<QKeyCombination> key;
-    if (combo) {
-        key = menuKeyEquivalent(*combo, coordinator_.currentLegends());
-    }
-    item->setShortcut(key ? QKeySequence(*key) : QKeySequence());
+void StatusMenu::setTitle(QAction* item, const QString& title, const std::optional<Combo>& combo) const {
+    // The hot key goes after a tab, which the menu draws in its shortcut column: written as the rest
+    // of the program writes keys, not in the toolkit's own order of modifiers.
+    const std::optional<QString> keys =
+        combo ? menuShortcutText(*combo, coordinator_.currentLegends()) : std::nullopt;
+    item->setText(keys ? title + '\t' + *keys : title);
 }
 
 void StatusMenu::refresh() {
-    toggleItem_->setText(overlayShown() ? "Hide Overlay" : "Show Overlay");
     clickToTypeItem_->setChecked(parts_.isClickToTypeOn && parts_.isClickToTypeOn());
 
     const std::map<AppCommand, Combo> keys =
@@ -423,8 +420,8 @@ void StatusMenu::refresh() {
         }
         return std::nullopt;
     };
-    setKeyEquivalent(toggleItem_, combo(AppCommand::showHide));
-    setKeyEquivalent(clickToTypeItem_, combo(AppCommand::clickToType));
+    setTitle(toggleItem_, overlayShown() ? "Hide Overlay" : "Show Overlay", combo(AppCommand::showHide));
+    setTitle(clickToTypeItem_, "Click to Type", combo(AppCommand::clickToType));
 
     const std::optional<std::string> app = parts_.cheatsheetApp ? parts_.cheatsheetApp() : std::nullopt;
     exportItem_->setText(app ? "Export Cheatsheet for " + menuTitle(*app) + "…"
@@ -498,15 +495,11 @@ void StatusMenu::refreshProfiles() {
     }
     std::vector<QAction*> section{profileHeader_};
     for (const ProfileMenuItem& profile : profiles) {
-        QAction* item = makeItem(menuTitle(profile.name));
+        QAction* item = makeItem({});
+        setTitle(item, menuTitle(profile.name), profile.shortcut);
         item->setCheckable(true);
         item->setChecked(profile.isOn);
         item->setData(text(profile.id.string()));
-        if (profile.shortcut) {
-            if (auto key = menuKeyEquivalent(*profile.shortcut, coordinator_.currentLegends())) {
-                item->setShortcut(QKeySequence(*key));
-            }
-        }
         if (parts_.onChooseProfile) {
             connectAction(item, &StatusMenu::chooseProfile);
         }

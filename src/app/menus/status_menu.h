@@ -179,7 +179,8 @@ private:
     void validate();
     bool validateMenuItem(QAction* item) const;
     bool overlayShown() const;
-    void setKeyEquivalent(QAction* item, const std::optional<Combo>& combo) const;
+    // Sets an item's title with the hot key that does what it does, where it has one.
+    void setTitle(QAction* item, const QString& title, const std::optional<Combo>& combo) const;
     void connectAction(QAction* item, void (StatusMenu::*action)());
     void connectAction(QAction* item, void (StatusMenu::*action)(QAction*));
 

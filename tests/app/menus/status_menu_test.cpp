@@ -318,21 +318,45 @@ TEST_F(StatusMenuTest, ChoicesSelectOnTheCoordinatorAndMarkTheCurrentOne) {
     EXPECT_TRUE(marked("Size").empty());
 }
 
-TEST_F(StatusMenuTest, KeyEquivalentsFollowTheCommandShortcuts) {
+// Every item of the menu and its submenus, submenus' own items included.
+std::vector<QAction*> allItems(const QMenu& menu) {
+    std::vector<QAction*> items;
+    for (QAction* item : menu.actions()) {
+        items.push_back(item);
+        if (item->menu() != nullptr)
+            for (QAction* inner : allItems(*item->menu()))
+                items.push_back(inner);
+    }
+    return items;
+}
+
+// The hot keys in force show after a tab, written as the rest of the program writes them; nothing in the
+// menu carries a toolkit shortcut, which the menu would write in its own order and which a popped-up
+// menu never answers.
+TEST_F(StatusMenuTest, OnlyTheHotKeysInForceShowWrittenAsEverywhereElse) {
+    const UUID profileB = *UUID::parse("33333333-3333-4333-8333-333333333333");
+    profiles = {{profileA, "Talk", true, Combo(KeyModifiers::control | KeyModifiers::command, KeyID::keyP)},
+                {profileB, "Quiet", false, std::nullopt}};
     StatusMenu menu(*coordinator, allParts());
     keys = {{AppCommand::showHide,
              Combo(KeyModifiers::control | KeyModifiers::option | KeyModifiers::command, KeyID::keyK)},
-            {AppCommand::clickToType, Combo(KeyModifiers::control, KeyID::f5)}};
+            {AppCommand::clickToType, Combo(KeyModifiers::control | KeyModifiers::shift, KeyID::f5)}};
     menu.menuWillOpen();
-    EXPECT_EQ(menu.toggleItem()->shortcut(),
-              QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::Key_K));
-    EXPECT_EQ(menu.clickToTypeItem()->shortcut(), QKeySequence(Qt::ControlModifier | Qt::Key_F5));
+    EXPECT_EQ(menu.toggleItem()->text(), "Hide Overlay\tCtrl+Alt+Super+K");
+    EXPECT_EQ(menu.clickToTypeItem()->text(), "Click to Type\tCtrl+Shift+F5");
+    EXPECT_NE(find(menu.menu(), "Talk\tCtrl+Super+P"), nullptr);
+    EXPECT_NE(find(menu.menu(), "Quiet"), nullptr);
+    for (QAction* item : {menu.settingsItem(), menu.quitItem(), menu.performanceItem()})
+        EXPECT_FALSE(item->text().contains('\t')) << item->text().toStdString();
+    for (const QAction* item : allItems(menu.menu()))
+        EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
 
     // A key that types nothing leaves no stale shortcut behind.
     keys = {{AppCommand::showHide, Combo(KeyModifiers::control, KeyID::shiftLeft)}};
+    menu.toggleItem()->trigger();
     menu.menuWillOpen();
-    EXPECT_TRUE(menu.toggleItem()->shortcut().isEmpty());
-    EXPECT_TRUE(menu.clickToTypeItem()->shortcut().isEmpty());
+    EXPECT_EQ(menu.toggleItem()->text(), "Show Overlay");
+    EXPECT_EQ(menu.clickToTypeItem()->text(), "Click to Type");
 }
 
 TEST(MenuKeyEquivalent, KeysOfTheCurrentLayout) {
@@ -342,20 +366,28 @@ TEST(MenuKeyEquivalent, KeysOfTheCurrentLayout) {
     const struct {
         Combo combo;
         std::optional<QKeyCombination> expected;
+        const char* text;
     } cases[] = {
         {Combo(KeyModifiers::control | KeyModifiers::option, KeyID::keyP),
-         QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_P)},
-        {Combo(KeyModifiers::command, KeyID::keyQ), QKeyCombination(Qt::MetaModifier, Qt::Key_Q)},
-        {Combo(KeyModifiers::control, KeyID::keyQ),
-         QKeyCombination(Qt::ControlModifier, Qt::Key(0x419))},  // Й
-        {Combo(KeyModifiers::shift, KeyID::f5), QKeyCombination(Qt::ShiftModifier, Qt::Key_F5)},
-        {Combo(KeyModifiers::function, KeyID::arrowUp), QKeyCombination(Qt::Key_Up)},
-        {Combo(KeyModifiers::control, KeyID::comma), QKeyCombination(Qt::ControlModifier, Qt::Key_Comma)},
-        {Combo(KeyModifiers::control, KeyID::shiftLeft), std::nullopt},
-        {Combo(KeyModifiers::control, KeyID::touchID), std::nullopt},
+         QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_P), "Ctrl+Alt+P"},
+        {Combo(KeyModifiers::command, KeyID::keyQ), QKeyCombination(Qt::MetaModifier, Qt::Key_Q), "Super+Q"},
+        {Combo(KeyModifiers::control, KeyID::keyQ), QKeyCombination(Qt::ControlModifier, Qt::Key(0x419)),
+         "Ctrl+Й"},
+        {Combo(KeyModifiers::shift | KeyModifiers::command | KeyModifiers::option, KeyID::f5),
+         QKeyCombination(Qt::ShiftModifier | Qt::MetaModifier | Qt::AltModifier, Qt::Key_F5),
+         "Alt+Shift+Super+F5"},
+        {Combo(KeyModifiers::function, KeyID::arrowUp), QKeyCombination(Qt::Key_Up), "Up"},
+        {Combo(KeyModifiers::control, KeyID::comma), QKeyCombination(Qt::ControlModifier, Qt::Key_Comma),
+         "Ctrl+,"},
+        {Combo(KeyModifiers::control, KeyID::shiftLeft), std::nullopt, nullptr},
+        {Combo(KeyModifiers::control, KeyID::touchID), std::nullopt, nullptr},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(menuKeyEquivalent(c.combo, cyrillic), c.expected) << rawValue(c.combo.key);
+        EXPECT_EQ(menuShortcutText(c.combo, cyrillic),
+                  c.text ? std::optional<QString>(QString::fromUtf8(c.text)) : std::nullopt)
+            << rawValue(c.combo.key);
+    }
 }
 
 TEST_F(StatusMenuTest, TheStatusItemIsAddedOnceAndRemovedOnce) {
@@ -392,16 +424,6 @@ TEST(SystemStatusBar, RemovingAndAddingAgainShowsTheSameItem) {
     bar.removeItem(nullptr);
     EXPECT_EQ(bar.addItem(menu), first);
     EXPECT_TRUE(icon->isVisible());
-}
-
-// Super belongs to the desktop here: the menu's own items show the Ctrl shortcuts applications use.
-TEST_F(StatusMenuTest, TheMenusOwnItemsShowCtrlShortcuts) {
-    StatusMenu menu(*coordinator, allParts());
-    EXPECT_EQ(menu.settingsItem()->shortcut(),
-              QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Comma)));
-    EXPECT_EQ(menu.quitItem()->shortcut(), QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Q)));
-    EXPECT_EQ(menu.performanceItem()->shortcut(),
-              QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Q)));
 }
 
 TEST(StatusMenuShortcuts, TheMenusOwnCombinationsOnTheUSLayout) {
