@@ -128,16 +128,29 @@ const std::vector<StatusMenu::Choice>& StatusMenu::modes() {
     return table;
 }
 
+const std::vector<StatusMenu::ChoiceSection>& StatusMenu::modelSections() {
+    // The stored model ids keep their values.
+    static const std::vector<ChoiceSection> table{
+        {"PC Keyboards",
+         {{"PC Laptop", "pcLaptop"},
+          {"PC Tenkeyless", "pcTenkeyless"},
+          {"PC Full Size with Numeric Keypad", "pcFullSize"}}},
+        {"Mac Keyboards",
+         {{"MacBook", "macBook"},
+          {"Magic Keyboard", "magicKeyboard"},
+          {"Magic Keyboard with Numeric Keypad", "magicKeyboardNumeric"},
+          {"Tenkeyless", "tenkeyless"}}},
+    };
+    return table;
+}
+
 const std::vector<StatusMenu::Choice>& StatusMenu::models() {
-    // Boards are named by their shape; the stored model ids keep their values.
-    static const std::vector<Choice> table{{"Automatic", ""},
-                                           {"PC Laptop", "pcLaptop"},
-                                           {"PC Tenkeyless", "pcTenkeyless"},
-                                           {"PC Full Size with Numeric Keypad", "pcFullSize"},
-                                           {"Laptop", "macBook"},
-                                           {"Compact", "magicKeyboard"},
-                                           {"Full Size with Numeric Keypad", "magicKeyboardNumeric"},
-                                           {"Tenkeyless", "tenkeyless"}};
+    static const std::vector<Choice> table = [] {
+        std::vector<Choice> all{{"Automatic", ""}};
+        for (const ChoiceSection& section : modelSections())
+            all.insert(all.end(), section.choices.begin(), section.choices.end());
+        return all;
+    }();
     return table;
 }
 
@@ -263,15 +276,23 @@ void StatusMenu::build() {
     menu.addAction(showItem_);
 
     std::vector<QAction*> keyboardItems;
-    for (const Choice& choice : models()) {
+    auto addModel = [&](const Choice& choice) {
         modelItems_.push_back(
             choiceItem(choice.title, QString::fromUtf8(choice.value), &StatusMenu::chooseModel));
+        keyboardItems.push_back(modelItems_.back());
+    };
+    addModel(models().front());  // Automatic
+    for (const ChoiceSection& section : modelSections()) {
+        QAction* header = makeItem(QString::fromUtf8(section.title));
+        header->setSeparator(true);
+        keyboardItems.push_back(header);
+        for (const Choice& choice : section.choices)
+            addModel(choice);
     }
     for (const Choice& choice : standards()) {
         standardItems_.push_back(
             choiceItem(choice.title, QString::fromUtf8(choice.value), &StatusMenu::chooseStandard));
     }
-    keyboardItems = modelItems_;
     QAction* layoutHeader = makeItem("Layout");
     layoutHeader->setSeparator(true);
     QAction* modelSeparator = makeItem({});

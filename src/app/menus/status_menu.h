@@ -121,8 +121,17 @@ public:
         const char* title;
         const char* value;
     };
+    // Choices listed under a heading.
+    struct ChoiceSection {
+        const char* title;
+        std::vector<Choice> choices;
+    };
     static const std::vector<Choice>& modes();
+    // "Automatic", then every model of `modelSections` in order.
     static const std::vector<Choice>& models();
+    // The boards after "Automatic", in two groups under their headings, so that the PC boards and the
+    // others of the same shape are told apart.
+    static const std::vector<ChoiceSection>& modelSections();
     static const std::vector<Choice>& standards();
     // "Quit " and the product name.
     static const QString& quitTitle();

@@ -296,6 +296,12 @@ TEST_F(StatusMenuTest, ChoicesSelectOnTheCoordinatorAndMarkTheCurrentOne) {
                 on.push_back(item->text().toStdString());
         return on;
     };
+    // The boards come in two groups under headings, so that the two tenkeyless boards are told apart.
+    EXPECT_EQ(titles(submenu(menu.menu(), "Keyboard")),
+              (std::vector<std::string>{"Automatic", "[PC Keyboards]", "PC Laptop", "PC Tenkeyless",
+                                        "PC Full Size with Numeric Keypad", "[Mac Keyboards]", "MacBook",
+                                        "Magic Keyboard", "Magic Keyboard with Numeric Keypad", "Tenkeyless",
+                                        "-", "[Layout]", "Automatic", "ANSI", "ISO", "JIS"}));
     EXPECT_EQ(marked("Show"), (std::vector<std::string>{"Keyboard Only"}));
     EXPECT_EQ(marked("Keyboard"), (std::vector<std::string>{"Tenkeyless", "ISO"}));
 
