@@ -22,6 +22,7 @@
 
 #include "app/menus/menu_key_equivalent.h"
 #include "app/menus/menu_title.h"
+#include "app/menus/tray_host_watcher.h"
 #include "app/overlay/coordinator.h"
 #include "core/brand.h"
 
@@ -57,25 +58,15 @@ QIcon drawnKeyboardIcon() {
 
 // MARK: the tray
 
-SystemStatusBar::SystemStatusBar() = default;
+SystemStatusBar::SystemStatusBar(std::function<bool()> hostExists) : hostExists_(std::move(hostExists)) {}
 SystemStatusBar::~SystemStatusBar() = default;
-
-bool SystemStatusBar::isAvailable() {
-    return QSystemTrayIcon::isSystemTrayAvailable();
-}
 
 bool SystemStatusBar::hostExists() {
     if (auto* x11 =
             qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         x11 != nullptr && x11->connection() != nullptr) {
         xcb_connection_t* connection = x11->connection();
-        int screen = 0;
-        if (const char* display = std::getenv("DISPLAY"); display != nullptr) {
-            const std::string name(display);
-            if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > name.rfind(':'))
-                screen = std::atoi(name.c_str() + dot + 1);
-        }
-        const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
+        const std::string selection = TrayHostWatcher::traySelection();
         xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
             connection,
             xcb_intern_atom(connection, 1, static_cast<uint16_t>(selection.size()), selection.c_str()),
@@ -97,26 +88,52 @@ bool SystemStatusBar::hostExists() {
 }
 
 QObject* SystemStatusBar::addItem(QMenu& menu) {
-    if (!item_) {
-        item_ = std::make_unique<QSystemTrayIcon>();
-        item_->setIcon(QIcon::fromTheme("input-keyboard", drawnKeyboardIcon()));
-        item_->setToolTip(text(std::string(Brand::name)));
-        // Some trays send only a plain click: the menu opens on it as it does on the context click.
-        QObject::connect(item_.get(), &QSystemTrayIcon::activated, item_.get(),
-                         [this](QSystemTrayIcon::ActivationReason reason) {
-                             if (reason == QSystemTrayIcon::Trigger && item_->contextMenu() != nullptr) {
-                                 item_->contextMenu()->popup(QCursor::pos());
-                             }
-                         });
+    menu_ = &menu;
+    if (item_) {
+        item_->setContextMenu(&menu);
+        item_->show();
+    } else if (hostExists_ && hostExists_()) {
+        makeItem();
+    } else if (!watcher_) {
+        watcher_ = std::make_unique<TrayHostWatcher>([this] { hostAppeared(); });
     }
-    item_->setContextMenu(&menu);
-    item_->show();
-    return item_.get();
+    return &handle_;
 }
 
 void SystemStatusBar::removeItem(QObject* handle) {
-    if (handle != nullptr && handle == item_.get()) {
+    if (handle == nullptr || handle != &handle_) {
+        return;
+    }
+    menu_ = nullptr;
+    if (item_) {
         item_->hide();
+    }
+}
+
+void SystemStatusBar::hostAppeared() {
+    if (menu_ != nullptr && !item_) {
+        makeItem();
+    }
+}
+
+void SystemStatusBar::makeItem() {
+    // The toolkit chooses between the two tray protocols here, once for the whole program: only with a
+    // host there does it choose the one the host speaks.
+    item_ = std::make_unique<QSystemTrayIcon>();
+    item_->setIcon(QIcon::fromTheme("input-keyboard", drawnKeyboardIcon()));
+    item_->setToolTip(text(std::string(Brand::name)));
+    // Some trays send only a plain click: the menu opens on it as it does on the context click.
+    QObject::connect(item_.get(), &QSystemTrayIcon::activated, item_.get(),
+                     [this](QSystemTrayIcon::ActivationReason reason) {
+                         if (reason == QSystemTrayIcon::Trigger && item_->contextMenu() != nullptr) {
+                             item_->contextMenu()->popup(QCursor::pos());
+                         }
+                     });
+    item_->setContextMenu(menu_);
+    item_->show();
+    // Made once: later hosts are the toolkit's to dock with. The watcher goes after its call returns.
+    if (watcher_) {
+        watcher_.release()->deleteLater();
     }
 }
 

@@ -21,6 +21,7 @@ class QSystemTrayIcon;
 namespace orvanta {
 
 class Coordinator;
+class TrayHostWatcher;
 
 // One row of the profile section.
 struct ProfileMenuItem {
@@ -49,25 +50,38 @@ public:
 };
 
 // The desktop's system tray. The icon is made once and only hidden when removed, so removing and
-// adding again shows the same item.
+// adding again shows the same item. It is made only once a tray host is there: a panel that starts
+// later (as at login) or is restarted gets it when it announces itself, and the toolkit, which picks
+// the tray's protocol when the icon is made, then docks or registers it again with every new host.
 class SystemStatusBar final : public StatusBarHosting {
 public:
-    SystemStatusBar();
+    // `hostExists` says whether a tray host is there now.
+    explicit SystemStatusBar(std::function<bool()> hostExists = &SystemStatusBar::hostExists);
     ~SystemStatusBar() override;
 
-    // Whether the desktop has a tray to show the item in; without one the wiring pops the menu up over
-    // the grips instead.
-    static bool isAvailable();
     // Whether something on the desktop shows tray items now: an owner of the screen's system tray
     // selection, or a status-notifier watcher on the session bus. A preference for the item counts for
     // nothing where neither is there.
     static bool hostExists();
 
+    // Answers the same handle whether or not the icon could be made yet.
     QObject* addItem(QMenu& menu) override;
     void removeItem(QObject* handle) override;
 
+    // A tray host appeared: the item wanted and not made yet is made and shown.
+    void hostAppeared();
+    // The icon, once made.
+    QSystemTrayIcon* item() const { return item_.get(); }
+
 private:
+    void makeItem();
+
+    std::function<bool()> hostExists_;
+    QObject handle_;
+    // The menu of the item while it is wanted.
+    QMenu* menu_ = nullptr;
     std::unique_ptr<QSystemTrayIcon> item_;
+    std::unique_ptr<TrayHostWatcher> watcher_;
 };
 
 // How the General settings show or remove the status item.

@@ -418,10 +418,10 @@ TEST_F(StatusMenuTest, TheStatusItemIsAddedOnceAndRemovedOnce) {
 }
 
 TEST(SystemStatusBar, RemovingAndAddingAgainShowsTheSameItem) {
-    SystemStatusBar bar;
+    SystemStatusBar bar([] { return true; });
     QMenu menu;
     QObject* first = bar.addItem(menu);
-    auto* icon = qobject_cast<QSystemTrayIcon*>(first);
+    QSystemTrayIcon* icon = bar.item();
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->contextMenu(), &menu);
     EXPECT_TRUE(icon->isVisible());
@@ -429,7 +429,30 @@ TEST(SystemStatusBar, RemovingAndAddingAgainShowsTheSameItem) {
     EXPECT_FALSE(icon->isVisible());
     bar.removeItem(nullptr);
     EXPECT_EQ(bar.addItem(menu), first);
+    EXPECT_EQ(bar.item(), icon);
     EXPECT_TRUE(icon->isVisible());
+}
+
+// Without a tray host the item waits for one; a host that appears while the item is not wanted makes
+// nothing.
+TEST(SystemStatusBar, WithoutAHostTheItemComesWhenOneAppears) {
+    SystemStatusBar bar([] { return false; });
+    QMenu menu;
+    QObject* handle = bar.addItem(menu);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(bar.item(), nullptr);
+    bar.removeItem(handle);
+    bar.hostAppeared();
+    EXPECT_EQ(bar.item(), nullptr);
+
+    EXPECT_EQ(bar.addItem(menu), handle);
+    bar.hostAppeared();
+    ASSERT_NE(bar.item(), nullptr);
+    EXPECT_EQ(bar.item()->contextMenu(), &menu);
+    EXPECT_TRUE(bar.item()->isVisible());
+    bar.hostAppeared();  // a later host: the toolkit's to dock with
+    bar.removeItem(handle);
+    EXPECT_FALSE(bar.item()->isVisible());
 }
 
 TEST(StatusMenuShortcuts, TheMenusOwnCombinationsOnTheUSLayout) {
