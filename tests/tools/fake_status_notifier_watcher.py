@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """A status-notifier tray on the session bus, as a desktop panel runs one, for the session tests.
 
-It owns org.kde.StatusNotifierWatcher with a host already registered, takes every item that registers,
-and prints "item SERVICE STATUS" for each, STATUS being the item's own Status property read back from it
-(so that a line means a live item that a panel could show). SIGTERM ends it, and the name goes with it,
-as when a panel is restarted."""
+It owns org.kde.StatusNotifierWatcher with a host already registered and takes every item that
+registers. As a panel that draws the item's menu itself, it then reads the item's Status and its menu's
+layout, opens the menu (AboutToShow on its root) and counts the LayoutUpdated signals the item sends in
+the second after: a menu whose items change as it opens reaches such a panel after it has drawn it,
+cut short. It prints "item SERVICE STATUS ITEMS RELAYOUTS" for each, ITEMS being the menu's visible
+items. SIGTERM ends it, and the name goes with it, as when a panel is restarted."""
 import signal
 import sys
 
@@ -27,15 +29,44 @@ items = []
 loop = GLib.MainLoop()
 
 
+def visible(layout):
+    """The visible items of a dbusmenu layout (id, properties, children), at any depth."""
+    count = 0
+    for child in layout[2]:
+        if child[1].get("visible", True):
+            count += 1 + visible(child)
+    return count
+
+
 def report(bus, service, path):
-    try:
+    def read(interface, name):
         reply = bus.call_sync(service, path, "org.freedesktop.DBus.Properties", "Get",
-                              GLib.Variant("(ss)", ("org.kde.StatusNotifierItem", "Status")),
-                              GLib.VariantType("(v)"), Gio.DBusCallFlags.NONE, 2000, None)
-        status = reply.unpack()[0]
+                              GLib.Variant("(ss)", (interface, name)), GLib.VariantType("(v)"),
+                              Gio.DBusCallFlags.NONE, 2000, None)
+        return reply.unpack()[0]
+
+    try:
+        status = read("org.kde.StatusNotifierItem", "Status")
+        menu = read("org.kde.StatusNotifierItem", "Menu")
+        relayouts = []
+        subscription = bus.signal_subscribe(service, "com.canonical.dbusmenu", "LayoutUpdated", menu, None,
+                                            Gio.DBusSignalFlags.NONE,
+                                            lambda *args: relayouts.append(args[5].unpack()))
+        layout = bus.call_sync(service, menu, "com.canonical.dbusmenu", "GetLayout",
+                               GLib.Variant("(iias)", (0, -1, [])), None, Gio.DBusCallFlags.NONE, 2000,
+                               None).unpack()[1]
+        bus.call_sync(service, menu, "com.canonical.dbusmenu", "AboutToShow", GLib.Variant("(i)", (0,)),
+                      None, Gio.DBusCallFlags.NONE, 2000, None)
     except GLib.Error as error:
-        status = "unreadable:" + error.message.replace(" ", "_")
-    print("item %s %s" % (service, status), flush=True)
+        print("item %s unreadable:%s 0 0" % (service, error.message.replace(" ", "_")), flush=True)
+        return False
+
+    def done():
+        bus.signal_unsubscribe(subscription)
+        print("item %s %s %d %d" % (service, status, visible(layout), len(relayouts)), flush=True)
+        return False
+
+    GLib.timeout_add(1000, done)
     return False
 
 

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """A system tray as a desktop panel hosts one, for the session tests.
 
 It makes a panel window along the bottom of the screen, owns the screen's _NET_SYSTEM_TRAY_S<n> selection

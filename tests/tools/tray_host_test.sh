@@ -5,6 +5,8 @@
 # (fake_tray_host.py: the screen's tray selection, MANAGER on the root window, icons docked into its
 # panel) and a status-notifier watcher on the test's private session bus
 # (fake_status_notifier_watcher.py, which reads each registered item's status back).
+# The watcher also reads the item's menu as a panel that draws it does, and opens it: the menu it read
+# must be the one that opens, or such a panel (Xfce's) draws it cut short with a scroll arrow.
 # Usage: tray_host_test.sh ORVANTA
 set -u
 app=$1
@@ -64,7 +66,7 @@ xTray() {
     sleep 2
 
     local first second frame before icon
-    python3 "$here/fake_tray_host.py" >"$home/tray1.log" 2>&1 &
+    /usr/bin/python3 "$here/fake_tray_host.py" >"$home/tray1.log" 2>&1 &
     first=$!
     waitFor 10 bash -c "[ -n \"\$(docked $home/tray1.log)\" ]" ||
         failed "a tray that started after the program never got its icon"
@@ -83,7 +85,7 @@ xTray() {
     kill $first
     wait $first 2>/dev/null
     sleep 1
-    python3 "$here/fake_tray_host.py" >"$home/tray2.log" 2>&1 &
+    /usr/bin/python3 "$here/fake_tray_host.py" >"$home/tray2.log" 2>&1 &
     second=$!
     waitFor 10 bash -c "[ -n \"\$(docked $home/tray2.log)\" ]" ||
         failed "the icon did not come back when the tray restarted"
@@ -109,7 +111,16 @@ xTray() {
 }
 
 # items LOG: how many items the status-notifier watcher took, read back as shown ("Active").
-items() { grep -c '^item .* Active$' "$1" 2>/dev/null; }
+items() { grep -c '^item [^ ]* Active ' "$1" 2>/dev/null; }
+# wholeMenu LOG WHEN: the item's menu, read as the watcher's panel reads it, has its items, and opening
+# it changed none of them, so that such a panel opens it whole.
+wholeMenu() {
+    local shown relayouts
+    read -r shown relayouts < <(awk '/^item [^ ]* Active / {print $4, $5}' "$1" | tail -1)
+    say "$2: the menu read with ${shown:-0} items, ${relayouts:-?} changes as it opened"
+    [ "${shown:-0}" -ge 15 ] || failed "$2: the menu the tray read has ${shown:-0} items"
+    [ "${relayouts:-1}" = 0 ] || failed "$2: the menu's items changed as it opened, so the tray draws it cut short"
+}
 
 # notifierTray: a status-notifier watcher with its host, started late, then restarted.
 notifierTray() {
@@ -122,6 +133,7 @@ notifierTray() {
     watcher=$!
     waitFor 10 bash -c "[ \"\$(items $home/watcher1.log)\" -ge 1 ]" ||
         { failed "a status-notifier watcher that started after the program never got its item"; cat "$home/watcher1.log"; }
+    wholeMenu "$home/watcher1.log" "the first open"
     kill $watcher
     wait $watcher 2>/dev/null
     sleep 1
@@ -129,12 +141,13 @@ notifierTray() {
     watcher=$!
     waitFor 10 bash -c "[ \"\$(items $home/watcher2.log)\" -ge 1 ]" ||
         { failed "the item did not come back when the status-notifier watcher restarted"; cat "$home/watcher2.log"; }
+    wholeMenu "$home/watcher2.log" "the first open after the restart"
     kill $watcher
     kill -TERM $appPid
     wait $appPid
 }
 
-export -f xTray notifierTray docked menuFrame rightClickIcon closeMenu items
+export -f xTray notifierTray docked menuFrame rightClickIcon closeMenu items wholeMenu
 export app home here fail
 # Each on a session bus of its own: the toolkit picks the tray's protocol once for the program's life.
 dbus-run-session -- bash -c 'xTray; exit $fail' || fail=1

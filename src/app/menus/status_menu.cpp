@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <algorithm>
 #include <cstdlib>
@@ -111,12 +112,20 @@ void SystemStatusBar::removeItem(QObject* handle) {
 }
 
 void SystemStatusBar::hostAppeared() {
-    if (menu_ != nullptr && !item_) {
+    if (menu_ == nullptr) {
+        return;
+    }
+    if (!item_) {
         makeItem();
+    } else if (update_) {
+        update_();
     }
 }
 
 void SystemStatusBar::makeItem() {
+    if (update_) {
+        update_();
+    }
     // The toolkit chooses between the two tray protocols here, once for the whole program: only with a
     // host there does it choose the one the host speaks.
     item_ = std::make_unique<QSystemTrayIcon>();
@@ -131,9 +140,10 @@ void SystemStatusBar::makeItem() {
                      });
     item_->setContextMenu(menu_);
     item_->show();
-    // Made once: later hosts are the toolkit's to dock with. The watcher goes after its call returns.
-    if (watcher_) {
-        watcher_.release()->deleteLater();
+    // Later hosts are the toolkit's to dock with; the watcher stays to bring the menu up to date for
+    // them.
+    if (!watcher_) {
+        watcher_ = std::make_unique<TrayHostWatcher>([this] { hostAppeared(); });
     }
 }
 
@@ -347,6 +357,11 @@ void StatusMenu::install() {
     if (statusItem_ != nullptr || parts_.statusBar == nullptr) {
         return;
     }
+    parts_.statusBar->updateBeforeHostsRead([menu = QPointer<StatusMenu>(this)] {
+        if (menu) {
+            menu->update();
+        }
+    });
     statusItem_ = parts_.statusBar->addItem(*menu_);
 }
 
@@ -411,11 +426,15 @@ void StatusMenu::menuWillOpen() {
     if (parts_.onMenuOpen) {
         parts_.onMenuOpen();
     }
+    update();
+    showAlternates(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
+}
+
+void StatusMenu::update() {
     refresh();
     for (const auto& handler : openHandlers_) {
         handler();
     }
-    showAlternates(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
     validate();
 }
 
@@ -492,13 +511,19 @@ void StatusMenu::refresh() {
 }
 
 void StatusMenu::refreshLayers() {
+    const std::vector<LayerMenuItem> layers = parts_.layers ? parts_.layers() : std::vector<LayerMenuItem>{};
+    // Unchanged, the items stay: a tray that draws the menu itself and was handed its layout must not
+    // have it change under it while the menu opens, or it opens the menu cut short with a scroll arrow.
+    if (shownLayers_ == layers) {
+        return;
+    }
+    shownLayers_ = layers;
     layersMenu_->clear();  // only removes; the menu does not own the actions it shows
     for (QAction* item : layerItems_) {
         std::erase(actionable_, item);
         item->deleteLater();
     }
     layerItems_.clear();
-    const std::vector<LayerMenuItem> layers = parts_.layers ? parts_.layers() : std::vector<LayerMenuItem>{};
     for (const LayerMenuItem& layer : layers) {
         QAction* item = makeItem(menuTitle(layer.name));
         item->setCheckable(true);
@@ -518,6 +543,26 @@ void StatusMenu::refreshLayers() {
 }
 
 void StatusMenu::refreshProfiles() {
+    const std::vector<ProfileMenuItem> profiles =
+        parts_.profiles ? parts_.profiles() : std::vector<ProfileMenuItem>{};
+    // As with the layers: an unchanged section keeps its items. A hot key is written with the current
+    // layout's keys, so the titles count too.
+    std::vector<QString> titles;
+    for (const ProfileMenuItem& profile : profiles) {
+        const std::optional<QString> keys =
+            profile.shortcut ? menuShortcutText(*profile.shortcut, coordinator_.currentLegends())
+                             : std::nullopt;
+        titles.push_back(keys.value_or(QString()));
+    }
+    const auto& beforeSettings = added_[Anchor::beforeSettings];
+    QAction* before = beforeSettings.empty() ? settingsItem_ : beforeSettings.front();
+    const bool inPlace = profileSection_.empty() || menu_->actions().indexOf(profileSection_.back()) + 1 ==
+                                                        menu_->actions().indexOf(before);
+    if (shownProfiles_ == profiles && shownProfileKeys_ == titles && inPlace) {
+        return;
+    }
+    shownProfiles_ = profiles;
+    shownProfileKeys_ = titles;
     for (QAction* item : profileSection_) {
         menu_->removeAction(item);
         if (item != profileHeader_ && item != editProfilesItem_ && item != profileSeparator_) {
@@ -526,8 +571,6 @@ void StatusMenu::refreshProfiles() {
         }
     }
     profileSection_.clear();
-    const std::vector<ProfileMenuItem> profiles =
-        parts_.profiles ? parts_.profiles() : std::vector<ProfileMenuItem>{};
     if (profiles.empty()) {
         return;
     }
@@ -546,8 +589,6 @@ void StatusMenu::refreshProfiles() {
     section.push_back(editProfilesItem_);
     section.push_back(profileSeparator_);
 
-    const auto& beforeSettings = added_[Anchor::beforeSettings];
-    QAction* before = beforeSettings.empty() ? settingsItem_ : beforeSettings.front();
     for (QAction* item : section) {
         menu_->insertAction(before, item);
     }

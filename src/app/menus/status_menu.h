@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <map>
 #include <memory>
@@ -47,12 +48,18 @@ public:
     // Puts an item showing the menu into the tray and answers its handle.
     virtual QObject* addItem(QMenu& menu) = 0;
     virtual void removeItem(QObject* handle) = 0;
+    // `update` brings the item's menu up to date. A tray that draws the menu itself reads its items
+    // when it takes the icon, and items that changed only when the menu opens would arrive with the
+    // menu already drawn, which is then cut short with a scroll arrow: so it runs before a host reads
+    // the menu, when the icon is made for one and when a new one (a restarted panel) takes it.
+    virtual void updateBeforeHostsRead(std::function<void()> update) { (void)update; }
 };
 
 // The desktop's system tray. The icon is made once and only hidden when removed, so removing and
 // adding again shows the same item. It is made only once a tray host is there: a panel that starts
-// later (as at login) or is restarted gets it when it announces itself, and the toolkit, which picks
-// the tray's protocol when the icon is made, then docks or registers it again with every new host.
+// later (as at login) gets it when it announces itself, and the toolkit, which picks the tray's
+// protocol when the icon is made, then docks or registers it again with every new host (a restarted
+// panel).
 class SystemStatusBar final : public StatusBarHosting {
 public:
     // `hostExists` says whether a tray host is there now.
@@ -67,8 +74,10 @@ public:
     // Answers the same handle whether or not the icon could be made yet.
     QObject* addItem(QMenu& menu) override;
     void removeItem(QObject* handle) override;
+    void updateBeforeHostsRead(std::function<void()> update) override { update_ = std::move(update); }
 
-    // A tray host appeared: the item wanted and not made yet is made and shown.
+    // A tray host appeared: the item wanted and not made yet is made and shown; a made one has its menu
+    // brought up to date for the new host.
     void hostAppeared();
     // The icon, once made.
     QSystemTrayIcon* item() const { return item_.get(); }
@@ -77,6 +86,7 @@ private:
     void makeItem();
 
     std::function<bool()> hostExists_;
+    std::function<void()> update_;
     QObject handle_;
     // The menu of the item while it is wanted.
     QMenu* menu_ = nullptr;
@@ -196,6 +206,8 @@ private:
     QAction* submenuItem(const QString& title, const std::vector<QAction*>& items);
     QAction* choiceItem(const char* title, const QVariant& value, void (StatusMenu::*action)(QAction*));
     void build();
+    // Brings every item up to date, other parts' too, as opening does.
+    void update();
     void refresh();
     void refreshLayers();
     void refreshProfiles();
@@ -249,6 +261,10 @@ private:
     QAction* profileSeparator_ = nullptr;
 
     std::vector<QAction*> profileSection_;
+    // What the layer and profile items show now, so that an unchanged list keeps its items.
+    std::optional<std::vector<LayerMenuItem>> shownLayers_;
+    std::optional<std::vector<ProfileMenuItem>> shownProfiles_;
+    std::vector<QString> shownProfileKeys_;
     std::vector<QAction*> modeItems_;
     std::vector<QAction*> modelItems_;
     std::vector<QAction*> standardItems_;

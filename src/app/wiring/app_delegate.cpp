@@ -126,16 +126,24 @@ public:
 class LateSystemStatusBar final : public StatusBarHosting {
 public:
     QObject* addItem(QMenu& menu) override {
-        if (!bar_)
+        if (!bar_) {
             bar_ = std::make_unique<SystemStatusBar>();
+            bar_->updateBeforeHostsRead(update_);
+        }
         return bar_->addItem(menu);
     }
     void removeItem(QObject* handle) override {
         if (bar_)
             bar_->removeItem(handle);
     }
+    void updateBeforeHostsRead(std::function<void()> update) override {
+        update_ = update;
+        if (bar_)
+            bar_->updateBeforeHostsRead(std::move(update));
+    }
 
 private:
+    std::function<void()> update_;
     std::unique_ptr<SystemStatusBar> bar_;
 };
 

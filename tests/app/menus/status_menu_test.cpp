@@ -53,7 +53,9 @@ public:
         ++removes;
         shown = nullptr;
     }
+    void updateBeforeHostsRead(std::function<void()> given) override { update = std::move(given); }
     QObject handle;
+    std::function<void()> update;
     QMenu* shown = nullptr;
     int adds = 0;
     int removes = 0;
@@ -445,14 +447,34 @@ TEST(SystemStatusBar, WithoutAHostTheItemComesWhenOneAppears) {
     bar.hostAppeared();
     EXPECT_EQ(bar.item(), nullptr);
 
+    // The menu is brought up to date before each host reads it: the first, and a restarted one.
+    int updates = 0;
+    bar.updateBeforeHostsRead([&] { ++updates; });
     EXPECT_EQ(bar.addItem(menu), handle);
     bar.hostAppeared();
     ASSERT_NE(bar.item(), nullptr);
+    EXPECT_EQ(updates, 1);
     EXPECT_EQ(bar.item()->contextMenu(), &menu);
     EXPECT_TRUE(bar.item()->isVisible());
     bar.hostAppeared();  // a later host: the toolkit's to dock with
+    EXPECT_EQ(updates, 2);
     bar.removeItem(handle);
     EXPECT_FALSE(bar.item()->isVisible());
+}
+
+// A tray that draws the menu itself reads the items when it takes the icon: what changed since the menu
+// last opened (here a profile) is in them before it does, not only once the menu opens.
+TEST_F(StatusMenuTest, TheMenuIsUpToDateBeforeATrayReadsIt) {
+    StatusMenu menu(*coordinator, allParts());
+    menu.install();
+    ASSERT_TRUE(bar.update);
+    profiles = {{profileA, "Work", true, std::nullopt}};
+    bar.update();
+    EXPECT_NE(find(menu.menu(), "Work"), nullptr);
+    // Opening again with nothing changed keeps every item, as a tray that read them expects.
+    const QList<QAction*> before = menu.menu().actions();
+    menu.menuWillOpen();
+    EXPECT_EQ(menu.menu().actions(), before);
 }
 
 TEST(StatusMenuShortcuts, TheMenusOwnCombinationsOnTheUSLayout) {
