@@ -15,6 +15,7 @@
 #include "app/menus/shortcut_text.h"
 #include "app/overlay/screen_colormap.h"
 #include "app/shell/command_line.h"
+#include "app/shell/program_icon.h"
 #include "app/shell/self_check.h"
 #include "app/shell/single_instance.h"
 #include "app/shell/termination_signal.h"
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
     const QStringList handed = AppDelegate::handOverArguments(arguments, QDir::currentPath());
     if (instance.claim(handed) == InstanceRole::handedOver)
         return 0;
+    // Before any window is made: each carries it for the task list and the window switcher.
+    ProgramIcon::install();
 
     // Two things the board's first picture needs are made once, on first use, and take a while: the
     // built-in themes, parsed from their descriptions, and the font database, filled from the system's

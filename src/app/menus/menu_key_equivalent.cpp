@@ -1,8 +1,11 @@
 #include "app/menus/menu_key_equivalent.h"
 
+#include <QKeySequence>
 #include <QList>
 #include <QString>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/combos/key_glyph.h"
 
@@ -100,6 +103,16 @@ std::optional<QKeyCombination> menuKeyEquivalent(const Combo& combo, const Legen
         modifiers |= Qt::MetaModifier;
     }
     return QKeyCombination(modifiers, *key);
+}
+
+std::optional<QString> menuShortcutText(const Combo& combo, const LegendSet& legends) {
+    const std::optional<QKeyCombination> key = menuKeyEquivalent(combo, legends);
+    if (!key) {
+        return std::nullopt;
+    }
+    std::vector<std::string> names = combo.modifiers.glyphs();
+    names.push_back(QKeySequence(key->key()).toString(QKeySequence::NativeText).toStdString());
+    return QString::fromStdString(joinKeyNames(names));
 }
 
 }  // namespace orvanta

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <algorithm>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 
 #include "app/menus/menu_key_equivalent.h"
 #include "app/menus/menu_title.h"
+#include "app/menus/tray_host_watcher.h"
 #include "app/overlay/coordinator.h"
 #include "core/brand.h"
 
@@ -57,25 +59,15 @@ QIcon drawnKeyboardIcon() {
 
 // MARK: the tray
 
-SystemStatusBar::SystemStatusBar() = default;
+SystemStatusBar::SystemStatusBar(std::function<bool()> hostExists) : hostExists_(std::move(hostExists)) {}
 SystemStatusBar::~SystemStatusBar() = default;
-
-bool SystemStatusBar::isAvailable() {
-    return QSystemTrayIcon::isSystemTrayAvailable();
-}
 
 bool SystemStatusBar::hostExists() {
     if (auto* x11 =
             qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         x11 != nullptr && x11->connection() != nullptr) {
         xcb_connection_t* connection = x11->connection();
-        int screen = 0;
-        if (const char* display = std::getenv("DISPLAY"); display != nullptr) {
-            const std::string name(display);
-            if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > name.rfind(':'))
-                screen = std::atoi(name.c_str() + dot + 1);
-        }
-        const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(screen);
+        const std::string selection = TrayHostWatcher::traySelection();
         xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
             connection,
             xcb_intern_atom(connection, 1, static_cast<uint16_t>(selection.size()), selection.c_str()),
@@ -97,26 +89,61 @@ bool SystemStatusBar::hostExists() {
 }
 
 QObject* SystemStatusBar::addItem(QMenu& menu) {
-    if (!item_) {
-        item_ = std::make_unique<QSystemTrayIcon>();
-        item_->setIcon(QIcon::fromTheme("input-keyboard", drawnKeyboardIcon()));
-        item_->setToolTip(text(std::string(Brand::name)));
-        // Some trays send only a plain click: the menu opens on it as it does on the context click.
-        QObject::connect(item_.get(), &QSystemTrayIcon::activated, item_.get(),
-                         [this](QSystemTrayIcon::ActivationReason reason) {
-                             if (reason == QSystemTrayIcon::Trigger && item_->contextMenu() != nullptr) {
-                                 item_->contextMenu()->popup(QCursor::pos());
-                             }
-                         });
+    menu_ = &menu;
+    if (item_) {
+        item_->setContextMenu(&menu);
+        item_->show();
+    } else if (hostExists_ && hostExists_()) {
+        makeItem();
+    } else if (!watcher_) {
+        watcher_ = std::make_unique<TrayHostWatcher>([this] { hostAppeared(); });
     }
-    item_->setContextMenu(&menu);
-    item_->show();
-    return item_.get();
+    return &handle_;
 }
 
 void SystemStatusBar::removeItem(QObject* handle) {
-    if (handle != nullptr && handle == item_.get()) {
+    if (handle == nullptr || handle != &handle_) {
+        return;
+    }
+    menu_ = nullptr;
+    if (item_) {
         item_->hide();
+    }
+}
+
+void SystemStatusBar::hostAppeared() {
+    if (menu_ == nullptr) {
+        return;
+    }
+    if (!item_) {
+        makeItem();
+    } else if (update_) {
+        update_();
+    }
+}
+
+void SystemStatusBar::makeItem() {
+    if (update_) {
+        update_();
+    }
+    // The toolkit chooses between the two tray protocols here, once for the whole program: only with a
+    // host there does it choose the one the host speaks.
+    item_ = std::make_unique<QSystemTrayIcon>();
+    item_->setIcon(QIcon::fromTheme("input-keyboard", drawnKeyboardIcon()));
+    item_->setToolTip(text(std::string(Brand::name)));
+    // Some trays send only a plain click: the menu opens on it as it does on the context click.
+    QObject::connect(item_.get(), &QSystemTrayIcon::activated, item_.get(),
+                     [this](QSystemTrayIcon::ActivationReason reason) {
+                         if (reason == QSystemTrayIcon::Trigger && item_->contextMenu() != nullptr) {
+                             item_->contextMenu()->popup(QCursor::pos());
+                         }
+                     });
+    item_->setContextMenu(menu_);
+    item_->show();
+    // Later hosts are the toolkit's to dock with; the watcher stays to bring the menu up to date for
+    // them.
+    if (!watcher_) {
+        watcher_ = std::make_unique<TrayHostWatcher>([this] { hostAppeared(); });
     }
 }
 
@@ -128,16 +155,29 @@ const std::vector<StatusMenu::Choice>& StatusMenu::modes() {
     return table;
 }
 
+const std::vector<StatusMenu::ChoiceSection>& StatusMenu::modelSections() {
+    // The stored model ids keep their values.
+    static const std::vector<ChoiceSection> table{
+        {"PC Keyboards",
+         {{"PC Laptop", "pcLaptop"},
+          {"PC Tenkeyless", "pcTenkeyless"},
+          {"PC Full Size with Numeric Keypad", "pcFullSize"}}},
+        {"Mac Keyboards",
+         {{"MacBook", "macBook"},
+          {"Magic Keyboard", "magicKeyboard"},
+          {"Magic Keyboard with Numeric Keypad", "magicKeyboardNumeric"},
+          {"Tenkeyless", "tenkeyless"}}},
+    };
+    return table;
+}
+
 const std::vector<StatusMenu::Choice>& StatusMenu::models() {
-    // Boards are named by their shape; the stored model ids keep their values.
-    static const std::vector<Choice> table{{"Automatic", ""},
-                                           {"PC Laptop", "pcLaptop"},
-                                           {"PC Tenkeyless", "pcTenkeyless"},
-                                           {"PC Full Size with Numeric Keypad", "pcFullSize"},
-                                           {"Laptop", "macBook"},
-                                           {"Compact", "magicKeyboard"},
-                                           {"Full Size with Numeric Keypad", "magicKeyboardNumeric"},
-                                           {"Tenkeyless", "tenkeyless"}};
+    static const std::vector<Choice> table = [] {
+        std::vector<Choice> all{{"Automatic", ""}};
+        for (const ChoiceSection& section : modelSections())
+            all.insert(all.end(), section.choices.begin(), section.choices.end());
+        return all;
+    }();
     return table;
 }
 
@@ -162,15 +202,13 @@ StatusMenu::StatusMenu(Coordinator& coordinator, StatusMenuParts parts)
     cheatsheetListItem_ = makeItem("Cheatsheet List…");
     exportItem_ = makeItem("Export Cheatsheet…");
     editItem_ = makeItem("Edit Cheatsheet…");
+    // Settings and Quit show no keys: a popped-up menu has no key equivalents of its own, and only the
+    // hot keys the program grabs work while it is closed.
     settingsItem_ = makeItem("Settings…");
-    // Application commands sit on Ctrl on Linux desktops; Super belongs to the desktop.
-    settingsItem_->setShortcut(QKeyCombination(Qt::ControlModifier, Qt::Key_Comma));
     quitSeparator_ = makeItem({});
     quitSeparator_->setSeparator(true);
     quitItem_ = makeItem(quitTitle());
-    quitItem_->setShortcut(QKeyCombination(Qt::ControlModifier, Qt::Key_Q));
     performanceItem_ = makeItem("Performance Report…");
-    performanceItem_->setShortcut(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Q));
     addAppsLayerItem_ = makeItem("Add Apps Layer");
     editLayersItem_ = makeItem("Edit Layers…");
     profileHeader_ = makeItem("Profile");
@@ -265,15 +303,23 @@ void StatusMenu::build() {
     menu.addAction(showItem_);
 
     std::vector<QAction*> keyboardItems;
-    for (const Choice& choice : models()) {
+    auto addModel = [&](const Choice& choice) {
         modelItems_.push_back(
             choiceItem(choice.title, QString::fromUtf8(choice.value), &StatusMenu::chooseModel));
+        keyboardItems.push_back(modelItems_.back());
+    };
+    addModel(models().front());  // Automatic
+    for (const ChoiceSection& section : modelSections()) {
+        QAction* header = makeItem(QString::fromUtf8(section.title));
+        header->setSeparator(true);
+        keyboardItems.push_back(header);
+        for (const Choice& choice : section.choices)
+            addModel(choice);
     }
     for (const Choice& choice : standards()) {
         standardItems_.push_back(
             choiceItem(choice.title, QString::fromUtf8(choice.value), &StatusMenu::chooseStandard));
     }
-    keyboardItems = modelItems_;
     QAction* layoutHeader = makeItem("Layout");
     layoutHeader->setSeparator(true);
     QAction* modelSeparator = makeItem({});
@@ -311,6 +357,11 @@ void StatusMenu::install() {
     if (statusItem_ != nullptr || parts_.statusBar == nullptr) {
         return;
     }
+    parts_.statusBar->updateBeforeHostsRead([menu = QPointer<StatusMenu>(this)] {
+        if (menu) {
+            menu->update();
+        }
+    });
     statusItem_ = parts_.statusBar->addItem(*menu_);
 }
 
@@ -375,11 +426,15 @@ void StatusMenu::menuWillOpen() {
     if (parts_.onMenuOpen) {
         parts_.onMenuOpen();
     }
+    update();
+    showAlternates(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
+}
+
+void StatusMenu::update() {
     refresh();
     for (const auto& handler : openHandlers_) {
         handler();
     }
-    showAlternates(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
     validate();
 }
 
@@ -403,16 +458,15 @@ bool StatusMenu::overlayShown() const {
     return coordinator_.isVisible();
 }
 
-void StatusMenu::setKeyEquivalent(QAction* item, const std::optional<Combo>& combo) const {
-    std::optional<QKeyCombination> key;
-    if (combo) {
-        key = menuKeyEquivalent(*combo, coordinator_.currentLegends());
-    }
-    item->setShortcut(key ? QKeySequence(*key) : QKeySequence());
+void StatusMenu::setTitle(QAction* item, const QString& title, const std::optional<Combo>& combo) const {
+    // The hot key goes after a tab, which the menu draws in its shortcut column: written as the rest
+    // of the program writes keys, not in the toolkit's own order of modifiers.
+    const std::optional<QString> keys =
+        combo ? menuShortcutText(*combo, coordinator_.currentLegends()) : std::nullopt;
+    item->setText(keys ? title + '\t' + *keys : title);
 }
 
 void StatusMenu::refresh() {
-    toggleItem_->setText(overlayShown() ? "Hide Overlay" : "Show Overlay");
     clickToTypeItem_->setChecked(parts_.isClickToTypeOn && parts_.isClickToTypeOn());
 
     const std::map<AppCommand, Combo> keys =
@@ -423,8 +477,8 @@ void StatusMenu::refresh() {
         }
         return std::nullopt;
     };
-    setKeyEquivalent(toggleItem_, combo(AppCommand::showHide));
-    setKeyEquivalent(clickToTypeItem_, combo(AppCommand::clickToType));
+    setTitle(toggleItem_, overlayShown() ? "Hide Overlay" : "Show Overlay", combo(AppCommand::showHide));
+    setTitle(clickToTypeItem_, "Click to Type", combo(AppCommand::clickToType));
 
     const std::optional<std::string> app = parts_.cheatsheetApp ? parts_.cheatsheetApp() : std::nullopt;
     exportItem_->setText(app ? "Export Cheatsheet for " + menuTitle(*app) + "…"
@@ -457,13 +511,19 @@ void StatusMenu::refresh() {
 }
 
 void StatusMenu::refreshLayers() {
+    const std::vector<LayerMenuItem> layers = parts_.layers ? parts_.layers() : std::vector<LayerMenuItem>{};
+    // Unchanged, the items stay: a tray that draws the menu itself and was handed its layout must not
+    // have it change under it while the menu opens, or it opens the menu cut short with a scroll arrow.
+    if (shownLayers_ == layers) {
+        return;
+    }
+    shownLayers_ = layers;
     layersMenu_->clear();  // only removes; the menu does not own the actions it shows
     for (QAction* item : layerItems_) {
         std::erase(actionable_, item);
         item->deleteLater();
     }
     layerItems_.clear();
-    const std::vector<LayerMenuItem> layers = parts_.layers ? parts_.layers() : std::vector<LayerMenuItem>{};
     for (const LayerMenuItem& layer : layers) {
         QAction* item = makeItem(menuTitle(layer.name));
         item->setCheckable(true);
@@ -483,6 +543,26 @@ void StatusMenu::refreshLayers() {
 }
 
 void StatusMenu::refreshProfiles() {
+    const std::vector<ProfileMenuItem> profiles =
+        parts_.profiles ? parts_.profiles() : std::vector<ProfileMenuItem>{};
+    // As with the layers: an unchanged section keeps its items. A hot key is written with the current
+    // layout's keys, so the titles count too.
+    std::vector<QString> titles;
+    for (const ProfileMenuItem& profile : profiles) {
+        const std::optional<QString> keys =
+            profile.shortcut ? menuShortcutText(*profile.shortcut, coordinator_.currentLegends())
+                             : std::nullopt;
+        titles.push_back(keys.value_or(QString()));
+    }
+    const auto& beforeSettings = added_[Anchor::beforeSettings];
+    QAction* before = beforeSettings.empty() ? settingsItem_ : beforeSettings.front();
+    const bool inPlace = profileSection_.empty() || menu_->actions().indexOf(profileSection_.back()) + 1 ==
+                                                        menu_->actions().indexOf(before);
+    if (shownProfiles_ == profiles && shownProfileKeys_ == titles && inPlace) {
+        return;
+    }
+    shownProfiles_ = profiles;
+    shownProfileKeys_ = titles;
     for (QAction* item : profileSection_) {
         menu_->removeAction(item);
         if (item != profileHeader_ && item != editProfilesItem_ && item != profileSeparator_) {
@@ -491,22 +571,16 @@ void StatusMenu::refreshProfiles() {
         }
     }
     profileSection_.clear();
-    const std::vector<ProfileMenuItem> profiles =
-        parts_.profiles ? parts_.profiles() : std::vector<ProfileMenuItem>{};
     if (profiles.empty()) {
         return;
     }
     std::vector<QAction*> section{profileHeader_};
     for (const ProfileMenuItem& profile : profiles) {
-        QAction* item = makeItem(menuTitle(profile.name));
+        QAction* item = makeItem({});
+        setTitle(item, menuTitle(profile.name), profile.shortcut);
         item->setCheckable(true);
         item->setChecked(profile.isOn);
         item->setData(text(profile.id.string()));
-        if (profile.shortcut) {
-            if (auto key = menuKeyEquivalent(*profile.shortcut, coordinator_.currentLegends())) {
-                item->setShortcut(QKeySequence(*key));
-            }
-        }
         if (parts_.onChooseProfile) {
             connectAction(item, &StatusMenu::chooseProfile);
         }
@@ -515,8 +589,6 @@ void StatusMenu::refreshProfiles() {
     section.push_back(editProfilesItem_);
     section.push_back(profileSeparator_);
 
-    const auto& beforeSettings = added_[Anchor::beforeSettings];
-    QAction* before = beforeSettings.empty() ? settingsItem_ : beforeSettings.front();
     for (QAction* item : section) {
         menu_->insertAction(before, item);
     }

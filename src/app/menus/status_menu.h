@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@ class QSystemTrayIcon;
 namespace orvanta {
 
 class Coordinator;
+class TrayHostWatcher;
 
 // One row of the profile section.
 struct ProfileMenuItem {
@@ -46,28 +48,50 @@ public:
     // Puts an item showing the menu into the tray and answers its handle.
     virtual QObject* addItem(QMenu& menu) = 0;
     virtual void removeItem(QObject* handle) = 0;
+    // `update` brings the item's menu up to date. A tray that draws the menu itself reads its items
+    // when it takes the icon, and items that changed only when the menu opens would arrive with the
+    // menu already drawn, which is then cut short with a scroll arrow: so it runs before a host reads
+    // the menu, when the icon is made for one and when a new one (a restarted panel) takes it.
+    virtual void updateBeforeHostsRead(std::function<void()> update) { (void)update; }
 };
 
 // The desktop's system tray. The icon is made once and only hidden when removed, so removing and
-// adding again shows the same item.
+// adding again shows the same item. It is made only once a tray host is there: a panel that starts
+// later (as at login) gets it when it announces itself, and the toolkit, which picks the tray's
+// protocol when the icon is made, then docks or registers it again with every new host (a restarted
+// panel).
 class SystemStatusBar final : public StatusBarHosting {
 public:
-    SystemStatusBar();
+    // `hostExists` says whether a tray host is there now.
+    explicit SystemStatusBar(std::function<bool()> hostExists = &SystemStatusBar::hostExists);
     ~SystemStatusBar() override;
 
-    // Whether the desktop has a tray to show the item in; without one the wiring pops the menu up over
-    // the grips instead.
-    static bool isAvailable();
     // Whether something on the desktop shows tray items now: an owner of the screen's system tray
     // selection, or a status-notifier watcher on the session bus. A preference for the item counts for
     // nothing where neither is there.
     static bool hostExists();
 
+    // Answers the same handle whether or not the icon could be made yet.
     QObject* addItem(QMenu& menu) override;
     void removeItem(QObject* handle) override;
+    void updateBeforeHostsRead(std::function<void()> update) override { update_ = std::move(update); }
+
+    // A tray host appeared: the item wanted and not made yet is made and shown; a made one has its menu
+    // brought up to date for the new host.
+    void hostAppeared();
+    // The icon, once made.
+    QSystemTrayIcon* item() const { return item_.get(); }
 
 private:
+    void makeItem();
+
+    std::function<bool()> hostExists_;
+    std::function<void()> update_;
+    QObject handle_;
+    // The menu of the item while it is wanted.
+    QMenu* menu_ = nullptr;
     std::unique_ptr<QSystemTrayIcon> item_;
+    std::unique_ptr<TrayHostWatcher> watcher_;
 };
 
 // How the General settings show or remove the status item.
@@ -121,8 +145,17 @@ public:
         const char* title;
         const char* value;
     };
+    // Choices listed under a heading.
+    struct ChoiceSection {
+        const char* title;
+        std::vector<Choice> choices;
+    };
     static const std::vector<Choice>& modes();
+    // "Automatic", then every model of `modelSections` in order.
     static const std::vector<Choice>& models();
+    // The boards after "Automatic", in two groups under their headings, so that the PC boards and the
+    // others of the same shape are told apart.
+    static const std::vector<ChoiceSection>& modelSections();
     static const std::vector<Choice>& standards();
     // "Quit " and the product name.
     static const QString& quitTitle();
@@ -173,13 +206,16 @@ private:
     QAction* submenuItem(const QString& title, const std::vector<QAction*>& items);
     QAction* choiceItem(const char* title, const QVariant& value, void (StatusMenu::*action)(QAction*));
     void build();
+    // Brings every item up to date, other parts' too, as opening does.
+    void update();
     void refresh();
     void refreshLayers();
     void refreshProfiles();
     void validate();
     bool validateMenuItem(QAction* item) const;
     bool overlayShown() const;
-    void setKeyEquivalent(QAction* item, const std::optional<Combo>& combo) const;
+    // Sets an item's title with the hot key that does what it does, where it has one.
+    void setTitle(QAction* item, const QString& title, const std::optional<Combo>& combo) const;
     void connectAction(QAction* item, void (StatusMenu::*action)());
     void connectAction(QAction* item, void (StatusMenu::*action)(QAction*));
 
@@ -225,6 +261,10 @@ private:
     QAction* profileSeparator_ = nullptr;
 
     std::vector<QAction*> profileSection_;
+    // What the layer and profile items show now, so that an unchanged list keeps its items.
+    std::optional<std::vector<LayerMenuItem>> shownLayers_;
+    std::optional<std::vector<ProfileMenuItem>> shownProfiles_;
+    std::vector<QString> shownProfileKeys_;
     std::vector<QAction*> modeItems_;
     std::vector<QAction*> modelItems_;
     std::vector<QAction*> standardItems_;

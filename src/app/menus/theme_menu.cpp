@@ -45,6 +45,18 @@ void ThemeMenu::themesChanged() {
 }
 
 void ThemeMenu::fill(QMenu& menu) {
+    const ThemeMenuContent content = themes_ ? themes_() : ThemeMenuContent{};
+    const std::string current = coordinator_.currentThemeID();
+    const std::vector<ThemeMenuGroup> groups = content.groups();
+    // Unchanged, the items stay: a tray that draws the menu itself must not see its layout change while
+    // the menu opens.
+    const bool own = &menu == themeMenu_.get();
+    if (own && shown_ && shown_->first == groups && shown_->second == current) {
+        return;
+    }
+    if (own) {
+        shown_.emplace(groups, current);
+    }
     // Groups of an earlier fill go with their submenus and items.
     for (QAction* old : menu.actions()) {
         menu.removeAction(old);
@@ -54,9 +66,6 @@ void ThemeMenu::fill(QMenu& menu) {
             old->deleteLater();
         }
     }
-    const ThemeMenuContent content = themes_ ? themes_() : ThemeMenuContent{};
-    const std::string current = coordinator_.currentThemeID();
-    const std::vector<ThemeMenuGroup> groups = content.groups();
     for (std::size_t index = 0; index < groups.size(); ++index) {
         const ThemeMenuGroup& group = groups[index];
         const QString title = menuTitle(group.title);

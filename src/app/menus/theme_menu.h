@@ -2,6 +2,10 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/catalogue/theme_menu_content.h"
 
@@ -14,8 +18,9 @@ class Coordinator;
 class StatusMenu;
 
 // The status menu's Theme submenu, every theme grouped by family with the person's own first, and its
-// Theme Studio… item. The list is rebuilt whenever the menu opens, the themes change or one is picked,
-// so it always shows the current themes and marks the one in use. Main thread only.
+// Theme Studio… item. The list is brought up to date whenever the menu opens, the themes change or one is
+// picked, so it always shows the current themes and marks the one in use; it is rebuilt only when that
+// changed something. Main thread only.
 class ThemeMenu final : public QObject {
 public:
     // `themes` answers the content at each fill; without `onThemeStudio` its item shows disabled.
@@ -42,6 +47,8 @@ private:
     std::function<void()> onThemeStudio_;
     std::unique_ptr<QMenu> themeMenu_;
     QAction* studioItem_ = nullptr;
+    // The groups and the current theme the Theme submenu shows.
+    std::optional<std::pair<std::vector<ThemeMenuGroup>, std::string>> shown_;
 };
 
 }  // namespace orvanta

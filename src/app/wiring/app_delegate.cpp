@@ -120,26 +120,30 @@ public:
     bool isRunning() const override { return false; }
 };
 
-// The desktop's tray, asked for when the status item is first put there, which is after the board is
-// on screen: the question may wait on the desktop's status-item service over the session bus. Without
-// a tray there is no item, as before.
+// The desktop's tray, made when the status item is first put there, which is after the board is on
+// screen: asking whether a tray host is there may wait on the desktop's status-item service over the
+// session bus. Without a host yet, the item comes when one appears.
 class LateSystemStatusBar final : public StatusBarHosting {
 public:
     QObject* addItem(QMenu& menu) override {
-        if (!asked_) {
-            asked_ = true;
-            if (SystemStatusBar::isAvailable())
-                bar_ = std::make_unique<SystemStatusBar>();
+        if (!bar_) {
+            bar_ = std::make_unique<SystemStatusBar>();
+            bar_->updateBeforeHostsRead(update_);
         }
-        return bar_ ? bar_->addItem(menu) : nullptr;
+        return bar_->addItem(menu);
     }
     void removeItem(QObject* handle) override {
         if (bar_)
             bar_->removeItem(handle);
     }
+    void updateBeforeHostsRead(std::function<void()> update) override {
+        update_ = update;
+        if (bar_)
+            bar_->updateBeforeHostsRead(std::move(update));
+    }
 
 private:
-    bool asked_ = false;
+    std::function<void()> update_;
     std::unique_ptr<SystemStatusBar> bar_;
 };
 

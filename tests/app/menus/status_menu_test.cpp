@@ -53,7 +53,9 @@ public:
         ++removes;
         shown = nullptr;
     }
+    void updateBeforeHostsRead(std::function<void()> given) override { update = std::move(given); }
     QObject handle;
+    std::function<void()> update;
     QMenu* shown = nullptr;
     int adds = 0;
     int removes = 0;
@@ -296,6 +298,12 @@ TEST_F(StatusMenuTest, ChoicesSelectOnTheCoordinatorAndMarkTheCurrentOne) {
                 on.push_back(item->text().toStdString());
         return on;
     };
+    // The boards come in two groups under headings, so that the two tenkeyless boards are told apart.
+    EXPECT_EQ(titles(submenu(menu.menu(), "Keyboard")),
+              (std::vector<std::string>{"Automatic", "[PC Keyboards]", "PC Laptop", "PC Tenkeyless",
+                                        "PC Full Size with Numeric Keypad", "[Mac Keyboards]", "MacBook",
+                                        "Magic Keyboard", "Magic Keyboard with Numeric Keypad", "Tenkeyless",
+                                        "-", "[Layout]", "Automatic", "ANSI", "ISO", "JIS"}));
     EXPECT_EQ(marked("Show"), (std::vector<std::string>{"Keyboard Only"}));
     EXPECT_EQ(marked("Keyboard"), (std::vector<std::string>{"Tenkeyless", "ISO"}));
 
@@ -318,21 +326,45 @@ TEST_F(StatusMenuTest, ChoicesSelectOnTheCoordinatorAndMarkTheCurrentOne) {
     EXPECT_TRUE(marked("Size").empty());
 }
 
-TEST_F(StatusMenuTest, KeyEquivalentsFollowTheCommandShortcuts) {
+// Every item of the menu and its submenus, submenus' own items included.
+std::vector<QAction*> allItems(const QMenu& menu) {
+    std::vector<QAction*> items;
+    for (QAction* item : menu.actions()) {
+        items.push_back(item);
+        if (item->menu() != nullptr)
+            for (QAction* inner : allItems(*item->menu()))
+                items.push_back(inner);
+    }
+    return items;
+}
+
+// The hot keys in force show after a tab, written as the rest of the program writes them; nothing in the
+// menu carries a toolkit shortcut, which the menu would write in its own order and which a popped-up
+// menu never answers.
+TEST_F(StatusMenuTest, OnlyTheHotKeysInForceShowWrittenAsEverywhereElse) {
+    const UUID profileB = *UUID::parse("33333333-3333-4333-8333-333333333333");
+    profiles = {{profileA, "Talk", true, Combo(KeyModifiers::control | KeyModifiers::command, KeyID::keyP)},
+                {profileB, "Quiet", false, std::nullopt}};
     StatusMenu menu(*coordinator, allParts());
     keys = {{AppCommand::showHide,
              Combo(KeyModifiers::control | KeyModifiers::option | KeyModifiers::command, KeyID::keyK)},
-            {AppCommand::clickToType, Combo(KeyModifiers::control, KeyID::f5)}};
+            {AppCommand::clickToType, Combo(KeyModifiers::control | KeyModifiers::shift, KeyID::f5)}};
     menu.menuWillOpen();
-    EXPECT_EQ(menu.toggleItem()->shortcut(),
-              QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::Key_K));
-    EXPECT_EQ(menu.clickToTypeItem()->shortcut(), QKeySequence(Qt::ControlModifier | Qt::Key_F5));
+    EXPECT_EQ(menu.toggleItem()->text(), "Hide Overlay\tCtrl+Alt+Super+K");
+    EXPECT_EQ(menu.clickToTypeItem()->text(), "Click to Type\tCtrl+Shift+F5");
+    EXPECT_NE(find(menu.menu(), "Talk\tCtrl+Super+P"), nullptr);
+    EXPECT_NE(find(menu.menu(), "Quiet"), nullptr);
+    for (QAction* item : {menu.settingsItem(), menu.quitItem(), menu.performanceItem()})
+        EXPECT_FALSE(item->text().contains('\t')) << item->text().toStdString();
+    for (const QAction* item : allItems(menu.menu()))
+        EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
 
     // A key that types nothing leaves no stale shortcut behind.
     keys = {{AppCommand::showHide, Combo(KeyModifiers::control, KeyID::shiftLeft)}};
+    menu.toggleItem()->trigger();
     menu.menuWillOpen();
-    EXPECT_TRUE(menu.toggleItem()->shortcut().isEmpty());
-    EXPECT_TRUE(menu.clickToTypeItem()->shortcut().isEmpty());
+    EXPECT_EQ(menu.toggleItem()->text(), "Show Overlay");
+    EXPECT_EQ(menu.clickToTypeItem()->text(), "Click to Type");
 }
 
 TEST(MenuKeyEquivalent, KeysOfTheCurrentLayout) {
@@ -342,20 +374,28 @@ TEST(MenuKeyEquivalent, KeysOfTheCurrentLayout) {
     const struct {
         Combo combo;
         std::optional<QKeyCombination> expected;
+        const char* text;
     } cases[] = {
         {Combo(KeyModifiers::control | KeyModifiers::option, KeyID::keyP),
-         QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_P)},
-        {Combo(KeyModifiers::command, KeyID::keyQ), QKeyCombination(Qt::MetaModifier, Qt::Key_Q)},
-        {Combo(KeyModifiers::control, KeyID::keyQ),
-         QKeyCombination(Qt::ControlModifier, Qt::Key(0x419))},  // Й
-        {Combo(KeyModifiers::shift, KeyID::f5), QKeyCombination(Qt::ShiftModifier, Qt::Key_F5)},
-        {Combo(KeyModifiers::function, KeyID::arrowUp), QKeyCombination(Qt::Key_Up)},
-        {Combo(KeyModifiers::control, KeyID::comma), QKeyCombination(Qt::ControlModifier, Qt::Key_Comma)},
-        {Combo(KeyModifiers::control, KeyID::shiftLeft), std::nullopt},
-        {Combo(KeyModifiers::control, KeyID::touchID), std::nullopt},
+         QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_P), "Ctrl+Alt+P"},
+        {Combo(KeyModifiers::command, KeyID::keyQ), QKeyCombination(Qt::MetaModifier, Qt::Key_Q), "Super+Q"},
+        {Combo(KeyModifiers::control, KeyID::keyQ), QKeyCombination(Qt::ControlModifier, Qt::Key(0x419)),
+         "Ctrl+Й"},
+        {Combo(KeyModifiers::shift | KeyModifiers::command | KeyModifiers::option, KeyID::f5),
+         QKeyCombination(Qt::ShiftModifier | Qt::MetaModifier | Qt::AltModifier, Qt::Key_F5),
+         "Alt+Shift+Super+F5"},
+        {Combo(KeyModifiers::function, KeyID::arrowUp), QKeyCombination(Qt::Key_Up), "Up"},
+        {Combo(KeyModifiers::control, KeyID::comma), QKeyCombination(Qt::ControlModifier, Qt::Key_Comma),
+         "Ctrl+,"},
+        {Combo(KeyModifiers::control, KeyID::shiftLeft), std::nullopt, nullptr},
+        {Combo(KeyModifiers::control, KeyID::touchID), std::nullopt, nullptr},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(menuKeyEquivalent(c.combo, cyrillic), c.expected) << rawValue(c.combo.key);
+        EXPECT_EQ(menuShortcutText(c.combo, cyrillic),
+                  c.text ? std::optional<QString>(QString::fromUtf8(c.text)) : std::nullopt)
+            << rawValue(c.combo.key);
+    }
 }
 
 TEST_F(StatusMenuTest, TheStatusItemIsAddedOnceAndRemovedOnce) {
@@ -380,10 +420,10 @@ TEST_F(StatusMenuTest, TheStatusItemIsAddedOnceAndRemovedOnce) {
 }
 
 TEST(SystemStatusBar, RemovingAndAddingAgainShowsTheSameItem) {
-    SystemStatusBar bar;
+    SystemStatusBar bar([] { return true; });
     QMenu menu;
     QObject* first = bar.addItem(menu);
-    auto* icon = qobject_cast<QSystemTrayIcon*>(first);
+    QSystemTrayIcon* icon = bar.item();
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->contextMenu(), &menu);
     EXPECT_TRUE(icon->isVisible());
@@ -391,17 +431,50 @@ TEST(SystemStatusBar, RemovingAndAddingAgainShowsTheSameItem) {
     EXPECT_FALSE(icon->isVisible());
     bar.removeItem(nullptr);
     EXPECT_EQ(bar.addItem(menu), first);
+    EXPECT_EQ(bar.item(), icon);
     EXPECT_TRUE(icon->isVisible());
 }
 
-// Super belongs to the desktop here: the menu's own items show the Ctrl shortcuts applications use.
-TEST_F(StatusMenuTest, TheMenusOwnItemsShowCtrlShortcuts) {
+// Without a tray host the item waits for one; a host that appears while the item is not wanted makes
+// nothing.
+TEST(SystemStatusBar, WithoutAHostTheItemComesWhenOneAppears) {
+    SystemStatusBar bar([] { return false; });
+    QMenu menu;
+    QObject* handle = bar.addItem(menu);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(bar.item(), nullptr);
+    bar.removeItem(handle);
+    bar.hostAppeared();
+    EXPECT_EQ(bar.item(), nullptr);
+
+    // The menu is brought up to date before each host reads it: the first, and a restarted one.
+    int updates = 0;
+    bar.updateBeforeHostsRead([&] { ++updates; });
+    EXPECT_EQ(bar.addItem(menu), handle);
+    bar.hostAppeared();
+    ASSERT_NE(bar.item(), nullptr);
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(bar.item()->contextMenu(), &menu);
+    EXPECT_TRUE(bar.item()->isVisible());
+    bar.hostAppeared();  // a later host: the toolkit's to dock with
+    EXPECT_EQ(updates, 2);
+    bar.removeItem(handle);
+    EXPECT_FALSE(bar.item()->isVisible());
+}
+
+// A tray that draws the menu itself reads the items when it takes the icon: what changed since the menu
+// last opened (here a profile) is in them before it does, not only once the menu opens.
+TEST_F(StatusMenuTest, TheMenuIsUpToDateBeforeATrayReadsIt) {
     StatusMenu menu(*coordinator, allParts());
-    EXPECT_EQ(menu.settingsItem()->shortcut(),
-              QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Comma)));
-    EXPECT_EQ(menu.quitItem()->shortcut(), QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Q)));
-    EXPECT_EQ(menu.performanceItem()->shortcut(),
-              QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Q)));
+    menu.install();
+    ASSERT_TRUE(bar.update);
+    profiles = {{profileA, "Work", true, std::nullopt}};
+    bar.update();
+    EXPECT_NE(find(menu.menu(), "Work"), nullptr);
+    // Opening again with nothing changed keeps every item, as a tray that read them expects.
+    const QList<QAction*> before = menu.menu().actions();
+    menu.menuWillOpen();
+    EXPECT_EQ(menu.menu().actions(), before);
 }
 
 TEST(StatusMenuShortcuts, TheMenusOwnCombinationsOnTheUSLayout) {

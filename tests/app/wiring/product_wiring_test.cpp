@@ -211,8 +211,8 @@ TEST_F(ProductTest, AShortcutRecordedInTheShortcutsPaneWorksAtOnceAndShowsInTheM
               ShortcutVerdict::saved(std::nullopt));
     EXPECT_FALSE(hotKeys->isRegistered(HotKeyCombo::showHide));
     wiring->statusMenu().menuWillOpen();
-    EXPECT_EQ(wiring->statusMenu().toggleItem()->shortcut(),
-              QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_J));
+    EXPECT_TRUE(wiring->statusMenu().toggleItem()->text().endsWith("\tCtrl+Shift+J"))
+        << wiring->statusMenu().toggleItem()->text().toStdString();
     ASSERT_TRUE(hotKeys->deliver(*hotKeyCombo(chosen), {}));
     EXPECT_FALSE(board->shown);
 

@@ -51,9 +51,9 @@ std::string fillTitle(FillMode fill) {
     return {};
 }
 
-KeyStateSnapshot commandHeld() {
+KeyStateSnapshot controlHeld() {
     KeyStateSnapshot snapshot;
-    snapshot.pressed = KeySet{KeyID::metaLeft};
+    snapshot.pressed = KeySet{KeyID::controlLeft};
     return snapshot;
 }
 
@@ -88,11 +88,12 @@ const std::map<KeyID, std::string>& FillPreview::sample() {
 
 FaceLabels FillPreview::face(FillMode fill) {
     FaceLabels labels;
-    labels.face = BoardFace::cheatsheet(KeyModifiers::command, false);
+    // Applications here take these shortcuts on Ctrl: the board lights the key whose sheet it shows.
+    labels.face = BoardFace::cheatsheet(KeyModifiers::control, false);
     for (const auto& [key, text] : sample())
         labels.caps.emplace(key, CapFace::label(text));
     labels.fill = fill;
-    labels.held = KeySet{KeyID::metaLeft};
+    labels.held = KeySet{KeyID::controlLeft};
     return labels;
 }
 
@@ -101,7 +102,7 @@ FillPreview::FillPreview(const Theme& theme, const KeyboardGeometry& geometry, c
     : LayerPicture(parent), contentsScale_(screenScale()) {
     renderer_ = std::make_unique<KeyboardRenderer>(geometry, theme, legends, previewOptions(contentsScale_),
                                                    RenderThread::main(), gfx::Scene::make());
-    renderer_->update(commandHeld());
+    renderer_->update(controlHeld());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -119,7 +120,7 @@ void FillPreview::show(FillMode fill, const Theme& theme, const KeyboardGeometry
         renderer_->apply(face(fill), [](const std::string&) { return QImage(); });
         setAccessibleName(qt(SettingsCopy::fillPreview(fillTitle(fill))));
     }
-    renderer_->update(commandHeld());
+    renderer_->update(controlHeld());
     draw();
 }
 

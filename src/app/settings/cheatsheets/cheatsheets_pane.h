@@ -27,8 +27,8 @@ namespace orvanta {
 class KeyboardRenderer;
 
 // The small board beside the "Other keys" choice: the current theme, board and legends with the left
-// Command key held and a Command cheatsheet of twelve common shortcuts, the other keys drawn as the
-// fill says. Drawn by the board's own renderer with motion reduced.
+// Ctrl key held and a Ctrl cheatsheet of twelve common shortcuts, the other keys drawn as the fill says.
+// Drawn by the board's own renderer with motion reduced.
 class FillPreview final : public LayerPicture {
 public:
     static constexpr double unit = 18;
@@ -41,6 +41,7 @@ public:
     // Re-applies the inputs; the face only when the fill changed.
     void show(FillMode fill, const Theme& theme, const KeyboardGeometry& geometry, const LegendSet& legends);
     int faceApplications() const { return faceApplications_; }
+    const KeyboardRenderer& renderer() const { return *renderer_; }
 
 private:
     void draw();

@@ -108,11 +108,11 @@ std::string KeyboardPaneModel::automaticModelTitle() const {
 }
 
 std::vector<KeyboardPaneModel::ModelChoice> KeyboardPaneModel::modelChoices() const {
-    std::vector<ModelChoice> choices;
-    for (const StatusMenu::Choice& choice : StatusMenu::models()) {
-        const std::optional<KeyboardModel> model = keyboardModelFromRawValue(choice.value);
-        choices.push_back({model ? std::string(choice.title) : automaticModelTitle(), model});
-    }
+    std::vector<ModelChoice> choices{{automaticModelTitle(), std::nullopt, {}}};
+    for (const StatusMenu::ChoiceSection& section : StatusMenu::modelSections())
+        for (const StatusMenu::Choice& choice : section.choices)
+            if (const std::optional<KeyboardModel> model = keyboardModelFromRawValue(choice.value))
+                choices.push_back({choice.title, model, section.title});
     return choices;
 }
 
@@ -337,9 +337,10 @@ public:
         finish();
 
         connect(keyboard_, &QComboBox::activated, this, [this](int index) {
-            const auto choices = model_.modelChoices();
-            if (index >= 0 && index < static_cast<int>(choices.size()))
-                model_.setModel(choices[static_cast<std::size_t>(index)].model);
+            // A row carries its model's id, Automatic the empty text; a heading carries nothing.
+            const QVariant value = keyboard_->itemData(index);
+            if (value.isValid())
+                model_.setModel(keyboardModelFromRawValue(value.toString().toStdString()));
         });
         connect(layout_, &QComboBox::activated, this, [this](int index) {
             const auto choices = model_.standardChoices();
@@ -386,18 +387,44 @@ private:
         box->setCurrentIndex(selected);
     }
 
-    void refresh() {
+    // A heading row: bold, neither selectable nor enabled, as the theme list's family rows.
+    static void makeHeading(QComboBox* box, int row) {
+        auto* items = qobject_cast<QStandardItemModel*>(box->model());
+        if (items == nullptr)
+            return;
+        QStandardItem* header = items->item(row);
+        header->setFlags(header->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
+        QFont bold = header->font();
+        bold.setBold(true);
+        header->setFont(bold);
+    }
+
+    // The boards under their group's heading, each indented below it; Automatic first, on its own.
+    void refreshModels() {
         std::vector<std::pair<std::string, QVariant>> rows;
         int selected = -1;
+        std::string section;
         for (const auto& choice : model_.modelChoices()) {
+            if (choice.section != section) {
+                section = choice.section;
+                rows.emplace_back(section, QVariant());
+            }
             if (choice.model == model_.model())
                 selected = static_cast<int>(rows.size());
-            rows.emplace_back(choice.title, choice.model ? qt(rawValue(*choice.model)) : QString());
+            rows.emplace_back(choice.section.empty() ? choice.title : "    " + choice.title,
+                              choice.model ? qt(rawValue(*choice.model)) : QString(""));
         }
         fill(keyboard_, rows, selected);
+        for (int row = 0; row < keyboard_->count(); ++row)
+            if (!keyboard_->itemData(row).isValid())
+                makeHeading(keyboard_, row);
+    }
 
-        rows.clear();
-        selected = -1;
+    void refresh() {
+        refreshModels();
+
+        std::vector<std::pair<std::string, QVariant>> rows;
+        int selected = -1;
         for (const auto& choice : model_.standardChoices()) {
             if (choice.standard == model_.standard())
                 selected = static_cast<int>(rows.size());
@@ -430,16 +457,9 @@ private:
             shownSections_ = sections;
             const QSignalBlocker quiet(theme_);
             theme_->clear();
-            auto* items = qobject_cast<QStandardItemModel*>(theme_->model());
             for (const auto& section : sections) {
                 theme_->addItem(QString::fromStdString(section.title));
-                if (items) {
-                    QStandardItem* header = items->item(theme_->count() - 1);
-                    header->setFlags(header->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
-                    QFont bold = header->font();
-                    bold.setBold(true);
-                    header->setFont(bold);
-                }
+                makeHeading(theme_, theme_->count() - 1);
                 for (const auto& entry : section.themes)
                     theme_->addItem(QStringLiteral("    ") + QString::fromStdString(entry.name),
                                     QString::fromStdString(entry.id));

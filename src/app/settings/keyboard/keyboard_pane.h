@@ -45,6 +45,7 @@ public:
     struct ModelChoice {
         std::string title;
         std::optional<KeyboardModel> model;
+        std::string section;  // the heading it is listed under; none for Automatic
     };
     struct StandardItem {
         std::string title;

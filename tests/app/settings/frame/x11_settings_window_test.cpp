@@ -6,10 +6,14 @@
 #include <QScreen>
 #include <QSet>
 #include <QWindow>
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "app/settings/cheatsheets/cheatsheets_pane.h"
 #include "app/settings/frame/settings_fixture.h"
 #include "app/settings/pill/pill_pane.h"
+#include "render/board/keyboard_renderer.h"
 #include "support/fake_sheet_editor_book.h"
 #include "support/qt_event_loop.h"
 #include "support/screen_pixel.h"
@@ -95,6 +99,35 @@ TEST_F(X11SettingsWindow, TheCheatsheetsPaneShowsTheSheetOnScreenAndTakesARename
     EXPECT_GT(coloursOnScreen(frame), 40);
     const QRect table(view->table()->mapToGlobal(QPoint(0, 0)), view->table()->size());
     EXPECT_GT(coloursOnScreen(table), 4);
+
+    // The fill preview shows the Ctrl shortcuts applications take here, and lights Ctrl with them: on
+    // screen its left Ctrl cap stands apart from the unlit Alt cap, and Super looks as Alt does.
+    const FillPreview& preview = view->preview();
+    EXPECT_EQ(FillPreview::face(FillMode::dimmed).face, BoardFace::cheatsheet(KeyModifiers::control, false));
+    const auto capColour = [&](KeyID key) {
+        const std::optional<QRectF> cap = preview.renderer().capFrame(key);
+        EXPECT_TRUE(cap.has_value()) << rawValue(key);
+        const QPoint origin = preview.mapToGlobal(preview.pictureOrigin()) + QPoint(6, 6);
+        const QRect region = cap.value_or(QRectF()).translated(origin).toAlignedRect().adjusted(2, 2, -2, -2);
+        const QImage shot = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, region.x(), region.y(), region.width(), region.height())
+                                .toImage();
+        double red = 0, green = 0, blue = 0;
+        const double count = std::max(1, shot.width() * shot.height());
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb pixel = shot.pixel(x, y);
+                red += qRed(pixel), green += qGreen(pixel), blue += qBlue(pixel);
+            }
+        return std::array<double, 3>{red / count, green / count, blue / count};
+    };
+    const auto apart = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    };
+    const auto ctrl = capColour(KeyID::controlLeft), alt = capColour(KeyID::altLeft),
+               super = capColour(KeyID::metaLeft);
+    EXPECT_GT(apart(ctrl, alt), 3 * apart(super, alt))
+        << "Ctrl " << apart(ctrl, alt) << " and Super " << apart(super, alt) << " apart from Alt";
 
     // The person types a new name into the Save row.
     QTableWidgetItem* name = view->table()->item(1, 1);

@@ -27,10 +27,12 @@ TEST_F(KeyboardPaneTest, TheAutomaticRowsNameWhatTheyWouldPick) {
     EXPECT_EQ(pane->modelChoices().front().title, "Automatic (PC Laptop)");
     std::vector<std::string> titles;
     for (const auto& choice : pane->modelChoices())
-        titles.push_back(choice.title);
-    EXPECT_EQ(titles, (std::vector<std::string>{"Automatic (PC Laptop)", "PC Laptop", "PC Tenkeyless",
-                                                "PC Full Size with Numeric Keypad", "Laptop", "Compact",
-                                                "Full Size with Numeric Keypad", "Tenkeyless"}));
+        titles.push_back(choice.section.empty() ? choice.title : choice.section + ": " + choice.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{
+                          "Automatic (PC Laptop)", "PC Keyboards: PC Laptop", "PC Keyboards: PC Tenkeyless",
+                          "PC Keyboards: PC Full Size with Numeric Keypad", "Mac Keyboards: MacBook",
+                          "Mac Keyboards: Magic Keyboard",
+                          "Mac Keyboards: Magic Keyboard with Numeric Keypad", "Mac Keyboards: Tenkeyless"}));
     isLaptop = false;
     make();
     EXPECT_EQ(model()->automaticModelTitle(), "Automatic (PC Tenkeyless)");
@@ -130,11 +132,26 @@ TEST_F(KeyboardPaneTest, ThePaneWritesThroughTheCoordinatorAndItsPreviewFollowsC
     QComboBox* keyboard = boxes[0];
     QComboBox* theme = boxes[3];
 
+    // The boards are listed under their group's heading, which cannot be chosen.
+    std::vector<std::string> rows;
+    for (int row = 0; row < keyboard->count(); ++row) {
+        const bool heading = !keyboard->itemData(row).isValid();
+        EXPECT_EQ(heading, !(keyboard->model()->flags(keyboard->model()->index(row, 0)) & Qt::ItemIsEnabled));
+        rows.push_back((heading ? "# " : "") + keyboard->itemText(row).trimmed().toStdString());
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"Automatic (PC Laptop)", "# PC Keyboards", "PC Laptop",
+                                              "PC Tenkeyless", "PC Full Size with Numeric Keypad",
+                                              "# Mac Keyboards", "MacBook", "Magic Keyboard",
+                                              "Magic Keyboard with Numeric Keypad", "Tenkeyless"}));
+    Q_EMIT keyboard->activated(1);  // a heading
+    EXPECT_EQ(store->value().model, std::nullopt);
+
     // The full-size board is wider than the laptop's, on the preview too.
     preview->resize(2000, preview->heightForWidth(2000));
     const int compactWidth = preview->image().width();
-    keyboard->setCurrentIndex(3);
-    Q_EMIT keyboard->activated(3);
+    const int fullSize = keyboard->findData(QStringLiteral("pcFullSize"));
+    keyboard->setCurrentIndex(fullSize);
+    Q_EMIT keyboard->activated(fullSize);
     EXPECT_EQ(store->value().model, KeyboardModel::pcFullSize);
     EXPECT_EQ(preview->renderer().geometry().model, KeyboardModel::pcFullSize);
     EXPECT_GT(preview->image().width(), compactWidth);
@@ -147,7 +164,7 @@ TEST_F(KeyboardPaneTest, ThePaneWritesThroughTheCoordinatorAndItsPreviewFollowsC
 
     // A change made from the menu shows on the pane.
     coordinator->select(std::optional<KeyboardModel>(KeyboardModel::tenkeyless));
-    EXPECT_EQ(keyboard->currentIndex(), 7);
+    EXPECT_EQ(keyboard->currentIndex(), keyboard->findData(QStringLiteral("tenkeyless")));
     EXPECT_EQ(preview->renderer().geometry().model, KeyboardModel::tenkeyless);
     coordinator->select(std::string("space-black"));
     EXPECT_EQ(theme->currentData().toString(), "space-black");
