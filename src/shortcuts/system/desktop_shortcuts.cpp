@@ -95,6 +95,15 @@ std::string commandName(std::string_view command) {
             return kind;
         }
     }
+    // Xfce's own programs read by what follows the desktop's prefix: "xfce4-appfinder" reads "Appfinder",
+    // which fits a function key's cap where the whole name would be cut to nothing.
+    constexpr std::string_view xfcePrefix = "xfce4-";
+    if (program.starts_with(xfcePrefix) && program.size() > xfcePrefix.size()) {
+        std::string words(program.substr(xfcePrefix.size()));
+        std::replace(words.begin(), words.end(), '-', ' ');
+        words.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(words.front())));
+        return words;
+    }
     return std::string(program);
 }
 

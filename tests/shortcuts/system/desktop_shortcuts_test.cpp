@@ -136,7 +136,7 @@ TEST(DesktopShortcuts, XfceCommandsAreNamedByWhatTheyOpenOrTheirProgram) {
     environment.set("XDG_CONFIG_HOME", config.path().c_str());
     const auto list = DesktopShortcuts::current();
     EXPECT_EQ(names(list),
-              (std::vector<std::string>{"Close window", "Maximize window", "xfdesktop", "xfce4-appfinder",
+              (std::vector<std::string>{"Close window", "Maximize window", "xfdesktop", "Appfinder",
                                         "Terminal emulator", "File manager", "xflock4"}));
     ASSERT_EQ(list.size(), 7u);
     EXPECT_EQ(list[2].signature, KeySignature(ctrl, macKeyCode(KeyID::escape)));
