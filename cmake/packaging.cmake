@@ -18,10 +18,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://orvanta.brindlewick.com/")
 # The executables are stripped: symbols are no use to a person and triple the package.
 set(CPACK_STRIP_FILES ON)
-# The linked libraries are found by dpkg-shlibdeps; the ones the program opens when first used, the
-# fonts it draws with, the icon theme and SVG plugins it draws icons with and the desktop's opener are
-# named here. GLib is linked, so dpkg-shlibdeps names it.
+# The linked libraries are found by dpkg-shlibdeps; the ones the program opens when first used (key
+# sounds through PortAudio and ALSA among them), the fonts it draws with, the icon theme and SVG plugins
+# it draws icons with and the desktop's opener are named here. GLib is linked, so dpkg-shlibdeps names it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libsodium23, libcurl4, libatspi2.0-0, libhyphen0, fonts-inter, fonts-dejavu-core, xdg-utils, libqt6svg6, adwaita-icon-theme")
+    "libsodium23, libcurl4, libatspi2.0-0, libhyphen0, libportaudio2, libasound2, fonts-inter, fonts-dejavu-core, xdg-utils, libqt6svg6, adwaita-icon-theme")
 include(CPack)

@@ -8,9 +8,7 @@ app=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-for tool in xdotool xwd; do
-    command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
-done
+needTools xdotool xwd
 if [ -z "${DISPLAY:-}" ]; then
     echo "no X display"
     exit 1

@@ -79,10 +79,17 @@ if cmake --install "$build" --prefix "$prefix" >/dev/null; then
     [ -f "$prefix/share/icons/hicolor/scalable/apps/com.brindlewick.orvanta.svg" ] || { echo "FAIL icon missing"; fail=1; }
     if command -v desktop-file-validate >/dev/null; then
         desktop-file-validate "$entry" || { echo "FAIL entry does not validate"; fail=1; }
+    else
+        unchecked="desktop-file-validate is not installed (scripts/packages.txt): the entry is not validated"
     fi
 else
     echo "FAIL install"
     fail=1
 fi
 rm -rf "$prefix"
+# A check this machine cannot make leaves the entry a skip (when all else passed), and fails under CI.
+if [ -n "${unchecked:-}" ] && [ $fail = 0 ]; then
+    . "$(dirname "$0")/session_lib.sh"
+    cannotRun "$unchecked"
+fi
 exit $fail

@@ -12,9 +12,7 @@ fixture=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-for tool in openbox xdotool xwd xwininfo pdfinfo exiftool; do
-    command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
-done
+needTools openbox xdotool xwd xwininfo pdfinfo exiftool
 if [ -z "${DISPLAY:-}" ]; then
     echo "no X display"
     exit 1

@@ -13,9 +13,7 @@ fixture=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-for tool in openbox xlogo xdotool xwd xwininfo; do
-    command -v $tool >/dev/null || { echo "$tool is not installed (scripts/packages.txt)"; exit 1; }
-done
+needTools openbox xlogo xdotool xwd xwininfo
 if [ -z "${DISPLAY:-}" ]; then
     echo "no X display"
     exit 1

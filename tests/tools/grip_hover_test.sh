@@ -8,9 +8,7 @@ app=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-for tool in openbox xlogo xdotool xwininfo; do
-    command -v $tool >/dev/null || { echo "$tool is not installed (scripts/packages.txt)"; exit 1; }
-done
+needTools openbox xlogo xdotool xwininfo
 if [ -z "${DISPLAY:-}" ]; then
     echo "no X display"
     exit 1

@@ -25,6 +25,23 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for dep in libsodium23 libcurl4 libqt6widgets6 libglib2.0-0; do
     echo "$depends" | grep -q "$dep" || { echo "FAIL Depends lacks $dep"; fail=1; }
 done
+# Every library the program opens itself when first used (dlopen, by its versioned name in the sources)
+# has its package in Depends: dpkg-shlibdeps sees only the linked ones. A look for a library someone else
+# already loaded (RTLD_NOLOAD) opens nothing.
+named=$(echo "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/[ (:].*//')
+opened=$(grep -rhE '"lib[A-Za-z0-9_.+-]+\.so\.[0-9]+"' "$(dirname "$0")/../../src" | grep -v RTLD_NOLOAD |
+    grep -oE 'lib[A-Za-z0-9_.+-]+\.so\.[0-9]+' | sort -u)
+case "$opened" in *libportaudio.so.2*) ;; *) echo "FAIL the sources' dlopen names were not found: [$opened]"; fail=1 ;; esac
+for library in $opened; do
+    holders=$(dpkg -S "*/$library" 2>/dev/null | sed 's/[:,].*//' | sort -u)
+    if [ -z "$holders" ]; then
+        echo "FAIL no installed package holds $library, which the program opens"
+        fail=1
+    elif ! echo "$holders" | grep -qxF "$named"; then
+        echo "FAIL Depends lacks the package of $library, which the program opens (held by: $(echo $holders))"
+        fail=1
+    fi
+done
 long=$(dpkg-deb -f "$deb" Description | awk 'length > 80')
 [ -z "$long" ] || { echo "FAIL description lines longer than Debian allows: $long"; fail=1; }
 twice=$(echo "$depends" | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | sort | uniq -d)

@@ -2,7 +2,8 @@
 # The board is the PC on the desk: with a fresh home on a machine without a battery, the first start
 # draws the PC tenkeyless board, and each PC key pressed lights its own cap in the PC's place (compared
 # with boards drawn off screen by the probe, lit and idle). A second start with the full-size board
-# chosen lights the keypad's Enter, and with the pill beside it the pill names Muhenkan as a PC board does.
+# chosen (and the board alone) lights the keypad's Enter, and a third with the pill beside it (both stored)
+# names Muhenkan on the pill as a PC board does.
 # Usage: pc_board_session_test.sh ORVANTA ORVANTA-PROBE
 set -u
 UNIT=${UNIT:-38}
@@ -11,16 +12,13 @@ probe=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-for tool in openbox xlogo xdotool xwd xwininfo; do
-    command -v $tool >/dev/null || { echo "$tool is not installed (scripts/packages.txt)"; exit 1; }
-done
+needTools openbox xlogo xdotool xwd xwininfo
 if [ -z "${DISPLAY:-}" ]; then
     echo "no X display"
     exit 1
 fi
 if grep -qs '^Battery$' /sys/class/power_supply/*/type; then
-    echo "this machine has a battery: Automatic picks the laptop board here, which this test does not draw"
-    exit 0
+    cannotRun "this machine has a battery: Automatic picks the laptop board here, which this test does not draw"
 fi
 
 privateHome
@@ -39,6 +37,17 @@ t.XTestFakeKeyEvent(d, int(sys.argv[2]), sys.argv[1] == "down", 0)
 x.XFlush(d)
 x.XCloseDisplay(d)
 PY
+}
+
+# rootDump FILE: the screen as xwd dumps the root window. A window closing while xwd walks the tree fails
+# the dump; a later try finds the tree settled (on a busy machine, after more than one).
+rootDump() {
+    local try
+    for try in 1 2 3 4 5; do
+        xwd -root -silent >"$1" 2>/dev/null && return
+        sleep 0.3
+    done
+    xwd -root -silent >"$1"
 }
 
 # board MODEL KEYS...: starts the program, presses each key (X keycode=code name) and checks that the cap
@@ -74,8 +83,7 @@ for key in [sys.argv[3], 'ControlLeft', 'MetaLeft', 'AltLeft']:
 print(json.dumps({'origin': [ox, oy + oh - layout['pixels'][1]], 'caps': caps}))" "$layout" "$origin" "$key")
         xtest down "$name"
         sleep 0.3
-        # A window closing while xwd walks the tree fails the dump; a second try finds the tree settled.
-        xwd -root -silent >"$home/held.xwd" 2>/dev/null || { sleep 0.3; xwd -root -silent >"$home/held.xwd"; }
+        rootDump "$home/held.xwd"
         xtest up "$name"
         sleep 0.4
         local scores
@@ -100,14 +108,16 @@ sys.exit(0 if lit and others else 1)" "$scores" "$key" ||
 # stored NAME VALUE: the overlay setting NAME stored as VALUE, as the program reads it at its next start.
 # Automatic stores no model: the first start must have left none.
 stored() {
-    python3 - "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" "$1" "$2" <<'PY'
+    python3 - "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" "$1" "$2" <<'PY' || failed "could not store $1"
 import base64, json, sys
 path, name, value = sys.argv[1:]
 values = json.load(open(path))
-overlay = json.loads(base64.b64decode(values["overlay.v1"]["data"])) if "overlay.v1" in values else {}
+# The value as the program keeps it (plain JSON), or as earlier releases did (base64 data).
+entry = values.get("overlay.v1", {})
+overlay = entry["json"] if "json" in entry else json.loads(base64.b64decode(entry["data"])) if "data" in entry else {}
 assert name != "model" or "model" not in overlay, "Automatic stores no model"
 overlay[name] = value
-values["overlay.v1"] = {"data": base64.b64encode(json.dumps(overlay).encode()).decode()}
+values["overlay.v1"] = {"json": overlay}
 json.dump(values, open(path, "w"))
 PY
 }
@@ -120,8 +130,11 @@ pillNames() {
     waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app-pill.log"; return; }
     sleep 1.5
     xtest down 102
+    # The start before showed the board alone: the pill comes only with the mode stored since.
+    waitFor 5 bash -c "xdotool search --onlyvisible --name '^Orvanta Pill$' >/dev/null 2>&1" ||
+        failed "no pill beside the board: the stored mode both was not read"
     sleep 0.6
-    xwd -root -silent >"$home/pill.xwd" 2>/dev/null || { sleep 0.3; xwd -root -silent >"$home/pill.xwd"; }
+    rootDump "$home/pill.xwd"
     local window
     window=$(xwininfo -name 'Orvanta Pill' | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}/Width:/{w=$2}END{print "["x","y","w"]"}')
     xtest up 102
@@ -169,6 +182,7 @@ session() {
     board pcTenkeyless 37=ControlLeft 133=MetaLeft 64=AltLeft 108=AltRight 135=Lock 105=ControlRight 107=F13 \
         127=F15 118=Help 78=F14
     stored model pcFullSize
+    stored mode keyboard
     board pcFullSize 104=NumpadEnter 105=ControlRight 135=Lock
     stored mode both
     pillNames
@@ -176,7 +190,7 @@ session() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
 }
 
-export -f session board stored pillNames xtest
+export -f session board stored pillNames xtest rootDump
 export app probe home here fail UNIT
 dbus-run-session -- bash -c 'session; exit $fail'
 exit $?

@@ -6,6 +6,25 @@ fail=0
 say() { echo "$*"; }
 failed() { say "FAIL $*"; fail=1; }
 
+# cannotRun REASON: this machine cannot run the test (a tool is missing, or the machine is not the kind
+# the test draws). The script ends as a skip that ctest reports (status 77, the entries'
+# SKIP_RETURN_CODE), and as a failure under CI=true, where every test must run.
+cannotRun() {
+    if [ "${CI:-}" = true ]; then
+        echo "FAIL $* (under CI every test runs)"
+        exit 1
+    fi
+    echo "SKIP: $*"
+    exit 77
+}
+# needTools TOOL...: each tool is on the PATH, or the test cannot run here.
+needTools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || cannotRun "$tool is not installed (scripts/packages.txt)"
+    done
+}
+
 waitFor() {  # waitFor SECONDS command...: polls every 0.1 s until SECONDS of wall time have passed
     # On the clock, not by counting tries: on a loaded machine each try may take far longer than 0.1 s.
     local end=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))

@@ -14,9 +14,7 @@ probe=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-for tool in openbox xlogo xdotool xwd xwininfo; do
-    command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
-done
+needTools openbox xlogo xdotool xwd xwininfo
 if [ -z "${DISPLAY:-}" ]; then
     echo "no X display"
     exit 1

@@ -9,9 +9,8 @@ tool=$(dirname "$app")/Helpers/orvanta
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-for needed in openbox xdotool "$tool"; do
-    command -v "$needed" >/dev/null || { echo "$needed is not there (scripts/packages.txt, the bundle)"; exit 1; }
-done
+needTools openbox xdotool
+[ -x "$tool" ] || { echo "FAIL the bundle has no $tool"; exit 1; }
 if [ -z "${DISPLAY:-}" ]; then
     echo "no X display"
     exit 1

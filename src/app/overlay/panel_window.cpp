@@ -125,6 +125,13 @@ xcb_intern_atom_cookie_t catchUpRequest(xcb_connection_t* connection) {
     return cookie;
 }
 
+// How many panels have their filter in place, each seeing the compositing manager's notices. With none,
+// nobody follows the owner, and compositorActive() asks the server instead.
+int& listeningPanels() {
+    static int count = 0;
+    return count;
+}
+
 xcb_atom_t catchUpAtom(xcb_connection_t* connection) {
     static const xcb_atom_t atom = [connection] {
         xcb_intern_atom_reply_t* reply =
@@ -170,6 +177,7 @@ PanelWindow::PanelWindow(const QString& title, bool clickThrough) : clickThrough
         catchUpRequest(connection);
         serverEvents_ = std::make_unique<ServerEvents>(*this);
         QCoreApplication::instance()->installNativeEventFilter(serverEvents_.get());
+        ++listeningPanels();
     } else {
         store_ = std::make_unique<QBackingStore>(this);
     }
@@ -178,6 +186,7 @@ PanelWindow::PanelWindow(const QString& title, bool clickThrough) : clickThrough
 PanelWindow::~PanelWindow() {
     if (serverEvents_) {
         QCoreApplication::instance()->removeNativeEventFilter(serverEvents_.get());
+        --listeningPanels();
     }
     surfaceGone();
 }
@@ -284,8 +293,8 @@ bool PanelWindow::compositorActive() {
     CompositorSelection& watched = compositorSelection();
     if (watched.connection != connection) {
         watchCompositor(connection);
-    } else if (watched.notice == 0) {
-        // Without notices the owner is asked each time.
+    } else if (watched.notice == 0 || listeningPanels() == 0) {
+        // Without notices, or without a panel to hear them, the owner is asked each time.
         xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
             connection, xcb_get_selection_owner(connection, watched.atom), nullptr);
         watched.owned = owner != nullptr && owner->owner != XCB_WINDOW_NONE;

@@ -35,8 +35,8 @@ public:
     PanelWindow(const QString& title, bool clickThrough);
     ~PanelWindow() override;
 
-    // Whether a compositing manager runs on the window's screen (someone owns _NET_WM_CM_Sn). Asked of
-    // the server once; the panels follow the owner from then on.
+    // Whether a compositing manager runs on the window's screen (someone owns _NET_WM_CM_Sn). While a
+    // panel exists, the panels follow the owner from the server's notices; with none, the server is asked.
     static bool compositorActive();
 
     // Shows `picture`, drawn at `scale` pixels a point, repainting `damage` (device pixels; everything

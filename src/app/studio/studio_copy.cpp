@@ -51,7 +51,7 @@ std::string tabHint(StudioTab tab) {
         case StudioTab::caps:
             return "Shows the keycap profile, corners and depth.";
         case StudioTab::colours:
-            return "Shows the palettes and the colours of the letter keys, modifiers, Esc and Return.";
+            return "Shows the palettes and the colours of the letter keys, modifiers, Esc and Enter.";
         case StudioTab::legends:
             return "Shows the legend font, where legends sit on the keys, and their colour and size.";
         case StudioTab::press:
@@ -97,7 +97,7 @@ std::string wellHint(TrayWell well) {
         case TrayWell::modifiers:
             return "Opens the colour picker to choose the colour of the modifier keys.";
         case TrayWell::accent:
-            return "Opens the colour picker to choose the colour of Esc and Return.";
+            return "Opens the colour picker to choose the colour of Esc and Enter.";
         case TrayWell::legend:
             return "Opens the colour picker to choose the colour of the legends.";
         case TrayWell::light:
@@ -128,7 +128,7 @@ StudioCopy::Words tileWords(const TrayTile& tile) {
         const std::string& t;
         StudioCopy::Words operator()(CapProfile) const { return {t, "Sets the keycap profile."}; }
         StudioCopy::Words operator()(const Palette&) const {
-            return {t + " palette", "Colours the letter keys, modifiers, Esc and Return, and the legends."};
+            return {t + " palette", "Colours the letter keys, modifiers, Esc and Enter, and the legends."};
         }
         StudioCopy::Words operator()(const FontChoice&) const {
             return {t + " font", "Sets the font of the legends."};
@@ -166,7 +166,7 @@ StudioCopy::Words plainWords(StudioControl::Plain control) {
     using P = StudioControl::Plain;
     switch (control) {
         case P::name:
-            return {"Theme name", "Type a new name for this theme, then press Return."};
+            return {"Theme name", "Type a new name for this theme, then press Enter."};
         case P::preview:
             return {"Preview", "Shows the keyboard, the pill, or both on the stage."};
         case P::undo:
@@ -378,7 +378,7 @@ std::string title(TraySlider slider) {
 }
 
 std::string title(TrayWell well) {
-    static constexpr std::array<std::string_view, 5> titles{"Letter keys", "Modifiers", "Esc and Return",
+    static constexpr std::array<std::string_view, 5> titles{"Letter keys", "Modifiers", "Esc and Enter",
                                                             "Legend colour", "Custom light colour"};
     return std::string(titles[static_cast<std::size_t>(well)]);
 }

@@ -84,6 +84,8 @@ std::array<std::optional<KeyLabel>, keyIDCount> makePCLabels() {
     word(f15, "pause");
     word(lang2Eisu, "無変換");
     word(lang1Kana, "変換");
+    // A PC keypad's Enter says its name, as the main Enter does.
+    word(numpadEnter, "enter");
     return labels;
 }
 

@@ -19,7 +19,7 @@ struct KeyLabel {
     // legends come from the keyboard layout. The answer lives in a fixed table and is never invalidated.
     static const std::optional<KeyLabel>& apple(KeyID key);
     // The same as a PC keyboard prints it: Print Screen, Scroll Lock and Pause where the others have F13
-    // to F15, and the Japanese conversion keys' own words.
+    // to F15, the Japanese conversion keys' own words, and the keypad's Enter by its name alone.
     static const std::optional<KeyLabel>& pc(KeyID key);
 };
 

@@ -21,7 +21,7 @@ struct KeyGroupRow {
 constexpr std::array<KeyGroupRow, 6> keyGroupRows{{
     {KeyGroup::lettersAndNumbers, "lettersAndNumbers", "Letters and numbers", CapRole::alpha},
     {KeyGroup::modifiers, "modifiers", "Modifiers", CapRole::modifier},
-    {KeyGroup::escAndReturn, "escAndReturn", "Esc and Return", CapRole::accent},
+    {KeyGroup::escAndReturn, "escAndReturn", "Esc and Enter", CapRole::accent},
     {KeyGroup::space, "space", "Space", CapRole::space},
     {KeyGroup::arrows, "arrows", "Arrows", CapRole::arrow},
     {KeyGroup::functionRow, "functionRow", "Function row", CapRole::function},

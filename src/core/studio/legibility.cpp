@@ -95,7 +95,7 @@ ThemeColor materialColour(PlateMaterial material) {
 std::string groupText(KeyGroup group, const std::string& ratio) {
     switch (group) {
         case KeyGroup::escAndReturn:
-            return "Esc and Return are hard to read " + ratio + ". Pick another accent colour.";
+            return "Esc and Enter are hard to read " + ratio + ". Pick another accent colour.";
         case KeyGroup::modifiers:
             return "Modifier labels are hard to read " + ratio + ". Pick another modifier colour.";
         default:

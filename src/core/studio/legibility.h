@@ -38,7 +38,7 @@ inline constexpr ThemeColor smokedStandIn = ThemeColor::rgb(0x3A3F47);
 
 using KeyNaming = std::function<std::string(KeyID)>;
 
-// Theme-wide warnings (letters, modifiers, Esc and Return), then per-key ones, then the cheatsheet's.
+// Theme-wide warnings (letters, modifiers, Esc and Enter), then per-key ones, then the cheatsheet's.
 std::vector<LegibilityWarning> warnings(const Theme& theme, const KeyNaming& keyName);
 // The worst ratio of a legend on a cap paint in a theme.
 double contrast(const ThemeColor& legend, const Fill& cap, const Theme& theme);

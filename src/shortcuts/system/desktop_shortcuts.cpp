@@ -59,6 +59,54 @@ std::vector<std::string_view> alternatives(std::string_view text) {
     }
 }
 
+// A command as a person reads it, never its cut command line: what a launcher opens ("exo-open --launch
+// WebBrowser" reads "Web browser"), else the program's own name without its folder, its arguments and
+// the variables set before it ("env LANG=C /usr/bin/xfdesktop --menu" reads "xfdesktop").
+std::string commandName(std::string_view command) {
+    std::vector<std::string_view> words;
+    while (!(command = trimmed(command)).empty()) {
+        const std::size_t end = command.find_first_of(" \t");
+        words.push_back(command.substr(0, end));
+        command.remove_prefix(end == std::string_view::npos ? command.size() : end);
+    }
+    std::size_t first = 0;
+    while (first < words.size() &&
+           (words[first] == "env" || words[first].find('=') != std::string_view::npos))
+        ++first;
+    if (first == words.size())
+        return {};
+    std::string_view program = words[first];
+    if (const std::size_t slash = program.rfind('/'); slash != std::string_view::npos)
+        program.remove_prefix(slash + 1);
+    if (program == "exo-open") {
+        const auto launch =
+            std::find(words.begin() + static_cast<std::ptrdiff_t>(first), words.end(), "--launch");
+        if (launch != words.end() && launch + 1 != words.end()) {
+            // "TerminalEmulator" reads "Terminal emulator".
+            std::string kind;
+            for (const char c : *(launch + 1)) {
+                if (std::isupper(static_cast<unsigned char>(c)) && !kind.empty()) {
+                    kind += ' ';
+                    kind += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                } else {
+                    kind += c;
+                }
+            }
+            return kind;
+        }
+    }
+    // Xfce's own programs read by what follows the desktop's prefix: "xfce4-appfinder" reads "Appfinder",
+    // which fits a function key's cap where the whole name would be cut to nothing.
+    constexpr std::string_view xfcePrefix = "xfce4-";
+    if (program.starts_with(xfcePrefix) && program.size() > xfcePrefix.size()) {
+        std::string words(program.substr(xfcePrefix.size()));
+        std::replace(words.begin(), words.end(), '-', ' ');
+        words.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(words.front())));
+        return words;
+    }
+    return std::string(program);
+}
+
 }  // namespace
 
 std::span<const GnomeKey> gnomeKeys() {
@@ -271,7 +319,7 @@ std::vector<SystemShortcut> xfce(std::string_view xml) {
                 overriding.insert(group);
             continue;
         }
-        std::string name = attribute("value");
+        std::string name = group == "commands" ? commandName(attribute("value")) : attribute("value");
         if (group == "xfwm4") {
             // "close_window_key" reads "Close window".
             if (name.ends_with("_key"))

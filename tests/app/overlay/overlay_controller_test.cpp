@@ -4,6 +4,7 @@
 #include <QProcess>
 
 #include "overlay_controller_fixture.h"
+#include "support/cannot_run.h"
 
 namespace orvanta {
 namespace {
@@ -232,7 +233,7 @@ protected:
         compositor_.start("xcompmgr", {});
         if (!compositor_.waitForStarted(3000) ||
             !testing::runEventsUntil([] { return PanelWindow::compositorActive(); }, 3000)) {
-            GTEST_SKIP() << "xcompmgr did not start";
+            ORVANTA_CANNOT_RUN_HERE("xcompmgr did not start");
         }
     }
     void TearDown() override {

@@ -13,6 +13,7 @@
 #include "app/overlay/screen_space.h"
 #include "render/pill/pill_palette.h"
 #include "support/app_test_support.h"
+#include "support/cannot_run.h"
 #include "support/manual_scheduler.h"
 #include "support/memory_user_defaults.h"
 #include "support/qt_event_loop.h"
@@ -437,7 +438,7 @@ protected:
         compositor_.start("xcompmgr", {});
         if (!compositor_.waitForStarted(3000) ||
             !testing::runEventsUntil([] { return PanelWindow::compositorActive(); }, 3000)) {
-            GTEST_SKIP() << "xcompmgr did not start";
+            ORVANTA_CANNOT_RUN_HERE("xcompmgr did not start");
         }
     }
     void TearDown() override {

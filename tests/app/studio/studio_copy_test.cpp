@@ -2,6 +2,7 @@
 
 #include "app/studio/studio_copy.h"
 #include "app/studio/theme_store.h"
+#include "core/studio/studio_palettes.h"
 
 namespace orvanta {
 namespace {
@@ -79,6 +80,20 @@ TEST(StudioCopy, ControlsHaveTheirWords) {
     EXPECT_EQ(StudioCopy::wellLabel(TrayWell::letters, ThemeColor::rgb(0xFF0000)),
               "Letter keys colour, #FF0000");
     EXPECT_EQ(StudioCopy::wellValue(ThemeColor{1, 0, 0, 0.999}), "glass");
+}
+
+// The key beside the letters is Enter, as the PC boards print it: the Studio's words call it so.
+TEST(StudioCopy, TheKeyBesideTheLettersIsCalledEnter) {
+    EXPECT_EQ(StudioCopy::words({TrayWell::accent}).label, "Esc and Enter colour");
+    EXPECT_EQ(StudioCopy::words({StudioControl::Plain::name}).hint,
+              "Type a new name for this theme, then press Enter.");
+    for (const StudioControl& control :
+         {StudioControl{TrayWell::accent}, StudioControl{StudioTab::colours},
+          StudioControl{TrayTile::palette(StudioPalettes::palettes().front())}}) {
+        const std::string hint = StudioCopy::words(control).hint;
+        EXPECT_NE(hint.find("Esc and Enter"), std::string::npos) << hint;
+        EXPECT_EQ(hint.find("Return"), std::string::npos) << hint;
+    }
 }
 
 }  // namespace

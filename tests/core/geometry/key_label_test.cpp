@@ -75,8 +75,9 @@ TEST(KeyLabel, PrintedLabels) {
 
 TEST(KeyLabel, PCKeyboardsPrintTheirOwnWordsAndOtherwiseTheSame) {
     const std::map<KeyID, KeyLabel> differing{
-        {f13, {none, "prt sc", none}},       {f14, {none, "scr lk", none}},     {f15, {none, "pause", none}},
-        {lang2Eisu, {none, "無変換", none}}, {lang1Kana, {none, "変換", none}},
+        {f13, {none, "prt sc", none}},     {f14, {none, "scr lk", none}},
+        {f15, {none, "pause", none}},      {lang2Eisu, {none, "無変換", none}},
+        {lang1Kana, {none, "変換", none}}, {numpadEnter, {none, "enter", none}},
     };
     for (KeyID key : allKeyIDs()) {
         const auto found = differing.find(key);

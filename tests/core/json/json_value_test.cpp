@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 #include <unordered_set>
+#include "support/cannot_run.h"
 #include "support/fixtures.h"
 
 namespace orvanta {
@@ -335,7 +336,7 @@ TEST(JSONValue, NumbersIgnoreTheProcessLocale) {
         }
     }
     if (used == nullptr) {
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+        ORVANTA_CANNOT_RUN_HERE("no locale with a decimal comma is installed");
     }
     auto written = JSONValue(JSONArray{1.5, 1e-7}).write(JSONStyle::compact);
     auto back = JSONValue::parse("[2.25]");

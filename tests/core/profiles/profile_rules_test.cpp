@@ -6,6 +6,7 @@
 
 #include "core/profiles/profile_codec.h"
 #include "core/profiles/profiles_copy.h"
+#include "support/cannot_run.h"
 
 namespace orvanta {
 namespace {
@@ -113,7 +114,7 @@ TEST(ProfileWords, NumbersIgnoreThePersonsLocale) {
             break;
         }
     if (!comma)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+        ORVANTA_CANNOT_RUN_HERE("no locale with a decimal comma is installed");
     EXPECT_EQ(ProfileWords::number(2.5), "2.5");
     EXPECT_EQ(ProfileWords::number(0.75), "0.75");
     EXPECT_EQ(ProfileWords::number(4), "4");

@@ -122,7 +122,7 @@ TEST(Legibility, ThemeWideWarnings) {
         (std::vector<std::string>{
             "Letters are hard to read on these keys (2.9:1). Pick a darker or lighter legend colour.",
             "Modifier labels are hard to read (1.0:1). Pick another modifier colour.",
-            "Esc and Return are hard to read (1.0:1). Pick another accent colour.",
+            "Esc and Enter are hard to read (1.0:1). Pick another accent colour.",
             "Cheatsheet names are hard to read on the accent tint (4.4:1). Pick a darker accent colour.",
         }));
     ASSERT_EQ(warnings.size(), 4u);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shortcuts/system/desktop_shortcuts.h"
+#include "support/temporary_folder.h"
 
 namespace orvanta {
 namespace {
@@ -118,11 +119,27 @@ TEST(DesktopShortcuts, XfceKeyboardShortcutsFile) {
 </channel>
 )";
     const auto list = DesktopShortcuts::xfce(xml);
-    EXPECT_EQ(names(list), (std::vector<std::string>{"Close window", "Switch window",
-                                                     "exo-open --launch TerminalEmulator"}));
+    EXPECT_EQ(names(list), (std::vector<std::string>{"Close window", "Switch window", "Terminal emulator"}));
     EXPECT_EQ(list[1].signature, KeySignature(cmd, macKeyCode(KeyID::tab)));
     EXPECT_EQ(list[2].signature, KeySignature(ctrl | opt, std::nullopt, "t"));
     EXPECT_TRUE(DesktopShortcuts::xfce("<channel>").empty());
+}
+
+// The desktop's own file where Xfce keeps it: a command is named by what it opens or by its program, as
+// a person reads it on a cap, never by its command line cut to fit.
+TEST(DesktopShortcuts, XfceCommandsAreNamedByWhatTheyOpenOrTheirProgram) {
+    testing::TemporaryFolder config;
+    testing::writeFile(config / "xfce4/xfconf/xfce-perchannel-xml/xfce4-keyboard-shortcuts.xml",
+                       testing::fileContents(ORVANTA_TEST_DATA "/shortcuts/xfce4-keyboard-shortcuts.xml"));
+    testing::ScopedEnvironment environment;
+    environment.set("XDG_CURRENT_DESKTOP", "XFCE");
+    environment.set("XDG_CONFIG_HOME", config.path().c_str());
+    const auto list = DesktopShortcuts::current();
+    EXPECT_EQ(names(list),
+              (std::vector<std::string>{"Close window", "Maximize window", "xfdesktop", "Appfinder",
+                                        "Terminal emulator", "File manager", "xflock4"}));
+    ASSERT_EQ(list.size(), 7u);
+    EXPECT_EQ(list[2].signature, KeySignature(ctrl, macKeyCode(KeyID::escape)));
 }
 
 TEST(DesktopShortcuts, WhichDesktopRuns) {

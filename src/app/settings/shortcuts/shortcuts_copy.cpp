@@ -18,7 +18,7 @@ const std::string& restoreDefaultsHelp() {
             return combo ? shortcutText(*combo, LegendSet{}) : std::string();
         };
         return "Puts back " + written(AppCommand::showHide) + " and " + written(AppCommand::clickToType) +
-               ", clears the other commands and turns the fn triple tap on. Pointer Spotlight, Pause and "
+               ", clears the other commands and turns the fn triple tap off. Pointer Spotlight, Pause and "
                "profiles keep theirs.";
     }();
     return text;

@@ -80,9 +80,11 @@ TEST_F(ShortcutsPaneTest, RowsShowTheirShortcutsAndNotes) {
     EXPECT_TRUE(preferences.value().fnTripleTapToggles);
     EXPECT_EQ(view.restoreDefaults().toolTip().toStdString(), ShortcutsCopy::restoreDefaultsHelp());
     view.restoreDefaults().click();
-    // Off by default: most keyboards never send fn to X, as the note beside the switch says.
+    // Off by default: most keyboards never send fn to X, as the note beside the switch says, and as the
+    // button's tooltip tells.
     EXPECT_FALSE(preferences.value().fnTripleTapToggles);
     EXPECT_FALSE(view.fnTripleTap().isChecked());
+    EXPECT_TRUE(view.restoreDefaults().toolTip().contains("turns the fn triple tap off"));
     bool noted = false;
     for (QLabel* label : view.findChildren<QLabel*>())
         noted = noted || label->text().toStdString() == ShortcutsCopy::fnNotReported;
