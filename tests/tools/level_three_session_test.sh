@@ -14,16 +14,13 @@ probe=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-for tool in openbox xdotool xwininfo setxkbmap; do
-    command -v $tool >/dev/null || { echo "$tool is not installed (scripts/packages.txt)"; exit 1; }
-done
+needTools openbox xdotool xwininfo setxkbmap
 if [ -z "${DISPLAY:-}" ]; then
     echo "no X display"
     exit 1
 fi
 if grep -qs '^Battery$' /sys/class/power_supply/*/type; then
-    echo "this machine has a battery: Automatic picks the laptop board here, which this test does not draw"
-    exit 0
+    cannotRun "this machine has a battery: Automatic picks the laptop board here, which this test does not draw"
 fi
 
 privateHome
