@@ -750,29 +750,4 @@ void StatusMenu::quit() {
     QCoreApplication::quit();
 }
 
-// MARK: the menu's own shortcuts
-
-std::vector<std::pair<Combo, std::string>> StatusMenu::fixedShortcuts(const CommandKeyMap& keyMap) {
-    const std::string inTheMenu = " in the menu";
-    const std::string quit = quitTitle().toStdString();
-    struct Row {
-        KeyModifiers modifiers;
-        const char* character;
-        KeyID fallback;
-        std::string name;
-    };
-    const Row rows[] = {
-        {KeyModifiers::control, ",", KeyID::comma, "Settings…" + inTheMenu},
-        {KeyModifiers::control, "q", KeyID::keyQ, quit + inTheMenu},
-        {KeyModifiers::option | KeyModifiers::control, "q", KeyID::keyQ, quit + inTheMenu},
-    };
-    std::vector<std::pair<Combo, std::string>> shortcuts;
-    for (const Row& row : rows) {
-        const KeySignature signature(row.modifiers, std::nullopt, row.character);
-        std::optional<Combo> combo = keyMap.combo(signature);
-        shortcuts.emplace_back(combo ? *combo : Combo(row.modifiers, row.fallback), row.name);
-    }
-    return shortcuts;
-}
-
 }  // namespace orvanta

@@ -175,10 +175,6 @@ public:
     // menu opens. The menu takes the items; they stay for its life.
     void add(const std::vector<QAction*>& items, Anchor anchor, std::function<void()> onOpen);
 
-    // The three combinations the menu's own items take, named as other parts mention them when they
-    // refuse a shortcut.
-    static std::vector<std::pair<Combo, std::string>> fixedShortcuts(const CommandKeyMap& keyMap);
-
     // What opening the menu does: brings every item up to date.
     void menuWillOpen();
     // Shows Performance Report in place of Quit while Alt is held.

@@ -401,12 +401,8 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
                 else
                     (*self)->pressedBeforeStart_.push_back(action);
             };
-        auto reserved = [weak = std::weak_ptr<AppWiring*>(self_)] {
-            auto self = weak.lock();
-            return self && *self ? (*self)->fixedShortcuts() : OrvantaShortcutCheck::Taken{};
-        };
         product_ = std::make_unique<ProductWiring>(*parts_.product, coordinator_, parts_.registerHotKey,
-                                                   std::move(actions), std::move(reserved), parts_.overlay,
+                                                   std::move(actions), nullptr, parts_.overlay,
                                                    parts_.settings, std::move(placementTargets));
         if (parts_.product->makeUpdates)
             product_->setUpdates(parts_.product->makeUpdates(weakly([](AppWiring& self) {
@@ -496,8 +492,6 @@ OrvantaShortcutCheck::Taken AppWiring::shortcutsBesideProfiles() const {
     OrvantaShortcutCheck::Taken taken;
     if (product_) {
         taken = ProductWiring::commandShortcuts(parts_.product->preferences->value());
-        for (auto& pair : fixedShortcuts())
-            taken.push_back(std::move(pair));
     } else {
         taken = ProfileHotKeys::ownShortcuts();
     }
@@ -599,10 +593,6 @@ void AppWiring::buildPresentationPanes() {
     presentation_->registerShortcuts = [this] { presentationPanes_->registerSavedShortcuts(); };
 }
 
-OrvantaShortcutCheck::Taken AppWiring::fixedShortcuts() const {
-    return StatusMenu::fixedShortcuts(shortcutBook_ ? shortcutBook_->keyMap() : CommandKeyMap::us());
-}
-
 void AppWiring::buildShortcutsPane() {
     std::weak_ptr<AppWiring*> weakSelf = self_;
     std::weak_ptr<Coordinator> coordinator = coordinator_;
@@ -639,10 +629,6 @@ void AppWiring::buildShortcutsPane() {
                 all.emplace_back(profile.id, profile.name, profile.hotKey);
         return all;
     };
-    providers.fixed = [weakSelf] {
-        auto self = weakSelf.lock();
-        return self && *self ? (*self)->fixedShortcuts() : OrvantaShortcutCheck::Taken{};
-    };
     providers.legends = legends;
     collisions_ = std::make_unique<ShortcutCollisions>(std::move(providers));
     shortcutsPane_ = std::make_shared<ShortcutsPaneModel>(
@@ -660,11 +646,7 @@ void AppWiring::buildShortcutsPane() {
         auto self = weakSelf.lock();
         if (!self || !*self)
             return PresentationPanesModel::ownShortcuts();
-        OrvantaShortcutCheck::Taken taken =
-            ProductWiring::commandShortcuts((*self)->parts_.product->preferences->value());
-        for (auto& pair : (*self)->fixedShortcuts())
-            taken.push_back(std::move(pair));
-        return taken;
+        return ProductWiring::commandShortcuts((*self)->parts_.product->preferences->value());
     };
     panes.showHideKeys = [weakSelf]() -> std::optional<std::string> {
         auto self = weakSelf.lock();

@@ -324,8 +324,6 @@ private:
     std::function<bool(DocumentDestinations::Kind)> weaklyAnsweringKind();
     // The program's other global shortcuts a profile hot key may not repeat.
     OrvantaShortcutCheck::Taken shortcutsBesideProfiles() const;
-    // The combinations the status menu's own items keep, for the current layout.
-    OrvantaShortcutCheck::Taken fixedShortcuts() const;
     // The one place where the settings window's panes are registered: a pane exists once attached here.
     void attachSettingsPanes();
     // The General, Keyboard and About panes.

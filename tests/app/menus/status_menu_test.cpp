@@ -477,20 +477,6 @@ TEST_F(StatusMenuTest, TheMenuIsUpToDateBeforeATrayReadsIt) {
     EXPECT_EQ(menu.menu().actions(), before);
 }
 
-TEST(StatusMenuShortcuts, TheMenusOwnCombinationsOnTheUSLayout) {
-    const auto shortcuts = StatusMenu::fixedShortcuts(CommandKeyMap::us());
-    ASSERT_EQ(shortcuts.size(), 3u);
-    EXPECT_EQ(shortcuts[0], std::make_pair(Combo(KeyModifiers::control, KeyID::comma),
-                                           std::string("Settings… in the menu")));
-    EXPECT_EQ(shortcuts[1], std::make_pair(Combo(KeyModifiers::control, KeyID::keyQ),
-                                           std::string("Quit Orvanta in the menu")));
-    EXPECT_EQ(shortcuts[2], std::make_pair(Combo(KeyModifiers::option | KeyModifiers::control, KeyID::keyQ),
-                                           std::string("Quit Orvanta in the menu")));
-    // A layout with no key for the characters falls back to the keys themselves.
-    const CommandKeyMap empty({}, {});
-    EXPECT_EQ(StatusMenu::fixedShortcuts(empty)[0].first, Combo(KeyModifiers::control, KeyID::comma));
-}
-
 class ThemeMenuTest : public testing::CoordinatorTest {
 protected:
     void SetUp() override { make(); }

@@ -222,9 +222,10 @@ TEST_F(ProductTest, AShortcutRecordedInTheShortcutsPaneWorksAtOnceAndShowsInTheM
               ShortcutVerdict::Kind::saved);
     ASSERT_TRUE(hotKeys->deliver(*hotKeyCombo(settings), {}));
     EXPECT_TRUE(wiring->settingsWindow().isOpen());
-    // The menu's own combinations are refused by name.
-    EXPECT_EQ(pane.record(RecordedShortcut{KeyModifiers::control, KeyID::comma}, "command.themeStudio").text,
-              "Settings… in the menu already uses this shortcut. Pick another.");
+    // The menu keeps no combinations of its own (a tray menu's accelerators work nowhere else), so a
+    // command may take the ones it used to show.
+    EXPECT_EQ(pane.record(RecordedShortcut{KeyModifiers::control, KeyID::comma}, "command.themeStudio").kind,
+              ShortcutVerdict::Kind::saved);
 }
 
 TEST_F(ProductTest, OwnThemesReachTheMenuAndAThemeFileHandedOverIsImportedAndShown) {
