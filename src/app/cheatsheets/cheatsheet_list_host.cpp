@@ -141,8 +141,9 @@ void LiveCheatsheetListHost::present(CheatsheetListPanel& panel) {
             screen = QGuiApplication::primaryScreen();
         if (screen) {
             // Before the first showing the window manager's frame is not known: the content's size
-            // with room for a title bar stands for it.
-            constexpr int assumedTitleBar = 28;
+            // with room for a title bar and borders (25 to 35 pixels, window manager by window
+            // manager) stands for it.
+            constexpr int assumedTitleBar = 36;
             QSize frame = panel.frameGeometry().size().expandedTo(panel.size());
             if (frame == panel.size())
                 frame.rheight() += assumedTitleBar;

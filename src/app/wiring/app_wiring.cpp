@@ -220,9 +220,10 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     if (!listHost)
         listHost = std::make_shared<LiveCheatsheetListHost>(DesktopActivation{}, 0, nullptr);
     // The list's previews bring the board up wherever it would stand, also in Pill Only or hidden, with
-    // the tag that names the previewed shortcuts above or below it.
+    // the tag that names the previewed shortcuts (and its shadow) above or below it.
     listHost->overlayFrames = [board = parts_.overlay, pill = parts_.pill] {
-        const int tag = static_cast<int>(std::ceil(OverlayController::tagRoom));
+        constexpr int tagShadow = 12;
+        const int tag = static_cast<int>(std::ceil(OverlayController::tagRoom)) + tagShadow;
         std::vector<QRect> frames{
             ScreenSpace::toQt(board->occupiedFrame()).toAlignedRect().adjusted(0, -tag, 0, tag)};
         if (pill)
