@@ -91,23 +91,62 @@ session() {
     [ $second = 0 ] || { failed "second start exited $second"; cat "$home/second.log"; }
     [ $((SECONDS - start)) -le 5 ] || failed "second start took $((SECONDS - start)) s"
 
-    # Next leads to the keys page; a key typed there moves it on.
+    # Continue, clicked, leads to the keys page; a key typed there moves it on, and what the person types
+    # there as the page asks presses none of its buttons: typing "hello world" leaves the page where it is.
     welcome=$(welcomeWindow)
     if [ -n "$welcome" ]; then
         # Once the look previews are all drawn, the window has nothing more to do of its own.
         settled "$welcome" "$home/look.xwd" 20 || failed "the look page never settled"
         xdotool windowactivate --sync "$welcome" 2>/dev/null
-        xdotool key Return
+        # clickButton DX DY: a click at that distance from the window's bottom right corner (Continue's
+        # place, for one), as a hand would.
+        clickButton() {
+            local x y w h
+            read -r x y w h <<<"$(frame "$welcome")"
+            moveTo $((x + w - $1)) $((y + h - $2))
+            sleep 0.2
+            xdotool click 1
+        }
+        clickButton 65 31
         settled "$welcome" "$home/keys-before.xwd" || failed "the keys page never settled"
         xdotool key a
         typedShown() { xwd -silent -id "$welcome" >"$home/keys-after.xwd" && ! cmp -s "$home/keys-before.xwd" "$home/keys-after.xwd"; }
         waitFor 5 typedShown || failed "a key typed on the keys page left it unchanged"
+        # The pill the key brought up fades first.
+        sleep 3
+        settled "$welcome" "$home/keys-typed.xwd" || failed "the keys page never settled after a key"
+        xdotool type --delay 120 "hello world"
+        xdotool key Return
+        sleep 3
+        if welcomeGone || completed; then
+            failed "typing on the keys page pressed its buttons: the first-run window closed"
+        else
+            settled "$welcome" "$home/keys-hello.xwd" || failed "the keys page never settled after typing"
+            cmp -s "$home/keys-typed.xwd" "$home/keys-hello.xwd" ||
+                failed "typing on the keys page changed the window (a button was pressed)"
+        fi
         [ -n "${ORVANTA_SHOTS:-}" ] && cp "$home"/look.xwd "$home"/keys-*.xwd "$ORVANTA_SHOTS"/
+        [ -n "${ORVANTA_SHOTS:-}" ] && python3 "$here/x11_windows.py" shot "$ORVANTA_SHOTS/first_run_keys.png"
+
+        # The last page: Pill, chosen, shows on the overlay at once (the board leaves), as a look does;
+        # closing early puts the board back.
+        if welcomeShown; then
+            clickButton 65 31
+            sleep 1
+            local x y
+            read -r x y _ _ <<<"$(frame "$welcome")"
+            moveTo $((x + 152)) $((y + 134))
+            sleep 0.2
+            xdotool click 1
+            waitFor 5 boardGone || failed "choosing Pill on the last page left the board on the screen"
+            [ -n "${ORVANTA_SHOTS:-}" ] && python3 "$here/x11_windows.py" shot "$ORVANTA_SHOTS/first_run_pill.png"
+        fi
         # Closed early, it counts as seen.
         xdotool windowactivate --sync "$welcome" 2>/dev/null
         xdotool key Escape
         waitFor 5 welcomeGone || failed "Escape left the first-run window open"
         waitFor 5 completed || failed "closing the first-run window did not store it as seen"
+        waitFor 5 boardShown || failed "closing the first-run window early did not bring the board back"
     fi
 
     kill -TERM $pid
@@ -127,6 +166,6 @@ session() {
 }
 
 export -f session welcomeWindow welcomeShown welcomeGone frame settled completed
-export app home settings fail
+export app home here settings fail
 dbus-run-session -- bash -c 'session; exit $fail'
 exit $?

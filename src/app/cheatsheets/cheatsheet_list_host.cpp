@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -99,17 +100,54 @@ QPoint LiveCheatsheetListHost::placement(const QRect& visibleFrame, const QSize&
     return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
 }
 
+QPoint LiveCheatsheetListHost::placement(const QRect& visibleFrame, const QSize& frameSize,
+                                         const std::vector<QRect>& overlay) {
+    const QPoint first = placement(visibleFrame, frameSize);
+    const auto clear = [&](const QRect& frame) {
+        return visibleFrame.contains(frame) &&
+               std::ranges::none_of(overlay, [&](const QRect& each) { return each.intersects(frame); });
+    };
+    if (clear(QRect(first, frameSize)))
+        return first;
+    // Above or below whatever of the overlay the first place meets.
+    constexpr int gap = 12;
+    QRect met;
+    for (const QRect& each : overlay)
+        if (each.intersects(QRect(first, frameSize)))
+            met |= each;
+    const QPoint candidates[] = {
+        {first.x(), met.top() - gap - frameSize.height()},
+        {first.x(), met.bottom() + 1 + gap},
+        {first.x(), visibleFrame.top()},
+    };
+    for (const QPoint& candidate : candidates)
+        if (clear(QRect(candidate, frameSize)))
+            return candidate;
+    return first;
+}
+
 void LiveCheatsheetListHost::present(CheatsheetListPanel& panel) {
-    if (!placed_) {
+    // Placed at the first opening, and again when the board or the pill has come where the panel was
+    // left: a preview would show the board over it.
+    const std::vector<QRect> overlay = overlayFrames ? overlayFrames() : std::vector<QRect>{};
+    const bool covered =
+        placed_ && std::ranges::any_of(overlay, [&](const QRect& each) {
+            return each.intersects(QRect(panel.pos(), panel.frameGeometry().size().expandedTo(panel.size())));
+        });
+    if (!placed_ || covered) {
         placed_ = true;
-        QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        QScreen* screen = covered ? panel.screen() : QGuiApplication::screenAt(QCursor::pos());
         if (!screen)
             screen = QGuiApplication::primaryScreen();
         if (screen) {
             // Before the first showing the window manager's frame is not known: the content's size
-            // stands for it.
-            const QSize frame = panel.frameGeometry().size().expandedTo(panel.size());
-            panel.move(placement(screen->availableGeometry(), frame));
+            // with room for a title bar and borders (25 to 35 pixels, window manager by window
+            // manager) stands for it.
+            constexpr int assumedTitleBar = 36;
+            QSize frame = panel.frameGeometry().size().expandedTo(panel.size());
+            if (frame == panel.size())
+                frame.rheight() += assumedTitleBar;
+            panel.move(placement(screen->availableGeometry(), frame, overlay));
         }
     }
     panel.show();

@@ -56,6 +56,10 @@ public:
     virtual QImage appIcon(const std::string& bundleID) const = 0;
     // Tells the person the export to `path` failed; returns when they have dismissed it.
     virtual void saveFailed(const CheatsheetSaveFailure& failure, const std::filesystem::path& path) = 0;
+
+    // Where the always-on-top board (which the list's previews show) and the pill stand, in Qt's
+    // coordinates: the panel opens clear of them.
+    std::function<std::vector<QRect>()> overlayFrames;
 };
 
 // What the live host needs of the desktop's windows: the process of the active window, a way to
@@ -104,6 +108,10 @@ public:
     // Where the panel's frame goes on a screen's free area (top-left origin): centred across, with
     // 60 % of the free height below it.
     static QPoint placement(const QRect& visibleFrame, const QSize& frameSize);
+    // The same, kept clear of `overlay`: above it, else below it, else at the top of the free area;
+    // where none of these is clear, the first place.
+    static QPoint placement(const QRect& visibleFrame, const QSize& frameSize,
+                            const std::vector<QRect>& overlay);
     // The failure alert's message and informative text.
     static std::pair<std::string, std::string> alertText(const CheatsheetSaveFailure& failure,
                                                          const std::filesystem::path& path);

@@ -107,6 +107,8 @@ void LiveStudioHost::windowClosed() {
     // Only while the program still has the keyboard: a person who already went elsewhere stays there.
     if (QApplication::activeWindow() == nullptr && QApplication::focusWindow() == nullptr)
         return;
+    if (returnToOpener && returnToOpener())
+        return;
     if (!previousApp_ || !activate_)
         return;
     if (auto pid = previousApp_())

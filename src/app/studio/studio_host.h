@@ -40,6 +40,10 @@ public:
     virtual void reveal(const std::filesystem::path& path) = 0;
     // The Studio window closed: the keyboard goes back to the window the person used before.
     virtual void windowClosed() = 0;
+
+    // Asked first when the Studio closes: true when the program's own window that opened the Studio
+    // took the keyboard back, so that no other application is brought forward over it.
+    std::function<bool()> returnToOpener;
 };
 
 // The host over Qt's file panels and message boxes, the file manager's bus interface and the desktop's

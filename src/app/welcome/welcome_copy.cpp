@@ -87,9 +87,12 @@ std::string showHide(const std::optional<std::string>& keys, bool fnTripleTap) {
     return "Show or hide any time from the " + productName() + " menu.";
 }
 
-std::string menuBarLesson(OverlayMode mode) {
+std::string menuBarLesson(OverlayMode mode, bool tray) {
     const std::string handle = mode == OverlayMode::pill ? "click the handle above the pill"
                                                          : "right-click the handle above the keyboard";
+    if (!tray)
+        return productName() + " lives on the overlay here, without a tray icon: " + handle +
+               " for its menu, or open " + productName() + " again.";
     return productName() +
            " lives in the system tray. If your tray is full, your desktop may hide its icon: " + handle +
            " for the " + "same menu, or open " + productName() + " again.";
@@ -159,8 +162,10 @@ std::vector<std::string> all() {
         loginOffFailed(),
         GeneralCopy::needsApproval(),
     };
-    for (OverlayMode mode : allOverlayModes())
-        texts.push_back(menuBarLesson(mode));
+    for (OverlayMode mode : allOverlayModes()) {
+        texts.push_back(menuBarLesson(mode, true));
+        texts.push_back(menuBarLesson(mode, false));
+    }
     for (const Theme& theme : BuiltInThemes::welcome()) {
         texts.push_back(tileLabel(theme.name, false));
         texts.push_back(tileLabel(theme.name, true));

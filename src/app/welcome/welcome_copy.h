@@ -40,7 +40,8 @@ inline constexpr std::string_view modePicker = "How the overlay shows";
 // The mode picker's segment for each mode.
 std::string_view modeName(OverlayMode mode);
 std::string showHide(const std::optional<std::string>& keys, bool fnTripleTap);
-std::string menuBarLesson(OverlayMode mode);
+// Where the menu lives: the tray's icon, or where no tray shows it, the overlay's handle.
+std::string menuBarLesson(OverlayMode mode, bool tray = true);
 const std::string& openAtLogin();
 const std::string& loginFailed();
 const std::string& loginOffFailed();

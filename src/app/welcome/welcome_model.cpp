@@ -115,7 +115,7 @@ std::string WelcomeModel::showHideLine() const {
 }
 
 std::string WelcomeModel::menuBarLesson() const {
-    return WelcomeCopy::menuBarLesson(mode_);
+    return WelcomeCopy::menuBarLesson(mode_, !parts_.trayShown || parts_.trayShown());
 }
 
 void WelcomeModel::publish() {
@@ -127,6 +127,13 @@ void WelcomeModel::setMode(OverlayMode mode) {
     if (isFinished_ || mode == mode_)
         return;
     mode_ = mode;
+    if (!modeBefore_)
+        modeBefore_ = parts_.overlay->settings().mode;
+    // The overlay tells of its own change: that is no pick made elsewhere.
+    showingMode_ = true;
+    parts_.overlay->select(mode);
+    showingMode_ = false;
+    savedMode_ = parts_.overlay->settings().mode;
     publish();
 }
 
@@ -168,22 +175,29 @@ void WelcomeModel::pick(const std::string& themeID) {
 void WelcomeModel::lookPicked(const LookPick& pick) {
     if (isFinished_)
         return;
-    if (const auto* theme = std::get_if<LookPick::ThemePick>(&pick.value))
+    if (showingMode_)
+        return;
+    if (const auto* theme = std::get_if<LookPick::ThemePick>(&pick.value)) {
         savedThemeID_ = themeID_ = theme->id;
-    else if (const auto* mode = std::get_if<LookPick::ModePick>(&pick.value))
+    } else if (const auto* mode = std::get_if<LookPick::ModePick>(&pick.value)) {
         savedMode_ = mode_ = mode->mode;
+        // Chosen in the menu: that mode stays, also when the window closes early.
+        modeBefore_.reset();
+    }
     publish();
 }
 
 void WelcomeModel::settingsChanged() {
-    if (isFinished_)
+    if (isFinished_ || showingMode_)
         return;
     // Only a real change of the stored look replaces what the person picked here.
     const OverlaySettings settings = parts_.overlay->settings();
     if (settings.themeID != savedThemeID_)
         savedThemeID_ = themeID_ = settings.themeID;
-    if (settings.mode != savedMode_)
+    if (settings.mode != savedMode_) {
         savedMode_ = mode_ = settings.mode;
+        modeBefore_.reset();
+    }
     publish();
 }
 
@@ -271,6 +285,9 @@ void WelcomeModel::closedEarly() {
         return;
     isFinished_ = true;
     parts_.overlay->setTemporaryTheme(std::nullopt);
+    // Like the look, a mode only shown here goes.
+    if (modeBefore_ && parts_.overlay->settings().mode != *modeBefore_)
+        parts_.overlay->select(*modeBefore_);
     storeCompleted();
 }
 

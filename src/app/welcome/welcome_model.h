@@ -73,6 +73,8 @@ public:
         std::function<std::optional<std::string>()> showHideKeys;
         // A theme by id: the library's, else the built-in one.
         std::function<std::optional<Theme>(const std::string&)> themes;
+        // Whether the program's icon is in a tray on this desktop now; none: it is.
+        std::function<bool()> trayShown;
         Step step = Step::look;
         std::optional<std::string> moveNote;
     };
@@ -108,7 +110,8 @@ public:
     const std::optional<std::string>& moveNote() const { return moveNote_; }
     bool isFinished() const { return isFinished_; }
 
-    // The pages' choices.
+    // The pages' choices. A mode shows on the overlay at once, as a look does; closing early puts back
+    // the mode there was.
     void setMode(OverlayMode mode);
     void setOpensAtLogin(bool on);
 
@@ -145,6 +148,10 @@ private:
     bool isFinished_ = false;
     std::string savedThemeID_;
     OverlayMode savedMode_;
+    // The mode the overlay had before the picker first showed one, while the picker's mode is the one
+    // on screen.
+    std::optional<OverlayMode> modeBefore_;
+    bool showingMode_ = false;
     Logger log_{LogCategory::welcome};
 };
 

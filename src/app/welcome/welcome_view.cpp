@@ -194,6 +194,8 @@ public:
     virtual void tileReady(const std::string&, const QImage&) {}
     // The button Return presses while this page shows; none: the footer's forward button.
     virtual QPushButton* defaultButton() const { return nullptr; }
+    // The page asks the person to type: it keeps the keyboard itself and no key presses a button.
+    virtual bool takesTyping() const { return false; }
 
 protected:
     void addHeading(std::string_view title, std::string_view line) {
@@ -267,6 +269,8 @@ class WelcomeAccessPage final : public WelcomeView::Page {
 public:
     WelcomeAccessPage(WelcomeModel& model, const WelcomeMeasures& measures, QWidget* parent)
         : Page(model, measures, WelcomeModel::Step::access, parent) {
+        // A click anywhere on the page gives it the keyboard back.
+        setFocusPolicy(Qt::ClickFocus);
         body_->setSpacing(measures.accessSpacing);
         addHeading(WelcomeCopy::accessTitle(), WelcomeCopy::accessLine());
 
@@ -276,6 +280,10 @@ public:
         waitingBox->setSpacing(8);
         open_ = new QPushButton(qt(WelcomeCopy::openSystemSettings), waiting_);
         open_->setObjectName(QStringLiteral("openHelp"));
+        // Whatever is typed on this page is its test: no key presses a button here, not even one the
+        // person clicked before typing. Tab still reaches the button.
+        open_->setAutoDefault(false);
+        open_->setFocusPolicy(Qt::TabFocus);
         open_->setAccessibleName(open_->text());
         QObject::connect(open_, &QPushButton::clicked, this, [this] { model_.openSystemSettings(); });
         auto* openRow = new QHBoxLayout;
@@ -315,9 +323,7 @@ public:
         grantedLine_->setText(access == WelcomeModel::Access::typed ? qt(WelcomeCopy::typed)
                                                                     : qt(model_.grantedLine()));
     }
-    QPushButton* defaultButton() const override {
-        return model_.access() == WelcomeModel::Access::waiting ? open_ : nullptr;
-    }
+    bool takesTyping() const override { return true; }
 
 private:
     QWidget* waiting_ = nullptr;
@@ -427,6 +433,10 @@ void WelcomeView::buildFrame() {
     forwardButton_ = new QPushButton(this);
     forwardButton_->setObjectName(QStringLiteral("forward"));
     forwardButton_->setAutoDefault(false);
+    // A click leaves the keyboard where it was: the keys page's typing never reaches a button the
+    // person clicked to get there. Tab still reaches both.
+    backButton_->setFocusPolicy(Qt::TabFocus);
+    forwardButton_->setFocusPolicy(Qt::TabFocus);
     footer->addWidget(backButton_);
     footer->addWidget(forwardButton_);
     box->addLayout(footer);
@@ -443,6 +453,14 @@ void WelcomeView::buildFrame() {
     page_->resize(container_->size());
     page_->show();
     refresh();
+    takeTyping();
+}
+
+void WelcomeView::takeTyping() {
+    // The page that asks for typing holds the keyboard, so that Space and Return type nothing into a
+    // button.
+    if (page_ && page_->takesTyping())
+        page_->setFocus(Qt::OtherFocusReason);
 }
 
 std::unique_ptr<WelcomeView::Page> WelcomeView::makePage(WelcomeModel::Step step) {
@@ -495,7 +513,8 @@ void WelcomeView::refresh() {
     forwardButton_->setText(qt(step == WelcomeModel::Step::mode ? WelcomeCopy::done : WelcomeCopy::next));
     forwardButton_->setAccessibleName(forwardButton_->text());
     QPushButton* pageDefault = page_ ? page_->defaultButton() : nullptr;
-    forwardButton_->setDefault(pageDefault == nullptr);
+    const bool typing = page_ && page_->takesTyping();
+    forwardButton_->setDefault(pageDefault == nullptr && !typing);
     if (pageDefault)
         pageDefault->setDefault(true);
 }
@@ -516,6 +535,7 @@ void WelcomeView::changeStep() {
     if (!animate) {
         delete old;
         page_->show();
+        takeTyping();
         return;
     }
     leaving_ = old;
@@ -541,6 +561,7 @@ void WelcomeView::changeStep() {
     };
     slide(old, QPoint(0, 0), QPoint(forward ? -width : width, 0), 1, 0);
     slide(page_, page_->pos(), QPoint(0, 0), 0, 1);
+    takeTyping();
     QPointer<Page> arriving = page_;
     QObject::connect(group, &QAbstractAnimation::finished, this, [this, arriving] {
         if (leaving_)

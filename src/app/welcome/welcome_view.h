@@ -66,6 +66,7 @@ public:
 
 private:
     void changeStep();
+    void takeTyping();
     void move(const std::function<void()>& action);
     std::unique_ptr<Page> makePage(WelcomeModel::Step step);
     void buildFrame();

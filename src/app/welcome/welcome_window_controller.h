@@ -60,6 +60,8 @@ public:
     void trustChanged(bool trusted);
     bool isOpen() const { return isOpen_; }
     bool isBuilt() const { return window_ != nullptr; }
+    // The window once built; none before.
+    const QWidget* builtWindow() const { return window_.get(); }
     const WelcomeLayout& layout() const { return layout_; }
     WelcomeModel& model() { return *model_; }
     // Builds the window on first use.

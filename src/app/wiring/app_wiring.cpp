@@ -1,7 +1,9 @@
 #include "app/wiring/app_wiring.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "app/overlay/overlay_controller.h"
 #include "app/overlay/screen_space.h"
 #include "app/profiles/profile_controller_shortcuts.h"
 #include "app/profiles/profile_sections.h"
@@ -162,9 +164,13 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         if (auto coordinator = weakCoordinator.lock())
             coordinator->selectUnit(unit);
     };
-    board.onBoardFrameChange = [weakCoordinator](const ScreenRect& frame) {
+    board.onBoardFrameChange = [weakCoordinator, standAside = weakly([](AppWiring& self) {
+                                                     self.ownWindowInFrontChanged();
+                                                 })](const ScreenRect& frame) {
         if (auto coordinator = weakCoordinator.lock())
             coordinator->boardFrameChanged(frame);
+        // A board made larger may come over the window in front.
+        standAside();
     };
     board.onKeyClicked = [weakCoordinator](KeyID key, uint64_t flags, bool isRepeat) {
         if (auto coordinator = weakCoordinator.lock())
@@ -194,10 +200,15 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         auto coordinator = weakCoordinator.lock();
         if (!coordinator || !coordinator->isVisible())
             return std::nullopt;
-        QRectF frame = ScreenSpace::toQt(board->boardFrame());
+        // All the board takes: the grip rises above its top edge.
+        QRectF frame;
+        if (coordinator->showsBoard())
+            frame = ScreenSpace::toQt(board->occupiedFrame());
         if (pill)
             if (const auto occupied = pill->occupiedFrame())
                 frame |= ScreenSpace::toQt(*occupied);
+        if (frame.isEmpty())
+            return std::nullopt;
         return frame.toAlignedRect();
     };
     if (shortcutBook_ && parts_.sheetEditing && parts_.shortcuts)
@@ -208,6 +219,18 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     std::shared_ptr<CheatsheetListHost> listHost = parts_.cheatsheetListHost;
     if (!listHost)
         listHost = std::make_shared<LiveCheatsheetListHost>(DesktopActivation{}, 0, nullptr);
+    // The list's previews bring the board up wherever it would stand, also in Pill Only or hidden, with
+    // the tag that names the previewed shortcuts (and its shadow) above or below it.
+    listHost->overlayFrames = [board = parts_.overlay, pill = parts_.pill] {
+        constexpr int tagShadow = 12;
+        const int tag = static_cast<int>(std::ceil(OverlayController::tagRoom)) + tagShadow;
+        std::vector<QRect> frames{
+            ScreenSpace::toQt(board->occupiedFrame()).toAlignedRect().adjusted(0, -tag, 0, tag)};
+        if (pill)
+            if (const auto occupied = pill->occupiedFrame())
+                frames.push_back(ScreenSpace::toQt(*occupied).toAlignedRect());
+        return frames;
+    };
     listBook_ = std::make_unique<FrontAppListBook>(parts_.frontApps, shortcutBook_);
     cheatsheetList_ = std::make_unique<CheatsheetList>(*listBook_, CheatsheetList::overlay(coordinator_),
                                                        std::move(listHost));
@@ -423,6 +446,9 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
             return self && *self ? (*self)->commandKeys(AppCommand::showHide) : std::nullopt;
         };
         welcome.themes = builtInTheme;
+        welcome.trayShown = weaklyAnswering([](const AppWiring& self) { return self.traysItem(); });
+        welcome.returnToOpener =
+            weaklyAnswering([](AppWiring& self) { return self.returnToSettings(self.welcomeFromSettings_); });
         welcome.reduceMotion = [options = parts_.displayOptions] {
             return options && options().reduceMotion;
         };
@@ -962,10 +988,19 @@ void AppWiring::start() {
     if (parts_.observeAccessibilityOptions)
         parts_.observeAccessibilityOptions(
             weakly([](AppWiring& self) { self.accessibilityOptionsChanged(); }));
+    // A change of mode may bring the pill up under the window in front.
+    coordinator_->onSettingsChanged = [previous = coordinator_->onSettingsChanged,
+                                       standAside =
+                                           weakly([](AppWiring& self) { self.ownWindowInFrontChanged(); })] {
+        if (previous)
+            previous();
+        standAside();
+    };
     if (parts_.observeOwnWindowKey)
         parts_.observeOwnWindowKey(weakly([](AppWiring& self) {
             if (self.layerController_ && !self.stopped_)
                 self.layerController_->ownWindowKeyChanged();
+            self.followKeyWindow();
         }));
     if (presentation_)
         presentation_->start();
@@ -1151,8 +1186,7 @@ void AppWiring::attachBoardPanes() {
     auto about = std::make_shared<AboutPaneModel>(
         parts_.bundleInfo ? parts_.bundleInfo() : JSONObject{}, parts_.openURL,
         weakly([](AppWiring& self) { self.showPerformanceReport(); }),
-        product_ ? weakly([](AppWiring& self) { self.product_->showWelcome(WelcomeModel::Step::look); })
-                 : std::function<void()>{});
+        product_ ? weakly([](AppWiring& self) { self.showWelcomeAgain(); }) : std::function<void()>{});
     if (product_ && product_->updates()) {
         AppPreferencesStore* preferences = parts_.product->preferences;
         about->attachUpdates({product_->updates(), [preferences] { return preferences->checksForUpdates(); },

@@ -319,8 +319,21 @@ private:
     std::vector<QRect> overlayFrames() const;
     std::function<std::vector<QRect>()> weaklyAnsweringFrames();
     void studioInFront(bool inFront);
-    class StudioAside;
+    class OwnWindowAside;
+    // The program's window that has the keyboard changed, moved or changed size, or the board or the
+    // pill did: they stand aside while they would cover it.
+    void ownWindowInFrontChanged();
+    // The frame of the program's window that has the keyboard, with the window manager's frame.
+    std::optional<QRect> ownKeyWindowFrame() const;
+    std::vector<QRect> standingFrames();
+    // Follows the moves of the program's window that has the keyboard.
+    void followKeyWindow();
     void showStudio();
+    // The first-run window asked for again, from the About pane or elsewhere.
+    void showWelcomeAgain();
+    // A window opened while Settings had the keyboard gives it back there when it closes: true when
+    // `fromSettings` was set and Settings, still open, came forward again.
+    bool returnToSettings(bool& fromSettings);
     std::function<bool(DocumentDestinations::Kind)> weaklyAnsweringKind();
     // The program's other global shortcuts a profile hot key may not repeat.
     OrvantaShortcutCheck::Taken shortcutsBesideProfiles() const;
@@ -414,7 +427,12 @@ private:
     // The Theme Studio's editing model and window, when the program has a theme library.
     std::shared_ptr<StudioModel> studioModel_;
     std::unique_ptr<StudioWindowController> studio_;
-    std::shared_ptr<StudioAside> studioAside_;
+    std::shared_ptr<OwnWindowAside> windowAside_;
+    std::optional<QRect> lastPillFrame_;
+    std::vector<QMetaObject::Connection> keyWindowMoves_;
+    // The Studio and the first-run window were opened from Settings.
+    bool studioFromSettings_ = false;
+    bool welcomeFromSettings_ = false;
     // Applications seen in front this session, most recent last: the running applications as far as
     // the Apps layer needs them.
     std::vector<AppCandidate> seenApps_;

@@ -425,6 +425,7 @@ void ProductWiring::showWelcome(WelcomeModel::Step step, const std::optional<std
     };
     model.showHideKeys = welcomeSources_.showHideKeys;
     model.themes = welcomeSources_.themes;
+    model.trayShown = welcomeSources_.trayShown;
     if (!model.themes)
         model.themes = [](const std::string& id) -> std::optional<Theme> {
             if (const Theme* theme = BuiltInThemes::theme(id))
@@ -467,6 +468,8 @@ void ProductWiring::welcomeClosed() {
         if (auto self = weak.lock(); self && *self)
             (*self)->closingWelcome_.reset();
     });
+    if (welcomeSources_.returnToOpener && welcomeSources_.returnToOpener())
+        return;
     if (parts_.welcome && parts_.welcome->closed)
         parts_.welcome->closed(welcomeSources_.frontPID ? welcomeSources_.frontPID() : std::nullopt);
 }

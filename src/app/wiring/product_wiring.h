@@ -66,8 +66,13 @@ struct WelcomeSources {
     std::function<bool()> systemTrusted;
     std::function<std::optional<std::string>()> showHideKeys;
     std::function<std::optional<Theme>(const std::string&)> themes;
+    // Whether the program's icon is in a tray now: the last page says where the menu is.
+    std::function<bool()> trayShown;
     std::function<bool()> reduceMotion;
     std::function<std::optional<int32_t>()> frontPID;
+    // Asked first when the window closes: true when the program's own window that opened it took the
+    // keyboard back; otherwise the application in front before gets it.
+    std::function<bool()> returnToOpener;
 };
 
 // What the launch hands the product level.

@@ -1,3 +1,7 @@
+#include <QGuiApplication>
+#include <QWindow>
+#include <utility>
+
 #include "app/overlay/screen_space.h"
 #include "app/studio/studio_host.h"
 #include "app/wiring/app_wiring.h"
@@ -62,6 +66,8 @@ void AppWiring::buildStudio() {
     services.overlayFrames = weaklyAnsweringFrames();
     studio_ = std::make_unique<StudioWindowController>(studioModel_, *studio.host, std::move(services),
                                                        studio.frames);
+    studio.host->returnToOpener =
+        weaklyAnswering([](AppWiring& self) { return self.returnToSettings(self.studioFromSettings_); });
 
     auto chain = [](std::function<void()>& slot, std::function<void()> next) {
         slot = [previous = slot, next = std::move(next)] {
@@ -104,12 +110,13 @@ std::vector<QRect> AppWiring::overlayFrames() const {
     return frames;
 }
 
-// The Studio's stage shows the board and the pill already: while its window is in front and the real ones
-// would lie over it (a screen too small to keep both apart), they step aside, and come back as soon as
-// the person turns to another window or closes the Studio.
-class AppWiring::StudioAside final : public VisibilityPolicy {
+// The program's window that has the keyboard is never covered by the always-on-top board and pill: while
+// one of its windows is in front and they would lie over it (a screen too small to keep both apart, a
+// board made larger), they stand aside, and come back as soon as the person turns to another
+// application's window or closes ours. The Studio's stage shows the board and the pill already.
+class AppWiring::OwnWindowAside final : public VisibilityPolicy {
 public:
-    explicit StudioAside(std::weak_ptr<VisibilityPolicy> inner) : inner_(std::move(inner)) {}
+    explicit OwnWindowAside(std::weak_ptr<VisibilityPolicy> inner) : inner_(std::move(inner)) {}
     bool isShown(bool personVisible) override {
         if (aside)
             return false;
@@ -117,33 +124,101 @@ public:
         return inner ? inner->isShown(personVisible) : personVisible;
     }
     bool personToggled(bool personVisible) override {
-        // Asked for by hand while it stands aside: the overlay comes back over the Studio.
+        // Asked for by hand while it stands aside: the overlay comes back over the window, and stays
+        // until the keyboard leaves it.
         if (aside) {
             aside = false;
+            overruled = true;
             return personVisible;
         }
         auto inner = inner_.lock();
         return inner ? inner->personToggled(personVisible) : !personVisible;
     }
     bool aside = false;
+    bool overruled = false;
 
 private:
     std::weak_ptr<VisibilityPolicy> inner_;
 };
 
-void AppWiring::studioInFront(bool inFront) {
-    if (!studioAside_) {
-        studioAside_ = std::make_shared<StudioAside>(coordinator_->visibilityPolicy());
-        coordinator_->setVisibilityPolicy(studioAside_);
+void AppWiring::studioInFront(bool) {
+    ownWindowInFrontChanged();
+}
+
+void AppWiring::followKeyWindow() {
+    // Moved or made larger, the window in front may come under the board: asked again at every change.
+    for (const QMetaObject::Connection& connection : keyWindowMoves_)
+        QObject::disconnect(connection);
+    keyWindowMoves_.clear();
+    if (QWindow* window = QGuiApplication::focusWindow()) {
+        auto again = [weak = weakly([](AppWiring& self) { self.ownWindowInFrontChanged(); })](int) {
+            weak();
+        };
+        keyWindowMoves_.push_back(QObject::connect(window, &QWindow::xChanged, window, again));
+        keyWindowMoves_.push_back(QObject::connect(window, &QWindow::yChanged, window, again));
+        keyWindowMoves_.push_back(QObject::connect(window, &QWindow::widthChanged, window, again));
+        keyWindowMoves_.push_back(QObject::connect(window, &QWindow::heightChanged, window, again));
     }
-    bool aside = false;
-    if (inFront)
-        if (const auto frame = studio_->frame())
-            for (const QRect& overlay : overlayFrames())
-                aside = aside || overlay.intersects(*frame);
-    if (aside == studioAside_->aside)
+    ownWindowInFrontChanged();
+}
+
+std::optional<QRect> AppWiring::ownKeyWindowFrame() const {
+    if (studio_ && studio_->isInFront())
+        return studio_->frame();
+    std::vector<const QWidget*> windows;
+    if (settingsWindow_->isBuilt())
+        windows.push_back(&settingsWindow_->window());
+    if (cheatsheetList_ && cheatsheetList_->panel())
+        windows.push_back(cheatsheetList_->panel());
+    if (product_ && product_->welcome() && product_->welcome()->builtWindow())
+        windows.push_back(product_->welcome()->builtWindow());
+    for (const QWidget* window : windows)
+        if (window->isVisible() && window->isActiveWindow())
+            return window->frameGeometry();
+    return std::nullopt;
+}
+
+std::vector<QRect> AppWiring::standingFrames() {
+    // Where the board and the pill stand while they show; while they stand aside the pill, which has no
+    // place then, is taken to be where it was.
+    std::vector<QRect> frames;
+    const bool aside = windowAside_ && windowAside_->aside;
+    if (!aside) {
+        lastPillFrame_.reset();
+        if (parts_.pill)
+            if (const auto occupied = parts_.pill->occupiedFrame())
+                lastPillFrame_ = ScreenSpace::toQt(*occupied).toAlignedRect();
+        if (!coordinator_->isVisible())
+            return frames;
+    } else if (!coordinator_->settings().visible) {
+        return frames;
+    }
+    if (coordinator_->mode() != OverlayMode::pill)
+        frames.push_back(ScreenSpace::toQt(parts_.overlay->occupiedFrame()).toAlignedRect());
+    if (lastPillFrame_ && coordinator_->mode() != OverlayMode::keyboard)
+        frames.push_back(*lastPillFrame_);
+    return frames;
+}
+
+void AppWiring::ownWindowInFrontChanged() {
+    if (stopped_ || !coordinator_ || !settingsWindow_)
         return;
-    studioAside_->aside = aside;
+    const std::optional<QRect> front = ownKeyWindowFrame();
+    if (!windowAside_) {
+        if (!front)
+            return;
+        windowAside_ = std::make_shared<OwnWindowAside>(coordinator_->visibilityPolicy());
+        coordinator_->setVisibilityPolicy(windowAside_);
+    }
+    if (!front)
+        windowAside_->overruled = false;
+    bool aside = false;
+    if (front && !windowAside_->overruled)
+        for (const QRect& overlay : standingFrames())
+            aside = aside || overlay.intersects(*front);
+    if (aside == windowAside_->aside)
+        return;
+    windowAside_->aside = aside;
     coordinator_->visibilityPolicyChanged();
 }
 
@@ -163,8 +238,30 @@ void AppWiring::hookStudioSounds() {
 }
 
 void AppWiring::showStudio() {
-    if (studio_)
-        studio_->show();
+    if (!studio_)
+        return;
+    if (!studio_->isOpen())
+        studioFromSettings_ = settingsWindow_->isActive();
+    studio_->show();
+}
+
+void AppWiring::showWelcomeAgain() {
+    if (!product_)
+        return;
+    const WelcomeWindowController* open = product_->welcome();
+    if (!open || !open->isOpen())
+        welcomeFromSettings_ = settingsWindow_->isActive();
+    product_->showWelcome(WelcomeModel::Step::look);
+}
+
+bool AppWiring::returnToSettings(bool& fromSettings) {
+    if (!std::exchange(fromSettings, false) || !settingsWindow_->isOpen() || !settingsWindow_->isBuilt())
+        return false;
+    QWidget& settings = settingsWindow_->window();
+    if (!settings.isVisible() || settings.isMinimized())
+        return false;
+    settingsHost_->present(settings);
+    return true;
 }
 
 }  // namespace orvanta

@@ -23,6 +23,29 @@ TEST(CheatsheetListHost, ThePanelGoesAcrossTheMiddleWithMostOfTheFreeHeightBelow
     EXPECT_EQ(visible.bottom() + 1 - (origin.y() + 594), 240);
 }
 
+TEST(CheatsheetListHost, ThePanelStaysClearOfTheBoardItsPreviewsShow) {
+    // 1920 × 1080 with the panel 440 × 594: its first place runs from y 194 to 788.
+    const QRect visible(0, 0, 1920, 1080);
+    const QSize panel(440, 594);
+    const struct {
+        const char* name;
+        std::vector<QRect> overlay;
+        QPoint expected;
+    } cases[] = {
+        {"nothing in the way", {}, {740, 194}},
+        {"a board below, clear of it", {QRect(500, 820, 900, 260)}, {740, 194}},
+        {"a large board under its lower edge: above it", {QRect(300, 700, 1320, 380)}, {740, 700 - 12 - 594}},
+        {"a board reaching high: below it", {QRect(300, 0, 1320, 300)}, {740, 312}},
+        {"too little room above or below: the top", {QRect(300, 600, 1320, 300)}, {740, 0}},
+        {"a board beside its place", {QRect(0, 0, 600, 1080)}, {740, 194}},
+        {"covered everywhere: the first place", {QRect(0, 0, 1920, 1080)}, {740, 194}},
+    };
+    for (const auto& c : cases) {
+        const QPoint origin = LiveCheatsheetListHost::placement(visible, panel, c.overlay);
+        EXPECT_EQ(origin, c.expected) << c.name;
+    }
+}
+
 TEST(CheatsheetListHost, SwitchingFormatKeepsTheNameInStep) {
     const FormatChooser::Names names{{Format::pdf, "Notes Cheatsheet.pdf"},
                                      {Format::png, "Notes Command Cheatsheet.png"}};

@@ -143,8 +143,9 @@ TEST(WelcomeModel, DoneAppliesTheLookModeCompletionAndShowsTheOverlay) {
     model->pick("paper-white");
     model->setMode(OverlayMode::keyboard);
     model->done();
-    EXPECT_EQ(f.overlay->calls, (std::vector<std::string>{"temporary paper-white", "select theme paper-white",
-                                                          "select mode keyboard", "show"}));
+    EXPECT_EQ(f.overlay->calls,
+              (std::vector<std::string>{"temporary paper-white", "select mode keyboard",
+                                        "select theme paper-white", "select mode keyboard", "show"}));
     EXPECT_TRUE(f.preferences.value().welcomeCompleted);
     EXPECT_EQ(f.login.registers, 1);
     EXPECT_EQ(model->loginNote(), std::nullopt);
@@ -157,13 +158,62 @@ TEST(WelcomeModel, DoneAppliesTheLookModeCompletionAndShowsTheOverlay) {
     EXPECT_EQ(model->themeID(), "paper-white");
     EXPECT_EQ(model->mode(), OverlayMode::keyboard);
     model->closedEarly();
-    EXPECT_EQ(f.overlay->calls.size(), 4u);
+    EXPECT_EQ(f.overlay->calls.size(), 5u);
 
     // The stored theme kept: the temporary one ends instead of a save.
     Fixture same;
     auto kept = same.make(Step::mode);
     kept->done();
     EXPECT_EQ(same.overlay->calls, (std::vector<std::string>{"temporary none", "select mode both", "show"}));
+}
+
+TEST(WelcomeModel, APickedModeShowsAtOnceAndGoesWithAnEarlyClose) {
+    // As a look does: the picker's mode is on the overlay at once; closing early puts back the mode
+    // there was, unless the menu chose one meanwhile.
+    Fixture f;
+    auto model = f.make(Step::mode);
+    model->setMode(OverlayMode::pill);
+    EXPECT_EQ(f.overlay->stored.mode, OverlayMode::pill);
+    model->setMode(OverlayMode::keyboard);
+    EXPECT_EQ(f.overlay->stored.mode, OverlayMode::keyboard);
+    model->settingsChanged();
+    EXPECT_EQ(model->mode(), OverlayMode::keyboard);
+    model->closedEarly();
+    EXPECT_EQ(f.overlay->stored.mode, OverlayMode::both);
+
+    Fixture menu;
+    auto chosen = menu.make(Step::mode);
+    chosen->setMode(OverlayMode::pill);
+    menu.overlay->stored.mode = OverlayMode::keyboard;
+    chosen->lookPicked(LookPick::mode(OverlayMode::keyboard));
+    chosen->closedEarly();
+    EXPECT_EQ(menu.overlay->stored.mode, OverlayMode::keyboard);
+}
+
+TEST(WelcomeCopy, TheMenuLessonNamesTheTrayOnlyWhereItShows) {
+    for (OverlayMode mode : allOverlayModes()) {
+        const std::string tray = WelcomeCopy::menuBarLesson(mode, true);
+        const std::string none = WelcomeCopy::menuBarLesson(mode, false);
+        EXPECT_NE(tray.find("system tray"), std::string::npos);
+        EXPECT_EQ(none.find("system tray"), std::string::npos) << none;
+        EXPECT_NE(none.find(mode == OverlayMode::pill ? "click the handle above the pill"
+                                                      : "right-click the handle above the keyboard"),
+                  std::string::npos)
+            << none;
+    }
+    Fixture f;
+    bool tray = false;
+    auto model = f.make(Step::mode);
+    EXPECT_EQ(model->menuBarLesson(), WelcomeCopy::menuBarLesson(OverlayMode::both, true))
+        << "without a way to ask, a tray is taken to be there";
+    WelcomeModel::Parts parts;
+    parts.overlay = f.overlay;
+    parts.trayShown = [&tray] { return tray; };
+    parts.step = Step::mode;
+    WelcomeModel asked(std::move(parts));
+    EXPECT_EQ(asked.menuBarLesson(), WelcomeCopy::menuBarLesson(OverlayMode::both, false));
+    tray = true;
+    EXPECT_EQ(asked.menuBarLesson(), WelcomeCopy::menuBarLesson(OverlayMode::both, true));
 }
 
 TEST(WelcomeModel, DoneSwitchesOpenAtLoginAndExplainsAFailure) {
@@ -239,7 +289,7 @@ TEST(WelcomeModel, GrantedLineFollowsWhatIsOnScreen) {
     f.overlay->shown = true;
     EXPECT_EQ(model->grantedLine(), WelcomeCopy::granted());
     f.overlay->stored.mode = OverlayMode::pill;
-    model->setMode(OverlayMode::keyboard);  // the picker does not decide
+    model->settingsChanged();
     EXPECT_EQ(model->grantedLine(), WelcomeCopy::grantedPill());
     // The fn triple tap is off by default and so not offered.
     EXPECT_EQ(model->showHideLine(), "Show or hide any time with Ctrl+Alt+Super+K.");
@@ -279,7 +329,7 @@ TEST(WelcomeCopy, TextsFollowTheirValuesAndNameNoOtherPlatform) {
     EXPECT_NE(WelcomeCopy::menuBarLesson(OverlayMode::pill).find("click the handle above the pill"),
               std::string::npos);
     const auto all = WelcomeCopy::all();
-    EXPECT_EQ(all.size(), 67u);
+    EXPECT_EQ(all.size(), 70u);
     for (const std::string& text : all) {
         EXPECT_FALSE(text.empty());
         for (const char* foreign : {"macOS", "System Settings", "Accessibility", "menu bar", "⌘"})

@@ -128,14 +128,15 @@ TEST_F(WelcomeWindowTest, TheFooterWalksThePagesAndDoneClosesTheWindow) {
     EXPECT_TRUE(forward->isDefault());
     forward->click();
     EXPECT_EQ(model->step(), WelcomeModel::Step::access);
-    // Waiting for keys: Return opens the help, yet Continue still moves on.
+    // The keys page takes typing: Return presses neither the help nor Continue, which a click still
+    // moves on.
     auto* help = find<QPushButton>(*controller, "openHelp");
     ASSERT_TRUE(help);
-    EXPECT_TRUE(help->isDefault());
+    EXPECT_FALSE(help->isDefault());
     EXPECT_FALSE(forward->isDefault());
     controller->trustChanged(true);
     EXPECT_EQ(presented, 2) << "keys arriving on the access page bring the window forward";
-    EXPECT_TRUE(forward->isDefault());
+    EXPECT_FALSE(forward->isDefault());
     model->keyTyped();
     auto* line = find<QLabel>(*controller, "grantedLine");
     ASSERT_TRUE(line);
@@ -152,6 +153,41 @@ TEST_F(WelcomeWindowTest, TheFooterWalksThePagesAndDoneClosesTheWindow) {
     EXPECT_EQ(login.current, LoginItemStatus::on);
     EXPECT_FALSE(controller->isOpen());
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(WelcomeWindowTest, KeysTypedOnTheKeysPagePressNoButton) {
+    // A person clicks Continue (the click gives the button the keyboard where the desktop does so), then
+    // types the keys page's test: its spaces and Return press nothing, and the page stays.
+    trusted = true;
+    auto controller = make(std::nullopt);
+    controller->show();
+    auto* forward = find<QPushButton>(*controller, "forward");
+    ASSERT_TRUE(forward);
+    forward->setFocus(Qt::MouseFocusReason);
+    forward->click();
+    ASSERT_EQ(model->step(), WelcomeModel::Step::access);
+    const auto type = [&](int key, const QString& text) {
+        QWidget* target = controller->window().focusWidget();
+        if (!target)
+            target = &controller->window();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &release);
+        model->keyTyped();
+    };
+    for (const QChar letter : QStringLiteral("hello world")) {
+        const int key =
+            letter == QLatin1Char(' ') ? int(Qt::Key_Space) : int(Qt::Key_A) + (letter.unicode() - 'a');
+        type(key, QString(letter));
+    }
+    type(Qt::Key_Return, QStringLiteral("\r"));
+    type(Qt::Key_Enter, QStringLiteral("\r"));
+    EXPECT_EQ(model->step(), WelcomeModel::Step::access) << "a typed key pressed Continue";
+    EXPECT_FALSE(model->isFinished());
+    EXPECT_TRUE(controller->isOpen());
+    EXPECT_FALSE(qobject_cast<QAbstractButton*>(controller->window().focusWidget()))
+        << "a button holds the keyboard on the keys page";
 }
 
 TEST_F(WelcomeWindowTest, ALoginNoteKeepsTheWindowOpenWithItsControlsOff) {

@@ -197,7 +197,10 @@ void SettingsWindowController::build() {
     if (kept && kept->width() >= minimumWidth && kept->height() >= minimumHeight) {
         window.setGeometry(*kept);
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        window.setGeometry(placement(screen->availableGeometry(), QSize(defaultWidth, defaultHeight),
+        // The geometry is the content's: the window manager's title bar goes above it, on the screen too.
+        constexpr int titleBar = 28;
+        window.setGeometry(placement(screen->availableGeometry().adjusted(0, titleBar, 0, 0),
+                                     QSize(defaultWidth, defaultHeight),
                                      overlayFrame ? overlayFrame() : std::nullopt));
     }
     window.setWindowTitle(qt(windowTitle(settings_.pane())));
