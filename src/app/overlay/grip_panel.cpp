@@ -286,6 +286,9 @@ GripPanel::GripPanel(bool clickToType) : PaintedPanel(brandName() + " Grip", tru
         if (!inside && button_) {
             button_->hovered(false);
         }
+        if (onCrossing) {
+            onCrossing();
+        }
     };
     // Invisible until its owner reveals it.
     window().fadeAlpha(0, 0);

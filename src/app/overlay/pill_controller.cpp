@@ -361,6 +361,12 @@ void PillController::screensChanged() {
 void PillController::installPointerMonitors(const PointerMonitorInstaller& installer) {
     std::weak_ptr<PillController*> weak = self_;
     auto location = installer.location;
+    if (location) {
+        gripPanel_->onCrossing = [weak, location] {
+            if (auto self = weak.lock())
+                (*self)->pointerMoved(location());
+        };
+    }
     if (installer.addGlobal) {
         monitors_.push_back(installer.addGlobal(hoverEvents, [weak, location](const PointerMonitorEvent&) {
             if (auto self = weak.lock())
