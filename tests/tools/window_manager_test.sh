@@ -98,8 +98,8 @@ session() {
     waitFor 10 bash -c '[ -n "$(wmCheck)" ]'
     xlogo -geometry 1900x1000+0+0 -bg '#2080e0' -fg '#2080e0' >/dev/null 2>&1 &
     logoPid=$!
-    logoWindow() { xdotool search --onlyvisible --name '^xlogo$' 2>/dev/null | head -1; }
-    waitFor 30 bash -c '[ -n "$(xdotool search --onlyvisible --name "^xlogo\$" 2>/dev/null)" ]' ||
+    logoWindow() { xdotool search --name '^xlogo$' 2>/dev/null | head -1; }
+    waitFor 30 bash -c '[ -n "$(xdotool search --name "^xlogo\$" 2>/dev/null)" ]' ||
         { failed "xlogo never showed"; return; }
     logo=$(logoWindow)
     "$app" >"$home/app.log" 2>&1 &
