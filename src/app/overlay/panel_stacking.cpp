@@ -210,11 +210,25 @@ void restore() {
         tops = children(c, root);
     }
 
+    // The program's windows among the root's children: its own, and the frames a window manager put its
+    // other windows (the settings, the welcome) in, which keep their place among ours.
     std::vector<std::uint32_t> ours;
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (window->handle() != nullptr) {
-            ours.push_back(std::uint32_t(window->winId()));
+        if (window->handle() == nullptr) {
+            continue;
         }
+        xcb_window_t top = xcb_window_t(window->winId());
+        if (window->isVisible() && !contains(tops, top)) {
+            for (int depth = 0; depth < 4; ++depth) {
+                xcb_window_t parent = XCB_WINDOW_NONE;
+                children(c, top, &parent);
+                if (parent == XCB_WINDOW_NONE || parent == root) {
+                    break;
+                }
+                top = parent;
+            }
+        }
+        ours.push_back(std::uint32_t(top));
     }
     std::vector<std::uint32_t> panels;
     for (const auto& entry : shown) {
