@@ -73,6 +73,8 @@ Coordinator::~Coordinator() {
     // The timer and the completions name this object; nothing may reach it once it is gone.
     scheduler_.cancel();
     transactions_.setPresentedHandler(nullptr);
+    if (pill_)
+        pill_->onPointerRest = nullptr;
     if (layers_) {
         layers_->onRan = nullptr;
         layers_->onRoutesChanged = nullptr;
@@ -85,6 +87,16 @@ Coordinator::~Coordinator() {
 void Coordinator::attach(std::shared_ptr<PillSurface> pill, std::shared_ptr<ShortcutBookReader> book,
                          std::function<bool()> textInputFocused, std::function<TopRowMode()> topRow) {
     pill_ = std::move(pill);
+    pillRested_ = false;
+    if (pill_) {
+        pill_->onPointerRest = [this](bool resting) {
+            if (resting == pillRested_)
+                return;
+            pillRested_ = resting;
+            // Chips whose time ran out meanwhile leave once the pointer goes, as they would have.
+            armTimer();
+        };
+    }
     book_ = std::move(book);
     rebuildFace();
     textInputFocused_ = std::move(textInputFocused);
@@ -285,7 +297,7 @@ void Coordinator::armTimer() {
         if (deadline && (!earliest || *deadline < *earliest))
             earliest = deadline;
     };
-    if (pillActive())
+    if (pillActive() && !pillRested_)
         consider(pillModel_.nextDeadline());
     if (showsBoard())
         consider(faceState_.nextDeadline());
@@ -330,7 +342,7 @@ void Coordinator::tick() {
         rebuildFace();
     }
 
-    if (pillActive() && pillModel_.tick(now))
+    if (pillActive() && !pillRested_ && pillModel_.tick(now))
         renderPill();
     recordCPUSample();
     armTimer();

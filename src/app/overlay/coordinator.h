@@ -277,6 +277,8 @@ private:
     std::optional<ScreenRect> boardFrame_;
 
     std::shared_ptr<PillSurface> pill_;
+    // The pointer rests on the pill or its grip: its chips wait.
+    bool pillRested_ = false;
     std::shared_ptr<ShortcutBookReader> book_;
     std::shared_ptr<LayerControlling> layers_;
     std::shared_ptr<KeySoundSink> sounds_;

@@ -15,6 +15,7 @@
 #include "core/brand.h"
 #include "core/clicktyping/click_to_type_copy.h"
 #include "render/board/color_conversion.h"
+#include "render/gates/render_gates.h"
 #include "render/pill/pill_palette.h"
 #include "render/symbols/symbol_set.h"
 
@@ -43,8 +44,42 @@ QColor restingFill(const GripStyle& style) {
     return blended(ColorConversion::qColor(style.plate), Qt::white, style.isDark ? 0.12 : 0.55);
 }
 
+// `ink` at the least alpha from `least` up at which it reads on `under` as the legibility rules ask of
+// text (the legends' contrast minimum).
+ThemeColor themeColour(const QColor& colour) {
+    // In whole steps of 1/255, as a pixel holds it.
+    auto step = [](float value) { return std::round(double(value) * 255) / 255; };
+    return ThemeColor{step(colour.redF()), step(colour.greenF()), step(colour.blueF()), colour.alphaF()};
+}
+
+QColor legible(QColor ink, double least, const QColor& under) {
+    const ThemeColor surface = themeColour(under.toRgb());
+    // Judged as drawn: laid over the surface and kept in whole steps of 1/255, as the pixels keep it.
+    auto over = [](double top, double alpha, double below) {
+        return std::round((top * alpha + below * (1 - alpha)) * 255) / 255;
+    };
+    for (int step = int(std::round(least * 100)); step < 100; ++step) {
+        const double a = step / 100.0;
+        const ThemeColor drawn{over(ink.redF(), a, surface.r), over(ink.greenF(), a, surface.g),
+                               over(ink.blueF(), a, surface.b), 1};
+        if (ThemeColor::contrast(drawn, surface) >= RenderGates::contrastMinimum) {
+            ink.setAlphaF(float(a));
+            return ink;
+        }
+    }
+    ink.setAlphaF(1);
+    return ink;
+}
+
+// The outline is what tells a grip from the window behind it, whose colour the grip cannot know: a light
+// grip's outline reads on a white window, a dark grip's on a black one.
 QColor restingStroke(const GripStyle& style) {
-    return style.isDark ? withAlpha(Qt::white, 0.18) : withAlpha(Qt::black, 0.16);
+    return style.isDark ? legible(Qt::white, 0.18, Qt::black) : legible(Qt::black, 0.16, Qt::white);
+}
+
+QColor restingDots(const GripStyle& style) {
+    return style.isDark ? legible(Qt::white, 0.72, restingFill(style))
+                        : legible(Qt::black, 0.42, restingFill(style));
 }
 
 ScreenPoint currentPointer() {
@@ -170,14 +205,10 @@ void GripView::draw(QPainter& painter, const QRectF& bounds) const {
         fill = accentColour();
         stroke = withAlpha(Qt::black, 0.12);
         dots = Qt::white;
-    } else if (style.isDark) {
-        fill = restingFill(style);
-        stroke = restingStroke(style);
-        dots = withAlpha(Qt::white, 0.72);
     } else {
         fill = restingFill(style);
         stroke = restingStroke(style);
-        dots = withAlpha(Qt::black, 0.42);
+        dots = restingDots(style);
     }
     painter.fillPath(capsule, fill);
     painter.setPen(QPen(stroke, 1));
@@ -285,6 +316,9 @@ GripPanel::GripPanel(bool clickToType) : PaintedPanel(brandName() + " Grip", tru
     window().onHover = [this](bool inside) {
         if (!inside && button_) {
             button_->hovered(false);
+        }
+        if (onCrossing) {
+            onCrossing();
         }
     };
     // Invisible until its owner reveals it.

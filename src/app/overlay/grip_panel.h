@@ -81,6 +81,10 @@ public:
     GripView& gripView() { return gripView_; }
     ClickToTypeButton* clickToTypeButton() { return button_.get(); }
 
+    // The pointer came onto the panel or left it. A pointer set elsewhere at once (a warp) sends no
+    // motion anywhere the program sees, only this.
+    std::function<void()> onCrossing;
+
     // The owner's bookkeeping, kept on the panel; the panel itself never reads them.
     bool isRevealed = false;
     bool isIdleFaded = false;

@@ -83,6 +83,11 @@ OverlayController::OverlayController(OverlayControllerParts parts)
     grip.onMouseDragged = [this](ScreenPoint p) { gripMouseDragged(p); };
     grip.onMouseUp = [this](ScreenPoint p) { gripMouseUp(p); };
     grip.onMenu = [this](QPointF p) { gripMenu(p); };
+    gripPanel_.onCrossing = [this] {
+        if (pointerLocation_) {
+            pointerMoved(pointerLocation_());
+        }
+    };
     if (pointerLocation_) {
         grip.pointerLocation = pointerLocation_;
         boardPanel_.content().pointerLocation = pointerLocation_;

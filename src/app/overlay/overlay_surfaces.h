@@ -117,6 +117,10 @@ public:
     virtual void dock(const std::optional<ScreenRect>& aboveBoard) = 0;
     // The same notice as the board's; a pill without one ignores it.
     virtual void showPermissionNotice(bool) {}
+
+    // Told whether the pointer rests on the pill or its grip: while it does, the chips stay past their
+    // time, so that the grip (on a desktop without a tray the only way to the menu) can be reached.
+    std::function<void(bool resting)> onPointerRest;
 };
 
 // The pill as the application wiring sees it beyond what the coordinator drives.

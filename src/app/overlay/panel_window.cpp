@@ -28,6 +28,7 @@
 #include <utility>
 
 #include "app/overlay/opaque_region.h"
+#include "app/overlay/panel_stacking.h"
 #include "app/overlay/screen_colormap.h"
 #include "app/overlay/screen_space.h"
 #include "app/overlay/shared_segment.h"
@@ -181,9 +182,11 @@ PanelWindow::PanelWindow(const QString& title, bool clickThrough) : clickThrough
     } else {
         store_ = std::make_unique<QBackingStore>(this);
     }
+    PanelStacking::enrol(*this);
 }
 
 PanelWindow::~PanelWindow() {
+    PanelStacking::leave(*this);
     if (serverEvents_) {
         QCoreApplication::instance()->removeNativeEventFilter(serverEvents_.get());
         --listeningPanels();
@@ -818,8 +821,36 @@ bool PanelWindow::handleEvent(const void* message) {
 }
 
 void PanelWindow::compositorChanged() {
+    // A window made without an alpha channel is made again with one once a compositing manager takes the
+    // screen: some managers (a window manager's own) never paint a window they find already there
+    // without one, and with one the picture's soft edges show through.
+    bool remade = false;
+    if (!alphaVisual_ && compositorSelection().owned) {
+        QSurfaceFormat format;
+        format.setAlphaBufferSize(8);
+        alphaVisual_ = true;
+        if (handle() == nullptr) {
+            // Not made yet: it is made with one.
+            setFormat(format);
+            composited_ = true;
+            return;
+        }
+        const bool shown = isVisible();
+        destroy();
+        setFormat(format);
+        composited_ = true;
+        remade = true;
+        shape_ = QRegion();
+        setMask(QRegion());
+        fade_.reset();
+        visibility_.reset();
+        if (shown) {
+            setOpacity(targetAlpha_);
+            show();
+        }
+    }
     const bool composited = alphaVisual_ && compositorSelection().owned;
-    if (composited == composited_) {
+    if (composited == composited_ && !remade) {
         return;
     }
     composited_ = composited;

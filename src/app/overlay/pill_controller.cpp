@@ -124,7 +124,7 @@ void PillController::hide() {
     }
     guidePanel_->window().hide();
     guidePanel_->clear();
-    pointerInside_ = false;
+    setPointerInside(false);
     fader_.pointer(false, clock_());
     if (alpha_ != 1) {
         setPanelAlpha(1);
@@ -309,7 +309,7 @@ void PillController::sync() {
     if (auto gesture = std::exchange(gesture_, std::nullopt)) {
         endGesture(*gesture);
     }
-    pointerInside_ = false;
+    setPointerInside(false);
     fader_.pointer(false, clock_());
     if (alpha_ != 1) {
         setPanelAlpha(1);
@@ -361,6 +361,12 @@ void PillController::screensChanged() {
 void PillController::installPointerMonitors(const PointerMonitorInstaller& installer) {
     std::weak_ptr<PillController*> weak = self_;
     auto location = installer.location;
+    if (location) {
+        gripPanel_->onCrossing = [weak, location] {
+            if (auto self = weak.lock())
+                (*self)->pointerMoved(location());
+        };
+    }
     if (installer.addGlobal) {
         monitors_.push_back(installer.addGlobal(hoverEvents, [weak, location](const PointerMonitorEvent&) {
             if (auto self = weak.lock())
@@ -384,10 +390,18 @@ void PillController::pointerMoved(ScreenPoint point) {
         return;
     }
     const bool inside = pillFrame_.contains(point) || gripPanel_->frame().contains(point);
-    pointerInside_ = inside;
+    setPointerInside(inside);
     fader_.pointer(inside, clock_());
     refresh();
     armTimer();
+}
+
+void PillController::setPointerInside(bool inside) {
+    if (inside == pointerInside_)
+        return;
+    pointerInside_ = inside;
+    if (onPointerRest)
+        onPointerRest(inside);
 }
 
 void PillController::refresh() {

@@ -117,6 +117,8 @@ private:
     void sync();
     void syncNotice();
     void refresh();
+    // Tells the coordinator when the pointer comes to rest on the pill or its grip, or goes.
+    void setPointerInside(bool inside);
     void armTimer();
     void tick();
     void setPanelAlpha(double alpha);

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "app/overlay/dock_windows.h"
+
 namespace orvanta::ScreenSpace {
 
 namespace {
@@ -60,11 +62,14 @@ std::vector<DisplayInfo> liveDisplays() {
         }
     }
     std::vector<DisplayInfo> displays;
+    const std::vector<QRect> docks = DockWindows::frames();
     for (std::size_t i = 0; i < screens.size(); ++i) {
         const QScreen& screen = *screens[i];
         DisplayInfo display;
         display.id = displayID(screen).value_or("screen-" + std::to_string(i));
-        display.visibleFrame = fromQt(QRectF(screen.availableGeometry()));
+        // A dock that reserves no room is kept clear of as the work area's edges are.
+        display.visibleFrame =
+            fromQt(QRectF(DockWindows::clear(screen.geometry(), screen.availableGeometry(), docks)));
         display.isMain = i == 0;
         display.backingScale = screen.devicePixelRatio();
         displays.push_back(std::move(display));

@@ -176,6 +176,28 @@ TEST_F(PillFeeding, ItemsAgeOnTheCoordinatorsTimer) {
     EXPECT_FALSE(scheduler.isArmed());  // an idle overlay runs no timer
 }
 
+TEST_F(PillFeeding, ChipsWaitWhileThePointerRestsOnThePillAndLeaveOnceItGoes) {
+    make();
+    attachPill();
+    type(KeyID::keyA);
+    ASSERT_FALSE(pill->last.empty());
+    ASSERT_TRUE(pill->onPointerRest);
+    pill->onPointerRest(true);
+    now += 60;
+    for (int i = 0; i < 10 && scheduler.isArmed(); ++i)
+        fireTimer();
+    EXPECT_FALSE(pill->last.empty()) << "the chips left with the pointer resting on the pill";
+    ASSERT_FALSE(pill->last.empty());
+    EXPECT_TRUE(pill->last.front().isLive());
+
+    pill->onPointerRest(false);
+    ASSERT_TRUE(scheduler.isArmed());
+    for (int i = 0; i < 10 && !pill->last.empty(); ++i)
+        fireTimer();
+    EXPECT_TRUE(pill->last.empty());
+    EXPECT_FALSE(scheduler.isArmed());
+}
+
 TEST_F(PillFeeding, KeysAreNamedAsTheChosenBoardPrintsThem) {
     const struct {
         KeyboardModel model;

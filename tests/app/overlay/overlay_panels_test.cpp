@@ -11,6 +11,8 @@
 #include "app/overlay/guide_panel.h"
 #include "app/overlay/notice_panel.h"
 #include "app/overlay/screen_space.h"
+#include "core/catalogue/built_in_themes.h"
+#include "render/gates/render_gates.h"
 #include "support/app_test_support.h"
 #include "support/qt_event_loop.h"
 #include "support/screen_pixel.h"
@@ -329,6 +331,58 @@ TEST(BoardContent, OutlinesLimitTheirRadiiAndKeepTheirCorners) {
     EXPECT_FALSE(shape.contains(QPointF(2, 98)));
     EXPECT_TRUE(shape.contains(QPointF(1, 1)));
     EXPECT_TRUE(shape.contains(QPointF(99, 99)));
+}
+
+}  // namespace
+}  // namespace orvanta
+
+namespace orvanta {
+namespace {
+
+QColor pixelOf(const QImage& image, int x, int y) {
+    return image.pixelColor(x, y);
+}
+
+double ratio(const QColor& a, const QColor& b) {
+    return ThemeColor::contrast(ThemeColor{a.redF(), a.greenF(), a.blueF(), 1},
+                                ThemeColor{b.redF(), b.greenF(), b.blueF(), 1});
+}
+
+// The grip drawn over a window of the backdrop's colour keeps the contrast asked of legends: its outline
+// against that window (a light grip on a white window, a dark one on a black window) and its dots against
+// its own fill.
+TEST(GripView, OutlineAndDotsReadOnTheWindowBehindAndOnTheGrip) {
+    const struct {
+        const char* theme;
+        QColor backdrop;
+    } cases[] = {{"paper-white", Qt::white},
+                 {"silver", Qt::white},
+                 {"arctic", Qt::white},
+                 {"space-black", Qt::black},
+                 {"midnight", Qt::black}};
+    for (const auto& c : cases) {
+        const Theme* theme = BuiltInThemes::theme(c.theme);
+        ASSERT_NE(theme, nullptr) << c.theme;
+        GripView grip;
+        grip.style = GripStyle(theme->plate.fill, false);
+        if (grip.style.isDark != (c.backdrop == Qt::black)) {
+            continue;  // the case's backdrop is for the other kind of grip
+        }
+        QImage image(72, 18, QImage::Format_ARGB32);
+        image.fill(c.backdrop);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            grip.draw(painter, QRectF(0, 0, 72, 18));
+        }
+        // The outline's top edge covers the first row whole, where the capsule meets the window behind it;
+        // the middle dot covers the pixel right under the grip's centre whole.
+        EXPECT_GE(ratio(pixelOf(image, 36, 0), c.backdrop), RenderGates::contrastMinimum)
+            << c.theme << ": the outline fades into the window";
+        const QColor fill = pixelOf(image, 20, 9);
+        EXPECT_GE(ratio(pixelOf(image, 36, 9), fill), RenderGates::contrastMinimum)
+            << c.theme << ": the dots fade into the grip";
+    }
 }
 
 }  // namespace

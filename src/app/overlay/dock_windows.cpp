@@ -1,0 +1,119 @@
+#include "app/overlay/dock_windows.h"
+
+#include <xcb/xcb.h>
+
+#include <QtGui/qguiapplication_platform.h>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace orvanta::DockWindows {
+
+namespace {
+
+template <typename Reply>
+std::unique_ptr<Reply, decltype(&std::free)> owned(Reply* reply) {
+    return {reply, &std::free};
+}
+
+xcb_atom_t intern(xcb_connection_t* c, const char* name) {
+    auto reply =
+        owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+std::vector<std::uint32_t> values(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name,
+                                  xcb_atom_t type) {
+    auto reply =
+        owned(xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, 4096), nullptr));
+    if (!reply || reply->format != 32) {
+        return {};
+    }
+    const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return std::vector<std::uint32_t>(data, data + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+}  // namespace
+
+std::vector<QRect> frames() {
+    auto* x11 = qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 == nullptr ? nullptr : x11->connection();
+    if (c == nullptr) {
+        return {};
+    }
+    const xcb_atom_t typeAtom = intern(c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t dockAtom = intern(c, "_NET_WM_WINDOW_TYPE_DOCK");
+    const xcb_atom_t clientList = intern(c, "_NET_CLIENT_LIST");
+    if (typeAtom == XCB_ATOM_NONE || dockAtom == XCB_ATOM_NONE) {
+        // No program ever named a dock.
+        return {};
+    }
+    const qreal ratio =
+        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1;
+    std::vector<QRect> found;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem > 0; xcb_screen_next(&it)) {
+        const xcb_window_t root = it.data->root;
+        // The windows the window manager lists, and the root's own children for a dock it does not
+        // manage (or no window manager at all).
+        std::vector<std::uint32_t> windows = values(c, root, clientList, XCB_ATOM_WINDOW);
+        if (auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr))) {
+            const xcb_window_t* children = xcb_query_tree_children(tree.get());
+            windows.insert(windows.end(), children, children + xcb_query_tree_children_length(tree.get()));
+        }
+        std::sort(windows.begin(), windows.end());
+        windows.erase(std::unique(windows.begin(), windows.end()), windows.end());
+        for (std::uint32_t window : windows) {
+            const std::vector<std::uint32_t> types = values(c, window, typeAtom, XCB_ATOM_ATOM);
+            if (std::find(types.begin(), types.end(), dockAtom) == types.end()) {
+                continue;
+            }
+            auto attributes =
+                owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+            auto geometry = owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+            auto at = owned(xcb_translate_coordinates_reply(
+                c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr));
+            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !geometry || !at) {
+                continue;
+            }
+            found.emplace_back(int(std::floor(at->dst_x / ratio)), int(std::floor(at->dst_y / ratio)),
+                               int(std::ceil(geometry->width / ratio)),
+                               int(std::ceil(geometry->height / ratio)));
+        }
+    }
+    return found;
+}
+
+QRect clear(const QRect& screen, const QRect& available, const std::vector<QRect>& docks) {
+    // Edges as coordinates past the last pixel, so that a band ends where the next begins.
+    int left = available.left(), top = available.top();
+    int right = available.left() + available.width(), bottom = available.top() + available.height();
+    for (const QRect& dock : docks) {
+        const QRect on = dock & screen;
+        if (on.isEmpty()) {
+            continue;
+        }
+        const int dockRight = on.left() + on.width(), dockBottom = on.top() + on.height();
+        if (on.width() >= on.height()) {
+            if (on.center().y() >= screen.center().y()) {
+                bottom = std::min(bottom, on.top());
+            } else {
+                top = std::max(top, dockBottom);
+            }
+        } else if (on.center().x() >= screen.center().x()) {
+            right = std::min(right, on.left());
+        } else {
+            left = std::max(left, dockRight);
+        }
+    }
+    if (right <= left || bottom <= top) {
+        // Docks that leave no room at all are not kept clear of.
+        return available;
+    }
+    return QRect(left, top, right - left, bottom - top);
+}
+
+}  // namespace orvanta::DockWindows

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# A dock that reserves no room at the bottom edge (as Xfce's bottom dock: a _NET_WM_WINDOW_TYPE_DOCK window
+# without a strut) stays in sight: the board and the pill take their default places above it, for the board
+# with its docked pill and for the pill alone. Read from the screen (GetImage of the root window): the
+# dock's red shows where it stands.
+# Usage: dock_clear_test.sh ORVANTA
+set -u
+app=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/session_lib.sh"
+
+for tool in openbox xdotool xwininfo; do
+    command -v $tool >/dev/null || { echo "$tool is not installed (scripts/packages.txt)"; exit 1; }
+done
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no X display"
+    exit 1
+fi
+
+pixel() {
+    python3 -c '
+import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XGetImage.restype = ctypes.c_void_p
+x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x11.XGetPixel.restype = ctypes.c_ulong
+x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+display = x11.XOpenDisplay(None)
+root = x11.XDefaultRootWindow(display)
+points = sys.argv[1:]
+for i in range(0, len(points), 2):
+    p = x11.XGetPixel(x11.XGetImage(display, root, int(points[i]), int(points[i + 1]), 1, 1, 0xFFFFFFFF, 2), 0, 0)
+    print((p >> 16) & 255, (p >> 8) & 255, p & 255)
+' "$@"
+}
+pillShown() { xdotool search --onlyvisible --name '^Orvanta Pill$' >/dev/null 2>&1; }
+
+# The dock: 480 × 48 points in the middle of the bottom edge of the 1920 × 1080 screen.
+dockX=720 dockY=1032 dockW=480 dockH=48
+
+# Whether every point along the dock's middle line and across its top row shows the dock's red.
+dockInSight() {
+    local points=() x
+    for x in $((dockX + 10)) $((dockX + dockW / 4)) $((dockX + dockW / 2)) $((dockX + 3 * dockW / 4)) $((dockX + dockW - 10)); do
+        points+=("$x" $((dockY + 2)) "$x" $((dockY + dockH / 2)))
+    done
+    ! pixel "${points[@]}" | grep -qv '^255 0 0$'
+}
+
+# One start in a mode; the board (when shown) and the pill, once typing brings it up, leave the dock in sight.
+run() {
+    local mode=$1
+    privateHome config/orvanta
+    python3 - "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" "$mode" <<'PY'
+import base64, json, sys
+overlay = {"visible": True, "mode": sys.argv[2]}
+json.dump({"overlay.v1": {"data": base64.b64encode(json.dumps(overlay).encode()).decode()}}, open(sys.argv[1], "w"))
+PY
+    welcomeDone
+    export home
+    dbus-run-session -- bash -c "session $mode; exit \$fail" || fail=1
+    rm -rf "$home"
+}
+
+session() {
+    local mode=$1
+    openbox >"$home/openbox.log" 2>&1 &
+    local wm=$!
+    sleep 1
+    python3 "$here/dock_window.py" $dockX $dockY $dockW $dockH &
+    local dock=$!
+    waitFor 10 dockInSight || { failed "$mode: the dock never showed"; kill $dock $wm; return; }
+    xdotool mousemove 100 100
+    "$app" >"$home/app.log" 2>&1 &
+    local pid=$!
+    waitFor 30 owned || failed "$mode: the program never started"
+    if [ "$mode" != pill ]; then
+        waitFor 30 boardShown || failed "$mode: the board never showed"
+    fi
+    sleep 1
+    dockInSight || failed "$mode: the board covers the dock"
+    xdotool type --delay 60 "hello"
+    waitFor 5 pillShown || failed "$mode: typing did not bring up the pill"
+    dockInSight || failed "$mode: the pill or the board covers the dock"
+    [ -n "${ORVANTA_SCREENSHOTS:-}" ] && python3 "$here/root_png.py" "$ORVANTA_SCREENSHOTS/dock-$mode.png"
+    kill -TERM $pid $dock $wm
+    wait $pid $dock $wm 2>/dev/null
+}
+
+export -f session pixel pillShown dockInSight
+export app fail here dockX dockY dockW dockH
+for mode in both pill; do
+    run $mode
+done
+exit $fail

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Pill Only: the pill and its grip (on a desktop without a tray the only way to the menu) stay while the
+# pointer rests on them, past the time the chips last, and leave as usual once the pointer goes. Read from
+# the screen (GetImage of the root window) and from the windows on screen.
+# Usage: pill_rest_test.sh ORVANTA
+set -u
+app=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/session_lib.sh"
+
+for tool in openbox xlogo xdotool xwininfo; do
+    command -v $tool >/dev/null || { echo "$tool is not installed (scripts/packages.txt)"; exit 1; }
+done
+if [ -z "${DISPLAY:-}" ]; then
+    echo "no X display"
+    exit 1
+fi
+
+privateHome config/orvanta
+python3 - "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" <<'PY'
+import base64, json, sys
+overlay = {"visible": True, "mode": "pill"}
+json.dump({"overlay.v1": {"data": base64.b64encode(json.dumps(overlay).encode()).decode()}}, open(sys.argv[1], "w"))
+PY
+welcomeDone
+
+pixel() {
+    python3 -c '
+import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XGetImage.restype = ctypes.c_void_p
+x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x11.XGetPixel.restype = ctypes.c_ulong
+x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+display = x11.XOpenDisplay(None)
+p = x11.XGetPixel(x11.XGetImage(display, x11.XDefaultRootWindow(display), int(sys.argv[1]), int(sys.argv[2]),
+                                1, 1, 0xFFFFFFFF, 2), 0, 0)
+print((p >> 16) & 255, (p >> 8) & 255, p & 255)
+' "$1" "$2"
+}
+pillShown() { xdotool search --onlyvisible --name '^Orvanta Pill$' >/dev/null 2>&1; }
+pillGone() { ! pillShown; }
+# Whether the pill's middle shows on the screen rather than the window behind it (#2080e0).
+pillOnScreen() { pillShown && [ "$(pixel "$mx" "$my")" != "32 128 224" ]; }
+
+session() {
+    openbox >"$home/openbox.log" 2>&1 &
+    local wm=$!
+    sleep 1
+    xlogo -geometry 1900x1000+0+0 -bg '#2080e0' -fg '#2080e0' >/dev/null 2>&1 &
+    local logo=$!
+    sleep 1
+    xdotool mousemove 100 100
+    "$app" >"$home/app.log" 2>&1 &
+    local pid=$!
+    waitFor 30 owned || { failed "the program never started"; cat "$home/app.log"; }
+    sleep 2
+    xdotool type --delay 60 "hello"
+    waitFor 5 pillShown || { failed "typing did not bring up the pill"; return; }
+    local window px py pw ph
+    window=$(xdotool search --onlyvisible --name '^Orvanta Pill$' | head -1)
+    read -r px py pw ph < <(xwininfo -id "$window" |
+        awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF}
+             END {print x, y, w, h}')
+    # The pill sits in the middle of its band.
+    mx=$((px + pw / 2)) my=$((py + ph / 2))
+    moveTo $mx $my
+    waitFor 5 gripShown || failed "the pointer on the pill did not show its grip"
+    # Well past the 2.5 s the chips last.
+    sleep 5
+    pillOnScreen || failed "the pill left with the pointer resting on it"
+    gripShown || failed "the grip left with the pointer resting on the pill"
+    [ -n "${ORVANTA_SCREENSHOTS:-}" ] && python3 "$here/root_png.py" "$ORVANTA_SCREENSHOTS/pill-rest.png"
+    # On the grip too.
+    local grip gx gy gw gh
+    grip=$(xdotool search --onlyvisible --name '^Orvanta Grip$' | head -1)
+    if [ -n "$grip" ]; then
+        read -r gx gy gw gh < <(xwininfo -id "$grip" |
+            awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF}
+                 END {print x, y, w, h}')
+        moveTo $((gx + gw / 2)) $((gy + gh / 2))
+        sleep 3
+        pillOnScreen || failed "the pill left with the pointer resting on its grip"
+    fi
+    moveTo 100 100
+    waitFor 6 pillGone || failed "the pill stayed after the pointer went"
+    waitFor 3 bash -c '! gripShown' || failed "the grip stayed after the pointer went"
+
+    kill -TERM $pid $logo $wm
+    wait $pid $logo $wm 2>/dev/null
+}
+
+export -f session pixel pillShown pillGone pillOnScreen
+export app home fail here
+dbus-run-session -- bash -c 'session; exit $fail'
+exit $?
