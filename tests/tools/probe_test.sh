@@ -67,7 +67,7 @@ expect coordinator-bad-settings "" 1 -- "$probe" coordinator --settings "[1]"
 # doc overlay|presentation|app: settings values read as their stores read them, written back
 settings_data="$(dirname "$0")/../data/settings"
 expect doc-overlay-both-mode-from-keyboard-mode 3 0 -- bash -c '"$1" doc overlay decode < "$2" | grep -o -F -e "\"bothUnit\":44," -e "\"bothLayout\":{\"lastDisplay\":\"69733382\"," -e "\"pillLayout\":{\"positions\":{}}" | wc -l' _ "$probe" "$settings_data/overlay_before_both_mode.json"
-expect doc-overlay-unread-key-dropped 0 0 -- bash -c '"$1" doc overlay decode < "$2" | grep -o -F legacyFlag | wc -l' _ "$probe" "$settings_data/overlay_before_both_mode.json"
+expect doc-overlay-unknown-key-kept 1 0 -- bash -c '"$1" doc overlay decode < "$2" | grep -o -F legacyFlag | wc -l' _ "$probe" "$settings_data/overlay_before_both_mode.json"
 expect doc-overlay-unit-kept-idle-fade-refused '"unit":100,"visible":true}' 0 -- bash -c 'echo "{\"unit\":100,\"idleFadeSeconds\":7}" | "$1" doc overlay decode | grep -o -F "\"unit\":100,\"visible\":true}"' _ "$probe"
 expect doc-overlay-counts-on-stderr '{"skipped":0}' 0 -- bash -c 'echo "{}" | "$1" doc overlay decode 2>&1 >/dev/null' _ "$probe"
 expect doc-overlay-not-an-object '{"error":"notAnObject","message":"overlay.v1 is not a JSON object"}' 1 -- bash -c 'echo "[1]" | "$1" doc overlay decode' _ "$probe"
