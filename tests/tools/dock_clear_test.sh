@@ -17,27 +17,6 @@ if [ -z "${DISPLAY:-}" ]; then
     exit 1
 fi
 
-pixel() {
-    python3 -c '
-import ctypes, sys
-x11 = ctypes.CDLL("libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XDefaultRootWindow.restype = ctypes.c_ulong
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x11.XGetImage.restype = ctypes.c_void_p
-x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-x11.XGetPixel.restype = ctypes.c_ulong
-x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-display = x11.XOpenDisplay(None)
-root = x11.XDefaultRootWindow(display)
-points = sys.argv[1:]
-for i in range(0, len(points), 2):
-    p = x11.XGetPixel(x11.XGetImage(display, root, int(points[i]), int(points[i + 1]), 1, 1, 0xFFFFFFFF, 2), 0, 0)
-    print((p >> 16) & 255, (p >> 8) & 255, p & 255)
-' "$@"
-}
 pillShown() { xdotool search --onlyvisible --name '^Orvanta Pill$' >/dev/null 2>&1; }
 
 # The dock: 480 × 48 points in the middle of the bottom edge of the 1920 × 1080 screen.
@@ -87,7 +66,7 @@ session() {
     xdotool type --delay 60 "hello"
     waitFor 5 pillShown || failed "$mode: typing did not bring up the pill"
     dockInSight || failed "$mode: the pill or the board covers the dock"
-    [ -n "${ORVANTA_SCREENSHOTS:-}" ] && python3 "$here/root_png.py" "$ORVANTA_SCREENSHOTS/dock-$mode.png"
+    [ -n "${ORVANTA_SCREENSHOTS:-}" ] && python3 "$here/root_shot.py" "$ORVANTA_SCREENSHOTS/dock-$mode.png"
     kill -TERM $pid $dock $wm
     wait $pid $dock $wm 2>/dev/null
 }

@@ -20,26 +20,6 @@ fi
 privateHome
 welcomeDone
 
-# "r g b" of the screen at a point, as the X server holds it.
-pixel() {
-    python3 -c '
-import ctypes, sys
-x11 = ctypes.CDLL("libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XDefaultRootWindow.restype = ctypes.c_ulong
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x11.XGetImage.restype = ctypes.c_void_p
-x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-x11.XGetPixel.restype = ctypes.c_ulong
-x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-display = x11.XOpenDisplay(None)
-p = x11.XGetPixel(x11.XGetImage(display, x11.XDefaultRootWindow(display), int(sys.argv[1]), int(sys.argv[2]),
-                                1, 1, 0xFFFFFFFF, 2), 0, 0)
-print((p >> 16) & 255, (p >> 8) & 255, p & 255)
-' "$1" "$2"
-}
 # jumpTo X Y: one absolute XTest motion, as a tablet or a remote desktop moves the pointer.
 jumpTo() {
     python3 - "$1" "$2" <<'EOF'
@@ -83,7 +63,7 @@ visit() {
         xtest) jumpTo 100 100 ;;
     esac
     waitFor 3 whole || failed "$spot/$way: the board stayed dimmed after the pointer left"
-    [ -n "${ORVANTA_SCREENSHOTS:-}" ] && python3 "$here/root_png.py" "$ORVANTA_SCREENSHOTS/hover-$spot-$way.png"
+    [ -n "${ORVANTA_SCREENSHOTS:-}" ] && python3 "$here/root_shot.py" "$ORVANTA_SCREENSHOTS/hover-$spot-$way.png"
 }
 
 session() {

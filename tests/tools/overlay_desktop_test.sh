@@ -42,25 +42,7 @@ for i in range(0, len(points), 2):
 ' "$@"
         return
     fi
-    python3 -c '
-import ctypes, sys
-x11 = ctypes.CDLL("libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XDefaultRootWindow.restype = ctypes.c_ulong
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x11.XGetImage.restype = ctypes.c_void_p
-x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-x11.XGetPixel.restype = ctypes.c_ulong
-x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-display = x11.XOpenDisplay(None)
-root = x11.XDefaultRootWindow(display)
-points = sys.argv[1:]
-for i in range(0, len(points), 2):
-    p = x11.XGetPixel(x11.XGetImage(display, root, int(points[i]), int(points[i + 1]), 1, 1, 0xFFFFFFFF, 2), 0, 0)
-    print((p >> 16) & 255, (p >> 8) & 255, p & 255)
-' "$@"
+    pixel "$@"
 }
 # Whether a pixel is the backdrop's colour (xlogo's background, #2080e0).
 isBackdrop() { [ "$1" = "32 128 224" ]; }
@@ -203,7 +185,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 # The backdrop covers the whole screen, whatever its size.
 read -r screenWidth screenHeight < <(xwininfo -root | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}')
-export -f session look dimmed pixels isBackdrop geometryOf shot composited
+export -f session look dimmed pixels pixel isBackdrop geometryOf shot composited
 export app home fail reader screenWidth screenHeight
 dbus-run-session -- bash -c 'session; exit $fail'
 exit $?

@@ -24,25 +24,6 @@ json.dump({"overlay.v1": {"data": base64.b64encode(json.dumps(overlay).encode())
 PY
 welcomeDone
 
-pixel() {
-    python3 -c '
-import ctypes, sys
-x11 = ctypes.CDLL("libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XDefaultRootWindow.restype = ctypes.c_ulong
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x11.XGetImage.restype = ctypes.c_void_p
-x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-x11.XGetPixel.restype = ctypes.c_ulong
-x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-display = x11.XOpenDisplay(None)
-p = x11.XGetPixel(x11.XGetImage(display, x11.XDefaultRootWindow(display), int(sys.argv[1]), int(sys.argv[2]),
-                                1, 1, 0xFFFFFFFF, 2), 0, 0)
-print((p >> 16) & 255, (p >> 8) & 255, p & 255)
-' "$1" "$2"
-}
 pillShown() { xdotool search --onlyvisible --name '^Orvanta Pill$' >/dev/null 2>&1; }
 pillGone() { ! pillShown; }
 # Whether the pill's middle shows on the screen rather than the window behind it (#2080e0).
@@ -75,7 +56,7 @@ session() {
     sleep 5
     pillOnScreen || failed "the pill left with the pointer resting on it"
     gripShown || failed "the grip left with the pointer resting on the pill"
-    [ -n "${ORVANTA_SCREENSHOTS:-}" ] && python3 "$here/root_png.py" "$ORVANTA_SCREENSHOTS/pill-rest.png"
+    [ -n "${ORVANTA_SCREENSHOTS:-}" ] && python3 "$here/root_shot.py" "$ORVANTA_SCREENSHOTS/pill-rest.png"
     # On the grip too.
     local grip gx gy gw gh
     grip=$(xdotool search --onlyvisible --name '^Orvanta Grip$' | head -1)
