@@ -51,7 +51,7 @@ session() {
     held=$(light "$home/alt.json")
     say "light pixels at rest $rest, with Alt held $held"
     [ "$held" -ge $((rest * 8 / 10)) ] || failed "holding Alt took the legends off the board ($held of $rest light pixels)"
-    [ -n "${ORVANTA_SHOTS:-}" ] && cp "$home/rest.json.xwd" "$home/alt.json.xwd" "$ORVANTA_SHOTS"/
+    [ -n "${ORVANTA_SCREENSHOTS:-}" ] && cp "$home/rest.json.xwd" "$home/alt.json.xwd" "$ORVANTA_SCREENSHOTS"/
 
     kill -TERM $pid
     waitFor 10 bash -c "! kill -0 $pid 2>/dev/null" || { failed "still running 10 s after SIGTERM"; kill -9 $pid; }

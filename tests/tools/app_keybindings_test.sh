@@ -83,7 +83,7 @@ print(json.dumps({'origin': [ox, oy + oh - layout['pixels'][1]], 'caps': {'KeyJ'
     done
     say "J cap with Ctrl held (0 bound face / 1 plain face, difference):"
     say "$scores"
-    cp "$home/held.xwd" "${ORVANTA_SHOTS:-$home}/keybindings_held.xwd" 2>/dev/null
+    cp "$home/held.xwd" "${ORVANTA_SCREENSHOTS:-$home}/keybindings_held.xwd" 2>/dev/null
 
     kill -TERM $appPid
     wait $appPid || failed "the program did not end cleanly on SIGTERM: $(grep -A14 "^Direct leak\|ERROR" "$home/app.log" | head -60)"

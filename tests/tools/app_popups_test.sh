@@ -55,7 +55,7 @@ session() {
     geometry=$(popup)
     say "list at $geometry"
     xwd -root -silent >"$home/list.xwd"
-    cp "$home/list.xwd" "${ORVANTA_SHOTS:-$home}/popups_list.xwd" 2>/dev/null
+    cp "$home/list.xwd" "${ORVANTA_SCREENSHOTS:-$home}/popups_list.xwd" 2>/dev/null
     python3 - "$home/list.xwd" $geometry <<'PY' || failed "the list is a black box in the screenshot"
 import struct, sys
 data = open(sys.argv[1], "rb").read()

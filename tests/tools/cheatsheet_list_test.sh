@@ -4,7 +4,7 @@
 # the keyboard in its search field, typing finds a shortcut and previews it on the board, the list's
 # Export menu saves a PDF and a PNG through the save dialog, and the files read back with poppler's
 # pdfinfo and exiftool have the pages, paper, title, creator, resolution and texts they should; Escape
-# clears the search and then closes the list. ORVANTA_SHOTS names a folder for the screenshots.
+# clears the search and then closes the list. ORVANTA_SCREENSHOTS names a folder for the screenshots.
 # Usage: cheatsheet_list_test.sh ORVANTA MENU_WINDOW.py
 set -u
 app=$1
@@ -31,7 +31,7 @@ json.dump({"app.v1": {"data": data}}, open(sys.argv[1], "w"))
 PY
 welcomeDone
 
-shot() { xwd -root -silent >"${ORVANTA_SHOTS:-$home}/cheatsheet_list_$1.xwd"; }
+shot() { xwd -root -silent >"${ORVANTA_SCREENSHOTS:-$home}/cheatsheet_list_$1.xwd"; }
 listWindow() { xdotool search --onlyvisible --name '^Cheatsheet List$' 2>/dev/null | head -1; }
 activeName() { xdotool getactivewindow getwindowname 2>/dev/null; }
 # exportAs N PATH: the list's Export menu, its Nth item (1 PNG, 2 PDF), saved at PATH.
@@ -119,7 +119,7 @@ session() {
         grep -q '^Pages: *[1-9]' "$home/pdfinfo.txt" || failed "the PDF has no pages"
     fi
     if [ -s "$home/out/Fixture.png" ]; then
-        cp "$home/out/Fixture.png" "$home/out/Fixture.pdf" "${ORVANTA_SHOTS:-$home}/" 2>/dev/null
+        cp "$home/out/Fixture.png" "$home/out/Fixture.pdf" "${ORVANTA_SCREENSHOTS:-$home}/" 2>/dev/null
         exiftool -s -Title -Software -PixelsPerUnitX -PixelsPerUnitY -PixelUnits "$home/out/Fixture.png" >"$home/exif.txt"
         say "exiftool:"
         cat "$home/exif.txt"

@@ -99,8 +99,8 @@ print(json.dumps({'origin': [x, y + h - layout['pixels'][1]], 'caps': caps}))" "
     sleep 2
     held "$home/xlogo.xwd"
 
-    cp "$home/fixture.xwd" "${ORVANTA_SHOTS:-$home}/cheatsheet_fixture.xwd" 2>/dev/null
-    cp "$home/xlogo.xwd" "${ORVANTA_SHOTS:-$home}/cheatsheet_xlogo.xwd" 2>/dev/null
+    cp "$home/fixture.xwd" "${ORVANTA_SCREENSHOTS:-$home}/cheatsheet_fixture.xwd" 2>/dev/null
+    cp "$home/xlogo.xwd" "${ORVANTA_SCREENSHOTS:-$home}/cheatsheet_xlogo.xwd" 2>/dev/null
     local other
     capsOnScreen
     other=$(python3 "$here/cap_compare.py" "$home/xlogo.xwd" "$caps" "$home/menus.png")

@@ -126,7 +126,7 @@ session() {
             failed "the chip of a held $keys did not stay as it was ($early, then $late)"
         waitFor 10 pillGone || failed "the chip of $keys never faded"
     done
-    [ -n "${ORVANTA_SHOTS:-}" ] && cp "$home"/*.xwd "$ORVANTA_SHOTS"/
+    [ -n "${ORVANTA_SCREENSHOTS:-}" ] && cp "$home"/*.xwd "$ORVANTA_SCREENSHOTS"/
 
     kill -TERM $pid
     waitFor 10 bash -c "! kill -0 $pid 2>/dev/null" || { failed "still running 10 s after SIGTERM"; kill -9 $pid; }

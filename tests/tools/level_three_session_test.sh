@@ -80,7 +80,7 @@ altWord() {
     say "$case: the right Alt's cap from the board of $said $near, of $other $far"
     python3 -c "import sys; a, b = map(float, sys.argv[1:]); sys.exit(0 if a < 12 and a < b else 1)" "$near" "$far" ||
         failed "$case: the right Alt's cap does not read as the $said layout prints it"
-    [ -n "${ORVANTA_SHOTS:-}" ] && cp "$home/$case.png" "$ORVANTA_SHOTS/"
+    [ -n "${ORVANTA_SCREENSHOTS:-}" ] && cp "$home/$case.png" "$ORVANTA_SCREENSHOTS/"
 }
 
 # holdShot KEYCODE NAME: holds the key longer than the key state's sweep waits, and takes the screen.
@@ -140,8 +140,8 @@ print(json.dumps({'origin': [0, 0], 'caps': {k: [x + ox, y + oy, w, h] for k, (x
     setxkbmap -layout us -option ''
     settle
     altWord de-to-us ansi xkb:us xkb:de
-    if [ -n "${ORVANTA_SHOTS:-}" ]; then
-        cp "$home/altgr.png" "$home/level3-key.png" "$home/caps-switch.png" "$ORVANTA_SHOTS/"
+    if [ -n "${ORVANTA_SCREENSHOTS:-}" ]; then
+        cp "$home/altgr.png" "$home/level3-key.png" "$home/caps-switch.png" "$ORVANTA_SCREENSHOTS/"
     fi
 
     kill -TERM $pid

@@ -133,7 +133,7 @@ print(json.dumps({'origin': origin, 'caps': {'KeyW': [x + left + 3, y + top + 3,
     held "$home/after.xwd"
 
     for shot in before settings pane renamed after; do
-        cp "$home/$shot.xwd" "${ORVANTA_SHOTS:-$home}/settings_$shot.xwd" 2>/dev/null
+        cp "$home/$shot.xwd" "${ORVANTA_SCREENSHOTS:-$home}/settings_$shot.xwd" 2>/dev/null
     done
 
     # The screenshots are not empty: the settings window shows many colours.

@@ -75,7 +75,7 @@ session() {
         again
         waitFor 10 shownAgain "$welcome" || failed "Show the Welcome Again left the unmapped first-run window off the screen"
         xwd -root -silent >"$home/again.xwd"
-        [ -n "${ORVANTA_SHOTS:-}" ] && cp "$home/about.xwd" "$home/again.xwd" "$ORVANTA_SHOTS"/
+        [ -n "${ORVANTA_SCREENSHOTS:-}" ] && cp "$home/about.xwd" "$home/again.xwd" "$ORVANTA_SCREENSHOTS"/
     fi
 
     kill -TERM $pid
