@@ -93,7 +93,7 @@ xTray() {
         # The first right click after the restart opens the whole menu, all of it on the screen.
         frame=$(rightClickIcon "$home/tray2.log")
         say "menu after the restart: $frame"
-        [ -n "${ORVANTA_SCREENSHOTS:-}" ] && import -window root "$ORVANTA_SCREENSHOTS/tray_menu.png" 2>/dev/null
+        [ -n "${ORVANTA_SCREENSHOTS:-}" ] && python3 "$here/root_shot.py" "$ORVANTA_SCREENSHOTS/tray_menu.png"
         local x y w h bw bh
         read -r x y w h <<<"$frame"
         read -r _ _ bw bh <<<"$before"
