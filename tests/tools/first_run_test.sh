@@ -126,7 +126,7 @@ session() {
                 failed "typing on the keys page changed the window (a button was pressed)"
         fi
         [ -n "${ORVANTA_SCREENSHOTS:-}" ] && cp "$home"/look.xwd "$home"/keys-*.xwd "$ORVANTA_SCREENSHOTS"/
-        [ -n "${ORVANTA_SCREENSHOTS:-}" ] && python3 "$here/x11_windows.py" shot "$ORVANTA_SCREENSHOTS/first_run_keys.png"
+        [ -n "${ORVANTA_SCREENSHOTS:-}" ] && python3 "$here/root_shot.py" "$ORVANTA_SCREENSHOTS/first_run_keys.png"
 
         # The last page: Pill, chosen, shows on the overlay at once (the board leaves), as a look does;
         # closing early puts the board back.
@@ -139,7 +139,7 @@ session() {
             sleep 0.2
             xdotool click 1
             waitFor 5 boardGone || failed "choosing Pill on the last page left the board on the screen"
-            [ -n "${ORVANTA_SCREENSHOTS:-}" ] && python3 "$here/x11_windows.py" shot "$ORVANTA_SCREENSHOTS/first_run_pill.png"
+            [ -n "${ORVANTA_SCREENSHOTS:-}" ] && python3 "$here/root_shot.py" "$ORVANTA_SCREENSHOTS/first_run_pill.png"
         fi
         # Closed early, it counts as seen.
         xdotool windowactivate --sync "$welcome" 2>/dev/null

@@ -64,37 +64,7 @@ shot() {
         xwd -root -silent >"$ORVANTA_SCREENSHOTS/$1.xwd"
         return
     fi
-    python3 - "$ORVANTA_SCREENSHOTS/$1.png" <<'PY'
-import ctypes, os, struct, sys, zlib
-x11 = ctypes.CDLL("libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XDefaultRootWindow.restype = ctypes.c_ulong
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x11.XGetImage.restype = ctypes.c_void_p
-x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-class Image(ctypes.Structure):
-    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
-                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
-                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
-                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
-                ("bits_per_pixel", ctypes.c_int)]
-display = x11.XOpenDisplay(None)
-root = x11.XDefaultRootWindow(display)
-width, height = int(os.environ["screenWidth"]), int(os.environ["screenHeight"])
-image = Image.from_address(x11.XGetImage(display, root, 0, 0, width, height, 0xFFFFFFFF, 2))
-data = ctypes.string_at(image.data, image.bytes_per_line * image.height)
-rows = bytearray()
-for y in range(height):
-    line = data[y * image.bytes_per_line: y * image.bytes_per_line + width * 4]
-    rows += b"\0" + bytes(line[x + c] for x in range(0, len(line), 4) for c in (2, 1, 0))
-def chunk(kind, body):
-    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-with open(sys.argv[1], "wb") as out:
-    out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
-              chunk(b"IDAT", zlib.compress(bytes(rows), 1)) + chunk(b"IEND", b""))
-PY
+    python3 "$sessionTools/root_shot.py" "$ORVANTA_SCREENSHOTS/$1.png"
 }
 
 # One look at the screen: $1 names the case in the messages.

@@ -58,7 +58,7 @@ import sys
 a = list(map(int, sys.argv[1].split())); b = list(map(int, sys.argv[2].split()))
 sys.exit(0 if a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3] else 1)" "$1" "$2"
 }
-picture() { [ -n "${ORVANTA_SCREENSHOTS:-}" ] && x11 shot "$ORVANTA_SCREENSHOTS/own_windows_$1.png"; return 0; }
+picture() { [ -n "${ORVANTA_SCREENSHOTS:-}" ] && python3 "$here/root_shot.py" "$ORVANTA_SCREENSHOTS/own_windows_$1.png"; return 0; }
 
 # uncovered CASE WINDOW: the window has the keyboard and no panel of the board or the pill on the screen
 # lies over it.

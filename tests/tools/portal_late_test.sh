@@ -64,34 +64,7 @@ boardPixels() {
     [ -n "$id" ] || return 1
     read -r x y w h < <(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
                                                   /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')
-    python3 - "$x" "$y" "$w" "$h" <<'PY'
-import ctypes, hashlib, sys
-x11 = ctypes.CDLL("libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XDefaultRootWindow.restype = ctypes.c_ulong
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x11.XGetImage.restype = ctypes.c_void_p
-x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-x11.XGetPixel.restype = ctypes.c_ulong
-x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-x11.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
-x11.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
-display = x11.XOpenDisplay(None)
-x, y, w, h = (int(a) for a in sys.argv[1:])
-# Only what is on the screen can be read.
-screenW = x11.XDisplayWidth(display, 0)
-screenH = x11.XDisplayHeight(display, 0)
-w, h = min(x + w, screenW) - max(x, 0), min(y + h, screenH) - max(y, 0)
-x, y = max(x, 0), max(y, 0)
-image = x11.XGetImage(display, x11.XDefaultRootWindow(display), x, y, w, h, 0xFFFFFFFF, 2)
-digest = hashlib.sha1()
-for row in range(0, h, 2):
-    for column in range(0, w, 2):
-        digest.update(x11.XGetPixel(image, column, row).to_bytes(4, "little"))
-print(digest.hexdigest())
-PY
+    python3 "$sessionTools/root_shot.py" --digest "$x" "$y" "$w" "$h"
 }
 
 session() {

@@ -2,6 +2,9 @@
 #   here=$(cd "$(dirname "$0")" && pwd); . "$here/session_lib.sh"
 # The functions are exported, so that the `bash -c` a script runs under its own session bus has them.
 
+# This folder, for the scripts beside this file (the screen's reader).
+sessionTools=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+export sessionTools
 fail=0
 say() { echo "$*"; }
 failed() { say "FAIL $*"; fail=1; }
@@ -81,27 +84,7 @@ owned() {
 }
 # pixel X Y [X Y...]: the screen's colour at each point, one "r g b" line each, as the X server holds it
 # (GetImage of the root window: what a person sees, with a compositor's blending and windows' shapes).
-pixel() {
-    python3 -c '
-import ctypes, sys
-x11 = ctypes.CDLL("libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XDefaultRootWindow.restype = ctypes.c_ulong
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x11.XGetImage.restype = ctypes.c_void_p
-x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-x11.XGetPixel.restype = ctypes.c_ulong
-x11.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-display = x11.XOpenDisplay(None)
-root = x11.XDefaultRootWindow(display)
-points = sys.argv[1:]
-for i in range(0, len(points), 2):
-    p = x11.XGetPixel(x11.XGetImage(display, root, int(points[i]), int(points[i + 1]), 1, 1, 0xFFFFFFFF, 2), 0, 0)
-    print((p >> 16) & 255, (p >> 8) & 255, p & 255)
-' "$@"
-}
+pixel() { python3 "$sessionTools/root_shot.py" --pixels "$@"; }
 
 boardShown() { xdotool search --onlyvisible --name '^Orvanta Keyboard$' >/dev/null 2>&1; }
 boardGone() { ! boardShown; }
