@@ -9,24 +9,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
 needTools xdotool xwd
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display"
-    exit 1
-fi
+needDisplay
 
 privateHome
 welcomeDone
 # The person chose to keep the legends of keys without a shortcut, so a cheatsheet with none keeps every
 # legend in sight.
-python3 - "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" <<'PY'
-import base64, json, sys
-path = sys.argv[1]
-values = json.load(open(path))
-overlay = {"visible": True, "mode": "keyboard",
-           "cheatsheets": {"fill": "visible", "optionHold": "characters", "holdDelay": 0.2}}
-values["overlay.v1"] = {"data": base64.b64encode(json.dumps(overlay).encode()).decode()}
-json.dump(values, open(path, "w"))
-PY
+storeValue overlay.v1 '{"visible": true, "mode": "keyboard",
+    "cheatsheets": {"fill": "visible", "optionHold": "characters", "holdDelay": 0.2}}'
 
 # light FILE: the light pixels of a picture xwd_stats.py wrote down.
 light() { sed 's/.*"light": \([0-9]*\).*/\1/' "$1" 2>/dev/null || echo 0; }

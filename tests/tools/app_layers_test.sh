@@ -166,10 +166,7 @@ run() {
     waitFor 10 bash -c "! kill -0 $pid 2>/dev/null" || failed "still running 10 s after SIGTERM"
 }
 
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display"
-    exit 1
-fi
+needDisplay
 export -f session storeWithTool run typed statesOfN light late accounted
 export app tool home here layers lateBefore
 dbus-run-session -- bash -c 'session; exit $fail' || fail=1

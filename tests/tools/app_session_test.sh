@@ -102,9 +102,6 @@ session() {
 
 export -f session visible
 export app home settings fail
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display"
-    exit 1
-fi
+needDisplay
 dbus-run-session -- bash -c 'session; exit $fail'
 exit $?

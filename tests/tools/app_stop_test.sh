@@ -104,10 +104,7 @@ session() {
 
 export -f session start stop value
 export app home settings fail
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display"
-    exit 1
-fi
+needDisplay
 setxkbmap -layout us -option ''
 dbus-run-session -- bash -c 'session; exit $fail'
 status=$?

@@ -160,9 +160,6 @@ session() {
 
 export -f session expectRefusal flood ms listed answeredAfterTheWork
 export app home tool py fail
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display"
-    exit 1
-fi
+needDisplay
 dbus-run-session -- bash -c 'session; exit $fail'
 exit $?

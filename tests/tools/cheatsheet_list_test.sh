@@ -13,22 +13,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
 needTools openbox xdotool xwd xwininfo pdfinfo exiftool
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display"
-    exit 1
-fi
+needDisplay
 
 privateHome config/orvanta out
 # A4 paper, as /etc/papersize would say.
 export PAPERSIZE=a4
 
 # The list's hot key, Ctrl+Shift+L, as a person sets it in the settings.
-python3 - "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" <<'PY'
-import base64, json, sys
-app = {"shortcuts": {"cheatsheetList": {"modifiers": 10, "key": "KeyL"}}}
-data = base64.b64encode(json.dumps(app).encode()).decode()
-json.dump({"app.v1": {"data": data}}, open(sys.argv[1], "w"))
-PY
+storeValue app.v1 '{"shortcuts": {"cheatsheetList": {"modifiers": 10, "key": "KeyL"}}}'
 welcomeDone
 
 shot() { xwd -root -silent >"${ORVANTA_SCREENSHOTS:-$home}/cheatsheet_list_$1.xwd"; }

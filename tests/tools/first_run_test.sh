@@ -9,10 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
 needTools openbox xdotool xwd xwininfo mousepad
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display"
-    exit 1
-fi
+needDisplay
 
 privateHome
 settings=$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json

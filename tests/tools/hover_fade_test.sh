@@ -9,13 +9,8 @@ app=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-for tool in openbox xcompmgr mousepad xdotool xwininfo; do
-    command -v $tool >/dev/null || { echo "$tool is not installed (scripts/packages.txt)"; exit 1; }
-done
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display"
-    exit 1
-fi
+needTools openbox xcompmgr mousepad xdotool xwininfo
+needDisplay
 
 privateHome
 welcomeDone

@@ -8,26 +8,14 @@ app=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-for tool in xdotool xwd; do
-    command -v $tool >/dev/null || { echo "$tool is not installed (scripts/packages.txt)"; exit 1; }
-done
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display"
-    exit 1
-fi
+needTools xdotool xwd
+needDisplay
 
 privateHome
 welcomeDone
 # Chips fade a second after their last touch: a held key's chip that only its press touched is gone long
 # before the key is let go.
-python3 - "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" <<'PY'
-import base64, json, sys
-path = sys.argv[1]
-values = json.load(open(path))
-overlay = {"visible": True, "mode": "pill", "pill": {"fadeAfter": 1.0}}
-values["overlay.v1"] = {"data": base64.b64encode(json.dumps(overlay).encode()).decode()}
-json.dump(values, open(path, "w"))
-PY
+storeValue overlay.v1 '{"visible": true, "mode": "pill", "pill": {"fadeAfter": 1.0}}'
 
 # rate DELAY INTERVAL: the server repeats a held key after DELAY ms, every INTERVAL ms.
 rate() {

@@ -15,10 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
 needTools openbox xdotool xwininfo setxkbmap
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display"
-    exit 1
-fi
+needDisplay
 if grep -qs '^Battery$' /sys/class/power_supply/*/type; then
     cannotRun "this machine has a battery: Automatic picks the laptop board here, which this test does not draw"
 fi

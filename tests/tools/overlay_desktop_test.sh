@@ -14,12 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 privateHome config/orvanta
 
 # The spotlight on Control+Alt+Shift+S, as a person sets it in the settings.
-python3 - "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" <<'PY'
-import base64, json, sys
-presentation = {"mouse": {"spotlightShortcut": {"modifiers": 14, "key": "KeyS"}}}
-data = base64.b64encode(json.dumps(presentation).encode()).decode()
-json.dump({"presentation.v1": {"data": data}}, open(sys.argv[1], "w"))
-PY
+storeValue presentation.v1 '{"mouse": {"spotlightShortcut": {"modifiers": 14, "key": "KeyS"}}}'
 welcomeDone
 
 # The colours at the given points, one "r g b" line each: as the X server holds the screen (GetImage of
@@ -149,10 +144,7 @@ display = x11.XOpenDisplay(None)
 raise SystemExit(0 if x11.XGetSelectionOwner(display, x11.XInternAtom(display, b"_NET_WM_CM_S0", 0)) else 1)
 '; }
 
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display"
-    exit 1
-fi
+needDisplay
 # The backdrop covers the whole screen, whatever its size.
 read -r screenWidth screenHeight < <(xwininfo -root | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}')
 export -f session look dimmed pixels pixel isBackdrop geometryOf shot composited

@@ -8,20 +8,11 @@ app=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-for tool in openbox xlogo xdotool xwininfo; do
-    command -v $tool >/dev/null || { echo "$tool is not installed (scripts/packages.txt)"; exit 1; }
-done
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display"
-    exit 1
-fi
+needTools openbox xlogo xdotool xwininfo
+needDisplay
 
 privateHome config/orvanta
-python3 - "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" <<'PY'
-import base64, json, sys
-overlay = {"visible": True, "mode": "pill"}
-json.dump({"overlay.v1": {"data": base64.b64encode(json.dumps(overlay).encode()).decode()}}, open(sys.argv[1], "w"))
-PY
+storeValue overlay.v1 '{"visible": true, "mode": "pill"}'
 welcomeDone
 
 pillShown() { xdotool search --onlyvisible --name '^Orvanta Pill$' >/dev/null 2>&1; }

@@ -16,10 +16,7 @@ if ! "$py" -c 'from gi.repository import Gio' 2>/dev/null; then
     [ "${CI:-}" = true ] && exit 1
     exit 77
 fi
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display"
-    exit 1
-fi
+needDisplay
 
 privateHome
 welcomeDone

@@ -28,6 +28,11 @@ needTools() {
     done
 }
 
+# needDisplay: the test runs on an X display; without one it fails, as the X tests always have one.
+needDisplay() {
+    [ -n "${DISPLAY:-}" ] || { echo "no X display"; exit 1; }
+}
+
 waitFor() {  # waitFor SECONDS command...: polls every 0.1 s until SECONDS of wall time have passed
     # On the clock, not by counting tries: on a loaded machine each try may take far longer than 0.1 s.
     local end=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
@@ -56,6 +61,20 @@ privateHome() {
     mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
     local folder
     for folder in "$@"; do mkdir -p "$home/$folder"; done
+}
+
+# storeValue NAME JSON: the stored settings hold this value under NAME (overlay.v1, app.v1...), as the
+# program keeps it; the other values stay.
+storeValue() {
+    local file=$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json
+    mkdir -p "$(dirname "$file")"
+    python3 - "$file" "$1" "$2" <<'PY'
+import json, os, sys
+path, name, value = sys.argv[1:]
+values = json.load(open(path)) if os.path.exists(path) else {}
+values[name] = {"json": json.loads(value)}
+json.dump(values, open(path, "w"))
+PY
 }
 
 # welcomeDone [SETTINGS-FILE]: the person went through the first run before, as their stored settings say

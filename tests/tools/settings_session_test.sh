@@ -15,10 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
 needTools openbox xlogo xdotool xwd xwininfo
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display"
-    exit 1
-fi
+needDisplay
 
 privateHome data/applications
 welcomeDone

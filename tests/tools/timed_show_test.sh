@@ -11,10 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 needTools openbox xdotool
 [ -x "$tool" ] || { echo "FAIL the bundle has no $tool"; exit 1; }
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display"
-    exit 1
-fi
+needDisplay
 
 privateHome
 welcomeDone

@@ -13,15 +13,10 @@ app=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-for tool in openbox xdotool xwininfo xprop /usr/bin/python3; do
-    command -v $tool >/dev/null || { echo "$tool is not installed (scripts/packages.txt)"; exit 1; }
-done
+needTools openbox xdotool xwininfo xprop /usr/bin/python3
 /usr/bin/python3 -c 'from gi.repository import Gio' 2>/dev/null ||
     { echo "python3-gi is not installed (scripts/packages.txt)"; exit 1; }
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display"
-    exit 1
-fi
+needDisplay
 
 privateHome
 welcomeDone

@@ -8,13 +8,8 @@ app=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-for tool in openbox xdotool xprop xlogo; do
-    command -v $tool >/dev/null || { echo "$tool is not installed (scripts/packages.txt)"; exit 1; }
-done
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display"
-    exit 1
-fi
+needTools openbox xdotool xprop xlogo
+needDisplay
 
 privateHome
 # The cheatsheet list's hot key, Ctrl+Shift+L, as a person sets it; the first run is still to come.

@@ -10,13 +10,8 @@ app=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-for tool in openbox xfwm4 xlogo xdotool xwininfo xprop; do
-    command -v $tool >/dev/null || { echo "$tool is not installed (scripts/packages.txt)"; exit 1; }
-done
-if [ -z "${DISPLAY:-}" ]; then
-    echo "no X display"
-    exit 1
-fi
+needTools openbox xfwm4 xlogo xdotool xwininfo xprop
+needDisplay
 
 privateHome
 welcomeDone
