@@ -90,7 +90,7 @@ TEST_F(AutoShowControllerTest, HidingDuringARecordingLastsUntilItEnds) {
 
     // Turning the rule off ends the watch and forgets the recording, unless the pane is open.
     hand.report(false);
-    setRecording({.showWhenRecording = false, .showIn = {}, .neverShowIn = {}});
+    setRecording({.showWhenRecording = false, .showIn = {}, .neverShowIn = {}, .extras = {}});
     EXPECT_FALSE(controller->isWatching());
     EXPECT_FALSE(hand.isWatched());
     EXPECT_FALSE(scheduler.isArmed());
@@ -104,7 +104,7 @@ TEST_F(AutoShowControllerTest, HidingDuringARecordingLastsUntilItEnds) {
 TEST_F(AutoShowControllerTest, ReportsOfAnEndedWatchAreNotHeard) {
     make();
     controller->start();
-    setRecording({.showWhenRecording = false, .showIn = {}, .neverShowIn = {}});
+    setRecording({.showWhenRecording = false, .showIn = {}, .neverShowIn = {}, .extras = {}});
     hand.reportLate(0, true);  // posted before the watch ended, run after
     EXPECT_FALSE(controller->isRecording());
     EXPECT_EQ(changes, 1);  // the setting's
@@ -121,7 +121,10 @@ TEST_F(AutoShowControllerTest, ReportsOfAnEndedWatchAreNotHeard) {
 
 TEST_F(AutoShowControllerTest, NeverShowListWinsUntilThePersonInsists) {
     make();
-    setRecording({.showWhenRecording = true, .showIn = {}, .neverShowIn = {AppRef("com.zoom.Zoom", "Zoom")}});
+    setRecording({.showWhenRecording = true,
+                  .showIn = {},
+                  .neverShowIn = {AppRef("com.zoom.Zoom", "Zoom")},
+                  .extras = {}});
     controller->start();
     hand.report(true);
     controller->frontAppChanged(FrontApp{1, "com.zoom.Zoom", "zoom", ""});
@@ -142,8 +145,10 @@ TEST_F(AutoShowControllerTest, WithoutAProbeTheRuleIsOffAndNothingPolls) {
     const auto previous = Logging::installSink(sink);
     make(false);
     Logging::installSink(previous);
-    setRecording(
-        {.showWhenRecording = true, .showIn = {AppRef("com.obsproject.Studio", "OBS")}, .neverShowIn = {}});
+    setRecording({.showWhenRecording = true,
+                  .showIn = {AppRef("com.obsproject.Studio", "OBS")},
+                  .neverShowIn = {},
+                  .extras = {}});
     controller->start();
     EXPECT_FALSE(controller->isWatching());
     EXPECT_FALSE(controller->rules().settings.showWhenRecording);
