@@ -68,7 +68,8 @@ elif command == "close":
     event.client.format = 32
     event.client.data[0] = 0  # a time stamp the window manager fills in
     event.client.data[1] = 2  # from a pager or a person's tool
-    # SubstructureNotify | SubstructureRedirect, as the specification asks of such requests.
+    # SubstructureNotify | SubstructureRedirect: the window manager hears a request sent to the root
+    # window only with these masks.
     x11.XSendEvent(display, root, 0, (1 << 19) | (1 << 20), ctypes.byref(event))
     x11.XSync(display, 0)
 else:
