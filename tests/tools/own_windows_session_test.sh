@@ -28,33 +28,6 @@ PY
 welcomeDone
 
 x11() { python3 "$here/x11_windows.py" "$@"; }
-shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
-frame() {  # frame WINDOW: "x y width height" with the window manager's frame around it
-    local id=$1 parent
-    while :; do
-        parent=$(xwininfo -children -id "$id" 2>/dev/null | awk '/Parent window id:/{print $4}')
-        [ -z "$parent" ] && break
-        xwininfo -id "$parent" 2>/dev/null | grep -q '(the root window)' && break
-        id=$parent
-    done
-    xwininfo -id "$id" | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}/Width:/{w=$2}/Height:/{h=$2}END{print x, y, w, h}'
-}
-seen() {  # seen WINDOW: what an overlay panel draws: its shape where it has one
-    local id=$1 x y w h shape
-    read -r x y w h <<<"$(xwininfo -id "$id" | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}/Width:/{w=$2}/Height:/{h=$2}END{print x, y, w, h}')"
-    shape=$(xwininfo -shape -id "$id" | awk '/Window shape extents:/{print $4}')
-    if [[ $shape =~ ^([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$ ]]; then
-        echo $((x + BASH_REMATCH[3])) $((y + BASH_REMATCH[4])) "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
-    else
-        echo "$x" "$y" "$w" "$h"
-    fi
-}
-overlap() {
-    python3 -c "
-import sys
-a = list(map(int, sys.argv[1].split())); b = list(map(int, sys.argv[2].split()))
-sys.exit(0 if a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3] else 1)" "$1" "$2"
-}
 picture() { [ -n "${ORVANTA_SCREENSHOTS:-}" ] && python3 "$here/root_shot.py" "$ORVANTA_SCREENSHOTS/own_windows_$1.png"; return 0; }
 
 # uncovered CASE WINDOW: the window has the keyboard and no panel of the board or the pill on the screen
@@ -63,7 +36,7 @@ uncovered() {
     local case=$1 window=$2 active panel where
     active=$(x11 active)
     [ "$active" = "$window" ] || failed "$case: the window does not have the keyboard (active: $active)"
-    where=$(frame "$window")
+    where=$(managedFrame "$window")
     say "$case: window at $where"
     for name in '^Orvanta Keyboard$' '^Orvanta Pill$' '^Orvanta Grip$'; do
         for panel in $(xdotool search --onlyvisible --name "$name" 2>/dev/null); do
@@ -200,7 +173,7 @@ session() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
 }
 
-export -f session x11 shown frame seen overlap picture uncovered above
+export -f session x11 picture uncovered above
 export app home here fail settingsFile
 dbus-run-session -- bash -c 'session; exit $fail'
 exit $?

@@ -15,35 +15,6 @@ needDisplay
 privateHome
 welcomeDone
 
-frame() {  # frame WINDOW: "x y width height" of the window with its window manager's frame
-    local id=$1 parent
-    # The frame is the client's parent just below the root.
-    while :; do
-        parent=$(xwininfo -children -id "$id" 2>/dev/null | awk '/Parent window id:/{print $4}')
-        [ -z "$parent" ] && break
-        xwininfo -id "$parent" 2>/dev/null | grep -q '(the root window)' && break
-        id=$parent
-    done
-    xwininfo -id "$id" | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}/Width:/{w=$2}/Height:/{h=$2}END{print x, y, w, h}'
-}
-seen() {  # seen WINDOW: "x y width height" of what an overlay panel draws: its shape where it has one
-    local id=$1 x y w h
-    read -r x y w h <<<"$(xwininfo -id "$id" | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}/Width:/{w=$2}/Height:/{h=$2}END{print x, y, w, h}')"
-    local shape
-    shape=$(xwininfo -shape -id "$id" | awk '/Window shape extents:/{print $4}')
-    if [[ $shape =~ ^([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$ ]]; then
-        echo $((x + BASH_REMATCH[3])) $((y + BASH_REMATCH[4])) "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
-    else
-        echo "$x" "$y" "$w" "$h"
-    fi
-}
-overlap() {  # overlap "x y w h" "x y w h": true when the two rectangles share a pixel
-    python3 -c "
-import sys
-a = list(map(int, sys.argv[1].split())); b = list(map(int, sys.argv[2].split()))
-sys.exit(0 if a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3] else 1)" "$1" "$2"
-}
-shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 
 session() {
     local pids=()
@@ -64,9 +35,9 @@ session() {
     local studio board
     studio=$(shown '^Theme Studio$')
     board=$(shown '^Orvanta Keyboard$')
-    say "studio: $(frame "$studio")"
+    say "studio: $(managedFrame "$studio")"
     [ -n "$board" ] && say "board: $(seen "$board")"
-    if [ -n "$board" ] && overlap "$(frame "$studio")" "$(seen "$board")"; then
+    if [ -n "$board" ] && overlap "$(managedFrame "$studio")" "$(seen "$board")"; then
         failed "the Studio opened under the board"
     fi
 
@@ -77,7 +48,7 @@ session() {
     local pill
     pill=$(shown '^Orvanta Pill$')
     [ -n "$pill" ] && say "pill: $(seen "$pill")"
-    if [ -n "$pill" ] && overlap "$(frame "$studio")" "$(seen "$pill")"; then
+    if [ -n "$pill" ] && overlap "$(managedFrame "$studio")" "$(seen "$pill")"; then
         failed "the pill came up over the Studio"
     fi
 
@@ -85,7 +56,7 @@ session() {
     wait "$appPid"
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
 }
-export -f session frame seen overlap shown
+export -f session
 export app here home fail
 dbus-run-session -- bash -c 'session; exit $fail'
 exit $?

@@ -20,7 +20,6 @@ app = {"shortcuts": {"cheatsheetList": {"modifiers": 10, "key": "KeyL"}}}
 json.dump({"app.v1": {"json": app}}, open(sys.argv[1], "w"))
 PY
 
-shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 
 # hasIcon NAME WINDOW: the window's _NET_WM_ICON holds a picture of 16 to 64 pixels a side with the
 # program's amber (#ffb23e) in it, as the window manager reads it.
@@ -95,7 +94,7 @@ session() {
     kill $logo $wm 2>/dev/null
 }
 
-export -f session shown hasIcon
+export -f session hasIcon
 export app home here fail
 dbus-run-session -- bash -c 'session; exit $fail'
 exit $?
