@@ -12,29 +12,9 @@ import ctypes
 import signal
 import sys
 
+from xlib_types import Event, SetWindowAttributes
+
 x = ctypes.cdll.LoadLibrary("libX11.so.6")
-
-
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-
-class Event(ctypes.Union):
-    _fields_ = [("type", ctypes.c_int), ("client", ClientMessage), ("pad", ctypes.c_long * 24)]
-
-
-class WindowAttributes(ctypes.Structure):
-    _fields_ = [("background_pixmap", ctypes.c_ulong), ("background_pixel", ctypes.c_ulong),
-                ("border_pixmap", ctypes.c_ulong), ("border_pixel", ctypes.c_ulong),
-                ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
-                ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
-                ("save_under", ctypes.c_int), ("event_mask", ctypes.c_long),
-                ("do_not_propagate_mask", ctypes.c_long), ("override_redirect", ctypes.c_int),
-                ("colormap", ctypes.c_ulong), ("cursor", ctypes.c_ulong)]
-
-
 x.XOpenDisplay.restype = ctypes.c_void_p
 x.XOpenDisplay.argtypes = [ctypes.c_char_p]
 x.XDefaultScreen.argtypes = [ctypes.c_void_p]
@@ -46,7 +26,7 @@ x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
 x.XCreateWindow.restype = ctypes.c_ulong
 x.XCreateWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                             ctypes.c_uint, ctypes.c_uint, ctypes.c_int, ctypes.c_uint, ctypes.c_void_p,
-                            ctypes.c_ulong, ctypes.POINTER(WindowAttributes)]
+                            ctypes.c_ulong, ctypes.POINTER(SetWindowAttributes)]
 x.XSetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
 x.XGetSelectionOwner.restype = ctypes.c_ulong
 x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
@@ -81,7 +61,7 @@ selection = atom("_NET_SYSTEM_TRAY_S%d" % screen)
 opcode, manager, xembed = atom("_NET_SYSTEM_TRAY_OPCODE"), atom("MANAGER"), atom("_XEMBED")
 
 # The panel: a grey strip along the bottom of the screen, above everything, as a panel is.
-attributes = WindowAttributes()
+attributes = SetWindowAttributes()
 attributes.background_pixel = 0x808080
 attributes.override_redirect = 1
 panel = x.XCreateWindow(display, root, 0, height - HEIGHT, width, HEIGHT, 0, 0, 1, None,
