@@ -28,13 +28,6 @@ x.XFlush(d)
 x.XCloseDisplay(d)
 EOF
 }
-geometryOf() {
-    local id
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-    [ -n "$id" ] || return 1
-    xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                              /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
-}
 whole() { [ "$(pixel "$cx" "$cy")" = "$centre" ]; }
 dimmed() { ! whole; }
 
@@ -95,7 +88,7 @@ session() {
     wait $pid $compositor $editor $wm 2>/dev/null
 }
 
-export -f session visit pixel jumpTo geometryOf whole dimmed
+export -f session visit pixel jumpTo whole dimmed
 export app home fail here
 dbus-run-session -- bash -c 'session; exit $fail'
 exit $?

@@ -43,14 +43,6 @@ for i in range(0, len(points), 2):
 isBackdrop() { [ "$1" = "32 128 224" ]; }
 # Whether the spotlight dims the screen's top right corner.
 dimmed() { ! isBackdrop "$(reader=root pixels $((screenWidth - 20)) 40)"; }
-# "x y width height" of the first visible window with this exact name.
-geometryOf() {
-    local id
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-    [ -n "$id" ] || return 1
-    xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                              /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
-}
 # ORVANTA_SCREENSHOTS=FOLDER keeps a picture of each case there: as xwd sees the screen without a
 # compositing manager, as the root window holds it with one.
 shot() {
@@ -147,7 +139,7 @@ raise SystemExit(0 if x11.XGetSelectionOwner(display, x11.XInternAtom(display, b
 needDisplay
 # The backdrop covers the whole screen, whatever its size.
 read -r screenWidth screenHeight < <(xwininfo -root | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}')
-export -f session look dimmed pixels pixel isBackdrop geometryOf shot composited
+export -f session look dimmed pixels pixel isBackdrop shot composited
 export app home fail reader screenWidth screenHeight
 dbus-run-session -- bash -c 'session; exit $fail'
 exit $?

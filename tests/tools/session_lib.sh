@@ -134,6 +134,14 @@ a = list(map(int, sys.argv[1].split())); b = list(map(int, sys.argv[2].split()))
 sys.exit(0 if a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3] else 1)" "$1" "$2"
 }
 shown() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+# geometryOf NAME: "x y width height" of the first visible window with this exact name.
+geometryOf() {
+    local id
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+    [ -n "$id" ] || return 1
+    xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                              /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+}
 boardShown() { xdotool search --onlyvisible --name '^Orvanta Keyboard$' >/dev/null 2>&1; }
 boardGone() { ! boardShown; }
 
@@ -180,4 +188,4 @@ openGripMenu() {
     sleep 1
 }
 
-export -f say failed waitFor welcomeDone owned boardShown boardGone moveTo gripShown openGripMenu managedFrame seen overlap shown
+export -f say failed waitFor welcomeDone owned boardShown boardGone moveTo gripShown openGripMenu managedFrame seen overlap shown geometryOf
