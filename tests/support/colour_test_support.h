@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/theme/theme_color.h"
 
@@ -53,11 +54,21 @@ inline ::testing::AssertionResult sameImage(const QImage& actual, const QImage& 
     for (int y = 0; y < a.height(); ++y) {
         const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        // Most rows agree exactly; the tests compare whole boards many times, unoptimised.
+        if (std::memcmp(rowA, rowB, sizeof(QRgb) * static_cast<std::size_t>(a.width())) == 0) {
+            continue;
+        }
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = rowA[x];
             const QRgb q = rowB[x];
-            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            if (p == q) {
+                continue;
+            }
+            int d = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                d = std::max(d, std::abs(static_cast<int>((p >> shift) & 0xff) -
+                                         static_cast<int>((q >> shift) & 0xff)));
+            }
             if (d > tolerance) {
                 if (differing++ == 0) {
                     firstX = x;

@@ -143,11 +143,11 @@ session() {
     kill -0 $pid 2>/dev/null || failed "the program went away"
     grep -q 'of 83886[0-9]* bytes was dropped unread' "$home/first.log" || failed "the dropped signals were not told"
     # One line a burst (the gate's own tests time that exactly). A loaded machine can hand two of the
-    # 8 MB signals over more than a second apart, which starts a burst of its own; a line for each of
-    # the 30 is the fault.
+    # 8 MB signals over more than a second apart, which starts a burst of its own (seven of 30 on two
+    # busy cores); a line for each of the 30 is the fault.
     local told
     told=$(grep -c 'bytes was dropped unread' "$home/first.log")
-    [ "$told" -le 5 ] || failed "the dropped signals were told $told times for 30"
+    [ "$told" -le 10 ] || failed "the dropped signals were told $told times for 30"
 
     start=$(ms)
     kill -TERM $pid
