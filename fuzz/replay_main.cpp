@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 static int runFile(const std::filesystem::path& path) {
@@ -21,6 +22,8 @@ static int runFile(const std::filesystem::path& path) {
 }
 
 int main(int argc, char** argv) {
+    // As libFuzzer does: the program picks the target it is called as.
+    LLVMFuzzerInitialize(&argc, &argv);
     int failures = 0;
     int count = 0;
     for (int i = 1; i < argc; ++i) {
