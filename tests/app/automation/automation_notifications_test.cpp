@@ -274,8 +274,9 @@ TEST_F(OnTheBus, LargeSignalsLeaveTheBusServed) {
     EXPECT_LT(asked.elapsed(), 1000);
 
     // The large ones were dropped unread, and the size and the flood told once each; a small one sent a
-    // moment later is performed.
-    ASSERT_TRUE(testing::runEventsUntil([&] { return log.size() >= 2; }, 20000));
+    // moment later is performed. The bus daemon takes seconds to pass 240 MB on, and longer on a busy
+    // machine.
+    ASSERT_TRUE(testing::runEventsUntil([&] { return log.size() >= 2; }, 60000));
     EXPECT_TRUE(log[0].starts_with("A notification for show of 8388")) << log[0];
     EXPECT_TRUE(log[1].starts_with("More than 20 commands a second")) << log[1];
     EXPECT_TRUE(performed.empty());
