@@ -153,7 +153,9 @@ session() {
     kill -TERM $pid
     waitFor 5 bash -c "! kill -0 $pid 2>/dev/null" || { failed "still running 5 s after SIGTERM"; kill -9 $pid; }
     wait $pid
+    status=$?
     took=$(($(ms) - start))
+    [ $status = 0 ] || { failed "the program ended with status $status on SIGTERM"; tail -n 60 "$home/first.log"; }
     [ $took -le 3000 ] || failed "stopping after the flood took $took ms"
     say "stopped in $took ms"
 }
