@@ -105,6 +105,9 @@ owned() {
 # (GetImage of the root window: what a person sees, with a compositor's blending and windows' shapes).
 pixel() { python3 "$sessionTools/root_shot.py" --pixels "$@"; }
 
+windowBox() {  # windowBox WINDOW: "x y width height" of the window on the screen
+    xwininfo -id "$1" | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}/Width:/{w=$2}/Height:/{h=$2}END{print x, y, w, h}'
+}
 managedFrame() {  # managedFrame WINDOW: "x y width height" of the window with its window manager's frame
     local id=$1 parent
     # The frame is the client's parent just below the root.
@@ -114,11 +117,11 @@ managedFrame() {  # managedFrame WINDOW: "x y width height" of the window with i
         xwininfo -id "$parent" 2>/dev/null | grep -q '(the root window)' && break
         id=$parent
     done
-    xwininfo -id "$id" | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}/Width:/{w=$2}/Height:/{h=$2}END{print x, y, w, h}'
+    windowBox "$id"
 }
 seen() {  # seen WINDOW: "x y width height" of what an overlay panel draws: its shape where it has one
     local id=$1 x y w h
-    read -r x y w h <<<"$(xwininfo -id "$id" | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}/Width:/{w=$2}/Height:/{h=$2}END{print x, y, w, h}')"
+    read -r x y w h <<<"$(windowBox "$id")"
     local shape
     shape=$(xwininfo -shape -id "$id" | awk '/Window shape extents:/{print $4}')
     if [[ $shape =~ ^([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$ ]]; then
@@ -139,8 +142,7 @@ geometryOf() {
     local id
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
     [ -n "$id" ] || return 1
-    xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                              /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+    windowBox "$id"
 }
 boardShown() { xdotool search --onlyvisible --name '^Orvanta Keyboard$' >/dev/null 2>&1; }
 boardGone() { ! boardShown; }
@@ -188,4 +190,4 @@ openGripMenu() {
     sleep 1
 }
 
-export -f say failed waitFor welcomeDone owned boardShown boardGone moveTo gripShown openGripMenu managedFrame seen overlap shown geometryOf
+export -f say failed waitFor welcomeDone owned boardShown boardGone moveTo gripShown openGripMenu windowBox managedFrame seen overlap shown geometryOf
