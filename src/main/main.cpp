@@ -23,6 +23,7 @@
 #include "core/catalogue/built_in_themes.h"
 #include "core/log/log.h"
 #include "input/x11/x11_session.h"
+#include "render/legends/legend_metrics.h"
 #include "render/symbols/theme_symbols.h"
 #include "system/accessibility/accessibility_bus.h"
 #include "system/log/journal_log_sink.h"
@@ -105,6 +106,9 @@ int main(int argc, char** argv) {
     TerminationSignal termination(TerminationSignal::defaultSignals(),
                                   [] { TerminationSignal::quit(8, [] { QCoreApplication::quit(); }); });
 
+    // The installed families, read here once for every thread that lays out legends (see
+    // LegendMetrics::refreshFamilies); the fonts are loaded beside the launch by then or soon after.
+    QTimer::singleShot(0, [] { LegendMetrics::refreshFamilies(); });
     QTimer::singleShot(0, [&delegate] { delegate.didFinishLaunching(); });
     QApplication::exec();
     return 0;

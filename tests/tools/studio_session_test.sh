@@ -52,11 +52,41 @@ session() {
         failed "the pill came up over the Studio"
     fi
 
-    kill -TERM "$appPid"
-    wait "$appPid"
+    quit "$appPid" "after trying the theme"
+
+    # A quit while the Studio draws its library's pictures (it has only just opened, and draws some seventy
+    # one by one): the drawing stops with the program, which ends cleanly. Most of the pictures are of
+    # themes with handwritten legends in a family this machine lacks, the slowest to lay out, so that the
+    # quit comes while one is being drawn.
+    local n
+    for n in $(seq 1 30); do
+        sed -e "s/\"id\": \"mine-0a1b2c3d\"/\"id\": \"mine-hand$n\"/" -e "s/\"name\": \"Harbour at Night\"/\"name\": \"Hand $n\"/" \
+            -e 's/"font": "rounded"/"font": "handwritten"/' "$here/../data/theme/rich.orvantatheme" \
+            >"$XDG_DATA_HOME/Orvanta/Themes/Hand $n.orvantatheme"
+    done
+    "$app" >"$home/app.log" 2>&1 &
+    appPid=$!
+    waitFor 30 boardShown || { failed "the board never showed again"; cat "$home/app.log"; }
+    cp "$here/../data/theme/rich.orvantatheme" "$home/Harbour Two.orvantatheme"
+    "$app" "$home/Harbour Two.orvantatheme" >"$home/second.log" 2>&1
+    waitFor 20 studioShown || { failed "the Studio never opened again"; cat "$home/app.log"; }
+    quit "$appPid" "while the Studio draws its pictures"
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
 }
-export -f session
+# quit PID WHEN: SIGTERM ends the program with status 0 and no sanitizer report; it is given time for a
+# loaded machine and the leak scan, and killed when it hangs.
+quit() {
+    kill -TERM "$1"
+    waitFor 30 bash -c "! kill -0 $1 2>/dev/null" || { failed "still running 30 s after SIGTERM $2"; kill -9 "$1"; }
+    wait "$1"
+    local status=$?
+    [ $status = 0 ] || failed "exit status $status after SIGTERM $2"
+    if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$home/app.log"; then
+        failed "a sanitizer report at the quit $2"
+        grep -A30 -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$home/app.log" | head -60
+    fi
+}
+export -f session quit
 export app here home fail
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 exit $?

@@ -12,7 +12,6 @@
 #include <array>
 #include <cmath>
 #include <memory>
-#include <thread>
 
 #include "core/brand.h"
 #include "core/shortcuts/face_builder.h"
@@ -242,16 +241,21 @@ struct PdfRun : std::enable_shared_from_this<PdfRun> {
     }
 };
 
-void composeOffThread(Composition composition,
+// On the composer's thread: the caller's queue, whose end waits for a file being composed, since composing
+// uses the toolkit the program takes apart after it. Nothing is composed once the queue is gone.
+void composeOffThread(const std::weak_ptr<TaskQueue>& composer, Composition composition,
                       std::function<void(std::expected<QByteArray, CheatsheetExportError>)> done) {
+    const std::shared_ptr<TaskQueue> queue = composer.lock();
+    if (!queue)
+        return;
     QPointer<QCoreApplication> app = QCoreApplication::instance();
-    std::thread([composition = std::move(composition), done = std::move(done), app]() mutable {
+    queue->async([composition = std::move(composition), done = std::move(done), app]() mutable {
         auto bytes = compose(composition);
         if (app)
             QMetaObject::invokeMethod(
                 app, [done = std::move(done), bytes = std::move(bytes)]() mutable { done(std::move(bytes)); },
                 Qt::QueuedConnection);
-    }).detach();
+    });
 }
 
 }  // namespace
@@ -259,7 +263,7 @@ void composeOffThread(Composition composition,
 void render(const AppShortcuts& shortcuts, CheatsheetExportFormat format, KeyModifiers set,
             const CheatsheetSettings& settings, const Theme& theme, const KeyboardGeometry& geometry,
             const LegendSet& legends, const QSizeF& paperSize, const IconSource& icon,
-            std::function<void(int)> onPage,
+            std::function<void(int)> onPage, std::weak_ptr<TaskQueue> composer,
             std::function<void(std::expected<QByteArray, CheatsheetExportError>)> done) {
     const QImage titleIcon = titleIconOf(shortcuts, icon);
     if (format == CheatsheetExportFormat::png) {
@@ -268,7 +272,7 @@ void render(const AppShortcuts& shortcuts, CheatsheetExportFormat format, KeyMod
                                 shortcuts.appName(),
                                 {},
                                 titleIcon};
-        composeOffThread(std::move(composition), std::move(done));
+        composeOffThread(composer, std::move(composition), std::move(done));
         return;
     }
     auto run = std::make_shared<PdfRun>();
@@ -282,8 +286,8 @@ void render(const AppShortcuts& shortcuts, CheatsheetExportFormat format, KeyMod
     run->icon = icon;
     run->onPage = std::move(onPage);
     run->composition = Composition{format, {}, shortcuts.appName(), run->paper, titleIcon};
-    run->composed = [done = std::move(done)](Composition composition) mutable {
-        composeOffThread(std::move(composition), std::move(done));
+    run->composed = [composer, done = std::move(done)](Composition composition) mutable {
+        composeOffThread(composer, std::move(composition), std::move(done));
     };
     run->next();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,6 +22,7 @@
 #include "core/theme/theme.h"
 #include "render/board/keyboard_renderer.h"
 #include "render/page/sheet_page_renderer.h"
+#include "system/scheduling/task_queue.h"
 
 namespace orvanta {
 
@@ -88,12 +90,12 @@ struct Composition {
 std::expected<QByteArray, CheatsheetExportError> compose(const Composition& composition);
 
 // Builds the pages on the calling (main) thread, one PDF page per turn of the event loop, calling
-// onPage with the count built so far; then composes the file on another thread and hands the bytes to
-// `done` on the main thread.
+// onPage with the count built so far; then composes the file on the composer queue and hands the bytes to
+// `done` on the main thread. Once the queue is gone, nothing is composed and `done` is never called.
 void render(const AppShortcuts& shortcuts, CheatsheetExportFormat format, KeyModifiers set,
             const CheatsheetSettings& settings, const Theme& theme, const KeyboardGeometry& geometry,
             const LegendSet& legends, const QSizeF& paperSize, const IconSource& icon,
-            std::function<void(int)> onPage,
+            std::function<void(int)> onPage, std::weak_ptr<TaskQueue> composer,
             std::function<void(std::expected<QByteArray, CheatsheetExportError>)> done);
 
 // "<app> [<set words>] Cheatsheet.<ext>", the name cleaned of path separators.

@@ -3,7 +3,9 @@
 #include <string_view>
 
 #include "app/overlay/coordinator.h"
+#include "core/brand.h"
 #include "system/files/atomic_file.h"
+#include "system/scheduling/thread_task_queue.h"
 
 namespace orvanta {
 
@@ -141,6 +143,8 @@ void CheatsheetList::draw(const AppShortcuts& app, CheatsheetExportFormat format
     // Read once, when the drawing begins: a change of theme or settings meanwhile does not reach the
     // file being made.
     std::weak_ptr<CheatsheetListHost> host = host_;
+    if (!composer_)
+        composer_ = std::make_shared<ThreadTaskQueue>(std::string(Brand::bundleIdentifier) + ".sheetfiles");
     CheatsheetExporter::render(
         app, format, set, overlay_.settings(), overlay_.theme(), overlay_.geometry(), overlay_.legends(),
         host_->paperSize(),
@@ -148,7 +152,7 @@ void CheatsheetList::draw(const AppShortcuts& app, CheatsheetExportFormat format
             auto held = host.lock();
             return held ? held->appIcon(bundleID) : QImage();
         },
-        [](int) {}, std::move(done));
+        [](int) {}, composer_, std::move(done));
 }
 
 void CheatsheetList::finished(Drawn drawn, const std::filesystem::path& path, std::optional<int32_t> pid) {

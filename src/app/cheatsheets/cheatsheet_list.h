@@ -78,6 +78,8 @@ private:
     CheatsheetListModel model_;
     std::unique_ptr<CheatsheetListPanel> panel_;
     bool isOpen_ = false;
+    // Composes export files; its end, with the list's, waits for a file being composed.
+    std::shared_ptr<TaskQueue> composer_;
     // What closures handed out hold: the list while it lives, nothing after.
     std::shared_ptr<CheatsheetList*> self_ = std::make_shared<CheatsheetList*>(this);
 };

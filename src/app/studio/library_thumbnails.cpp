@@ -21,20 +21,33 @@ QueueThumbnailMaker::QueueThumbnailMaker(std::shared_ptr<TaskQueue> queue,
     : queue_(std::move(queue)), main_(std::move(main)), render_(std::move(render)) {}
 
 void QueueThumbnailMaker::make(ThumbnailJob job, Done done) {
-    queue_->async([job = std::move(job), done = std::move(done), main = main_, render = render_]() mutable {
+    if (stopped_->load() || !queue_)
+        return;
+    queue_->async([job = std::move(job), done = std::move(done), main = main_, render = render_,
+                   stopped = stopped_]() mutable {
         std::optional<ThumbnailPicture> picture;
         if (job.png) {
             if (auto decoded = LibraryThumbnails::image(*job.png))
                 picture = ThumbnailPicture{*decoded, *job.png};
         }
-        if (!picture) {
-            QImage drawn = render(job.theme, job.legends, job.board);
+        if (!picture && !stopped->load()) {
+            QImage drawn = render(job.theme, job.legends, job.board, stopped.get());
+            if (stopped->load())
+                return;
             if (auto encoded = LibraryThumbnails::png(drawn))
                 picture = ThumbnailPicture{std::move(drawn), *encoded};
         }
+        if (stopped->load())
+            return;
         main->post(
             [done = std::move(done), picture = std::move(picture)]() mutable { done(std::move(picture)); });
     });
+}
+
+void QueueThumbnailMaker::stop() {
+    stopped_->store(true);
+    // The last owner of the queue: its end waits for the job under way, which gives up at its next check.
+    queue_.reset();
 }
 
 LibraryThumbnails::LibraryThumbnails(std::shared_ptr<ThumbnailMaking> maker,
@@ -120,6 +133,11 @@ void LibraryThumbnails::release() {
     inView_.clear();
 }
 
+void LibraryThumbnails::stop() {
+    release();
+    maker_->stop();
+}
+
 void LibraryThumbnails::invalidate(const std::string& id) {
     drawn_.erase(id);
     packed_.erase(id);
@@ -194,7 +212,7 @@ void LibraryThumbnails::paintWall(QPainter& painter, const QRectF& area) {
 }
 
 QImage LibraryThumbnails::render(const Theme& theme, const LegendSet& legends,
-                                 const KeyboardGeometry& geometry) {
+                                 const KeyboardGeometry& geometry, const std::atomic<bool>* stopped) {
     RenderOptions options;
     options.unit =
         width * boardShare / (geometry.size.width + 2 * theme.plate.padding / Theme::referenceUnit);
@@ -205,6 +223,9 @@ QImage LibraryThumbnails::render(const Theme& theme, const LegendSet& legends,
     options.backdrop = Backdrops::desktop;
     const auto scene = gfx::Scene::make();
     KeyboardRenderer renderer(geometry, theme, legends, options, RenderThread::current(), scene);
+    // Laying out every cap's legends is most of the work; painting is the rest.
+    if (stopped && stopped->load())
+        return {};
     const QSizeF board = renderer.boardSize();
 
     QImage picture(static_cast<int>(std::lround(width * scale)),

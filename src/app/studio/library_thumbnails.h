@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QRectF>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,20 +43,28 @@ public:
     using Done = std::function<void(std::optional<ThumbnailPicture>)>;
     virtual ~ThumbnailMaking() = default;
     virtual void make(ThumbnailJob job, Done done) = 0;
+    // For good, at quit: a job under way ends at its next check, no answer comes after, and the work is
+    // over when this returns, since it lays out with the toolkit the quit then takes apart.
+    virtual void stop() {}
 };
 
 // The live maker: renders or decodes on a serial queue of its own and answers through the main queue.
 class QueueThumbnailMaker final : public ThumbnailMaking {
 public:
-    using Render = std::function<QImage(const Theme&, const LegendSet&, const KeyboardGeometry&)>;
+    // The last argument is set when the render should give up.
+    using Render = std::function<QImage(const Theme&, const LegendSet&, const KeyboardGeometry&,
+                                        const std::atomic<bool>*)>;
+    // The maker should own the queue alone: stop() ends the queue, which waits for its worker.
     QueueThumbnailMaker(std::shared_ptr<TaskQueue> queue, std::shared_ptr<MainThreadQueue> main,
                         Render render);
     void make(ThumbnailJob job, Done done) override;
+    void stop() override;
 
 private:
     std::shared_ptr<TaskQueue> queue_;
     std::shared_ptr<MainThreadQueue> main_;
     Render render_;
+    std::shared_ptr<std::atomic<bool>> stopped_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 // The pictures of the Studio's library column: one job with the maker at a time, cells in view first,
@@ -84,6 +93,8 @@ public:
     void hidden(const std::string& id);
     // The window closed: the queue and decoded images go, the PNGs and a job under way stay.
     void release();
+    // The program quits: nothing more is made, and the maker's work is over when this returns.
+    void stop();
     // A theme was deleted: its pictures go.
     void invalidate(const std::string& id);
 
@@ -100,8 +111,10 @@ public:
     // The legends every thumbnail is drawn with: those of the US layout, the system's plain Latin one,
     // made once on first use.
     static const LegendSet& standardLegends();
-    // One thumbnail: the board, plate included, 0.9 of the width and centred over the Studio's wall.
-    static QImage render(const Theme& theme, const LegendSet& legends, const KeyboardGeometry& board);
+    // One thumbnail: the board, plate included, 0.9 of the width and centred over the Studio's wall. A
+    // null picture when `stopped` is set before it is done.
+    static QImage render(const Theme& theme, const LegendSet& legends, const KeyboardGeometry& board,
+                         const std::atomic<bool>* stopped = nullptr);
     // The plain wall every thumbnail stands on, over `area`.
     static void paintWall(QPainter& painter, const QRectF& area);
     static std::optional<QByteArray> png(const QImage& image);

@@ -1026,6 +1026,9 @@ void AppWiring::stop() {
     if (stopped_)
         return;
     stopped_ = true;
+    // The library's pictures are laid out on a worker with the toolkit that the quit takes apart next.
+    if (parts_.studio && parts_.studio->thumbnails)
+        parts_.studio->thumbnails->stop();
     if (listening_ && !started_) {
         // A quit in the board's first moments: only the listening had started.
         permission_->stop();

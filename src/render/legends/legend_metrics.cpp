@@ -2,16 +2,15 @@
 
 #include <QCoreApplication>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
-#include <QMetaObject>
 #include <QPainterPath>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <tuple>
@@ -100,31 +99,70 @@ bool haveFontDatabase() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-// The font database belongs to the application's thread: a question from any other thread is run
-// there while the asking thread waits, so the application's thread must never wait on a thread that
-// lays out legends.
-template <class Answer, class Question>
-Answer askFontDatabase(Question&& question) {
-    QCoreApplication* application = QCoreApplication::instance();
-    Answer answer{};
-    auto ask = [&] {
-        {
-            std::lock_guard guard(counters().lock);
-            ++(QThread::currentThread() == application->thread() ? counters().asks.onMain
-                                                                 : counters().asks.offMain);
-        }
-        answer = question();
-    };
-    if (QThread::currentThread() == application->thread()) {
-        ask();
-    } else {
-        QMetaObject::invokeMethod(application, ask, Qt::BlockingQueuedConnection);
-    }
-    return answer;
+bool onApplicationThread() {
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
 }
 
-// The family's face nearest the weight at the size; none when the family cannot be had, in which case
-// nothing is cached and the next question asks again.
+// The installed families as the application's thread last read them, by their name folded to lower
+// case. Legends are laid out on other threads too (the Studio's thumbnails, cheatsheet exports), and a
+// thread that had to ask the application's thread would wait on it: at quit that thread stops serving,
+// and the asker would go on laying out while the application is taken apart. So every thread answers
+// from this snapshot, which only the application's thread fills: at its first question and whenever the
+// font database changes. A missing family is answered from it as well as an installed one.
+struct FamilySnapshot {
+    std::mutex lock;
+    std::shared_ptr<const std::map<QString, QString>> families;
+    bool watching = false;
+};
+
+FamilySnapshot& familySnapshot() {
+    static FamilySnapshot shared;
+    return shared;
+}
+
+void clearFamilyFonts();
+
+void readFamilies() {
+    auto families = std::make_shared<std::map<QString, QString>>();
+    for (const QString& family : QFontDatabase::families())
+        families->emplace(family.toCaseFolded(), family);
+    {
+        std::lock_guard guard(counters().lock);
+        ++counters().asks.onMain;
+    }
+    clearFamilyFonts();
+    std::lock_guard guard(familySnapshot().lock);
+    familySnapshot().families = std::move(families);
+}
+
+std::shared_ptr<const std::map<QString, QString>> families() {
+    {
+        std::lock_guard guard(familySnapshot().lock);
+        if (familySnapshot().families || !onApplicationThread())
+            return familySnapshot().families;
+    }
+    refreshFamilies();
+    std::lock_guard guard(familySnapshot().lock);
+    return familySnapshot().families;
+}
+
+// The database's own spelling of the family; none when it is not installed, or when the application's
+// thread has not read the families yet and the asking thread is another.
+std::optional<QString> installedName(std::string_view family) {
+    if (!haveFontDatabase() || family.empty())
+        return std::nullopt;
+    const auto known = families();
+    if (!known)
+        return std::nullopt;
+    const QString name = QString::fromUtf8(family.data(), static_cast<qsizetype>(family.size()));
+    const auto found = known->find(name.toCaseFolded());
+    if (found == known->end())
+        return std::nullopt;
+    return found->second;
+}
+
+// The family's face nearest the weight at the size; none when the family cannot be had.
 std::optional<gfx::Font> installed(std::string_view family, int appKit, double size) {
     FamilyKey key{std::string(family), appKit, size};
     {
@@ -133,24 +171,15 @@ std::optional<gfx::Font> installed(std::string_view family, int appKit, double s
             return hit->second;
         }
     }
-    if (!isInstalled(family)) {
-        return std::nullopt;
+    {
+        std::lock_guard guard(counters().lock);
+        ++counters().lookups;
     }
-    const int weight = weightOfAppKitWeight(appKit);
-    const auto resolved = askFontDatabase<std::optional<QString>>([&]() -> std::optional<QString> {
-        QFont probe;
-        probe.setFamily(QString::fromUtf8(family.data(), static_cast<qsizetype>(family.size())));
-        probe.setWeight(static_cast<QFont::Weight>(weight));
-        probe.setPointSizeF(std::max(0.01, size));
-        const QString actual = QFontInfo(probe).family();
-        if (actual.compare(probe.family(), Qt::CaseInsensitive) != 0) {
-            return std::nullopt;
-        }
-        return actual;
-    });
+    const std::optional<QString> resolved = installedName(family);
     if (!resolved) {
         return std::nullopt;
     }
+    const int weight = weightOfAppKitWeight(appKit);
     gfx::Font font{*resolved, weight, size};
     std::lock_guard guard(familyFonts().lock);
     if (familyFonts().fonts.size() >= familyFontLimit) {
@@ -158,6 +187,11 @@ std::optional<gfx::Font> installed(std::string_view family, int appKit, double s
     }
     familyFonts().fonts.insert_or_assign(std::move(key), font);
     return font;
+}
+
+void clearFamilyFonts() {
+    std::lock_guard guard(familyFonts().lock);
+    familyFonts().fonts.clear();
 }
 
 gfx::Font builtIn(std::string_view family, int weight, double size) {
@@ -189,12 +223,20 @@ bool isInstalled(std::string_view family) {
         std::lock_guard guard(counters().lock);
         ++counters().lookups;
     }
-    if (!haveFontDatabase() || family.empty()) {
-        return false;
+    return installedName(family).has_value();
+}
+
+void refreshFamilies() {
+    if (!haveFontDatabase() || !onApplicationThread())
+        return;
+    readFamilies();
+    bool watch = false;
+    {
+        std::lock_guard guard(familySnapshot().lock);
+        watch = !std::exchange(familySnapshot().watching, true);
     }
-    const QString name = QString::fromUtf8(family.data(), static_cast<qsizetype>(family.size()));
-    return askFontDatabase<bool>(
-        [&] { return QFontDatabase::families().contains(name, Qt::CaseInsensitive); });
+    if (watch)
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { readFamilies(); });
 }
 
 int lookups() {

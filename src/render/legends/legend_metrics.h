@@ -37,9 +37,9 @@ struct FontMeasures {
 };
 
 // Fonts for every text the overlay draws, measuring, and fitting a text into a box. Callable from any
-// thread: the shared state sits behind locks of its own, and questions about installed families are put
-// to the font database on the application's thread while the asking thread waits, so that thread must
-// keep its event loop running and never wait on a thread that lays out legends.
+// thread, and never waits on another: the shared state sits behind locks of its own, and questions about
+// installed families are answered from the families the application's thread last read (see
+// refreshFamilies).
 namespace LegendMetrics {
 
 // Fitting never makes a text smaller than this fraction of the size it was asked at.
@@ -54,7 +54,7 @@ struct Fitted {
     bool operator==(const Fitted&) const = default;
 };
 
-// How often the font database was asked, by the thread the question ran on.
+// How often the font database was read, by the thread that read it (only ever the application's).
 struct FontManagerAsks {
     int onMain = 0;
     int offMain = 0;
@@ -98,9 +98,14 @@ QFont::Weight fontWeight(int weight);
 // 9 bold.
 int appKitWeight(int weight);
 
-// Whether the font database holds the family (its name compared without regard to case). Each call
-// asks afresh, so a family installed while the program runs is found.
+// Whether the font database holds the family (its name compared without regard to case), as the
+// application's thread last read it. Off that thread, before it has read them, no family is installed.
 bool isInstalled(std::string_view family);
+// Reads the installed families afresh, on the application's thread only (elsewhere it does nothing), and
+// from then on again whenever the font database changes, so that a family installed while the program
+// runs is found. The application's thread's first question reads them too; the program reads them at
+// start, before other threads lay out legends.
+void refreshFamilies();
 
 // Counters for checks: questions about installed families, and questions put to the font database.
 int lookups();

@@ -6,13 +6,6 @@
 
 namespace orvanta {
 
-namespace {
-
-// How long the end of a queue waits for its running task before leaving the worker behind.
-constexpr std::chrono::seconds queueEndWait{2};
-
-}  // namespace
-
 ThreadTaskQueue::ThreadTaskQueue(std::string label) : label_(std::move(label)) {
     worker_ = std::thread([state = state_] { work(state); });
     workerID_ = worker_.get_id();
@@ -32,12 +25,8 @@ ThreadTaskQueue::~ThreadTaskQueue() {
         worker_.detach();
         return;
     }
-    const bool ended = state_->changed.wait_for(lock, queueEndWait, [&] { return state_->done; });
     lock.unlock();
-    if (ended)
-        worker_.join();
-    else
-        worker_.detach();  // the worker holds its own share of the state and ends when its task returns
+    worker_.join();
 }
 
 void ThreadTaskQueue::async(std::function<void()> task) {

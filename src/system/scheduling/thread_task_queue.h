@@ -19,8 +19,10 @@ namespace orvanta {
 class ThreadTaskQueue final : public TaskQueue {
 public:
     explicit ThreadTaskQueue(std::string label);
-    // Tasks still waiting are dropped; the running one is waited for a bounded time, so that a worker stuck
-    // in a sound backend or a hung bus call is left behind rather than hanging the program's end.
+    // Tasks still waiting are dropped and the running one is waited for, however long it takes: every
+    // queue's tasks touch what their owner frees after the queue (the owner itself, the main queue, the
+    // toolkit), so a worker left behind would go on using freed memory. An owner whose task may run long
+    // tells it to stop first (see QueueThumbnailMaker::stop).
     ~ThreadTaskQueue() override;
     ThreadTaskQueue(const ThreadTaskQueue&) = delete;
     ThreadTaskQueue& operator=(const ThreadTaskQueue&) = delete;

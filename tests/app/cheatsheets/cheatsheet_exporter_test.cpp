@@ -14,6 +14,7 @@
 #include "app/cheatsheets/cheatsheet_exporter.h"
 #include "app/cheatsheets/cheatsheet_paper.h"
 #include "core/catalogue/built_in_themes.h"
+#include "system/scheduling/thread_task_queue.h"
 
 #include "support/app_test_support.h"
 #include "support/temporary_folder.h"
@@ -129,10 +130,11 @@ TEST(CheatsheetExporter, PdfHasAPagePerFaceOnLandscapePaper) {
     std::vector<int> pageCounts;
     std::optional<std::expected<QByteArray, CheatsheetExportError>> result;
     QEventLoop loop;
+    auto composer = std::make_shared<ThreadTaskQueue>("test.compose");
     CheatsheetExporter::render(
         shortcuts, CheatsheetExportFormat::pdf, cmd, CheatsheetSettings(), BuiltInThemes::silver(),
         KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi), LegendSet{}, QSizeF(612, 792),
-        {}, [&](int pages) { pageCounts.push_back(pages); },
+        {}, [&](int pages) { pageCounts.push_back(pages); }, composer,
         [&](std::expected<QByteArray, CheatsheetExportError> bytes) {
             result = std::move(bytes);
             loop.quit();

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "app/studio/library_thumbnails.h"
 #include "core/catalogue/built_in_themes.h"
 #include "support/app_test_support.h"
 #include "support/fake_thumbnail_maker.h"
+#include "support/manual_main_thread_queue.h"
+#include "system/scheduling/thread_task_queue.h"
 
 namespace orvanta {
 namespace {
@@ -122,6 +128,36 @@ TEST(LibraryThumbnailsRender, APictureIsTheThumbnailSizeWithTheBoardCentred) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->size(), picture.size());
     EXPECT_FALSE(LibraryThumbnails::image(QByteArray("not a png")));
+}
+
+// The quit stops the maker while it draws: the render under way is told to give up, the maker's worker
+// is gone when stop() returns, and no picture is answered after it.
+TEST(QueueThumbnailMakerStop, EndsTheRenderUnderWayAndAnswersNothing) {
+    auto main = std::make_shared<testing::ManualMainThreadQueue>();
+    std::atomic<bool> started = false;
+    std::atomic<bool> ended = false;
+    auto maker = std::make_shared<QueueThumbnailMaker>(
+        std::make_shared<ThreadTaskQueue>("test.thumbnails"), main,
+        [&](const Theme&, const LegendSet&, const KeyboardGeometry&, const std::atomic<bool>* stopped) {
+            started = true;
+            while (!stopped->load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ended = true;
+            return QImage(8, 8, QImage::Format_ARGB32_Premultiplied);
+        });
+    int answers = 0;
+    maker->make(ThumbnailJob{BuiltInThemes::ink(), LegendSet{}, std::nullopt},
+                [&](std::optional<ThumbnailPicture>) { ++answers; });
+    maker->make(ThumbnailJob{BuiltInThemes::ink(), LegendSet{}, std::nullopt},
+                [&](std::optional<ThumbnailPicture>) { ++answers; });
+    while (!started)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    maker->stop();
+    EXPECT_TRUE(ended);
+    maker->make(ThumbnailJob{BuiltInThemes::ink(), LegendSet{}, std::nullopt},
+                [&](std::optional<ThumbnailPicture>) { ++answers; });
+    main->drain();
+    EXPECT_EQ(answers, 0);
 }
 
 }  // namespace

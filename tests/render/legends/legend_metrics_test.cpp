@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -91,38 +92,55 @@ TEST(LegendMetrics, InstalledFamilyWinsAtTheNearestWeight) {
 
 TEST(LegendMetrics, FamilyFontsAreCachedAndTheCacheEmptiesWhenFull) {
     const LegendTypeface family{LegendFont::system, "DejaVu Sans"};
-    const int first = LegendMetrics::fontManagerAsks().onMain;
+    LegendMetrics::font(family, 400, 99.5);  // the families are read by now
+    const LegendMetrics::FontManagerAsks asks = LegendMetrics::fontManagerAsks();
+    const int first = LegendMetrics::lookups();
     LegendMetrics::font(family, 400, 101.25);
-    const int afterMiss = LegendMetrics::fontManagerAsks().onMain;
-    EXPECT_EQ(afterMiss, first + 2);  // whether the family is there, then its face
+    const int afterMiss = LegendMetrics::lookups();
+    EXPECT_EQ(afterMiss, first + 1);
     LegendMetrics::font(family, 400, 101.25);
-    EXPECT_EQ(LegendMetrics::fontManagerAsks().onMain, afterMiss);
+    EXPECT_EQ(LegendMetrics::lookups(), afterMiss);
 
     // 512 further keys cannot all fit beside it: the cache empties on the way and forgets it.
     for (int i = 0; i < 512; ++i) {
         LegendMetrics::font(family, 400, 200 + i * 0.5);
     }
-    const int beforeAgain = LegendMetrics::fontManagerAsks().onMain;
+    const int beforeAgain = LegendMetrics::lookups();
     LegendMetrics::font(family, 400, 101.25);
-    EXPECT_EQ(LegendMetrics::fontManagerAsks().onMain, beforeAgain + 2);
-    EXPECT_EQ(LegendMetrics::fontManagerAsks().offMain, 0);
+    EXPECT_EQ(LegendMetrics::lookups(), beforeAgain + 1);
+    // None of it read the font database again.
+    EXPECT_EQ(LegendMetrics::fontManagerAsks(), asks);
 }
 
-TEST(LegendMetrics, AnotherThreadsQuestionsAreAnsweredOnTheMainThread) {
+// A thread laying out legends while the main thread serves no events (as at quit) must never wait on it.
+TEST(LegendMetrics, AnotherThreadAnswersWithoutTheMainThread) {
+    ASSERT_TRUE(LegendMetrics::isInstalled("DejaVu Sans"));  // the main thread has read the families
     const LegendMetrics::FontManagerAsks before = LegendMetrics::fontManagerAsks();
     std::atomic<bool> done = false;
-    gfx::Font answer;
+    gfx::Font installed;
+    gfx::Font missing;
+    gfx::Font handwritten;
     std::thread worker([&] {
-        answer = LegendMetrics::font(LegendTypeface{LegendFont::system, "DejaVu Sans"}, 400, 77.75);
+        installed = LegendMetrics::font(LegendTypeface{LegendFont::system, "dejavu sans"}, 400, 77.75);
+        missing = LegendMetrics::font(LegendTypeface{LegendFont::mono, std::string(missingFamily)}, 400, 12);
+        handwritten = LegendMetrics::font(LegendFont::handwritten, 400, 12);
         done = true;
     });
+    // Not one event is served here until the worker is through, or a deadlock is plain.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const bool answeredAlone = done;
     while (!done) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     worker.join();
-    EXPECT_EQ(answer.family, "DejaVu Sans");
-    EXPECT_EQ(LegendMetrics::fontManagerAsks().offMain, 0);
-    EXPECT_EQ(LegendMetrics::fontManagerAsks().onMain, before.onMain + 2);
+    EXPECT_TRUE(answeredAlone) << "the worker waited on the main thread";
+    EXPECT_EQ(installed.family, "DejaVu Sans");
+    EXPECT_EQ(missing, LegendMetrics::font(LegendFont::mono, 400, 12));
+    EXPECT_EQ(handwritten, LegendMetrics::font(LegendFont::system, 400, 12));
+    EXPECT_EQ(LegendMetrics::fontManagerAsks(), before);
 }
 
 TEST(LegendMetrics, LinesMeasureAdvanceAndInk) {

@@ -57,28 +57,35 @@ TEST(ThreadTaskQueue, DelayedTasksJoinTheOrderWhenTheyFallDue) {
     EXPECT_EQ(std::string(order.begin(), order.end()), "abc");
 }
 
-// The end drops what waits and leaves a stuck task behind after a bounded wait; the worker keeps the state
-// it needs, so the task's end afterwards touches nothing freed.
-TEST(ThreadTaskQueue, EndDropsWaitingTasksAndLeavesAStuckWorkerBehind) {
+// Sets its flag when the task that holds it is dropped unrun.
+struct ReleaseWhenDropped {
+    std::shared_ptr<std::atomic<bool>> release;
+    ~ReleaseWhenDropped() { release->store(true); }
+};
+
+// The end drops what waits and waits for the running task, however long it takes: a task left running
+// would go on touching what its owner frees after the queue (the thumbnails' renders did, at quit).
+TEST(ThreadTaskQueue, EndDropsWaitingTasksAndWaitsForTheRunningOne) {
     auto release = std::make_shared<std::atomic<bool>>(false);
     auto ran = std::make_shared<std::atomic<int>>(0);
-    const auto start = std::chrono::steady_clock::now();
+    auto finished = std::make_shared<std::atomic<bool>>(false);
     {
-        ThreadTaskQueue queue("test.stuck");
-        queue.async([release, ran] {
+        ThreadTaskQueue queue("test.long");
+        queue.async([release, ran, finished] {
             ran->fetch_add(1);
             while (!release->load())
                 std::this_thread::sleep_for(10ms);
+            // Longer than the end ever waited before it left a worker behind.
+            std::this_thread::sleep_for(2500ms);
+            finished->store(true);
         });
         while (ran->load() == 0)
             std::this_thread::sleep_for(1ms);
-        queue.async([ran] { ran->fetch_add(100); });
+        auto dropped = std::make_shared<ReleaseWhenDropped>(ReleaseWhenDropped{release});
+        queue.async([ran, dropped] { ran->fetch_add(100); });
+        dropped.reset();
     }
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, 1900ms);
-    EXPECT_LT(waited, 10s);
-    release->store(true);
-    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(finished->load());
     EXPECT_EQ(ran->load(), 1);
 }
 
