@@ -50,5 +50,5 @@ session() {
 
 export -f session light
 export app home here fail
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 exit $?

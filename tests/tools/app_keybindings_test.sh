@@ -89,5 +89,5 @@ print(json.dumps({'origin': [ox, oy + oh - layout['pixels'][1]], 'caps': {'KeyJ'
 
 export -f session
 export app probe home here fail MODEL UNIT
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 exit $?

@@ -169,5 +169,5 @@ run() {
 needDisplay
 export -f session storeWithTool run typed statesOfN light late accounted
 export app tool home here layers lateBefore
-dbus-run-session -- bash -c 'session; exit $fail' || fail=1
+testBus bash -c 'session; exit $fail' || fail=1
 exit $fail

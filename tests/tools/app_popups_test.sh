@@ -78,5 +78,5 @@ PY
 
 export -f session
 export app home here fail
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 exit $?

@@ -103,5 +103,5 @@ session() {
 export -f session visible
 export app home settings fail
 needDisplay
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 exit $?

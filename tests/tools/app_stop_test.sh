@@ -106,7 +106,7 @@ export -f session start stop value
 export app home settings fail
 needDisplay
 setxkbmap -layout us -option ''
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 status=$?
 [ $status = 0 ] && echo "app stop test passed"
 exit $status

@@ -141,5 +141,5 @@ session() {
 
 export -f session shot listWindow activeName exportAs
 export app fixture home fail
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 exit $?

@@ -124,5 +124,5 @@ print(json.dumps({'origin': [x, y + h - layout['pixels'][1]], 'caps': caps}))" "
 
 export -f session
 export app probe fixture home here fail MODEL UNIT
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 exit $?

@@ -33,7 +33,7 @@ run() {
     storeValue overlay.v1 '{"visible": true, "mode": "'"$mode"'"}'
     welcomeDone
     export home
-    dbus-run-session -- bash -c "session $mode; exit \$fail" || fail=1
+    testBus bash -c "session $mode; exit \$fail" || fail=1
     rm -rf "$home"
 }
 

@@ -164,5 +164,5 @@ session() {
 
 export -f session welcomeWindow welcomeShown welcomeGone frame settled completed
 export app home here settings fail
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 exit $?

@@ -64,5 +64,5 @@ session() {
 
 export -f session gripGone
 export app home fail
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 exit $?

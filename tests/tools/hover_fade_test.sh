@@ -90,5 +90,5 @@ session() {
 
 export -f session visit pixel jumpTo whole dimmed
 export app home fail here
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 exit $?

@@ -123,5 +123,5 @@ session() {
 
 export -f session rate light shot pillWindow pillShown pillGone
 export app home here fail
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 exit $?

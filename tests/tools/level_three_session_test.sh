@@ -156,5 +156,5 @@ session() {
 
 export -f session board altWord holdShot reference capsOnScreen score boardOrigin settle
 export app probe home here fail UNIT HOLD
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 exit $?

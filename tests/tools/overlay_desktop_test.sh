@@ -141,5 +141,5 @@ needDisplay
 read -r screenWidth screenHeight < <(xwininfo -root | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}')
 export -f session look dimmed pixels pixel isBackdrop shot composited
 export app home fail reader screenWidth screenHeight
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 exit $?

@@ -175,5 +175,5 @@ session() {
 
 export -f session x11 picture uncovered above
 export app home here fail settingsFile
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 exit $?

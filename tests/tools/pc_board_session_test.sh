@@ -189,5 +189,5 @@ session() {
 
 export -f session board stored pillNames xtest rootDump
 export app probe home here fail UNIT
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 exit $?

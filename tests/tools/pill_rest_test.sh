@@ -69,5 +69,5 @@ session() {
 
 export -f session pixel pillShown pillGone pillOnScreen
 export app home fail here
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 exit $?

@@ -86,5 +86,5 @@ session() {
 
 export -f session portal boardPixels
 export app home py fail
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 exit $?

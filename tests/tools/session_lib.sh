@@ -96,6 +96,29 @@ json.dump(values, open(path, "w"))
 PY
 }
 
+# testBus COMMAND...: runs the command under a session bus of its own that can start only the services a
+# session test may use (the accessibility bus, GSettings' dconf and Xfce's settings daemon, where they are
+# installed), none of the machine's others: a desktop's portal or notification daemon would take the names
+# the tests' own fakes claim, and the program would talk to them instead.
+testBus() {
+    local bus service folder status
+    bus=$(mktemp -d)
+    mkdir "$bus/services"
+    for service in org.a11y.Bus ca.desrt.dconf org.xfce.Xfconf; do
+        for folder in /usr/share/dbus-1/services /usr/local/share/dbus-1/services; do
+            if [ -f "$folder/$service.service" ]; then
+                cp "$folder/$service.service" "$bus/services/"
+                break
+            fi
+        done
+    done
+    sed "s|@SERVICES@|$bus/services|" "$sessionTools/test_session_bus.conf" >"$bus/bus.conf"
+    dbus-run-session --config-file="$bus/bus.conf" -- "$@"
+    status=$?
+    rm -rf "$bus"
+    return $status
+}
+
 # Whether the program holds its name on the session bus.
 owned() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \

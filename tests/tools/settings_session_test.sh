@@ -162,5 +162,5 @@ EOF
 
 export -f session frame
 export app probe home here fail MODEL UNIT
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 exit $?

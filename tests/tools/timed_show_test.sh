@@ -62,5 +62,5 @@ session() {
 
 export -f session restart settingsShown
 export app tool home fail
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 exit $?

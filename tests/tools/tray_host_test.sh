@@ -145,6 +145,6 @@ notifierTray() {
 export -f xTray notifierTray docked menuFrame rightClickIcon closeMenu items wholeMenu
 export app home here fail
 # Each on a session bus of its own: the toolkit picks the tray's protocol once for the program's life.
-dbus-run-session -- bash -c 'xTray; exit $fail' || fail=1
-dbus-run-session -- bash -c 'notifierTray; exit $fail' || fail=1
+testBus bash -c 'xTray; exit $fail' || fail=1
+testBus bash -c 'notifierTray; exit $fail' || fail=1
 exit $fail

@@ -83,5 +83,5 @@ session() {
 
 export -f session welcomeWindow viewable iconic shownAgain frame
 export app home here fail
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 exit $?

@@ -96,5 +96,5 @@ session() {
 
 export -f session hasIcon
 export app home here fail
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 exit $?

@@ -109,5 +109,5 @@ session() {
 
 export -f session look pixel topOf stackedAbove wmCheck isBackdrop replaceWith
 export app home fail here
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 exit $?
