@@ -120,31 +120,39 @@ TEST_F(X11StudioWindow, OpensLightsKeysAndDrawsTheBoardAsTheOverlayDoes) {
     keys_.fire();
     EXPECT_FALSE(controller_->stage()->board().isLit(KeyID::keyJ));
 
-    // The board on screen is the off-screen render of the same tree wherever that render is opaque.
-    runEventsUntil([] { return false; }, 1500);
+    // The board on screen is the off-screen render of the same tree wherever that render is opaque, once
+    // the window's picture has settled (a loaded machine paints the last fades late).
     const QRectF board = *stage().boardFrame();
-    const QPoint origin = stage().mapToGlobal(board.topLeft().toPoint());
-    const QImage shot = QGuiApplication::primaryScreen()
-                            ->grabWindow(0, origin.x(), origin.y(), static_cast<int>(board.width()),
-                                         static_cast<int>(board.height()))
-                            .toImage()
-                            .convertToFormat(QImage::Format_ARGB32);
-    const QImage render = OffscreenRenderer::image(*controller_->stage()->board().layer(), board.size(), 1)
-                              .convertToFormat(QImage::Format_ARGB32);
+    QImage render;
+    QImage shot;
     int compared = 0;
     int equal = 0;
-    for (int y = 0; y < std::min(shot.height(), render.height()); ++y)
-        for (int x = 0; x < std::min(shot.width(), render.width()); ++x) {
-            const QRgb expected = render.pixel(x, y);
-            if (qAlpha(expected) != 255)
-                continue;
-            ++compared;
-            const QRgb seen = shot.pixel(x, y);
-            if (std::abs(qRed(seen) - qRed(expected)) <= 2 &&
-                std::abs(qGreen(seen) - qGreen(expected)) <= 2 &&
-                std::abs(qBlue(seen) - qBlue(expected)) <= 2)
-                ++equal;
-        }
+    auto compare = [&] {
+        render = OffscreenRenderer::image(*controller_->stage()->board().layer(), board.size(), 1)
+                     .convertToFormat(QImage::Format_ARGB32);
+        const QPoint origin = stage().mapToGlobal(board.topLeft().toPoint());
+        shot = QGuiApplication::primaryScreen()
+                   ->grabWindow(0, origin.x(), origin.y(), static_cast<int>(board.width()),
+                                static_cast<int>(board.height()))
+                   .toImage()
+                   .convertToFormat(QImage::Format_ARGB32);
+        compared = 0;
+        equal = 0;
+        for (int y = 0; y < std::min(shot.height(), render.height()); ++y)
+            for (int x = 0; x < std::min(shot.width(), render.width()); ++x) {
+                const QRgb expected = render.pixel(x, y);
+                if (qAlpha(expected) != 255)
+                    continue;
+                ++compared;
+                const QRgb seen = shot.pixel(x, y);
+                if (std::abs(qRed(seen) - qRed(expected)) <= 2 &&
+                    std::abs(qGreen(seen) - qGreen(expected)) <= 2 &&
+                    std::abs(qBlue(seen) - qBlue(expected)) <= 2)
+                    ++equal;
+            }
+        return compared > 1000 && equal >= compared * 99 / 100;
+    };
+    runEventsUntil(compare, 30000);
     if (!qEnvironmentVariableIsEmpty("ORVANTA_STUDIO_SHOTS")) {
         shot.save(qEnvironmentVariable("ORVANTA_STUDIO_SHOTS") + "/stage-board.png");
         render.save(qEnvironmentVariable("ORVANTA_STUDIO_SHOTS") + "/offscreen-board.png");

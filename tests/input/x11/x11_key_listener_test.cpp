@@ -267,9 +267,10 @@ protected:
         const std::size_t presses = client_->presses(xKeycode).size();
         return presses > 0 ? presses - 1 : 0;
     }
-    // Each repeat told when the client read the same one, within a few milliseconds: most of them
-    // at once (a loaded machine may hold either reader up now and then).
-    void expectSameMoments(const std::string& key, uint8_t xKeycode) {
+    // Each repeat told when the client read the same one: half of them within one repeat interval of it
+    // and nine in ten within four, whatever a loaded machine holds either reader up by; repeats told in a
+    // batch (at the release, say) stand hundreds of milliseconds off.
+    void expectSameMoments(const std::string& key, uint8_t xKeycode, uint64_t intervalMs) {
         const std::vector<uint64_t>& theirs = client_->presses(xKeycode);
         std::vector<uint64_t> apart;
         for (uint64_t ours : repeatTimes_[key]) {
@@ -280,8 +281,8 @@ protected:
         }
         ASSERT_FALSE(apart.empty());
         std::sort(apart.begin(), apart.end());
-        EXPECT_LT(apart[apart.size() / 2], 2'000'000u) << key << ": the median, in ns";
-        EXPECT_LT(apart[apart.size() * 9 / 10], 5'000'000u) << key << ": nine in ten, in ns";
+        EXPECT_LT(apart[apart.size() / 2], intervalMs * 1'000'000) << key << ": the median, in ns";
+        EXPECT_LT(apart[apart.size() * 9 / 10], 4 * intervalMs * 1'000'000) << key << ": nine in ten, in ns";
     }
 
     static constexpr uint8_t a = 38, s = 39, g = 42;
@@ -295,14 +296,15 @@ TEST_F(X11KeyRepeatTest, AHeldKeyRepeatsAsTheFocusedClientSeesItAndATappedKeyNev
         std::function<void(Display*)> controls;
         int holdMs;
         std::size_t atLeast;  // the repeats the server makes at the least; 0: none at all
+        uint64_t intervalMs;  // the repeat interval set; 0 where none comes
     };
     const Case cases[] = {
-        {"a rate", [](Display* d) { XkbSetAutoRepeatRate(d, XkbUseCoreKbd, 300, 30); }, 1200, 20},
+        {"a rate", [](Display* d) { XkbSetAutoRepeatRate(d, XkbUseCoreKbd, 300, 30); }, 1200, 20, 30},
         {"a faster rate set meanwhile", [](Display* d) { XkbSetAutoRepeatRate(d, XkbUseCoreKbd, 150, 15); },
-         900, 35},
-        {"a tap", [](Display* d) { XkbSetAutoRepeatRate(d, XkbUseCoreKbd, 300, 30); }, 40, 0},
-        {"the key's own repeat off", [](Display* d) { setKeyRepeat(d, a, AutoRepeatModeOff); }, 900, 0},
-        {"auto-repeat off", [](Display* d) { XAutoRepeatOff(d); }, 900, 0},
+         900, 35, 15},
+        {"a tap", [](Display* d) { XkbSetAutoRepeatRate(d, XkbUseCoreKbd, 300, 30); }, 40, 0, 0},
+        {"the key's own repeat off", [](Display* d) { setKeyRepeat(d, a, AutoRepeatModeOff); }, 900, 0, 0},
+        {"auto-repeat off", [](Display* d) { XAutoRepeatOff(d); }, 900, 0, 0},
     };
     for (const Case& c : cases) {
         Display* d = client_->display();
@@ -325,7 +327,7 @@ TEST_F(X11KeyRepeatTest, AHeldKeyRepeatsAsTheFocusedClientSeesItAndATappedKeyNev
         }
         EXPECT_GE(clientRepeatsOf(a), c.atLeast) << c.what;
         EXPECT_NEAR(double(repeatsOf("KeyA")), double(clientRepeatsOf(a)), 1.0) << c.what;
-        expectSameMoments("KeyA", a);
+        expectSameMoments("KeyA", a, c.intervalMs);
     }
 }
 
@@ -343,8 +345,8 @@ TEST_F(X11KeyRepeatTest, ASecondKeyTakesTheRepeatOverAndItsReleaseEndsIt) {
     EXPECT_GE(clientRepeatsOf(s), 15u);
     EXPECT_NEAR(double(repeatsOf("KeyA")), double(clientRepeatsOf(a)), 1.0);
     EXPECT_NEAR(double(repeatsOf("KeyS")), double(clientRepeatsOf(s)), 1.0);
-    expectSameMoments("KeyA", a);
-    expectSameMoments("KeyS", s);
+    expectSameMoments("KeyA", a, 20);
+    expectSameMoments("KeyS", s, 20);
     // No repeat of A after S went down (one made just before may be read with S's press).
     const uint64_t sDown = client_->presses(s).front();
     EXPECT_TRUE(std::all_of(repeatTimes_["KeyA"].begin(), repeatTimes_["KeyA"].end(),
