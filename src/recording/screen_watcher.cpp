@@ -199,7 +199,42 @@ std::optional<long> ProcessScan::latestProcess() const {
 }
 
 bool ProcessScan::unchanged() const {
-    return settled_ && latestLooked_ && latestProcess() == latestLooked_;
+    return settled_ && latestLooked_ && latestProcess() == latestLooked_ &&
+           std::ranges::none_of(seen_, [this](const auto& entry) { return isYoung(entry.second); });
+}
+
+std::string ProcessScan::identityOf(long number) const {
+    const std::string base = root_ + "/" + std::to_string(number);
+    // "12345 (name) S 1 ...": the start is the 22nd field, the 20th after the name, which may itself
+    // hold spaces and parentheses.
+    std::string start;
+    const std::string stat = readSmallFile(base + "/stat");
+    if (const auto close = stat.rfind(')'); close != std::string::npos) {
+        std::size_t at = close + 1;
+        for (int field = 0; field < 20 && at != std::string::npos; ++field) {
+            at = stat.find_first_not_of(' ', at);
+            if (at == std::string::npos) {
+                break;
+            }
+            const std::size_t end = stat.find(' ', at);
+            if (field == 19) {
+                start = stat.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            }
+            at = end;
+        }
+    }
+    std::array<char, 4096> program{};
+    const ssize_t length = ::readlink((base + "/exe").c_str(), program.data(), program.size());
+    return start + '\n' + (length > 0 ? std::string(program.data(), static_cast<std::size_t>(length)) : "");
+}
+
+void ProcessScan::checkIdentity(long number, Seen& seen) const {
+    std::string identity = identityOf(number);
+    if (seen.reads > 0 && identity != seen.identity) {
+        seen.reads = 0;
+        seen.recorder = false;
+    }
+    seen.identity = std::move(identity);
 }
 
 bool ProcessScan::read(long number, Seen& seen) const {
@@ -226,6 +261,11 @@ bool ProcessScan::read(long number, Seen& seen) const {
 bool ProcessScan::lookAtNumbers(long from, long to) {
     std::vector<long> numbers = std::move(secondReads_);
     secondReads_.clear();
+    for (const auto& [number, seen] : seen_) {
+        if (isYoung(seen) && std::ranges::find(numbers, number) == numbers.end()) {
+            numbers.push_back(number);
+        }
+    }
     for (long number = from + 1; number <= to; ++number) {
         numbers.push_back(number);
     }
@@ -237,8 +277,13 @@ bool ProcessScan::lookAtNumbers(long from, long to) {
             seen_.erase(number);
             continue;
         }
+        const bool known = seen_.contains(number);
         Seen& seen = seen_[number];
+        if (!known) {
+            seen.firstLook = looks_;
+        }
         seen.generation = generation_;
+        checkIdentity(number, seen);
         recording = read(number, seen) || recording;
         if (seen.reads < 2) {
             secondReads_.push_back(number);
@@ -248,6 +293,7 @@ bool ProcessScan::lookAtNumbers(long from, long to) {
 }
 
 std::optional<bool> ProcessScan::look() {
+    ++looks_;
     // Read before the listing: a process started during it makes the next look list again.
     const std::optional<long> latest = latestProcess();
     // A look that follows a quiet one, with no recorder to see end, reads the few new numbers alone.
@@ -278,8 +324,14 @@ std::optional<bool> ProcessScan::look() {
             continue;
         }
         const long number = std::stol(std::string(name));
+        const bool known = seen_.contains(number);
         Seen& seen = seen_[number];
+        // What ran before the first look is not young: the listings see what it becomes.
+        if (!known) {
+            seen.firstLook = looks_ == 1 ? looks_ - youngLooks : looks_;
+        }
         seen.generation = generation_;
+        checkIdentity(number, seen);
         recording = read(number, seen) || recording;
     }
     // Processes that ended: their numbers may come back as other programs.

@@ -68,14 +68,20 @@ std::optional<bool> scan();
 // A scan that remembers what it read: a later look lists the process folders again but reads only
 // the processes it has not seen, and a recorder counts until its process is gone. A new process is
 // read on its first two sightings, since a launcher often becomes the recorder by exec right after
-// it starts. When only a few processes have started since the last look and no recorder runs, the look
-// reads just their folders by number (the kernel gives numbers in rising order) rather than listing
-// them all; every so many looks it lists them all again, to forget the processes that ended.
+// it starts. A process is known by its number, its start and its program: one whose start or program
+// changed (its number went to another process, or it became another program by exec, as a shell does
+// with its last command) is read afresh. A young process's start and program are looked at on every
+// look, any other's when the folders are listed. When only a few processes have started since the last
+// look and no recorder runs, the look reads just their folders by number (the kernel gives numbers in
+// rising order) rather than listing them all; every so many looks it lists them all again, to forget the
+// processes that ended and see what the older ones became.
 class ProcessScan final {
 public:
     // The most new process numbers a look reads one by one, and the looks between two listings.
     static constexpr long numbersReadAlone = 64;
     static constexpr int looksBetweenListings = 60;
+    // For how many looks after it was first seen a process counts as young.
+    static constexpr int youngLooks = 30;
 
     // `display` as for scan().
     ProcessScan(std::string procRoot, std::optional<std::string_view> display);
@@ -83,7 +89,8 @@ public:
     std::optional<bool> look();
     // Whether a look now would find what the last one did: no process has started since (the latest
     // process number the kernel gave, from `loadavg`, is the same), none waits for its second read and
-    // no recorder runs whose end must be seen. False when that cannot be told.
+    // no recorder runs whose end must be seen and no young process may yet become one by exec. False
+    // when that cannot be told.
     bool unchanged() const;
 
 private:
@@ -91,9 +98,16 @@ private:
         bool recorder = false;
         int reads = 0;
         unsigned generation = 0;
+        // Its start (clock ticks after boot) and program, as read last; empty where neither can be read.
+        std::string identity;
+        int firstLook = 0;
     };
 
     std::optional<long> latestProcess() const;
+    std::string identityOf(long number) const;
+    // Forgets what was read of a process whose start or program changed.
+    void checkIdentity(long number, Seen& seen) const;
+    bool isYoung(const Seen& seen) const { return looks_ - seen.firstLook < youngLooks; }
     // Reads a process not yet read twice; whether it is a recorder of this display.
     bool read(long number, Seen& seen) const;
     // The look that reads only the numbers `from` (excluded) to `to` and those waiting for a second read.
@@ -109,6 +123,7 @@ private:
     // Processes read once, whose second read is due.
     std::vector<long> secondReads_;
     int looksSinceListing_ = 0;
+    int looks_ = 0;
 };
 
 }  // namespace ScreenRecorders

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -31,6 +32,20 @@ struct FakeProcesses {
         fs::create_directories(root / pid);
         std::ofstream(root / pid / "comm") << comm << '\n';
         std::ofstream(root / pid / "cmdline", std::ios::binary) << comm;
+    }
+    // The process as the kernel shows its start and program too.
+    void setProgram(const std::string& pid, const std::string& start, const std::string& program,
+                    const std::vector<std::string>& arguments) const {
+        fs::create_directories(root / pid);
+        std::ofstream(root / pid / "comm") << fs::path(program).filename().string() << '\n';
+        std::ofstream cmdline(root / pid / "cmdline", std::ios::binary);
+        for (const std::string& argument : arguments)
+            cmdline << argument << '\0';
+        std::ofstream(root / pid / "stat")
+            << pid << " (" << fs::path(program).filename().string()
+            << ") S 1 1 1 0 -1 4194560 1 0 0 0 0 0 0 0 20 0 1 0 " << start << " 1 1 18446744073709551615\n";
+        fs::remove(root / pid / "exe");
+        fs::create_symlink(program, root / pid / "exe");
     }
     void setLatest(long pid) const {
         std::ofstream(root / "loadavg") << "0.52 0.58 0.59 2/345 " << pid << '\n';
@@ -178,6 +193,12 @@ TEST(ScreenRecorders, AFewNewProcessesAreReadByTheirNumbers) {
     EXPECT_EQ(scan.look(), false);
     EXPECT_FALSE(scan.unchanged()) << "12 is read once more";
     EXPECT_EQ(scan.look(), false);
+    // 12 is young: looked at on every look for a while, in case it becomes a recorder by exec.
+    int young = 2;
+    while (!scan.unchanged() && young <= Scan::youngLooks + 1) {
+        EXPECT_EQ(scan.look(), false);
+        ++young;
+    }
     EXPECT_TRUE(scan.unchanged());
 
     // A recorder among the new numbers is found; from then on every look lists, to see it end.
@@ -204,6 +225,62 @@ TEST(ScreenRecorders, AFewNewProcessesAreReadByTheirNumbers) {
         ++looks;
     }
     EXPECT_EQ(looks, Scan::looksBetweenListings);
+}
+
+// A shell that runs its last command by exec keeps its number (bash -c 'sleep 3; ffmpeg -f x11grab ...'),
+// and a number that comes back goes to another process; either is read afresh, whatever the look.
+TEST(ScreenRecorders, AProcessThatBecomesAnotherProgramIsReadAgain) {
+    const FakeProcesses processes("orvanta-proc-exec");
+    using Scan = ScreenRecorders::ProcessScan;
+    Scan scan(processes.root.string(), std::nullopt);
+    processes.set("3", "bash");
+    processes.setLatest(3);
+    EXPECT_EQ(scan.look(), false);
+    EXPECT_EQ(scan.look(), false);
+    ASSERT_TRUE(scan.unchanged());
+
+    const std::vector<std::string> grab{"ffmpeg", "-f", "x11grab", "-i", ":0", "out.mkv"};
+    const struct {
+        std::string what;
+        std::function<void()> before;  // what happens once the shell has been read twice
+        int looksAfter;                // looks after the shell was read twice, 0: at once
+    } cases[] = {
+        {"a young shell", [] {}, 0},
+        {"a shell past its youth", [] {}, Scan::youngLooks + 5},
+    };
+    long pid = 10;
+    for (const auto& c : cases) {
+        ++pid;
+        const std::string number = std::to_string(pid);
+        processes.setProgram(number, "5000", "/usr/bin/bash", {"bash", "-c", "sleep 3; ffmpeg"});
+        processes.setLatest(pid);
+        EXPECT_EQ(scan.look(), false) << c.what;
+        EXPECT_EQ(scan.look(), false) << c.what;
+        for (int i = 0; i < c.looksAfter; ++i)
+            EXPECT_EQ(scan.look(), false) << c.what;
+        // The exec: same number and start, another program.
+        processes.setProgram(number, "5000", "/usr/bin/ffmpeg", grab);
+        bool found = false;
+        for (int i = 0; i <= Scan::looksBetweenListings && !found; ++i)
+            found = scan.look() == true;
+        EXPECT_TRUE(found) << c.what;
+        if (c.looksAfter == 0)
+            EXPECT_FALSE(scan.unchanged()) << c.what;
+        fs::remove_all(processes.root / number);
+        EXPECT_EQ(scan.look(), false) << c.what;
+    }
+
+    // The young shell's exec is seen at the next look, without waiting for a listing.
+    processes.setProgram("40", "6000", "/usr/bin/bash", {"bash"});
+    processes.setLatest(40);
+    EXPECT_EQ(scan.look(), false);
+    EXPECT_EQ(scan.look(), false);
+    processes.setProgram("40", "6000", "/usr/bin/ffmpeg", grab);
+    EXPECT_FALSE(scan.unchanged());
+    EXPECT_EQ(scan.look(), true);
+    // Its number going to another process (another start) is read afresh too.
+    processes.setProgram("40", "7000", "/usr/bin/bash", {"bash"});
+    EXPECT_EQ(scan.look(), false);
 }
 
 TEST(ScreenRecorders, TheLiveWatchReportsARecorderStartingAndEnding) {
@@ -244,9 +321,25 @@ TEST(ScreenRecorders, TheLiveWatchReportsARecorderStartingAndEnding) {
     waitpid(child, nullptr, 0);
     EXPECT_EQ(started, std::optional<bool>(true));
     EXPECT_EQ(report(2), std::optional<bool>(false));
+
+    // A shell that becomes the recorder by exec a few seconds on, after the watch has read it twice.
+    const fs::path recorder = folder / "kazam";
+    fs::copy_file("/bin/sleep", recorder, fs::copy_options::overwrite_existing);
+    const std::string command = "sleep 2.5; exec '" + recorder.string() + "' 30";
+    const pid_t shell = fork();
+    ASSERT_GE(shell, 0);
+    if (shell == 0) {
+        execl("/bin/bash", "bash", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const auto execed = report(3);
+    kill(shell, SIGKILL);
+    waitpid(shell, nullptr, 0);
+    EXPECT_EQ(execed, std::optional<bool>(true));
+    EXPECT_EQ(report(4), std::optional<bool>(false));
     watch.reset();
     // Every look in between found what the one before had found and reported nothing.
-    EXPECT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports.size(), 5u);
     fs::remove_all(folder);
 
     EXPECT_FALSE(ScreenWatcher().isAvailable());
