@@ -147,8 +147,8 @@ session() {
     fi
 
     kill -TERM $pid
-    waitFor 5 bash -c "! kill -0 $pid 2>/dev/null" || { failed "the first start did not stop"; kill -9 $pid; }
-    wait $pid
+    waitFor 30 bash -c "! kill -0 $pid 2>/dev/null" || { failed "the first start did not stop"; kill -9 $pid; }
+    wait $pid || failed "the first start ended with status $? on SIGTERM"
 
     # The next start shows the board and no first-run window.
     "$app" >"$home/third.log" 2>&1 &
@@ -157,8 +157,8 @@ session() {
     sleep 2
     welcomeGone || failed "the next start showed the first-run window again"
     kill -TERM $pid
-    waitFor 5 bash -c "! kill -0 $pid 2>/dev/null" || kill -9 $pid
-    wait $pid
+    waitFor 30 bash -c "! kill -0 $pid 2>/dev/null" || { failed "the next start did not stop"; kill -9 $pid; }
+    wait $pid || { failed "the next start ended with status $? on SIGTERM"; tail -n 40 "$home/third.log"; }
     kill $editor $wm 2>/dev/null
 }
 
