@@ -17,12 +17,16 @@ const AppRef* find(const std::vector<AppRef>& apps, const std::optional<std::str
 
 }  // namespace
 
-void AutoShow::recordingChanged(bool on) {
-    if (on == recording) {
+void AutoShow::captureChanged(ScreenCapture now) {
+    if (now == capture) {
         return;
     }
-    recording = on;
-    dismissedRecording = false;
+    // A recording that starts (also in a recorder that was only open) or a capture that ends undoes the
+    // person's hiding; a recording that ends while its recorder stays open starts nothing new.
+    if (now > capture || now == ScreenCapture::none) {
+        dismissedRecording = false;
+    }
+    capture = now;
 }
 
 void AutoShow::frontAppChanged(const std::optional<std::string>& bundleID) {
@@ -45,7 +49,7 @@ bool AutoShow::isShown(bool personVisible) const {
     if (personVisible) {
         return true;
     }
-    if (settings.showWhenRecording && recording && !dismissedRecording) {
+    if (settings.showWhenRecording && watched() && !dismissedRecording) {
         return true;
     }
     if (find(settings.showIn, front) != nullptr) {
@@ -57,7 +61,7 @@ bool AutoShow::isShown(bool personVisible) const {
 bool AutoShow::personToggled(bool personVisible) {
     const bool shown = isShown(personVisible);
     if (shown) {
-        if (settings.showWhenRecording && recording) {
+        if (settings.showWhenRecording && watched()) {
             dismissedRecording = true;
         }
         if (find(settings.showIn, front) != nullptr) {

@@ -3,24 +3,29 @@
 #include <string>
 
 #include "core/settings/presentation_settings.h"
+#include "recording/screen_capture.h"
 
 namespace orvanta {
 
-// Whether the overlay shows by itself: while the screen is recorded or shared, always in some
-// applications and never in others; and once the person hides it during a recording, it stays hidden
-// until that recording ends.
+// Whether the overlay shows by itself: while a screen recorder is open or the screen is recorded, always
+// in some applications and never in others; and once the person hides it during a recording, it stays
+// hidden until that recording ends. Hidden while a recorder is only open, it shows again when a recording
+// is seen to start.
 struct AutoShow {
     RecordingSettings settings;
-    bool recording = false;
-    std::optional<std::string> front;  // bundle identifier of the front application
-    bool dismissedRecording = false;   // hidden by the person during this recording
-    bool dismissedApp = false;         // hidden by the person while a showIn application is in front
-    bool forced = false;               // shown by the person while a neverShowIn application is in front
+    ScreenCapture capture = ScreenCapture::none;  // after debouncing
+    std::optional<std::string> front;             // bundle identifier of the front application
+    bool dismissedRecording =
+        false;                  // hidden by the person during this recording, or while a recorder is open
+    bool dismissedApp = false;  // hidden by the person while a showIn application is in front
+    bool forced = false;        // shown by the person while a neverShowIn application is in front
 
     explicit AutoShow(RecordingSettings settings) : settings(std::move(settings)) {}
 
     void update(RecordingSettings next) { settings = std::move(next); }
-    void recordingChanged(bool on);
+    void captureChanged(ScreenCapture now);
+    // A recorder is open or the screen is recorded.
+    bool watched() const { return capture != ScreenCapture::none; }
     void frontAppChanged(const std::optional<std::string>& bundleID);
 
     bool isShown(bool personVisible) const;

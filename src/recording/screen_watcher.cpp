@@ -25,19 +25,27 @@ namespace ScreenRecorders {
 
 namespace {
 
-// Programs whose running means the screen is captured. The kernel keeps 15 bytes of a command name,
-// so names are compared on that much.
+struct KnownRecorder {
+    std::string_view name;
+    ScreenCapture capture;
+};
+
+// Programs that capture the screen. None of those with a window says whether it records, so their
+// running tells only that a recorder is open; the others record from their start to their end (the
+// windowed ones start them to record). The kernel keeps 15 bytes of a command name, so names are
+// compared on that much.
 constexpr std::array knownRecorders{
-    std::string_view("obs"),
-    std::string_view("simplescreenrecorder"),
-    std::string_view("kazam"),
-    std::string_view("peek"),
-    std::string_view("vokoscreen"),
-    std::string_view("vokoscreenng"),
-    std::string_view("gpu-screen-recorder"),
-    std::string_view("recordmydesktop"),
-    std::string_view("kooha"),
-    std::string_view("byzanz-record"),
+    KnownRecorder{"obs", ScreenCapture::recorderOpen},
+    KnownRecorder{"simplescreenrecorder", ScreenCapture::recorderOpen},
+    KnownRecorder{"kazam", ScreenCapture::recorderOpen},
+    KnownRecorder{"peek", ScreenCapture::recorderOpen},
+    KnownRecorder{"vokoscreen", ScreenCapture::recorderOpen},
+    KnownRecorder{"vokoscreenng", ScreenCapture::recorderOpen},
+    KnownRecorder{"kooha", ScreenCapture::recorderOpen},
+    KnownRecorder{"gpu-screen-recorder-gtk", ScreenCapture::recorderOpen},
+    KnownRecorder{"gpu-screen-recorder", ScreenCapture::recording},
+    KnownRecorder{"recordmydesktop", ScreenCapture::recording},
+    KnownRecorder{"byzanz-record", ScreenCapture::recording},
 };
 constexpr std::size_t commLength = 15;
 
@@ -53,11 +61,20 @@ std::string_view baseName(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-bool namesRecorder(std::string_view name) {
+// What a program name tells; a name the kernel cut that fits recorders of both kinds tells only that
+// one is open.
+ScreenCapture namedCapture(std::string_view name) {
     const std::string low = lowered(name);
-    return std::ranges::any_of(knownRecorders, [&](std::string_view known) {
-        return low == known || (low.size() == commLength && known.substr(0, commLength) == low);
-    });
+    std::optional<ScreenCapture> found;
+    for (const KnownRecorder& known : knownRecorders) {
+        if (low == known.name) {
+            return known.capture;
+        }
+        if (low.size() == commLength && known.name.substr(0, commLength) == low) {
+            found = found && *found != known.capture ? ScreenCapture::recorderOpen : known.capture;
+        }
+    }
+    return found.value_or(ScreenCapture::none);
 }
 
 // Where "-f x11grab" stands among the arguments (the index of "x11grab" or "-fx11grab"), if it does.
@@ -167,16 +184,20 @@ std::optional<std::string> recordedDisplay(std::span<const std::string> argument
     return std::nullopt;
 }
 
-bool isRecorder(std::string_view name, std::span<const std::string> arguments) {
+ScreenCapture captureOf(std::string_view name, std::span<const std::string> arguments) {
     const std::string_view program = arguments.empty() ? std::string_view() : baseName(arguments.front());
-    if (namesRecorder(name) || (!program.empty() && namesRecorder(program))) {
-        return true;
+    // The command line names the program in full where the command name may be cut.
+    if (const ScreenCapture byProgram = namedCapture(program); byProgram != ScreenCapture::none) {
+        return byProgram;
+    }
+    if (const ScreenCapture byName = namedCapture(name); byName != ScreenCapture::none) {
+        return byName;
     }
     const bool ffmpeg = lowered(name) == "ffmpeg" || lowered(program) == "ffmpeg";
-    return ffmpeg && readsTheXScreen(arguments);
+    return ffmpeg && readsTheXScreen(arguments) ? ScreenCapture::recording : ScreenCapture::none;
 }
 
-std::optional<bool> scan(const std::string& procRoot, std::optional<std::string_view> display) {
+std::optional<ScreenCapture> scan(const std::string& procRoot, std::optional<std::string_view> display) {
     return ProcessScan(procRoot, display).look();
 }
 
@@ -232,14 +253,14 @@ void ProcessScan::checkIdentity(long number, Seen& seen) const {
     std::string identity = identityOf(number);
     if (seen.reads > 0 && identity != seen.identity) {
         seen.reads = 0;
-        seen.recorder = false;
+        seen.capture = ScreenCapture::none;
     }
     seen.identity = std::move(identity);
 }
 
-bool ProcessScan::read(long number, Seen& seen) const {
+ScreenCapture ProcessScan::read(long number, Seen& seen) const {
     if (seen.reads >= 2) {
-        return seen.recorder;
+        return seen.capture;
     }
     ++seen.reads;
     const std::string base = root_ + "/" + std::to_string(number);
@@ -249,16 +270,18 @@ bool ProcessScan::read(long number, Seen& seen) const {
     }
     // A process that ended between the listing and the read has nothing left to show.
     const auto arguments = splitArguments(readSmallFile(base + "/cmdline"));
-    seen.recorder = isRecorder(comm, arguments);
+    seen.capture = captureOf(comm, arguments);
     // A recorder of another display (another session, a nested server) leaves this one alone.
-    if (seen.recorder && display_) {
+    if (seen.capture != ScreenCapture::none && display_) {
         const auto theirs = recordedDisplay(arguments, readSmallFile(base + "/environ"));
-        seen.recorder = !theirs || *theirs == *display_;
+        if (theirs && *theirs != *display_) {
+            seen.capture = ScreenCapture::none;
+        }
     }
-    return seen.recorder;
+    return seen.capture;
 }
 
-bool ProcessScan::lookAtNumbers(long from, long to) {
+ScreenCapture ProcessScan::lookAtNumbers(long from, long to) {
     std::vector<long> numbers = std::move(secondReads_);
     secondReads_.clear();
     for (const auto& [number, seen] : seen_) {
@@ -269,7 +292,7 @@ bool ProcessScan::lookAtNumbers(long from, long to) {
     for (long number = from + 1; number <= to; ++number) {
         numbers.push_back(number);
     }
-    bool recording = false;
+    ScreenCapture found = ScreenCapture::none;
     for (const long number : numbers) {
         struct stat status {};
         // A number may have gone to a thread, or to a process that has ended since.
@@ -284,15 +307,15 @@ bool ProcessScan::lookAtNumbers(long from, long to) {
         }
         seen.generation = generation_;
         checkIdentity(number, seen);
-        recording = read(number, seen) || recording;
+        found = std::max(found, read(number, seen));
         if (seen.reads < 2) {
             secondReads_.push_back(number);
         }
     }
-    return recording;
+    return found;
 }
 
-std::optional<bool> ProcessScan::look() {
+std::optional<ScreenCapture> ProcessScan::look() {
     ++looks_;
     // Read before the listing: a process started during it makes the next look list again.
     const std::optional<long> latest = latestProcess();
@@ -300,13 +323,14 @@ std::optional<bool> ProcessScan::look() {
     const bool byNumber =
         latestLooked_ && latest && *latest >= *latestLooked_ &&
         *latest - *latestLooked_ <= numbersReadAlone && looksSinceListing_ < looksBetweenListings &&
-        std::ranges::none_of(seen_, [](const auto& entry) { return entry.second.recorder; });
+        std::ranges::none_of(seen_,
+                             [](const auto& entry) { return entry.second.capture != ScreenCapture::none; });
     if (byNumber) {
         ++looksSinceListing_;
-        const bool recording = lookAtNumbers(*latestLooked_, *latest);
+        const ScreenCapture found = lookAtNumbers(*latestLooked_, *latest);
         latestLooked_ = latest;
-        settled_ = !recording && secondReads_.empty();
-        return recording;
+        settled_ = found == ScreenCapture::none && secondReads_.empty();
+        return found;
     }
     settled_ = false;
     const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(root_.c_str()), closedir);
@@ -316,7 +340,7 @@ std::optional<bool> ProcessScan::look() {
     looksSinceListing_ = 0;
     secondReads_.clear();
     ++generation_;
-    bool recording = false;
+    ScreenCapture found = ScreenCapture::none;
     while (const dirent* entry = readdir(folder.get())) {
         const std::string_view name = entry->d_name;
         if (name.empty() || name.size() > 9 ||
@@ -332,7 +356,7 @@ std::optional<bool> ProcessScan::look() {
         }
         seen.generation = generation_;
         checkIdentity(number, seen);
-        recording = read(number, seen) || recording;
+        found = std::max(found, read(number, seen));
     }
     // Processes that ended: their numbers may come back as other programs.
     std::erase_if(seen_, [this](const auto& entry) { return entry.second.generation != generation_; });
@@ -342,11 +366,11 @@ std::optional<bool> ProcessScan::look() {
         }
     }
     latestLooked_ = latest;
-    settled_ = !recording && secondReads_.empty();
-    return recording;
+    settled_ = found == ScreenCapture::none && secondReads_.empty();
+    return found;
 }
 
-std::optional<bool> scan() {
+std::optional<ScreenCapture> scan() {
     const char* display = std::getenv("DISPLAY");
     return scan("/proc", display != nullptr ? std::optional<std::string_view>(display) : std::nullopt);
 }
@@ -385,7 +409,7 @@ private:
         const auto interval = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(ScreenWatcher::lookInterval));
         // What was reported last; nothing before the first report.
-        std::optional<std::optional<bool>> reported;
+        std::optional<std::optional<ScreenCapture>> reported;
         std::unique_lock lock(mutex_);
         while (!stopping_) {
             const auto began = Clock::now();
@@ -393,7 +417,7 @@ private:
             // Only this thread touches the scan.
             if (!scan_.unchanged()) {
                 lock.unlock();
-                const std::optional<bool> found = scan_.look();
+                const std::optional<ScreenCapture> found = scan_.look();
                 if (reported != found) {
                     reported = found;
                     post_([report = report_, found] { report(found); });

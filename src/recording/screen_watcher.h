@@ -8,15 +8,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "recording/screen_capture.h"
+
 namespace orvanta {
 
-// Whether the screen is being recorded or shared right now. The X server cannot say, so the live watch
-// looks for a known screen recorder among the running processes. A watch reports what it finds when it
-// starts and afterwards only what changes, so that a quiet desktop costs its owner nothing; nothing is
-// reported when it could not look.
+// Whether a screen recorder is open or the screen is being recorded right now. The X server cannot say,
+// so the live watch looks for a known screen recorder among the running processes. A watch reports what it
+// finds when it starts and afterwards only what changes, so that a quiet desktop costs its owner nothing;
+// nothing is reported when it could not look.
 class ScreenWatcher final {
 public:
-    using Report = std::function<void(std::optional<bool> watched)>;
+    using Report = std::function<void(std::optional<ScreenCapture> watched)>;
     // Starts watching with `report`; the watch lasts while what it answers is held.
     using Watch = std::function<std::shared_ptr<void>(Report report)>;
     // Hands a piece of work to the thread that owns the watch.
@@ -44,9 +46,10 @@ private:
 
 namespace ScreenRecorders {
 
-// Whether one process is a screen recorder: `name` is its command name (possibly cut to 15 bytes by
-// the kernel), `arguments` its command line. ffmpeg counts only while it reads the X screen.
-bool isRecorder(std::string_view name, std::span<const std::string> arguments);
+// What one process tells of the screen's capture: `name` is its command name (possibly cut to 15 bytes
+// by the kernel), `arguments` its command line. A recorder with a window is open, one that records as
+// long as it runs is recording; ffmpeg counts only while it reads the X screen.
+ScreenCapture captureOf(std::string_view name, std::span<const std::string> arguments);
 
 // The X display a name such as ":1", "localhost:1.0" or ":0.0+0,0" (ffmpeg's screen input) points at,
 // as "host:number" with the local host written empty and the screen left out; nothing when the name
@@ -58,12 +61,12 @@ std::optional<std::string> displayOf(std::string_view name);
 std::optional<std::string> recordedDisplay(std::span<const std::string> arguments,
                                            std::string_view environment);
 
-// Looks through the processes below `procRoot` for a recorder of `display` (an X display name); one
-// known to capture another display does not count, one whose display cannot be told does. Nothing
-// when that folder cannot be read.
-std::optional<bool> scan(const std::string& procRoot, std::optional<std::string_view> display);
+// Looks through the processes below `procRoot` for a recorder of `display` (an X display name) and
+// answers the most any of them tells; one known to capture another display does not count, one whose
+// display cannot be told does. Nothing when that folder cannot be read.
+std::optional<ScreenCapture> scan(const std::string& procRoot, std::optional<std::string_view> display);
 // The processes of this machine, for the display this program runs on.
-std::optional<bool> scan();
+std::optional<ScreenCapture> scan();
 
 // A scan that remembers what it read: a later look lists the process folders again but reads only
 // the processes it has not seen, and a recorder counts until its process is gone. A new process is
@@ -86,7 +89,7 @@ public:
     // `display` as for scan().
     ProcessScan(std::string procRoot, std::optional<std::string_view> display);
     // Nothing when the folder cannot be read.
-    std::optional<bool> look();
+    std::optional<ScreenCapture> look();
     // Whether a look now would find what the last one did: no process has started since (the latest
     // process number the kernel gave, from `loadavg`, is the same), none waits for its second read and
     // no recorder runs whose end must be seen and no young process may yet become one by exec. False
@@ -95,7 +98,7 @@ public:
 
 private:
     struct Seen {
-        bool recorder = false;
+        ScreenCapture capture = ScreenCapture::none;
         int reads = 0;
         unsigned generation = 0;
         // Its start (clock ticks after boot) and program, as read last; empty where neither can be read.
@@ -108,10 +111,10 @@ private:
     // Forgets what was read of a process whose start or program changed.
     void checkIdentity(long number, Seen& seen) const;
     bool isYoung(const Seen& seen) const { return looks_ - seen.firstLook < youngLooks; }
-    // Reads a process not yet read twice; whether it is a recorder of this display.
-    bool read(long number, Seen& seen) const;
+    // Reads a process not yet read twice; what it tells of this display's capture.
+    ScreenCapture read(long number, Seen& seen) const;
     // The look that reads only the numbers `from` (excluded) to `to` and those waiting for a second read.
-    bool lookAtNumbers(long from, long to);
+    ScreenCapture lookAtNumbers(long from, long to);
 
     std::string root_;
     std::optional<std::string> display_;

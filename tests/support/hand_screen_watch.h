@@ -31,7 +31,7 @@ public:
     std::size_t started() const { return state_->watches.size(); }
 
     // To the watch held now; false when none is.
-    bool report(std::optional<bool> watched) {
+    bool report(std::optional<ScreenCapture> watched) {
         if (!isWatched())
             return false;
         auto report = state_->watches.back().report;
@@ -39,7 +39,7 @@ public:
         return true;
     }
     // To the watch started index-th (from 0), held or not.
-    void reportLate(std::size_t index, std::optional<bool> watched) {
+    void reportLate(std::size_t index, std::optional<ScreenCapture> watched) {
         auto report = state_->watches.at(index).report;
         report(watched);
     }

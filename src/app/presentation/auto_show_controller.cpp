@@ -82,19 +82,37 @@ bool AutoShowController::personToggled(bool personVisible) {
     return choice;
 }
 
-void AutoShowController::watched(std::optional<bool> raw) {
+ScreenCapture AutoShowController::capture() const {
+    if (recordedDebouncer_.isRecording)
+        return ScreenCapture::recording;
+    return watchedDebouncer_.isRecording ? ScreenCapture::recorderOpen : ScreenCapture::none;
+}
+
+void AutoShowController::watched(std::optional<ScreenCapture> raw) {
     if (raw)
-        debounced(debouncer_.sample(*raw, clock_()));
+        sample(*raw);
 }
 
 void AutoShowController::quietSpellEnded() {
-    // Armed only while the last report was negative: the watch reports nothing while that holds.
-    debounced(debouncer_.sample(false, clock_()));
+    // Armed only while the last report was less than what counts: the watch reports nothing while that holds.
+    sample(lastReport_);
 }
 
-void AutoShowController::debounced(bool changed) {
+void AutoShowController::sample(ScreenCapture raw) {
+    const ScreenCapture was = capture();
+    lastReport_ = raw;
+    const double now = clock_();
+    watchedDebouncer_.sample(raw != ScreenCapture::none, now);
+    recordedDebouncer_.sample(raw == ScreenCapture::recording, now);
+    debounced(was);
+}
+
+void AutoShowController::debounced(ScreenCapture was) {
     // A timer that fired a little early finds the spell not over yet and is armed for the rest of it.
-    if (const auto deadline = debouncer_.deadline()) {
+    std::optional<double> deadline = watchedDebouncer_.deadline();
+    if (const auto recorded = recordedDebouncer_.deadline(); recorded && (!deadline || *recorded < *deadline))
+        deadline = recorded;
+    if (deadline) {
         scheduler_.schedule(*deadline - clock_(), [weak = std::weak_ptr<AutoShowController*>(self_)] {
             if (auto self = weak.lock())
                 (*self)->quietSpellEnded();
@@ -102,10 +120,13 @@ void AutoShowController::debounced(bool changed) {
     } else {
         scheduler_.cancel();
     }
-    if (!changed)
+    const ScreenCapture now = capture();
+    if (now == was)
         return;
-    rules_.recordingChanged(debouncer_.isRecording);
-    log_.notice("auto-show: recording {}", debouncer_.isRecording ? "on" : "off");
+    rules_.captureChanged(now);
+    log_.notice("auto-show: {}", now == ScreenCapture::recording      ? "recording on"
+                                 : now == ScreenCapture::recorderOpen ? "screen recorder open"
+                                                                      : "recording off");
     if (changed_)
         changed_();
     statusChanged();
@@ -119,7 +140,7 @@ void AutoShowController::updateWatch() {
     const unsigned number = ++watchNumber_;
     if (wanted) {
         watch_ = watcher_.watch(
-            [weak = std::weak_ptr<AutoShowController*>(self_), number](std::optional<bool> raw) {
+            [weak = std::weak_ptr<AutoShowController*>(self_), number](std::optional<ScreenCapture> raw) {
                 if (auto self = weak.lock(); self && (*self)->watchNumber_ == number)
                     (*self)->watched(raw);
             });
@@ -131,11 +152,13 @@ void AutoShowController::updateWatch() {
 }
 
 void AutoShowController::forgetRecording() {
-    const bool was = debouncer_.isRecording;
-    debouncer_.reset();
-    if (!was)
+    const ScreenCapture was = capture();
+    watchedDebouncer_.reset();
+    recordedDebouncer_.reset();
+    lastReport_ = ScreenCapture::none;
+    if (was == ScreenCapture::none)
         return;
-    rules_.recordingChanged(false);
+    rules_.captureChanged(ScreenCapture::none);
     log_.notice("auto-show: recording off (not watched)");
     if (changed_)
         changed_();
@@ -148,11 +171,11 @@ AutoShowController::Status AutoShowController::status(bool personVisible) const 
         return {Kind::unavailable, {}};
     if (!settings_.showWhenRecording)
         return {Kind::off, {}};
-    if (!debouncer_.isRecording)
+    if (capture() == ScreenCapture::none)
         return {Kind::idle, {}};
     if (rules_.isShown(personVisible))
         return {Kind::showing, {}};
-    if (rules_.settings.showWhenRecording && rules_.recording && rules_.dismissedRecording)
+    if (rules_.settings.showWhenRecording && rules_.watched() && rules_.dismissedRecording)
         return {Kind::dismissed, {}};
     if (const AppRef* entry = rules_.blockingEntry())
         return {Kind::blocked, entry->name};
@@ -162,6 +185,7 @@ AutoShowController::Status AutoShowController::status(bool personVisible) const 
 std::string AutoShowController::statusLine(bool personVisible, const std::optional<std::string>& keys) const {
     namespace Copy = PresentationCopy::Recording;
     const Status now = status(personVisible);
+    const bool recorded = capture() == ScreenCapture::recording;
     switch (now.kind) {
         case Status::Kind::unavailable:
             return Copy::statusUnavailable(keys);
@@ -170,11 +194,11 @@ std::string AutoShowController::statusLine(bool personVisible, const std::option
         case Status::Kind::idle:
             return std::string(Copy::statusIdle);
         case Status::Kind::showing:
-            return std::string(Copy::statusShowing);
+            return std::string(Copy::statusShowing(recorded));
         case Status::Kind::dismissed:
-            return std::string(Copy::statusDismissedStart) + Copy::showAgain(keys, "now");
+            return Copy::statusDismissed(keys, recorded);
         case Status::Kind::blocked:
-            return Copy::statusBlocked(now.app, keys);
+            return Copy::statusBlocked(now.app, keys, recorded);
     }
     return {};
 }

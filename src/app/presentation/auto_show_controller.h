@@ -16,10 +16,10 @@
 
 namespace orvanta {
 
-// Shows the overlay by itself while the screen is recorded or shared and in listed applications, keeps
-// it hidden in others, and remembers when the person hid it during a recording. The screen is watched
-// only while the rule is on or the Recording pane is open; the watch reports changes, and the scheduler
-// is armed only while a recording waits out its quiet spell. Main thread only.
+// Shows the overlay by itself while a screen recorder is open or the screen is recorded and in listed
+// applications, keeps it hidden in others, and remembers when the person hid it during a recording. The
+// screen is watched only while the rule is on or the Recording pane is open; the watch reports changes,
+// and the scheduler is armed only while a recording waits out its quiet spell. Main thread only.
 class AutoShowController final : public VisibilityPolicy {
 public:
     struct Status {
@@ -42,7 +42,8 @@ public:
     void frontAppChanged(const std::optional<FrontApp>& app);
     void paneOpenChanged(bool open);
 
-    bool isRecording() const { return debouncer_.isRecording; }
+    // What is known of the screen's capture, after the quiet spells.
+    ScreenCapture capture() const;
     bool isAvailable() const { return watcher_.isAvailable(); }
     bool isWatching() const { return watching_; }
     const AutoShow& rules() const { return rules_; }
@@ -57,9 +58,10 @@ public:
     std::function<void()> onStatusChange;
 
 private:
-    void watched(std::optional<bool> raw);
+    void watched(std::optional<ScreenCapture> raw);
+    void sample(ScreenCapture raw);
     void quietSpellEnded();
-    void debounced(bool changed);
+    void debounced(ScreenCapture was);
     void updateWatch();
     void forgetRecording();
     RecordingSettings rulesSettings() const;
@@ -74,7 +76,12 @@ private:
     std::function<void()> changed_;
     RecordingSettings settings_;
     AutoShow rules_;
-    RecordingDebouncer debouncer_;
+    // Something watched (a recorder open or the screen recorded), and the screen recorded: each ends
+    // only after a quiet spell, so that a recorder started again or a missed look is one recording.
+    RecordingDebouncer watchedDebouncer_;
+    RecordingDebouncer recordedDebouncer_;
+    // What the watch reported last, sampled again when a quiet spell is over.
+    ScreenCapture lastReport_ = ScreenCapture::none;
     OneShotScheduler& scheduler_;
     std::shared_ptr<void> watch_;
     // Reports of an ended watch may still be on their way: each watch has its own number.

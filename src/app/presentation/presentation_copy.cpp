@@ -68,9 +68,31 @@ std::string Recording::statusUnavailable(const std::optional<std::string>& keys)
     return text + ".";
 }
 
-std::string Recording::statusBlocked(std::string_view app, const std::optional<std::string>& keys) {
-    return "Your screen is being recorded or shared. The overlay stays hidden while " + std::string(app) +
+namespace {
+
+std::string_view captureSentence(bool recorded) {
+    return recorded ? "Your screen is being recorded." : "A screen recorder is open.";
+}
+
+}  // namespace
+
+std::string Recording::statusBlocked(std::string_view app, const std::optional<std::string>& keys,
+                                     bool recorded) {
+    return std::string(captureSentence(recorded)) + " The overlay stays hidden while " + std::string(app) +
            " is in front, as Never show in these apps asks. " + showAgain(keys, "anyway");
+}
+
+std::string_view Recording::statusShowing(bool recorded) {
+    return recorded ? "Your screen is being recorded. The overlay is showing."
+                    : "The overlay is showing while a screen recorder is open.";
+}
+
+std::string Recording::statusDismissed(const std::optional<std::string>& keys, bool recorded) {
+    const std::string until = recorded ? "until this recording stops. "
+                                       : "until the recorder closes, or until " + std::string(Brand::name) +
+                                             " sees a recording start. ";
+    return std::string(captureSentence(recorded)) + " You hid the overlay, so it stays hidden " + until +
+           showAgain(keys, "now");
 }
 
 }  // namespace orvanta::PresentationCopy

@@ -65,8 +65,10 @@ const std::string& footer();
 
 namespace Recording {
 inline constexpr std::string_view showWhenRecording = "Show when a screen recording starts";
+// Most recorders with a window do not tell when they record, so the rule also holds while one is open.
 inline constexpr std::string_view showWhenRecordingHelp =
-    "Screen sharing counts too. The overlay hides again when it stops.";
+    "Also while a screen recorder is open, as most recorders do not tell when they record. The overlay "
+    "hides again when the recording stops or the recorder closes.";
 inline constexpr std::string_view showIn = "Show in these apps";
 inline constexpr std::string_view showInFooter = "Show the overlay while one of these apps is in front.";
 inline constexpr std::string_view showInEmpty = "No apps. Add one with +.";
@@ -80,16 +82,16 @@ std::string showOverlayInMenu();
 // "Press <keys>" or "Choose Show Overlay in the … menu", then " to show it <word>.".
 std::string showAgain(const std::optional<std::string>& keys, std::string_view word);
 std::string statusUnavailable(const std::optional<std::string>& keys);
-std::string statusBlocked(std::string_view app, const std::optional<std::string>& keys);
+// The status sentences say what is known: `recorded` when the screen is seen being recorded, else a
+// recorder is only open.
+std::string statusBlocked(std::string_view app, const std::optional<std::string>& keys, bool recorded);
 inline constexpr std::string_view statusOff =
     "Off. The overlay shows when you show it, or when an app below is in front.";
 inline constexpr std::string_view statusIdle =
-    "No screen recording or sharing now. The overlay shows when one starts.";
-inline constexpr std::string_view statusShowing =
-    "Your screen is being recorded or shared. The overlay is showing.";
-inline constexpr std::string_view statusDismissedStart =
-    "Your screen is being recorded or shared. You hid the overlay, so it stays hidden until this recording "
-    "stops. ";
+    "No screen recording and no screen recorder open now. The overlay shows when a recording starts or a "
+    "recorder opens.";
+std::string_view statusShowing(bool recorded);
+std::string statusDismissed(const std::optional<std::string>& keys, bool recorded);
 }  // namespace Recording
 
 namespace Privacy {

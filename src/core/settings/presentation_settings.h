@@ -60,8 +60,8 @@ private:
     double spotlightDim_ = defaultDim;
 };
 
-// Showing the overlay by itself while the screen is recorded or shared, or while given applications
-// are in front.
+// Showing the overlay by itself while a screen recorder is open or the screen is recorded, or while
+// given applications are in front.
 struct RecordingSettings {
     bool showWhenRecording = true;
     std::vector<AppRef> showIn;

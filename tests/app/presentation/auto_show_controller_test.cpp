@@ -41,15 +41,17 @@ TEST_F(AutoShowControllerTest, ARecordingShowsTheOverlayUntilAQuietSpellEndsIt) 
     make();
     controller->start();
     EXPECT_TRUE(controller->isWatching());
-    ASSERT_TRUE(hand.report(false));
+    ASSERT_TRUE(hand.report(ScreenCapture::none));
     // A quiet desktop: the watch reports changes only, and no timer is armed.
     EXPECT_FALSE(scheduler.isArmed());
     EXPECT_FALSE(controller->isShown(false));
-    EXPECT_EQ(controller->statusLine(false, std::nullopt),
-              "No screen recording or sharing now. The overlay shows when one starts.");
+    EXPECT_EQ(
+        controller->statusLine(false, std::nullopt),
+        "No screen recording and no screen recorder open now. The overlay shows when a recording starts or a "
+        "recorder opens.");
 
-    hand.report(true);
-    EXPECT_TRUE(controller->isRecording());
+    hand.report(ScreenCapture::recording);
+    EXPECT_EQ(controller->capture(), ScreenCapture::recording);
     EXPECT_TRUE(controller->isShown(false));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(controller->status(false).kind, Kind::showing);
@@ -57,23 +59,23 @@ TEST_F(AutoShowControllerTest, ARecordingShowsTheOverlayUntilAQuietSpellEndsIt) 
 
     // A recorder gone for less than 1.5 s is one recording; 1.5 s of nothing ends it, measured from the
     // report that it was gone. A watch that could not look changes nothing.
-    hand.report(false);
+    hand.report(ScreenCapture::none);
     EXPECT_TRUE(scheduler.isArmed());
     EXPECT_EQ(scheduler.delay, RecordingDebouncer::offAfter);
     now += 0.5;
-    hand.report(true);
+    hand.report(ScreenCapture::recording);
     EXPECT_FALSE(scheduler.isArmed());
-    hand.report(false);
+    hand.report(ScreenCapture::none);
     now += 0.25;
     hand.report(std::nullopt);
     EXPECT_EQ(scheduler.delay, RecordingDebouncer::offAfter);
     now += 1;
     ASSERT_TRUE(scheduler.fire());  // early: the rest of the spell is waited for
-    EXPECT_TRUE(controller->isRecording());
+    EXPECT_EQ(controller->capture(), ScreenCapture::recording);
     EXPECT_EQ(scheduler.delay, 0.25);
     now += 0.25;
     ASSERT_TRUE(scheduler.fire());
-    EXPECT_FALSE(controller->isRecording());
+    EXPECT_EQ(controller->capture(), ScreenCapture::none);
     EXPECT_EQ(changes, 2);
     EXPECT_FALSE(scheduler.isArmed());
 }
@@ -81,42 +83,87 @@ TEST_F(AutoShowControllerTest, ARecordingShowsTheOverlayUntilAQuietSpellEndsIt) 
 TEST_F(AutoShowControllerTest, HidingDuringARecordingLastsUntilItEnds) {
     make();
     controller->start();
-    hand.report(true);
+    hand.report(ScreenCapture::recording);
     EXPECT_FALSE(controller->personToggled(false));  // shown by the recording; the choice stays hidden
     EXPECT_FALSE(controller->isShown(false));
-    EXPECT_EQ(controller->statusLine(false, std::string("⌃⌥⌘K")),
-              "Your screen is being recorded or shared. You hid the overlay, so it stays hidden until this "
-              "recording stops. Press ⌃⌥⌘K to show it now.");
+    EXPECT_EQ(
+        controller->statusLine(false, std::string("⌃⌥⌘K")),
+        "Your screen is being recorded. You hid the overlay, so it stays hidden until this recording stops. "
+        "Press ⌃⌥⌘K to show it now.");
 
     // Turning the rule off ends the watch and forgets the recording, unless the pane is open.
-    hand.report(false);
+    hand.report(ScreenCapture::none);
     setRecording({.showWhenRecording = false, .showIn = {}, .neverShowIn = {}, .extras = {}});
     EXPECT_FALSE(controller->isWatching());
     EXPECT_FALSE(hand.isWatched());
     EXPECT_FALSE(scheduler.isArmed());
-    EXPECT_FALSE(controller->isRecording());
+    EXPECT_EQ(controller->capture(), ScreenCapture::none);
     EXPECT_EQ(controller->status(false).kind, Kind::off);
     controller->paneOpenChanged(true);
     EXPECT_TRUE(hand.isWatched());
     EXPECT_EQ(hand.started(), 2u);
 }
 
+// Most recorders tell only that they are open: the words say so, and a recording seen to start in one
+// brings back the overlay the person hid while it was only open. A recording that ends while its
+// recorder stays open, or that is started again within the quiet spell, brings back nothing.
+TEST_F(AutoShowControllerTest, AnOpenRecorderIsToldFromARecording) {
+    make();
+    controller->start();
+    const std::string keys = "Ctrl+Alt+K";
+    hand.report(ScreenCapture::recorderOpen);
+    EXPECT_EQ(controller->capture(), ScreenCapture::recorderOpen);
+    EXPECT_TRUE(controller->isShown(false));
+    EXPECT_EQ(controller->statusLine(false, keys), "The overlay is showing while a screen recorder is open.");
+    EXPECT_FALSE(controller->personToggled(false));
+    EXPECT_FALSE(controller->isShown(false));
+    EXPECT_EQ(
+        controller->statusLine(false, keys),
+        "A screen recorder is open. You hid the overlay, so it stays hidden until the recorder closes, or "
+        "until Orvanta sees a recording start. Press Ctrl+Alt+K to show it now.");
+
+    hand.report(ScreenCapture::recording);
+    EXPECT_TRUE(controller->isShown(false));
+    EXPECT_EQ(controller->statusLine(false, keys), "Your screen is being recorded. The overlay is showing.");
+    EXPECT_FALSE(controller->personToggled(false));
+
+    hand.report(ScreenCapture::recorderOpen);
+    EXPECT_EQ(scheduler.delay, RecordingDebouncer::offAfter);
+    now += 0.5;
+    hand.report(ScreenCapture::recording);
+    EXPECT_FALSE(controller->isShown(false)) << "started again within the quiet spell";
+    hand.report(ScreenCapture::recorderOpen);
+    now += RecordingDebouncer::offAfter;
+    ASSERT_TRUE(scheduler.fire());
+    EXPECT_EQ(controller->capture(), ScreenCapture::recorderOpen);
+    EXPECT_FALSE(controller->isShown(false)) << "the recording ended, its recorder is still open";
+    EXPECT_EQ(controller->status(false).kind, Kind::dismissed);
+    EXPECT_FALSE(scheduler.isArmed());
+
+    hand.report(ScreenCapture::none);
+    now += RecordingDebouncer::offAfter;
+    ASSERT_TRUE(scheduler.fire());
+    EXPECT_EQ(controller->capture(), ScreenCapture::none);
+    hand.report(ScreenCapture::recorderOpen);
+    EXPECT_TRUE(controller->isShown(false)) << "a recorder opened again";
+}
+
 TEST_F(AutoShowControllerTest, ReportsOfAnEndedWatchAreNotHeard) {
     make();
     controller->start();
     setRecording({.showWhenRecording = false, .showIn = {}, .neverShowIn = {}, .extras = {}});
-    hand.reportLate(0, true);  // posted before the watch ended, run after
-    EXPECT_FALSE(controller->isRecording());
+    hand.reportLate(0, ScreenCapture::recording);  // posted before the watch ended, run after
+    EXPECT_EQ(controller->capture(), ScreenCapture::none);
     EXPECT_EQ(changes, 1);  // the setting's
     controller->paneOpenChanged(true);
-    hand.reportLate(0, true);
-    EXPECT_FALSE(controller->isRecording());
-    hand.report(true);
-    EXPECT_TRUE(controller->isRecording());
+    hand.reportLate(0, ScreenCapture::recording);
+    EXPECT_EQ(controller->capture(), ScreenCapture::none);
+    hand.report(ScreenCapture::recording);
+    EXPECT_EQ(controller->capture(), ScreenCapture::recording);
     // Stopping ends the watch too.
     controller->stop();
     EXPECT_FALSE(hand.isWatched());
-    EXPECT_FALSE(controller->isRecording());
+    EXPECT_EQ(controller->capture(), ScreenCapture::none);
 }
 
 TEST_F(AutoShowControllerTest, NeverShowListWinsUntilThePersonInsists) {
@@ -126,13 +173,13 @@ TEST_F(AutoShowControllerTest, NeverShowListWinsUntilThePersonInsists) {
                   .neverShowIn = {AppRef("com.zoom.Zoom", "Zoom")},
                   .extras = {}});
     controller->start();
-    hand.report(true);
+    hand.report(ScreenCapture::recording);
     controller->frontAppChanged(FrontApp{1, "com.zoom.Zoom", "zoom", ""});
     EXPECT_FALSE(controller->isShown(false));
-    EXPECT_EQ(
-        controller->statusLine(false, std::nullopt),
-        "Your screen is being recorded or shared. The overlay stays hidden while Zoom is in front, as Never "
-        "show in these apps asks. Choose Show Overlay in the Orvanta menu to show it anyway.");
+    EXPECT_EQ(controller->statusLine(false, std::nullopt),
+              "Your screen is being recorded. The overlay stays hidden while Zoom is in front, as Never show "
+              "in these "
+              "apps asks. Choose Show Overlay in the Orvanta menu to show it anyway.");
     // The program's own windows coming forward change nothing.
     controller->frontAppChanged(FrontApp{2, "com.brindlewick.orvanta", "Orvanta", ""});
     EXPECT_EQ(controller->rules().front, "com.zoom.Zoom");

@@ -52,25 +52,67 @@ struct FakeProcesses {
     }
 };
 
+using Capture = ScreenCapture;
+
+// A recorder with a window tells only that it is open; one that records from its start to its end, or
+// ffmpeg reading the X screen, tells that the screen is recorded.
 TEST(ScreenRecorders, KnowsRecordersByNameAndFfmpegByWhatItReads) {
     const struct {
         std::string_view name;
         std::vector<std::string> arguments;
-        bool recorder;
+        Capture capture;
     } cases[] = {
-        {"obs", {"/usr/bin/obs"}, true},
-        {"simplescreenrec", {"simplescreenrecorder", "--start-hidden"}, true},  // cut by the kernel
-        {"gpu-screen-reco", {}, true},
-        {"vokoscreenNG", {"/usr/bin/vokoscreenNG"}, true},
-        {"python3", {"/usr/bin/python3", "/usr/bin/peek"}, false},  // only what runs counts
-        {"kazam", {}, true},
-        {"ffmpeg", {"ffmpeg", "-f", "x11grab", "-i", ":0.0", "out.mkv"}, true},
-        {"ffmpeg", {"ffmpeg", "-i", "in.mkv", "out.webm"}, false},
-        {"obsidian", {"/opt/obsidian"}, false},
-        {"bash", {"bash", "-c", "echo x11grab"}, false},
+        {"obs", {"/usr/bin/obs"}, Capture::recorderOpen},
+        {"obs", {"/usr/bin/obs", "--startrecording"}, Capture::recorderOpen},  // may be stopped at once
+        {"simplescreenrec", {"simplescreenrecorder", "--start-hidden"}, Capture::recorderOpen},  // cut
+        {"vokoscreenNG", {"/usr/bin/vokoscreenNG"}, Capture::recorderOpen},
+        {"python3", {"/usr/bin/python3", "/usr/bin/peek"}, Capture::none},  // only what runs counts
+        {"kazam", {}, Capture::recorderOpen},
+        {"kooha", {"/app/bin/kooha"}, Capture::recorderOpen},
+        {"ffmpeg", {"ffmpeg", "-f", "x11grab", "-i", ":0.0", "out.mkv"}, Capture::recording},
+        {"ffmpeg", {"ffmpeg", "-i", "in.mkv", "out.webm"}, Capture::none},
+        {"recordmydeskto", {"recordmydesktop", "-o", "out.ogv"}, Capture::recording},
+        {"byzanz-record", {"byzanz-record", "-d", "10", "out.gif"}, Capture::recording},
+        // The kernel cuts both to one command name; the command line tells the recorder from its window.
+        {"gpu-screen-reco", {"gpu-screen-recorder", "-w", "screen", "-o", "out.mp4"}, Capture::recording},
+        {"gpu-screen-reco", {"/usr/bin/gpu-screen-recorder-gtk"}, Capture::recorderOpen},
+        {"gpu-screen-reco", {}, Capture::recorderOpen},
+        {"obsidian", {"/opt/obsidian"}, Capture::none},
+        {"bash", {"bash", "-c", "echo x11grab"}, Capture::none},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ScreenRecorders::isRecorder(c.name, c.arguments), c.recorder) << c.name;
+        EXPECT_EQ(ScreenRecorders::captureOf(c.name, c.arguments), c.capture)
+            << c.name << (c.arguments.empty() ? "" : " " + c.arguments[0]);
+    }
+}
+
+// A scan answers the most any process tells: a recording while one runs, else an open recorder.
+TEST(ScreenRecorders, AScanTellsARecordingFromAnOpenRecorder) {
+    const FakeProcesses processes("orvanta-proc-kinds");
+    ScreenRecorders::ProcessScan scan(processes.root.string(), ":0");
+    processes.set("10", "bash");
+    const std::vector<std::string> grab{"ffmpeg", "-f", "x11grab", "-i", ":0", "out.mkv"};
+    const struct {
+        std::string what;
+        std::function<void()> change;
+        Capture capture;
+    } steps[] = {
+        {"nothing", [] {}, Capture::none},
+        {"a recorder opens", [&] { processes.set("20", "obs"); }, Capture::recorderOpen},
+        {"ffmpeg reads the screen", [&] { processes.setProgram("30", "900", "/usr/bin/ffmpeg", grab); },
+         Capture::recording},
+        {"ffmpeg ends", [&] { fs::remove_all(processes.root / "30"); }, Capture::recorderOpen},
+        {"a recorder that records as it runs",
+         [&] {
+             processes.setProgram("40", "950", "/usr/bin/byzanz-record", {"byzanz-record", "o.gif"});
+         },
+         Capture::recording},
+        {"it ends", [&] { fs::remove_all(processes.root / "40"); }, Capture::recorderOpen},
+        {"the recorder closes", [&] { fs::remove_all(processes.root / "20"); }, Capture::none},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_EQ(scan.look(), step.capture) << step.what;
     }
 }
 
@@ -85,14 +127,14 @@ TEST(ScreenRecorders, ScansAProcessFolder) {
     };
     addProcess("1", "systemd", std::string("/sbin/init\0splash\0", 18));
     addProcess("self", "notapid", "obs");  // not a process folder
-    EXPECT_EQ(ScreenRecorders::scan(root.string(), ":0"), false);
+    EXPECT_EQ(ScreenRecorders::scan(root.string(), ":0"), Capture::none);
     // Recorders of another session's display leave this one alone.
     addProcess("4242", "ffmpeg", std::string("ffmpeg\0-f\0x11grab\0-i\0:1.0+0,0\0", 30),
                std::string("HOME=/root\0DISPLAY=:0\0", 22));
     addProcess("4243", "obs", "obs", std::string("DISPLAY=:1.0\0", 13));
-    EXPECT_EQ(ScreenRecorders::scan(root.string(), ":0"), false);
-    EXPECT_EQ(ScreenRecorders::scan(root.string(), "unix:1.0"), true);
-    EXPECT_EQ(ScreenRecorders::scan(root.string(), std::nullopt), true);
+    EXPECT_EQ(ScreenRecorders::scan(root.string(), ":0"), Capture::none);
+    EXPECT_EQ(ScreenRecorders::scan(root.string(), "unix:1.0"), Capture::recording);
+    EXPECT_EQ(ScreenRecorders::scan(root.string(), std::nullopt), Capture::recording);
     // A long command line is read past its first pieces.
     std::string padded("ffmpeg\0", 7);
     for (int i = 0; i < 1000; ++i) {
@@ -100,10 +142,10 @@ TEST(ScreenRecorders, ScansAProcessFolder) {
     }
     padded += std::string("-f\0x11grab\0-i\0:5\0", 17);
     addProcess("4245", "ffmpeg", padded);
-    EXPECT_EQ(ScreenRecorders::scan(root.string(), ":5"), true);
+    EXPECT_EQ(ScreenRecorders::scan(root.string(), ":5"), Capture::recording);
     // One whose display cannot be told counts.
     addProcess("4244", "kazam", "kazam");
-    EXPECT_EQ(ScreenRecorders::scan(root.string(), ":0"), true);
+    EXPECT_EQ(ScreenRecorders::scan(root.string(), ":0"), Capture::recorderOpen);
     EXPECT_EQ(ScreenRecorders::scan((root / "missing").string(), ":0"), std::nullopt);
     fs::remove_all(root);
 }
@@ -131,18 +173,18 @@ TEST(ScreenRecorders, AScanThatRemembersReadsOnlyNewProcesses) {
     const fs::path& root = processes.root;
     ScreenRecorders::ProcessScan scan(root.string(), std::nullopt);
     processes.set("10", "bash");
-    EXPECT_EQ(scan.look(), false);
+    EXPECT_EQ(scan.look(), Capture::none);
     // A launcher that becomes the recorder right after it starts is read once more.
     processes.set("10", "obs");
-    EXPECT_EQ(scan.look(), true);
+    EXPECT_EQ(scan.look(), Capture::recorderOpen);
     // Read twice: whatever its files say now is not read again, and it counts until it is gone.
     processes.set("10", "bash");
-    EXPECT_EQ(scan.look(), true);
+    EXPECT_EQ(scan.look(), Capture::recorderOpen);
     fs::remove_all(root / "10");
-    EXPECT_EQ(scan.look(), false);
+    EXPECT_EQ(scan.look(), Capture::none);
     // Its number coming back is another process, read afresh.
     processes.set("10", "kazam");
-    EXPECT_EQ(scan.look(), true);
+    EXPECT_EQ(scan.look(), Capture::recorderOpen);
     EXPECT_EQ(ScreenRecorders::ProcessScan((root / "missing").string(), std::nullopt).look(), std::nullopt);
 }
 
@@ -153,20 +195,20 @@ TEST(ScreenRecorders, AScanKnowsWhenNothingCanHaveChanged) {
     processes.set("10", "bash");
     processes.setLatest(10);
     EXPECT_FALSE(scan.unchanged());  // never looked
-    EXPECT_EQ(scan.look(), false);
+    EXPECT_EQ(scan.look(), Capture::none);
     EXPECT_FALSE(scan.unchanged()) << "read once so far";
-    EXPECT_EQ(scan.look(), false);
+    EXPECT_EQ(scan.look(), Capture::none);
     EXPECT_TRUE(scan.unchanged());
 
     // A process started since: the next look reads it, and a recorder keeps the scan looking until it ends.
     processes.set("11", "obs");
     processes.setLatest(11);
     EXPECT_FALSE(scan.unchanged());
-    EXPECT_EQ(scan.look(), true);
-    EXPECT_EQ(scan.look(), true);
+    EXPECT_EQ(scan.look(), Capture::recorderOpen);
+    EXPECT_EQ(scan.look(), Capture::recorderOpen);
     EXPECT_FALSE(scan.unchanged());
     fs::remove_all(root / "11");
-    EXPECT_EQ(scan.look(), false);
+    EXPECT_EQ(scan.look(), Capture::none);
     EXPECT_TRUE(scan.unchanged());
     // Without the kernel's latest number nothing can be told.
     fs::remove(root / "loadavg");
@@ -183,20 +225,20 @@ TEST(ScreenRecorders, AFewNewProcessesAreReadByTheirNumbers) {
     Scan scan(root.string(), std::nullopt);
     processes.set("10", "bash");
     processes.setLatest(10);
-    EXPECT_EQ(scan.look(), false);
-    EXPECT_EQ(scan.look(), false);
+    EXPECT_EQ(scan.look(), Capture::none);
+    EXPECT_EQ(scan.look(), Capture::none);
     ASSERT_TRUE(scan.unchanged());
 
     processes.set("7", "obs");
     processes.set("12", "bash");
     processes.setLatest(12);  // 11 went to a thread that has ended
-    EXPECT_EQ(scan.look(), false);
+    EXPECT_EQ(scan.look(), Capture::none);
     EXPECT_FALSE(scan.unchanged()) << "12 is read once more";
-    EXPECT_EQ(scan.look(), false);
+    EXPECT_EQ(scan.look(), Capture::none);
     // 12 is young: looked at on every look for a while, in case it becomes a recorder by exec.
     int young = 2;
     while (!scan.unchanged() && young <= Scan::youngLooks + 1) {
-        EXPECT_EQ(scan.look(), false);
+        EXPECT_EQ(scan.look(), Capture::none);
         ++young;
     }
     EXPECT_TRUE(scan.unchanged());
@@ -204,24 +246,24 @@ TEST(ScreenRecorders, AFewNewProcessesAreReadByTheirNumbers) {
     // A recorder among the new numbers is found; from then on every look lists, to see it end.
     processes.set("13", "kazam");
     processes.setLatest(13);
-    EXPECT_EQ(scan.look(), true);
+    EXPECT_EQ(scan.look(), Capture::recorderOpen);
     fs::remove_all(root / "13");
-    EXPECT_EQ(scan.look(), true) << "the listing finds 7";
+    EXPECT_EQ(scan.look(), Capture::recorderOpen) << "the listing finds 7";
     fs::remove_all(root / "7");
-    EXPECT_EQ(scan.look(), false);
+    EXPECT_EQ(scan.look(), Capture::none);
 
     // Too many numbers given since: listed.
     processes.set("5", "obs");
     processes.setLatest(13 + Scan::numbersReadAlone + 1);
-    EXPECT_EQ(scan.look(), true);
+    EXPECT_EQ(scan.look(), Capture::recorderOpen);
     fs::remove_all(root / "5");
-    EXPECT_EQ(scan.look(), false);
-    EXPECT_EQ(scan.look(), false);
+    EXPECT_EQ(scan.look(), Capture::none);
+    EXPECT_EQ(scan.look(), Capture::none);
 
     // And a listing every so many looks, which also forgets what ended.
     processes.set("6", "obs");
     int looks = 1;
-    while (scan.look() == false && looks <= Scan::looksBetweenListings) {
+    while (scan.look() == Capture::none && looks <= Scan::looksBetweenListings) {
         ++looks;
     }
     EXPECT_EQ(looks, Scan::looksBetweenListings);
@@ -235,8 +277,8 @@ TEST(ScreenRecorders, AProcessThatBecomesAnotherProgramIsReadAgain) {
     Scan scan(processes.root.string(), std::nullopt);
     processes.set("3", "bash");
     processes.setLatest(3);
-    EXPECT_EQ(scan.look(), false);
-    EXPECT_EQ(scan.look(), false);
+    EXPECT_EQ(scan.look(), Capture::none);
+    EXPECT_EQ(scan.look(), Capture::none);
     ASSERT_TRUE(scan.unchanged());
 
     const std::vector<std::string> grab{"ffmpeg", "-f", "x11grab", "-i", ":0", "out.mkv"};
@@ -254,56 +296,57 @@ TEST(ScreenRecorders, AProcessThatBecomesAnotherProgramIsReadAgain) {
         const std::string number = std::to_string(pid);
         processes.setProgram(number, "5000", "/usr/bin/bash", {"bash", "-c", "sleep 3; ffmpeg"});
         processes.setLatest(pid);
-        EXPECT_EQ(scan.look(), false) << c.what;
-        EXPECT_EQ(scan.look(), false) << c.what;
+        EXPECT_EQ(scan.look(), Capture::none) << c.what;
+        EXPECT_EQ(scan.look(), Capture::none) << c.what;
         for (int i = 0; i < c.looksAfter; ++i)
-            EXPECT_EQ(scan.look(), false) << c.what;
+            EXPECT_EQ(scan.look(), Capture::none) << c.what;
         // The exec: same number and start, another program.
         processes.setProgram(number, "5000", "/usr/bin/ffmpeg", grab);
         bool found = false;
         for (int i = 0; i <= Scan::looksBetweenListings && !found; ++i)
-            found = scan.look() == true;
+            found = scan.look() == Capture::recording;
         EXPECT_TRUE(found) << c.what;
         if (c.looksAfter == 0)
             EXPECT_FALSE(scan.unchanged()) << c.what;
         fs::remove_all(processes.root / number);
-        EXPECT_EQ(scan.look(), false) << c.what;
+        EXPECT_EQ(scan.look(), Capture::none) << c.what;
     }
 
     // The young shell's exec is seen at the next look, without waiting for a listing.
     processes.setProgram("40", "6000", "/usr/bin/bash", {"bash"});
     processes.setLatest(40);
-    EXPECT_EQ(scan.look(), false);
-    EXPECT_EQ(scan.look(), false);
+    EXPECT_EQ(scan.look(), Capture::none);
+    EXPECT_EQ(scan.look(), Capture::none);
     processes.setProgram("40", "6000", "/usr/bin/ffmpeg", grab);
     EXPECT_FALSE(scan.unchanged());
-    EXPECT_EQ(scan.look(), true);
+    EXPECT_EQ(scan.look(), Capture::recording);
     // Its number going to another process (another start) is read afresh too.
     processes.setProgram("40", "7000", "/usr/bin/bash", {"bash"});
-    EXPECT_EQ(scan.look(), false);
+    EXPECT_EQ(scan.look(), Capture::none);
 }
 
 TEST(ScreenRecorders, TheLiveWatchReportsARecorderStartingAndEnding) {
     std::mutex mutex;
     std::condition_variable reported;
-    std::vector<std::optional<bool>> reports;
+    std::vector<std::optional<Capture>> reports;
     // Reports are run where they are posted: on the watch's own thread.
     const ScreenWatcher watcher = ScreenWatcher::live([](std::function<void()> work) { work(); });
     ASSERT_TRUE(watcher.isAvailable());
-    std::shared_ptr<void> watch = watcher.watch([&](std::optional<bool> watched) {
+    std::shared_ptr<void> watch = watcher.watch([&](std::optional<Capture> watched) {
         {
             const std::lock_guard lock(mutex);
             reports.push_back(watched);
         }
         reported.notify_all();
     });
-    auto report = [&](std::size_t index) -> std::optional<std::optional<bool>> {
+    auto report = [&](std::size_t index) -> std::optional<std::optional<Capture>> {
         std::unique_lock lock(mutex);
         if (!reported.wait_for(lock, std::chrono::seconds(10), [&] { return reports.size() > index; }))
             return std::nullopt;
         return reports[index];
     };
-    ASSERT_EQ(report(0), std::optional<bool>(false)) << "a screen recorder already runs on this machine";
+    ASSERT_EQ(report(0), std::optional<Capture>(Capture::none))
+        << "a screen recorder already runs on this machine";
 
     // A program under a recorder's name, as the process list shows it.
     const fs::path folder = fs::temp_directory_path() / ("orvanta-rec-" + std::to_string(getpid()));
@@ -319,8 +362,8 @@ TEST(ScreenRecorders, TheLiveWatchReportsARecorderStartingAndEnding) {
     const auto started = report(1);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
-    EXPECT_EQ(started, std::optional<bool>(true));
-    EXPECT_EQ(report(2), std::optional<bool>(false));
+    EXPECT_EQ(started, std::optional<Capture>(Capture::recorderOpen));
+    EXPECT_EQ(report(2), std::optional<Capture>(Capture::none));
 
     // A shell that becomes the recorder by exec a few seconds on, after the watch has read it twice.
     const fs::path recorder = folder / "kazam";
@@ -335,15 +378,15 @@ TEST(ScreenRecorders, TheLiveWatchReportsARecorderStartingAndEnding) {
     const auto execed = report(3);
     kill(shell, SIGKILL);
     waitpid(shell, nullptr, 0);
-    EXPECT_EQ(execed, std::optional<bool>(true));
-    EXPECT_EQ(report(4), std::optional<bool>(false));
+    EXPECT_EQ(execed, std::optional<Capture>(Capture::recorderOpen));
+    EXPECT_EQ(report(4), std::optional<Capture>(Capture::none));
     watch.reset();
     // Every look in between found what the one before had found and reported nothing.
     EXPECT_EQ(reports.size(), 5u);
     fs::remove_all(folder);
 
     EXPECT_FALSE(ScreenWatcher().isAvailable());
-    EXPECT_EQ(ScreenWatcher().watch([](std::optional<bool>) {}), nullptr);
+    EXPECT_EQ(ScreenWatcher().watch([](std::optional<Capture>) {}), nullptr);
 }
 
 TEST(RecordingDebouncer, StartsAtOnceAndEndsAfterAQuietSpell) {
@@ -376,13 +419,13 @@ RecordingSettings listing() {
 TEST(AutoShow, HidingDuringARecordingLastsUntilItEnds) {
     AutoShow rules(listing());
     EXPECT_FALSE(rules.isShown(false));
-    rules.recordingChanged(true);
+    rules.captureChanged(Capture::recording);
     EXPECT_TRUE(rules.isShown(false));
     // The person's own choice was already "hidden"; hiding still sticks for this recording.
     EXPECT_FALSE(rules.personToggled(false));
     EXPECT_FALSE(rules.isShown(false));
-    rules.recordingChanged(false);
-    rules.recordingChanged(true);
+    rules.captureChanged(Capture::none);
+    rules.captureChanged(Capture::recording);
     EXPECT_TRUE(rules.isShown(false));
 
     rules.update([] {
@@ -394,9 +437,45 @@ TEST(AutoShow, HidingDuringARecordingLastsUntilItEnds) {
     EXPECT_TRUE(rules.isShown(true));
 }
 
+// Hidden while a recorder is only open, the overlay shows again when a recording is seen to start; hidden
+// during a recording, it stays hidden until that recording ends, also while its recorder stays open.
+TEST(AutoShow, HidingLastsUntilARecordingStartsOrEnds) {
+    struct Step {
+        std::optional<Capture> capture;  // nothing: the person toggles the overlay
+        bool shown;
+    };
+    const Capture none = Capture::none;
+    const Capture opened = Capture::recorderOpen;
+    const Capture recording = Capture::recording;
+    const std::optional<Capture> toggle;
+    const struct {
+        std::string what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"hidden while open, then a recording starts", {{opened, true}, {toggle, false}, {recording, true}}},
+        {"hidden while open, the recorder closes and opens again",
+         {{opened, true}, {toggle, false}, {none, false}, {opened, true}}},
+        {"hidden during a recording that ends, its recorder still open",
+         {{opened, true}, {recording, true}, {toggle, false}, {opened, false}, {recording, true}}},
+    };
+    for (const auto& c : cases) {
+        AutoShow rules(listing());
+        bool visible = false;
+        int index = 0;
+        for (const Step& step : c.steps) {
+            if (step.capture)
+                rules.captureChanged(*step.capture);
+            else
+                visible = rules.personToggled(visible);
+            EXPECT_EQ(rules.isShown(visible), step.shown) << c.what << ", step " << index;
+            ++index;
+        }
+    }
+}
+
 TEST(AutoShow, ListedApplications) {
     AutoShow rules(listing());
-    rules.recordingChanged(true);
+    rules.captureChanged(Capture::recording);
     rules.frontAppChanged("org.example.Bank");
     EXPECT_FALSE(rules.isShown(true));
     ASSERT_NE(rules.blockingEntry(), nullptr);

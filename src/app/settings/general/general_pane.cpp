@@ -102,6 +102,7 @@ std::vector<std::string> all() {
         std::string(showHideOverlay),
         std::string(fnTripleTap),
         std::string(showWhenRecording),
+        std::string(showWhenRecordingHelp),
         std::string(followDisplay),
         std::string(followDisplayHelp),
         std::string(fadeWhenIdle),
@@ -235,6 +236,11 @@ std::string GeneralPaneModel::recordingUnavailableLine() const {
     if (recording_ && recording_->showHideKeys)
         keys = recording_->showHideKeys();
     return GeneralCopy::recordingUnavailable(keys);
+}
+
+std::string GeneralPaneModel::recordingHelp() const {
+    return recordingAvailable() ? std::string(GeneralCopy::showWhenRecordingHelp)
+                                : recordingUnavailableLine();
 }
 
 bool GeneralPaneModel::followsActiveDisplay() const {
@@ -437,8 +443,7 @@ private:
             const bool available = model_.recordingAvailable();
             recording_->setChecked(available && model_.showWhenRecording().value_or(false));
             recording_->box->setEnabled(available);
-            recording_->setHelp(available ? std::nullopt
-                                          : std::optional<std::string>(model_.recordingUnavailableLine()));
+            recording_->setHelp(model_.recordingHelp());
         }
         follow_->setChecked(model_.followsActiveDisplay());
         const auto& choices = GeneralPaneModel::idleFadeChoices();

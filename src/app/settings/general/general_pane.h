@@ -27,6 +27,8 @@ inline constexpr std::string_view openLoginItems = "Open Autostart Folder";
 inline constexpr std::string_view showHideOverlay = "Show or hide the overlay";
 inline constexpr std::string_view fnTripleTap = "Triple-tap fn to show or hide";
 inline constexpr std::string_view showWhenRecording = "Show when a screen recording starts";
+inline constexpr std::string_view showWhenRecordingHelp =
+    "Also while a screen recorder is open, as most recorders do not tell when they record.";
 inline constexpr std::string_view followDisplay = "Follow the display with the active window";
 inline constexpr std::string_view followDisplayHelp = "The overlay moves to the display you are working on.";
 inline constexpr std::string_view fadeWhenIdle = "Fade when idle";
@@ -93,6 +95,8 @@ public:
     void setShowWhenRecording(std::optional<bool> on);
     bool recordingAvailable() const;
     std::string recordingUnavailableLine() const;
+    // The switch's second line: what it watches, or why it cannot.
+    std::string recordingHelp() const;
 
     bool followsActiveDisplay() const;
     void setFollowsActiveDisplay(bool on);

@@ -175,6 +175,7 @@ TEST_F(GeneralPaneTest, TheRecordingSwitchWritesThePresentationSettingsAndExplai
               "under Show in these apps, or press Ctrl+Alt+Super+K to show the overlay.");
     showHideKeys.reset();
     EXPECT_TRUE(model->recordingUnavailableLine().ends_with("under Show in these apps."));
+    EXPECT_EQ(model->recordingHelp(), model->recordingUnavailableLine());
 
     EXPECT_EQ(model->showWhenRecording(), true);
     model->setShowWhenRecording(false);
@@ -183,6 +184,8 @@ TEST_F(GeneralPaneTest, TheRecordingSwitchWritesThePresentationSettingsAndExplai
     EXPECT_FALSE(presentation.value().recording.showWhenRecording);
     canTellRecording = true;
     EXPECT_TRUE(model->recordingAvailable());
+    // Most recorders tell only that they are open, and the switch says so.
+    EXPECT_NE(model->recordingHelp().find("while a screen recorder is open"), std::string::npos);
 
     auto without = make(false);
     EXPECT_FALSE(without->hasRecording());

@@ -167,6 +167,16 @@ TEST_F(PanesViewTest, RecordingPaneFollowsTheAutoShowRule) {
     EXPECT_FALSE(toggle->isEnabled());
     EXPECT_FALSE(toggle->isChecked());
     EXPECT_EQ(all<AppListEditor>(*view).size(), 2u);
+    // The toggle says what is watched: an open recorder counts, and nothing claims that sharing does.
+    QStringList texts;
+    for (const QLabel* label : all<QLabel>(*view))
+        texts << label->text();
+    for (const SettingsFooter* footer : all<SettingsFooter>(*view))
+        for (const std::string& line : footer->lines())
+            texts << QString::fromStdString(line);
+    EXPECT_TRUE(texts.join('\n').contains("Also while a screen recorder is open"))
+        << texts.join('\n').toStdString();
+    EXPECT_FALSE(texts.join('\n').contains("shar", Qt::CaseInsensitive)) << texts.join('\n').toStdString();
     EXPECT_TRUE(PresentationPane::view(SettingsPane::general, *model)->children().isEmpty());
 }
 
