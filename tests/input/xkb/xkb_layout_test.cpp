@@ -3,10 +3,16 @@
 #include <string>
 #include <variant>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include "core/keys/event_tap.h"
+#include "core/keys/key_event.h"
 #include "core/legends/command_key_map.h"
 #include "core/legends/legend_provider.h"
 #include "input/posting/keymap_remaps.h"
 #include "input/posting/xtest_text_poster.h"
+#include "input/x11/x11_tap_system.h"
 #include "input/xkb/input_source.h"
 #include "input/xkb/xkb_layout.h"
 #include "support/x11_test_env.h"
@@ -175,7 +181,7 @@ protected:
 
     void TearDown() override {
         if (testing::hasDisplay())
-            testing::run("setxkbmap -layout us");
+            testing::run("setxkbmap -layout us -option ''");
     }
 
     testing::PrivateHome home_;
@@ -250,6 +256,54 @@ TEST_F(X11InputSourceTest, TheTextPostersKeymapLoansAreNoLayoutChange) {
     ASSERT_TRUE(loop_.runUntil([&] { return changes_ > 0; }));
     loop_.runUntil([] { return false; }, quiet);
     EXPECT_EQ(changes_, 1);
+}
+
+// Typing at a quick pace right after Alt+Shift switched the group: every letter is spelled by the legends
+// the change notice brought, read as the overlay reads them, before the letter itself is handed out.
+TEST_F(X11InputSourceTest, KeysTypedRightAfterAGroupSwitchAreSpelledInTheNewGroup) {
+    ASSERT_TRUE(testing::run("setxkbmap -layout us,ru -option grp:alt_shift_toggle"));
+    ASSERT_TRUE(loop_.runUntil([&] { return changes_ > 0; }));
+    loop_.runUntil([] { return false; }, std::chrono::milliseconds(400));
+    std::shared_ptr<const KeyTyping> typing = LegendProvider::legends(source_->currentLayout()).typing;
+    source_->onChange = [&] { typing = LegendProvider::legends(source_->currentLayout()).typing; };
+    std::string spelled;
+    std::size_t letters = 0;
+    EventTap tap(
+        x11TapSystem(x11_, nullptr),
+        [&](const KeyEvent& event) {
+            const auto* down = std::get_if<KeyDown>(&event);
+            uint32_t state = 0;
+            if (down && kind(down->key) == KeyKind::character)
+                ++letters;
+            if (down && typing)
+                if (auto text = typing->type(down->key, false, false, false, false, state))
+                    if (const auto* typed = std::get_if<TypedText>(&*text))
+                        spelled += typed->text;
+        },
+        [] {});
+    ASSERT_EQ(tap.start(), TapStatus::running);
+
+    // Left Alt, left Shift, then the keys of "ghbdtn", as a keyboard sends them: all in one go.
+    const DisplayHandle keyboard = testing::openDisplay();
+    ASSERT_TRUE(keyboard);
+    auto key = [&](unsigned code, bool down) { XTestFakeKeyEvent(keyboard.get(), code, down, CurrentTime); };
+    const struct { std::string_view typed; } cases[] = {{"\u043f\u0440\u0438\u0432\u0435\u0442"}, {"ghbdtn"}};
+    for (const auto& c : cases) {
+        spelled.clear();
+        letters = 0;
+        key(64, true);
+        key(50, true);
+        key(50, false);
+        key(64, false);
+        for (unsigned code : {42u, 43u, 56u, 40u, 28u, 57u}) {
+            key(code, true);
+            key(code, false);
+        }
+        XSync(keyboard.get(), False);
+        EXPECT_TRUE(loop_.runUntil([&] { return letters == 6; })) << spelled;
+        EXPECT_EQ(spelled, c.typed);
+    }
+    tap.stop();
 }
 
 TEST(InputSource, FallsBackToTheASCIICapableLayout) {
