@@ -142,8 +142,10 @@ void X11KeyListener::readKeymap(bool readLockState) {
     XkbGetState(display_, XkbUseCoreKbd, &state);
     // The lock state of the server is that of now; events still queued may be older.
     levelThreeMask_ = XkbKeysymToModifiers(display_, XK_ISO_Level3_Shift);
+    numLockMask_ = XkbKeysymToModifiers(display_, XK_Num_Lock);
     if (readLockState) {
         capsLocked_ = (state.locked_mods & LockMask) != 0;
+        numLocked_ = numLockMask_ != 0 && (state.locked_mods & numLockMask_) == numLockMask_;
         levelThreeLocked_ = levelThreeMask_ != 0 && (state.locked_mods & levelThreeMask_) == levelThreeMask_;
     }
     const uint32_t group = state.group;
@@ -253,6 +255,7 @@ void X11KeyListener::handleEvent(XEvent& event) {
         const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
         if (xkb.any.xkb_type == XkbStateNotify) {
             capsLocked_ = (xkb.state.locked_mods & LockMask) != 0;
+            numLocked_ = numLockMask_ != 0 && (xkb.state.locked_mods & numLockMask_) == numLockMask_;
             levelThreeLocked_ =
                 levelThreeMask_ != 0 && (xkb.state.locked_mods & levelThreeMask_) == levelThreeMask_;
             // Another group may be another standard and put media keys elsewhere.
@@ -286,7 +289,7 @@ uint64_t X11KeyListener::currentFlags() const {
     // Level three is the right option key's, whichever key selects it.
     const bool levelThree = levelThreeHeld_.any() || levelThreeLocked_;
     return genericFlags(deviceBits_ | (levelThree ? DeviceModifierBits::rightOption : 0)) |
-           (capsLocked_ ? EventFlags::capsLock : 0) | nonCoalesced;
+           (capsLocked_ ? EventFlags::capsLock : 0) | (numLocked_ ? EventFlags::numLock : 0) | nonCoalesced;
 }
 
 void X11KeyListener::deliver(const RawEvent& event) {

@@ -78,6 +78,7 @@ private:
 
     std::array<Role, 256> roleByCode_{};
     uint32_t levelThreeMask_ = 0;  // the real modifiers of level three, for its lock
+    uint32_t numLockMask_ = 0;
 
     std::bitset<256> down_;
     std::bitset<256> ours_;                      // held keys whose press the program posted itself
@@ -86,6 +87,7 @@ private:
     bool levelThreeLocked_ = false;
     uint64_t deviceBits_ = 0;  // side-specific modifier bits of the held modifier keys
     bool capsLocked_ = false;
+    bool numLocked_ = false;
     std::array<int, 8> xtestDevices_{};
     std::size_t xtestDeviceCount_ = 0;
 };
