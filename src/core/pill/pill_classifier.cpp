@@ -428,6 +428,18 @@ std::optional<PillInput> classify(const KeyEvent& event, const KeySet& held, boo
         }
         key = *navigation;
     }
+    // A Compose key starts a sequence the keys after it finish, and types nothing of its own; it is
+    // no modifier either, whichever key carries it.
+    if (legends.composeKeys.contains(key)) {
+        KeySet others = held;
+        others.erase(key);
+        if (const Held around = describe(modifiers(others), others.intersects(levelThreeKeys));
+            !around.commandControlOrFn) {
+            if (typingVisible && !rep)
+                compose(key, around.mods);
+            return std::nullopt;
+        }
+    }
     const Combo c(mods.mods, key);
     const KeyKind keyKind = kind(key);
 

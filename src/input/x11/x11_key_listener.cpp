@@ -56,6 +56,8 @@ X11KeyListener::Role roleOf(xkb_keysym_t sym) {
         case XKB_KEY_Caps_Lock:
         case XKB_KEY_Shift_Lock:
             return Role::capsLock;
+        case XKB_KEY_Multi_key:
+            return Role::compose;
         default:
             return Role::ordinary;
     }
@@ -210,7 +212,7 @@ void X11KeyListener::seedHeldKeys() {
         down_.set(code);
         if (roleByCode_[code] == Role::levelThree) {
             levelThreeHeld_.set(code);
-        } else if (keyByCode_[code] >= 0) {
+        } else if (keyByCode_[code] >= 0 && roleByCode_[code] != Role::compose) {
             if (auto bit = DeviceModifierBits::side(static_cast<KeyID>(keyByCode_[code])))
                 deviceBits_ |= *bit;
         }
@@ -386,6 +388,15 @@ void X11KeyListener::tell(uint8_t code, bool press, bool repeat, int64_t userDat
         return;
     event.keyCode = *mac;
 
+    // A Compose key is no modifier to the applications, whichever key carries it (the right Alt, the
+    // Menu key, Caps Lock): it is pressed and released as any other, and what follows composes.
+    if (roleByCode_[code] == Role::compose) {
+        event.type = press ? EventDecoder::keyDown : EventDecoder::keyUp;
+        event.isRepeat = repeat;
+        event.flags = currentFlags() | impliedByCode_[code];
+        deliver(event);
+        return;
+    }
     if (key == KeyID::capsLock) {
         // The lock changes as the key goes down; the server's notice of it comes later, so the new
         // state is foreseen here and corrected by that notice. A caps key that the layout makes

@@ -41,8 +41,9 @@ public:
     PhysicalStandard physicalStandard() const { return standard_; }
 
     // What a key is, from what it types with no modifier: an ordinary key, a shift to level three or
-    // five (a modifier, whichever key it is), or the caps lock.
-    enum class Role : uint8_t { ordinary, levelThree, levelFive, capsLock };
+    // five (a modifier, whichever key it is), the caps lock, or a Compose key (a plain key, whichever
+    // key it is).
+    enum class Role : uint8_t { ordinary, levelThree, levelFive, capsLock, compose };
 
 private:
     X11KeyListener(std::shared_ptr<X11Connection> connection, TapListener listener, SyntheticLedger* ledger);

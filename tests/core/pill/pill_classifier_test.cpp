@@ -580,6 +580,37 @@ TEST(PillClassifier, KeypadDigitsNavigateWhileNumLockIsOffAndShiftTurnsThatRound
               PillInput::shortcut(desk.caps(KeyModifiers::control, KeyID::end), "Go to End", false));
 }
 
+TEST(PillClassifier, AComposeKeyStartsASequenceAndShowsNothingOfItsOwn) {
+    const struct {
+        KeySet composeKeys;
+        KeySet held;
+        KeyID key;
+        std::string_view pill;  // "(nothing)" when the key shows nothing
+        int composeCalls;
+    } cases[] = {
+        {{KeyID::lockKey}, {}, KeyID::lockKey, "(nothing)", 1},
+        {{KeyID::altRight}, {}, KeyID::altRight, "(nothing)", 1},
+        {{KeyID::capsLock}, {}, KeyID::capsLock, "(nothing)", 1},
+        {{KeyID::lockKey}, {KeyID::shiftLeft}, KeyID::lockKey, "(nothing)", 1},
+        // With Ctrl the applications see a shortcut, not a sequence.
+        {{KeyID::lockKey}, {KeyID::controlLeft}, KeyID::lockKey, "shortcut", 0},
+        // Where the layout has no Compose key, Menu is Menu.
+        {{}, {}, KeyID::lockKey, "Menu", 0},
+    };
+    for (const auto& c : cases) {
+        Desk desk;
+        desk.pcBoard = true;
+        desk.legends.composeKeys = c.composeKeys;
+        desk.composed = PendingDeadKey{};
+        desk.held = c.held;
+        desk.held.insert(c.key);
+        const auto input = desk.classify(down(c.key));
+        const bool shortcut = input && std::holds_alternative<PillInput::Shortcut>(input->value);
+        EXPECT_EQ(!input ? "(nothing)" : shortcut ? "shortcut" : shown(input), c.pill) << rawValue(c.key);
+        EXPECT_EQ(desk.composeCalls, c.composeCalls) << rawValue(c.key);
+    }
+}
+
 TEST(PillClassifier, MediaKeys) {
     Desk desk;
     desk.typingVisible = false;
