@@ -158,14 +158,14 @@ TEST_F(Faces, WhichKeysTheOverlayShows) {
     attachPill();
     coordinator->set(PrivacyState{false, TypingVisibility::hidden, std::nullopt});
     down(KeyID::keyA);
-    down(KeyID::arrowLeft);
+    down(KeyID::pageDown);
     EXPECT_FALSE(coordinator->shows(KeyID::keyA));
-    EXPECT_TRUE(coordinator->shows(KeyID::arrowLeft));
-    EXPECT_EQ(board->last.pressed, KeySet{KeyID::arrowLeft});
+    EXPECT_TRUE(coordinator->shows(KeyID::pageDown));
+    EXPECT_EQ(board->last.pressed, KeySet{KeyID::pageDown});
 
-    KeyStateSnapshot stage{{KeyID::keyA, KeyID::arrowLeft, KeyID::keyZ}, true, CharacterLayer::shift};
+    KeyStateSnapshot stage{{KeyID::keyA, KeyID::pageDown, KeyID::keyZ}, true, CharacterLayer::shift};
     KeyStateSnapshot filtered = coordinator->privacyFiltered(stage);
-    EXPECT_EQ(filtered.pressed, KeySet{KeyID::arrowLeft});
+    EXPECT_EQ(filtered.pressed, KeySet{KeyID::pageDown});
     EXPECT_TRUE(filtered.capsLockOn);
     EXPECT_EQ(filtered.layer, CharacterLayer::shift);
 
