@@ -355,7 +355,8 @@ void X11KeyListener::tell(uint8_t code, bool press, bool repeat, int64_t userDat
     if (roleByCode_[code] == Role::levelThree || roleByCode_[code] == Role::levelFive) {
         // A key that shifts to another level is a modifier, whatever key it is (AltGr, Caps Lock or
         // the key left of Enter on some layouts, the keycode xdotool reaches level three with) and
-        // never the caps lock. Level three shows as the right option key; level five has no flag.
+        // never the caps lock. Level three is the right option key's flag, told with the key that is
+        // held, or as the right option key where the key has no cap of its own; level five has no flag.
         if (repeat)
             return;
         if (keyByCode_[code] >= 0) {
@@ -366,7 +367,9 @@ void X11KeyListener::tell(uint8_t code, bool press, bool repeat, int64_t userDat
         if (levelThree)
             levelThreeHeld_.set(code, press);
         event.type = EventDecoder::flagsChanged;
-        event.keyCode = levelThree ? *macKeyCode(KeyID::altRight) : noKeyCode;
+        const auto own =
+            keyByCode_[code] >= 0 ? macKeyCode(static_cast<KeyID>(keyByCode_[code])) : std::nullopt;
+        event.keyCode = !levelThree ? noKeyCode : own ? *own : *macKeyCode(KeyID::altRight);
         event.flags = currentFlags();
         deliver(event);
         return;
