@@ -5,7 +5,9 @@
 #   `setxkbmap us` makes it a plain Alt (each compared with boards the probe draws for those layouts);
 # - any key the keymap gives level three (keycode 92 as `xdotool keydown ISO_Level3_Shift` presses it,
 #   Caps Lock under lv3:caps_switch) brings the board's level-three legends as AltGr does, and keeps them
-#   while it is held, past the moment the key state asks the server which keys are still down.
+#   while it is held, past the moment the key state asks the server which keys are still down;
+# - the key held lights: Caps Lock's own cap, with the right Alt's dark; keycode 92, which has no cap,
+#   lights the right Alt in its stead.
 # Usage: level_three_session_test.sh ORVANTA ORVANTA-PROBE
 set -u
 UNIT=${UNIT:-38}
@@ -102,10 +104,11 @@ board() {
     altWord us-to-de iso xkb:de xkb:us
 
     # Caps whose level-three legends differ from their base ones on the German layout, with the right
-    # Alt's own cap: held level three must look the same whichever key holds it.
+    # Alt's and Caps Lock's own caps: held level three must look the same whichever key holds it, but
+    # for the key that is lit.
     local layout caps
     layout=$(reference de iso xkb:de)
-    caps=$(capsOnScreen "$layout" "$(boardOrigin)" KeyQ KeyE Digit2 Digit7 Digit0 KeyM Backquote AltRight)
+    caps=$(capsOnScreen "$layout" "$(boardOrigin)" KeyQ KeyE Digit2 Digit7 Digit0 KeyM Backquote AltRight CapsLock)
     python3 "$here/root_shot.py" "$home/rest.png"
     holdShot 108 altgr
     holdShot 92 level3-key
@@ -122,14 +125,27 @@ print(json.dumps({'origin': [0, 0], 'caps': {k: [x + ox, y + oy, w, h] for k, (x
     local against key s
     for against in rest level3-key caps-switch; do
         while read -r key _ s; do
-            if [ "$against" = rest ]; then
-                # AltGr changes every cap listed: its own lights, the others show level three.
-                python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > 3 else 1)" "$s" ||
-                    failed "holding AltGr left the $key cap as at rest ($s)"
-            else
-                python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) < 3 else 1)" "$s" ||
-                    failed "$against: the $key cap is not as with AltGr held ($s)"
-            fi
+            case "$against:$key" in
+                rest:CapsLock | level3-key:*)
+                    # AltGr leaves Caps Lock as at rest; keycode 92 lights the right Alt as AltGr does.
+                    python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) < 3 else 1)" "$s" ||
+                        failed "$against: the $key cap is not as with AltGr held ($s)"
+                    ;;
+                rest:*)
+                    # AltGr changes every other cap listed: its own lights, the others show level three.
+                    python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > 3 else 1)" "$s" ||
+                        failed "holding AltGr left the $key cap as at rest ($s)"
+                    ;;
+                caps-switch:AltRight | caps-switch:CapsLock)
+                    # The Caps Lock held lights, the right Alt stays dark.
+                    python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > 3 else 1)" "$s" ||
+                        failed "caps-switch: the $key cap looks as with AltGr held ($s)"
+                    ;;
+                *)
+                    python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) < 3 else 1)" "$s" ||
+                        failed "$against: the $key cap is not as with AltGr held ($s)"
+                    ;;
+            esac
         done < <(python3 "$here/cap_compare.py" "$home/altgr.png" "$same" "$home/$against.png")
     done
     say "level three held by keycodes 108, 92 and 66 compared"

@@ -150,7 +150,10 @@ void Coordinator::handle(const KeyEvent& event) {
         surface_->escapePressed();
 
     const KeySet before = pressedKeys();
-    const bool changed = keyState_.apply(event, now);
+    // A media key lights the F-key that prints its symbol; the PC boards' F-keys print none, and a
+    // media key of its own lights nothing there (the pill still names it).
+    const bool lights = !std::holds_alternative<MediaKeyEvent>(event) || !isPC(geometry_.model);
+    const bool changed = lights && keyState_.apply(event, now);
     const bool typed = noteTyping(event, before);
 
     if (privacy_.paused) {

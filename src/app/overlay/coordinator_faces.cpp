@@ -7,7 +7,11 @@ namespace orvanta {
 // MARK: faces
 
 KeySet Coordinator::boardKeys() const {
-    return PrivacyRules::boardKeys(pressedKeys(), typedDown_, hiddenDown_, privacy_);
+    KeySet keys = PrivacyRules::boardKeys(pressedKeys(), typedDown_, hiddenDown_, privacy_);
+    // The key that holds level three lights, not the right Alt that stands for it in the key state.
+    if (const auto cap = keyState_.levelThreeCap(); cap && keys.erase(KeyID::altRight))
+        keys.insert(*cap);
+    return keys;
 }
 
 CharacterLayer Coordinator::boardLayer() const {

@@ -109,6 +109,10 @@ void Coordinator::feedPill(const KeyEvent& event, const KeySet& held, double now
     std::optional<PillInput> answer = PillClassifier::classify(
         event, held, capsLock, legends_, isPC(geometry_.model), topRow, name, tool, typingVisible, repeated,
         focused, chordFirst_, chord, compose, faceState_.levelThreeKeys());
+    // Hidden typing is hidden with its corrections.
+    if (!typingVisible && answer)
+        if (const auto combo = PillClassifier::combo(event, held); combo && PrivacyRules::editsTyping(*combo))
+            answer.reset();
     const bool answeredTyped = !answer || std::holds_alternative<PillInput::Typed>(answer->value);
     const bool answeredChord = answer && std::holds_alternative<PillInput::Chord>(answer->value);
 
@@ -159,7 +163,10 @@ bool Coordinator::noteTyping(const KeyEvent& event, const KeySet& before) {
     if (!down || (down->isRepeat && before.contains(down->key)))
         return false;
     const KeySet& pressed = pressedKeys();
-    if (pressed.contains(down->key) && PrivacyRules::isTyping(down->key, pressed)) {
+    const bool typing =
+        PrivacyRules::isTyping(down->key, pressed) ||
+        (privacy_.typing == TypingVisibility::hidden && PrivacyRules::editsTyping(down->key, pressed));
+    if (pressed.contains(down->key) && typing) {
         const bool hiddenChanged = privacy_.typing == TypingVisibility::shown ? hiddenDown_.erase(down->key)
                                                                               : hiddenDown_.insert(down->key);
         const bool typedChanged = typedDown_.insert(down->key);

@@ -16,6 +16,8 @@ inline constexpr uint64_t control = 0x40000;
 inline constexpr uint64_t option = 0x80000;
 inline constexpr uint64_t command = 0x100000;
 inline constexpr uint64_t function = 0x800000;
+// Num Lock is on: the keypad types its digits. Off, its keys are the navigation keys printed beneath.
+inline constexpr uint64_t numLock = 0x1000000;
 }  // namespace EventFlags
 
 // The side-specific modifier bits of the event flags.

@@ -99,7 +99,21 @@ void KeyState::reconcile(uint64_t flags) {
 }
 
 void KeyState::modifierChanged(KeyID key, uint64_t flags, double now) {
-    if (auto bit = flagOf(key)) {
+    const bool levelThree = (flags & DeviceModifierBits::rightOption) != 0;
+    const auto bit = flagOf(key);
+    if (levelThreeCap_ == key && !levelThree) {
+        levelThreeCap_.reset();
+        release(KeyID::altRight);
+        return;
+    }
+    // A change that brings level three and not the key's own flag: the key shifts to level three.
+    if (key != KeyID::altRight && levelThree && !(bit && (flags & *bit) != 0) &&
+        !snapshot_.pressed.contains(KeyID::altRight)) {
+        levelThreeCap_ = key;
+        press(KeyID::altRight, now);
+        return;
+    }
+    if (bit) {
         if ((flags & *bit) != 0)
             press(key, now);
         else
@@ -168,6 +182,7 @@ void KeyState::reset(bool capsLockOn) {
     seen_.clear();
     holdStart_.reset();
     capsFlashEnd_.reset();
+    levelThreeCap_.reset();
 }
 
 }  // namespace orvanta

@@ -46,6 +46,9 @@ public:
     void reset(bool capsLockOn);
 
     const KeyStateSnapshot& snapshot() const { return snapshot_; }
+    // The key with a cap of its own that holds level three (Caps Lock made the level-three key), which
+    // the snapshot holds as the right Alt, the key of level three; none while that is the right Alt.
+    std::optional<KeyID> levelThreeCap() const { return levelThreeCap_; }
     double holdDelay() const { return holdDelay_; }
     double sweepAfter() const { return sweepAfter_; }
 
@@ -64,6 +67,7 @@ private:
     std::array<double, keyIDCount> lastSeen_{};  // by key ordinal; valid where seen_ holds the key
     std::optional<double> holdStart_;
     std::optional<double> capsFlashEnd_;
+    std::optional<KeyID> levelThreeCap_;
 };
 
 }  // namespace orvanta

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/keys/key_set.h"
+
 namespace orvanta {
 
 // Modifier bits in the key translation's own units: the classic event modifier mask shifted right by
@@ -64,6 +66,8 @@ public:
     virtual bool isASCIICapable() const = 0;
     // Whether the right Alt key selects the third level (AltGr) rather than acting as Alt.
     virtual bool rightAltIsLevelThree() const { return false; }
+    // The keys that start a compose sequence with no modifier held (a Compose key).
+    virtual KeySet composeKeys() const { return {}; }
 
     // Translates one key. `deadKeyState` is read and updated: 0 means no dead key is waiting. The
     // answer is UTF-8 text, possibly empty.

@@ -165,6 +165,7 @@ LegendSet legends(const std::shared_ptr<const KeyLayoutData>& layout) {
     set.sourceName = std::string(layout->name());
     set.typing = LayoutTyping::make(layout);
     set.altGr = layout->rightAltIsLevelThree();
+    set.composeKeys = layout->composeKeys();
     return set;
 }
 

@@ -4,7 +4,7 @@ namespace orvanta {
 
 bool LegendSet::operator==(const LegendSet& other) const {
     if (legends != other.legends || sourceName != other.sourceName || command != other.command ||
-        altGr != other.altGr) {
+        altGr != other.altGr || composeKeys != other.composeKeys) {
         return false;
     }
     if (!typing || !other.typing) {

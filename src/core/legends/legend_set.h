@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/keys/key_id.h"
+#include "core/keys/key_set.h"
 #include "core/legends/key_typing.h"
 
 namespace orvanta {
@@ -40,6 +41,8 @@ struct LegendSet {
     std::shared_ptr<const KeyTyping> typing;
     // The right Alt key is AltGr in this layout, and its cap says so.
     bool altGr = false;
+    // The layout's Compose keys: what follows them composes, and they type nothing of their own.
+    KeySet composeKeys;
 
     // Typings compare by identity: two sets built from the same layout data are equal.
     bool operator==(const LegendSet& other) const;

@@ -274,6 +274,36 @@ std::optional<PillInput> classifyOtherKey(KeyID key, const Held& held, const Com
     return PillInput::special(std::move(keycaps), word, rep);
 }
 
+// The navigation key printed beneath a keypad digit, which the key is while Num Lock is off; the keypad's
+// 5 is Begin, which has no key of its own elsewhere.
+constexpr std::string_view keypadBegin = "Begin";
+std::optional<KeyID> navigationOnKeypad(KeyID key) {
+    switch (key) {
+        case KeyID::numpad0:
+            return KeyID::help;  // Insert
+        case KeyID::numpad1:
+            return KeyID::end;
+        case KeyID::numpad2:
+            return KeyID::arrowDown;
+        case KeyID::numpad3:
+            return KeyID::pageDown;
+        case KeyID::numpad4:
+            return KeyID::arrowLeft;
+        case KeyID::numpad6:
+            return KeyID::arrowRight;
+        case KeyID::numpad7:
+            return KeyID::home;
+        case KeyID::numpad8:
+            return KeyID::arrowUp;
+        case KeyID::numpad9:
+            return KeyID::pageUp;
+        case KeyID::numpadDecimal:
+            return KeyID::forwardDelete;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 const std::unordered_map<KeyID, std::string>& words() {
@@ -380,9 +410,36 @@ std::optional<PillInput> classify(const KeyEvent& event, const KeySet& held, boo
     if (!down)
         return std::nullopt;
 
-    const KeyID key = down->key;
-    const Held mods = describe(modifiers(held), held.intersects(levelThreeKeys));
+    KeyID key = down->key;
+    Held mods = describe(modifiers(held), held.intersects(levelThreeKeys));
     const bool rep = down->isRepeat || repeated;
+    // The keypad's digits navigate while Num Lock is off; Shift turns either way round, and is spent
+    // doing it.
+    if (const auto navigation = navigationOnKeypad(key);
+        (navigation || key == KeyID::numpad5) && ((down->flags & EventFlags::numLock) != 0) == mods.shift) {
+        if (mods.shift)
+            mods = describe(mods.mods.removing(KeyModifiers::shift), held.intersects(levelThreeKeys));
+        if (!navigation) {
+            std::vector<KeyCapText> caps = heldGlyphKeycaps(mods.mods);
+            caps.push_back(KeyCapText::text(std::string(keypadBegin)));
+            if (mods.commandControlOrFn || mods.option)
+                return PillInput::shortcut(std::move(caps), std::nullopt, rep);
+            return PillInput::special(std::move(caps), std::nullopt, rep);
+        }
+        key = *navigation;
+    }
+    // A Compose key starts a sequence the keys after it finish, and types nothing of its own; it is
+    // no modifier either, whichever key carries it.
+    if (legends.composeKeys.contains(key)) {
+        KeySet others = held;
+        others.erase(key);
+        if (const Held around = describe(modifiers(others), others.intersects(levelThreeKeys));
+            !around.commandControlOrFn) {
+            if (typingVisible && !rep)
+                compose(key, around.mods);
+            return std::nullopt;
+        }
+    }
     const Combo c(mods.mods, key);
     const KeyKind keyKind = kind(key);
 

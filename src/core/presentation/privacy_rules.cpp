@@ -10,6 +10,11 @@ namespace {
 constexpr KeySet shortcutModifiers{KeyID::metaLeft, KeyID::metaRight, KeyID::controlLeft, KeyID::controlRight,
                                    KeyID::fn};
 constexpr KeySet keypadSpecials{KeyID::numpadEnter, KeyID::numpadClear};
+constexpr KeySet editingKeys{KeyID::backspace,  KeyID::forwardDelete, KeyID::arrowLeft,
+                             KeyID::arrowRight, KeyID::arrowUp,       KeyID::arrowDown};
+constexpr KeySet shiftKeys{KeyID::shiftLeft, KeyID::shiftRight};
+// Held with a key of hidden typing, these say how it was typed or corrected (AltGr's symbols, Ctrl+A).
+constexpr KeySet typingModifiers{KeyID::controlLeft, KeyID::controlRight, KeyID::altLeft, KeyID::altRight};
 constexpr int64_t shortcutModifierBits = 1 | 8 | 16;  // command, control, function
 
 }  // namespace
@@ -52,13 +57,28 @@ bool isTyping(const Combo& combo) {
     return typesAlone(combo.key) && (combo.modifiers.rawValue & shortcutModifierBits) == 0;
 }
 
+bool editsTyping(KeyID key, const KeySet& held) {
+    return editingKeys.contains(key) ||
+           (key == KeyID::keyA && held.intersects(KeySet{KeyID::controlLeft, KeyID::controlRight}));
+}
+
+bool editsTyping(const Combo& combo) {
+    return editingKeys.contains(combo.key) ||
+           (combo.key == KeyID::keyA && combo.modifiers.contains(KeyModifiers::control));
+}
+
 KeySet boardKeys(const KeySet& pressed, const KeySet& typedDown, const KeySet& hiddenAtDown,
                  const PrivacyState& state) {
     if (state.paused)
         return {};
     if (state.typing == TypingVisibility::shown)
         return pressed - hiddenAtDown;
-    return pressed - typedDown;
+    if (state.typing == TypingVisibility::dots)
+        return pressed - typedDown;
+    KeySet dark = typedDown | shiftKeys;
+    if (!(pressed & typedDown).empty())
+        dark |= typingModifiers;
+    return pressed - dark;
 }
 
 std::string dotted(std::string_view text) {

@@ -44,9 +44,16 @@ bool isTyping(KeyID key, const KeySet& held);
 // Control and Fn.
 bool isTyping(const Combo& combo);
 
-// The pressed keys the board may light: none while paused; while typing is dotted or hidden, the pressed
-// keys less the typed keys still down; while it is shown, the pressed keys less those that went down while
-// it was not, so such a key stays dark until it is released.
+// A key that corrects typing: Backspace, Delete and the arrows, whatever is held with them, and A with
+// Control, which selects all of it. Where typing is hidden, how it was corrected is hidden too.
+bool editsTyping(KeyID key, const KeySet& held);
+bool editsTyping(const Combo& combo);
+
+// The pressed keys the board may light: none while paused; while typing is dotted, the pressed keys less
+// the typed keys still down; while it is hidden, less the Shift keys too (they would show where the
+// capitals were) and Control and Alt while a typed key is down with them; while it is shown, the pressed keys
+// less those that went down while it was not, so such a key stays dark until it is released. The typed keys
+// of hidden typing are its editing keys too.
 KeySet boardKeys(const KeySet& pressed, const KeySet& typedDown, const KeySet& hiddenAtDown,
                  const PrivacyState& state);
 

@@ -56,6 +56,8 @@ X11KeyListener::Role roleOf(xkb_keysym_t sym) {
         case XKB_KEY_Caps_Lock:
         case XKB_KEY_Shift_Lock:
             return Role::capsLock;
+        case XKB_KEY_Multi_key:
+            return Role::compose;
         default:
             return Role::ordinary;
     }
@@ -142,8 +144,10 @@ void X11KeyListener::readKeymap(bool readLockState) {
     XkbGetState(display_, XkbUseCoreKbd, &state);
     // The lock state of the server is that of now; events still queued may be older.
     levelThreeMask_ = XkbKeysymToModifiers(display_, XK_ISO_Level3_Shift);
+    numLockMask_ = XkbKeysymToModifiers(display_, XK_Num_Lock);
     if (readLockState) {
         capsLocked_ = (state.locked_mods & LockMask) != 0;
+        numLocked_ = numLockMask_ != 0 && (state.locked_mods & numLockMask_) == numLockMask_;
         levelThreeLocked_ = levelThreeMask_ != 0 && (state.locked_mods & levelThreeMask_) == levelThreeMask_;
     }
     const uint32_t group = state.group;
@@ -208,7 +212,7 @@ void X11KeyListener::seedHeldKeys() {
         down_.set(code);
         if (roleByCode_[code] == Role::levelThree) {
             levelThreeHeld_.set(code);
-        } else if (keyByCode_[code] >= 0) {
+        } else if (keyByCode_[code] >= 0 && roleByCode_[code] != Role::compose) {
             if (auto bit = DeviceModifierBits::side(static_cast<KeyID>(keyByCode_[code])))
                 deviceBits_ |= *bit;
         }
@@ -253,6 +257,7 @@ void X11KeyListener::handleEvent(XEvent& event) {
         const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
         if (xkb.any.xkb_type == XkbStateNotify) {
             capsLocked_ = (xkb.state.locked_mods & LockMask) != 0;
+            numLocked_ = numLockMask_ != 0 && (xkb.state.locked_mods & numLockMask_) == numLockMask_;
             levelThreeLocked_ =
                 levelThreeMask_ != 0 && (xkb.state.locked_mods & levelThreeMask_) == levelThreeMask_;
             // Another group may be another standard and put media keys elsewhere.
@@ -286,7 +291,7 @@ uint64_t X11KeyListener::currentFlags() const {
     // Level three is the right option key's, whichever key selects it.
     const bool levelThree = levelThreeHeld_.any() || levelThreeLocked_;
     return genericFlags(deviceBits_ | (levelThree ? DeviceModifierBits::rightOption : 0)) |
-           (capsLocked_ ? EventFlags::capsLock : 0) | nonCoalesced;
+           (capsLocked_ ? EventFlags::capsLock : 0) | (numLocked_ ? EventFlags::numLock : 0) | nonCoalesced;
 }
 
 void X11KeyListener::deliver(const RawEvent& event) {
@@ -350,7 +355,8 @@ void X11KeyListener::tell(uint8_t code, bool press, bool repeat, int64_t userDat
     if (roleByCode_[code] == Role::levelThree || roleByCode_[code] == Role::levelFive) {
         // A key that shifts to another level is a modifier, whatever key it is (AltGr, Caps Lock or
         // the key left of Enter on some layouts, the keycode xdotool reaches level three with) and
-        // never the caps lock. Level three shows as the right option key; level five has no flag.
+        // never the caps lock. Level three is the right option key's flag, told with the key that is
+        // held, or as the right option key where the key has no cap of its own; level five has no flag.
         if (repeat)
             return;
         if (keyByCode_[code] >= 0) {
@@ -361,7 +367,9 @@ void X11KeyListener::tell(uint8_t code, bool press, bool repeat, int64_t userDat
         if (levelThree)
             levelThreeHeld_.set(code, press);
         event.type = EventDecoder::flagsChanged;
-        event.keyCode = levelThree ? *macKeyCode(KeyID::altRight) : noKeyCode;
+        const auto own =
+            keyByCode_[code] >= 0 ? macKeyCode(static_cast<KeyID>(keyByCode_[code])) : std::nullopt;
+        event.keyCode = !levelThree ? noKeyCode : own ? *own : *macKeyCode(KeyID::altRight);
         event.flags = currentFlags();
         deliver(event);
         return;
@@ -383,6 +391,15 @@ void X11KeyListener::tell(uint8_t code, bool press, bool repeat, int64_t userDat
         return;
     event.keyCode = *mac;
 
+    // A Compose key is no modifier to the applications, whichever key carries it (the right Alt, the
+    // Menu key, Caps Lock): it is pressed and released as any other, and what follows composes.
+    if (roleByCode_[code] == Role::compose) {
+        event.type = press ? EventDecoder::keyDown : EventDecoder::keyUp;
+        event.isRepeat = repeat;
+        event.flags = currentFlags() | impliedByCode_[code];
+        deliver(event);
+        return;
+    }
     if (key == KeyID::capsLock) {
         // The lock changes as the key goes down; the server's notice of it comes later, so the new
         // state is foreseen here and corrected by that notice. A caps key that the layout makes

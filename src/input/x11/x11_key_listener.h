@@ -41,8 +41,9 @@ public:
     PhysicalStandard physicalStandard() const { return standard_; }
 
     // What a key is, from what it types with no modifier: an ordinary key, a shift to level three or
-    // five (a modifier, whichever key it is), or the caps lock.
-    enum class Role : uint8_t { ordinary, levelThree, levelFive, capsLock };
+    // five (a modifier, whichever key it is), the caps lock, or a Compose key (a plain key, whichever
+    // key it is).
+    enum class Role : uint8_t { ordinary, levelThree, levelFive, capsLock, compose };
 
 private:
     X11KeyListener(std::shared_ptr<X11Connection> connection, TapListener listener, SyntheticLedger* ledger);
@@ -78,6 +79,7 @@ private:
 
     std::array<Role, 256> roleByCode_{};
     uint32_t levelThreeMask_ = 0;  // the real modifiers of level three, for its lock
+    uint32_t numLockMask_ = 0;
 
     std::bitset<256> down_;
     std::bitset<256> ours_;                      // held keys whose press the program posted itself
@@ -86,6 +88,7 @@ private:
     bool levelThreeLocked_ = false;
     uint64_t deviceBits_ = 0;  // side-specific modifier bits of the held modifier keys
     bool capsLocked_ = false;
+    bool numLocked_ = false;
     std::array<int, 8> xtestDevices_{};
     std::size_t xtestDeviceCount_ = 0;
 };

@@ -136,10 +136,16 @@ bool KeyboardWatcher::setUp() {
 void KeyboardWatcher::handleEvent(XEvent& event) {
     if (event.type == xkbEventBase_) {
         const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
-        if (xkb.any.xkb_type == XkbNewKeyboardNotify || xkb.any.xkb_type == XkbMapNotify)
+        if (xkb.any.xkb_type == XkbNewKeyboardNotify || xkb.any.xkb_type == XkbMapNotify) {
             sawKeymap_ = true;
-        else if (xkb.any.xkb_type == XkbStateNotify && (xkb.state.changed & XkbGroupStateMask))
-            sawChange_ = true;
+            group_.reset();
+        } else if (xkb.any.xkb_type == XkbStateNotify && (xkb.state.changed & XkbGroupStateMask)) {
+            // Keys typed right after the switch are already in the queue behind this notice: whoever
+            // spells them reads the new group's layout before they are handed out.
+            group_ = static_cast<uint32_t>(xkb.state.group);
+            if (onChange_)
+                onChange_();
+        }
     } else if (event.type == PropertyNotify && event.xproperty.atom == rulesAtom_) {
         sawChange_ = true;
     }
@@ -147,9 +153,8 @@ void KeyboardWatcher::handleEvent(XEvent& event) {
 
 void KeyboardWatcher::eventsRead() {
     // The text poster lends spare keycodes now and then, and the server answers each loan with map and
-    // new-keyboard notices that are no change of layout. Layout tools also write the rules names, and a
-    // group switch has a notice of its own: both still count. A loan begun since the last look is
-    // counted too, for notices read late.
+    // new-keyboard notices that are no change of layout. Layout tools also write the rules names, which
+    // still count. A loan begun since the last look is counted too, for notices read late.
     const uint64_t loans = KeymapRemaps::count();
     const bool lending = KeymapRemaps::expectNotices(monotonicNowNs()) || loans != loansSeen_;
     loansSeen_ = loans;
@@ -174,7 +179,9 @@ std::shared_ptr<const XkbLayout> KeyboardWatcher::layoutOfGroup(bool current, ui
         xkb_x11_keymap_new_from_device(context_, connection, device_, XKB_KEYMAP_COMPILE_NO_FLAGS);
     if (keymap == nullptr)
         return nullptr;
-    if (current) {
+    if (current && group_) {
+        group = *group_;
+    } else if (current) {
         XkbStateRec state{};
         XkbGetState(display_, XkbUseCoreKbd, &state);
         group = state.group;

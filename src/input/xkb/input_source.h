@@ -3,6 +3,7 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "core/geometry/physical_standard.h"
@@ -60,11 +61,12 @@ private:
 };
 
 // The live keymap reader and change watcher behind InputSource.open, on the shared connection. It
-// reads the connection's keyboard notices and tells a change once its quiet period, a timer on the
-// loop, has run out.
+// reads the connection's keyboard notices and tells a new keymap once its quiet period, a timer on the
+// loop, has run out. A switch of group is one notice that needs no quiet: it is told while its notice
+// is read, before any key the server sent after it, and the layout read then is the group it names.
 class KeyboardWatcher final : public X11EventHandler {
 public:
-    // How long the keymap must stay quiet before a change is told: one layout switch sends a burst of
+    // How long the keymap must stay quiet before a change is told: loading a layout sends a burst of
     // notices.
     static constexpr uint64_t settleNs = 150'000'000;
 
@@ -99,7 +101,9 @@ private:
     int timerFd_ = -1;
     bool watchingTimer_ = false;
     bool sawKeymap_ = false;  // map or new-keyboard notices since the last look
-    bool sawChange_ = false;  // a group switch or new rules names since the last look
+    bool sawChange_ = false;  // new rules names since the last look
+    // The group the last group notice named; none until one comes, and again after a new keymap.
+    std::optional<uint32_t> group_;
     unsigned long rulesAtom_ = 0;
     int xkbEventBase_ = 0;
     uint64_t loansSeen_ = 0;  // keymap loans of the text poster already accounted for

@@ -343,6 +343,23 @@ bool XkbLayout::rightAltIsLevelThree() const {
     return sym == XKB_KEY_ISO_Level3_Shift || sym == XKB_KEY_Mode_switch;
 }
 
+KeySet XkbLayout::composeKeys() const {
+    KeySet keys;
+    if (keymap_ == nullptr)
+        return keys;
+    for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap_);
+         code <= xkb_keymap_max_keycode(keymap_) && code < 256; ++code) {
+        const xkb_layout_index_t groups = xkb_keymap_num_layouts_for_key(keymap_, code);
+        const xkb_keysym_t* syms = nullptr;
+        if (groups == 0 || xkb_keymap_key_get_syms_by_level(keymap_, code, group_ % groups, 0, &syms) != 1 ||
+            syms[0] != XKB_KEY_Multi_key)
+            continue;
+        if (const auto key = keyIDForXKeycode(static_cast<uint8_t>(code), standard_))
+            keys.insert(*key);
+    }
+    return keys;
+}
+
 uint32_t XkbLayout::keyboardType() const {
     switch (standard_) {
         case PhysicalStandard::ansi:

@@ -61,6 +61,7 @@ public:
     uint32_t keyboardType() const override;
     bool isASCIICapable() const override { return asciiCapable_; }
     bool rightAltIsLevelThree() const override;
+    KeySet composeKeys() const override;
     std::expected<std::string, KeyTranslationError> translate(const KeyTranslationRequest& request,
                                                               uint32_t& deadKeyState) const override;
 

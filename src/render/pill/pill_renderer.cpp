@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "render/gfx/transaction.h"
 
@@ -113,6 +114,7 @@ void PillRenderer::update(const std::vector<PillItem>& given) {
                 view->leave(metrics);
             } else if (!reduceMotion_) {
                 view->enter(metrics);
+                fading_ = true;
             }
             chips_.emplace(item.id, std::move(view));
             continue;
@@ -123,6 +125,7 @@ void PillRenderer::update(const std::vector<PillItem>& given) {
         }
         if (item.leavingSince && !view.isLeaving()) {
             view.leave(metrics);
+            fading_ = true;
         }
     }
 
@@ -233,9 +236,12 @@ void PillRenderer::layout() {
     }
     std::reverse(visible.begin(), visible.end());
 
-    frames_.clear();
+    const std::map<std::int64_t, QRectF> before = std::exchange(frames_, {});
+    const double widthBefore = size_.width();
+    const QRectF contentBefore = content_;
     if (visible.empty()) {
         size_ = QSizeF(0, 0);
+        content_ = QRectF();
         for (auto& [id, view] : chips_) {
             view->root()->setHidden(true);
         }
@@ -250,16 +256,63 @@ void PillRenderer::layout() {
         tallest = std::max(tallest, view->size().height());
     }
     const double height = std::max(58 * s, 16 * s + tallest);
-    double x = 8 * s;
+
+    // A chip fading out keeps its room in size() until the model lets it go, so that the pill does not
+    // move under it; the chips that stay close up towards the middle meanwhile, and the background with
+    // them. A chip fading in takes its room at once and the background grows to it.
+    double staying = 16 * s;
+    bool anyStaying = false;
+    for (const auto& [id, view] : visible) {
+        if (view->isLeaving())
+            continue;
+        staying += (anyStaying ? gap : 0) + view->size().width();
+        anyStaying = true;
+    }
+    const double inset = anyStaying ? std::round((width - staying) / 2 * contentsScale_) / contentsScale_ : 0;
+    content_ = QRectF(inset, 0, anyStaying ? staying : width, height);
+    // The window keeps the pill centred on its anchor: what was on screen stands this far over now.
+    const double shift = widthBefore > 0 ? (width - widthBefore) / 2 : 0;
+    // Only a chip coming or going moves the others and the background; a typed key, which widens its chip
+    // every time, does not, unless they are still moving.
+    const bool fade = std::exchange(fading_, false);
+    const bool moves = !reduceMotion_ && widthBefore > 0;
+    const bool leavingNow =
+        std::ranges::any_of(visible, [](const auto& each) { return each.second->isLeaving(); });
+    const double duration = leavingNow ? 0.3 : 0.18;
+    auto slide = [&](gfx::Layer& layer, gfx::Property property, const gfx::Value& from,
+                     const gfx::Value& to) {
+        if (!fade && !layer.hasAnimation(gfx::keyPath(property)))
+            return;
+        gfx::Animation animation = gfx::Animation::basic(property, from, to, duration);
+        animation.timing = gfx::TimingFunction::standard();
+        layer.addAnimation(std::move(animation), gfx::keyPath(property));
+    };
+
+    double x = (anyStaying ? inset : 0) + 8 * s;
     for (const auto& [id, view] : visible) {
         const QSizeF chipSize = view->size();
         const double y = std::round((height - chipSize.height()) / 2 * contentsScale_) / contentsScale_;
-        const QRectF frame(x, y, chipSize.width(), chipSize.height());
-        frames_[id] = frame;
-        view->root()->setHidden(false);
-        view->root()->setBounds({QPointF(0, 0), chipSize});
-        view->root()->setPosition(frame.center());
-        x += chipSize.width() + gap;
+        const auto was = before.find(id);
+        gfx::Layer& root = *view->root();
+        if (anyStaying && view->isLeaving() && was != before.end()) {
+            // Where it was, as the window places the pill now.
+            frames_[id] = was->second.translated(shift, 0);
+        } else {
+            frames_[id] = QRectF(x, y, chipSize.width(), chipSize.height());
+        }
+        const QRectF& frame = frames_[id];
+        if (!(anyStaying && view->isLeaving()))
+            x += chipSize.width() + gap;
+        const QPointF from =
+            was != before.end() && !root.isHidden()
+                ? (root.presentation() ? root.presentation()->state.position : root.position()) +
+                      QPointF(shift, 0)
+                : frame.center();
+        root.setHidden(false);
+        root.setBounds({QPointF(0, 0), chipSize});
+        root.setPosition(frame.center());
+        if (moves && from != frame.center())
+            slide(root, gfx::Property::position, from, frame.center());
     }
     for (auto& [id, view] : chips_) {
         if (!frames_.contains(id)) {
@@ -271,18 +324,32 @@ void PillRenderer::layout() {
     const QRectF bounds(0, 0, width, height);
     layer_->setBounds(bounds);
 
+    const bool backgroundShown = !background_->isHidden();
+    QRectF backgroundBefore = contentBefore;
+    if (const auto presented = background_->presentation(); backgroundShown && presented) {
+        const QSizeF size = presented->state.bounds.size();
+        const QPointF anchor = background_->anchorPoint();
+        backgroundBefore = QRectF(
+            presented->state.position - QPointF(anchor.x() * size.width(), anchor.y() * size.height()), size);
+    }
     background_->setHidden(false);
-    background_->setFrame(bounds);
+    background_->setFrame(content_);
+    if (moves && backgroundShown && backgroundBefore.translated(shift, 0) != content_) {
+        const QRectF from = backgroundBefore.translated(shift, 0);
+        slide(*background_, gfx::Property::bounds, QRectF(QPointF(0, 0), from.size()),
+              QRectF(QPointF(0, 0), content_.size()));
+        slide(*background_, gfx::Property::position, from.center(), content_.center());
+    }
     background_->setCornerRadius(cornerRadius());
     background_->setBackgroundColor(pillColour(palette_.background));
 
     const Shadow& cast = shadow();
     QPainterPath outline;
-    outline.addRoundedRect(bounds, cornerRadius(), cornerRadius());
+    outline.addRoundedRect(QRectF(QPointF(0, 0), content_.size()), cornerRadius(), cornerRadius());
     shadowLayer_->setHidden(false);
     shadowLayer_->setContentsScale(contentsScale_);
     shadowMask_->setContentsScale(contentsScale_);
-    shadowLayer_->setFrame(bounds);
+    shadowLayer_->setFrame(content_);
     shadowLayer_->setShadowPath(outline);
     shadowLayer_->setShadowColor(pillColour({cast.color.r, cast.color.g, cast.color.b, 1}));
     shadowLayer_->setShadowOpacity(cast.color.a);
@@ -292,9 +359,9 @@ void PillRenderer::layout() {
     // The shadow shows only outside the pill's outline, never through a translucent background.
     const double m = (cast.radius + cast.y) * s * 2 + 4;
     QPainterPath cut;
-    cut.addRect(QRectF(0, 0, width + 2 * m, height + 2 * m));
+    cut.addRect(QRectF(0, 0, content_.width() + 2 * m, height + 2 * m));
     cut.addPath(outline.translated(m, m));
-    shadowMask_->setFrame({-m, -m, width + 2 * m, height + 2 * m});
+    shadowMask_->setFrame({-m, -m, content_.width() + 2 * m, height + 2 * m});
     shadowMask_->setPath(cut);
 }
 

@@ -158,14 +158,14 @@ TEST_F(Faces, WhichKeysTheOverlayShows) {
     attachPill();
     coordinator->set(PrivacyState{false, TypingVisibility::hidden, std::nullopt});
     down(KeyID::keyA);
-    down(KeyID::arrowLeft);
+    down(KeyID::pageDown);
     EXPECT_FALSE(coordinator->shows(KeyID::keyA));
-    EXPECT_TRUE(coordinator->shows(KeyID::arrowLeft));
-    EXPECT_EQ(board->last.pressed, KeySet{KeyID::arrowLeft});
+    EXPECT_TRUE(coordinator->shows(KeyID::pageDown));
+    EXPECT_EQ(board->last.pressed, KeySet{KeyID::pageDown});
 
-    KeyStateSnapshot stage{{KeyID::keyA, KeyID::arrowLeft, KeyID::keyZ}, true, CharacterLayer::shift};
+    KeyStateSnapshot stage{{KeyID::keyA, KeyID::pageDown, KeyID::keyZ}, true, CharacterLayer::shift};
     KeyStateSnapshot filtered = coordinator->privacyFiltered(stage);
-    EXPECT_EQ(filtered.pressed, KeySet{KeyID::arrowLeft});
+    EXPECT_EQ(filtered.pressed, KeySet{KeyID::pageDown});
     EXPECT_TRUE(filtered.capsLockOn);
     EXPECT_EQ(filtered.layer, CharacterLayer::shift);
 
@@ -226,6 +226,32 @@ TEST_F(Faces, AltShowsItsShortcutsAndAltGrItsCharacters) {
     settle();
     EXPECT_EQ(coordinator->face(), BoardFace::cheatsheet(KeyModifiers::option, false));
     EXPECT_EQ(board->last.layer, CharacterLayer::base);
+}
+
+// The key under the finger: Caps Lock made the level-three key lights its own cap and brings level three,
+// as AltGr does; the keycode with no cap of its own lights the right Alt in its stead.
+TEST_F(Faces, TheKeyThatHoldsLevelThreeLightsItsOwnCap) {
+    legends.altGr = true;
+    legends.legends[KeyID::keyA] = KeyLegends{"a", "A", "\u00E6", "\u00C6", "A", std::nullopt};
+    const struct {
+        KeyID told;
+        KeySet lit;
+    } cases[] = {
+        {KeyID::capsLock, {KeyID::capsLock}},
+        {KeyID::metaLeft, {KeyID::metaLeft}},
+        {KeyID::altRight, {KeyID::altRight}},
+    };
+    for (const auto& c : cases) {
+        make();
+        reallyDown = {KeyID::altRight};  // the live state holds level three as the right Alt
+        modifiers(c.told, rightOption);
+        for (int i = 0; i < 4 && fireTimer(); ++i) {
+        }
+        EXPECT_EQ(board->last.pressed, c.lit) << rawValue(c.told);
+        EXPECT_EQ(board->last.layer, CharacterLayer::option) << rawValue(c.told);
+        modifiers(c.told, 0);
+        EXPECT_TRUE(board->last.pressed.empty()) << rawValue(c.told);
+    }
 }
 
 }  // namespace

@@ -208,6 +208,31 @@ TEST_F(KeyRoad, BoardClicksReachSoundsAndPillOnly) {
     EXPECT_EQ(pillText().find('b'), std::string::npos);
 }
 
+// A separate volume or play key lights the F-key only on a board whose F-keys print its symbol; the pill
+// names it on every board.
+TEST_F(KeyRoad, MediaKeysLightNoFKeyOnBoardsThatPrintNoMediaSymbols) {
+    const struct {
+        KeyboardModel model;
+        KeySet lit;
+    } cases[] = {
+        {KeyboardModel::pcFullSize, {}},
+        {KeyboardModel::pcTenkeyless, {}},
+        {KeyboardModel::pcLaptop, {}},
+        {KeyboardModel::macBook, {KeyID::f12}},
+    };
+    for (const auto& c : cases) {
+        OverlaySettings both;
+        both.mode = OverlayMode::both;
+        both.model = c.model;
+        make(both);
+        attachPill();
+        coordinator->handle(MediaKeyEvent{MediaKey::soundUp, true, stamp()});
+        EXPECT_EQ(board->last.pressed, c.lit) << rawValue(c.model);
+        EXPECT_FALSE(pill->last.empty()) << rawValue(c.model);
+        coordinator->handle(MediaKeyEvent{MediaKey::soundUp, false, stamp()});
+    }
+}
+
 TEST_F(KeyRoad, HeldKeysFromFlags) {
     const struct {
         uint64_t flags;

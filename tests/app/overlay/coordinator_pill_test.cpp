@@ -29,8 +29,42 @@ TEST_F(PillFeeding, TypedTextFollowsThePrivacyState) {
     coordinator->set(PrivacyState{false, TypingVisibility::hidden, std::nullopt});
     type(KeyID::keyA);
     EXPECT_EQ(pillText(), "");
-    down(KeyID::arrowLeft);  // the board still lights keys that do not type
-    EXPECT_EQ(board->last.pressed, KeySet{KeyID::arrowLeft});
+    down(KeyID::escape);  // the board still lights keys that do not type
+    EXPECT_EQ(board->last.pressed, KeySet{KeyID::escape});
+}
+
+// A password's shape: where its capitals were and how it was corrected stay off the board and the pill.
+TEST_F(PillFeeding, HiddenTypingHidesItsShiftAndCorrectionsToo) {
+    constexpr uint64_t leftShift = 0x20002, leftControl = 0x40001;
+    const struct {
+        std::string_view what;
+        std::optional<KeyID> modifier;
+        uint64_t flags;
+        KeyID key;
+        KeySet lit;
+        bool chip;
+    } cases[] = {
+        {"a capital", KeyID::shiftLeft, leftShift, KeyID::keyP, {}, false},
+        {"Backspace", std::nullopt, 0, KeyID::backspace, {}, false},
+        {"Delete", std::nullopt, 0, KeyID::forwardDelete, {}, false},
+        {"an arrow", std::nullopt, 0, KeyID::arrowLeft, {}, false},
+        {"Shift with an arrow", KeyID::shiftLeft, leftShift, KeyID::arrowRight, {}, false},
+        {"Ctrl+A", KeyID::controlLeft, leftControl, KeyID::keyA, {}, false},
+        {"Ctrl+Backspace", KeyID::controlLeft, leftControl, KeyID::backspace, {}, false},
+        // What neither types nor corrects shows as ever.
+        {"Escape", std::nullopt, 0, KeyID::escape, {KeyID::escape}, true},
+        {"Ctrl+Q", KeyID::controlLeft, leftControl, KeyID::keyQ, {KeyID::controlLeft, KeyID::keyQ}, true},
+    };
+    for (const auto& c : cases) {
+        make();
+        attachPill();
+        coordinator->set(PrivacyState{false, TypingVisibility::hidden, std::nullopt});
+        if (c.modifier)
+            modifiers(c.modifier, c.flags);
+        down(c.key, c.flags);
+        EXPECT_EQ(board->last.pressed, c.lit) << c.what;
+        EXPECT_EQ(!pill->last.empty(), c.chip) << c.what;
+    }
 }
 
 TEST_F(PillFeeding, DottedTypingHidesNamesOfTypingCombinations) {

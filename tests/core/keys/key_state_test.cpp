@@ -163,6 +163,35 @@ TEST(KeyState, CapsLockFlashesOnEveryChange) {
     EXPECT_EQ(state.snapshot().pressed, KeySet{KeyID::keyQ});
 }
 
+// A key with a cap of its own that shifts to level three (Caps Lock under lv3:caps_switch, the left Super
+// under lv3:lwin_switch) holds level three as the right Alt does, and is the key the board lights.
+TEST(KeyState, AKeyThatShiftsToLevelThreeHoldsItAsTheRightAlt) {
+    constexpr uint64_t levelThree = EventFlags::option | DeviceModifierBits::rightOption;
+    const struct {
+        KeyID key;
+        std::optional<KeyID> cap;
+    } cases[] = {
+        {KeyID::capsLock, KeyID::capsLock},
+        {KeyID::metaLeft, KeyID::metaLeft},
+        {KeyID::backslash, KeyID::backslash},
+        {KeyID::altRight, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        KeyState state(0, 1.5);
+        EXPECT_TRUE(state.apply(changed(c.key, levelThree), 1)) << rawValue(c.key);
+        EXPECT_EQ(state.snapshot(), (KeyStateSnapshot{{KeyID::altRight}, false, CharacterLayer::option}))
+            << rawValue(c.key);
+        EXPECT_EQ(state.levelThreeCap(), c.cap) << rawValue(c.key);
+        // Shift on top keeps it, and its release leaves nothing behind: no flash of the caps lock.
+        state.apply(changed(KeyID::shiftLeft, levelThree | leftShift), 1.25);
+        EXPECT_EQ(state.snapshot().layer, CharacterLayer::optionShift) << rawValue(c.key);
+        state.apply(changed(KeyID::shiftLeft, levelThree), 1.5);
+        EXPECT_TRUE(state.apply(changed(c.key, 0), 2)) << rawValue(c.key);
+        EXPECT_TRUE(state.snapshot().pressed.empty()) << rawValue(c.key);
+        EXPECT_EQ(state.levelThreeCap(), std::nullopt) << rawValue(c.key);
+    }
+}
+
 TEST(KeyState, MediaKeysLightTheirFRowKey) {
     KeyState state(0.375, 1.5);
     state.apply(changed(KeyID::shiftLeft, leftShift), 0);

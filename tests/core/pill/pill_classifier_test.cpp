@@ -508,6 +508,8 @@ TEST(PillClassifier, JapaneseConversionKeysAreNamedAsTheBoardPrintsThem) {
 }
 
 TEST(PillClassifier, KeypadKeys) {
+    // With Num Lock on, as the keypad's digits type.
+    auto down = [](KeyID key) { return KeyDown{.key = key, .flags = EventFlags::numLock}; };
     Desk desk;
     desk.held = {KeyID::numpad5};
     EXPECT_EQ(desk.classify(down(KeyID::numpad5)), PillInput::typed("5"));
@@ -526,6 +528,87 @@ TEST(PillClassifier, KeypadKeys) {
     EXPECT_EQ(desk.classify(down(KeyID::numpad5)),
               PillInput::shortcut(desk.caps(cmd, KeyID::numpad5), std::nullopt, false));
     EXPECT_EQ(desk.composeCalls, 0);
+}
+
+TEST(PillClassifier, KeypadDigitsNavigateWhileNumLockIsOffAndShiftTurnsThatRound) {
+    const struct {
+        bool numLock;
+        bool shift;
+        KeyID key;
+        std::string_view pill;
+    } cases[] = {
+        {false, false, KeyID::numpad1, "End"},
+        {false, false, KeyID::numpad2, "\u2193 Down"},
+        {false, false, KeyID::numpad3, "PgDn Page Down"},
+        {false, false, KeyID::numpad4, "\u2190 Left"},
+        {false, false, KeyID::numpad5, "Begin"},
+        {false, false, KeyID::numpad6, "\u2192 Right"},
+        {false, false, KeyID::numpad7, "Home"},
+        {false, false, KeyID::numpad8, "\u2191 Up"},
+        {false, false, KeyID::numpad9, "PgUp Page Up"},
+        {false, false, KeyID::numpad0, "Insert"},
+        {false, false, KeyID::numpadDecimal, "Del Delete"},
+        {false, false, KeyID::numpadAdd, "typed +"},
+        {false, false, KeyID::numpadDivide, "typed /"},
+        {true, false, KeyID::numpad1, "typed 1"},
+        {true, false, KeyID::numpad5, "typed 5"},
+        {true, false, KeyID::numpadDecimal, "typed ."},
+        // Shift spends itself turning the keypad round.
+        {false, true, KeyID::numpad1, "typed 1"},
+        {false, true, KeyID::numpadDecimal, "typed ."},
+        {true, true, KeyID::numpad1, "End"},
+        {true, true, KeyID::numpad5, "Begin"},
+        {true, true, KeyID::numpad8, "\u2191 Up"},
+    };
+    for (const auto& c : cases) {
+        Desk desk;
+        desk.pcBoard = true;
+        desk.held = {c.key};
+        if (c.shift)
+            desk.held.insert(KeyID::shiftLeft);
+        const auto input =
+            desk.classify(KeyDown{.key = c.key, .flags = c.numLock ? EventFlags::numLock : uint64_t{0}});
+        const auto* typed = input ? std::get_if<PillInput::Typed>(&input->value) : nullptr;
+        EXPECT_EQ(typed ? "typed " + typed->text : shown(input), c.pill)
+            << rawValue(c.key) << (c.numLock ? " num lock" : "") << (c.shift ? " shift" : "");
+    }
+    // A shortcut on a navigating keypad key is the navigation key's.
+    Desk desk;
+    desk.held = {KeyID::controlLeft, KeyID::numpad1};
+    desk.names.emplace(Combo(KeyModifiers::control, KeyID::end), "Go to End");
+    EXPECT_EQ(desk.classify(down(KeyID::numpad1)),
+              PillInput::shortcut(desk.caps(KeyModifiers::control, KeyID::end), "Go to End", false));
+}
+
+TEST(PillClassifier, AComposeKeyStartsASequenceAndShowsNothingOfItsOwn) {
+    const struct {
+        KeySet composeKeys;
+        KeySet held;
+        KeyID key;
+        std::string_view pill;  // "(nothing)" when the key shows nothing
+        int composeCalls;
+    } cases[] = {
+        {{KeyID::lockKey}, {}, KeyID::lockKey, "(nothing)", 1},
+        {{KeyID::altRight}, {}, KeyID::altRight, "(nothing)", 1},
+        {{KeyID::capsLock}, {}, KeyID::capsLock, "(nothing)", 1},
+        {{KeyID::lockKey}, {KeyID::shiftLeft}, KeyID::lockKey, "(nothing)", 1},
+        // With Ctrl the applications see a shortcut, not a sequence.
+        {{KeyID::lockKey}, {KeyID::controlLeft}, KeyID::lockKey, "shortcut", 0},
+        // Where the layout has no Compose key, Menu is Menu.
+        {{}, {}, KeyID::lockKey, "Menu", 0},
+    };
+    for (const auto& c : cases) {
+        Desk desk;
+        desk.pcBoard = true;
+        desk.legends.composeKeys = c.composeKeys;
+        desk.composed = PendingDeadKey{};
+        desk.held = c.held;
+        desk.held.insert(c.key);
+        const auto input = desk.classify(down(c.key));
+        const bool shortcut = input && std::holds_alternative<PillInput::Shortcut>(input->value);
+        EXPECT_EQ(!input ? "(nothing)" : shortcut ? "shortcut" : shown(input), c.pill) << rawValue(c.key);
+        EXPECT_EQ(desk.composeCalls, c.composeCalls) << rawValue(c.key);
+    }
 }
 
 TEST(PillClassifier, MediaKeys) {

@@ -136,8 +136,46 @@ TEST(PrivacyRules, BoardKeysFollowTheTwoRecords) {
     EXPECT_EQ(boardKeys(pressed, typed, {}, shown), pressed);
     EXPECT_EQ(boardKeys(pressed, typed, hiddenAtDown, shown), (KeySet{KeyID::keyA, KeyID::shiftLeft}));
     EXPECT_EQ(boardKeys(pressed, typed, hiddenAtDown, dots), KeySet{KeyID::shiftLeft});
-    EXPECT_EQ(boardKeys(pressed, typed, {}, hidden), KeySet{KeyID::shiftLeft});
+    EXPECT_TRUE(boardKeys(pressed, typed, {}, hidden).empty());
     EXPECT_TRUE(boardKeys(pressed, typed, hiddenAtDown, paused).empty());
+
+    // Hidden typing hides its Shift, and Control and Alt while held with a key of it.
+    const struct {
+        KeySet pressed, typed, lit;
+    } hiddenCases[] = {
+        {{KeyID::shiftRight, KeyID::escape}, {}, {KeyID::escape}},
+        {{KeyID::controlLeft, KeyID::keyA}, {KeyID::keyA}, {}},
+        {{KeyID::controlRight, KeyID::keyQ}, {}, {KeyID::controlRight, KeyID::keyQ}},
+        {{KeyID::altLeft, KeyID::backspace}, {KeyID::backspace}, {}},
+        {{KeyID::altRight, KeyID::keyQ}, {KeyID::keyQ}, {}},
+        {{KeyID::altRight}, {}, {KeyID::altRight}},
+    };
+    for (const auto& c : hiddenCases)
+        EXPECT_EQ(boardKeys(c.pressed, c.typed, {}, hidden), c.lit);
+}
+
+TEST(PrivacyRules, EditingKeysCorrectTyping) {
+    const KeyModifiers control = KeyModifiers::control, shift = KeyModifiers::shift;
+    const struct {
+        Combo combo;
+        KeySet held;
+        bool edits;
+    } cases[] = {
+        {Combo({}, KeyID::backspace), {}, true},
+        {Combo(control, KeyID::backspace), {KeyID::controlLeft}, true},
+        {Combo({}, KeyID::forwardDelete), {}, true},
+        {Combo(shift, KeyID::arrowLeft), {KeyID::shiftLeft}, true},
+        {Combo({}, KeyID::arrowUp), {}, true},
+        {Combo(control, KeyID::keyA), {KeyID::controlRight}, true},
+        {Combo({}, KeyID::keyA), {}, false},
+        {Combo(KeyModifiers::command, KeyID::keyA), {KeyID::metaLeft}, false},
+        {Combo(control, KeyID::keyQ), {KeyID::controlLeft}, false},
+        {Combo({}, KeyID::escape), {}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PrivacyRules::editsTyping(c.combo), c.edits) << rawValue(c.combo.key);
+        EXPECT_EQ(PrivacyRules::editsTyping(c.combo.key, c.held), c.edits) << rawValue(c.combo.key);
+    }
 }
 
 TEST(PrivacyRules, DotsKeepSpacesAndCountCharactersAsSeen) {

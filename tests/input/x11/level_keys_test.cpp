@@ -89,31 +89,35 @@ protected:
     std::vector<Seen> events_;
 };
 
-// Caps Lock (keycode 66) or the key left of Enter (51) held for level three while Q (24) is typed.
-const std::vector<Seen> levelThreeQ{
-    {"flags", "AltRight", base | option},
-    {"down", "KeyQ", base | option},
-    {"up", "KeyQ", base | option},
-    {"flags", "AltRight", base},
-};
+// A key held for level three while Q (24) is typed: the key held is told, with the right Alt's flag.
+std::vector<Seen> levelThreeQ(const std::string& held) {
+    return {
+        {"flags", held, base | option},
+        {"down", "KeyQ", base | option},
+        {"up", "KeyQ", base | option},
+        {"flags", held, base},
+    };
+}
 
 TEST_F(X11LevelKeys, CapsLockAsLevelThreeOnNeo) {
     listenWith("-layout de -variant neo");
-    EXPECT_EQ(send("keydown 66 key 24 keyup 66", 4), levelThreeQ);
-    EXPECT_EQ(send("keydown 51 key 24 keyup 51", 4), levelThreeQ);
+    EXPECT_EQ(send("keydown 66 key 24 keyup 66", 4), levelThreeQ("CapsLock"));
+    EXPECT_EQ(send("keydown 51 key 24 keyup 51", 4), levelThreeQ("Backslash"));
     // The lock never moved: no caps bit afterwards.
     EXPECT_EQ(send("key 24", 2), (std::vector<Seen>{{"down", "KeyQ", base}, {"up", "KeyQ", base}}));
 }
 
 TEST_F(X11LevelKeys, CapsLockSwitchedToLevelThree) {
     listenWith("-layout de -option lv3:caps_switch");
-    EXPECT_EQ(send("keydown 66 key 24 keyup 66", 4), levelThreeQ);
+    EXPECT_EQ(send("keydown 66 key 24 keyup 66", 4), levelThreeQ("CapsLock"));
     EXPECT_EQ(send("key 24", 2), (std::vector<Seen>{{"down", "KeyQ", base}, {"up", "KeyQ", base}}));
 }
 
 TEST_F(X11LevelKeys, AltGrIsLevelThreeAndTheLevelFiveKeyHasNoFlag) {
     listenWith("-layout de");
-    EXPECT_EQ(send("keydown 108 key 24 keyup 108", 4), levelThreeQ);
+    EXPECT_EQ(send("keydown 108 key 24 keyup 108", 4), levelThreeQ("AltRight"));
+    // The keycode xdotool reaches level three with has no cap of its own: the right Alt stands for it.
+    EXPECT_EQ(send("keydown 92 key 24 keyup 92", 4), levelThreeQ("AltRight"));
     listenWith("-layout de -variant neo");
     // Neo's right Alt shifts to level five.
     const std::vector<Seen> levelFive{

@@ -217,6 +217,23 @@ TEST_F(X11KeyListenerTest, CapsLockIsAFlagsChangeOnItsPress) {
     EXPECT_EQ(send("key b", 2), plain);
 }
 
+TEST_F(X11KeyListenerTest, KeysCarryTheServersNumLock) {
+    // By keycode (77 Num Lock, 87 the keypad's 1): xdotool would reach KP_1 through Shift. Num Lock's
+    // own press and release are left out.
+    auto keypadOne = [this](const std::string& keys, std::size_t count) {
+        std::vector<Seen> seen = send(keys, count);
+        std::erase_if(seen, [](const Seen& s) { return s.key != "Numpad1"; });
+        return seen;
+    };
+    constexpr uint64_t numLock = 0x1000000, pad = 0x200000;
+    const std::vector<Seen> off{{"down", "Numpad1", base | pad}, {"up", "Numpad1", base | pad}};
+    const std::vector<Seen> on{{"down", "Numpad1", base | numLock | pad},
+                               {"up", "Numpad1", base | numLock | pad}};
+    EXPECT_EQ(keypadOne("key 87", 2), off);
+    EXPECT_EQ(keypadOne("key 77 87", 4), on);
+    EXPECT_EQ(keypadOne("key 77 87", 4), off);
+}
+
 TEST_F(X11KeyListenerTest, ASecondPressOfAHeldKeyAndAStrayReleaseGiveNothing) {
     // The server passes a second press of a key it repeats to no client; the second release of C and
     // the release of E, never pressed, give nothing either. D marks the end.

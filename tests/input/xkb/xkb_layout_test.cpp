@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <variant>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include "core/keys/event_tap.h"
+#include "core/keys/key_event.h"
+#include "core/keys/key_state.h"
 #include "core/legends/command_key_map.h"
 #include "core/legends/legend_provider.h"
+#include "core/pill/pill_classifier.h"
 #include "input/posting/keymap_remaps.h"
 #include "input/posting/xtest_text_poster.h"
+#include "input/x11/x11_tap_system.h"
 #include "input/xkb/input_source.h"
 #include "input/xkb/xkb_layout.h"
 #include "support/x11_test_env.h"
@@ -175,7 +185,7 @@ protected:
 
     void TearDown() override {
         if (testing::hasDisplay())
-            testing::run("setxkbmap -layout us");
+            testing::run("setxkbmap -layout us -option ''");
     }
 
     testing::PrivateHome home_;
@@ -250,6 +260,144 @@ TEST_F(X11InputSourceTest, TheTextPostersKeymapLoansAreNoLayoutChange) {
     ASSERT_TRUE(loop_.runUntil([&] { return changes_ > 0; }));
     loop_.runUntil([] { return false; }, quiet);
     EXPECT_EQ(changes_, 1);
+}
+
+// Typing at a quick pace right after Alt+Shift switched the group: every letter is spelled by the legends
+// the change notice brought, read as the overlay reads them, before the letter itself is handed out.
+TEST_F(X11InputSourceTest, KeysTypedRightAfterAGroupSwitchAreSpelledInTheNewGroup) {
+    ASSERT_TRUE(testing::run("setxkbmap -layout us,ru -option grp:alt_shift_toggle"));
+    ASSERT_TRUE(loop_.runUntil([&] { return changes_ > 0; }));
+    loop_.runUntil([] { return false; }, std::chrono::milliseconds(400));
+    std::shared_ptr<const KeyTyping> typing = LegendProvider::legends(source_->currentLayout()).typing;
+    source_->onChange = [&] { typing = LegendProvider::legends(source_->currentLayout()).typing; };
+    std::string spelled;
+    std::size_t letters = 0;
+    EventTap tap(
+        x11TapSystem(x11_, nullptr),
+        [&](const KeyEvent& event) {
+            const auto* down = std::get_if<KeyDown>(&event);
+            uint32_t state = 0;
+            if (down && kind(down->key) == KeyKind::character)
+                ++letters;
+            if (down && typing)
+                if (auto text = typing->type(down->key, false, false, false, false, state))
+                    if (const auto* typed = std::get_if<TypedText>(&*text))
+                        spelled += typed->text;
+        },
+        [] {});
+    ASSERT_EQ(tap.start(), TapStatus::running);
+
+    // Left Alt, left Shift, then the keys of "ghbdtn", as a keyboard sends them: all in one go.
+    const DisplayHandle keyboard = testing::openDisplay();
+    ASSERT_TRUE(keyboard);
+    auto key = [&](unsigned code, bool down) { XTestFakeKeyEvent(keyboard.get(), code, down, CurrentTime); };
+    const struct { std::string_view typed; } cases[] = {{"\u043f\u0440\u0438\u0432\u0435\u0442"}, {"ghbdtn"}};
+    for (const auto& c : cases) {
+        spelled.clear();
+        letters = 0;
+        key(64, true);
+        key(50, true);
+        key(50, false);
+        key(64, false);
+        for (unsigned code : {42u, 43u, 56u, 40u, 28u, 57u}) {
+            key(code, true);
+            key(code, false);
+        }
+        XSync(keyboard.get(), False);
+        EXPECT_TRUE(loop_.runUntil([&] { return letters == 6; })) << spelled;
+        EXPECT_EQ(spelled, c.typed);
+    }
+    tap.stop();
+}
+
+// What the pill makes of the keys the server delivers, as the overlay feeds it: each key classified with
+// the legends of the layout told last, a pending compose sequence kept from key to key. Typed text is
+// written as it is, any other chip in brackets.
+class XkbPillReader {
+public:
+    XkbPillReader(std::shared_ptr<X11Connection> x11, InputSource& source)
+        : source_(source),
+          legends_(LegendProvider::legends(source.currentLayout())),
+          tap_(
+              x11TapSystem(std::move(x11), nullptr), [this](const KeyEvent& event) { feed(event); }, [] {}) {
+        source_.onChange = [this] { legends_ = LegendProvider::legends(source_.currentLayout()); };
+    }
+    ~XkbPillReader() {
+        tap_.stop();
+        source_.onChange = std::move(before_);
+    }
+    bool start() { return tap_.start() == TapStatus::running; }
+
+    std::string text;
+    int presses = 0;
+
+private:
+    void feed(const KeyEvent& event) {
+        keys_.apply(event, 0);
+        const auto* down = std::get_if<KeyDown>(&event);
+        if (!down)
+            return;
+        ++presses;
+        uint32_t working = state_;
+        bool composed = false;
+        auto none = [](const Combo&) { return std::optional<std::string>(); };
+        auto compose = [&](KeyID key, KeyModifiers mods) -> std::optional<ComposedText> {
+            composed = true;
+            if (!legends_.typing)
+                return std::nullopt;
+            return legends_.typing->type(key, mods.contains(KeyModifiers::shift),
+                                         mods.contains(KeyModifiers::option), false, false, working);
+        };
+        const auto answer = PillClassifier::classify(
+            event, keys_.snapshot().pressed, false, legends_, true, TopRowMode::media, none, none, true,
+            false, [] { return false; }, std::nullopt,
+            [](const Combo&, const Combo&) { return std::optional<std::string>(); }, compose, KeySet{});
+        const auto* typed = answer ? std::get_if<PillInput::Typed>(&answer->value) : nullptr;
+        state_ = composed && (!answer || typed) ? working : 0;
+        if (typed) {
+            text += typed->text;
+        } else if (const auto* special = answer ? std::get_if<PillInput::Special>(&answer->value) : nullptr) {
+            text += "[" + (special->name ? *special->name : special->keycaps.back().string()) + "]";
+        }
+    }
+
+    InputSource& source_;
+    std::function<void()> before_ = std::exchange(source_.onChange, nullptr);
+    LegendSet legends_;
+    KeyState keys_{0.5, 2};
+    uint32_t state_ = 0;
+    EventTap tap_;
+};
+
+// Compose sequences as the locale's compose table has them, whichever key the layout makes Compose.
+TEST_F(X11InputSourceTest, ComposeSequencesComposeInThePill) {
+    const struct {
+        std::string option;
+        std::vector<unsigned> keycodes;  // 135 Menu, 108 right Alt, then o c and a e
+        std::string_view pill;
+    } cases[] = {
+        {"compose:menu", {135, 32, 54}, "\u00A9"},
+        {"compose:ralt", {108, 32, 54, 108, 38, 26}, "\u00A9\u00E6"},
+        {"", {135, 32, 54}, "[Menu]oc"},
+    };
+    const DisplayHandle keyboard = testing::openDisplay();
+    ASSERT_TRUE(keyboard);
+    for (const auto& c : cases) {
+        changes_ = 0;
+        ASSERT_TRUE(testing::run("setxkbmap -layout us -option '' -option '" + c.option + "'"));
+        loop_.runUntil([&] { return changes_ > 0; }, std::chrono::seconds(2));
+        loop_.runUntil([] { return false; }, std::chrono::milliseconds(400));
+        XkbPillReader pill(x11_, *source_);
+        ASSERT_TRUE(pill.start());
+        for (unsigned code : c.keycodes) {
+            XTestFakeKeyEvent(keyboard.get(), code, True, CurrentTime);
+            XTestFakeKeyEvent(keyboard.get(), code, False, CurrentTime);
+        }
+        XSync(keyboard.get(), False);
+        EXPECT_TRUE(loop_.runUntil([&] { return pill.presses == static_cast<int>(c.keycodes.size()); }))
+            << c.option << ": " << pill.text;
+        EXPECT_EQ(pill.text, c.pill) << c.option;
+    }
 }
 
 TEST(InputSource, FallsBackToTheASCIICapableLayout) {

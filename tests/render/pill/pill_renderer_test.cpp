@@ -145,6 +145,60 @@ TEST_F(PillRendererTest, NewChipsEnterAndLeavingChipsLeave) {
     EXPECT_EQ(root->parent(), nullptr);
 }
 
+// The background's frame in the root's coordinates as the screen shows it at `time`.
+QRectF backgroundAt(const PillRenderer& renderer, double time) {
+    const auto& background = renderer.layer()->children()[1];
+    const gfx::Animatables state = background->stateAt(time);
+    const QPointF anchor = background->anchorPoint();
+    return {state.position - QPointF(anchor.x() * state.bounds.width(), anchor.y() * state.bounds.height()),
+            state.bounds.size()};
+}
+
+// A shortcut fading out beside typing that stays, and one fading in: the background follows the chips that
+// stay through the fade, centred where the window keeps the pill, and leaves no empty band behind.
+TEST_F(PillRendererTest, TheBackgroundFollowsTheChipsThroughTheirFades) {
+    PillRenderer renderer(PillStyle::dark, 1, 1, false, scene());
+    const PillItem shortcut = keysItem(1, {KeyCapText::text("Ctrl"), KeyCapText::text("C")}, "Copy");
+    const PillItem typing = typingItem(2, "abc");
+    renderer.update({shortcut, typing});
+    const double full = renderer.size().width();
+    const double stays = 16 + chipWidth(renderer, 2);
+    EXPECT_EQ(backgroundAt(renderer, 1), QRectF(0, 0, full, renderer.size().height()));
+
+    setTime(1);
+    renderer.update({leaving(shortcut, 1), typing});
+    // The pill keeps its room while the chip fades, so that nothing moves on screen at its start.
+    EXPECT_DOUBLE_EQ(renderer.size().width(), full);
+    EXPECT_DOUBLE_EQ(backgroundAt(renderer, 1).width(), full);
+    const double halfway = backgroundAt(renderer, 1.15).width();
+    EXPECT_LT(halfway, full);
+    EXPECT_GT(halfway, stays);
+    const QRectF settled = backgroundAt(renderer, 1.375);
+    EXPECT_NEAR(settled.width(), stays, 0.01);
+    EXPECT_NEAR(settled.center().x(), full / 2, 0.51);
+    // The typing that stays stands inside it then.
+    const QRectF typed = renderer.chipFrames().at(2);
+    EXPECT_NEAR(typed.x(), settled.x() + 8, 0.01);
+
+    // Once the model lets the chip go, the pill is as narrow as its background: the window centres it
+    // again, and nothing moves.
+    setTime(2);
+    renderer.update({typing});
+    EXPECT_NEAR(renderer.size().width(), stays, 0.51);
+    EXPECT_NEAR(backgroundAt(renderer, 2).x(), 0, 0.51);
+    EXPECT_NEAR(backgroundAt(renderer, 2).width(), renderer.size().width(), 0.01);
+
+    // A chip fading in: the background grows from what was on screen to the new width.
+    setTime(3);
+    renderer.update({typing, keysItem(3, {KeyCapText::text("Ctrl"), KeyCapText::text("V")}, "Paste")});
+    const double grown = renderer.size().width();
+    const QRectF start = backgroundAt(renderer, 3);
+    EXPECT_NEAR(start.width(), stays, 0.51);
+    EXPECT_NEAR(start.center().x(), grown / 2, 0.51);
+    EXPECT_NEAR(backgroundAt(renderer, 3.25).x(), 0, 0.01);
+    EXPECT_NEAR(backgroundAt(renderer, 3.25).width(), grown, 0.01);
+}
+
 TEST_F(PillRendererTest, ReduceMotionShowsAtOnceAndDropsLeavingItems) {
     PillRenderer renderer(PillStyle::dark, 1, 1, true, scene());
     renderer.update({typingItem(1, "a"), typingItem(2, "b")});
