@@ -72,6 +72,8 @@ AppHandOver::Answer AppHandOver::hand(const std::string& link) const {
         const QString error = answer.errorName();
         if (error == QLatin1String(AutomationBusNames::refusedError))
             return {Outcome::refused, answer.errorMessage().toStdString()};
+        if (error == QLatin1String(AutomationBusNames::fileProblemError))
+            return {Outcome::fileProblem, answer.errorMessage().toStdString()};
         // A program still starting may own its name before its method is there.
         if (error != QLatin1String("org.freedesktop.DBus.Error.UnknownObject") &&
             error != QLatin1String("org.freedesktop.DBus.Error.UnknownMethod") &&

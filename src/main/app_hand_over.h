@@ -9,10 +9,10 @@ namespace orvanta {
 // first when none runs. Everything, the start included, must be done within one time limit.
 class AppHandOver final {
 public:
-    enum class Outcome { taken, refused, notDelivered, notInstalled };
+    enum class Outcome { taken, refused, fileProblem, notDelivered, notInstalled };
     struct Answer {
         Outcome outcome = Outcome::notDelivered;
-        std::string sentence;  // why the program refused the command
+        std::string sentence;  // why the program refused the command, or what file stopped it
     };
 
     AppHandOver(std::filesystem::path application, double seconds)

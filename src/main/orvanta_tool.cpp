@@ -220,6 +220,8 @@ int send(const AutomationCommand& command) {
             // What was asked cannot be done (no such theme or profile...): a bad argument, like the
             // tool's own refusals.
             return say(answer.sentence, Exit::badArguments);
+        case AppHandOver::Outcome::fileProblem:
+            return say(answer.sentence, Exit::fileProblem);
         case AppHandOver::Outcome::notInstalled:
             return say(CLI::notInstalled(), Exit::notInstalled);
         case AppHandOver::Outcome::notDelivered:

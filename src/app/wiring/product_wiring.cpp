@@ -286,7 +286,7 @@ bool ProductWiring::perform(const std::string& link, AutomationSource source, bo
 void ProductWiring::performForTool(const std::string& link, std::function<void(const LinkAnswer&)> answer) {
     const auto tell = [answer](const AutomationOutcome& outcome) {
         if (answer)
-            answer(outcome.isDone() ? LinkAnswer::done() : LinkAnswer::refused(*outcome.ignored));
+            answer(LinkAnswer::of(outcome));
     };
     const auto admission = linkRate_.admit(parts_.clock ? parts_.clock() : 0);
     if (admission.floodStart)
