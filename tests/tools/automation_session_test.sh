@@ -74,6 +74,49 @@ assert any(row["id"].startswith("mine-") for row in json.load(sys.stdin))' ||
         failed "themes list straight after an import lacks the theme: $("$tool" themes list)"
 }
 
+# expectFileProblem NAME SENTENCE COMMAND...: the command fails with status 3 and says SENTENCE on stderr.
+expectFileProblem() {
+    local name=$1 sentence=$2
+    shift 2
+    "$@" >"$home/out" 2>"$home/err"
+    local status=$?
+    [ $status = 3 ] || failed "$name: status $status, not 3 ($(cat "$home/err"))"
+    grep -qxF "$sentence" "$home/err" || failed "$name said [$(cat "$home/err")], not [$sentence]"
+}
+
+# A change that is not on disk is not answered as done, and is written with the next change; a file with
+# nothing to use adds nothing and says so; a cheatsheet is stored before the import is answered; a sheet
+# file that cannot be read is not listed as no changes.
+answeredWithWhatCameOfTheWrite() {
+    local layers=$XDG_DATA_HOME/Orvanta/Layers.json
+    # A folder where the layers file is: the program cannot put its file in place.
+    mv "$layers" "$home/Layers.kept" && mkdir "$layers"
+    expectFileProblem "layers store on a failed write" \
+        "The file could not be written. Check that the folder can be written to and the disk has room." \
+        "$tool" layers store --modifiers rsuper-rctrl-rshift --name "Not Yet" --text a=hi
+    rmdir "$layers" && mv "$home/Layers.kept" "$layers"
+    "$tool" layers store --modifiers rsuper-rctrl-ralt --name "Next" --text a=ho >"$home/out" 2>&1 ||
+        failed "layers store after the failed write: $(cat "$home/out")"
+    listed layers "Not Yet" "Next" || failed "the change that could not be written was not written with the next"
+
+    printf '{"version": 1, "layers": [42]}' >"$home/none.orvantalayer"
+    expectFileProblem "layers import with no usable layer" \
+        "There were no layers in that file that this Orvanta can use. 1 layer in the file could not be read and was left out: ask for a new copy of the file." \
+        "$tool" layers import "$home/none.orvantalayer"
+
+    printf '%s' '{"version": 2, "app": {"bundleID": "org.example.Notes", "name": "Notes Pad"}, "rename": {"cmd+k": "Link"}}' \
+        >"$home/notes.orvantasheet"
+    "$tool" sheets import "$home/notes.orvantasheet" >"$home/out" 2>&1 || failed "sheets import: $(cat "$home/out")"
+    listed sheets "Notes Pad" || failed "sheets list straight after an import lacks the sheet"
+
+    echo "not a sheet" >"$XDG_DATA_HOME/Orvanta/Sheets/org.example.Broken.orvantasheet"
+    local unreadable="Orvanta's cheatsheet file for org.example.Broken could not be read, so nothing was listed or exported. Open Orvanta's Settings, Cheatsheets, to see why."
+    expectFileProblem "sheets list with an unreadable sheet" "$unreadable" "$tool" sheets list
+    expectFileProblem "sheets export of an unreadable sheet" "$unreadable" \
+        "$tool" sheets export --app org.example.Broken -f "$home/broken-out.orvantasheet"
+    rm "$XDG_DATA_HOME/Orvanta/Sheets/org.example.Broken.orvantasheet"
+}
+
 flood() {
     "$py" - <<'PY'
 from gi.repository import Gio, GLib
@@ -102,6 +145,7 @@ session() {
     "$tool" theme "Paper White" >"$home/out" 2>&1 || failed "theme Paper White: $(cat "$home/out")"
 
     answeredAfterTheWork
+    answeredWithWhatCameOfTheWrite
 
     # And the intents' refusals reach a bus caller as errors with the sentence, worded for it.
     dbus-send --session --print-reply --dest=com.brindlewick.orvanta /com/brindlewick/orvanta/Intents \
@@ -160,7 +204,7 @@ session() {
     say "stopped in $took ms"
 }
 
-export -f session expectRefusal flood ms listed answeredAfterTheWork
+export -f session expectRefusal expectFileProblem flood ms listed answeredAfterTheWork answeredWithWhatCameOfTheWrite
 export app home tool py fail
 needDisplay
 dbus-run-session -- bash -c 'session; exit $fail'

@@ -114,6 +114,8 @@ inline constexpr std::string_view noSheets =
 inline constexpr std::string_view layersUnreadable =
     "Orvanta's layers file could not be read, so nothing was listed or exported. Open Orvanta's Settings, "
     "Layers, to see why.";
+// A cheatsheet file that is there but cannot be read, named by its application.
+std::string sheetUnreadable(std::string_view app);
 inline constexpr std::string_view unreadableFile =
     "That file could not be read. Check its name, and that it is a file.";
 
