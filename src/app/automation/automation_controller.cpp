@@ -122,6 +122,13 @@ AutomationOutcome AutomationController::failFile(std::string_view verb, std::str
     return AutomationOutcome::fileFailure(std::move(reason));
 }
 
+AutomationOutcome AutomationController::settingsOutcome(std::string_view verb, AutomationSource source) {
+    // The choice is made for this run either way; a script hears that it was not kept.
+    if (parts_.settingsKept && !parts_.settingsKept())
+        return failFile(verb, std::string(message(ExportRefusal::couldNotWrite)), source);
+    return AutomationOutcome::done();
+}
+
 AutomationOutcome AutomationController::refuse(const AutomationError& error, AutomationSource source) {
     std::string sentence = error.message();
     logLine(fmt::format("{} was not done: {}", roadName(source), sentence));
@@ -390,7 +397,7 @@ AutomationOutcome AutomationController::pickProfile(const std::string& name, std
             "does.",
             source);
     profiles->choose(*uuid);
-    return AutomationOutcome::done();
+    return settingsOutcome(verb, source);
 }
 
 AutomationOutcome AutomationController::pickTheme(const std::string& name, std::string_view verb,
@@ -403,7 +410,7 @@ AutomationOutcome AutomationController::pickTheme(const std::string& name, std::
             source);
     drawnTheme_.reset();
     parts_.overlay->select(*id);
-    return AutomationOutcome::done();
+    return settingsOutcome(verb, source);
 }
 
 std::vector<AutomationChoice> AutomationController::themeChoices() const {

@@ -55,6 +55,8 @@ public:
         AutomationApps::Lookup appLookup;
         std::function<std::vector<DisplayInfo>()> displays;
         std::function<Screens()> screens;
+        // False while a change of the settings is held only in memory because it could not be written.
+        std::function<bool()> settingsKept;
         // The brief-show timer.
         OneShotScheduler* scheduler = nullptr;
         // Lays an automation placement over the stored one on the board and the pill, or removes it.
@@ -104,6 +106,8 @@ private:
     void logLine(std::string_view line) const;
     AutomationOutcome ignore(std::string_view verb, std::string reason, AutomationSource source);
     AutomationOutcome failFile(std::string_view verb, std::string reason, AutomationSource source);
+    // Done, or a file problem when the settings the command changed could not be written.
+    AutomationOutcome settingsOutcome(std::string_view verb, AutomationSource source);
     AutomationOutcome showing(const ShowOptions& options, std::optional<Layer> layer, std::string_view verb,
                               AutomationSource source);
     void hiding(std::optional<int64_t> fadeOutMS);

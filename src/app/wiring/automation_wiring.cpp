@@ -195,6 +195,8 @@ void AppWiring::buildAutomation() {
             auto held = lookup.lock();
             return held ? automationApp(*held, identifier) : std::nullopt;
         };
+    if (UserDefaults* defaults = parts_.defaults)
+        sources.settingsKept = [defaults] { return defaults->holdsEveryChange(); };
     sources.displays = [] { return ScreenSpace::liveDisplays(); };
     sources.screens = [] { return liveAutomationScreens(); };
     product_->setAutomationSources(std::move(sources));

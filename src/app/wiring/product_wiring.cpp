@@ -162,6 +162,10 @@ void ProductWiring::buildAutomation() {
         const AutomationSources* held = sources();
         return held && held->screens ? held->screens() : AutomationController::Screens{};
     };
+    automation.settingsKept = [sources] {
+        const AutomationSources* held = sources();
+        return !held || !held->settingsKept || held->settingsKept();
+    };
     automation.scheduler = &briefTimer_;
     automation.setPlacement = [weak](const std::optional<PlacementOverride>& placement) {
         if (auto self = weak.lock(); self && *self)

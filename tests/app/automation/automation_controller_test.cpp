@@ -68,6 +68,7 @@ protected:
         };
         parts.clickToType = [this](bool on) { clicks.push_back(on); };
         parts.log = [this](const std::string& line) { log.push_back(line); };
+        parts.settingsKept = [this] { return settingsKept; };
         executor = std::make_unique<AutomationController>(std::move(parts));
         return *executor;
     }
@@ -81,6 +82,7 @@ protected:
     FakeAutomationLayers layers;
     FakeAutomationProfiles profiles;
     bool hasProfiles = true;
+    bool settingsKept = true;  // the settings file holds every change
     std::vector<Theme> mine;
     ManualScheduler scheduler;
     std::vector<std::optional<PlacementOverride>> placements;
@@ -361,6 +363,21 @@ TEST_F(Executor, ALayerChangeNotOnDiskIsAFileProblem) {
                                   couldNotWrite);
     }
     EXPECT_EQ(layers.saved.size(), 1u);
+}
+
+// A theme or profile picked while the settings cannot be written is put on for this run, and the tool's
+// caller hears that it was not kept.
+TEST_F(Executor, APickThatCouldNotBeKeptIsAFileProblem) {
+    make();
+    settingsKept = false;
+    const auto couldNotWrite =
+        AutomationOutcome::fileFailure(std::string(message(ExportRefusal::couldNotWrite)));
+    EXPECT_EQ(run("orvanta://theme?name=Paper%20White", AutomationSource::commandLine), couldNotWrite);
+    EXPECT_EQ(overlay->selected.size(), 1u);
+    EXPECT_EQ(run("orvanta://profile?name=Coding", AutomationSource::commandLine), couldNotWrite);
+    EXPECT_EQ(profiles.chosen.size(), 1u);
+    settingsKept = true;
+    EXPECT_TRUE(run("orvanta://theme?name=Paper%20White", AutomationSource::commandLine).isDone());
 }
 
 // An import that kept nothing is answered with the sentence of why, once the document was placed: layers
