@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Automation against the running program, as a script or another program meets it, on the X display of the
 # test run with a session bus of its own: a refused command says why with exit status 1, from the tool
-# and from the intents methods; a command that changes stored things answers once they are on disk; and a
-# flood of large broadcast signals from another program leaves the tool, a second start and SIGTERM
+# and from the intents methods; a command that changes stored things answers once they are on disk, and
+# with exit status 3 when they could not be written; and a flood of large broadcast signals from another program leaves the tool, a second start and SIGTERM
 # answered at once.
 set -u
 app=$1
@@ -84,11 +84,16 @@ expectFileProblem() {
     grep -qxF "$sentence" "$home/err" || failed "$name said [$(cat "$home/err")], not [$sentence]"
 }
 
-# A change that is not on disk is not answered as done, and is written with the next change; a file with
+# A change that is not on disk is not answered as done (exit status 3 with the sentence of a file that
+# could not be written), and is written with the next change; a file with
 # nothing to use adds nothing and says so; a cheatsheet is stored before the import is answered; a sheet
 # file that cannot be read is not listed as no changes.
 answeredWithWhatCameOfTheWrite() {
     local layers=$XDG_DATA_HOME/Orvanta/Layers.json
+    # The program reads its layers file when layers are first used; a folder found in its place then is
+    # something in the way, moved aside.
+    "$tool" layers store --modifiers rsuper-ralt-rshift --name "Before" --text a=x >"$home/out" 2>&1 ||
+        failed "layers store before the failed write: $(cat "$home/out")"
     # A folder where the layers file is: the program cannot put its file in place.
     mv "$layers" "$home/Layers.kept" && mkdir "$layers"
     expectFileProblem "layers store on a failed write" \
@@ -115,6 +120,15 @@ answeredWithWhatCameOfTheWrite() {
     expectFileProblem "sheets export of an unreadable sheet" "$unreadable" \
         "$tool" sheets export --app org.example.Broken -f "$home/broken-out.orvantasheet"
     rm "$XDG_DATA_HOME/Orvanta/Sheets/org.example.Broken.orvantasheet"
+
+    # A theme picked while the settings file cannot be written is not answered as kept.
+    local settings=$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json
+    mv "$settings" "$home/settings.kept" && mkdir "$settings"
+    expectFileProblem "theme on a failed write" \
+        "The file could not be written. Check that the folder can be written to and the disk has room." \
+        "$tool" theme "Space Black"
+    rmdir "$settings" && mv "$home/settings.kept" "$settings"
+    "$tool" theme "Paper White" >"$home/out" 2>&1 || failed "theme once the settings file can be written: $(cat "$home/out")"
 }
 
 flood() {
@@ -145,7 +159,6 @@ session() {
     "$tool" theme "Paper White" >"$home/out" 2>&1 || failed "theme Paper White: $(cat "$home/out")"
 
     answeredAfterTheWork
-    answeredWithWhatCameOfTheWrite
 
     # And the intents' refusals reach a bus caller as errors with the sentence, worded for it.
     dbus-send --session --print-reply --dest=com.brindlewick.orvanta /com/brindlewick/orvanta/Intents \
@@ -204,8 +217,19 @@ session() {
     say "stopped in $took ms"
 }
 
-export -f session expectRefusal expectFileProblem flood ms listed answeredAfterTheWork answeredWithWhatCameOfTheWrite
+# A program of its own for the file problems, so that what they leave behind weighs on no timing above.
+fileProblems() {
+    "$app" >"$home/files.log" 2>&1 &
+    local pid=$!
+    waitFor 30 owned || { failed "the program never took the session name again"; cat "$home/files.log"; kill -9 $pid; return; }
+    answeredWithWhatCameOfTheWrite
+    kill -TERM $pid
+    waitFor 20 bash -c "! kill -0 $pid 2>/dev/null" || { failed "still running 20 s after SIGTERM"; kill -9 $pid; }
+    wait $pid || { failed "the program ended with status $? on SIGTERM"; tail -n 60 "$home/files.log"; }
+}
+
+export -f session expectRefusal expectFileProblem flood ms listed answeredAfterTheWork answeredWithWhatCameOfTheWrite fileProblems
 export app home tool py fail
 needDisplay
-dbus-run-session -- bash -c 'session; exit $fail'
+dbus-run-session -- bash -c 'session; fileProblems; exit $fail'
 exit $?
