@@ -135,10 +135,7 @@ bool ProfileController::switchTo(const UUID& id) {
     if (activeID_)
         if (const auto from = index(*activeID_)) {
             Profile& leaving = set_.profiles[*from];
-            ProfileLook look(parts_.settings->value());
-            look.extras = leaving.look.extras;
-            look.unread = leaving.look.unread;
-            leaving.look = std::move(look);
+            leaving.look = leaving.look.recaptured(parts_.settings->value());
             captureSections(*from);
         }
     const Profile& target = set_.profiles[*to];
