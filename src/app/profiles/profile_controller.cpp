@@ -42,8 +42,12 @@ void ProfileController::notify() {
 }
 
 void ProfileController::captureSections(std::size_t at) {
-    for (const auto& section : sections_)
-        set_.profiles[at].sections.insert_or_assign(section->key(), section->capture());
+    auto& sections = set_.profiles[at].sections;
+    for (const auto& section : sections_) {
+        const auto held = sections.find(section->key());
+        sections.insert_or_assign(
+            section->key(), held != sections.end() ? section->recapture(held->second) : section->capture());
+    }
 }
 
 void ProfileController::completeBuiltIns() {
