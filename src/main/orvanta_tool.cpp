@@ -232,6 +232,10 @@ int send(const AutomationCommand& command) {
             return say(CLI::notInstalled(), Exit::notInstalled);
         case AppHandOver::Outcome::notDelivered:
             return say(CLI::notDelivered, Exit::notDelivered);
+        case AppHandOver::Outcome::noDisplay:
+            return say(CLI::noDisplay, Exit::notDelivered);
+        case AppHandOver::Outcome::noSessionBus:
+            return say(CLI::noSessionBus, Exit::notDelivered);
     }
     return finish(Exit::notDelivered);
 }

@@ -143,7 +143,30 @@ bus.flush_sync(None)
 PY
 }
 
+# expectAtOnce NAME SENTENCE COMMAND...: the command fails with status 5 within two seconds and says
+# SENTENCE on stderr, instead of waiting out the hand-over's five seconds.
+expectAtOnce() {
+    local name=$1 sentence=$2
+    shift 2
+    local start=$(ms)
+    "$@" >"$home/out" 2>"$home/err"
+    local status=$? took=$(($(ms) - start))
+    [ $status = 5 ] || failed "$name: status $status, not 5 ($(cat "$home/err"))"
+    grep -qxF "$sentence" "$home/err" || failed "$name said [$(cat "$home/err")], not [$sentence]"
+    [ $took -le 2000 ] || failed "$name took $took ms"
+}
+
 session() {
+    # Where the program can be neither started nor reached, the tool says why at once, and starts no
+    # program and no bus of its own.
+    expectAtOnce "show without a display" \
+        "Orvanta is not running and cannot be started here: there is no X display. Run orvanta in your desktop session, or set DISPLAY." \
+        env -u DISPLAY "$tool" show
+    expectAtOnce "show without a session bus" \
+        "Orvanta cannot be reached: there is no session bus here. Run orvanta in your desktop session, or set DBUS_SESSION_BUS_ADDRESS." \
+        env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$home/no-runtime" "$tool" show
+    owned && failed "a program was started without a display"
+
     "$app" >"$home/first.log" 2>&1 &
     local pid=$!
     waitFor 30 owned || { failed "the program never took the session name"; cat "$home/first.log"; kill -9 $pid; return; }
@@ -228,7 +251,7 @@ fileProblems() {
     wait $pid || { failed "the program ended with status $? on SIGTERM"; tail -n 60 "$home/files.log"; }
 }
 
-export -f session expectRefusal expectFileProblem flood ms listed answeredAfterTheWork answeredWithWhatCameOfTheWrite fileProblems
+export -f session expectRefusal expectFileProblem expectAtOnce flood ms listed answeredAfterTheWork answeredWithWhatCameOfTheWrite fileProblems
 export app home tool py fail
 needDisplay
 dbus-run-session -- bash -c 'session; fileProblems; exit $fail'
