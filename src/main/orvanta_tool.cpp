@@ -138,12 +138,16 @@ int listThemes(bool json) {
 int listSheets(bool json) {
     const SheetStore store(SheetStore::standardDirectory());
     std::vector<AutomationListings::SheetRow> rows;
-    for (const std::string& id : store.savedBundleIDs())
+    for (const std::string& id : store.savedBundleIDs()) {
+        // A file that cannot be read is not a sheet without changes.
+        if (store.isUnreadable(id))
+            return say(CLI::sheetUnreadable(id), Exit::fileProblem);
         if (auto sheet = store.overrides(id); sheet && !sheet->isEmpty())
             rows.push_back({id, sheet->appName.empty() ? id : sheet->appName,
                             static_cast<int64_t>(sheet->renamed.size()),
                             static_cast<int64_t>(sheet->hidden.size()),
                             static_cast<int64_t>(sheet->added.size())});
+    }
     return say(json ? AutomationListings::json(rows) : AutomationListings::text(rows), Exit::done);
 }
 
@@ -186,6 +190,8 @@ int exportTheme(const CommandLineAction::ExportTheme& request) {
 
 int exportSheet(const CommandLineAction::ExportSheet& request) {
     const SheetStore store(SheetStore::standardDirectory());
+    if (store.isUnreadable(request.app))
+        return say(CLI::sheetUnreadable(request.app), Exit::fileProblem);
     const auto sheet = store.overrides(request.app);
     if (!sheet || sheet->isEmpty())
         return written(std::unexpected(ExportRefusal::nothingToExport), ExportKind::sheet, true);
@@ -220,10 +226,16 @@ int send(const AutomationCommand& command) {
             // What was asked cannot be done (no such theme or profile...): a bad argument, like the
             // tool's own refusals.
             return say(answer.sentence, Exit::badArguments);
+        case AppHandOver::Outcome::fileProblem:
+            return say(answer.sentence, Exit::fileProblem);
         case AppHandOver::Outcome::notInstalled:
             return say(CLI::notInstalled(), Exit::notInstalled);
         case AppHandOver::Outcome::notDelivered:
             return say(CLI::notDelivered, Exit::notDelivered);
+        case AppHandOver::Outcome::noDisplay:
+            return say(CLI::noDisplay, Exit::notDelivered);
+        case AppHandOver::Outcome::noSessionBus:
+            return say(CLI::noSessionBus, Exit::notDelivered);
     }
     return finish(Exit::notDelivered);
 }

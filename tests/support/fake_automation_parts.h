@@ -83,7 +83,8 @@ public:
     bool full = false;                      // put answers false
     bool trashFails = false;                // remove keeps the layer
     std::set<KeyID> mediaKeys;              // keys that send brightness, sound or media
-    std::vector<std::vector<Layer>> saved;  // the list at each saveNow
+    std::vector<std::vector<Layer>> saved;  // the list at each saveNow that wrote it
+    bool diskFull = false;                  // saveNow writes nothing
 
     const std::vector<Layer>& layers() const override { return list; }
     bool put(const Layer& layer) override {
@@ -101,7 +102,12 @@ public:
         if (!trashFails)
             std::erase_if(list, [&](const Layer& each) { return each.id == id; });
     }
-    void saveNow() override { saved.push_back(list); }
+    bool saveNow() override {
+        if (diskFull)
+            return false;
+        saved.push_back(list);
+        return true;
+    }
     bool keySendsMedia(KeyID key) const override { return mediaKeys.contains(key); }
 };
 
@@ -124,13 +130,19 @@ public:
     std::vector<std::pair<std::filesystem::path, std::string>> imported;  // file, name
 
     bool canTake(Kind kind) const override { return taking.contains(kind); }
-    void placeLayers(const std::optional<LayerFile>& file) override { layerFiles.push_back(file); }
-    void placeSheet(const std::optional<SheetOverrides>& sheet) override { sheets.push_back(sheet); }
+    std::optional<std::string> placeFailure;  // what placeLayers and placeSheet answer
+    std::optional<std::string> placeLayers(const std::optional<LayerFile>& file) override {
+        layerFiles.push_back(file);
+        return placeFailure;
+    }
+    std::optional<std::string> placeSheet(const std::optional<SheetOverrides>& sheet) override {
+        sheets.push_back(sheet);
+        return placeFailure;
+    }
     std::optional<std::vector<Theme>> ownThemes() const override { return mine; }
     void openTheme(const Theme& theme) override { opened.push_back(theme.id); }
-    std::vector<std::function<void()>> importsDone;  // the import's done, called by the test
-    void importTheme(const std::filesystem::path& file, const std::string& name,
-                     std::function<void()> done) override {
+    std::vector<Imported> importsDone;  // the import's done, called by the test
+    void importTheme(const std::filesystem::path& file, const std::string& name, Imported done) override {
         imported.emplace_back(file, name);
         importsDone.push_back(std::move(done));
     }

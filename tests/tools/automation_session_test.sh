@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Automation against the running program, as a script or another program meets it, on the X display of the
 # test run with a session bus of its own: a refused command says why with exit status 1, from the tool
-# and from the intents methods; a command that changes stored things answers once they are on disk; and a
-# flood of large broadcast signals from another program leaves the tool, a second start and SIGTERM
+# and from the intents methods; a command that changes stored things answers once they are on disk, and
+# with exit status 3 when they could not be written; and a flood of large broadcast signals from another program leaves the tool, a second start and SIGTERM
 # answered at once.
 set -u
 app=$1
@@ -80,6 +80,63 @@ stampLines() {
     while IFS= read -r line; do printf '%s %s\n' "${EPOCHREALTIME//[!0-9]/}" "$line"; done
 }
 
+# expectFileProblem NAME SENTENCE COMMAND...: the command fails with status 3 and says SENTENCE on stderr.
+expectFileProblem() {
+    local name=$1 sentence=$2
+    shift 2
+    "$@" >"$home/out" 2>"$home/err"
+    local status=$?
+    [ $status = 3 ] || failed "$name: status $status, not 3 ($(cat "$home/err"))"
+    grep -qxF "$sentence" "$home/err" || failed "$name said [$(cat "$home/err")], not [$sentence]"
+}
+
+# A change that is not on disk is not answered as done (exit status 3 with the sentence of a file that
+# could not be written), and is written with the next change; a file with
+# nothing to use adds nothing and says so; a cheatsheet is stored before the import is answered; a sheet
+# file that cannot be read is not listed as no changes.
+answeredWithWhatCameOfTheWrite() {
+    local layers=$XDG_DATA_HOME/Orvanta/Layers.json
+    # The program reads its layers file when layers are first used; a folder found in its place then is
+    # something in the way, moved aside.
+    "$tool" layers store --modifiers rsuper-ralt-rshift --name "Before" --text a=x >"$home/out" 2>&1 ||
+        failed "layers store before the failed write: $(cat "$home/out")"
+    # A folder where the layers file is: the program cannot put its file in place.
+    mv "$layers" "$home/Layers.kept" && mkdir "$layers"
+    expectFileProblem "layers store on a failed write" \
+        "The file could not be written. Check that the folder can be written to and the disk has room." \
+        "$tool" layers store --modifiers rsuper-rctrl-rshift --name "Not Yet" --text a=hi
+    rmdir "$layers" && mv "$home/Layers.kept" "$layers"
+    "$tool" layers store --modifiers rsuper-rctrl-ralt --name "Next" --text a=ho >"$home/out" 2>&1 ||
+        failed "layers store after the failed write: $(cat "$home/out")"
+    listed layers "Not Yet" "Next" || failed "the change that could not be written was not written with the next"
+
+    printf '{"version": 1, "layers": [42]}' >"$home/none.orvantalayer"
+    expectFileProblem "layers import with no usable layer" \
+        "There were no layers in that file that this Orvanta can use. 1 layer in the file could not be read and was left out: ask for a new copy of the file." \
+        "$tool" layers import "$home/none.orvantalayer"
+
+    printf '%s' '{"version": 2, "app": {"bundleID": "org.example.Notes", "name": "Notes Pad"}, "rename": {"cmd+k": "Link"}}' \
+        >"$home/notes.orvantasheet"
+    "$tool" sheets import "$home/notes.orvantasheet" >"$home/out" 2>&1 || failed "sheets import: $(cat "$home/out")"
+    listed sheets "Notes Pad" || failed "sheets list straight after an import lacks the sheet"
+
+    echo "not a sheet" >"$XDG_DATA_HOME/Orvanta/Sheets/org.example.Broken.orvantasheet"
+    local unreadable="Orvanta's cheatsheet file for org.example.Broken could not be read, so nothing was listed or exported. Open Orvanta's Settings, Cheatsheets, to see why."
+    expectFileProblem "sheets list with an unreadable sheet" "$unreadable" "$tool" sheets list
+    expectFileProblem "sheets export of an unreadable sheet" "$unreadable" \
+        "$tool" sheets export --app org.example.Broken -f "$home/broken-out.orvantasheet"
+    rm "$XDG_DATA_HOME/Orvanta/Sheets/org.example.Broken.orvantasheet"
+
+    # A theme picked while the settings file cannot be written is not answered as kept.
+    local settings=$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json
+    mv "$settings" "$home/settings.kept" && mkdir "$settings"
+    expectFileProblem "theme on a failed write" \
+        "The file could not be written. Check that the folder can be written to and the disk has room." \
+        "$tool" theme "Space Black"
+    rmdir "$settings" && mv "$home/settings.kept" "$settings"
+    "$tool" theme "Paper White" >"$home/out" 2>&1 || failed "theme once the settings file can be written: $(cat "$home/out")"
+}
+
 flood() {
     "$py" - <<'PY'
 from gi.repository import Gio, GLib
@@ -92,7 +149,30 @@ bus.flush_sync(None)
 PY
 }
 
+# expectAtOnce NAME SENTENCE COMMAND...: the command fails with status 5 within two seconds and says
+# SENTENCE on stderr, instead of waiting out the hand-over's five seconds.
+expectAtOnce() {
+    local name=$1 sentence=$2
+    shift 2
+    local start=$(ms)
+    "$@" >"$home/out" 2>"$home/err"
+    local status=$? took=$(($(ms) - start))
+    [ $status = 5 ] || failed "$name: status $status, not 5 ($(cat "$home/err"))"
+    grep -qxF "$sentence" "$home/err" || failed "$name said [$(cat "$home/err")], not [$sentence]"
+    [ $took -le 2000 ] || failed "$name took $took ms"
+}
+
 session() {
+    # Where the program can be neither started nor reached, the tool says why at once, and starts no
+    # program and no bus of its own.
+    expectAtOnce "show without a display" \
+        "Orvanta is not running and cannot be started here: there is no X display. Run orvanta in your desktop session, or set DISPLAY." \
+        env -u DISPLAY "$tool" show
+    expectAtOnce "show without a session bus" \
+        "Orvanta cannot be reached: there is no session bus here. Run orvanta in your desktop session, or set DBUS_SESSION_BUS_ADDRESS." \
+        env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$home/no-runtime" "$tool" show
+    owned && failed "a program was started without a display"
+
     # Each line of its log stamped with the moment it was read, for the burst rule below.
     "$app" > >(stampLines >"$home/first.log") 2>&1 &
     local pid=$!
@@ -171,8 +251,19 @@ session() {
     say "stopped in $took ms"
 }
 
-export -f session expectRefusal flood ms listed answeredAfterTheWork stampLines
+# A program of its own for the file problems, so that what they leave behind weighs on no timing above.
+fileProblems() {
+    "$app" >"$home/files.log" 2>&1 &
+    local pid=$!
+    waitFor 30 owned || { failed "the program never took the session name again"; cat "$home/files.log"; kill -9 $pid; return; }
+    answeredWithWhatCameOfTheWrite
+    kill -TERM $pid
+    waitFor 30 bash -c "! kill -0 $pid 2>/dev/null" || { failed "still running 30 s after SIGTERM"; kill -9 $pid; }
+    wait $pid || { failed "the program ended with status $? on SIGTERM"; tail -n 60 "$home/files.log"; }
+}
+
+export -f session expectRefusal expectFileProblem expectAtOnce flood ms listed answeredAfterTheWork answeredWithWhatCameOfTheWrite fileProblems stampLines
 export app home tool py fail
 needDisplay
-testBus bash -c 'session; exit $fail'
+testBus bash -c 'session; fileProblems; exit $fail'
 exit $?

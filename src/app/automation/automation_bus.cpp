@@ -66,6 +66,10 @@ bool AutomationBus::handleMessage(const QDBusMessage& message, const QDBusConnec
                 bus.send(message.createErrorReply(QString::fromLatin1(AutomationBusNames::refusedError),
                                                   QString::fromStdString(answer.sentence)));
                 return;
+            case LinkAnswer::Kind::fileProblem:
+                bus.send(message.createErrorReply(QString::fromLatin1(AutomationBusNames::fileProblemError),
+                                                  QString::fromStdString(answer.sentence)));
+                return;
             case LinkAnswer::Kind::dropped:
                 bus.send(message.createErrorReply(QString::fromLatin1(AutomationBusNames::droppedError),
                                                   QStringLiteral("The command was not taken.")));

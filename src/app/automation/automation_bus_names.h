@@ -11,5 +11,8 @@ inline constexpr const char* perform = "Perform";
 inline constexpr const char* droppedError = "com.brindlewick.orvanta.Automation.Dropped";
 // The program read the command and would not do it; the message is the sentence that says why.
 inline constexpr const char* refusedError = "com.brindlewick.orvanta.Automation.Refused";
+// The command was not done because of a file (one that could not be written, or holds nothing to use);
+// the message is the sentence.
+inline constexpr const char* fileProblemError = "com.brindlewick.orvanta.Automation.FileProblem";
 
 }  // namespace orvanta::AutomationBusNames

@@ -116,6 +116,19 @@ AutomationOutcome AutomationController::ignore(std::string_view verb, std::strin
     return AutomationOutcome::ignoring(std::move(reason));
 }
 
+AutomationOutcome AutomationController::failFile(std::string_view verb, std::string reason,
+                                                 AutomationSource source) {
+    logLine(fmt::format("{} asked for {}: {}", roadName(source), verb, reason));
+    return AutomationOutcome::fileFailure(std::move(reason));
+}
+
+AutomationOutcome AutomationController::settingsOutcome(std::string_view verb, AutomationSource source) {
+    // The choice is made for this run either way; a script hears that it was not kept.
+    if (parts_.settingsKept && !parts_.settingsKept())
+        return failFile(verb, std::string(message(ExportRefusal::couldNotWrite)), source);
+    return AutomationOutcome::done();
+}
+
 AutomationOutcome AutomationController::refuse(const AutomationError& error, AutomationSource source) {
     std::string sentence = error.message();
     logLine(fmt::format("{} was not done: {}", roadName(source), sentence));
@@ -136,7 +149,10 @@ AutomationOutcome AutomationController::perform(const AutomationCommand& command
 }
 
 void AutomationController::perform(const AutomationCommand& command, AutomationSource source, Answer answer) {
-    const bool later = std::holds_alternative<AutomationCommand::ImportFile>(command.value) && answer;
+    // An import is answered once its document has landed, an export once its file is written.
+    const bool later = (std::holds_alternative<AutomationCommand::ImportFile>(command.value) ||
+                        std::holds_alternative<AutomationCommand::Export>(command.value)) &&
+                       answer;
     const AutomationOutcome outcome = performing(command, source, later ? answer : nullptr);
     if (answer && (!later || !outcome.isDone()))
         answer(outcome);
@@ -184,7 +200,7 @@ AutomationOutcome AutomationController::performing(const AutomationCommand& comm
             } else if constexpr (std::is_same_v<Request, AutomationCommand::Theme>) {
                 return pickTheme(request.name, verb, source);
             } else if constexpr (std::is_same_v<Request, AutomationCommand::Export>) {
-                return exportRoad(request, source);
+                return exportRoad(request, source, std::move(landed));
             } else if constexpr (std::is_same_v<Request, AutomationCommand::ImportFile>) {
                 return importRoad(request, source, std::move(landed));
             } else if constexpr (std::is_same_v<Request, AutomationCommand::ClickToType>) {
@@ -381,7 +397,7 @@ AutomationOutcome AutomationController::pickProfile(const std::string& name, std
             "does.",
             source);
     profiles->choose(*uuid);
-    return AutomationOutcome::done();
+    return settingsOutcome(verb, source);
 }
 
 AutomationOutcome AutomationController::pickTheme(const std::string& name, std::string_view verb,
@@ -394,7 +410,7 @@ AutomationOutcome AutomationController::pickTheme(const std::string& name, std::
             source);
     drawnTheme_.reset();
     parts_.overlay->select(*id);
-    return AutomationOutcome::done();
+    return settingsOutcome(verb, source);
 }
 
 std::vector<AutomationChoice> AutomationController::themeChoices() const {
@@ -446,26 +462,32 @@ AutomationOutcome AutomationController::layerRoad(const AutomationCommand& comma
     if (refusal)
         return ignore(verb, std::move(*refusal), source);
     // A script that changed a layer may read the layers file next: the change is written before it is
-    // answered.
-    editor->saveNow();
+    // answered, and one that could not be written is not answered as done (it stays to be written).
+    if (!editor->saveNow())
+        return failFile(verb, std::string(message(ExportRefusal::couldNotWrite)), source);
     return AutomationOutcome::done();
 }
 
 AutomationOutcome AutomationController::exportRoad(const AutomationCommand::Export& request,
-                                                   AutomationSource source) {
+                                                   AutomationSource source, Answer written) {
     AutomationExports* exports = parts_.exports ? parts_.exports() : nullptr;
     if (!exports)
         return ignore("export", "This build has no files to read or write.", source);
     std::weak_ptr<AutomationController*> weak = self_;
-    auto answer =
-        exports->exportFile(request.kind, request.file, request.name, request.app,
-                            [weak, source](std::expected<std::string, ExportRefusal> written) {
-                                auto self = weak.lock();
-                                if (!written && self && *self)
-                                    (*self)->ignore("export", std::string(message(written.error())), source);
-                            });
+    auto answer = exports->exportFile(
+        request.kind, request.file, request.name, request.app,
+        [weak, source, written](std::expected<std::string, ExportRefusal> result) {
+            auto self = weak.lock();
+            AutomationOutcome outcome = AutomationOutcome::done();
+            if (!result)
+                outcome = self && *self
+                              ? (*self)->failFile("export", std::string(message(result.error())), source)
+                              : AutomationOutcome::fileFailure(std::string(message(result.error())));
+            if (written)
+                written(outcome);
+        });
     if (!answer)
-        return ignore("export", std::string(message(answer.error())), source);
+        return failFile("export", std::string(message(answer.error())), source);
     return AutomationOutcome::done();
 }
 
@@ -485,10 +507,17 @@ AutomationOutcome AutomationController::importRoad(const AutomationCommand::Impo
         if (landed)
             landed(AutomationOutcome::ignoring(sentence));
     };
-    const bool taken = documents->open(path, refused, [landed] {
-        if (landed)
-            landed(AutomationOutcome::done());
-    });
+    const bool taken =
+        documents->open(path, refused, [weak, source, landed](std::optional<std::string> failure) {
+            AutomationOutcome outcome = AutomationOutcome::done();
+            if (failure) {
+                auto self = weak.lock();
+                outcome = self && *self ? (*self)->failFile("import", std::move(*failure), source)
+                                        : AutomationOutcome::fileFailure(std::move(*failure));
+            }
+            if (landed)
+                landed(outcome);
+        });
     if (!taken)
         return ignore("import", "This build has no files to read or write.", source);
     return AutomationOutcome::done();

@@ -55,6 +55,8 @@ public:
         AutomationApps::Lookup appLookup;
         std::function<std::vector<DisplayInfo>()> displays;
         std::function<Screens()> screens;
+        // False while a change of the settings is held only in memory because it could not be written.
+        std::function<bool()> settingsKept;
         // The brief-show timer.
         OneShotScheduler* scheduler = nullptr;
         // Lays an automation placement over the stored one on the board and the pill, or removes it.
@@ -76,7 +78,7 @@ public:
 
     AutomationOutcome perform(const AutomationCommand& command, AutomationSource source) override;
     // The same, answered once what the command changed is on disk: an import once its document has
-    // landed, every other command at once.
+    // landed, an export once its file is written, every other command at once.
     using Answer = std::function<void(const AutomationOutcome&)>;
     void perform(const AutomationCommand& command, AutomationSource source, Answer answer);
     // A link that did not parse.
@@ -103,6 +105,9 @@ public:
 private:
     void logLine(std::string_view line) const;
     AutomationOutcome ignore(std::string_view verb, std::string reason, AutomationSource source);
+    AutomationOutcome failFile(std::string_view verb, std::string reason, AutomationSource source);
+    // Done, or a file problem when the settings the command changed could not be written.
+    AutomationOutcome settingsOutcome(std::string_view verb, AutomationSource source);
     AutomationOutcome showing(const ShowOptions& options, std::optional<Layer> layer, std::string_view verb,
                               AutomationSource source);
     void hiding(std::optional<int64_t> fadeOutMS);
@@ -117,7 +122,9 @@ private:
     AutomationOutcome pickProfile(const std::string& name, std::string_view verb, AutomationSource source);
     AutomationOutcome pickTheme(const std::string& name, std::string_view verb, AutomationSource source);
     AutomationOutcome layerRoad(const AutomationCommand& command, AutomationSource source);
-    AutomationOutcome exportRoad(const AutomationCommand::Export& request, AutomationSource source);
+    // With `written`, a taken export answers it later, once its file is written or refused.
+    AutomationOutcome exportRoad(const AutomationCommand::Export& request, AutomationSource source,
+                                 Answer written);
     AutomationOutcome performing(const AutomationCommand& command, AutomationSource source, Answer landed);
     // With `landed`, a done import answers it later, once the document landed or was refused.
     AutomationOutcome importRoad(const AutomationCommand::ImportFile& request, AutomationSource source,

@@ -21,22 +21,31 @@ namespace orvanta {
 // What came of one command: done, or ignored with the one sentence that says why.
 struct AutomationOutcome {
     std::optional<std::string> ignored;
+    // Not done because of a file: what was asked is not on disk, or the file named holds nothing to use.
+    bool fileProblem = false;
 
     static AutomationOutcome done() { return {}; }
     static AutomationOutcome ignoring(std::string sentence) { return {std::move(sentence)}; }
+    static AutomationOutcome fileFailure(std::string sentence) { return {std::move(sentence), true}; }
     bool isDone() const { return !ignored; }
     bool operator==(const AutomationOutcome&) const = default;
 };
 
-// What came of a link the command-line tool handed over: done, refused with the sentence that says why, or
-// dropped unread (a flood, or a start that cannot take more).
+// What came of a link the command-line tool handed over: done, refused with the sentence that says why, not
+// done because of a file (with its sentence), or dropped unread (a flood, or a start that cannot take more).
 struct LinkAnswer {
-    enum class Kind : uint8_t { done, refused, dropped };
+    enum class Kind : uint8_t { done, refused, fileProblem, dropped };
     Kind kind = Kind::done;
     std::string sentence;
 
     static LinkAnswer done() { return {}; }
     static LinkAnswer refused(std::string sentence) { return {Kind::refused, std::move(sentence)}; }
+    static LinkAnswer fileProblem(std::string sentence) { return {Kind::fileProblem, std::move(sentence)}; }
+    static LinkAnswer of(const AutomationOutcome& outcome) {
+        if (outcome.isDone())
+            return done();
+        return outcome.fileProblem ? fileProblem(*outcome.ignored) : refused(*outcome.ignored);
+    }
     static LinkAnswer dropped() { return {Kind::dropped, {}}; }
     bool operator==(const LinkAnswer&) const = default;
 };
@@ -87,8 +96,8 @@ public:
     virtual bool put(const Layer& layer) = 0;
     // Moves the layer to the Trash; it stays in the list when that fails.
     virtual void remove(const UUID& id) = 0;
-    // Writes the layers file now rather than after the editor's pause.
-    virtual void saveNow() = 0;
+    // Writes the layers file now rather than after the editor's pause; false when it could not be written.
+    virtual bool saveNow() = 0;
     // The key sends brightness, sound or media on this keyboard, so a layer never sees it.
     virtual bool keySendsMedia(KeyID key) const = 0;
 };

@@ -86,8 +86,7 @@ bool DocumentOpener::sameTheme(const Theme& incoming, const Theme& mine) {
     return true;
 }
 
-bool DocumentOpener::open(const std::filesystem::path& path, std::function<void()> refused,
-                          std::function<void()> landed) {
+bool DocumentOpener::open(const std::filesystem::path& path, std::function<void()> refused, Landed landed) {
     const auto found = kind(path);
     if (!found || path.empty())
         return false;
@@ -133,12 +132,11 @@ bool DocumentOpener::open(const std::filesystem::path& path, std::function<void(
     return true;
 }
 
-void DocumentOpener::place(const std::filesystem::path& path, Kind kind, const Read& read,
-                           std::function<void()> landed) {
+void DocumentOpener::place(const std::filesystem::path& path, Kind kind, const Read& read, Landed landed) {
     // Whoever waits hears of it even when nothing took the document: there is nothing more to wait for.
-    const auto land = [&landed] {
+    const auto land = [&landed](std::optional<std::string> failure = std::nullopt) {
         if (landed)
-            std::exchange(landed, nullptr)();
+            std::exchange(landed, nullptr)(std::move(failure));
     };
     DocumentDestinations* destinations = parts_.destinations ? parts_.destinations() : nullptr;
     if (!destinations || !destinations->canTake(kind)) {
@@ -148,14 +146,12 @@ void DocumentOpener::place(const std::filesystem::path& path, Kind kind, const R
     switch (kind) {
         case Kind::layers: {
             const auto* file = std::get_if<LayerFile>(&read.value);
-            destinations->placeLayers(file ? std::optional(*file) : std::nullopt);
-            land();
+            land(destinations->placeLayers(file ? std::optional(*file) : std::nullopt));
             return;
         }
         case Kind::sheet: {
             const auto* sheet = std::get_if<SheetOverrides>(&read.value);
-            destinations->placeSheet(sheet ? std::optional(*sheet) : std::nullopt);
-            land();
+            land(destinations->placeSheet(sheet ? std::optional(*sheet) : std::nullopt));
             return;
         }
         case Kind::theme: {

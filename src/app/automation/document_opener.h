@@ -25,20 +25,22 @@ public:
     // The parts that take documents of this kind are there.
     virtual bool canTake(Kind kind) const = 0;
     // Shows the Layers pane and adds the file's layers under review; none tells the person the file is
-    // not a layers file.
-    virtual void placeLayers(const std::optional<LayerFile>& file) = 0;
-    // Shows the Cheatsheets pane, whose sheet editor takes the sheet (asking first); none tells the person
-    // it is not a cheatsheet.
-    virtual void placeSheet(const std::optional<SheetOverrides>& sheet) = 0;
+    // not a layers file. Answers why nothing was kept (no usable layer, or the layers file could not be
+    // written), none once the layers are on disk.
+    virtual std::optional<std::string> placeLayers(const std::optional<LayerFile>& file) = 0;
+    // Shows the Cheatsheets pane, whose sheet editor takes the sheet (asking first only when it is for
+    // another application than the one shown); none tells the person it is not a cheatsheet. Answers why
+    // the sheet was not stored, none once it is stored or waits for the person's answer.
+    virtual std::optional<std::string> placeSheet(const std::optional<SheetOverrides>& sheet) = 0;
     // The person's own themes; none when the library is gone.
     virtual std::optional<std::vector<Theme>> ownThemes() const = 0;
     // Puts one of the person's own themes on.
     virtual void openTheme(const Theme& mine) = 0;
     // The library reads the file itself, keeps it as a new own theme and puts it on, or tells why not;
     // `name` is the file's name without its extension. `done` runs once either is over (the theme file
-    // written, or the notice given).
-    virtual void importTheme(const std::filesystem::path& file, const std::string& name,
-                             std::function<void()> done) = 0;
+    // written, or the notice given), with the notice's sentence when the theme is not on disk.
+    using Imported = std::function<void(std::optional<std::string> failure)>;
+    virtual void importTheme(const std::filesystem::path& file, const std::string& name, Imported done) = 0;
 };
 
 // The one opener of theme, layer and cheatsheet documents, for files opened with the program and for the
@@ -73,9 +75,10 @@ public:
     static std::size_t limit(Kind kind);
     // True when the open was taken; its outcome comes later. On the main thread, either `refused` runs,
     // when the path turns out to name no readable regular file, or `landed`, once the document is placed
-    // and what placing it changed is on disk; at most one of them, at most once.
-    bool open(const std::filesystem::path& path, std::function<void()> refused,
-              std::function<void()> landed = {});
+    // and what placing it changed is on disk, or with the sentence of why nothing of it was kept; at most
+    // one of them, at most once.
+    using Landed = std::function<void(std::optional<std::string> failure)>;
+    bool open(const std::filesystem::path& path, std::function<void()> refused, Landed landed = {});
 
     static bool isReadableFile(const std::filesystem::path& path);
     static std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t limit);
@@ -85,7 +88,7 @@ public:
 
 private:
     struct Read;
-    void place(const std::filesystem::path& path, Kind kind, const Read& read, std::function<void()> landed);
+    void place(const std::filesystem::path& path, Kind kind, const Read& read, Landed landed);
 
     std::shared_ptr<DocumentOpener*> self_ = std::make_shared<DocumentOpener*>(this);
     Parts parts_;

@@ -196,8 +196,8 @@ void LayerEditorModel::reload() {
     Q_EMIT changed();
 }
 
-void LayerEditorModel::saveNow() {
-    store_.saveNow();
+bool LayerEditorModel::saveNow() {
+    return store_.saveNow();
 }
 
 // Commits.

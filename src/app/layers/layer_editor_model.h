@@ -124,7 +124,8 @@ public:
     std::unordered_set<UUID> imported() const;
 
     void reload();
-    void saveNow();
+    // False when the layers file could not be written; the change stays to be written.
+    bool saveNow();
 
     // Words and lists (read only).
     std::vector<BoardKey> boardKeys() const;

@@ -136,50 +136,45 @@ void LayerStore::setLayers(std::vector<Layer> layers) {
     });
 }
 
-void LayerStore::saveNow() {
+bool LayerStore::saveNow() {
     if (scheduler_)
         scheduler_->cancel();
     if (!unsaved_)
-        return;
-    unsaved_ = false;
+        return true;
     const std::optional<std::string> before = saveProblem_;
-    save();
+    // A change that did not reach the disk stays to be written, at the next change or at the quit.
+    unsaved_ = !save();
     if (saveProblem_ != before && onSaveProblemChanged)
         onSaveProblemChanged();
+    return !unsaved_;
 }
 
-void LayerStore::save() {
+bool LayerStore::save() {
     const auto fail = [this](const std::string& why) {
         saveProblem_ = saveFailure();
         layerStoreLog().error("layers file could not be saved ({})", priv(why));
+        return false;
     };
     std::error_code error;
     fs::create_directories(file_.parent_path(), error);
-    if (error) {
-        fail(file_.parent_path().string() + ": " + error.message());
-        return;
-    }
+    if (error)
+        return fail(file_.parent_path().string() + ": " + error.message());
     if (unreadFileInTheWay_) {
         if (fs::exists(fs::symlink_status(file_, error))) {
             auto aside = keepAside();
-            if (!aside) {
-                fail(message(aside.error()));
-                return;
-            }
+            if (!aside)
+                return fail(message(aside.error()));
         }
         unreadFileInTheWay_ = false;
     }
     auto bytes = LayerCodec::encode(loaded_);
-    if (!bytes) {
-        fail(file_.string() + ": the layers could not be encoded");
-        return;
-    }
+    if (!bytes)
+        return fail(file_.string() + ": the layers could not be encoded");
     // A symbolic link stays a link: its target is what gets replaced.
-    if (auto written = writeFileAtomically(file_, *bytes); !written) {
-        fail(message(written.error()));
-        return;
-    }
+    if (auto written = writeFileAtomically(file_, *bytes); !written)
+        return fail(message(written.error()));
     saveProblem_.reset();
+    return true;
 }
 
 bool LayerStore::fits(const std::vector<Layer>& layers) const {

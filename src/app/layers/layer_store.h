@@ -55,7 +55,8 @@ public:
     bool fits(const std::vector<Layer>& layers) const;
     std::size_t maxSavedBytes = defaultMaxSavedBytes;
 
-    void saveNow();
+    // Writes what changed now; false when it could not be written (it stays unsaved).
+    bool saveNow();
     bool hasUnsavedChanges() const { return unsaved_; }
     // Moves the file to the trash and starts over empty.
     std::expected<void, FileError> reset();
@@ -69,7 +70,7 @@ public:
 
 private:
     void load();
-    void save();
+    bool save();
     std::expected<std::filesystem::path, FileError> keepAside();
 
     std::filesystem::path file_;

@@ -42,8 +42,12 @@ void ProfileController::notify() {
 }
 
 void ProfileController::captureSections(std::size_t at) {
-    for (const auto& section : sections_)
-        set_.profiles[at].sections.insert_or_assign(section->key(), section->capture());
+    auto& sections = set_.profiles[at].sections;
+    for (const auto& section : sections_) {
+        const auto held = sections.find(section->key());
+        sections.insert_or_assign(
+            section->key(), held != sections.end() ? section->recapture(held->second) : section->capture());
+    }
 }
 
 void ProfileController::completeBuiltIns() {
@@ -135,10 +139,7 @@ bool ProfileController::switchTo(const UUID& id) {
     if (activeID_)
         if (const auto from = index(*activeID_)) {
             Profile& leaving = set_.profiles[*from];
-            ProfileLook look(parts_.settings->value());
-            look.extras = leaving.look.extras;
-            look.unread = leaving.look.unread;
-            leaving.look = std::move(look);
+            leaving.look = leaving.look.recaptured(parts_.settings->value());
             captureSections(*from);
         }
     const Profile& target = set_.profiles[*to];

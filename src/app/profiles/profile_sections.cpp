@@ -4,9 +4,27 @@
 
 namespace orvanta {
 
+namespace {
+
+// Members of the stored value this version does not read stay beside the captured ones.
+void keepUnread(JSONObject& captured, const JSONObject& previous) {
+    for (const auto& [key, value] : previous)
+        captured.try_emplace(key, value);
+}
+
+}  // namespace
+
 JSONValue MouseProfileSection::capture() const {
     MouseSettings mouse = store_.value().mouse;
     mouse.spotlightShortcut.reset();
+    return toJSON(mouse);
+}
+
+JSONValue MouseProfileSection::recapture(const JSONValue& previous) const {
+    MouseSettings mouse = store_.value().mouse;
+    mouse.spotlightShortcut.reset();
+    if (previous.isObject())
+        keepUnread(mouse.extras, mouseSettingsFromJSON(previous).extras);
     return toJSON(mouse);
 }
 
@@ -43,6 +61,13 @@ std::optional<std::string> MouseProfileSection::summary(const JSONValue& value) 
 
 JSONValue SoundProfileSection::capture() const {
     return toJSON(store_.value().sounds);
+}
+
+JSONValue SoundProfileSection::recapture(const JSONValue& previous) const {
+    SoundSettings sounds = store_.value().sounds;
+    if (previous.isObject())
+        keepUnread(sounds.extras, soundSettingsFromJSON(previous).extras);
+    return toJSON(sounds);
 }
 
 void SoundProfileSection::apply(const JSONValue& value) {

@@ -15,6 +15,7 @@ public:
     std::string key() const override { return "mouse"; }
     std::string title() const override { return "Mouse"; }
     JSONValue capture() const override;
+    JSONValue recapture(const JSONValue& previous) const override;
     void apply(const JSONValue& value) override;
     std::optional<std::string> summary(const JSONValue& value) const override;
 
@@ -29,6 +30,7 @@ public:
     std::string key() const override { return "sound"; }
     std::string title() const override { return "Sounds"; }
     JSONValue capture() const override;
+    JSONValue recapture(const JSONValue& previous) const override;
     void apply(const JSONValue& value) override;
     std::optional<std::string> summary(const JSONValue& value) const override;
 

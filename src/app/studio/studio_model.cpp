@@ -553,26 +553,29 @@ void StudioModel::importTheme() {
             if (!self || !chosen)
                 return;
             const std::string stem = chosen->stem().string();
-            self->library_->importTheme(*chosen, [weak, stem](std::expected<Theme, ThemeStoreError> result) {
-                auto model = weak.lock();
-                if (!model)
-                    return;
-                if (result) {
-                    model->open(*result);
-                    return;
-                }
-                switch (result.error()) {
-                    case ThemeStoreError::tooLarge:
-                        model->tell(StudioNotice::tooLarge());
-                        break;
-                    case ThemeStoreError::notATheme:
-                        model->tell(StudioNotice::notATheme());
-                        break;
-                    case ThemeStoreError::couldNotSave:
-                        model->tell(StudioNotice::couldNotSave(stem));
-                        break;
-                }
-            });
+            self->library_->importTheme(
+                *chosen, [weak, stem](std::expected<Theme, ThemeImportFailure> result) {
+                    auto model = weak.lock();
+                    if (!model)
+                        return;
+                    if (result) {
+                        model->open(*result);
+                        return;
+                    }
+                    switch (result.error().error) {
+                        case ThemeStoreError::tooLarge:
+                            model->tell(StudioNotice::tooLarge());
+                            break;
+                        case ThemeStoreError::notATheme:
+                            model->tell(StudioNotice::notATheme());
+                            break;
+                        case ThemeStoreError::couldNotSave:
+                            // Named as the library shows it, once the file was read.
+                            model->tell(StudioNotice::couldNotSave(
+                                result.error().themeName.empty() ? stem : result.error().themeName));
+                            break;
+                    }
+                });
         });
 }
 

@@ -202,11 +202,11 @@ void ThemeLibrary::exportTheme(const Theme& theme, const std::filesystem::path& 
 }
 
 void ThemeLibrary::importTheme(const std::filesystem::path& from,
-                               std::function<void(std::expected<Theme, ThemeStoreError>)> done) {
+                               std::function<void(std::expected<Theme, ThemeImportFailure>)> done) {
     auto id = newID();
     if (!id) {
         if (done)
-            done(std::unexpected(ThemeStoreError::couldNotSave));
+            done(std::unexpected(ThemeImportFailure{ThemeStoreError::couldNotSave, {}}));
         return;
     }
     std::weak_ptr<ThemeLibrary> weak = weak_from_this();
@@ -220,27 +220,29 @@ void ThemeLibrary::importTheme(const std::filesystem::path& from,
             auto self = weak.lock();
             if (!self || !read) {
                 if (done)
-                    done(std::move(read));
+                    done(read ? std::expected<Theme, ThemeImportFailure>(std::move(*read))
+                              : std::unexpected(ThemeImportFailure{read.error(), {}}));
                 return;
             }
             Theme theme = std::move(*read);
+            theme.name = self->uniqueName(theme.name);
             if (self->theme(theme.id)) {
                 auto fresh = self->newID();
                 if (!fresh) {
                     if (done)
-                        done(std::unexpected(ThemeStoreError::couldNotSave));
+                        done(std::unexpected(ThemeImportFailure{ThemeStoreError::couldNotSave, theme.name}));
                     return;
                 }
                 theme.id = *fresh;
             }
-            theme.name = self->uniqueName(theme.name);
+            // The answer is the write's: a theme shown under Mine but not on disk is not imported yet.
             self->saveInStore(theme, [theme, done = std::move(done)](ThemeStore::Result result) {
                 if (!done)
                     return;
                 if (result)
                     done(theme);
                 else
-                    done(std::unexpected(result.error()));
+                    done(std::unexpected(ThemeImportFailure{result.error(), theme.name}));
             });
         });
     });

@@ -18,6 +18,13 @@
 
 namespace orvanta {
 
+// Why an import kept nothing on disk, with the name the theme was given once it was read (empty before).
+struct ThemeImportFailure {
+    ThemeStoreError error;
+    std::string themeName;
+    bool operator==(const ThemeImportFailure&) const = default;
+};
+
 // The built-in themes and the person's own side by side, in memory, on the main thread. Everything
 // that lists, draws, saves, imports, exports or deletes an own theme goes through here. Made with
 // std::make_shared: the store's answers hold the library weakly.
@@ -67,9 +74,10 @@ public:
     void save(const Theme& theme);
     std::expected<void, FileError> deleteTheme(const std::string& id);
     void exportTheme(const Theme& theme, const std::filesystem::path& to, ThemeStore::Completion done);
-    // Reads the file on the store's queue and saves it under a fresh id and a unique name.
+    // Reads the file on the store's queue and saves it under a fresh id and a unique name; answers the
+    // theme once its file is written.
     void importTheme(const std::filesystem::path& from,
-                     std::function<void(std::expected<Theme, ThemeStoreError>)> done);
+                     std::function<void(std::expected<Theme, ThemeImportFailure>)> done);
     bool writePendingNow();
 
 private:

@@ -317,8 +317,15 @@ void ThemeStore::writeJob(const std::string& id) {
                 state_.waiters.erase(found);
             }
         }
-        if (theme)
+        if (theme) {
             result = write(*theme);
+            // A theme that did not reach the disk stays to be written, by the next save of it or at the
+            // quit, unless a newer one came meanwhile.
+            if (!result) {
+                std::lock_guard lock(stateLock_);
+                state_.pending.try_emplace(id, std::move(*theme));
+            }
+        }
     }
     answer(std::move(waiting), result);
 }

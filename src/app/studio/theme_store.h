@@ -73,7 +73,7 @@ public:
     void onKeptAside(std::function<void(std::string)> handler);
 
     // Queues a write; several saves of one id before it runs are written once, with the last theme,
-    // and every completion hears that one result.
+    // and every completion hears that one result. A write that fails stays pending.
     void save(const Theme& theme, Completion done);
     // Writes every pending theme now, on the caller's thread; true when all were written.
     bool writePendingNow();

@@ -131,6 +131,8 @@ std::vector<std::string> moveNotes() {
         notes.push_back(Problem::movedByAnotherLaunch(leftover));
     for (CodenameMigration::FolderSkip skip : CodenameMigration::allFolderSkips())
         notes.push_back(Problem::words(skip));
+    notes.push_back(
+        settingsKeptAside("/home/person/.config/orvanta/com.brindlewick.orvanta.json.bad-20261218-101500"));
     return notes;
 }
 
@@ -180,6 +182,11 @@ std::vector<std::string> all() {
     for (std::string& note : moveNotes())
         texts.push_back(std::move(note));
     return texts;
+}
+
+std::string settingsKeptAside(const std::filesystem::path& kept) {
+    return std::string(Brand::name) + " could not read its settings, so it kept the file as " +
+           kept.string() + " and started anew. Your earlier settings are in that file.";
 }
 
 }  // namespace orvanta::WelcomeCopy

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,9 @@ const std::string& loginOffFailed();
 std::vector<std::string> moveNotes();
 // Every text above with sample values, in a fixed order; the window does not read it.
 std::vector<std::string> all();
+
+// A settings file that could not be read was kept under this path and the settings started anew.
+std::string settingsKeptAside(const std::filesystem::path& kept);
 
 }  // namespace WelcomeCopy
 }  // namespace orvanta

@@ -70,8 +70,15 @@ std::optional<WelcomeModel::Step> WelcomeModel::step(int rawValue) {
     return static_cast<Step>(rawValue);
 }
 
-std::optional<std::string> WelcomeModel::moveNote(const std::optional<std::string>& launchProblem,
-                                                  const UserDefaults& defaults) {
+std::optional<std::string> WelcomeModel::moveNote(
+    const std::optional<std::string>& launchProblem, const UserDefaults& defaults,
+    const std::optional<std::filesystem::path>& settingsKeptAside) {
+    if (settingsKeptAside) {
+        std::string note = WelcomeCopy::settingsKeptAside(*settingsKeptAside);
+        if (auto more = moveNote(launchProblem, defaults))
+            note += " " + *more;
+        return note;
+    }
     if (launchProblem)
         return launchProblem;
     const auto stored = defaults.text(CodenameMigration::folderSkippedKey);

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -85,9 +86,11 @@ public:
 
     static std::optional<Step> step(int rawValue);
     // The note the shell shows about this launch's move from the former product name: the launch's own
-    // problem first, else a folder skip stored by an earlier launch.
-    static std::optional<std::string> moveNote(const std::optional<std::string>& launchProblem,
-                                               const UserDefaults& defaults);
+    // problem first, else a folder skip stored by an earlier launch. A settings file this launch set
+    // aside comes before either: the person sees the Welcome again because of it.
+    static std::optional<std::string> moveNote(
+        const std::optional<std::string>& launchProblem, const UserDefaults& defaults,
+        const std::optional<std::filesystem::path>& settingsKeptAside = std::nullopt);
 
     // Published; every change calls onChange.
     Step step() const { return step_; }

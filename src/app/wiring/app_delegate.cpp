@@ -33,6 +33,7 @@
 #include "app/presentation/privacy_controller.h"
 #include "app/presentation/screen_lock.h"
 #include "app/settings/about/about_pane.h"
+#include "app/settings/frame/settings_copy.h"
 #include "app/settings/pickers/app_icons.h"
 #include "app/settings/pickers/app_picker_model.h"
 #include "app/settings/pickers/installed_apps.h"
@@ -795,7 +796,8 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
                 return WelcomeWindowController::liveScreen(rect);
             };
             welcome.moveNote = [services] {
-                return WelcomeModel::moveNote(services->launchProblem, *services->defaults);
+                return WelcomeModel::moveNote(services->launchProblem, *services->defaults,
+                                              services->defaults->keptAside());
             };
             product.welcome = std::move(welcome);
         }
@@ -819,6 +821,17 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         launched.keepAlive = services;
         launched.wiring = std::make_unique<AppWiring>(std::move(parts));
         ProductWiring* productWiring = launched.wiring->product();
+        // A setting that could not be written is said on the board, where the person looks; the domain
+        // tells it on the thread that changed the value.
+        services->defaults->onSaveProblemChanged =
+            [live, coordinator = launched.wiring->weakCoordinator()](bool failing) {
+                if (!failing)
+                    return;
+                live->mainQueue.post([coordinator] {
+                    if (auto held = coordinator.lock())
+                        held->showNotice(SettingsCopy::settingsNotSaved());
+                });
+            };
         launched.openLinks = [productWiring](const std::vector<QUrl>& urls) { productWiring->open(urls); };
         launched.performLink = [productWiring](const std::string& link,
                                                std::function<void(const LinkAnswer&)> answer) {

@@ -238,6 +238,7 @@ public:
     void stop();
 
     Coordinator& coordinator() { return *coordinator_; }
+    std::weak_ptr<Coordinator> weakCoordinator() const { return coordinator_; }
     const Coordinator& coordinator() const { return *coordinator_; }
     const std::shared_ptr<ShortcutBookReader>& book() const { return book_; }
     // The shortcut book itself; none without its sources.

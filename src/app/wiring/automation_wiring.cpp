@@ -14,7 +14,9 @@
 #include "app/settings/frame/settings_copy.h"
 #include "app/settings/frame/settings_host.h"
 #include "app/wiring/app_wiring.h"
+#include "core/automation/export_path.h"
 #include "core/brand.h"
+#include "core/layers/layers_copy.h"
 #include "system/bundle/app_bundle.h"
 #include "system/desktop/desktop_entries.h"
 #include "system/files/regular_file.h"
@@ -32,7 +34,10 @@ void LiveAutomationProfiles::choose(const UUID& id) {
     controller_.choose(id);
 }
 
-std::string themeImportNotice(ThemeStoreError error, const std::string& name) {
+std::string themeImportNotice(ThemeStoreError error, const std::string& fileName,
+                              const std::string& themeName) {
+    // The theme is named as the library and the Studio show it, once it was read.
+    const std::string& name = themeName.empty() ? fileName : themeName;
     switch (error) {
         case ThemeStoreError::tooLarge:
             return "This theme file is too large.";
@@ -80,21 +85,38 @@ void AppWiring::buildAutomation() {
     std::weak_ptr<Coordinator> coordinator = coordinator_;
     LiveDocumentDestinations::Parts destinations;
     destinations.canTake = weaklyAnsweringKind();
-    destinations.placeLayers = weakly([](AppWiring& self, const std::optional<LayerFile>& file) {
+    destinations.placeLayers = [weak = std::weak_ptr<AppWiring*>(self_)](
+                                   const std::optional<LayerFile>& file) -> std::optional<std::string> {
+        auto held = weak.lock();
+        if (!held || !*held)
+            return std::nullopt;
+        AppWiring& self = **held;
         self.settingsWindow_->show(SettingsPane::layers);
         if (file) {
-            self.layerEditor_->importLayers(*file);
+            // None added: the pane's note says why (no usable layer, or a file that would grow too large).
+            if (self.layerEditor_->importLayers(*file) == 0)
+                return self.layerEditor_->importNote().value_or(LayersCopy::importNote(0, 0, 0));
             // An import is written at once: whoever imported may read the layers file next.
-            self.layerEditor_->saveNow();
-            return;
+            if (!self.layerEditor_->saveNow())
+                return std::string(message(ExportRefusal::couldNotWrite));
+            return std::nullopt;
         }
         QWidget* window = self.settingsWindow_->isBuilt() ? &self.settingsWindow_->window() : nullptr;
         self.settingsHost_->tell(SettingsNotice::notALayerFile(), window);
-    });
-    destinations.placeSheet = weakly([](AppWiring& self, const std::optional<SheetOverrides>& sheet) {
+        return std::nullopt;
+    };
+    destinations.placeSheet = [weak = std::weak_ptr<AppWiring*>(self_)](
+                                  const std::optional<SheetOverrides>& sheet) -> std::optional<std::string> {
+        auto held = weak.lock();
+        if (!held || !*held)
+            return std::nullopt;
+        AppWiring& self = **held;
         self.settingsWindow_->show(SettingsPane::cheatsheets);
-        self.sheetEditing_->pane()->importSheet(sheet, true);
-    });
+        // Stored at once, as layers and themes are; the pane asks only for a sheet of another application.
+        if (!self.sheetEditing_->pane()->importSheet(sheet, false))
+            return std::string(message(ExportRefusal::couldNotWrite));
+        return std::nullopt;
+    };
     destinations.ownThemes = [library]() -> std::optional<std::vector<Theme>> {
         auto held = library.lock();
         if (!held)
@@ -115,21 +137,25 @@ void AppWiring::buildAutomation() {
     destinations.openTheme = openTheme;
     destinations.importTheme = [library, coordinator, openTheme](const std::filesystem::path& file,
                                                                  const std::string& name,
-                                                                 std::function<void()> done) {
+                                                                 DocumentDestinations::Imported done) {
         auto held = library.lock();
         if (!held) {
             if (done)
-                done();
+                done(std::nullopt);
             return;
         }
         held->importTheme(file, [coordinator, name, openTheme,
-                                 done = std::move(done)](std::expected<Theme, ThemeStoreError> imported) {
-            if (imported)
+                                 done = std::move(done)](std::expected<Theme, ThemeImportFailure> imported) {
+            std::optional<std::string> failure;
+            if (imported) {
                 openTheme(*imported);
-            else if (auto board = coordinator.lock())
-                board->showNotice(themeImportNotice(imported.error(), name));
+            } else {
+                failure = themeImportNotice(imported.error().error, name, imported.error().themeName);
+                if (auto board = coordinator.lock())
+                    board->showNotice(*failure);
+            }
             if (done)
-                done();
+                done(std::move(failure));
         });
     };
     documentDestinations_ = std::make_unique<LiveDocumentDestinations>(std::move(destinations));
@@ -169,6 +195,8 @@ void AppWiring::buildAutomation() {
             auto held = lookup.lock();
             return held ? automationApp(*held, identifier) : std::nullopt;
         };
+    if (UserDefaults* defaults = parts_.defaults)
+        sources.settingsKept = [defaults] { return defaults->holdsEveryChange(); };
     sources.displays = [] { return ScreenSpace::liveDisplays(); };
     sources.screens = [] { return liveAutomationScreens(); };
     product_->setAutomationSources(std::move(sources));

@@ -33,24 +33,26 @@ class LiveDocumentDestinations final : public DocumentDestinations {
 public:
     struct Parts {
         std::function<bool(Kind)> canTake;
-        std::function<void(const std::optional<LayerFile>&)> placeLayers;
-        std::function<void(const std::optional<SheetOverrides>&)> placeSheet;
+        std::function<std::optional<std::string>(const std::optional<LayerFile>&)> placeLayers;
+        std::function<std::optional<std::string>(const std::optional<SheetOverrides>&)> placeSheet;
         std::function<std::optional<std::vector<Theme>>()> ownThemes;
         std::function<void(const Theme&)> openTheme;
-        std::function<void(const std::filesystem::path&, const std::string&, std::function<void()>)>
-            importTheme;
+        std::function<void(const std::filesystem::path&, const std::string&, Imported)> importTheme;
     };
     explicit LiveDocumentDestinations(Parts parts) : parts_(std::move(parts)) {}
 
     bool canTake(Kind kind) const override { return parts_.canTake && parts_.canTake(kind); }
-    void placeLayers(const std::optional<LayerFile>& file) override { parts_.placeLayers(file); }
-    void placeSheet(const std::optional<SheetOverrides>& sheet) override { parts_.placeSheet(sheet); }
+    std::optional<std::string> placeLayers(const std::optional<LayerFile>& file) override {
+        return parts_.placeLayers ? parts_.placeLayers(file) : std::nullopt;
+    }
+    std::optional<std::string> placeSheet(const std::optional<SheetOverrides>& sheet) override {
+        return parts_.placeSheet ? parts_.placeSheet(sheet) : std::nullopt;
+    }
     std::optional<std::vector<Theme>> ownThemes() const override {
         return parts_.ownThemes ? parts_.ownThemes() : std::nullopt;
     }
     void openTheme(const Theme& mine) override { parts_.openTheme(mine); }
-    void importTheme(const std::filesystem::path& file, const std::string& name,
-                     std::function<void()> done) override {
+    void importTheme(const std::filesystem::path& file, const std::string& name, Imported done) override {
         parts_.importTheme(file, name, std::move(done));
     }
 
@@ -58,8 +60,10 @@ private:
     Parts parts_;
 };
 
-// The board's notice when a theme file could not be taken into the library.
-std::string themeImportNotice(ThemeStoreError error, const std::string& name);
+// The board's notice when a theme file could not be taken into the library: `fileName` is the file's name
+// without its extension, `themeName` the name the theme was given when it was read.
+std::string themeImportNotice(ThemeStoreError error, const std::string& fileName,
+                              const std::string& themeName);
 
 // The screens by the ids the board uses: their names and numbers (1 for the first in the system's order).
 AutomationController::Screens liveAutomationScreens();

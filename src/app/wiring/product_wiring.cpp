@@ -162,6 +162,10 @@ void ProductWiring::buildAutomation() {
         const AutomationSources* held = sources();
         return held && held->screens ? held->screens() : AutomationController::Screens{};
     };
+    automation.settingsKept = [sources] {
+        const AutomationSources* held = sources();
+        return !held || !held->settingsKept || held->settingsKept();
+    };
     automation.scheduler = &briefTimer_;
     automation.setPlacement = [weak](const std::optional<PlacementOverride>& placement) {
         if (auto self = weak.lock(); self && *self)
@@ -286,7 +290,7 @@ bool ProductWiring::perform(const std::string& link, AutomationSource source, bo
 void ProductWiring::performForTool(const std::string& link, std::function<void(const LinkAnswer&)> answer) {
     const auto tell = [answer](const AutomationOutcome& outcome) {
         if (answer)
-            answer(outcome.isDone() ? LinkAnswer::done() : LinkAnswer::refused(*outcome.ignored));
+            answer(LinkAnswer::of(outcome));
     };
     const auto admission = linkRate_.admit(parts_.clock ? parts_.clock() : 0);
     if (admission.floodStart)

@@ -114,6 +114,8 @@ struct AutomationSources {
     AutomationApps::Lookup appLookup;
     std::function<std::vector<DisplayInfo>()> displays;
     std::function<AutomationController::Screens()> screens;
+    // False while a change of the settings is held only in memory because it could not be written.
+    std::function<bool()> settingsKept;
 };
 
 // The product level of the composition root: the global hot keys of the application commands, and the

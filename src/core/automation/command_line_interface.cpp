@@ -849,6 +849,12 @@ std::string versionLine(const std::optional<std::string>& shortVersion,
     return "orvanta, a development build";
 }
 
+std::string sheetUnreadable(std::string_view app) {
+    return "Orvanta's cheatsheet file for " + std::string(app) +
+           " could not be read, so nothing was listed or exported. Open Orvanta's Settings, Cheatsheets, to "
+           "see why.";
+}
+
 std::string notInstalled() {
     std::string_view host = Brand::siteURL;
     if (const std::size_t scheme = host.find("://"); scheme != std::string_view::npos)

@@ -107,6 +107,13 @@ std::string shown(std::string_view text);
 std::string notInstalled();
 inline constexpr std::string_view notDelivered =
     "Orvanta did not take the command within 5 seconds. Open Orvanta, then try again.";
+// The program is not running and cannot be started here, or cannot be reached at all: said at once.
+inline constexpr std::string_view noDisplay =
+    "Orvanta is not running and cannot be started here: there is no X display. Run orvanta in your desktop "
+    "session, or set DISPLAY.";
+inline constexpr std::string_view noSessionBus =
+    "Orvanta cannot be reached: there is no session bus here. Run orvanta in your desktop session, or set "
+    "DBUS_SESSION_BUS_ADDRESS.";
 inline constexpr std::string_view noLayers =
     "No layers yet. Add one in Orvanta's Settings, in Layers, or with orvanta layers store.";
 inline constexpr std::string_view noSheets =
@@ -114,6 +121,8 @@ inline constexpr std::string_view noSheets =
 inline constexpr std::string_view layersUnreadable =
     "Orvanta's layers file could not be read, so nothing was listed or exported. Open Orvanta's Settings, "
     "Layers, to see why.";
+// A cheatsheet file that is there but cannot be read, named by its application.
+std::string sheetUnreadable(std::string_view app);
 inline constexpr std::string_view unreadableFile =
     "That file could not be read. Check its name, and that it is a file.";
 

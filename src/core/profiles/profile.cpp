@@ -44,6 +44,21 @@ ProfileLook::ProfileLook(const OverlaySettings& settings)
       bothLayout(settings.bothLayout),
       pillLayout(settings.pillLayout) {}
 
+ProfileLook ProfileLook::recaptured(const OverlaySettings& settings) const {
+    ProfileLook look(settings);
+    look.extras = extras;
+    look.unread = unread;
+    const auto keep = [](const JSONObject& from, JSONObject& into) {
+        for (const auto& [key, value] : from)
+            into.try_emplace(key, value);
+    };
+    keep(pill.extras, look.pill.extras);
+    keep(keyboardLayout.extras, look.keyboardLayout.extras);
+    keep(bothLayout.extras, look.bothLayout.extras);
+    keep(pillLayout.extras, look.pillLayout.extras);
+    return look;
+}
+
 OverlaySettings ProfileLook::applied(OverlaySettings settings) const {
     settings.mode = mode;
     settings.themeID = themeID;

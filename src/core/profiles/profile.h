@@ -48,6 +48,9 @@ struct ProfileLook {
     ProfileLook();
     // Captures the covered fields; nothing is carried or unread.
     explicit ProfileLook(const OverlaySettings& settings);
+    // This look captured anew from the settings, keeping what this version does not read of it: its own
+    // members, and those of its pill and surface layouts that the settings do not have.
+    ProfileLook recaptured(const OverlaySettings& settings) const;
 
     // The settings with every covered field replaced by the look's, the rest unchanged. Nothing is
     // clamped: capturing and applying are exact inverses.

@@ -15,6 +15,11 @@ public:
     // The heading of the section in the list of what a profile keeps.
     virtual std::string title() const = 0;
     virtual JSONValue capture() const = 0;
+    // Captured anew over the value stored before, keeping what this version does not read of it.
+    virtual JSONValue recapture(const JSONValue& previous) const {
+        (void)previous;
+        return capture();
+    }
     // A value that is not the section's settings is ignored.
     virtual void apply(const JSONValue& value) = 0;
     // None when the value cannot be read.

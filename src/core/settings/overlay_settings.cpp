@@ -80,7 +80,7 @@ std::optional<OverlayMode> overlayModeFromRawValue(std::string_view text) {
 }
 
 SurfaceLayout OverlaySettings::keyboardLayout() const {
-    return SurfaceLayout{positions, lastDisplay};
+    return SurfaceLayout{positions, lastDisplay, {}};
 }
 
 void OverlaySettings::setKeyboardLayout(SurfaceLayout layout) {
@@ -134,10 +134,10 @@ std::expected<DisplayPosition, DecodeError> displayPositionFromJSON(const JSONVa
 }
 
 JSONValue toJSON(const SurfaceLayout& layout) {
-    JSONObject object;
-    object.emplace("positions", positionsToJSON(layout.positions));
+    JSONObject object = layout.extras;
+    object.insert_or_assign("positions", positionsToJSON(layout.positions));
     if (layout.lastDisplay)
-        object.emplace("lastDisplay", JSONValue(*layout.lastDisplay));
+        object.insert_or_assign("lastDisplay", JSONValue(*layout.lastDisplay));
     return JSONValue(std::move(object));
 }
 
@@ -149,6 +149,7 @@ std::expected<SurfaceLayout, DecodeError> surfaceLayoutFromJSON(const JSONValue&
     layout.positions = positionsFromJSON(reader.member("positions"));
     if (const std::string* display = reader.text("lastDisplay"))
         layout.lastDisplay = *display;
+    layout.extras = reader.extras();
     return layout;
 }
 

@@ -48,6 +48,7 @@ using DisplayPositions = std::map<std::string, DisplayPosition, std::less<>>;
 struct SurfaceLayout {
     DisplayPositions positions;
     std::optional<std::string> lastDisplay;
+    JSONObject extras;  // members this version does not read, written back as they were
     bool operator==(const SurfaceLayout&) const = default;
 };
 

@@ -9,6 +9,7 @@
 #include "core/json/json_value.h"
 #include "core/log/log.h"
 #include "system/files/atomic_file.h"
+#include "system/files/regular_file.h"
 #include "system/paths/xdg_paths.h"
 
 namespace orvanta {
@@ -55,8 +56,9 @@ JSONValue toJSON(const DefaultsValue& value) {
             using T = std::decay_t<decltype(held)>;
             if constexpr (std::is_same_v<T, DefaultsData>) {
                 // Settings values are JSON text: kept as the tree itself, a person can read and edit the
-                // file. Other bytes stay base64.
-                if (auto tree = JSONValue::parse(held.bytes)) {
+                // file. Other bytes stay base64. Any size the file may hold stays JSON: base64 would make it
+                // a third larger, past what the file may be.
+                if (auto tree = JSONValue::parse(held.bytes, FileUserDefaults::maxFileBytes)) {
                     entry.set("json", std::move(*tree));
                     return;
                 }
@@ -79,7 +81,7 @@ JSONValue toJSON(const DefaultsValue& value) {
 // Data that is JSON text, in the compact form the file reads it back as; other values as they are.
 DefaultsValue canonical(DefaultsValue value) {
     if (auto* data = std::get_if<DefaultsData>(&value)) {
-        if (auto tree = JSONValue::parse(data->bytes)) {
+        if (auto tree = JSONValue::parse(data->bytes, FileUserDefaults::maxFileBytes)) {
             if (auto text = tree->write(JSONStyle::compact)) {
                 data->bytes = std::move(*text);
             }
@@ -91,7 +93,8 @@ DefaultsValue canonical(DefaultsValue value) {
 // True for JSON text kept in the earlier form, base64 data.
 bool isJSONAsBase64(const JSONValue& entry, const DefaultsValue& value) {
     const auto* data = std::get_if<DefaultsData>(&value);
-    return data != nullptr && entry.find("data") != nullptr && JSONValue::parse(data->bytes).has_value();
+    return data != nullptr && entry.find("data") != nullptr &&
+           JSONValue::parse(data->bytes, FileUserDefaults::maxFileBytes).has_value();
 }
 
 std::optional<DefaultsValue> fromJSON(const JSONValue& json) {
@@ -149,10 +152,10 @@ std::optional<DefaultsValue> fromJSON(const JSONValue& json) {
 }  // namespace
 
 std::optional<std::string> FileUserDefaults::encode(
-    const std::map<std::string, DefaultsValue, std::less<>>& values) {
-    JSONObject object;
+    const std::map<std::string, DefaultsValue, std::less<>>& values, const JSONObject& kept) {
+    JSONObject object = kept;
     for (const auto& [key, value] : values) {
-        object.emplace(key, toJSON(value));
+        object.insert_or_assign(key, toJSON(value));
     }
     auto text = JSONValue(std::move(object)).write(JSONStyle::pretty);
     if (!text) {
@@ -162,7 +165,7 @@ std::optional<std::string> FileUserDefaults::encode(
 }
 
 std::optional<std::map<std::string, DefaultsValue, std::less<>>> FileUserDefaults::decode(
-    std::string_view text, bool* earlierForm) {
+    std::string_view text, bool* earlierForm, JSONObject* kept) {
     auto json = JSONValue::parse(text, maxFileBytes);
     if (!json || !json->isObject()) {
         return std::nullopt;
@@ -171,7 +174,12 @@ std::optional<std::map<std::string, DefaultsValue, std::less<>>> FileUserDefault
     for (const auto& [key, entry] : *json->asObject()) {
         auto value = fromJSON(entry);
         if (!value) {
-            return std::nullopt;
+            // One entry of another form (a hand edit, a newer kind) costs only itself, and stays.
+            if (kept == nullptr) {
+                return std::nullopt;
+            }
+            kept->insert_or_assign(key, entry);
+            continue;
         }
         if (earlierForm != nullptr && isJSONAsBase64(entry, *value)) {
             *earlierForm = true;
@@ -205,21 +213,31 @@ std::unique_ptr<FileUserDefaults> FileUserDefaults::former() {
 }
 
 void FileUserDefaults::load() {
-    auto text = readWholeFile(path_);
+    // Whatever stands at the path: a pipe or a device is not waited on nor read, and a file over the
+    // limit is not read past it.
+    auto text = readRegularFile(path_, maxFileBytes);
     if (!text && text.error().kind == FileErrorKind::notFound) {
         return;
     }
     std::optional<std::map<std::string, DefaultsValue, std::less<>>> values;
-    if (text) {
+    if (text && text->size() > maxFileBytes) {
+        logger().error("user defaults file is larger than {} bytes ({})", maxFileBytes, priv(path_));
+    } else if (text) {
         bool earlierForm = false;
-        values = decode(*text, &earlierForm);
+        JSONObject kept;
+        values = decode(*text, &earlierForm, &kept);
         if (values) {
             values_ = std::move(*values);
+            kept_ = std::move(kept);
+            if (!kept_.empty()) {
+                logger().error("user defaults file has {} entries of an unknown form, kept as they are ({})",
+                               kept_.size(), priv(path_));
+            }
             // Written once in today's form, which a person can read; every value is kept.
             if (earlierForm && writable_) {
                 logger().notice("user defaults file rewritten with its values as plain JSON ({})",
                                 priv(path_));
-                save();
+                unsaved_ = !write();
             }
             return;
         }
@@ -232,7 +250,8 @@ void FileUserDefaults::load() {
     }
     auto aside = moveAside(path_);
     if (aside) {
-        logger().notice("user defaults file moved aside to {}, starting empty", priv(*aside));
+        keptAside_ = *aside;
+        logger().notice("user defaults file moved aside to {}, starting empty", aside->filename().string());
         return;
     }
     // Writing now would overwrite what could not be read.
@@ -241,22 +260,44 @@ void FileUserDefaults::load() {
                    priv(message(aside.error())));
 }
 
-void FileUserDefaults::save() {
-    if (!writable_) {
-        return;
-    }
-    unsaved_ = true;
-    const auto text = encode(values_);
+bool FileUserDefaults::write() {
+    const auto text = encode(values_, kept_);
     if (!text) {
         logger().error("user defaults could not be encoded, the file keeps its previous values ({})",
                        priv(path_));
-        return;
+        return false;
+    }
+    // A file the next start would refuse would cost every setting: the previous one stays instead.
+    if (text->size() > maxFileBytes) {
+        logger().error("user defaults would be larger than {} bytes, the file keeps its previous values ({})",
+                       maxFileBytes, priv(path_));
+        return false;
     }
     if (auto written = writeFileAtomically(path_, *text); !written) {
         logger().error("user defaults could not be saved ({})", priv(message(written.error())));
-        return;
+        return false;
     }
-    unsaved_ = false;
+    return true;
+}
+
+bool FileUserDefaults::save(std::unique_lock<std::mutex>& lock) {
+    if (!writable_) {
+        return true;
+    }
+    const bool wasFailing = unsaved_;
+    unsaved_ = !write();
+    const bool failing = unsaved_;
+    if (failing != wasFailing && onSaveProblemChanged) {
+        // Told outside the lock: whoever hears it may read the domain.
+        lock.unlock();
+        onSaveProblemChanged(failing);
+    }
+    return !failing;
+}
+
+bool FileUserDefaults::holdsEveryChange() const {
+    std::lock_guard lock(mutex_);
+    return !unsaved_;
 }
 
 std::optional<DefaultsValue> FileUserDefaults::value(std::string_view key) const {
@@ -271,24 +312,25 @@ std::optional<DefaultsValue> FileUserDefaults::value(std::string_view key) const
 void FileUserDefaults::set(std::string_view key, DefaultsValue value) {
     // Held as it reads back from the file, so that the same value set again is seen as held.
     value = canonical(std::move(value));
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     // Stores write their whole value at every start and stop; one that did not change leaves the file
     // alone (a rewrite costs a flush to the disk), unless the file missed an earlier change.
     if (auto held = values_.find(key); held != values_.end() && held->second == value && !unsaved_) {
         return;
     }
     values_.insert_or_assign(std::string(key), std::move(value));
-    save();
+    kept_.erase(std::string(key));
+    save(lock);
 }
 
 void FileUserDefaults::remove(std::string_view key) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     auto found = values_.find(key);
     if (found == values_.end()) {
         return;
     }
     values_.erase(found);
-    save();
+    save(lock);
 }
 
 std::vector<std::string> FileUserDefaults::keys() const {

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,9 +22,12 @@ namespace orvanta {
 // releases wrote it, is read and rewritten once in this form. Every change rewrites the file
 // atomically; setting a value that is already held writes nothing.
 //
-// A file that exists but cannot be read or decoded is moved aside with a time stamp, never
-// overwritten, and the domain starts empty; when even that fails the domain keeps its changes in
-// memory only, so the file is still there for a person to rescue.
+// An entry of an unexpected form is kept in the file as it is and left out of the values, so one bad
+// entry costs nothing else. A file that exists but cannot be read (not a regular file, larger than
+// maxFileBytes, checked before it is read) or is not a JSON object is moved aside with a time stamp,
+// never overwritten, and the domain starts empty; when even that fails the domain keeps its changes in
+// memory only, so the file is still there for a person to rescue. A file larger than the reader takes
+// is never written.
 class FileUserDefaults final : public UserDefaults {
 public:
     enum class Access {
@@ -47,30 +52,44 @@ public:
     void set(std::string_view key, DefaultsValue value) override;
     void remove(std::string_view key) override;
     std::vector<std::string> keys() const override;
+    bool holdsEveryChange() const override;
 
     const std::filesystem::path& path() const { return path_; }
     // False when changes stay in memory (read only, or a file that could not be moved aside).
     bool writesToFile() const { return writable_; }
+    // Where a file that could not be read was moved when the domain was opened.
+    const std::optional<std::filesystem::path>& keptAside() const { return keptAside_; }
+    // Told, on the thread of the change, when saving starts to fail (true) and when it works again. Set
+    // it before the domain is shared.
+    std::function<void(bool failing)> onSaveProblemChanged;
 
     // A domain holds a few stored values, each at most a document's size; a file larger than this is
     // refused before it is read, like any document.
     static constexpr std::size_t maxFileBytes = 4 * JSONValue::maxDocumentBytes;
 
-    // The file's text for a set of values, and back; decoding fails on anything but that exact form.
-    static std::optional<std::string> encode(const std::map<std::string, DefaultsValue, std::less<>>& values);
+    // The file's text for a set of values and the entries kept as they were, and back; decoding fails
+    // on anything but a JSON object, and puts each entry that is not one value of a known kind into
+    // `kept`.
+    static std::optional<std::string> encode(const std::map<std::string, DefaultsValue, std::less<>>& values,
+                                             const JSONObject& kept = {});
     // `earlierForm` is set when JSON text is kept as base64 data.
     static std::optional<std::map<std::string, DefaultsValue, std::less<>>> decode(
-        std::string_view text, bool* earlierForm = nullptr);
+        std::string_view text, bool* earlierForm = nullptr, JSONObject* kept = nullptr);
 
 private:
     FileUserDefaults(std::filesystem::path path, bool writable);
     void load();
-    void save();
+    // False when the file could not be written; tells a change of that to onSaveProblemChanged.
+    bool save(std::unique_lock<std::mutex>& lock);
+    bool write();
 
     std::filesystem::path path_;
     bool writable_;
     mutable std::mutex mutex_;
     std::map<std::string, DefaultsValue, std::less<>> values_;
+    // Entries of the file that are not values of a known kind, written back as they were.
+    JSONObject kept_;
+    std::optional<std::filesystem::path> keptAside_;
     // The last save failed: the file lacks a change the values hold.
     bool unsaved_ = false;
 };

@@ -32,6 +32,8 @@ public:
     virtual void remove(std::string_view key) = 0;
     // Every key held, sorted.
     virtual std::vector<std::string> keys() const = 0;
+    // False while a change is held only in memory because it could not be written.
+    virtual bool holdsEveryChange() const { return true; }
 
     // The value under `key` when it is of that kind.
     std::optional<DefaultsData> data(std::string_view key) const { return as<DefaultsData>(key); }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "app/automation/automation_controller.h"
+#include "app/automation/automation_exports.h"
 #include "app/automation/automation_layers.h"
 #include "app/automation/document_opener.h"
 #include "core/automation/automation_parser.h"
 #include "core/catalogue/built_in_themes.h"
+#include "core/layers/layers_copy.h"
 #include "support/fake_automation_parts.h"
 #include "support/manual_main_thread_queue.h"
 #include "support/manual_scheduler.h"
@@ -66,6 +68,7 @@ protected:
         };
         parts.clickToType = [this](bool on) { clicks.push_back(on); };
         parts.log = [this](const std::string& line) { log.push_back(line); };
+        parts.settingsKept = [this] { return settingsKept; };
         executor = std::make_unique<AutomationController>(std::move(parts));
         return *executor;
     }
@@ -79,6 +82,7 @@ protected:
     FakeAutomationLayers layers;
     FakeAutomationProfiles profiles;
     bool hasProfiles = true;
+    bool settingsKept = true;  // the settings file holds every change
     std::vector<Theme> mine;
     ManualScheduler scheduler;
     std::vector<std::optional<PlacementOverride>> placements;
@@ -316,7 +320,7 @@ TEST_F(Executor, AnImportIsAnsweredOnceItsDocumentLanded) {
     mainQueue.drain();
     ASSERT_EQ(destinations.importsDone.size(), 1u);
     EXPECT_TRUE(answers.empty());
-    destinations.importsDone.front()();
+    destinations.importsDone.front()(std::nullopt);
     EXPECT_EQ(answers, std::vector{AutomationOutcome::done()});
 
     executor->perform(command("orvanta://import?file=/tmp/Keys.orvantalayer"), AutomationSource::commandLine,
@@ -337,6 +341,122 @@ TEST_F(Executor, AnImportIsAnsweredOnceItsDocumentLanded) {
     executor->perform(command("orvanta://hide"), AutomationSource::commandLine, answer);
     EXPECT_EQ(answers.size(), 4u);
     EXPECT_EQ(answers.back(), AutomationOutcome::done());
+}
+
+// A command whose change did not reach the disk is not answered as done: the tool's caller hears the
+// sentence of a file that could not be written, and the change is not taken back.
+TEST_F(Executor, ALayerChangeNotOnDiskIsAFileProblem) {
+    make();
+    ASSERT_TRUE(run("orvanta://layer/store?modifiers=cmd%2Bctrl&name=Nav&h=s:arrow.left").isDone());
+    layers.diskFull = true;
+    const std::string couldNotWrite(message(ExportRefusal::couldNotWrite));
+    for (const char* link : {"orvanta://layer/store?modifiers=cmd%2Bopt&name=Two&h=s:star",
+                             "orvanta://layer/edit?name=Nav&j=s:star", "orvanta://layer/remove?name=Nav"}) {
+        SCOPED_TRACE(link);
+        std::vector<AutomationOutcome> answers;
+        executor->perform(command(link), AutomationSource::commandLine,
+                          [&answers](const AutomationOutcome& outcome) { answers.push_back(outcome); });
+        ASSERT_EQ(answers, std::vector{AutomationOutcome::fileFailure(couldNotWrite)});
+        EXPECT_EQ(LinkAnswer::of(answers.at(0)), LinkAnswer::fileProblem(couldNotWrite));
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), "The command-line tool asked for " + std::string(command(link).verb()) + ": " +
+                                  couldNotWrite);
+    }
+    EXPECT_EQ(layers.saved.size(), 1u);
+}
+
+// A theme or profile picked while the settings cannot be written is put on for this run, and the tool's
+// caller hears that it was not kept.
+TEST_F(Executor, APickThatCouldNotBeKeptIsAFileProblem) {
+    make();
+    settingsKept = false;
+    const auto couldNotWrite =
+        AutomationOutcome::fileFailure(std::string(message(ExportRefusal::couldNotWrite)));
+    EXPECT_EQ(run("orvanta://theme?name=Paper%20White", AutomationSource::commandLine), couldNotWrite);
+    EXPECT_EQ(overlay->selected.size(), 1u);
+    EXPECT_EQ(run("orvanta://profile?name=Coding", AutomationSource::commandLine), couldNotWrite);
+    EXPECT_EQ(profiles.chosen.size(), 1u);
+    settingsKept = true;
+    EXPECT_TRUE(run("orvanta://theme?name=Paper%20White", AutomationSource::commandLine).isDone());
+}
+
+// An import that kept nothing is answered with the sentence of why, once the document was placed: layers
+// with none usable or not written, a theme whose file could not be written.
+TEST_F(Executor, AnImportThatKeptNothingIsAFileProblem) {
+    make();
+    DocumentOpener::Parts parts;
+    parts.destinations = [this]() -> DocumentDestinations* { return &destinations; };
+    parts.queue = queue;
+    parts.mainQueue = &mainQueue;
+    parts.isFile = [](const std::filesystem::path&) { return true; };
+    parts.read = [](const std::filesystem::path&, std::size_t) { return std::optional<std::string>("{}"); };
+    opener = std::make_unique<DocumentOpener>(std::move(parts));
+    std::vector<AutomationOutcome> answers;
+    const auto answer = [&answers](const AutomationOutcome& outcome) { answers.push_back(outcome); };
+
+    destinations.placeFailure = LayersCopy::importNote(0, 1, 0);
+    executor->perform(command("orvanta://import?file=/tmp/Keys.orvantalayer"), AutomationSource::commandLine,
+                      answer);
+    queue->runAll();
+    mainQueue.drain();
+    ASSERT_EQ(answers, std::vector{AutomationOutcome::fileFailure(LayersCopy::importNote(0, 1, 0))});
+
+    executor->perform(command("orvanta://import?file=/tmp/Night.orvantatheme"), AutomationSource::commandLine,
+                      answer);
+    queue->runAll();
+    mainQueue.drain();
+    ASSERT_EQ(destinations.importsDone.size(), 1u);
+    destinations.importsDone.front()("Orvanta could not save \u201CPaper White 3\u201D.");
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers.back(),
+              AutomationOutcome::fileFailure("Orvanta could not save \u201CPaper White 3\u201D."));
+}
+
+// An export link is answered once its file is written, with the refusal when it could not be.
+TEST_F(Executor, AnExportIsAnsweredWithWhatCameOfItsWrite) {
+    std::optional<ExportRefusal> writeRefusal = ExportRefusal::couldNotWrite;
+    AutomationExports::Parts exportParts;
+    exportParts.layers = [this] { return std::optional(layers.list); };
+    exportParts.places = {"/opt/orvanta", "/home/p/.local/share/Orvanta", "/home/p"};
+    exportParts.queue = queue;
+    exportParts.mainQueue = &mainQueue;
+    exportParts.write = [&writeRefusal](const std::string& path, ExportKind, const ExportPath::Places&,
+                                        const std::string&) -> AutomationExports::Written {
+        if (writeRefusal)
+            return std::unexpected(*writeRefusal);
+        return path;
+    };
+    AutomationExports exports(std::move(exportParts));
+    make();
+    // The executor reaches the exporter through its parts; a second one is made with it.
+    AutomationController::Parts parts;
+    parts.overlay = overlay;
+    parts.layers = [this]() -> AutomationLayerEditing* { return &layers; };
+    parts.exports = [&exports]() -> AutomationExports* { return &exports; };
+    executor = std::make_unique<AutomationController>(std::move(parts));
+    layers.list.push_back(Layer(UUID::random(), "Nav", false, LayerKind::custom, LayerTrigger{}));
+
+    std::vector<AutomationOutcome> answers;
+    const auto answer = [&answers](const AutomationOutcome& outcome) { answers.push_back(outcome); };
+    const AutomationCommand exporting = command("orvanta://export?file=/tmp/Nav.orvantalayer");
+    executor->perform(exporting, AutomationSource::commandLine, answer);
+    EXPECT_TRUE(answers.empty());
+    queue->runAll();
+    mainQueue.drain();
+    ASSERT_EQ(
+        answers,
+        std::vector{AutomationOutcome::fileFailure(std::string(message(ExportRefusal::couldNotWrite)))});
+
+    writeRefusal.reset();
+    executor->perform(exporting, AutomationSource::commandLine, answer);
+    queue->runAll();
+    mainQueue.drain();
+    EXPECT_EQ(answers.back(), AutomationOutcome::done());
+
+    executor->perform(command("orvanta://export?file=/opt/orvanta/Nav.orvantalayer"),
+                      AutomationSource::commandLine, answer);
+    EXPECT_EQ(answers.back(),
+              AutomationOutcome::fileFailure(std::string(message(ExportRefusal::insideOrvanta))));
 }
 
 TEST(BriefShowPolicy, APersonsToggleDuringABriefShowingOnlyEndsIt) {

@@ -170,6 +170,37 @@ TEST_F(LayerStoreTest, ASaveProblemIsAnnouncedWhenItComesAndWhenItGoes) {
     EXPECT_FALSE(store->saveProblem());
 }
 
+// A change that could not be written is not forgotten: it stays unsaved, and the next change or the
+// quit writes it once the disk takes it again.
+TEST_F(LayerStoreTest, AChangeThatCouldNotBeWrittenIsWrittenLater) {
+    for (const bool byNextChange : {false, true}) {
+        SCOPED_TRACE(byNextChange ? "the next change" : "the quit");
+        fs::remove_all(folder / "support");
+        testing::writeFile(folder / "support", "a file where the folder should be");
+        ManualScheduler scheduler;
+        auto store = make(&scheduler);
+        store->setLayers({sampleLayer("Kept")});
+        EXPECT_FALSE(store->saveNow());
+        EXPECT_TRUE(store->hasUnsavedChanges());
+        EXPECT_EQ(store->saveProblem(), LayerStore::saveFailure());
+
+        fs::remove(folder / "support");
+        if (byNextChange) {
+            std::vector<Layer> more = store->layers();
+            more.push_back(sampleLayer("Next"));
+            store->setLayers(more);
+            EXPECT_TRUE(scheduler.fire());
+        } else {
+            EXPECT_TRUE(store->saveNow());
+        }
+        EXPECT_FALSE(store->hasUnsavedChanges());
+        EXPECT_FALSE(store->saveProblem());
+        auto read = LayerCodec::decodeFile(testing::fileContents(file));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->layers.at(0).name, "Kept");
+    }
+}
+
 TEST_F(LayerStoreTest, FitsStopsAtTheLimit) {
     auto store = make();
     const std::vector<Layer> layers{sampleLayer("Some layer")};

@@ -94,6 +94,28 @@ TEST_F(ControllerTest, ASwitchCapturesTheLookAndSectionsLeftAndAppliesTheNext) {
     EXPECT_EQ(defaults.writes, writes);
 }
 
+// A profile left is captured anew; members of its stored look and sections that this version does not
+// read stay with it.
+TEST_F(ControllerTest, ASwitchKeepsWhatThisVersionDoesNotReadOfTheProfileLeft) {
+    make();
+    controller->start(true);
+    ProfileSet stored = controller->set();
+    Profile& recording = stored.profiles.at(0);
+    JSONObject mouse = *recording.sections.at("mouse").asObject();
+    mouse.emplace("future", JSONValue(int64_t{1}));
+    recording.sections.insert_or_assign("mouse", JSONValue(std::move(mouse)));
+    recording.look.pill.extras.emplace("glow", JSONValue(true));
+    store->setValue(stored);
+    make();
+    controller->start(true);
+
+    controller->choose(idOf(BuiltInProfile::presenting));
+    const Profile& left = *controller->set().profile(idOf(BuiltInProfile::recording));
+    ASSERT_NE(left.sections.at("mouse").find("future"), nullptr);
+    EXPECT_EQ(*left.sections.at("mouse").find("future"), JSONValue(int64_t{1}));
+    EXPECT_EQ(left.look.pill.extras.at("glow"), JSONValue(true));
+}
+
 TEST_F(ControllerTest, TheFrontApplicationSwitchesByRuleAndBack) {
     make();
     controller->start(true);

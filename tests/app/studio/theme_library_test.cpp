@@ -181,8 +181,8 @@ TEST_F(ThemeLibraryTest, ImportGivesAFreshIDAndAUniqueName) {
     const fs::path shared = folder_ / "Ocean.orvantatheme";
     writeFile(shared, *ThemeCodec::encode(ownTheme("mine-00000041", "OCEAN")));
     draws_ = {0x41, 0x42};
-    std::optional<std::expected<Theme, ThemeStoreError>> answer;
-    library->importTheme(shared, [&](std::expected<Theme, ThemeStoreError> r) { answer = std::move(r); });
+    std::optional<std::expected<Theme, ThemeImportFailure>> answer;
+    library->importTheme(shared, [&](std::expected<Theme, ThemeImportFailure> r) { answer = std::move(r); });
     settle();
     ASSERT_TRUE(answer && *answer);
     EXPECT_EQ((*answer)->id, "mine-00000042");
@@ -192,10 +192,37 @@ TEST_F(ThemeLibraryTest, ImportGivesAFreshIDAndAUniqueName) {
 
     writeFile(folder_ / "junk.orvantatheme", "junk");
     library->importTheme(folder_ / "junk.orvantatheme",
-                         [&](std::expected<Theme, ThemeStoreError> r) { answer = std::move(r); });
+                         [&](std::expected<Theme, ThemeImportFailure> r) { answer = std::move(r); });
     settle();
-    EXPECT_EQ(*answer, std::unexpected(ThemeStoreError::notATheme));
+    EXPECT_EQ(*answer, std::unexpected(ThemeImportFailure{ThemeStoreError::notATheme, {}}));
     EXPECT_EQ(library->mine().size(), 2u);
+}
+
+// An import answers what came of its write: a theme that could not be written is named as the library
+// shows it, stays to be written, and is written at the quit once the folder takes it.
+TEST_F(ThemeLibraryTest, AnImportThatCouldNotBeWrittenIsSaidAndWrittenLater) {
+    auto library = make();
+    library->start();
+    settle();
+    library->save(ownTheme("mine-00000041", "Paper White"));
+    settle();
+    const fs::path shared = folder_ / "pw.orvantatheme";
+    writeFile(shared, *ThemeCodec::encode(ownTheme("mine-00000041", "Paper White")));
+    fs::rename(dir(), folder_ / "away");
+    writeFile(dir(), "a file where the folder should be");
+    draws_ = {0x42};
+    std::optional<std::expected<Theme, ThemeImportFailure>> answer;
+    library->importTheme(shared, [&](std::expected<Theme, ThemeImportFailure> r) { answer = std::move(r); });
+    settle();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, std::unexpected(ThemeImportFailure{ThemeStoreError::couldNotSave, "Paper White 2"}));
+
+    fs::remove(dir());
+    fs::rename(folder_ / "away", dir());
+    EXPECT_TRUE(library->writePendingNow());
+    auto written = ThemeCodec::decode(testing::fileContents(dir() / "mine-00000042.orvantatheme"));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->name, "Paper White 2");
 }
 
 }  // namespace

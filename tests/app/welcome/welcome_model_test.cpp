@@ -306,6 +306,18 @@ TEST(WelcomeModel, MoveNotePrefersThisLaunchsProblem) {
     EXPECT_EQ(WelcomeModel::moveNote("this launch", defaults), "this launch");
 }
 
+// A settings file set aside brings the Welcome back as if the person were new: the note says why and
+// where the old settings are, before any note about the move from the former name.
+TEST(WelcomeModel, MoveNoteTellsOfASettingsFileSetAside) {
+    MemoryUserDefaults defaults;
+    const std::filesystem::path kept =
+        "/home/p/.config/orvanta/com.brindlewick.orvanta.json.bad-20261218-101500";
+    const std::string told = "Orvanta could not read its settings, so it kept the file as " + kept.string() +
+                             " and started anew. Your earlier settings are in that file.";
+    EXPECT_EQ(WelcomeModel::moveNote(std::nullopt, defaults, kept), told);
+    EXPECT_EQ(WelcomeModel::moveNote("this launch", defaults, kept), told + " this launch");
+}
+
 TEST(WelcomeKeyRelay, OnlyAFreshKeyTheOverlayShowsCounts) {
     Fixture f;
     f.trusted = true;
@@ -329,7 +341,7 @@ TEST(WelcomeCopy, TextsFollowTheirValuesAndNameNoOtherPlatform) {
     EXPECT_NE(WelcomeCopy::menuBarLesson(OverlayMode::pill).find("click the handle above the pill"),
               std::string::npos);
     const auto all = WelcomeCopy::all();
-    EXPECT_EQ(all.size(), 70u);
+    EXPECT_EQ(all.size(), 71u);
     for (const std::string& text : all) {
         EXPECT_FALSE(text.empty());
         for (const char* foreign : {"macOS", "System Settings", "Accessibility", "menu bar", "⌘"})

@@ -29,8 +29,8 @@ OverlaySettings settings(double base, std::string theme, OverlayMode mode, std::
     s.lastDisplay = display;
     s.mode = mode;
     s.pill = PillSettings(PillFilter::shortcutsOnly, base < 40 ? 2 : 6, 1.5, 1.125);
-    s.pillLayout = SurfaceLayout{{{display, DisplayPosition{0.75, 0.125}}}, std::nullopt};
-    s.bothLayout = SurfaceLayout{{}, display};
+    s.pillLayout = SurfaceLayout{{{display, DisplayPosition{0.75, 0.125}}}, std::nullopt, {}};
+    s.bothLayout = SurfaceLayout{{}, display, {}};
     s.bothUnit = base + 2;
     s.cheatsheets = CheatsheetSettings(FillMode::blank, OptionHold::shortcuts, base < 40 ? 0.2 : 0.8);
     s.followsActiveDisplay = base < 40;
@@ -54,6 +54,28 @@ TEST(ProfileLook, ApplyingChangesExactlyTheCoveredFields) {
     EXPECT_EQ(ProfileLook(from).applied(onto), expected);
     EXPECT_EQ(ProfileLook(onto).applied(onto), onto);
     EXPECT_EQ(ProfileLook(), ProfileLook(OverlaySettings{}));
+}
+
+// Leaving a profile captures its look anew from the settings; what this version does not read of the
+// stored look, in its pill and its layouts too, stays with the profile.
+TEST(ProfileLook, ARecaptureKeepsWhatThisVersionDoesNotRead) {
+    ProfileLook stored;
+    stored.extras["future"] = JSONValue(int64_t{1});
+    stored.pill.extras["glow"] = JSONValue(true);
+    stored.keyboardLayout.extras["anchor"] = JSONValue("top");
+    stored.bothLayout.extras["gap"] = JSONValue(int64_t{2});
+    stored.pillLayout.extras["anchor"] = JSONValue("bottom");
+    OverlaySettings now = settings(30, "mine-dusk", OverlayMode::pill, "DP-1");
+    now.pill.extras["glow"] = JSONValue(false);  // the settings' own value wins
+
+    const ProfileLook look = stored.recaptured(now);
+    ProfileLook expected(now);
+    expected.extras = stored.extras;
+    expected.keyboardLayout.extras = stored.keyboardLayout.extras;
+    expected.bothLayout.extras = stored.bothLayout.extras;
+    expected.pillLayout.extras = stored.pillLayout.extras;
+    EXPECT_EQ(look, expected);
+    EXPECT_EQ(look.pill.extras.at("glow"), JSONValue(false));
 }
 
 TEST(ProfileLook, AppliesSizesOutsideTheRangeUnchanged) {

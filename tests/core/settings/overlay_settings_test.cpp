@@ -43,8 +43,8 @@ TEST(OverlaySettings, EveryFieldSurvivesARoundTrip) {
     settings.lastDisplay = "2";
     settings.mode = OverlayMode::pill;
     settings.pill = PillSettings(PillFilter::shortcutsAndSpecialKeys, 8, 10, 0.8);
-    settings.pillLayout = {{{"1", {0.75, 0.0}}}, "1"};
-    settings.bothLayout = {{{"3", {0.375, 0.5}}}, std::nullopt};
+    settings.pillLayout = {{{"1", {0.75, 0.0}}}, "1", {}};
+    settings.bothLayout = {{{"3", {0.375, 0.5}}}, std::nullopt, {}};
     settings.bothUnit = 60;
     settings.cheatsheets = CheatsheetSettings(FillMode::visible, OptionHold::shortcuts, 0.8);
     settings.followsActiveDisplay = true;
@@ -53,6 +53,19 @@ TEST(OverlaySettings, EveryFieldSurvivesARoundTrip) {
     auto text = toJSON(settings).write(JSONStyle::compact);
     ASSERT_TRUE(text);
     EXPECT_EQ(read(*text), settings);
+}
+
+// Members a newer version keeps inside a surface's layout go back into the file as they were, like
+// those of the settings themselves and of the pill.
+TEST(OverlaySettings, UnknownMembersInsideTheLayoutsAreWrittenBack) {
+    const OverlaySettings settings = read(
+        R"({"pillLayout": {"positions": {}, "anchor": "top"}, "bothLayout": {"positions": {}, "gap": [1, 2]},)"
+        R"( "pill": {"filter": "everything", "glow": true}, "future": 1})");
+    const JSONValue written = toJSON(settings);
+    EXPECT_EQ(compactJSON(*written.find("pillLayout")), R"({"anchor":"top","positions":{}})");
+    EXPECT_EQ(compactJSON(*written.find("bothLayout")), R"({"gap":[1,2],"positions":{}})");
+    EXPECT_EQ(*written.find("pill")->find("glow"), JSONValue(true));
+    EXPECT_EQ(*written.find("future"), JSONValue(int64_t{1}));
 }
 
 TEST(OverlaySettings, SettingsFromBeforeBothModeKeepTheBoardWhereItWas) {
@@ -111,7 +124,7 @@ TEST(OverlaySettings, AnUnusableMemberFallsBackAloneAndSilently) {
          [](const OverlaySettings& s) { return s.cheatsheets == CheatsheetSettings{}; }},
         {R"({"pillLayout":{"positions":5,"lastDisplay":"x"}})",
          [](const OverlaySettings& s) {
-             return s.pillLayout == SurfaceLayout{{}, "x"};
+             return s.pillLayout == SurfaceLayout{{}, "x", {}};
          }},
     };
     for (const auto& c : cases)
@@ -142,7 +155,7 @@ TEST(OverlaySettings, OnlyAnObjectReads) {
 
 TEST(OverlaySettings, BothModeHasItsOwnBoardPlaceAndSize) {
     OverlaySettings settings;
-    const SurfaceLayout here{{{"d", {0.5, 0.5}}}, "d"};
+    const SurfaceLayout here{{{"d", {0.5, 0.5}}}, "d", {}};
     settings.setBoardLayout(here, OverlayMode::pill);
     settings.setBoardUnit(50, OverlayMode::pill);
     EXPECT_EQ(settings.keyboardLayout(), here);
@@ -152,7 +165,7 @@ TEST(OverlaySettings, BothModeHasItsOwnBoardPlaceAndSize) {
     EXPECT_EQ(settings.bothLayout, SurfaceLayout{});
     EXPECT_EQ(settings.boardUnit(OverlayMode::both), 38);
 
-    settings.setBoardLayout(SurfaceLayout{{}, "e"}, OverlayMode::both);
+    settings.setBoardLayout(SurfaceLayout{{}, "e", {}}, OverlayMode::both);
     settings.setBoardUnit(30, OverlayMode::both);
     EXPECT_EQ(settings.boardLayout(OverlayMode::both).lastDisplay, "e");
     EXPECT_EQ(settings.bothUnit, 30);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "support/fixtures.h"
@@ -132,14 +133,105 @@ TEST_F(FileUserDefaultsTest, AChangeTheFileMissedIsWrittenWhenTheValueIsSetAgain
     const std::filesystem::path kept = folder / "kept";
     std::filesystem::rename(folderPath, kept);
     testing::writeFile(folderPath, "in the way");
+    std::vector<bool> told;
+    domain->onSaveProblemChanged = [&told](bool failing) { told.push_back(failing); };
     domain->set("theme", std::string("ink"));
     EXPECT_TRUE(log.sink().logged("could not be saved"));
+    EXPECT_FALSE(domain->holdsEveryChange());
+    EXPECT_EQ(told, std::vector<bool>{true});
     std::filesystem::remove(folderPath);
     std::filesystem::rename(kept, folderPath);
     EXPECT_EQ(FileUserDefaults::open(path)->text("theme"), "paper");
 
     domain->set("theme", std::string("ink"));
     EXPECT_EQ(FileUserDefaults::open(path)->text("theme"), "ink");
+    EXPECT_TRUE(domain->holdsEveryChange());
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
+
+// A settings value of any size the file may hold stays JSON (base64 would make it a third larger), and
+// a change that would make the file larger than it may be is not written: the file keeps what it had
+// and reads back whole, and the change is told as not saved.
+TEST_F(FileUserDefaultsTest, TheFileIsNeverWrittenLargerThanItIsRead) {
+    // A JSON value of a little over 1 MB.
+    const auto large = [](char fill) {
+        return DefaultsData{"{\"note\":\"" + std::string(1'100'000, fill) + "\"}"};
+    };
+    auto domain = FileUserDefaults::open(path);
+    for (const char fill : {'a', 'b', 'c'})
+        domain->set(std::string("large.") + fill, large(fill));
+    EXPECT_TRUE(domain->holdsEveryChange());
+    const auto written = JSONValue::parse(testing::fileContents(path), FileUserDefaults::maxFileBytes);
+    ASSERT_TRUE(written);
+    EXPECT_NE(written->find("large.a")->find("json"), nullptr);
+    domain->set("large.d", large('d'));
+    EXPECT_FALSE(domain->holdsEveryChange());
+    EXPECT_LE(std::filesystem::file_size(path), FileUserDefaults::maxFileBytes);
+
+    auto reopened = FileUserDefaults::open(path);
+    EXPECT_FALSE(reopened->keptAside());
+    EXPECT_EQ(reopened->keys(), (std::vector<std::string>{"large.a", "large.b", "large.c"}));
+    EXPECT_TRUE(reopened->data("large.c") == large('c'));
+}
+
+// Whatever stands at the settings path is neither waited on nor read past the limit: a pipe, a link to
+// an endless device and a file over the limit are set aside, and the domain starts empty at once.
+TEST_F(FileUserDefaultsTest, APipeADeviceOrAnOversizeFileIsSetAsideUnread) {
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+    } cases[] = {
+        {"pipe", [](const std::filesystem::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        {"link to /dev/zero",
+         [](const std::filesystem::path& at) { std::filesystem::create_symlink("/dev/zero", at); }},
+        {"oversize file",
+         [](const std::filesystem::path& at) {
+             testing::writeFile(at, "{");
+             std::filesystem::resize_file(at, FileUserDefaults::maxFileBytes * 3);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TemporaryFolder here;
+        const auto file = here / "com.brindlewick.orvanta.json";
+        c.make(file);
+        auto domain = FileUserDefaults::open(file);
+        EXPECT_TRUE(domain->keys().empty());
+        ASSERT_TRUE(domain->keptAside());
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(*domain->keptAside())));
+        domain->set("theme", std::string("paper"));
+        EXPECT_EQ(FileUserDefaults::open(file)->text("theme"), "paper");
+    }
+}
+
+// One entry of an unexpected form costs only itself: every readable entry is read, and the odd one
+// stays in the file as it was, through later changes.
+TEST_F(FileUserDefaultsTest, AnEntryOfAnotherFormIsKeptAsItIs) {
+    const char* odd[] = {
+        R"("keep me")",
+        R"({"truth": "yes"})",
+        R"({"text": 1})",
+        R"({"text": "a", "number": 1})",
+        R"({"number": "twelve"})",
+        R"({"data": "***not base64***"})",
+        R"({"calendar": 3})",
+    };
+    for (const char* entry : odd) {
+        SCOPED_TRACE(entry);
+        testing::TemporaryFolder here;
+        const auto file = here / "com.brindlewick.orvanta.json";
+        testing::writeFile(file, std::string(R"({"a.first": {"text": "kept"}, "myNote": )") + entry +
+                                     R"(, "z.last": {"number": 2}})");
+        auto domain = FileUserDefaults::open(file);
+        EXPECT_FALSE(domain->keptAside());
+        EXPECT_EQ(domain->keys(), (std::vector<std::string>{"a.first", "z.last"}));
+        EXPECT_EQ(domain->text("a.first"), "kept");
+        domain->set("theme", std::string("paper"));
+        const JSONValue written = testing::parsedJSON(testing::fileContents(file));
+        ASSERT_NE(written.find("myNote"), nullptr);
+        EXPECT_EQ(*written.find("myNote"), testing::parsedJSON(entry));
+        EXPECT_EQ(FileUserDefaults::open(file)->number("z.last"), 2.0);
+    }
 }
 
 // Settings values are JSON text; the file keeps them as plain JSON a person can read and edit.
@@ -200,15 +292,10 @@ TEST_F(FileUserDefaultsTest, TheEarlierBase64FormIsRewrittenOnceLosingNothing) {
 }
 
 TEST_F(FileUserDefaultsTest, AFileThatCannotBeReadIsMovedAsideAndTheDomainStartsEmpty) {
+    // Entries of an unexpected form in a readable file are kept instead (AnEntryOfAnotherFormIsKeptAsItIs).
     const std::string bad[] = {
         "not json at all",
         "[1, 2]",
-        "{\"theme\": \"bare text without a kind\"}",
-        "{\"theme\": {\"text\": 1}}",
-        "{\"theme\": {\"text\": \"a\", \"number\": 1}}",
-        "{\"unit\": {\"number\": \"twelve\"}}",
-        "{\"overlay.v1\": {\"data\": \"***not base64***\"}}",
-        "{\"when\": {\"calendar\": 3}}",
         "{\"theme\": {\"text\": \"paper\"}",
         std::string("{\"theme\": {\"text\": \"\xff\"}}"),
     };
@@ -223,7 +310,9 @@ TEST_F(FileUserDefaultsTest, AFileThatCannotBeReadIsMovedAsideAndTheDomainStarts
         const auto aside = filesStartingWith(here.path(), "com.brindlewick.orvanta.json.bad-");
         ASSERT_EQ(aside.size(), 1u) << text;
         EXPECT_EQ(testing::fileContents(aside[0]), text);
-        EXPECT_TRUE(records.sink().logged("moved aside")) << text;
+        EXPECT_EQ(domain->keptAside(), aside[0]) << text;
+        // The copy is named where a person reading the log finds it.
+        EXPECT_TRUE(records.sink().logged("moved aside to " + aside[0].filename().string())) << text;
 
         // Later changes write a new file and leave the moved one alone.
         domain->set("theme", std::string("paper"));

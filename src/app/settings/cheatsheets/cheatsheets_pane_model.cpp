@@ -72,17 +72,17 @@ std::optional<std::string> CheatsheetsPaneModel::installedName(const std::string
     return std::nullopt;
 }
 
-void CheatsheetsPaneModel::importSheet(const std::optional<SheetOverrides>& sheet, bool askFirst) {
+bool CheatsheetsPaneModel::importSheet(const std::optional<SheetOverrides>& sheet, bool askFirst) {
     if (!editor_ && sheet)
         edit(AppCandidate{sheet->bundleID, installedName(sheet->bundleID).value_or(sheet->appName),
                           std::nullopt, std::nullopt});
     if (!editor_ || !sheet) {
         parts_.host->tell(SettingsNotice::notASheet(), window_);
-        return;
+        return true;
     }
     if (askFirst) {
         ask(*sheet, sheet->bundleID);
-        return;
+        return true;
     }
     const SheetEditorModel::ImportOutcome outcome = editor_->importSheet(*sheet);
     switch (outcome.kind) {
@@ -93,11 +93,12 @@ void CheatsheetsPaneModel::importSheet(const std::optional<SheetOverrides>& shee
             break;
         case SheetEditorModel::ImportOutcome::Kind::couldNotSave:
             parts_.host->tell(SettingsNotice::couldNotSave(editor_->app().name), window_);
-            break;
+            return false;
         case SheetEditorModel::ImportOutcome::Kind::otherApp:
             ask(*sheet, outcome.bundleID);
             break;
     }
+    return true;
 }
 
 void CheatsheetsPaneModel::ask(const SheetOverrides& sheet, const std::string& bundleID) {

@@ -54,7 +54,8 @@ public:
     void editDefaultIfNone();
     void importSheet();
     void importSheet(const std::filesystem::path& file, bool askFirst);
-    void importSheet(const std::optional<SheetOverrides>& sheet, bool askFirst);
+    // False when the sheet could not be written (the person is told); a question asked counts as taken.
+    bool importSheet(const std::optional<SheetOverrides>& sheet, bool askFirst);
     void exportSheet();
     void resetApp();
     void otherAppsChanged(const std::vector<std::string>& bundleIDs);
