@@ -108,6 +108,7 @@ public:
     void setDocksPill(bool docks) override;
     void dragBoard(double dx, double dy) override;
     void endBoardDrag() override;
+    bool isMovedByHand() const override;
     bool isClickToTypeAvailable() const override { return clickToTypeAvailable_; }
     void setClickToTypeAvailable(bool available) override;
     void showClickToTypeNotice(const std::string& text, double seconds) override;

@@ -20,7 +20,7 @@ OverlaySettings CoordinatorWelcomeOverlay::settings() const {
 
 bool CoordinatorWelcomeOverlay::isShown() const {
     auto held = coordinator_.lock();
-    return held && held->isVisible();
+    return held && (held->isVisible() || held->standsAside());
 }
 
 void CoordinatorWelcomeOverlay::select(const std::string& themeID) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <cstdio>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDBusConnection>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
 #include <fmt/format.h>
@@ -109,6 +111,32 @@ public:
 
 private:
     MainThreadQueue& queue_;
+};
+
+// Tells when one of the program's windows is hidden, closed or deactivated. Qt lets go of the focus
+// window quietly as a window with the keyboard goes, so focusWindowChanged never tells of it; the block
+// runs once things have settled.
+class OwnWindowGoing final : public QObject {
+public:
+    OwnWindowGoing(std::function<void()> block, QObject* parent)
+        : QObject(parent), block_(std::move(block)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Hide || type == QEvent::WindowDeactivate || type == QEvent::WindowStateChange) &&
+            watched->isWidgetType() && static_cast<const QWidget*>(watched)->isWindow() && !pending_) {
+            pending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                pending_ = false;
+                block_();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> block_;
+    bool pending_ = false;
 };
 
 // A key tap where keys cannot be seen (no X display, or one without the extensions the listener
@@ -476,6 +504,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         // Only the program's own windows can have Qt's focus: any focus window is one of ours.
         parts.ownWindowIsKey = [] { return QGuiApplication::focusWindow() != nullptr; };
         parts.observeOwnWindowKey = [](std::function<void()> block) {
+            qApp->installEventFilter(new OwnWindowGoing(block, qApp));
             // Once more after a window lets go: the next one may take the keyboard only then.
             QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp,
                              [block = std::move(block)](QWindow* focused) {

@@ -232,8 +232,16 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         return frames;
     };
     listBook_ = std::make_unique<FrontAppListBook>(parts_.frontApps, shortcutBook_);
-    cheatsheetList_ = std::make_unique<CheatsheetList>(*listBook_, CheatsheetList::overlay(coordinator_),
-                                                       std::move(listHost));
+    CheatsheetList::Overlay listOverlay = CheatsheetList::overlay(coordinator_);
+    // A preview brings the board up also where it was hidden: it may come over the list.
+    listOverlay.preview = [preview = std::move(listOverlay.preview), standAside = weakly([](AppWiring& self) {
+                                                                         self.ownWindowInFrontChanged();
+                                                                     })](const std::optional<Combo>& combo) {
+        preview(combo);
+        standAside();
+    };
+    cheatsheetList_ =
+        std::make_unique<CheatsheetList>(*listBook_, std::move(listOverlay), std::move(listHost));
     coordinator_->onPreviewEnded = weakly([](AppWiring& self) { self.cheatsheetList_->previewEnded(); });
     board.onLatchesChanged = [weakCoordinator](const KeySet& latched) {
         if (auto coordinator = weakCoordinator.lock())
