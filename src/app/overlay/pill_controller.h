@@ -54,6 +54,9 @@ public:
     static constexpr double hoverFadedAlpha = 0.15;
     static constexpr double alphaFade = 0.25;
     static constexpr double gripFade = 0.12;
+    // While the pointer is taken to be on the pill, how often its place is asked: a warp or a jump onto
+    // another window reports no motion the monitors see.
+    static constexpr double pointerCheck = 0.25;
 
     explicit PillController(PillControllerParts parts);
     ~PillController() override;
@@ -158,6 +161,8 @@ private:
     HoverFader fader_{hoverRestDelay, hoverFadedAlpha};
     bool pointerInside_ = false;
     std::optional<ScreenPoint> lastPointer_;
+    std::function<ScreenPoint()> pointerLocation_;
+    double pointerSeenAt_ = 0;
     double alpha_ = 1;
     bool noticeWanted_ = false;
     std::optional<Gesture> gesture_;
