@@ -76,6 +76,8 @@ public:
 
     // PillOverlay.
     void accessibilityOptionsChanged() override;
+    // Displays or the docks on them changed: the pill is placed again.
+    void screensChanged();
     void setPlacementOverride(const std::optional<PlacementOverride>& placement) override;
     std::optional<ScreenRect> occupiedFrame() const override;
 
@@ -127,7 +129,6 @@ private:
     void setPanelAlpha(double alpha);
     void applyGripStyle();
     void installPointerMonitors(const PointerMonitorInstaller& installer);
-    void screensChanged();
 
     void gripMouseDown(ScreenPoint point);
     void gripMouseDragged(ScreenPoint point);

@@ -27,6 +27,7 @@
 #include "app/layers/desktop_launcher.h"
 #include "app/layers/dock_apps.h"
 #include "app/layers/layer_store.h"
+#include "app/overlay/dock_windows.h"
 #include "app/overlay/gfx_drawing_transactions.h"
 #include "app/overlay/overlay_controller.h"
 #include "app/overlay/pill_controller.h"
@@ -227,6 +228,9 @@ struct LiveServices {
     HeapTrim heapTrim;
     std::shared_ptr<OverlayController> board;
     std::shared_ptr<PillController> pill;
+    // A dock that comes, goes or moves later changes no screen's work area: the board and the pill take
+    // their places clear of it again.
+    std::unique_ptr<DockWindows::Watch> docks;
     LateSystemStatusBar statusBar;
     std::unique_ptr<X11DesktopWindows> desktopWindows;
     RunLoopOneShot layerStoreScheduler{0.01};
@@ -416,6 +420,14 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         pillParts.accessibilityOptions = currentDisplayOptions;
         pillParts.settingsOpener = AccessibilitySettingsOpener::live();
         services->pill = std::make_shared<PillController>(std::move(pillParts));
+        services->docks =
+            std::make_unique<DockWindows::Watch>([board = std::weak_ptr<OverlayController>(services->board),
+                                                  pill = std::weak_ptr<PillController>(services->pill)] {
+                if (auto held = board.lock())
+                    held->screenParametersChanged();
+                if (auto held = pill.lock())
+                    held->screensChanged();
+            });
         auto quiet = [trim = &services->heapTrim](int frames) { trim->quiet(frames); };
         services->board->boardPanel().host().setQuietObserver(quiet);
         services->pill->panel().host().setQuietObserver(quiet);
