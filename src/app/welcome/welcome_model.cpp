@@ -137,6 +137,11 @@ void WelcomeModel::setMode(OverlayMode mode) {
     publish();
 }
 
+void WelcomeModel::trayChanged() {
+    if (!isFinished_)
+        publish();
+}
+
 void WelcomeModel::setOpensAtLogin(bool on) {
     if (isFinished_ || on == opensAtLogin_)
         return;

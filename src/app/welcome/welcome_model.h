@@ -123,6 +123,8 @@ public:
     void lookPicked(const LookPick& pick);
     void settingsChanged();
     void trustChanged(bool trusted);
+    // Whether the program's icon is in a tray may have changed: the menu's lesson is read again.
+    void trayChanged();
     void keyTyped();
     void openSystemSettings();
     void done();

@@ -368,6 +368,11 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         return self && *self ? (*self)->keyEquivalents() : CommandShortcuts::defaults().assigned;
     };
     menuParts.statusBar = parts_.statusBar;
+    // The first run's last step tells where the menu is: in the tray as soon as there is one.
+    menuParts.onTrayHost = weakly([](AppWiring& self) {
+        if (self.product_)
+            self.product_->trayHostCame();
+    });
     statusMenu_ = std::make_unique<StatusMenu>(*coordinator_, std::move(menuParts));
     // Without a theme library of the person's own, the submenu lists the built-in themes.
     buildStudio();
