@@ -121,7 +121,7 @@ QRect clear(const QRect& screen, const QRect& available, const std::vector<QRect
 
 namespace {
 
-xcb_connection_t* connection() {
+xcb_connection_t* watchedConnection() {
     auto* x11 = qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 == nullptr ? nullptr : x11->connection();
 }
@@ -132,7 +132,7 @@ Watch::Watch(std::function<void()> changed) : changed_(std::move(changed)) {
     settle_.setSingleShot(true);
     settle_.setInterval(100);
     QObject::connect(&settle_, &QTimer::timeout, this, [this] { lookAgain(); });
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = watchedConnection();
     if (c == nullptr) {
         return;
     }
