@@ -123,8 +123,9 @@ public:
     std::vector<std::pair<KeyEvent, TypingVisibility>> heard;
 };
 
-// A policy that answers what the test sets: a forced shown state (or the person's choice), and the new
-// choice a toggle gives (or the negation).
+// A policy that answers what the test sets: a forced shown state (or the person's choice), the new
+// choice a toggle gives (or the negation), whether previews may bring the board up and whether a hidden
+// overlay only stands aside.
 class ScriptedVisibilityPolicy final : public VisibilityPolicy {
 public:
     bool isShown(bool personVisible) override { return forced.value_or(personVisible); }
@@ -132,8 +133,12 @@ public:
         ++toggles;
         return toggleAnswer.value_or(!personVisible);
     }
+    bool letsPreviewsShow() override { return previews; }
+    bool standsAside(bool) override { return aside; }
 
     std::optional<bool> forced;
+    bool previews = true;
+    bool aside = false;
     std::optional<bool> toggleAnswer;
     int toggles = 0;
 };

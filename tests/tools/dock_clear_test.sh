@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A dock that reserves no room at the bottom edge (as Xfce's bottom dock: a _NET_WM_WINDOW_TYPE_DOCK window
 # without a strut) stays in sight: the board and the pill take their default places above it, for the board
-# with its docked pill and for the pill alone. Read from the screen (GetImage of the root window): the
+# with its docked pill and for the pill alone, and also when the dock comes after the program. Read from the screen (GetImage of the root window): the
 # dock's red shows where it stands.
 # Usage: dock_clear_test.sh ORVANTA
 set -u
@@ -26,31 +26,40 @@ dockInSight() {
     ! pixel "${points[@]}" | grep -qv '^255 0 0$'
 }
 
-# One start in a mode; the board (when shown) and the pill, once typing brings it up, leave the dock in sight.
+# One start in a mode, with the dock there before the program or coming after it (as a panel started later
+# at login); the board (when shown) and the pill, once typing brings it up, leave the dock in sight.
 run() {
-    local mode=$1
+    local mode=$1 when=$2
     privateHome config/orvanta
     storeValue overlay.v1 '{"visible": true, "mode": "'"$mode"'"}'
     welcomeDone
     export home
-    testBus bash -c "session $mode; exit \$fail" || fail=1
+    testBus bash -c "session $mode $when; exit \$fail" || fail=1
     rm -rf "$home"
 }
 
 session() {
-    local mode=$1
+    local mode=$1 when=$2 dock
     openbox >"$home/openbox.log" 2>&1 &
     local wm=$!
     sleep 1
-    python3 "$here/dock_window.py" $dockX $dockY $dockW $dockH &
-    local dock=$!
-    waitFor 10 dockInSight || { failed "$mode: the dock never showed"; kill $dock $wm; return; }
+    if [ "$when" = before ]; then
+        python3 "$here/dock_window.py" $dockX $dockY $dockW $dockH &
+        dock=$!
+        waitFor 10 dockInSight || { failed "$mode: the dock never showed"; kill $dock $wm; return; }
+    fi
     xdotool mousemove 100 100
     "$app" >"$home/app.log" 2>&1 &
     local pid=$!
     waitFor 30 owned || failed "$mode: the program never started"
     if [ "$mode" != pill ]; then
         waitFor 30 boardShown || failed "$mode: the board never showed"
+    fi
+    if [ "$when" = after ]; then
+        sleep 1
+        python3 "$here/dock_window.py" $dockX $dockY $dockW $dockH &
+        dock=$!
+        waitFor 10 dockInSight || failed "$mode: the board covers the dock that came after it"
     fi
     sleep 1
     dockInSight || failed "$mode: the board covers the dock"
@@ -64,7 +73,7 @@ session() {
 
 export -f session pixel pillShown dockInSight
 export app fail here dockX dockY dockW dockH
-for mode in both pill; do
-    run $mode
+for run in "both before" "pill before" "both after"; do
+    run $run
 done
 exit $fail

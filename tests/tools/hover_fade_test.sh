@@ -78,10 +78,10 @@ session() {
     read -r bx by bw bh < <(geometryOf 'Orvanta Keyboard')
     cx=$((bx + bw / 2)) cy=$((by + bh / 2))
     centre=$(pixel "$cx" "$cy")
-    # A warp from the keys is seen by nobody: the board lets the pointer through to the editor, which
-    # takes the motion. The grip takes the pointer, and sees it leave.
+    # A warp from the keys reports no motion the program sees: the board lets the pointer through to the
+    # editor, which takes it. The grip takes the pointer, and sees it leave.
     local visit
-    for visit in "grip warp" "grip xtest" "keys xtest"; do
+    for visit in "grip warp" "grip xtest" "keys xtest" "keys warp"; do
         visit $visit
     done
     kill -TERM $pid $compositor $editor $wm

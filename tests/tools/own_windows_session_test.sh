@@ -55,6 +55,157 @@ above() {
     [ "${#a}" -gt "${#b}" ]
 }
 
+# escapeList: Escape in the cheatsheet list (the first empties its search); true once it is closed.
+escapeList() {
+    xdotool key Escape
+    [ -z "$(xdotool search --onlyvisible --name '^Cheatsheet List$' 2>/dev/null)" ]
+}
+
+# standingAside: Settings and the cheatsheet list, moved over the board's place while they have the
+# keyboard, make the board stand aside; however that ends (the close button, Ctrl+W, Escape, a click on
+# mousepad, the window unmapped), the board is back on screen, and a show by hand over such a window holds
+# only until the keyboard leaves it. Needs the session's $editor.
+standingAside() {
+    local window cx cy boardPixel
+    xdotool windowactivate --sync "$editor" 2>/dev/null
+    # Away from the board, whose hover fade would change its picture.
+    moveTo 20 1070
+    waitFor 10 boardShown || { failed "the board is not on screen before the stand-aside checks"; return; }
+    local board bx by bw bh
+    board=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' | head -1)
+    read -r bx by bw bh <<<"$(seen "$board")"
+    cx=$((bx + bw / 2)) cy=$((by + bh / 2))
+    # The board's middle once its picture has settled: two reads half a second apart agree.
+    settledBoard() {
+        local a
+        a=$(pixel "$cx" "$cy")
+        sleep 0.5
+        [ "$a" = "$(pixel "$cx" "$cy")" ] && boardPixel=$a
+    }
+    waitFor 10 settledBoard || { failed "the board's picture never settled"; return; }
+    say "the board at $bx $by ${bw}x$bh shows $boardPixel at its middle"
+    # On screen again, as it was.
+    boardBack() { boardShown && [ "$(pixel "$cx" "$cy")" = "$boardPixel" ]; }
+
+    ownWindowGone() { [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]; }
+    # overBoard CASE NAME: the window by this name is moved over the board's middle and has the keyboard:
+    # the board stands aside and the window shows there.
+    overBoard() {
+        local case=$1 name=$2
+        waitFor 20 bash -c "[ -n \"\$(xdotool search --onlyvisible --name '$name' 2>/dev/null)\" ]" ||
+            { failed "$case: the window never opened"; return 1; }
+        window=$(shown "$name")
+        xdotool windowmove --sync "$window" $((cx - 200)) $((cy - 150)) 2>/dev/null
+        waitFor 10 bash -c "[ \"\$(python3 '$here/x11_windows.py' active)\" = '$window' ]" ||
+            { failed "$case: the window does not have the keyboard"; return 1; }
+        waitFor 10 boardGone || { failed "$case: the board does not stand aside for the window over it"; return 1; }
+        [ "$(pixel "$cx" "$cy")" != "$boardPixel" ] || { failed "$case: the board's place still shows the board"; return 1; }
+        picture "aside-$case"
+    }
+    local settingsName='^.+ — Orvanta$' listName='^Cheatsheet List$'
+    openSettings() { "$app" >>"$home/second.log" 2>&1; }
+    openList() {
+        xdotool windowactivate --sync "$editor" 2>/dev/null
+        waitFor 10 bash -c "[ \"\$(python3 '$here/x11_windows.py' active)\" = '$editor' ]"
+        xdotool key ctrl+shift+l
+    }
+
+    local way
+    for way in "Settings, the close button" "Settings, Ctrl+W" "Settings, a click on mousepad" \
+        "the list, Escape" "the list, the close button" "the list, a click on mousepad"; do
+        case $way in
+            Settings*) openSettings && overBoard "$way" "$settingsName" || continue ;;
+            *) openList && overBoard "$way" "$listName" || continue ;;
+        esac
+        case $way in
+            *"close button") x11 close "$window" ;;
+            *Ctrl+W) xdotool key ctrl+w ;;
+            *Escape) waitFor 10 escapeList ;;
+            *mousepad)
+                moveTo 260 120
+                xdotool click 1
+                moveTo 20 1070
+                ;;
+        esac
+        waitFor 10 boardBack || failed "$way: the board did not come back"
+        picture "back-$way"
+    done
+
+    # Shown by hand with the hot key over Settings: the board stays when Settings closes, and stands aside
+    # again for the next window that takes the keyboard over its place.
+    if openSettings && overBoard "before a show by hand" "$settingsName"; then
+        xdotool key --clearmodifiers ctrl+alt+super+k
+        waitFor 10 boardBack || failed "the hot key did not bring the board back over Settings"
+        x11 close "$window"
+        waitFor 10 ownWindowGone "$settingsName" || failed "the close button left Settings open"
+        waitFor 10 boardBack || failed "the board shown by hand went when Settings closed"
+        if openSettings && overBoard "after a show by hand" "$settingsName"; then
+            # Unmapped by another program: the board comes back too.
+            xdotool windowunmap "$window"
+            waitFor 10 boardBack || failed "Settings unmapped: the board did not come back"
+        fi
+    fi
+}
+
+# draggedOver: the board dragged by its grip onto Settings, which has the keyboard, stays under the hand
+# and where it is put; once the guides are gone and Settings is closed it is on screen, as the program
+# believes: the hot key hides it at the first press.
+draggedOver() {
+    local board bx by bw bh window sx sy sw sh
+    "$app" >>"$home/second.log" 2>&1
+    waitFor 20 bash -c "[ -n \"\$(xdotool search --onlyvisible --name '^.+ — Orvanta\$' 2>/dev/null)\" ]" ||
+        { failed "drag: a second start opened no Settings"; return; }
+    window=$(shown '^.+ — Orvanta$')
+    # Settings small at the top, clear of the board and its docked pill below, with the keyboard.
+    xdotool windowsize --sync "$window" 640 480 windowmove --sync "$window" 500 0 2>/dev/null
+    waitFor 10 boardShown ||
+        { picture drag-beside; failed "drag: the board is not on screen beside Settings at $(managedFrame "$window")"; return; }
+    board=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' | head -1)
+    read -r bx by bw bh <<<"$(seen "$board")"
+    read -r sx sy sw sh <<<"$(managedFrame "$window")"
+    waitFor 10 bash -c "[ \"\$(python3 '$here/x11_windows.py' active)\" = '$window' ]" ||
+        { failed "drag: Settings does not have the keyboard"; return; }
+    overlap "$bx $by $bw $bh" "$sx $sy $sw $sh" && { failed "drag: Settings lies over the board before the drag"; return; }
+
+    # The grip shows while the pointer moves over the board.
+    moveTo $((bx + bw / 2)) $((by + bh / 2))
+    moveTo $((bx + bw / 2 + 10)) $((by + bh / 2 + 10))
+    waitFor 10 gripShown || { failed "drag: the grip never showed"; return; }
+    local grip gx gy gw gh
+    grip=$(xdotool search --onlyvisible --name '^Orvanta Grip$' | head -1)
+    read -r gx gy gw gh <<<"$(windowBox "$grip")"
+    moveTo $((gx + 26)) $((gy + gh / 2))
+    # Up until the board's top lies well inside Settings.
+    local rise=$((by - (sy + sh) + 150))
+    # Over Settings, and on screen: the point that showed Settings shows the board.
+    local cx=$((gx + 26)) cy=$((gy + gh / 2 - rise + 60)) settingsPixel
+    settingsPixel=$(pixel "$cx" "$cy")
+    xdotool mousedown 1
+    moveTo $((gx + 26)) $((gy + gh / 2 - rise / 2))
+    moveTo $((gx + 26)) $((gy + gh / 2 - rise))
+    overSettings() {
+        local b
+        b=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' 2>/dev/null | head -1)
+        [ -n "$b" ] && overlap "$(seen "$b")" "$sx $sy $sw $sh" && [ "$(pixel "$cx" "$cy")" != "$settingsPixel" ]
+    }
+    waitFor 10 overSettings || failed "drag: the board being dragged onto Settings left the screen"
+    picture drag-held
+    xdotool mouseup 1
+    moveTo 20 1070
+    guidesGone() { [ -z "$(xdotool search --onlyvisible --name '^Orvanta Guides$' 2>/dev/null)" ]; }
+    waitFor 10 guidesGone || failed "drag: the snap guides stayed after the drop"
+    waitFor 10 overSettings || failed "drag: the board dropped onto Settings left the screen"
+    picture drag-dropped
+    x11 close "$window"
+    waitFor 10 bash -c "[ -z \"\$(xdotool search --onlyvisible --name '^.+ — Orvanta\$' 2>/dev/null)\" ]" ||
+        failed "drag: the close button left Settings open"
+    waitFor 10 boardShown || failed "drag: the board is not on screen after Settings closed"
+    xdotool key --clearmodifiers ctrl+alt+super+k
+    waitFor 10 boardGone || failed "drag: the first press of the hot key did not hide the board"
+    xdotool key --clearmodifiers ctrl+alt+super+k
+    waitFor 10 boardShown || failed "drag: the hot key did not show the board again"
+}
+
 session() {
     local pids=()
     openbox >"$home/openbox.log" 2>&1 &
@@ -166,6 +317,10 @@ session() {
     sleep 1.5
     picture list
     [ -n "$list" ] && uncovered "the cheatsheet list while searching" "$list"
+    waitFor 10 escapeList || failed "Escape left the cheatsheet list open"
+
+    draggedOver
+    standingAside
 
     kill -TERM $appPid
     waitFor 10 bash -c "! kill -0 $appPid 2>/dev/null" || kill -9 $appPid
@@ -173,7 +328,7 @@ session() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
 }
 
-export -f session x11 picture uncovered above
+export -f session x11 picture uncovered above standingAside draggedOver pixel escapeList
 export app home here fail settingsFile
 testBus bash -c 'session; exit $fail'
 exit $?

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Pill Only: the pill and its grip (on a desktop without a tray the only way to the menu) stay while the
 # pointer rests on them, past the time the chips last, and leave as usual once the pointer goes. Read from
-# the screen (GetImage of the root window) and from the windows on screen.
+# the screen (GetImage of the root window) and from the windows on screen; a pointer warped away ends the
+# rest as one moved away does.
 # Usage: pill_rest_test.sh ORVANTA
 set -u
 app=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-needTools openbox xlogo xdotool xwininfo
+needTools openbox xlogo xdotool xwininfo mousepad
 needDisplay
 
 privateHome config/orvanta
@@ -27,6 +28,14 @@ session() {
     xlogo -geometry 1900x1000+0+0 -bg '#2080e0' -fg '#2080e0' >/dev/null 2>&1 &
     local logo=$!
     sleep 1
+    # An editor in the top left corner, which takes the pointer's motion over it, so that the root window
+    # sees none of it.
+    mousepad >/dev/null 2>&1 &
+    local editor=$!
+    waitFor 30 bash -c '[ -n "$(xdotool search --onlyvisible --class mousepad 2>/dev/null)" ]' ||
+        { failed "mousepad never showed"; return; }
+    xdotool windowsize "$(xdotool search --onlyvisible --class mousepad | tail -1)" 500 400 \
+        windowmove "$(xdotool search --onlyvisible --class mousepad | tail -1)" 0 0
     xdotool mousemove 100 100
     "$app" >"$home/app.log" 2>&1 &
     local pid=$!
@@ -59,12 +68,26 @@ session() {
         sleep 3
         pillOnScreen || failed "the pill left with the pointer resting on its grip"
     fi
-    moveTo 100 100
-    waitFor 6 pillGone || failed "the pill stayed after the pointer went"
-    waitFor 3 bash -c '! gripShown' || failed "the grip stayed after the pointer went"
+    # The pointer leaves from the pill's middle by motion, and by a warp onto the editor, which reports no
+    # motion the program sees.
+    local way
+    for way in motion warp; do
+        if ! pillShown; then
+            xdotool type --delay 60 "hello"
+            waitFor 5 pillShown || { failed "$way: typing did not bring up the pill"; continue; }
+        fi
+        moveTo $mx $my
+        waitFor 5 gripShown || { failed "$way: the pointer on the pill did not show its grip"; continue; }
+        case $way in
+            motion) moveTo 200 200 ;;
+            warp) xdotool mousemove 200 200 ;;
+        esac
+        waitFor 6 pillGone || failed "$way: the pill stayed after the pointer went"
+        waitFor 3 bash -c '! gripShown' || failed "$way: the grip stayed after the pointer went"
+    done
 
-    kill -TERM $pid $logo $wm
-    wait $pid $logo $wm 2>/dev/null
+    kill -TERM $pid $logo $editor $wm
+    wait $pid $logo $editor $wm 2>/dev/null
 }
 
 export -f session pixel pillShown pillGone pillOnScreen

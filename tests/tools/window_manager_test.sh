@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The board and the pill stay on screen and on top of another program's window while window managers come
 # and go: a second openbox replacing the first, xfwm4 replacing it without and then with its own
-# compositing, and openbox again. A window manager that starts lays new frames over the windows it finds
-# and, compositing, may never paint a window it found there: the screen is read after each change (GetImage
-# of the root window), and the stacking of the root's children.
+# compositing, a compositing xfwm4 replacing that one, and openbox again. A window manager that starts
+# lays new frames over the windows it finds and, compositing, may never paint a window it found there: the
+# screen is read after each change (GetImage of the root window), and the stacking of the root's children.
 # Usage: window_manager_test.sh ORVANTA
 set -u
 app=$1
@@ -92,6 +92,9 @@ session() {
     look xfwm4
     replaceWith xfwm4 --replace
     look xfwm4-compositing
+    # A compositing manager in place of another.
+    replaceWith xfwm4 --replace
+    look xfwm4-compositing-again
     replaceWith openbox --replace
     look openbox-again
 

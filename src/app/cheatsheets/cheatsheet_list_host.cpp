@@ -109,7 +109,7 @@ QPoint LiveCheatsheetListHost::placement(const QRect& visibleFrame, const QSize&
     };
     if (clear(QRect(first, frameSize)))
         return first;
-    // Above or below whatever of the overlay the first place meets.
+    // Above, below, left or right of whatever of the overlay the first place meets.
     constexpr int gap = 12;
     QRect met;
     for (const QRect& each : overlay)
@@ -118,6 +118,8 @@ QPoint LiveCheatsheetListHost::placement(const QRect& visibleFrame, const QSize&
     const QPoint candidates[] = {
         {first.x(), met.top() - gap - frameSize.height()},
         {first.x(), met.bottom() + 1 + gap},
+        {met.left() - gap - frameSize.width(), first.y()},
+        {met.right() + 1 + gap, first.y()},
         {first.x(), visibleFrame.top()},
     };
     for (const QPoint& candidate : candidates)

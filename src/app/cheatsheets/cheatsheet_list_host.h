@@ -108,8 +108,8 @@ public:
     // Where the panel's frame goes on a screen's free area (top-left origin): centred across, with
     // 60 % of the free height below it.
     static QPoint placement(const QRect& visibleFrame, const QSize& frameSize);
-    // The same, kept clear of `overlay`: above it, else below it, else at the top of the free area;
-    // where none of these is clear, the first place.
+    // The same, kept clear of `overlay`: above it, else below it, left of it, right of it, else at the
+    // top of the free area; where none of these is clear, the first place.
     static QPoint placement(const QRect& visibleFrame, const QSize& frameSize,
                             const std::vector<QRect>& overlay);
     // The failure alert's message and informative text.

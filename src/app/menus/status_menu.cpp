@@ -360,6 +360,9 @@ void StatusMenu::install() {
     parts_.statusBar->updateBeforeHostsRead([menu = QPointer<StatusMenu>(this)] {
         if (menu) {
             menu->update();
+            if (menu->parts_.onTrayHost) {
+                menu->parts_.onTrayHost();
+            }
         }
     });
     statusItem_ = parts_.statusBar->addItem(*menu_);

@@ -128,6 +128,8 @@ struct StatusMenuParts {
     std::function<std::map<AppCommand, Combo>()> keyEquivalents;
     // None: the menu is never put into a tray, only popped up by the shell.
     StatusBarHosting* statusBar = nullptr;
+    // A tray host takes the item: the one there at the start, one that came later, or a new one.
+    std::function<void()> onTrayHost;
     // Ends the program; the application's quit when empty.
     std::function<void()> onQuit;
 };

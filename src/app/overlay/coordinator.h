@@ -111,6 +111,8 @@ public:
 
     // Visibility, privacy and pause.
     bool isVisible() const { return shown(); }
+    // Hidden now only while it stands aside for a window of the program's own.
+    bool standsAside() const;
     void toggleVisible();
     void showIfHidden();
     void setVisibilityPolicy(std::weak_ptr<VisibilityPolicy> policy);
@@ -145,6 +147,7 @@ public:
     const KeySet& latches() const { return latches_; }
     LayerTapReport layerTapReport() const;
     const BoardFace& face() const { return faceState_.face(); }
+    // Whether the key shows on the overlay, or would while the overlay stands aside.
     bool shows(KeyID key) const;
     KeyStateSnapshot privacyFiltered(const KeyStateSnapshot& snapshot) const;
     bool pillActive() const;
@@ -243,6 +246,8 @@ private:
     // Tells onShownChange when whether the overlay is on screen differs from what it was last told.
     void announceShown();
     void applyShown(bool keepingPreview);
+    // A previewed combination brings the board up where the policy lets it.
+    bool previewShowsBoard() const;
 
     // Configuration.
     void applyConfiguration();

@@ -298,8 +298,9 @@ void Coordinator::preview(const std::optional<Combo>& combo) {
     if (combo == previewCombo_)
         return;
     previewCombo_ = combo;
-    if (!surface_->isShown())
-        surface_->show();  // even where the mode or the policy keeps the board hidden
+    // Even where the mode or the policy keeps the board hidden, unless it stands aside.
+    if (!surface_->isShown() && previewShowsBoard())
+        surface_->show();
     render(std::nullopt);
     rebuildFace();
 }

@@ -154,11 +154,11 @@ void Coordinator::clearFaceIfHidden() {
 }
 
 bool Coordinator::shows(KeyID key) const {
-    if (showsBoard())
+    if (!shown() && !standsAside())
+        return false;
+    if (mode() != OverlayMode::pill)
         return boardKeys().contains(key);
-    if (pillActive())
-        return !privacy_.paused;
-    return false;
+    return pill_ && !privacy_.paused;
 }
 
 KeyStateSnapshot Coordinator::privacyFiltered(const KeyStateSnapshot& snapshot) const {

@@ -12,6 +12,11 @@ bool Coordinator::shown() const {
     return personVisible();
 }
 
+bool Coordinator::standsAside() const {
+    auto policy = policy_.lock();
+    return policy && policy->standsAside(personVisible());
+}
+
 bool Coordinator::showsBoard() const {
     return shown() && mode() != OverlayMode::pill;
 }
@@ -41,12 +46,21 @@ void Coordinator::setVisibilityPolicy(std::weak_ptr<VisibilityPolicy> policy) {
 void Coordinator::visibilityPolicyChanged() {
     if (shown() != shownApplied_)
         applyShown(true);
+    else if (previewCombo_ && !showsBoard() && previewShowsBoard() != surface_->isShown())
+        applyShown(true);
+}
+
+bool Coordinator::previewShowsBoard() const {
+    if (!previewCombo_)
+        return false;
+    auto policy = policy_.lock();
+    return !policy || policy->letsPreviewsShow();
 }
 
 void Coordinator::applyShown(bool keepingPreview) {
-    if (showsBoard())
+    if (showsBoard() || (keepingPreview && previewShowsBoard()))
         surface_->show();
-    else if (!(keepingPreview && previewCombo_))  // a previewed combination keeps the board up
+    else
         surface_->hide();
     clearFaceIfHidden();
     syncPill();

@@ -3,8 +3,11 @@
 #include <xcb/xcb.h>
 
 #include <QtGui/qguiapplication_platform.h>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -114,6 +117,107 @@ QRect clear(const QRect& screen, const QRect& available, const std::vector<QRect
         return available;
     }
     return QRect(left, top, right - left, bottom - top);
+}
+
+namespace {
+
+xcb_connection_t* watchedConnection() {
+    auto* x11 = qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 == nullptr ? nullptr : x11->connection();
+}
+
+}  // namespace
+
+Watch::Watch(std::function<void()> changed) : changed_(std::move(changed)) {
+    settle_.setSingleShot(true);
+    settle_.setInterval(100);
+    QObject::connect(&settle_, &QTimer::timeout, this, [this] { lookAgain(); });
+    xcb_connection_t* c = watchedConnection();
+    if (c == nullptr) {
+        return;
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    root_ = screen->root;
+    clientList_ = intern(c, "_NET_CLIENT_LIST");
+    // Added to what the toolkit already hears of the root window.
+    auto attributes = owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root_), nullptr));
+    const std::uint32_t mask = (attributes ? attributes->your_event_mask : 0) |
+                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, root_, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    seen_ = frames();
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+Watch::~Watch() {
+    if (root_ != 0 && QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+}
+
+bool Watch::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+    if (type != "xcb_generic_event_t") {
+        return false;
+    }
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    xcb_window_t window = XCB_WINDOW_NONE;
+    switch (event->response_type & 0x7f) {
+        case XCB_MAP_NOTIFY: {
+            const auto* map = static_cast<const xcb_map_notify_event_t*>(message);
+            if (map->event != root_) {
+                return false;
+            }
+            window = map->window;
+            break;
+        }
+        case XCB_UNMAP_NOTIFY: {
+            const auto* unmap = static_cast<const xcb_unmap_notify_event_t*>(message);
+            if (unmap->event != root_) {
+                return false;
+            }
+            window = unmap->window;
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
+            if (configure->event != root_) {
+                return false;
+            }
+            window = configure->window;
+            break;
+        }
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
+            if (property->window != root_ || property->atom != clientList_) {
+                return false;
+            }
+            break;
+        }
+        default:
+            return false;
+    }
+    // The program's own windows come and go and move all the time; none is a dock.
+    if (window != XCB_WINDOW_NONE) {
+        for (const QWindow* own : QGuiApplication::allWindows()) {
+            if (own->handle() != nullptr && own->winId() == window) {
+                return false;
+            }
+        }
+    }
+    // A dock sliding in moves many times: looked at once the moves have paused for a moment.
+    settle_.start();
+    return false;
+}
+
+void Watch::lookAgain() {
+    std::vector<QRect> now = frames();
+    if (now == seen_) {
+        return;
+    }
+    seen_ = std::move(now);
+    if (changed_) {
+        changed_();
+    }
 }
 
 }  // namespace orvanta::DockWindows

@@ -1,5 +1,9 @@
 #pragma once
+#include <QAbstractNativeEventFilter>
+#include <QObject>
 #include <QRect>
+#include <QTimer>
+#include <functional>
 #include <vector>
 
 namespace orvanta {
@@ -16,6 +20,29 @@ std::vector<QRect> frames();
 // the band from its edge to the top or bottom edge it lies nearer, one taller than wide the band to the
 // left or right edge. Docks off the screen change nothing, nor does one the area is clear of already.
 QRect clear(const QRect& screen, const QRect& available, const std::vector<QRect>& docks);
+
+// Tells when the docks on screen change: one mapped, moved, shown or hidden after the start (a panel
+// started later, an auto-hiding dock sliding in), which changes no work area and so no screen's
+// available geometry. Follows the root window's children and the window manager's list of windows;
+// `changed` runs on the main thread once the docks' frames differ from the last ones seen.
+class Watch final : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit Watch(std::function<void()> changed);
+    ~Watch() override;
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
+private:
+    void lookAgain();
+
+    std::function<void()> changed_;
+    std::vector<QRect> seen_;
+    unsigned root_ = 0;
+    unsigned clientList_ = 0;
+    QTimer settle_;
+};
 
 }  // namespace DockWindows
 }  // namespace orvanta

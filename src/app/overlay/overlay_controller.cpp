@@ -270,11 +270,12 @@ void OverlayController::installPointerMonitors(const PointerMonitorInstaller& in
 
 void OverlayController::pointerMoved(ScreenPoint p) {
     lastPointer_ = p;
+    const double t = now();
+    pointerSeenAt_ = t;
     if (!isShown_) {
         return;
     }
     const bool inside = boardFrame_.contains(p) || gripPanel_.frame().contains(p);
-    const double t = now();
     if (inside) {
         lastActivity_ = t;
         if (isIdleFaded_) {

@@ -73,6 +73,9 @@ public:
     // While a Click to Type cap is held, how often the pointer's button is looked at, so that a release
     // the monitors missed does not leave a posted key down.
     static constexpr double heldButtonCheck = 0.2;
+    // While the pointer is taken to be on the board, how often its place is asked: a warp or a jump onto
+    // another window reports no motion the monitors see.
+    static constexpr double pointerCheck = 0.25;
     // Where the notice's button leads.
     static const std::string& accessibilitySettingsURL();
 
@@ -108,6 +111,7 @@ public:
     void setDocksPill(bool docks) override;
     void dragBoard(double dx, double dy) override;
     void endBoardDrag() override;
+    bool isMovedByHand() const override;
     bool isClickToTypeAvailable() const override { return clickToTypeAvailable_; }
     void setClickToTypeAvailable(bool available) override;
     void showClickToTypeNotice(const std::string& text, double seconds) override;
@@ -322,6 +326,7 @@ private:
     InteractState interact_{interactionTimeout};
     std::optional<Gesture> gesture_;
     std::optional<ScreenPoint> lastPointer_;
+    double pointerSeenAt_ = 0;
     bool boardPressed_ = false;
     bool capsLockRefused_ = false;
     std::optional<ClickTypist> typist_;

@@ -202,6 +202,9 @@ void OverlayController::armTimer() {
         consider(clickToTypeNotice_->until);
     }
     consider(idleDeadline());
+    if (pointerInside_ && pointerLocation_) {
+        consider(pointerSeenAt_ + pointerCheck);
+    }
     if (!earliest) {
         armedDeadline_.reset();
         scheduler_.cancel();
@@ -239,6 +242,9 @@ void OverlayController::tick() {
     }
     if (const auto idle = idleDeadline(); idle && t >= *idle) {
         fadeForIdle();
+    }
+    if (pointerInside_ && pointerLocation_ && t >= pointerSeenAt_ + pointerCheck) {
+        pointerMoved(pointerLocation_());
     }
     refresh();
     armTimer();

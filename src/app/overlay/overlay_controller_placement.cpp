@@ -307,6 +307,10 @@ void OverlayController::endBoardDrag() {
     }
 }
 
+bool OverlayController::isMovedByHand() const {
+    return gesture_ && (std::holds_alternative<Drag>(*gesture_) || std::holds_alternative<Resize>(*gesture_));
+}
+
 void OverlayController::cancelGesture() {
     if (!gesture_) {
         return;

@@ -81,6 +81,8 @@ public:
     // The pill drags the board along by its whole movement since its drag began.
     virtual void dragBoard(double dx, double dy) = 0;
     virtual void endBoardDrag() = 0;
+    // The person drags or resizes the board now.
+    virtual bool isMovedByHand() const { return false; }
     std::function<void(const KeySet& latched)> onLatchesChanged;
     std::function<void(const UUID& layer, KeyID key)> onLayerKeyClicked;
     std::function<void()> onClickToTypeButton;
@@ -160,6 +162,11 @@ public:
     // The person asked to toggle the overlay while their choice is `personVisible`; answers their new
     // choice, which the coordinator stores.
     virtual bool personToggled(bool personVisible) = 0;
+    // Whether a previewed combination may bring the board up where this rule keeps it hidden.
+    virtual bool letsPreviewsShow() { return true; }
+    // Whether the overlay, hidden now, only stands aside for a while for a window of the program's own:
+    // it would show otherwise.
+    virtual bool standsAside(bool /*personVisible*/) { return false; }
 };
 
 // Drawing transactions: every drawing of one key event reaches the screen in one commit. Nested begin and

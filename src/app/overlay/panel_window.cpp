@@ -798,7 +798,7 @@ bool PanelWindow::handleEvent(const void* message) {
         const auto* notice = static_cast<const SelectionNotice*>(message);
         if (notice->selection == watched.atom) {
             watched.owned = notice->owner != XCB_WINDOW_NONE;
-            compositorChanged();
+            compositorChanged(watched.owned);
         }
         // Every panel and the toolkit see the notice too.
         return false;
@@ -820,12 +820,12 @@ bool PanelWindow::handleEvent(const void* message) {
     }
 }
 
-void PanelWindow::compositorChanged() {
-    // A window made without an alpha channel is made again with one once a compositing manager takes the
-    // screen: some managers (a window manager's own) never paint a window they find already there
+void PanelWindow::compositorChanged(bool newOwner) {
+    // The window is made again, with an alpha channel, whenever a compositing manager takes the screen:
+    // some managers (a window manager's own) never paint a window they find already there, with or
     // without one, and with one the picture's soft edges show through.
     bool remade = false;
-    if (!alphaVisual_ && compositorSelection().owned) {
+    if ((!alphaVisual_ || newOwner) && compositorSelection().owned) {
         QSurfaceFormat format;
         format.setAlphaBufferSize(8);
         alphaVisual_ = true;

@@ -113,7 +113,8 @@ private:
 
     bool handleEvent(const void* event);
     // A compositing manager came or went: the picture is shown the other way, whole.
-    void compositorChanged();
+    // `newOwner`: a compositing manager has just taken the screen, in place of none or of another.
+    void compositorChanged(bool newOwner);
     bool handleExpose(const void* event);
     QRect toPicture(const QRect& native) const;
     void sendFrame(QRegion area);

@@ -361,6 +361,7 @@ void PillController::screensChanged() {
 void PillController::installPointerMonitors(const PointerMonitorInstaller& installer) {
     std::weak_ptr<PillController*> weak = self_;
     auto location = installer.location;
+    pointerLocation_ = location;
     if (location) {
         gripPanel_->onCrossing = [weak, location] {
             if (auto self = weak.lock())
@@ -386,6 +387,7 @@ void PillController::installPointerMonitors(const PointerMonitorInstaller& insta
 
 void PillController::pointerMoved(ScreenPoint point) {
     lastPointer_ = point;
+    pointerSeenAt_ = clock_();
     if (!isShown_ || !panel_->isVisible()) {
         return;
     }
@@ -424,7 +426,9 @@ void PillController::setPanelAlpha(double alpha) {
 }
 
 void PillController::armTimer() {
-    const std::optional<double> deadline = fader_.nextDeadline();
+    std::optional<double> deadline = fader_.nextDeadline();
+    if (pointerInside_ && pointerLocation_)
+        deadline = std::min(deadline.value_or(pointerSeenAt_ + pointerCheck), pointerSeenAt_ + pointerCheck);
     if (!deadline) {
         scheduler_.cancel();
         return;
@@ -437,7 +441,10 @@ void PillController::armTimer() {
 }
 
 void PillController::tick() {
-    fader_.tick(clock_());
+    const double now = clock_();
+    fader_.tick(now);
+    if (pointerInside_ && pointerLocation_ && now >= pointerSeenAt_ + pointerCheck)
+        pointerMoved(pointerLocation_());
     refresh();
     armTimer();
 }

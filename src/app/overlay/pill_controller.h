@@ -54,6 +54,9 @@ public:
     static constexpr double hoverFadedAlpha = 0.15;
     static constexpr double alphaFade = 0.25;
     static constexpr double gripFade = 0.12;
+    // While the pointer is taken to be on the pill, how often its place is asked: a warp or a jump onto
+    // another window reports no motion the monitors see.
+    static constexpr double pointerCheck = 0.25;
 
     explicit PillController(PillControllerParts parts);
     ~PillController() override;
@@ -73,6 +76,8 @@ public:
 
     // PillOverlay.
     void accessibilityOptionsChanged() override;
+    // Displays or the docks on them changed: the pill is placed again.
+    void screensChanged();
     void setPlacementOverride(const std::optional<PlacementOverride>& placement) override;
     std::optional<ScreenRect> occupiedFrame() const override;
 
@@ -124,7 +129,6 @@ private:
     void setPanelAlpha(double alpha);
     void applyGripStyle();
     void installPointerMonitors(const PointerMonitorInstaller& installer);
-    void screensChanged();
 
     void gripMouseDown(ScreenPoint point);
     void gripMouseDragged(ScreenPoint point);
@@ -158,6 +162,8 @@ private:
     HoverFader fader_{hoverRestDelay, hoverFadedAlpha};
     bool pointerInside_ = false;
     std::optional<ScreenPoint> lastPointer_;
+    std::function<ScreenPoint()> pointerLocation_;
+    double pointerSeenAt_ = 0;
     double alpha_ = 1;
     bool noticeWanted_ = false;
     std::optional<Gesture> gesture_;

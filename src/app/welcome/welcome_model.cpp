@@ -20,7 +20,7 @@ OverlaySettings CoordinatorWelcomeOverlay::settings() const {
 
 bool CoordinatorWelcomeOverlay::isShown() const {
     auto held = coordinator_.lock();
-    return held && held->isVisible();
+    return held && (held->isVisible() || held->standsAside());
 }
 
 void CoordinatorWelcomeOverlay::select(const std::string& themeID) {
@@ -142,6 +142,11 @@ void WelcomeModel::setMode(OverlayMode mode) {
     showingMode_ = false;
     savedMode_ = parts_.overlay->settings().mode;
     publish();
+}
+
+void WelcomeModel::trayChanged() {
+    if (!isFinished_)
+        publish();
 }
 
 void WelcomeModel::setOpensAtLogin(bool on) {

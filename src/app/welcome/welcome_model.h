@@ -25,7 +25,8 @@ public:
     virtual ~WelcomeOverlay() = default;
     // The stored overlay settings, read at the moment of use.
     virtual OverlaySettings settings() const = 0;
-    // Whether the overlay is on screen: the person's choice as the visibility rules judge it.
+    // Whether the overlay is on screen: the person's choice as the visibility rules judge it. One that
+    // only stands aside while a window of the program's own has the keyboard counts as shown.
     virtual bool isShown() const = 0;
     // Saves and shows the theme, ending a temporary one.
     virtual void select(const std::string& themeID) = 0;
@@ -125,6 +126,8 @@ public:
     void lookPicked(const LookPick& pick);
     void settingsChanged();
     void trustChanged(bool trusted);
+    // Whether the program's icon is in a tray may have changed: the menu's lesson is read again.
+    void trayChanged();
     void keyTyped();
     void openSystemSettings();
     void done();

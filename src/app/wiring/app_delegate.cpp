@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <cstdio>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDBusConnection>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
 #include <fmt/format.h>
@@ -25,6 +27,7 @@
 #include "app/layers/desktop_launcher.h"
 #include "app/layers/dock_apps.h"
 #include "app/layers/layer_store.h"
+#include "app/overlay/dock_windows.h"
 #include "app/overlay/gfx_drawing_transactions.h"
 #include "app/overlay/overlay_controller.h"
 #include "app/overlay/pill_controller.h"
@@ -110,6 +113,32 @@ public:
 
 private:
     MainThreadQueue& queue_;
+};
+
+// Tells when one of the program's windows is hidden, closed or deactivated. Qt lets go of the focus
+// window quietly as a window with the keyboard goes, so focusWindowChanged never tells of it; the block
+// runs once things have settled.
+class OwnWindowGoing final : public QObject {
+public:
+    OwnWindowGoing(std::function<void()> block, QObject* parent)
+        : QObject(parent), block_(std::move(block)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Hide || type == QEvent::WindowDeactivate || type == QEvent::WindowStateChange) &&
+            watched->isWidgetType() && static_cast<const QWidget*>(watched)->isWindow() && !pending_) {
+            pending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                pending_ = false;
+                block_();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> block_;
+    bool pending_ = false;
 };
 
 // A key tap where keys cannot be seen (no X display, or one without the extensions the listener
@@ -200,6 +229,9 @@ struct LiveServices {
     HeapTrim heapTrim;
     std::shared_ptr<OverlayController> board;
     std::shared_ptr<PillController> pill;
+    // A dock that comes, goes or moves later changes no screen's work area: the board and the pill take
+    // their places clear of it again.
+    std::unique_ptr<DockWindows::Watch> docks;
     LateSystemStatusBar statusBar;
     std::unique_ptr<X11DesktopWindows> desktopWindows;
     RunLoopOneShot layerStoreScheduler{0.01};
@@ -389,6 +421,14 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         pillParts.accessibilityOptions = currentDisplayOptions;
         pillParts.settingsOpener = AccessibilitySettingsOpener::live();
         services->pill = std::make_shared<PillController>(std::move(pillParts));
+        services->docks =
+            std::make_unique<DockWindows::Watch>([board = std::weak_ptr<OverlayController>(services->board),
+                                                  pill = std::weak_ptr<PillController>(services->pill)] {
+                if (auto held = board.lock())
+                    held->screenParametersChanged();
+                if (auto held = pill.lock())
+                    held->screensChanged();
+            });
         auto quiet = [trim = &services->heapTrim](int frames) { trim->quiet(frames); };
         services->board->boardPanel().host().setQuietObserver(quiet);
         services->pill->panel().host().setQuietObserver(quiet);
@@ -477,6 +517,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         // Only the program's own windows can have Qt's focus: any focus window is one of ours.
         parts.ownWindowIsKey = [] { return QGuiApplication::focusWindow() != nullptr; };
         parts.observeOwnWindowKey = [](std::function<void()> block) {
+            qApp->installEventFilter(new OwnWindowGoing(block, qApp));
             // Once more after a window lets go: the next one may take the keyboard only then.
             QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp,
                              [block = std::move(block)](QWindow* focused) {

@@ -232,8 +232,16 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         return frames;
     };
     listBook_ = std::make_unique<FrontAppListBook>(parts_.frontApps, shortcutBook_);
-    cheatsheetList_ = std::make_unique<CheatsheetList>(*listBook_, CheatsheetList::overlay(coordinator_),
-                                                       std::move(listHost));
+    CheatsheetList::Overlay listOverlay = CheatsheetList::overlay(coordinator_);
+    // A preview brings the board up also where it was hidden: it may come over the list.
+    listOverlay.preview = [preview = std::move(listOverlay.preview), standAside = weakly([](AppWiring& self) {
+                                                                         self.ownWindowInFrontChanged();
+                                                                     })](const std::optional<Combo>& combo) {
+        preview(combo);
+        standAside();
+    };
+    cheatsheetList_ =
+        std::make_unique<CheatsheetList>(*listBook_, std::move(listOverlay), std::move(listHost));
     coordinator_->onPreviewEnded = weakly([](AppWiring& self) { self.cheatsheetList_->previewEnded(); });
     board.onLatchesChanged = [weakCoordinator](const KeySet& latched) {
         if (auto coordinator = weakCoordinator.lock())
@@ -360,6 +368,11 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         return self && *self ? (*self)->keyEquivalents() : CommandShortcuts::defaults().assigned;
     };
     menuParts.statusBar = parts_.statusBar;
+    // The first run's last step tells where the menu is: in the tray as soon as there is one.
+    menuParts.onTrayHost = weakly([](AppWiring& self) {
+        if (self.product_)
+            self.product_->trayHostCame();
+    });
     statusMenu_ = std::make_unique<StatusMenu>(*coordinator_, std::move(menuParts));
     // Without a theme library of the person's own, the submenu lists the built-in themes.
     buildStudio();

@@ -324,8 +324,13 @@ private:
     // The program's window that has the keyboard changed, moved or changed size, or the board or the
     // pill did: they stand aside while they would cover it.
     void ownWindowInFrontChanged();
-    // The frame of the program's window that has the keyboard, with the window manager's frame.
-    std::optional<QRect> ownKeyWindowFrame() const;
+    void standAsideNow();
+    // The program's window that has the keyboard: which one, and its frame with the window manager's.
+    struct KeyWindow {
+        const void* id;
+        QRect frame;
+    };
+    std::optional<KeyWindow> ownKeyWindow() const;
     std::vector<QRect> standingFrames();
     // Follows the moves of the program's window that has the keyboard.
     void followKeyWindow();
@@ -429,6 +434,8 @@ private:
     std::shared_ptr<StudioModel> studioModel_;
     std::unique_ptr<StudioWindowController> studio_;
     std::shared_ptr<OwnWindowAside> windowAside_;
+    bool askingAside_ = false;
+    bool askAsideAgain_ = false;
     std::optional<QRect> lastPillFrame_;
     std::vector<QMetaObject::Connection> keyWindowMoves_;
     // The Studio and the first-run window were opened from Settings.

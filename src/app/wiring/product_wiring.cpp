@@ -375,6 +375,11 @@ void ProductWiring::trustChanged(bool trusted) {
         welcome_->trustChanged(trusted && keySeen_);
 }
 
+void ProductWiring::trayHostCame() {
+    if (welcome_)
+        welcome_->model().trayChanged();
+}
+
 void ProductWiring::welcomeKey(const KeyEvent& event) {
     if (!keySeen_) {
         keySeen_ = true;

@@ -159,6 +159,8 @@ public:
     void welcomeKey(const KeyEvent& event);
     void layoutChanged() { commandHotKeys_.layoutChanged(); }
     void trustChanged(bool trusted);
+    // A tray host took the status item.
+    void trayHostCame();
     // The frame the overlay occupies while it is shown; the first-run window stays clear of it.
     std::optional<ScreenRect> boardOnScreen() const;
     const WelcomeWindowController* welcome() const { return welcome_.get(); }

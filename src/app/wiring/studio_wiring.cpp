@@ -128,14 +128,29 @@ public:
         // until the keyboard leaves it.
         if (aside) {
             aside = false;
-            overruled = true;
+            overruledFor = std::exchange(asideFor, nullptr);
             return personVisible;
         }
         auto inner = inner_.lock();
         return inner ? inner->personToggled(personVisible) : !personVisible;
     }
+    bool standsAside(bool personVisible) override {
+        if (!aside)
+            return false;
+        auto inner = inner_.lock();
+        return inner ? inner->isShown(personVisible) : personVisible;
+    }
+    bool letsPreviewsShow() override {
+        if (aside)
+            return false;
+        auto inner = inner_.lock();
+        return !inner || inner->letsPreviewsShow();
+    }
     bool aside = false;
-    bool overruled = false;
+    // The window with the keyboard it stands aside for, and the one it was shown over by hand; only
+    // compared, never followed.
+    const void* asideFor = nullptr;
+    const void* overruledFor = nullptr;
 
 private:
     std::weak_ptr<VisibilityPolicy> inner_;
@@ -147,24 +162,49 @@ void AppWiring::studioInFront(bool) {
 
 void AppWiring::followKeyWindow() {
     // Moved or made larger, the window in front may come under the board: asked again at every change.
+    // Hidden, minimised, no longer active or gone, it lets the board back: a window being closed may still
+    // read as visible and active when the keyboard leaves it, so it is asked again as it goes.
     for (const QMetaObject::Connection& connection : keyWindowMoves_)
         QObject::disconnect(connection);
     keyWindowMoves_.clear();
     if (QWindow* window = QGuiApplication::focusWindow()) {
-        auto again = [weak = weakly([](AppWiring& self) { self.ownWindowInFrontChanged(); })](int) {
-            weak();
-        };
+        auto again = [weak = weakly([](AppWiring& self) { self.ownWindowInFrontChanged(); })] { weak(); };
         keyWindowMoves_.push_back(QObject::connect(window, &QWindow::xChanged, window, again));
         keyWindowMoves_.push_back(QObject::connect(window, &QWindow::yChanged, window, again));
         keyWindowMoves_.push_back(QObject::connect(window, &QWindow::widthChanged, window, again));
         keyWindowMoves_.push_back(QObject::connect(window, &QWindow::heightChanged, window, again));
+        keyWindowMoves_.push_back(QObject::connect(window, &QWindow::visibleChanged, window, again));
+        keyWindowMoves_.push_back(QObject::connect(window, &QWindow::windowStateChanged, window, again));
+        keyWindowMoves_.push_back(QObject::connect(window, &QWindow::activeChanged, window, again));
+        // Queued: the window is half torn down when it tells.
+        keyWindowMoves_.push_back(
+            QObject::connect(window, &QObject::destroyed, qGuiApp, again, Qt::QueuedConnection));
     }
     ownWindowInFrontChanged();
 }
 
-std::optional<QRect> AppWiring::ownKeyWindowFrame() const {
+namespace {
+
+// Whether the window has the keyboard now: it shows, and it or a window of its own (a menu, a dialog) is
+// the focus window. Qt's active window is not asked: a window on its way out still reads as active, and
+// a tool window reads as active beside any other of the program's windows.
+bool holdsKeyboard(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    if (handle == nullptr || !window.isVisible() || window.isMinimized() || !handle->isExposed())
+        return false;
+    for (const QWindow* focus = QGuiApplication::focusWindow(); focus != nullptr;
+         focus = focus->transientParent())
+        if (focus == handle)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+std::optional<AppWiring::KeyWindow> AppWiring::ownKeyWindow() const {
     if (studio_ && studio_->isInFront())
-        return studio_->frame();
+        if (const std::optional<QRect> frame = studio_->frame())
+            return KeyWindow{studio_.get(), *frame};
     std::vector<const QWidget*> windows;
     if (settingsWindow_->isBuilt())
         windows.push_back(&settingsWindow_->window());
@@ -173,27 +213,29 @@ std::optional<QRect> AppWiring::ownKeyWindowFrame() const {
     if (product_ && product_->welcome() && product_->welcome()->builtWindow())
         windows.push_back(product_->welcome()->builtWindow());
     for (const QWidget* window : windows)
-        if (window->isVisible() && window->isActiveWindow())
-            return window->frameGeometry();
+        if (holdsKeyboard(*window))
+            return KeyWindow{window, window->frameGeometry()};
     return std::nullopt;
 }
 
 std::vector<QRect> AppWiring::standingFrames() {
     // Where the board and the pill stand while they show; while they stand aside the pill, which has no
-    // place then, is taken to be where it was.
+    // place then, is taken to be where it was. A previewed shortcut brings the board up in any mode and
+    // even while hidden.
     std::vector<QRect> frames;
     const bool aside = windowAside_ && windowAside_->aside;
+    const bool previewing = coordinator_->previewCombo().has_value();
     if (!aside) {
         lastPillFrame_.reset();
         if (parts_.pill)
             if (const auto occupied = parts_.pill->occupiedFrame())
                 lastPillFrame_ = ScreenSpace::toQt(*occupied).toAlignedRect();
-        if (!coordinator_->isVisible())
+        if (!coordinator_->isVisible() && !previewing)
             return frames;
-    } else if (!coordinator_->settings().visible) {
+    } else if (!coordinator_->settings().visible && !previewing) {
         return frames;
     }
-    if (coordinator_->mode() != OverlayMode::pill)
+    if (coordinator_->mode() != OverlayMode::pill || previewing)
         frames.push_back(ScreenSpace::toQt(parts_.overlay->occupiedFrame()).toAlignedRect());
     if (lastPillFrame_ && coordinator_->mode() != OverlayMode::keyboard)
         frames.push_back(*lastPillFrame_);
@@ -203,22 +245,48 @@ std::vector<QRect> AppWiring::standingFrames() {
 void AppWiring::ownWindowInFrontChanged() {
     if (stopped_ || !coordinator_ || !settingsWindow_)
         return;
-    const std::optional<QRect> front = ownKeyWindowFrame();
+    // Hiding the board may place it again (a drag it cancels), which asks again from inside: answered
+    // once the hiding is done, from where the board then stands, so that what the program believes shown
+    // is what is on screen.
+    if (askingAside_) {
+        askAsideAgain_ = true;
+        return;
+    }
+    askingAside_ = true;
+    for (int round = 0; round < 4; ++round) {
+        askAsideAgain_ = false;
+        standAsideNow();
+        if (!askAsideAgain_)
+            break;
+    }
+    askingAside_ = false;
+}
+
+void AppWiring::standAsideNow() {
+    const std::optional<KeyWindow> front = ownKeyWindow();
     if (!windowAside_) {
         if (!front)
             return;
         windowAside_ = std::make_shared<OwnWindowAside>(coordinator_->visibilityPolicy());
         coordinator_->setVisibilityPolicy(windowAside_);
     }
-    if (!front)
-        windowAside_->overruled = false;
-    bool aside = false;
-    if (front && !windowAside_->overruled)
+    OwnWindowAside& rule = *windowAside_;
+    // A show by hand holds for the window that had the keyboard then, not for the next one.
+    if (!front || front->id != rule.overruledFor)
+        rule.overruledFor = nullptr;
+    bool over = false;
+    if (front)
         for (const QRect& overlay : standingFrames())
-            aside = aside || overlay.intersects(*front);
-    if (aside == windowAside_->aside)
+            over = over || overlay.intersects(front->frame);
+    // A board the person moves or resizes stays under the hand, and where it is put over the window it
+    // was put by hand.
+    if (over && parts_.overlay->isMovedByHand())
+        rule.overruledFor = front->id;
+    const bool aside = over && rule.overruledFor == nullptr;
+    rule.asideFor = aside ? front->id : nullptr;
+    if (aside == rule.aside)
         return;
-    windowAside_->aside = aside;
+    rule.aside = aside;
     coordinator_->visibilityPolicyChanged();
 }
 

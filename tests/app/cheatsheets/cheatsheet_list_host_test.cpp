@@ -38,6 +38,8 @@ TEST(CheatsheetListHost, ThePanelStaysClearOfTheBoardItsPreviewsShow) {
         {"a board reaching high: below it", {QRect(300, 0, 1320, 300)}, {740, 312}},
         {"too little room above or below: the top", {QRect(300, 600, 1320, 300)}, {740, 0}},
         {"a board beside its place", {QRect(0, 0, 600, 1080)}, {740, 194}},
+        {"a board moved mid-screen: left of it", {QRect(560, 300, 800, 400)}, {560 - 12 - 440, 194}},
+        {"no room on its left: right of it", {QRect(200, 300, 1000, 400)}, {1200 + 12, 194}},
         {"covered everywhere: the first place", {QRect(0, 0, 1920, 1080)}, {740, 194}},
     };
     for (const auto& c : cases) {

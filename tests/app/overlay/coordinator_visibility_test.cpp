@@ -65,15 +65,62 @@ TEST_F(Visibility, PillModeHidesTheBoardAndResetsItsFace) {
     EXPECT_FALSE(board->faces.back());
 }
 
-TEST_F(Visibility, APreviewKeepsTheBoardUpWhenThePolicyHidesIt) {
-    auto policy = std::make_shared<ScriptedVisibilityPolicy>();
-    make({}, policy);
-    coordinator->preview(Combo(KeyModifiers::command, KeyID::keyC));
-    policy->forced = false;
-    coordinator->visibilityPolicyChanged();
-    EXPECT_TRUE(board->shown);
-    coordinator->preview(std::nullopt);
-    EXPECT_FALSE(board->shown);
+// A preview keeps the board up where the policy hides the overlay, but not where it stands aside for a
+// window of ours, whether the preview began before or after.
+TEST_F(Visibility, APreviewShowsTheBoardWhereThePolicyLetsIt) {
+    const struct {
+        const char* name;
+        bool previews;
+        bool previewFirst;
+    } cases[] = {
+        {"hidden, then a preview", true, false},
+        {"a preview, then hidden", true, true},
+        {"aside, then a preview", false, false},
+        {"a preview, then aside", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto policy = std::make_shared<ScriptedVisibilityPolicy>();
+        make({}, policy);
+        const Combo copy(KeyModifiers::command, KeyID::keyC);
+        if (c.previewFirst)
+            coordinator->preview(copy);
+        policy->forced = false;
+        policy->previews = c.previews;
+        coordinator->visibilityPolicyChanged();
+        coordinator->preview(copy);
+        EXPECT_EQ(board->shown, c.previews);
+        // Let back while the preview lasts.
+        policy->previews = true;
+        coordinator->visibilityPolicyChanged();
+        EXPECT_TRUE(board->shown);
+        coordinator->preview(std::nullopt);
+        EXPECT_FALSE(board->shown);
+    }
+}
+
+// Keys count as shown while the overlay only stands aside for a window of ours (the first run's page that
+// asks for typing), as they do on screen, and not while the person hid it.
+TEST_F(Visibility, KeysShowWhileTheOverlayOnlyStandsAside) {
+    const struct {
+        const char* name;
+        std::optional<bool> forced;
+        bool aside;
+        bool shows;
+    } cases[] = {
+        {"on screen", std::nullopt, false, true},
+        {"standing aside", false, true, true},
+        {"hidden", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto policy = std::make_shared<ScriptedVisibilityPolicy>();
+        policy->forced = c.forced;
+        policy->aside = c.aside;
+        make({}, policy);
+        down(KeyID::keyA);
+        EXPECT_EQ(coordinator->shows(KeyID::keyA), c.shows);
+    }
 }
 
 TEST_F(Visibility, PrivacyStatusGoesToThePillOrTheBoard) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <algorithm>
 
 #include "app/settings/general/general_pane.h"
+#include "app/welcome/welcome_copy.h"
 #include "core/catalogue/built_in_themes.h"
 #include "core/theme/theme_codec.h"
 #include "support/fake_cheatsheet_list_host.h"
@@ -18,6 +20,16 @@
 
 namespace orvanta::testing {
 namespace {
+
+// A tray that a host takes only when the test says so.
+class WelcomeLateTray final : public StatusBarHosting {
+public:
+    QObject* addItem(QMenu&) override { return &handle; }
+    void removeItem(QObject*) override {}
+    void updateBeforeHostsRead(std::function<void()> update) override { hostReads = std::move(update); }
+    std::function<void()> hostReads;
+    QObject handle;
+};
 
 class ProductTest : public WiringTest {
 protected:
@@ -38,6 +50,15 @@ protected:
         withProduct.product = product;
         withProduct.cheatsheetListHost = listHost;
         withProduct.trayHostExists = [this] { return trayHost; };
+        if (withLateTray)
+            withProduct.statusBar = &lateTray;
+        if (withWelcome) {
+            WelcomeParts welcome;
+            welcome.atLaunch.kind = WelcomeLaunch::Kind::never;
+            welcome.present = [](QWidget& window) { window.show(); };
+            product.welcome = welcome;
+            withProduct.product = product;
+        }
         wiring = std::make_unique<AppWiring>(std::move(withProduct));
     }
     void assign(AppCommand command, std::optional<Combo> combo) {
@@ -49,8 +70,13 @@ protected:
     AppPreferencesStore preferences{defaults};
     // The profiles need the defaults domain to keep them in.
     bool withProfiles = false;
-    // Whether the desktop has a tray host for the status item.
+    // Whether the desktop has a tray host for the status item, and whether the menu goes into a tray
+    // that a host takes only when the test says so.
     bool trayHost = true;
+    bool withLateTray = false;
+    WelcomeLateTray lateTray;
+    // Whether the launch brings the first run (which it does not show by itself).
+    bool withWelcome = false;
     std::vector<std::string> automationLines;
     std::shared_ptr<FakeCheatsheetListHost> listHost = std::make_shared<FakeCheatsheetListHost>();
 };
@@ -81,6 +107,31 @@ TEST_F(ProductTest, TheCheatsheetListOpensFromTheMenuAndItsHotKeyAndExportsFromT
     ASSERT_EQ(listHost->asked.size(), 1u);
     EXPECT_EQ(listHost->asked[0].formats, (std::vector<CheatsheetExportFormat>{CheatsheetExportFormat::pdf,
                                                                                CheatsheetExportFormat::png}));
+}
+
+// The first run's last step tells where the menu is: its words change as soon as a tray host appears, not
+// at the next click.
+TEST_F(ProductTest, TheWelcomesLastStepTellsOfATrayAsSoonAsOneAppears) {
+    withLateTray = withWelcome = true;
+    trayHost = false;
+    makeWithProduct();
+    wiring->start();
+    ASSERT_TRUE(lateTray.hostReads);
+    wiring->product()->showWelcome(WelcomeModel::Step::mode);
+    ASSERT_NE(wiring->product()->welcome(), nullptr);
+    const QWidget* window = wiring->product()->welcome()->builtWindow();
+    ASSERT_NE(window, nullptr);
+    const OverlayMode mode = wiring->coordinator().settings().mode;
+    auto shows = [window](const std::string& text) {
+        const QList<QLabel*> labels = window->findChildren<QLabel*>();
+        return std::ranges::any_of(
+            labels, [&](const QLabel* label) { return label->text() == QString::fromStdString(text); });
+    };
+    EXPECT_TRUE(shows(WelcomeCopy::menuBarLesson(mode, false)));
+    trayHost = true;
+    lateTray.hostReads();
+    EXPECT_TRUE(shows(WelcomeCopy::menuBarLesson(mode, true)));
+    EXPECT_FALSE(shows(WelcomeCopy::menuBarLesson(mode, false)));
 }
 
 TEST_F(ProductTest, TheSettingsOpenFromTheMenuAndFromASecondStartWhileTheOverlayShows) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLinearGradient>
@@ -196,7 +197,7 @@ void SettingsWindowController::build() {
     std::optional<QRect> kept = frames_ && frames_->load ? frames_->load() : std::nullopt;
     if (kept && kept->width() >= minimumWidth && kept->height() >= minimumHeight) {
         window.setGeometry(*kept);
-    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    } else if (const QScreen* screen = openingScreen()) {
         // The geometry is the content's: the window manager's title bar goes above it, on the screen too.
         constexpr int titleBar = 28;
         window.setGeometry(placement(screen->availableGeometry().adjusted(0, titleBar, 0, 0),
@@ -208,6 +209,17 @@ void SettingsWindowController::build() {
     for (Pane pane : panes())
         if (SettingsPaneModel* model = settings_.model(pane))
             model->windowBuilt(window);
+}
+
+QScreen* SettingsWindowController::openingScreen() const {
+    // Where the person is: the pointer's monitor (the menu was opened there, from the tray or the board),
+    // else the board's.
+    if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()))
+        return screen;
+    if (const std::optional<QRect> overlay = overlayFrame ? overlayFrame() : std::nullopt)
+        if (QScreen* screen = QGuiApplication::screenAt(overlay->center()))
+            return screen;
+    return QGuiApplication::primaryScreen();
 }
 
 QRect SettingsWindowController::placement(const QRect& area, const QSize& size,

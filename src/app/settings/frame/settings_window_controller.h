@@ -15,6 +15,8 @@ class QListWidget;
 class QStackedWidget;
 class QWidget;
 
+class QScreen;
+
 namespace orvanta {
 
 class SettingsWindow;
@@ -80,6 +82,8 @@ public:
     void windowWillClose();
 
 private:
+    // The screen a window opened for the first time goes on.
+    QScreen* openingScreen() const;
     void build();
     void paneChanged(Pane pane);
     void paneShown(std::optional<Pane> pane);

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# On a desk of two monitors (the screen split in two RandR monitors, left and right): Settings opens on the
+# monitor of the pointer, where the person opened it, not always on the first.
+# Usage: monitors_test.sh ORVANTA
+set -u
+app=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/session_lib.sh"
+
+needTools openbox xdotool xwininfo xrandr
+needDisplay
+
+privateHome
+welcomeDone
+
+read -r width height < <(xdpyinfo 2>/dev/null | awk '/dimensions:/ {split($2, size, "x"); print size[1], size[2]}')
+[ -n "${width:-}" ] || cannotRun "the screen's size cannot be read (xdpyinfo)"
+half=$((width / 2))
+output=$(xrandr --listmonitors | awk 'NR == 2 {print $NF}')
+# Two monitors in place of the screen's one, put back at the end for the tests after this one.
+xrandr --setmonitor orvanta-left "$half/254x$height/286+0+0" "$output" >/dev/null
+xrandr --setmonitor orvanta-right "$half/254x$height/286+$half+0" none >/dev/null
+atExit='xrandr --delmonitor orvanta-left >/dev/null 2>&1; xrandr --delmonitor orvanta-right >/dev/null 2>&1'
+trap 'eval "$atExit"; rm -rf "$home"' EXIT
+# A server that resets when its last client leaves has forgotten them already.
+xrandr --listmonitors | grep -q orvanta-right || cannotRun "the X server keeps no monitors set (start it with -noreset)"
+
+session() {
+    openbox >"$home/openbox.log" 2>&1 &
+    local wm=$!
+    sleep 1
+    xdotool mousemove 100 100
+    "$app" >"$home/app.log" 2>&1 &
+    local pid=$!
+    waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app.log"; }
+    # The pointer on the right monitor; a second start opens Settings (there is no tray).
+    moveTo $((half + half / 2)) $((height / 2))
+    "$app" >"$home/second.log" 2>&1
+    settingsShown() { [ -n "$(shown '^.+ — Orvanta$')" ]; }
+    waitFor 20 settingsShown || { failed "a second start opened no Settings"; cat "$home/app.log"; }
+    local x y w h
+    read -r x y w h <<<"$(managedFrame "$(shown '^.+ — Orvanta$')")"
+    [ -n "${ORVANTA_SCREENSHOTS:-}" ] && python3 "$here/root_shot.py" "$ORVANTA_SCREENSHOTS/monitors-settings.png"
+    say "Settings at $x $y ${w}x$h"
+    [ "$x" -ge "$half" ] || failed "Settings opened at $x, off the right monitor where the pointer is"
+    kill -TERM $pid
+    wait $pid
+    kill $wm
+}
+
+export -f session
+export app home fail here half height
+dbus-run-session -- bash -c 'session; exit $fail'
+exit $?
