@@ -50,5 +50,5 @@ session() {
 
 export -f session
 export app home fail here half height
-dbus-run-session -- bash -c 'session; exit $fail'
+testBus bash -c 'session; exit $fail'
 exit $?
