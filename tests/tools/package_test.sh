@@ -25,6 +25,11 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for dep in libsodium23 libcurl4 libqt6widgets6 libglib2.0-0; do
     echo "$depends" | grep -q "$dep" || { echo "FAIL Depends lacks $dep"; fail=1; }
 done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for recommended in fonts-droid-fallback hyphen-en-us hyphen-de at-spi2-core gsettings-desktop-schemas; do
+    echo "$recommends" | grep -qw -- "$recommended" ||
+        { echo "FAIL Recommends lacks $recommended"; fail=1; }
+done
 # Every library the program opens itself when first used (dlopen, by its versioned name in the sources)
 # has its package in Depends: dpkg-shlibdeps sees only the linked ones. A look for a library someone else
 # already loaded (RTLD_NOLOAD) opens nothing.
