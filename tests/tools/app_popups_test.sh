@@ -34,7 +34,7 @@ session() {
     sleep 1.5
     read -r sx sy < <(xwininfo -id "$settings" | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}END{print x, y}')
     # "Fade when idle" is the last row of the General pane.
-    xdotool mousemove $((sx + 393)) $((sy + 363)) click 1
+    xdotool mousemove $((sx + 393)) $((sy + 378)) click 1
     popup() {  # the geometry "x y w h" of an override-redirect window of the program other than its panels
         xwininfo -root -children | awk '/"Orvanta": \("Orvanta"/ {print $0}' | while read -r line; do
             local id

@@ -42,7 +42,7 @@ struct LegendSet {
     // The right Alt key is AltGr in this layout, and its cap says so.
     bool altGr = false;
     // The layout's Compose keys: what follows them composes, and they type nothing of their own.
-    KeySet composeKeys;
+    KeySet composeKeys{};
 
     // Typings compare by identity: two sets built from the same layout data are equal.
     bool operator==(const LegendSet& other) const;

@@ -298,16 +298,18 @@ TEST(ScreenRecorders, AProcessThatBecomesAnotherProgramIsReadAgain) {
         processes.setLatest(pid);
         EXPECT_EQ(scan.look(), Capture::none) << c.what;
         EXPECT_EQ(scan.look(), Capture::none) << c.what;
-        for (int i = 0; i < c.looksAfter; ++i)
+        for (int i = 0; i < c.looksAfter; ++i) {
             EXPECT_EQ(scan.look(), Capture::none) << c.what;
+        }
         // The exec: same number and start, another program.
         processes.setProgram(number, "5000", "/usr/bin/ffmpeg", grab);
         bool found = false;
         for (int i = 0; i <= Scan::looksBetweenListings && !found; ++i)
             found = scan.look() == Capture::recording;
         EXPECT_TRUE(found) << c.what;
-        if (c.looksAfter == 0)
+        if (c.looksAfter == 0) {
             EXPECT_FALSE(scan.unchanged()) << c.what;
+        }
         fs::remove_all(processes.root / number);
         EXPECT_EQ(scan.look(), Capture::none) << c.what;
     }
