@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/offscreen_application.h"
 #include "core/catalogue/built_in_themes.h"
 #include "core/geometry/keyboard_geometry.h"
 #include "core/legends/legend_provider.h"
@@ -36,13 +37,7 @@ constexpr double unit = 46;
 constexpr double scale = 2;
 
 void ensureApplication() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static int argc = 1;
-    static char name[] = "board_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
+    orvanta::bench::ensureOffscreenApplication("board_bench");
 }
 
 // Time moves only when the benchmark moves it, so that every fade has ended between two presses.

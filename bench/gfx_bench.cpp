@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/offscreen_application.h"
 #include "render/gfx/compositor.h"
 #include "render/gfx/layer.h"
 #include "render/gfx/text_layer.h"
@@ -22,13 +23,7 @@ constexpr double pitch = 44;
 constexpr double scale = 2;
 
 void ensureApplication() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static int argc = 1;
-    static char name[] = "gfx_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
+    orvanta::bench::ensureOffscreenApplication("gfx_bench");
 }
 
 struct Board {

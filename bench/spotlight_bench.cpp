@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <memory>
 
+#include "bench/support/offscreen_application.h"
 #include "render/gfx/compositor.h"
 #include "render/spotlight/spotlight_renderer.h"
 
@@ -14,13 +15,7 @@ namespace {
 using namespace orvanta;
 
 void ensureApplication() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static int argc = 1;
-    static char name[] = "spotlight_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
+    orvanta::bench::ensureOffscreenApplication("spotlight_bench");
 }
 
 void spotlightMove(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/studio/library_thumbnails.h"
+#include "bench/support/offscreen_application.h"
 #include "core/catalogue/built_in_themes.h"
 #include "core/geometry/keyboard_geometry.h"
 
@@ -20,13 +21,7 @@ namespace {
 using namespace orvanta;
 
 void ensureApplication() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static int argc = 1;
-    static char name[] = "thumbnail_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
+    orvanta::bench::ensureOffscreenApplication("thumbnail_bench");
 }
 
 void thumbnailOnAWorker(benchmark::State& state, const Theme& theme) {
