@@ -20,6 +20,22 @@ pillShown() { xdotool search --onlyvisible --name '^Orvanta Pill$' >/dev/null 2>
 pillGone() { ! pillShown; }
 # Whether the pill's middle shows on the screen rather than the window behind it (#2080e0).
 pillOnScreen() { pillShown && [ "$(pixel "$mx" "$my")" != "32 128 224" ]; }
+# restOnPill: brings the pill up and rests the pointer on its middle until the grip shows. On a busy
+# machine the chips may have faded before the pointer gets there: then typing brings the pill up again
+# under the pointer, and a nudge gives the motion over it.
+restOnPill() {
+    local try
+    for try in 1 2 3 4 5; do
+        if ! pillShown; then
+            xdotool type --delay 60 "hello"
+            waitFor 5 pillShown || continue
+        fi
+        moveTo $mx $my
+        moveTo $((mx + 1)) $my
+        waitFor 5 gripShown && return 0
+    done
+    return 1
+}
 
 session() {
     openbox >"$home/openbox.log" 2>&1 &
@@ -50,8 +66,7 @@ session() {
              END {print x, y, w, h}')
     # The pill sits in the middle of its band.
     mx=$((px + pw / 2)) my=$((py + ph / 2))
-    moveTo $mx $my
-    waitFor 5 gripShown || failed "the pointer on the pill did not show its grip"
+    restOnPill || failed "the pointer on the pill did not show its grip"
     # Well past the 2.5 s the chips last.
     sleep 5
     pillOnScreen || failed "the pill left with the pointer resting on it"
@@ -72,12 +87,7 @@ session() {
     # motion the program sees.
     local way
     for way in motion warp; do
-        if ! pillShown; then
-            xdotool type --delay 60 "hello"
-            waitFor 5 pillShown || { failed "$way: typing did not bring up the pill"; continue; }
-        fi
-        moveTo $mx $my
-        waitFor 5 gripShown || { failed "$way: the pointer on the pill did not show its grip"; continue; }
+        restOnPill || { failed "$way: the pointer on the pill did not show its grip"; continue; }
         case $way in
             motion) moveTo 200 200 ;;
             warp) xdotool mousemove 200 200 ;;
@@ -90,7 +100,7 @@ session() {
     wait $pid $logo $editor $wm 2>/dev/null
 }
 
-export -f session pixel pillShown pillGone pillOnScreen
+export -f session pixel pillShown pillGone pillOnScreen restOnPill
 export app home fail here
 testBus bash -c 'session; exit $fail'
 exit $?
