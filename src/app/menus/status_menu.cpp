@@ -21,10 +21,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/menus/menu_key_equivalent.h"
 #include "app/menus/menu_title.h"
 #include "app/menus/tray_host_watcher.h"
 #include "app/overlay/coordinator.h"
+#include "app/presentation/menu_key_equivalent.h"
 #include "core/brand.h"
 
 namespace orvanta {

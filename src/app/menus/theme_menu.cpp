@@ -1,8 +1,10 @@
 #include "app/menus/theme_menu.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 
 #include "app/menus/menu_title.h"
 #include "app/menus/status_menu.h"
@@ -32,6 +34,7 @@ QAction* ThemeMenu::themeItem() const {
 
 void ThemeMenu::install(StatusMenu& statusMenu) {
     QPointer<ThemeMenu> weak(this);
+    statusMenu_ = &statusMenu.menu();
     statusMenu.add({themeItem()}, StatusMenu::Anchor::afterShow, [weak] {
         if (weak) {
             weak->fill(*weak->themeMenu_);
@@ -70,6 +73,9 @@ void ThemeMenu::fill(QMenu& menu) {
         const ThemeMenuGroup& group = groups[index];
         const QString title = menuTitle(group.title);
         auto* submenu = new QMenu(title, &menu);
+        if (own) {
+            submenu->installEventFilter(this);
+        }
         bool holdsCurrent = false;
         for (const ThemeMenuEntry& entry : group.themes) {
             auto* item = new QAction(menuTitle(entry.name), submenu);
@@ -88,6 +94,39 @@ void ThemeMenu::fill(QMenu& menu) {
             menu.addSeparator();
         }
     }
+}
+
+bool ThemeMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        if (auto* family = qobject_cast<QMenu*>(watched);
+            family != nullptr && family->parent() == themeMenu_.get()) {
+            keepClearOfTheMenus(*family);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ThemeMenu::keepClearOfTheMenus(QMenu& family) const {
+    // A submenu opens to the right of its menu wherever the screen has room. When the Theme submenu
+    // had to open to the left of the status menu, that room is the status menu's own items: a family
+    // then opens further to the left as well. Placed as it shows, before it is on screen.
+    if (statusMenu_ == nullptr || !statusMenu_->isVisible() || !themeMenu_->isVisible()) {
+        return;
+    }
+    const QRect theme = themeMenu_->geometry();
+    if (theme.center().x() >= statusMenu_->geometry().center().x()) {
+        return;
+    }
+    QRect placed = family.geometry();
+    if (placed.right() < theme.left()) {
+        return;
+    }
+    placed.moveRight(theme.left() - 1);
+    const QScreen* screen = family.screen();
+    if (screen != nullptr && placed.left() < screen->availableGeometry().left()) {
+        return;  // no room on the left either: where the toolkit put it
+    }
+    family.move(placed.topLeft());
 }
 
 void ThemeMenu::chooseTheme(QAction* item) {

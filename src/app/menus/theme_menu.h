@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "core/catalogue/theme_menu_content.h"
 
 class QAction;
+class QEvent;
 class QMenu;
 
 namespace orvanta {
@@ -39,13 +41,19 @@ public:
     void themesChanged();
     void fill(QMenu& menu);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void chooseTheme(QAction* item);
+    void keepClearOfTheMenus(QMenu& family) const;
 
     Coordinator& coordinator_;
     std::function<ThemeMenuContent()> themes_;
     std::function<void()> onThemeStudio_;
     std::unique_ptr<QMenu> themeMenu_;
+    // The status menu the Theme submenu opens from, once installed.
+    QPointer<QMenu> statusMenu_;
     QAction* studioItem_ = nullptr;
     // The groups and the current theme the Theme submenu shows.
     std::optional<std::pair<std::vector<ThemeMenuGroup>, std::string>> shown_;

@@ -282,7 +282,8 @@ void PillController::sync() {
             gfx::TransactionScope transaction(renderer_->scene()->transactions());
             renderer_->layer()->setPosition(offset);
         }
-        panel_->layout(QRectF(offset, size), renderer_->cornerRadius(), renderer_->palette().usesHUDMaterial);
+        renderer_->setUnderlay(renderer_->palette().usesHUDMaterial ? std::optional(PillPanel::glassBacking())
+                                                                    : std::nullopt);
 
         const ScreenRect gripFrame{std::round(pillFrame_.midX() - gripSize.width / 2),
                                    std::round(pillFrame_.maxY() - gripSize.height / 2), gripSize.width,

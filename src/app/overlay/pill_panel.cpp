@@ -30,15 +30,10 @@ const QColor& PillPanel::glassBacking() {
 PillPanel::PillPanel(std::shared_ptr<gfx::Scene> scene)
     : window_(title(), true),
       root_(plainLayer()),
-      backing_(plainLayer()),
       layerHost_(plainLayer()),
       host_(window_, std::move(scene), root_, QSizeF(1, 1), 1) {
-    // The pill moves as one subtree above at most a plain backing: a still picture under it would only
-    // copy the window once more.
+    // The pill moves as one subtree: a still picture under it would only copy the window once more.
     host_.compositor().setKeepsStill(false);
-    backing_->setHidden(true);
-    backing_->setBackgroundColor(glassBacking());
-    root_->addChild(backing_);
     root_->addChild(layerHost_);
 }
 
@@ -60,24 +55,6 @@ void PillPanel::setFrame(const ScreenRect& frame, double contentsScale) {
         host_.requestFrame();
     }
     window_.setFrame(frame);
-}
-
-void PillPanel::layout(const QRectF& pill, double radius, bool glass) {
-    gfx::TransactionScope transaction(host_.scene());
-    if (!glass) {
-        backing_->setHidden(true);
-        return;
-    }
-    backing_->setHidden(pill.isEmpty());
-    if (pill.isEmpty()) {
-        return;
-    }
-    if (backing_->frame() != pill) {
-        backing_->setFrame(pill);
-    }
-    if (backing_->cornerRadius() != radius) {
-        backing_->setCornerRadius(radius);
-    }
 }
 
 void PillPanel::orderFront() {

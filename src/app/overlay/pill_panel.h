@@ -14,16 +14,14 @@ class QPropertyAnimation;
 namespace orvanta {
 
 // The pill's window: a click-through panel above everything, on every workspace, that never takes the
-// keyboard. It hosts a layer tree in y-up points from its bottom left: a glass backing cut to the
-// pill's rounded shape (for glass pill styles) and, above it, the layer the pill controller puts the
-// pill renderer's root into. The controller decides all geometry; the panel only lays out its content
-// for a given pill rectangle.
+// keyboard. It hosts a layer tree in y-up points from its bottom left: the layer the pill controller
+// puts the pill renderer's root into. The controller decides all geometry.
 class PillPanel final {
 public:
     // The pill renderer draws into the same scene.
     explicit PillPanel(std::shared_ptr<gfx::Scene> scene);
-    // X11 has no blur of what lies behind a window: a glass pill gets a faint dark backing in its place,
-    // so that its translucent colours keep their contrast over a busy screen.
+    // X11 has no blur of what lies behind a window: a glass pill gets a faint dark backing in its place
+    // (the renderer's underlay), so that its translucent colours keep their contrast over a busy screen.
     static const QColor& glassBacking();
     ~PillPanel();
     PillPanel(const PillPanel&) = delete;
@@ -34,16 +32,10 @@ public:
     LayerHost& host() { return host_; }
     // Where the pill's layers go.
     const std::shared_ptr<gfx::Layer>& layerHost() const { return layerHost_; }
-    // The glass backing, hidden unless a glass style shows a pill.
-    const gfx::Layer& backing() const { return *backing_; }
 
     // Global screen points, origin at the bottom left. A new size or scale repaints everything.
     ScreenRect frame() const { return frame_; }
     void setFrame(const ScreenRect& frame, double contentsScale);
-
-    // The pill's rectangle in the panel (y-up points from its bottom left), the backing's corner
-    // radius, and whether the style wants the glass backing.
-    void layout(const QRectF& pill, double radius, bool glass);
 
     bool isVisible() const { return window_.isVisible(); }
     // On screen without taking the focus, above the other panels.
@@ -58,7 +50,6 @@ public:
 private:
     PanelWindow window_;
     std::shared_ptr<gfx::Layer> root_;
-    std::shared_ptr<gfx::Layer> backing_;
     std::shared_ptr<gfx::Layer> layerHost_;
     LayerHost host_;
     ScreenRect frame_;

@@ -1,6 +1,6 @@
 #pragma once
 #include <QAction>
-#include <QKeySequence>
+#include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,18 +14,8 @@
 
 namespace orvanta {
 
-// A menu item's key equivalent: the character shown for the key, the toolkit's key, and the modifiers.
-struct MenuKeyEquivalent {
-    std::string character;
-    int key = 0;
-    Qt::KeyboardModifiers modifiers;
-
-    QKeySequence sequence() const { return QKeySequence(QKeyCombination(modifiers, Qt::Key(key))); }
-    bool operator==(const MenuKeyEquivalent&) const = default;
-};
-
 // The two status-menu items of the presentation aids: Pause (and Resume) and Spotlight. Keeps their
-// titles, tool tips, check mark and key equivalents current and carries out their actions. The status
+// titles (with their hot keys), tool tips and check mark current and carries out their actions. The status
 // menu holds the items; they live as long as this object. Main thread only.
 class PresentationMenu final {
 public:
@@ -47,11 +37,8 @@ public:
     void togglePause();
     void toggleSpotlight();
 
-    // The key equivalent a combination shows in a menu; none when its key has no character.
-    static std::optional<MenuKeyEquivalent> keyEquivalent(const Combo& combo, const LegendSet& legends);
-
 private:
-    void setKeyEquivalent(QAction& item, const std::optional<Combo>& combo);
+    void setTitle(QAction& item, const QString& title, const std::optional<Combo>& combo);
 
     PrivacyController& privacy_;
     std::function<std::optional<Combo>()> pauseShortcut_;

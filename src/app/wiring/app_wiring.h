@@ -329,6 +329,9 @@ private:
     struct KeyWindow {
         const void* id;
         QRect frame;
+        // Whether a show by hand brings the overlay back over it; the Welcome, which shows the keys
+        // typed on its own page, keeps it aside.
+        bool takesAShowByHand = true;
     };
     std::optional<KeyWindow> ownKeyWindow() const;
     std::vector<QRect> standingFrames();

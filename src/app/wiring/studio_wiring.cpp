@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QGuiApplication>
 #include <QWindow>
 #include <utility>
@@ -125,7 +126,9 @@ public:
     }
     bool personToggled(bool personVisible) override {
         // Asked for by hand while it stands aside: the overlay comes back over the window, and stays
-        // until the keyboard leaves it.
+        // until the keyboard leaves it; the Welcome keeps it aside, shown as chosen once it lets go.
+        if (aside && !takesAShowByHand)
+            return personVisible;
         if (aside) {
             aside = false;
             overruledFor = std::exchange(asideFor, nullptr);
@@ -147,6 +150,7 @@ public:
         return !inner || inner->letsPreviewsShow();
     }
     bool aside = false;
+    bool takesAShowByHand = true;
     // The window with the keyboard it stands aside for, and the one it was shown over by hand; only
     // compared, never followed.
     const void* asideFor = nullptr;
@@ -210,11 +214,12 @@ std::optional<AppWiring::KeyWindow> AppWiring::ownKeyWindow() const {
         windows.push_back(&settingsWindow_->window());
     if (cheatsheetList_ && cheatsheetList_->panel())
         windows.push_back(cheatsheetList_->panel());
-    if (product_ && product_->welcome() && product_->welcome()->builtWindow())
-        windows.push_back(product_->welcome()->builtWindow());
+    const QWidget* welcome = product_ && product_->welcome() ? product_->welcome()->builtWindow() : nullptr;
+    if (welcome != nullptr)
+        windows.push_back(welcome);
     for (const QWidget* window : windows)
         if (holdsKeyboard(*window))
-            return KeyWindow{window, window->frameGeometry()};
+            return KeyWindow{window, window->frameGeometry(), window != welcome};
     return std::nullopt;
 }
 
@@ -252,6 +257,14 @@ void AppWiring::ownWindowInFrontChanged() {
         askAsideAgain_ = true;
         return;
     }
+    // A menu of the program's (the tray's, the grip's) takes the keyboard only while it is open: the
+    // window under it keeps its place in front meanwhile, and the overlay does not come over it. A menu
+    // just closed still holds the focus until the window gets it back, which asks again.
+    const QWindow* focus = QGuiApplication::focusWindow();
+    const bool menuOpen =
+        QApplication::activePopupWidget() != nullptr || (focus != nullptr && focus->type() == Qt::Popup);
+    if (windowAside_ && windowAside_->aside && menuOpen)
+        return;
     askingAside_ = true;
     for (int round = 0; round < 4; ++round) {
         askAsideAgain_ = false;
@@ -284,6 +297,7 @@ void AppWiring::standAsideNow() {
         rule.overruledFor = front->id;
     const bool aside = over && rule.overruledFor == nullptr;
     rule.asideFor = aside ? front->id : nullptr;
+    rule.takesAShowByHand = !aside || front->takesAShowByHand;
     if (aside == rule.aside)
         return;
     rule.aside = aside;

@@ -41,6 +41,13 @@ std::vector<uint32_t> values32(const xcb_get_property_reply_t* reply) {
     return std::vector<uint32_t>(data, data + std::max(count, 0));
 }
 
+// Events of another client's window are chosen checked: the window may be gone by now, and an
+// unchecked error would reach Xlib's default handler, which ends the program.
+void selectEvents(xcb_connection_t* c, uint32_t window, uint32_t mask) {
+    std::free(
+        xcb_request_check(c, xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, &mask)));
+}
+
 }  // namespace
 
 X11DesktopWindows::X11DesktopWindows(std::shared_ptr<X11Connection> connection)
@@ -52,6 +59,9 @@ X11DesktopWindows::X11DesktopWindows(std::shared_ptr<X11Connection> connection)
 }
 
 X11DesktopWindows::~X11DesktopWindows() {
+    if (watchedFrame_ != 0 && connection_->isAlive()) {
+        selectEvents(connection_->xcb(), watchedFrame_, XCB_EVENT_MASK_NO_EVENT);
+    }
     connection_->remove(*this);
 }
 
@@ -92,11 +102,89 @@ void X11DesktopWindows::announce(WorkspaceEvent event) {
     }
 }
 
+void X11DesktopWindows::watchActive() {
+    if (!displays_) {
+        return;
+    }
+    xcb_connection_t* c = connection_->xcb();
+    const uint32_t root = connection_->rootWindow();
+    const std::vector<uint32_t> active = windows(root, activeAtom_);
+    uint32_t frame = active.empty() ? 0 : active.front();
+    // A reparenting window manager moves its frame, not the client inside: walk up to the root's child.
+    while (frame != 0 && frame != root) {
+        xcb_generic_error_t* error = nullptr;
+        Freed tree(xcb_query_tree_reply(c, xcb_query_tree(c, frame), &error));
+        std::free(error);
+        if (!tree) {
+            frame = 0;
+        } else if (tree->parent == root) {
+            break;
+        } else {
+            frame = tree->parent;
+        }
+    }
+    if (frame == root) {
+        frame = 0;
+    }
+    if (frame != watchedFrame_) {
+        if (watchedFrame_ != 0) {
+            selectEvents(c, watchedFrame_, XCB_EVENT_MASK_NO_EVENT);
+        }
+        watchedFrame_ = frame;
+        if (frame != 0) {
+            selectEvents(c, frame, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        }
+    }
+    watchedDisplay_.reset();
+    watchedDisplays_.clear();
+    if (frame != 0) {
+        watchedDisplays_ = displays_();
+        watchedPrimary_ = primaryFrame_ ? primaryFrame_() : ScreenRect{};
+        xcb_generic_error_t* error = nullptr;
+        Freed geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, frame), &error));
+        std::free(error);
+        if (geometry) {
+            watchedDisplay_ = displayAt(geometry->x, geometry->y, geometry->width, geometry->height);
+        }
+    }
+    connection_->afterRoundTrip();
+}
+
+std::optional<std::string> X11DesktopWindows::displayAt(int x, int y, int width, int height) const {
+    const ScreenRect rect{double(x) - watchedPrimary_.x, double(y) - watchedPrimary_.y, double(width),
+                          double(height)};
+    return DisplayFollow::displayHolding(rect, watchedPrimary_.height, watchedDisplays_);
+}
+
 void X11DesktopWindows::handleEvent(XEvent& event) {
+    if (watchedFrame_ != 0) {
+        // A drag sends a stream of these: only a move onto another display is worth the follower's
+        // look at the window list.
+        if (event.type == ConfigureNotify && event.xconfigure.window == watchedFrame_) {
+            const XConfigureEvent& moved = event.xconfigure;
+            std::optional<std::string> display = displayAt(moved.x, moved.y, moved.width, moved.height);
+            if (display && display != watchedDisplay_) {
+                watchedDisplay_ = std::move(display);
+                announce(WorkspaceEvent::applicationActivated);
+            }
+            return;
+        }
+        if (event.type == DestroyNotify && event.xdestroywindow.window == watchedFrame_) {
+            watchedFrame_ = 0;
+            watchedDisplay_.reset();
+            return;
+        }
+        if (event.type == ReparentNotify && event.xreparent.window == watchedFrame_) {
+            // The window manager framed the active window after it became active.
+            watchActive();
+            return;
+        }
+    }
     if (event.type != PropertyNotify || event.xproperty.window != connection_->rootWindow()) {
         return;
     }
     if (event.xproperty.atom == activeAtom_) {
+        watchActive();
         announce(WorkspaceEvent::applicationActivated);
     } else if (event.xproperty.atom == desktopAtom_) {
         announce(WorkspaceEvent::activeSpaceChanged);
@@ -216,6 +304,9 @@ bool X11DesktopWindows::activate(int32_t pid) const {
 
 DisplayFollowSources X11DesktopWindows::followSources(std::function<std::vector<DisplayInfo>()> displays,
                                                       std::function<ScreenRect()> primaryFrame) {
+    displays_ = displays;
+    primaryFrame_ = primaryFrame;
+    watchActive();
     return {
         [this] { return activePID(); },
         [this, primaryFrame](int32_t pid) -> std::optional<ScreenRect> {

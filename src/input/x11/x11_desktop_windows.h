@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/overlay/active_display_follower.h"
@@ -14,7 +15,8 @@ namespace orvanta {
 // The desktop's application windows as the window manager publishes them on the root window: which
 // one is active (_NET_ACTIVE_WINDOW) and whose it is (_NET_WM_PID), the client list front to back
 // (_NET_CLIENT_LIST_STACKING, else _NET_CLIENT_LIST), and announcements when the active window or the
-// current workspace changes. Read over the shared connection on the main thread.
+// current workspace changes. Once follow sources are made, the active window moving onto another
+// display is announced as an activation too. Read over the shared connection on the main thread.
 class X11DesktopWindows final : public WorkspaceEvents, public X11EventHandler {
 public:
     explicit X11DesktopWindows(std::shared_ptr<X11Connection> connection);
@@ -47,12 +49,25 @@ private:
     std::vector<uint32_t> windows(uint32_t window, uint32_t property) const;
     std::optional<WindowListEntry> entry(uint32_t window) const;
     void announce(WorkspaceEvent event);
+    // Watches the top-level window (the window manager's frame) of the active window for moves, and
+    // stops watching the one before.
+    void watchActive();
+    // The display holding most of a top-level window at these root coordinates, among the displays
+    // read when the watch began.
+    std::optional<std::string> displayAt(int x, int y, int width, int height) const;
 
     std::shared_ptr<X11Connection> connection_;
     uint32_t activeAtom_ = 0;
     uint32_t desktopAtom_ = 0;
     int nextToken_ = 1;
     std::map<int, std::pair<WorkspaceEvent, std::function<void()>>> observers_;
+    std::function<std::vector<DisplayInfo>()> displays_;
+    std::function<ScreenRect()> primaryFrame_;
+    uint32_t watchedFrame_ = 0;
+    std::optional<std::string> watchedDisplay_;
+    // Read once per watch: a drag sends a stream of moves, and reading the displays asks the server.
+    std::vector<DisplayInfo> watchedDisplays_;
+    ScreenRect watchedPrimary_;
 };
 
 }  // namespace orvanta

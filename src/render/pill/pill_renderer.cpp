@@ -40,6 +40,7 @@ PillRenderer::PillRenderer(PillStyle style, double scale, double contentsScale, 
       contentsScale_(contentsScale),
       shadowLayer_(std::make_shared<gfx::Layer>()),
       shadowMask_(std::make_shared<gfx::ShapeLayer>()),
+      underlay_(std::make_shared<gfx::Layer>()),
       background_(std::make_shared<gfx::Layer>()) {
     gfx::TransactionScope transaction(*scene_);
     layer_->setScene(scene_);
@@ -52,6 +53,8 @@ PillRenderer::PillRenderer(PillStyle style, double scale, double contentsScale, 
     // picture is drawn.
     shadowLayer_->setKeepsOnlyPicture(true);
     layer_->addChild(shadowLayer_);
+    underlay_->setHidden(true);
+    layer_->addChild(underlay_);
     layer_->addChild(background_);
     layout();
 }
@@ -246,6 +249,7 @@ void PillRenderer::layout() {
             view->root()->setHidden(true);
         }
         background_->setHidden(true);
+        underlay_->setHidden(true);
         shadowLayer_->setHidden(true);
         layer_->setBounds({});
         return;
@@ -333,14 +337,18 @@ void PillRenderer::layout() {
             presented->state.position - QPointF(anchor.x() * size.width(), anchor.y() * size.height()), size);
     }
     background_->setHidden(false);
-    background_->setFrame(content_);
-    if (moves && backgroundShown && backgroundBefore.translated(shift, 0) != content_) {
-        const QRectF from = backgroundBefore.translated(shift, 0);
-        slide(*background_, gfx::Property::bounds, QRectF(QPointF(0, 0), from.size()),
-              QRectF(QPointF(0, 0), content_.size()));
-        slide(*background_, gfx::Property::position, from.center(), content_.center());
+    underlay_->setHidden(!underlayColour_);
+    // The underlay moves with the background, never a frame apart.
+    for (gfx::Layer* layer : {background_.get(), underlay_.get()}) {
+        layer->setFrame(content_);
+        if (moves && backgroundShown && backgroundBefore.translated(shift, 0) != content_) {
+            const QRectF from = backgroundBefore.translated(shift, 0);
+            slide(*layer, gfx::Property::bounds, QRectF(QPointF(0, 0), from.size()),
+                  QRectF(QPointF(0, 0), content_.size()));
+            slide(*layer, gfx::Property::position, from.center(), content_.center());
+        }
+        layer->setCornerRadius(cornerRadius());
     }
-    background_->setCornerRadius(cornerRadius());
     background_->setBackgroundColor(pillColour(palette_.background));
 
     const Shadow& cast = shadow();
@@ -363,6 +371,20 @@ void PillRenderer::layout() {
     cut.addPath(outline.translated(m, m));
     shadowMask_->setFrame({-m, -m, content_.width() + 2 * m, height + 2 * m});
     shadowMask_->setPath(cut);
+}
+
+void PillRenderer::setUnderlay(const std::optional<QColor>& colour) {
+    if (colour == underlayColour_) {
+        return;
+    }
+    gfx::TransactionScope transaction(*scene_);
+    underlayColour_ = colour;
+    if (colour) {
+        underlay_->setBackgroundColor(*colour);
+    }
+    underlay_->setHidden(!colour || content_.isEmpty());
+    underlay_->setFrame(content_);
+    underlay_->setCornerRadius(cornerRadius());
 }
 
 ShadowRoom PillRenderer::shadowRoom() const {

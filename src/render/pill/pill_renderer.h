@@ -1,9 +1,11 @@
 #pragma once
+#include <QColor>
 #include <QRectF>
 #include <QSizeF>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/pill/pill_model.h"
@@ -47,6 +49,12 @@ public:
     // Ignored unless above 0.
     void applyContentsScale(double contentsScale);
     void apply(PillGlassInk glassInk);
+
+    // A colour painted under the background, in its shape and with its motion as chips come and go:
+    // where nothing blurs what lies behind a glass pill. None (the default) paints nothing.
+    void setUnderlay(const std::optional<QColor>& colour);
+    const gfx::Layer& underlay() const { return *underlay_; }
+    const gfx::Layer& background() const { return *background_; }
 
     double maxWidth() const { return maxWidth_; }
     void setMaxWidth(double maxWidth);
@@ -95,6 +103,8 @@ private:
     PillTextFace textFace_ = PillTextFace::system;
     std::shared_ptr<gfx::Layer> shadowLayer_;
     std::shared_ptr<gfx::ShapeLayer> shadowMask_;
+    std::shared_ptr<gfx::Layer> underlay_;
+    std::optional<QColor> underlayColour_;
     std::shared_ptr<gfx::Layer> background_;
     std::map<std::int64_t, std::unique_ptr<PillChipView>> chips_;
     std::vector<PillItem> items_;

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QSystemTrayIcon>
 
-#include "app/menus/menu_key_equivalent.h"
 #include "app/menus/theme_menu.h"
 #include "app/overlay/coordinator_fixture.h"
 #include "support/app_test_support.h"
+#include "support/qt_event_loop.h"
 
 namespace orvanta {
 namespace {
@@ -367,37 +370,6 @@ TEST_F(StatusMenuTest, OnlyTheHotKeysInForceShowWrittenAsEverywhereElse) {
     EXPECT_EQ(menu.clickToTypeItem()->text(), "Click to Type");
 }
 
-TEST(MenuKeyEquivalent, KeysOfTheCurrentLayout) {
-    LegendSet cyrillic;
-    cyrillic.legends[KeyID::keyQ].base = "й";
-    cyrillic.command[KeyID::keyQ] = "Q";
-    const struct {
-        Combo combo;
-        std::optional<QKeyCombination> expected;
-        const char* text;
-    } cases[] = {
-        {Combo(KeyModifiers::control | KeyModifiers::option, KeyID::keyP),
-         QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_P), "Ctrl+Alt+P"},
-        {Combo(KeyModifiers::command, KeyID::keyQ), QKeyCombination(Qt::MetaModifier, Qt::Key_Q), "Super+Q"},
-        {Combo(KeyModifiers::control, KeyID::keyQ), QKeyCombination(Qt::ControlModifier, Qt::Key(0x419)),
-         "Ctrl+Й"},
-        {Combo(KeyModifiers::shift | KeyModifiers::command | KeyModifiers::option, KeyID::f5),
-         QKeyCombination(Qt::ShiftModifier | Qt::MetaModifier | Qt::AltModifier, Qt::Key_F5),
-         "Alt+Shift+Super+F5"},
-        {Combo(KeyModifiers::function, KeyID::arrowUp), QKeyCombination(Qt::Key_Up), "Up"},
-        {Combo(KeyModifiers::control, KeyID::comma), QKeyCombination(Qt::ControlModifier, Qt::Key_Comma),
-         "Ctrl+,"},
-        {Combo(KeyModifiers::control, KeyID::shiftLeft), std::nullopt, nullptr},
-        {Combo(KeyModifiers::control, KeyID::touchID), std::nullopt, nullptr},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(menuKeyEquivalent(c.combo, cyrillic), c.expected) << rawValue(c.combo.key);
-        EXPECT_EQ(menuShortcutText(c.combo, cyrillic),
-                  c.text ? std::optional<QString>(QString::fromUtf8(c.text)) : std::nullopt)
-            << rawValue(c.combo.key);
-    }
-}
-
 TEST_F(StatusMenuTest, TheStatusItemIsAddedOnceAndRemovedOnce) {
     StatusMenu menu(*coordinator, allParts());
     EXPECT_FALSE(menu.isInstalled());
@@ -543,6 +515,49 @@ TEST_F(ThemeMenuTest, TheStudioItemOpensTheStudioAndTheListRefillsWhenTheMenuOpe
     // Status items without a handler are disabled, but the theme items are the theme menu's own.
     EXPECT_FALSE(status.settingsItem()->isEnabled());
     EXPECT_TRUE(find(status.menu(), "Theme")->isEnabled());
+}
+
+class X11ThemeMenu : public testing::CoordinatorTest {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs an X display";
+        make();
+    }
+
+    // Opens the submenu of `item` in `menu` from the keyboard, as a person would, and waits until it shows.
+    static QMenu* openSubmenu(QMenu& menu, QAction* item) {
+        menu.setActiveAction(item);
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QCoreApplication::sendEvent(&menu, &right);
+        QMenu* submenu = item->menu();
+        if (submenu == nullptr || !testing::runEventsUntil([&] { return submenu->isVisible(); }))
+            return nullptr;
+        return submenu;
+    }
+};
+
+// Near the right edge of the screen the Theme submenu opens to the left of the menu; a family's menu
+// then opens further left, clear of both, not over the menu's own items.
+TEST_F(X11ThemeMenu, AFamilyOpensClearOfTheThemeMenuAndTheMenuNearTheRightEdge) {
+    StatusMenu status(*coordinator, StatusMenuParts{});
+    ThemeMenu themes(
+        *coordinator, [] { return ThemeMenuContent::builtInsOnly(); }, [] {});
+    themes.install(status);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QMenu& menu = status.menu();
+    menu.popup(QPoint(screen.right() - 2, screen.top() + 40));
+    ASSERT_TRUE(testing::runEventsUntil([&] { return menu.isVisible(); }));
+    QMenu* theme = openSubmenu(menu, themes.themeItem());
+    ASSERT_NE(theme, nullptr);
+    ASSERT_LE(theme->geometry().right(), menu.geometry().left()) << "the Theme submenu opened to the right";
+    ASSERT_FALSE(theme->actions().isEmpty());
+    QMenu* family = openSubmenu(*theme, theme->actions().front());
+    ASSERT_NE(family, nullptr);
+    EXPECT_FALSE(family->geometry().intersects(menu.geometry()));
+    EXPECT_FALSE(family->geometry().intersects(theme->geometry()));
+    EXPECT_GE(family->geometry().left(), screen.left());
+    menu.close();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "render/pill/pill_palette.h"
 #include "support/app_test_support.h"
 #include "support/cannot_run.h"
+#include "support/fake_pointer_aids.h"
 #include "support/manual_scheduler.h"
 #include "support/memory_user_defaults.h"
 #include "support/qt_event_loop.h"
@@ -45,9 +46,11 @@ protected:
         store = std::make_unique<SettingsStore>(defaults);
     }
 
-    void make(PillStyle style = PillStyle::light) {
+    // A clock given times the pill's animations; without one they run on the system's clock.
+    void make(PillStyle style = PillStyle::light, std::shared_ptr<const gfx::MediaClock> clock = nullptr) {
         PillControllerParts parts;
-        parts.renderer = std::make_shared<PillRenderer>(style, 1, 1, false, gfx::Scene::make());
+        parts.renderer =
+            std::make_shared<PillRenderer>(style, 1, 1, false, gfx::Scene::make(std::move(clock)));
         parts.settings = store.get();
         parts.displays = [this] { return displays; };
         parts.clock = [this] { return now; };
@@ -476,7 +479,7 @@ TEST_F(X11PillControllerComposited, RestingOverThePillFadesTheWindowAndHidingBri
     EXPECT_GT(window.opacity(), 0.99);
 }
 
-TEST(X11PillPanel, TheGlassBackingShowsOnlyUnderAGlassPill) {
+TEST(X11PillPanel, AClickThroughWindowThatNeverTakesTheKeyboard) {
     if (QGuiApplication::platformName() != "xcb") {
         GTEST_SKIP() << "needs an X display";
     }
@@ -484,24 +487,52 @@ TEST(X11PillPanel, TheGlassBackingShowsOnlyUnderAGlassPill) {
     EXPECT_EQ(panel.window().title(), "Orvanta Pill");
     EXPECT_TRUE(panel.window().isClickThrough());
     EXPECT_TRUE(panel.window().flags().testFlag(Qt::WindowDoesNotAcceptFocus));
-    panel.setFrame({0, 0, 900, 80}, 1);
-    const struct {
-        QRectF pill;
-        bool glass;
-        bool shown;
-    } cases[] = {
-        {{20, 10, 300, 44}, true, true},
-        {{}, true, false},
-        {{20, 10, 300, 44}, false, false},
+}
+
+// Where nothing blurs what lies behind a glass pill, a dark backing stands in: it shows only under a
+// glass pill and takes the pill's shape while a shortcut fades out beside typing that stays, leaving no
+// dark band where the shortcut was. Read from the window's picture.
+TEST_F(X11PillController, AGlassPillsBackingNarrowsWithThePillAsAShortcutFadesOut) {
+    auto clock = std::make_shared<testing::HandMediaClock>();
+    clock->time = 1;
+    PillItem shortcut;
+    shortcut.id = 1;
+    shortcut.chip =
+        PillChip::keys({KeyCapText::text("Ctrl"), KeyCapText::text("C")}, "Copy", 1, ChipKind::shortcut);
+    const PillItem typed = typing(2, "abc");
+    PillItem fading = shortcut;
+    fading.leavingSince = 1;
+    // The alpha of the window's picture at points of the pill's middle row: inside the typing that stays,
+    // and inside the band where the shortcut was, once its fade is over (and before the model drops it).
+    struct Alphas {
+        int staying = 0;
+        int band = 0;
     };
-    for (const auto& c : cases) {
-        panel.layout(c.pill, 16, c.glass);
-        EXPECT_EQ(!panel.backing().isHidden(), c.shown) << c.glass << c.pill.isEmpty();
-        if (c.shown) {
-            EXPECT_EQ(panel.backing().frame(), c.pill);
-            EXPECT_EQ(panel.backing().cornerRadius(), 16);
-        }
-    }
+    auto alphasAfterTheFade = [&](PillStyle style) {
+        clock->time = 1;
+        make(style, clock);
+        pill->show();
+        pill->render({shortcut, typed});
+        settle();
+        const ScreenRect full = pill->pillFrame();
+        pill->render({fading, typed});
+        clock->time = 1.5;
+        pill->panel().host().frame();
+        const ScreenRect panel = pill->panel().frame();
+        const QImage picture = pill->panel().host().compositor().image();
+        const int y = int(panel.maxY() - full.midY());
+        Alphas alphas;
+        alphas.staying = qAlpha(picture.pixel(int(full.midX() - panel.minX()), y));
+        alphas.band = qAlpha(picture.pixel(int(full.minX() - panel.minX()) + 6, y));
+        pill.reset();
+        return alphas;
+    };
+    const Alphas glass = alphasAfterTheFade(PillStyle::glass);
+    EXPECT_GT(glass.staying, 150);
+    EXPECT_LT(glass.band, 24);
+    const Alphas dark = alphasAfterTheFade(PillStyle::dark);
+    EXPECT_GT(dark.staying, 150);
+    EXPECT_LT(dark.band, 24);
 }
 
 TEST(PillGripStyle, ThePlateIsThePillOverADarkScreen) {

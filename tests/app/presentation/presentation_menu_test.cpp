@@ -1,4 +1,4 @@
-#include "app/presentation/presentation_menu.h"
+#include "app/presentation/menu_key_equivalent.h"
 
 #include <gtest/gtest.h>
 
@@ -7,35 +7,37 @@
 namespace orvanta {
 namespace {
 
-TEST(PresentationMenu, KeyEquivalentsOfCombinations) {
-    LegendSet russian;
-    russian.legends[KeyID::keyP].base = "з";
-    russian.command[KeyID::keyP] = "P";
-    const auto ctrlOpt = KeyModifiers::control | KeyModifiers::option;
+TEST(MenuKeyEquivalent, KeysOfTheCurrentLayout) {
+    LegendSet cyrillic;
+    cyrillic.legends[KeyID::keyQ].base = "й";
+    cyrillic.command[KeyID::keyQ] = "Q";
     const struct {
         Combo combo;
-        const LegendSet* legends;
-        std::optional<std::string> character;
-        QKeySequence sequence;
+        std::optional<QKeyCombination> expected;
+        const char* text;
     } cases[] = {
-        {Combo(ctrlOpt, KeyID::keyP), nullptr, "p", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)},
-        // With command a layout's command map wins, lower-cased; without it the layout's own letter.
-        {Combo(KeyModifiers::command, KeyID::keyP), &russian, "p", QKeySequence(Qt::META | Qt::Key_P)},
-        {Combo(KeyModifiers::control, KeyID::keyP), &russian, "з", QKeySequence(Qt::CTRL | Qt::Key(0x0417))},
-        {Combo(KeyModifiers::shift | KeyModifiers::command, KeyID::f5), nullptr, "F5",
-         QKeySequence(Qt::SHIFT | Qt::META | Qt::Key_F5)},
-        {Combo(KeyModifiers::control, KeyID::space), nullptr, " ", QKeySequence(Qt::CTRL | Qt::Key_Space)},
-        {Combo(KeyModifiers::control, KeyID::shiftLeft), nullptr, std::nullopt, QKeySequence()},
-        {Combo(KeyModifiers::control, KeyID::capsLock), nullptr, std::nullopt, QKeySequence()},
+        {Combo(KeyModifiers::control | KeyModifiers::option, KeyID::keyP),
+         QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_P), "Ctrl+Alt+P"},
+        {Combo(KeyModifiers::command, KeyID::keyQ), QKeyCombination(Qt::MetaModifier, Qt::Key_Q), "Super+Q"},
+        {Combo(KeyModifiers::control, KeyID::keyQ), QKeyCombination(Qt::ControlModifier, Qt::Key(0x419)),
+         "Ctrl+Й"},
+        {Combo(KeyModifiers::shift | KeyModifiers::command | KeyModifiers::option, KeyID::f5),
+         QKeyCombination(Qt::ShiftModifier | Qt::MetaModifier | Qt::AltModifier, Qt::Key_F5),
+         "Alt+Shift+Super+F5"},
+        {Combo(KeyModifiers::function, KeyID::arrowUp), QKeyCombination(Qt::Key_Up), "Up"},
+        {Combo(KeyModifiers::control, KeyID::comma), QKeyCombination(Qt::ControlModifier, Qt::Key_Comma),
+         "Ctrl+,"},
+        {Combo(KeyModifiers::control, KeyID::space), QKeyCombination(Qt::ControlModifier, Qt::Key_Space),
+         "Ctrl+Space"},
+        {Combo(KeyModifiers::control, KeyID::shiftLeft), std::nullopt, nullptr},
+        {Combo(KeyModifiers::control, KeyID::capsLock), std::nullopt, nullptr},
+        {Combo(KeyModifiers::control, KeyID::touchID), std::nullopt, nullptr},
     };
     for (const auto& c : cases) {
-        const auto equivalent =
-            PresentationMenu::keyEquivalent(c.combo, c.legends ? *c.legends : LegendSet{});
-        ASSERT_EQ(equivalent.has_value(), c.character.has_value()) << rawValue(c.combo.key);
-        if (!equivalent)
-            continue;
-        EXPECT_EQ(equivalent->character, *c.character) << rawValue(c.combo.key);
-        EXPECT_EQ(equivalent->sequence(), c.sequence) << rawValue(c.combo.key);
+        EXPECT_EQ(menuKeyEquivalent(c.combo, cyrillic), c.expected) << rawValue(c.combo.key);
+        EXPECT_EQ(menuShortcutText(c.combo, cyrillic),
+                  c.text ? std::optional<QString>(QString::fromUtf8(c.text)) : std::nullopt)
+            << rawValue(c.combo.key);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "app/overlay/coordinator_fixture.h"
 #include "app/presentation/presentation_copy.h"
 #include "support/app_test_support.h"
+#include "support/fake_hot_key_platform.h"
 #include "support/fake_pointer_aids.h"
 #include "support/hand_screen_watch.h"
 
@@ -38,6 +39,7 @@ protected:
         parts.clock = [this] { return now; };
         parts.screenWatcher = screenWatch.watcher();
         parts.raiseOverlay = [this] { ++overlayRaised; };
+        parts.registerHoldHotKey = registerHoldHotKeyWith(hotKeys);
         wiring = std::make_unique<PresentationWiring>(
             std::move(parts), *coordinator,
             PresentationMenuHost{[this](std::vector<QAction*> items, std::function<void()> onOpen) {
@@ -45,7 +47,7 @@ protected:
                                      menuOpened = std::move(onOpen);
                                  },
                                  {}},
-            RegisterHotKey());
+            registerHotKeyWith(hotKeys));
     }
 
     testing::MemoryUserDefaults presentationDefaults;
@@ -60,6 +62,7 @@ protected:
     int overlayRaised = 0;
     std::vector<QAction*> menuItems;
     std::function<void()> menuOpened;
+    std::shared_ptr<testing::FakeHotKeyPlatform> hotKeys = std::make_shared<testing::FakeHotKeyPlatform>();
     std::unique_ptr<PresentationWiring> wiring;
 };
 
@@ -84,6 +87,27 @@ TEST_F(PresentationWiringTest, PausingFromTheMenuReachesTheCoordinatorFirstThenT
     EXPECT_EQ(menuItems[0]->text(), "Pause");
     down(KeyID::keyA);
     EXPECT_TRUE(coordinator->shows(KeyID::keyA));
+}
+
+// Pause and Spotlight write their hot keys as the status menu writes its own: after a tab, in the
+// program's order of modifiers, with no toolkit shortcut that a menu would write in another form and place.
+TEST_F(PresentationWiringTest, ThePauseAndSpotlightHotKeysShowInTheirTitlesAsTheMenusOtherKeys) {
+    const auto ctrlAltSuper = KeyModifiers::control | KeyModifiers::option | KeyModifiers::command;
+    PresentationSettings value = presentation.value();
+    value.privacy.pauseShortcut = Combo(ctrlAltSuper, KeyID::keyP);
+    value.mouse.spotlightShortcut = Combo(ctrlAltSuper, KeyID::keyS);
+    presentation.setValue(value);
+    wire();
+    wiring->start();
+    ASSERT_EQ(menuItems.size(), 1u);
+    QAction* pause = menuItems[0];
+    QAction* spotlight = wiring->menu().spotlightItem();
+    EXPECT_EQ(pause->text(), "Pause\tCtrl+Alt+Super+P");
+    EXPECT_EQ(spotlight->text(), "Spotlight\tCtrl+Alt+Super+S");
+    pause->trigger();
+    EXPECT_EQ(pause->text(), "Resume\tCtrl+Alt+Super+P");
+    for (const QAction* item : {pause, spotlight})
+        EXPECT_TRUE(item->shortcut().isEmpty()) << item->text().toStdString();
 }
 
 TEST_F(PresentationWiringTest, TheSpotlightFromTheMenuLiesUnderTheBoardAndIsChecked) {

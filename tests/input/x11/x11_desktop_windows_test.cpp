@@ -57,6 +57,21 @@ public:
         return w;
     }
 
+    // A client inside a frame of the window manager's, as a reparenting window manager keeps it.
+    // Answers the frame and the client.
+    std::pair<Window, Window> framed(int x, int y, int width, int height, long pid) {
+        const Window frame = window(x, y, width, height + 20, 0);
+        Display* d = display_.get();
+        const Window client = XCreateSimpleWindow(d, frame, 0, 20, width, height, 0, 0, 0);
+        XChangeProperty(d, client, atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pid), 1);
+        XMapWindow(d, client);
+        XSync(d, False);
+        // Destroyed before its frame, which would take it along.
+        windows_.insert(windows_.end() - 1, client);
+        return {frame, client};
+    }
+
     // Bottom to top.
     void publish(const char* list, const std::vector<Window>& windows) {
         std::vector<long> values(windows.begin(), windows.end());
@@ -171,6 +186,47 @@ TEST_F(X11DesktopWindowsTest, TheFollowerMovesWithTheActiveWindow) {
 
     follower.setOn(false);
     EXPECT_EQ(applied.back(), std::nullopt);
+}
+
+TEST_F(X11DesktopWindowsTest, TheFollowerFollowsTheActiveWindowMovedToAnotherDisplay) {
+    const std::vector<DisplayInfo> displays{{"screen-0", {0, 0, 960, 1080}, true, 1},
+                                            {"screen-1", {-960, 0, 960, 1080}, false, 1}};
+    std::vector<std::optional<std::string>> applied;
+    ActiveDisplayFollower follower(*desktop_,
+                                   desktop_->followSources([&] { return displays; },
+                                                           [] {
+                                                               return ScreenRect{960, 0, 960, 1080};
+                                                           }),
+                                   static_cast<int32_t>(getpid()),
+                                   [&](const std::optional<std::string>& id) { applied.push_back(id); });
+    const auto [frame, client] = wm_.framed(100, 100, 400, 300, 6001);
+    const Window other = wm_.window(200, 500, 400, 300, 6002);
+    wm_.publish("_NET_CLIENT_LIST", {client, other});
+    wm_.activate(client);
+    follower.setOn(true);
+    // The activation's own announcement, still queued, lands first.
+    ASSERT_TRUE(loop_.runUntil([&] { return applied.size() == 2; }));
+    ASSERT_EQ(applied.back(), "screen-1");
+    // The window already active moves: the overlay goes along, no other activation needed.
+    wm_.move(frame, 1200, 100);
+    ASSERT_TRUE(loop_.runUntil([&] { return applied.back() == "screen-0"; }));
+
+    // Moves within one display leave the follower alone; the move back across is followed.
+    std::size_t before = applied.size();
+    wm_.move(frame, 1250, 150);
+    wm_.move(frame, 1300, 200);
+    wm_.move(frame, 50, 200);
+    ASSERT_TRUE(loop_.runUntil([&] { return applied.back() == "screen-1"; }));
+    EXPECT_EQ(applied.size(), before + 1);
+
+    // Once another window is active, moving the one before follows nothing.
+    wm_.activate(other);
+    ASSERT_TRUE(loop_.runUntil([&] { return applied.size() > before + 1; }));
+    before = applied.size();
+    wm_.move(frame, 1300, 100);
+    wm_.move(other, 1300, 500);
+    ASSERT_TRUE(loop_.runUntil([&] { return applied.back() == "screen-0"; }));
+    EXPECT_EQ(applied.size(), before + 1);
 }
 
 }  // namespace

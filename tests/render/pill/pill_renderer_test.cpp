@@ -34,8 +34,8 @@ TEST_F(PillRendererTest, EmptyPillShowsNothing) {
     EXPECT_EQ(renderer.size(), QSizeF(0, 0));
     EXPECT_EQ(renderer.layer()->bounds(), QRectF());
     EXPECT_TRUE(renderer.chipFrames().empty());
-    // Only the shadow layer and the background are left, both hidden.
-    ASSERT_EQ(renderer.layer()->children().size(), 2u);
+    // Only the shadow layer, the underlay and the background are left, all hidden.
+    ASSERT_EQ(renderer.layer()->children().size(), 3u);
     for (const auto& child : renderer.layer()->children()) {
         EXPECT_TRUE(child->isHidden());
     }
@@ -77,9 +77,10 @@ TEST_F(PillRendererTest, ChipsStandOldestLeftAndCentred) {
     for (const QRectF& frame : {a, b, c}) {
         EXPECT_DOUBLE_EQ(frame.y(), std::round((height - frame.height()) / 2 * 2) / 2);
     }
-    // Chip roots sit at their frames' centres; their layers follow the order they were made in.
+    // Chip roots sit at their frames' centres; their layers follow the order they were made in, after
+    // the shadow, the underlay and the background.
     EXPECT_EQ(renderer.chipView(9)->root()->position(), b.center());
-    EXPECT_EQ(renderer.layer()->children()[3], renderer.chipView(9)->root());
+    EXPECT_EQ(renderer.layer()->children()[4], renderer.chipView(9)->root());
 
     const auto texts = renderer.textFrames(9);
     ASSERT_EQ(texts.size(), 1u);
@@ -145,13 +146,16 @@ TEST_F(PillRendererTest, NewChipsEnterAndLeavingChipsLeave) {
     EXPECT_EQ(root->parent(), nullptr);
 }
 
-// The background's frame in the root's coordinates as the screen shows it at `time`.
-QRectF backgroundAt(const PillRenderer& renderer, double time) {
-    const auto& background = renderer.layer()->children()[1];
-    const gfx::Animatables state = background->stateAt(time);
-    const QPointF anchor = background->anchorPoint();
+// A layer's frame in the root's coordinates as the screen shows it at `time`.
+QRectF frameAt(const gfx::Layer& layer, double time) {
+    const gfx::Animatables state = layer.stateAt(time);
+    const QPointF anchor = layer.anchorPoint();
     return {state.position - QPointF(anchor.x() * state.bounds.width(), anchor.y() * state.bounds.height()),
             state.bounds.size()};
+}
+
+QRectF backgroundAt(const PillRenderer& renderer, double time) {
+    return frameAt(renderer.background(), time);
 }
 
 // A shortcut fading out beside typing that stays, and one fading in: the background follows the chips that
@@ -197,6 +201,34 @@ TEST_F(PillRendererTest, TheBackgroundFollowsTheChipsThroughTheirFades) {
     EXPECT_NEAR(start.center().x(), grown / 2, 0.51);
     EXPECT_NEAR(backgroundAt(renderer, 3.25).x(), 0, 0.01);
     EXPECT_NEAR(backgroundAt(renderer, 3.25).width(), grown, 0.01);
+}
+
+// An underlay, given, is the background's shape under it at every moment of a chip's fade out and in.
+TEST_F(PillRendererTest, TheUnderlayMovesWithTheBackground) {
+    PillRenderer renderer(PillStyle::glass, 1, 1, false, scene());
+    const PillItem shortcut = keysItem(1, {KeyCapText::text("Ctrl"), KeyCapText::text("C")}, "Copy");
+    const PillItem typing = typingItem(2, "abc");
+    renderer.update({shortcut, typing});
+    EXPECT_TRUE(renderer.underlay().isHidden());
+    renderer.setUnderlay(QColor(22, 23, 27, 96));
+    EXPECT_FALSE(renderer.underlay().isHidden());
+    EXPECT_EQ(renderer.underlay().backgroundColor(), QColor(22, 23, 27, 96));
+    EXPECT_EQ(renderer.underlay().cornerRadius(), renderer.background().cornerRadius());
+
+    setTime(1);
+    renderer.update({leaving(shortcut, 1), typing});
+    for (double time : {1.0, 1.1, 1.2, 1.375})
+        EXPECT_EQ(frameAt(renderer.underlay(), time), backgroundAt(renderer, time)) << time;
+    setTime(3);
+    renderer.update({typing, keysItem(3, {KeyCapText::text("Ctrl"), KeyCapText::text("V")}, "Paste")});
+    for (double time : {3.0, 3.1, 3.25})
+        EXPECT_EQ(frameAt(renderer.underlay(), time), backgroundAt(renderer, time)) << time;
+
+    renderer.setUnderlay(std::nullopt);
+    EXPECT_TRUE(renderer.underlay().isHidden());
+    renderer.update({});
+    renderer.setUnderlay(QColor(22, 23, 27, 96));
+    EXPECT_TRUE(renderer.underlay().isHidden());
 }
 
 TEST_F(PillRendererTest, ReduceMotionShowsAtOnceAndDropsLeavingItems) {
@@ -311,9 +343,9 @@ TEST_F(PillRendererTest, ShadowIsCastFromTheOutlineAndMaskedOutsideIt) {
         PillRenderer renderer(PillStyle::glass, s, 2, false, scene());
         renderer.update({typingItem(1, "a")});
         const auto& shadow = renderer.layer()->children()[0];
-        const auto& background = renderer.layer()->children()[1];
-        EXPECT_EQ(background->backgroundColor(), pillColour(PillPalette::glass().background));
-        EXPECT_DOUBLE_EQ(background->cornerRadius(), 16 * s);
+        const gfx::Layer& background = renderer.background();
+        EXPECT_EQ(background.backgroundColor(), pillColour(PillPalette::glass().background));
+        EXPECT_DOUBLE_EQ(background.cornerRadius(), 16 * s);
         EXPECT_EQ(shadow->shadowColor(), QColor(0, 0, 0));
         EXPECT_DOUBLE_EQ(shadow->shadowOpacity(), 0.25);
         EXPECT_DOUBLE_EQ(shadow->shadowRadius(), 15 * s);

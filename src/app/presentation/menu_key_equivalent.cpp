@@ -1,4 +1,4 @@
-#include "app/menus/menu_key_equivalent.h"
+#include "app/presentation/menu_key_equivalent.h"
 
 #include <QKeySequence>
 #include <QList>

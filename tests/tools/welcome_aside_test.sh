@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The first run with a Large board under openbox with an X tray: the Welcome moved over the board's place
+# while it has the keyboard makes the board stand aside; opening the tray's menu over it and choosing Show
+# Overlay never puts the board over the Welcome, and the overlay, chosen shown, is back on the screen once
+# the Welcome closes. Read from the screen (GetImage of the root window) and the windows on it.
+# ORVANTA_SCREENSHOTS=FOLDER keeps the screen's pictures.
+# Usage: welcome_aside_test.sh ORVANTA
+set -u
+app=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/session_lib.sh"
+
+needTools openbox xdotool xwininfo
+needDisplay
+
+privateHome config/orvanta
+storeValue overlay.v1 '{"visible": true, "unit": 48}'
+
+x11() { python3 "$here/x11_windows.py" "$@"; }
+picture() { [ -n "${ORVANTA_SCREENSHOTS:-}" ] && python3 "$here/root_shot.py" "$ORVANTA_SCREENSHOTS/welcome_aside_$1.png"; return 0; }
+# docked: the icon the X tray docked, as "WINDOW X Y".
+docked() { awk '/^dock / {line = $2 " " $3 " " $4} END {if (line) print line}' "$home/tray.log"; }
+# menuOpen: the program's menu is on the screen (a mapped override-redirect window named after it).
+menuOpen() {
+    local id
+    for id in $(xwininfo -root -children | awk '/"Orvanta": \("Orvanta" "Orvanta"\)/ {print $1}'); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+    done
+    return 1
+}
+# boardOver WINDOW: a board panel on the screen lies over the window.
+boardOver() {
+    local panel where
+    where=$(managedFrame "$1")
+    for panel in $(xdotool search --onlyvisible --name '^Orvanta Keyboard$' 2>/dev/null); do
+        overlap "$where" "$(seen "$panel")" && return 0
+    done
+    return 1
+}
+
+session() {
+    openbox >"$home/openbox.log" 2>&1 &
+    local wm=$!
+    sleep 1
+    /usr/bin/python3 "$here/fake_tray_host.py" >"$home/tray.log" 2>&1 &
+    local tray=$!
+    waitFor 10 grep -q '^ready' "$home/tray.log" || failed "the tray never started"
+    "$app" >"$home/app.log" 2>&1 &
+    local pid=$!
+    waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app.log"; }
+    waitFor 20 bash -c '[ -n "$(docked)" ]' || failed "the tray never got the icon"
+    waitFor 20 bash -c '[ -n "$(shown "^Welcome to Orvanta\$")" ]' || failed "the first start showed no Welcome"
+    local welcome board bx by bw bh
+    welcome=$(shown '^Welcome to Orvanta$')
+    board=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' | head -1)
+    if [ -n "$welcome" ] && [ -n "$board" ]; then
+        read -r bx by bw bh <<<"$(seen "$board")"
+        # Over the board's middle, with the keyboard.
+        xdotool windowmove --sync "$welcome" $((bx + bw / 2 - 280)) $((by + bh / 2 - 200)) 2>/dev/null
+        xdotool windowactivate --sync "$welcome" 2>/dev/null
+        waitFor 10 bash -c "[ \"\$(x11 active)\" = '$welcome' ]" || failed "the Welcome does not have the keyboard"
+        waitFor 10 boardGone || failed "the board does not stand aside for the Welcome over its place"
+        picture aside
+
+        # The tray's menu, opened with a right click on the icon, over the Welcome.
+        local icon x y
+        read -r icon x y <<<"$(docked)"
+        xdotool mousemove $((x + 12)) $((y + 12))
+        sleep 0.3
+        xdotool click 3
+        waitFor 5 menuOpen || failed "a right click on the icon opened no menu"
+        sleep 0.5
+        picture menu
+        boardOver "$welcome" && failed "the board came over the Welcome as the menu opened"
+        # Show Overlay is the menu's first item.
+        xdotool key Down Return
+        waitFor 5 bash -c '! menuOpen' || failed "choosing Show Overlay left the menu open"
+        waitFor 10 bash -c "[ \"\$(x11 active)\" = '$welcome' ]" || failed "the Welcome did not get the keyboard back"
+        picture shown
+        boardOver "$welcome" && failed "Show Overlay from the menu put the board over the Welcome"
+
+        # The Welcome closes: the overlay, chosen shown, is back.
+        x11 close "$welcome"
+        waitFor 10 bash -c '[ -z "$(shown "^Welcome to Orvanta\$")" ]' || failed "the close button left the Welcome open"
+        waitFor 10 boardShown || failed "the board stayed off the screen after Show Overlay and the Welcome closed"
+        picture closed
+    fi
+
+    kill -TERM $pid
+    waitFor 10 bash -c "! kill -0 $pid 2>/dev/null" || { failed "still running 10 s after SIGTERM"; kill -9 $pid; }
+    wait $pid
+    kill $tray $wm 2>/dev/null
+}
+
+export -f session x11 picture docked menuOpen boardOver
+export app home here fail
+testBus bash -c 'session; exit $fail'
+exit $?
