@@ -152,36 +152,87 @@ std::optional<DefaultsValue> fromJSON(const JSONValue& json) {
 }  // namespace
 
 std::optional<std::string> FileUserDefaults::encode(
-    const std::map<std::string, DefaultsValue, std::less<>>& values, const JSONObject& kept) {
+    const std::map<std::string, DefaultsValue, std::less<>>& values, const JSONObject& kept,
+    const KeptTexts& keptTexts) {
     JSONObject object = kept;
     for (const auto& [key, value] : values) {
         object.insert_or_assign(key, toJSON(value));
     }
-    auto text = JSONValue(std::move(object)).write(JSONStyle::pretty);
-    if (!text) {
-        return std::nullopt;
+    // Each entry's text on its own, as the writer lays out an object, so that an entry kept as text
+    // goes back in its place among them in name order.
+    std::map<std::string_view, std::string, std::less<>> entries;
+    for (const auto& [key, entry] : object) {
+        auto text = entry.write(JSONStyle::pretty);
+        if (!text) {
+            return std::nullopt;
+        }
+        std::string indented;
+        indented.reserve(text->size());
+        for (const char c : *text) {
+            indented += c;
+            // JSON strings never hold a raw line break: every one here is the layout's.
+            if (c == '\n') {
+                indented += "  ";
+            }
+        }
+        entries.emplace(key, std::move(indented));
     }
-    return *text + "\n";
+    for (const auto& [key, text] : keptTexts) {
+        if (!object.contains(key)) {
+            entries.emplace(key, text);
+        }
+    }
+    if (entries.empty()) {
+        return "{}\n";
+    }
+    std::string file = "{";
+    bool first = true;
+    for (const auto& [key, text] : entries) {
+        file += first ? "\n  " : ",\n  ";
+        first = false;
+        file += *JSONValue(key).write(JSONStyle::compact);
+        file += ": ";
+        file += text;
+    }
+    file += "\n}\n";
+    return file;
 }
 
 std::optional<std::map<std::string, DefaultsValue, std::less<>>> FileUserDefaults::decode(
-    std::string_view text, bool* earlierForm, JSONObject* kept) {
-    auto json = JSONValue::parse(text, maxFileBytes);
-    if (!json || !json->isObject()) {
+    std::string_view text, bool* earlierForm, JSONObject* kept, KeptTexts* keptTexts) {
+    // Entry by entry, so that one nested deeper than a tree is read costs only itself.
+    auto members = JSONValue::objectMembers(text, maxFileBytes);
+    if (!members) {
         return std::nullopt;
     }
     std::map<std::string, DefaultsValue, std::less<>> values;
-    for (const auto& [key, entry] : *json->asObject()) {
-        auto value = fromJSON(entry);
+    for (const auto& [key, entryText] : *members) {
+        // A name given twice keeps its last entry, as a JSON object does.
+        values.erase(key);
+        if (kept != nullptr) {
+            kept->erase(key);
+        }
+        if (keptTexts != nullptr) {
+            keptTexts->erase(key);
+        }
+        auto entry = JSONValue::parse(entryText, maxFileBytes);
+        if (!entry) {
+            if (keptTexts == nullptr) {
+                return std::nullopt;
+            }
+            keptTexts->insert_or_assign(key, std::string(entryText));
+            continue;
+        }
+        auto value = fromJSON(*entry);
         if (!value) {
             // One entry of another form (a hand edit, a newer kind) costs only itself, and stays.
             if (kept == nullptr) {
                 return std::nullopt;
             }
-            kept->insert_or_assign(key, entry);
+            kept->insert_or_assign(key, std::move(*entry));
             continue;
         }
-        if (earlierForm != nullptr && isJSONAsBase64(entry, *value)) {
+        if (earlierForm != nullptr && isJSONAsBase64(*entry, *value)) {
             *earlierForm = true;
         }
         values.emplace(key, canonical(std::move(*value)));
@@ -225,13 +276,15 @@ void FileUserDefaults::load() {
     } else if (text) {
         bool earlierForm = false;
         JSONObject kept;
-        values = decode(*text, &earlierForm, &kept);
+        KeptTexts keptTexts;
+        values = decode(*text, &earlierForm, &kept, &keptTexts);
         if (values) {
             values_ = std::move(*values);
             kept_ = std::move(kept);
-            if (!kept_.empty()) {
+            keptTexts_ = std::move(keptTexts);
+            if (!kept_.empty() || !keptTexts_.empty()) {
                 logger().error("user defaults file has {} entries of an unknown form, kept as they are ({})",
-                               kept_.size(), priv(path_));
+                               kept_.size() + keptTexts_.size(), priv(path_));
             }
             // Written once in today's form, which a person can read; every value is kept.
             if (earlierForm && writable_) {
@@ -261,7 +314,7 @@ void FileUserDefaults::load() {
 }
 
 bool FileUserDefaults::write() {
-    const auto text = encode(values_, kept_);
+    const auto text = encode(values_, kept_, keptTexts_);
     if (!text) {
         logger().error("user defaults could not be encoded, the file keeps its previous values ({})",
                        priv(path_));
@@ -320,6 +373,7 @@ void FileUserDefaults::set(std::string_view key, DefaultsValue value) {
     }
     values_.insert_or_assign(std::string(key), std::move(value));
     kept_.erase(std::string(key));
+    keptTexts_.erase(std::string(key));
     save(lock);
 }
 
