@@ -198,6 +198,60 @@ std::optional<std::string> FileUserDefaults::encode(
     return file;
 }
 
+namespace {
+
+// Takes one entry of the file into the values, or keeps it as it is; false for an entry of another form
+// when there is nowhere to keep it.
+bool takeEntry(const std::string& key, std::string_view entryText,
+               std::map<std::string, DefaultsValue, std::less<>>& values, JSONObject* kept,
+               FileUserDefaults::KeptTexts* keptTexts, bool* earlierForm) {
+    // A name given twice keeps its last entry, as a JSON object does.
+    values.erase(key);
+    if (kept != nullptr) {
+        kept->erase(key);
+    }
+    if (keptTexts != nullptr) {
+        keptTexts->erase(key);
+    }
+    auto entry = JSONValue::parse(entryText, FileUserDefaults::maxFileBytes);
+    if (!entry) {
+        if (keptTexts == nullptr) {
+            return false;
+        }
+        keptTexts->insert_or_assign(key, std::string(entryText));
+        return true;
+    }
+    auto value = fromJSON(*entry);
+    if (!value) {
+        // One entry of another form (a hand edit, a newer kind) costs only itself, and stays.
+        if (kept == nullptr) {
+            return false;
+        }
+        kept->insert_or_assign(key, std::move(*entry));
+        return true;
+    }
+    if (earlierForm != nullptr && isJSONAsBase64(*entry, *value)) {
+        *earlierForm = true;
+    }
+    values.emplace(key, canonical(std::move(*value)));
+    return true;
+}
+
+using EntryTexts = std::map<std::string, std::string_view, std::less<>>;
+
+// Each entry's text by its name, the last of a name given twice.
+EntryTexts entryTexts(std::string_view text) {
+    EntryTexts entries;
+    if (auto members = JSONValue::objectMembers(text, FileUserDefaults::maxFileBytes)) {
+        for (auto& [key, entry] : *members) {
+            entries.insert_or_assign(std::move(key), entry);
+        }
+    }
+    return entries;
+}
+
+}  // namespace
+
 std::optional<std::map<std::string, DefaultsValue, std::less<>>> FileUserDefaults::decode(
     std::string_view text, bool* earlierForm, JSONObject* kept, KeptTexts* keptTexts) {
     // Entry by entry, so that one nested deeper than a tree is read costs only itself.
@@ -207,35 +261,9 @@ std::optional<std::map<std::string, DefaultsValue, std::less<>>> FileUserDefault
     }
     std::map<std::string, DefaultsValue, std::less<>> values;
     for (const auto& [key, entryText] : *members) {
-        // A name given twice keeps its last entry, as a JSON object does.
-        values.erase(key);
-        if (kept != nullptr) {
-            kept->erase(key);
+        if (!takeEntry(key, entryText, values, kept, keptTexts, earlierForm)) {
+            return std::nullopt;
         }
-        if (keptTexts != nullptr) {
-            keptTexts->erase(key);
-        }
-        auto entry = JSONValue::parse(entryText, maxFileBytes);
-        if (!entry) {
-            if (keptTexts == nullptr) {
-                return std::nullopt;
-            }
-            keptTexts->insert_or_assign(key, std::string(entryText));
-            continue;
-        }
-        auto value = fromJSON(*entry);
-        if (!value) {
-            // One entry of another form (a hand edit, a newer kind) costs only itself, and stays.
-            if (kept == nullptr) {
-                return std::nullopt;
-            }
-            kept->insert_or_assign(key, std::move(*entry));
-            continue;
-        }
-        if (earlierForm != nullptr && isJSONAsBase64(*entry, *value)) {
-            *earlierForm = true;
-        }
-        values.emplace(key, canonical(std::move(*value)));
     }
     return values;
 }
@@ -279,6 +307,7 @@ void FileUserDefaults::load() {
         KeptTexts keptTexts;
         values = decode(*text, &earlierForm, &kept, &keptTexts);
         if (values) {
+            diskText_ = *text;
             values_ = std::move(*values);
             kept_ = std::move(kept);
             keptTexts_ = std::move(keptTexts);
@@ -330,13 +359,52 @@ bool FileUserDefaults::write() {
         logger().error("user defaults could not be saved ({})", priv(message(written.error())));
         return false;
     }
+    diskText_ = *text;
     return true;
 }
 
-bool FileUserDefaults::save(std::unique_lock<std::mutex>& lock) {
+void FileUserDefaults::takeInOutsideChanges(std::string_view changing) {
+    auto text = readRegularFile(path_, maxFileBytes);
+    // Gone or unreadable: written as held.
+    if (!text || text->size() > maxFileBytes || (diskText_ && *text == *diskText_)) {
+        return;
+    }
+    if (!JSONValue::objectMembers(*text, maxFileBytes)) {
+        // A hand edit that is not JSON (yet) is not overwritten: it is kept aside, as at the start.
+        if (auto aside = moveAside(path_)) {
+            logger().notice("user defaults file changed on disk and could not be read; moved aside to {}",
+                            aside->filename().string());
+        }
+        return;
+    }
+    // What a person changed in the file since it was last read or written is kept, unless the program
+    // is changing that very entry now.
+    const EntryTexts before = diskText_ ? entryTexts(*diskText_) : EntryTexts();
+    const auto after = entryTexts(*text);
+    for (const auto& [key, entry] : after) {
+        if (key == changing) {
+            continue;
+        }
+        if (auto was = before.find(key); was != before.end() && was->second == entry) {
+            continue;
+        }
+        takeEntry(key, entry, values_, &kept_, &keptTexts_, nullptr);
+    }
+    for (const auto& [key, entry] : before) {
+        if (key != changing && !after.contains(key)) {
+            values_.erase(key);
+            kept_.erase(key);
+            keptTexts_.erase(key);
+        }
+    }
+    logger().notice("user defaults file changed on disk; its changes are kept ({})", priv(path_));
+}
+
+bool FileUserDefaults::save(std::unique_lock<std::mutex>& lock, std::string_view changing) {
     if (!writable_) {
         return true;
     }
+    takeInOutsideChanges(changing);
     const bool wasFailing = unsaved_;
     unsaved_ = !write();
     const bool failing = unsaved_;
@@ -374,7 +442,7 @@ void FileUserDefaults::set(std::string_view key, DefaultsValue value) {
     values_.insert_or_assign(std::string(key), std::move(value));
     kept_.erase(std::string(key));
     keptTexts_.erase(std::string(key));
-    save(lock);
+    save(lock, key);
 }
 
 void FileUserDefaults::remove(std::string_view key) {
@@ -384,7 +452,7 @@ void FileUserDefaults::remove(std::string_view key) {
         return;
     }
     values_.erase(found);
-    save(lock);
+    save(lock, key);
 }
 
 std::vector<std::string> FileUserDefaults::keys() const {

@@ -20,7 +20,8 @@ namespace orvanta {
 // text), "data" (any other bytes, base64), "text", "number" (non-finite ones as "nan", "inf", "-inf"),
 // "truth" and "date" (seconds since 1970). A file that keeps JSON text as base64 data, as earlier
 // releases wrote it, is read and rewritten once in this form. Every change rewrites the file
-// atomically; setting a value that is already held writes nothing.
+// atomically; setting a value that is already held writes nothing. What a person changed in the file
+// meanwhile is read again before each write and kept.
 //
 // An entry of an unexpected form is kept in the file as it is and left out of the values, so one bad
 // entry costs nothing else; one nested deeper than any tree is read is kept as its very text. A file that
@@ -84,7 +85,9 @@ private:
     FileUserDefaults(std::filesystem::path path, bool writable);
     void load();
     // False when the file could not be written; tells a change of that to onSaveProblemChanged.
-    bool save(std::unique_lock<std::mutex>& lock);
+    bool save(std::unique_lock<std::mutex>& lock, std::string_view changing);
+    // Takes in the entries a person changed in the file since it was last read or written.
+    void takeInOutsideChanges(std::string_view changing);
     bool write();
 
     std::filesystem::path path_;
@@ -94,6 +97,8 @@ private:
     // Entries of the file that are not values of a known kind, written back as they were.
     JSONObject kept_;
     KeptTexts keptTexts_;
+    // The file's text as last read or written, to tell what changed in it meanwhile.
+    std::optional<std::string> diskText_;
     std::optional<std::filesystem::path> keptAside_;
     // The last save failed: the file lacks a change the values hold.
     bool unsaved_ = false;

@@ -264,6 +264,34 @@ TEST_F(FileUserDefaultsTest, AnEntryNestedTooDeeplyIsKeptAsItsText) {
     }
 }
 
+// A person edits the file while the program runs: the next change the program writes keeps the edit, a
+// new entry and a removal, and only the entry the program changes takes the program's value.
+TEST_F(FileUserDefaultsTest, AnEditMadeOnDiskMeanwhileIsKeptByTheNextChange) {
+    testing::writeFile(path, R"({"edited": {"text": "old"}, "removed": {"number": 1}, "both": {"number": 1},
+                                 "same": {"truth": true}})");
+    auto domain = FileUserDefaults::open(path);
+    domain->set("mine", std::string("first"));
+    auto file = testing::parsedJSON(testing::fileContents(path));
+    file.asObject()->erase("removed");
+    file.set("edited", JSONValue(JSONObject{{"text", "by hand"}}));
+    file.set("added", JSONValue(JSONObject{{"number", 7}}));
+    file.set("both", JSONValue(JSONObject{{"number", 2}}));
+    file.set("odd", "keep me");
+    testing::writeFile(path, *file.write(JSONStyle::pretty));
+
+    domain->set("both", 3.0);
+    auto reopened = FileUserDefaults::open(path);
+    EXPECT_EQ(reopened->keys(), (std::vector<std::string>{"added", "both", "edited", "mine", "same"}));
+    EXPECT_EQ(reopened->text("edited"), "by hand");
+    EXPECT_EQ(reopened->number("added"), 7.0);
+    EXPECT_EQ(reopened->number("both"), 3.0);
+    EXPECT_EQ(reopened->text("mine"), "first");
+    EXPECT_EQ(*testing::parsedJSON(testing::fileContents(path)).find("odd"), JSONValue("keep me"));
+    // The running domain reads what the person wrote, too.
+    EXPECT_EQ(domain->text("edited"), "by hand");
+    EXPECT_FALSE(domain->value("removed"));
+}
+
 // Settings values are JSON text; the file keeps them as plain JSON a person can read and edit.
 TEST_F(FileUserDefaultsTest, JSONDataIsKeptAsPlainJSONInTheFile) {
     auto domain = FileUserDefaults::open(path);
