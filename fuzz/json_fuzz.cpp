@@ -21,11 +21,40 @@ void roundTrip(const orvanta::JSONValue& value, orvanta::JSONStyle style) {
     }
 }
 
+// The settings file's reader of members as text agrees with the parser: it takes every object the parser
+// takes, each member's text parsing to that member, and refuses nothing the parser takes but for depth.
+void membersAgree(std::string_view text, const std::expected<orvanta::JSONValue, orvanta::JSONError>& value) {
+    const auto members = orvanta::JSONValue::objectMembers(text);
+    if (!members) {
+        if (value && value->isObject()) {
+            __builtin_trap();
+        }
+        return;
+    }
+    if (!value) {
+        if (value.error() != orvanta::JSONError::tooDeep) {
+            __builtin_trap();
+        }
+        return;
+    }
+    const orvanta::JSONObject* object = value->asObject();
+    if (object == nullptr) {
+        __builtin_trap();
+    }
+    for (const auto& [key, memberText] : *members) {
+        const auto member = orvanta::JSONValue::parse(memberText);
+        if (!member || object->find(key) == object->end()) {
+            __builtin_trap();
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto value = orvanta::JSONValue::parse(text);
+    membersAgree(text, value);
     if (!value) {
         return 0;
     }

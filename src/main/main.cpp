@@ -26,6 +26,7 @@
 #include "render/legends/legend_metrics.h"
 #include "render/symbols/theme_symbols.h"
 #include "system/accessibility/accessibility_bus.h"
+#include "system/files/home_lock.h"
 #include "system/log/journal_log_sink.h"
 #include "system/log/stderr_log_sink.h"
 #include "system/memory/heap_trim.h"
@@ -67,14 +68,23 @@ int main(int argc, char** argv) {
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
 
-    // One program per session: a second start hands its links and documents to the first and leaves.
-    SingleInstance instance(QDBusConnection::sessionBus());
+    // One program per session and per home: a second start hands its links and documents to the first
+    // and leaves, or, when it cannot reach the first, says so and does not run beside it.
+    SingleInstance instance(QDBusConnection::sessionBus(), HomeLock::standardFile());
     // The command-line tool's method is there before the name, so the tool finds it once the name is.
     AutomationBus automationBus(QDBusConnection::sessionBus());
     automationBus.registerObject();
     const QStringList handed = AppDelegate::handOverArguments(arguments, QDir::currentPath());
-    if (instance.claim(handed) == InstanceRole::handedOver)
-        return 0;
+    switch (instance.claim(handed)) {
+        case InstanceRole::handedOver:
+            return 0;
+        case InstanceRole::refused:
+            std::fprintf(stderr, "%s\n", SingleInstance::refusedSentence);
+            return 1;
+        case InstanceRole::primary:
+        case InstanceRole::alone:
+            break;
+    }
     // Before any window is made: each carries it for the task list and the window switcher.
     ProgramIcon::install();
 

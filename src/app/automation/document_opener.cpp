@@ -70,6 +70,9 @@ bool DocumentOpener::sameTheme(const Theme& incoming, const Theme& mine) {
     Theme copy = incoming;
     copy.id = mine.id;
     copy.name = mine.name;
+    // The Studio files every theme of the person's own under its own family once it has opened it, as
+    // it does the imported one: the file's family tells nothing about whether it is the same theme.
+    copy.family = mine.family;
     if (!(copy == mine))
         return false;
     if (mine.name == incoming.name)

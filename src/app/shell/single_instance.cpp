@@ -15,12 +15,13 @@ const Logger& singleInstanceLog() {
     return logger;
 }
 
-// A first instance that does not answer within this is taken as hung; the new start then runs alone.
+// A first instance that does not answer within this is taken as hung.
 constexpr int handOverTimeoutMs = 5000;
 
 }  // namespace
 
-SingleInstance::SingleInstance(QDBusConnection bus) : bus_(std::move(bus)) {}
+SingleInstance::SingleInstance(QDBusConnection bus, std::filesystem::path homeLockFile)
+    : bus_(std::move(bus)), homeLockFile_(std::move(homeLockFile)) {}
 
 SingleInstance::~SingleInstance() {
     if (registered_) {
@@ -30,6 +31,32 @@ SingleInstance::~SingleInstance() {
 }
 
 InstanceRole SingleInstance::claim(const QStringList& arguments) {
+    const InstanceRole role = claimOnBus(arguments);
+    if (role == InstanceRole::handedOver || homeLockFile_.empty()) {
+        return role;
+    }
+    // Taken after the bus: two starts on one bus settle there, and the second hands over.
+    home_ = HomeLock::take(homeLockFile_);
+    switch (home_.state()) {
+        case HomeLock::State::held:
+            return role;
+        case HomeLock::State::unavailable:
+            singleInstanceLog().notice(
+                "the home's lock file could not be opened: running without that check");
+            return role;
+        case HomeLock::State::heldByAnother:
+            break;
+    }
+    if (registered_) {
+        bus_.unregisterObject(objectPath);
+        bus_.unregisterService(serviceName);
+        registered_ = false;
+    }
+    singleInstanceLog().error("{}", refusedSentence);
+    return InstanceRole::refused;
+}
+
+InstanceRole SingleInstance::claimOnBus(const QStringList& arguments) {
     if (!bus_.isConnected() || bus_.interface() == nullptr) {
         singleInstanceLog().notice("no session bus: running without a check for another instance");
         return InstanceRole::alone;
@@ -52,7 +79,7 @@ InstanceRole SingleInstance::claim(const QStringList& arguments) {
     if (answer.type() == QDBusMessage::ReplyMessage) {
         return InstanceRole::handedOver;
     }
-    singleInstanceLog().error("the running instance did not answer ({}); running alone",
+    singleInstanceLog().error("the running instance did not answer ({})",
                               answer.errorMessage().toStdString());
     return InstanceRole::alone;
 }

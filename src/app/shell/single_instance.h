@@ -2,28 +2,40 @@
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
 #include <QStringList>
+#include <filesystem>
 #include <functional>
+
+#include "system/files/home_lock.h"
 
 namespace orvanta {
 
 enum class InstanceRole {
     primary,     // this process is the program of the session
     handedOver,  // another one runs; the arguments went to it
-    alone,       // no session bus: runs without knowing of others
+    alone,       // no session bus, or no answer on it, and the home is not held by another program
+    refused,     // another program holds the home and did not take the arguments: this one must not run
 };
 
 // One program per session, through its well-known name on the session bus. A second start hands its
-// arguments (links, documents, or none for a reopen) to the first and leaves.
+// arguments (links, documents, or none for a reopen) to the first and leaves. One program per home as
+// well, through a lock on the home that does not depend on the bus: a start that cannot reach the
+// program holding it (another bus, none, or no answer) is refused instead of running beside it, where
+// the two would overwrite each other's files.
 class SingleInstance final : public QDBusVirtualObject {
 public:
     static constexpr const char* serviceName = "com.brindlewick.orvanta";
     static constexpr const char* objectPath = "/com/brindlewick/orvanta";
     static constexpr const char* interfaceName = "com.brindlewick.orvanta.Application";
 
-    explicit SingleInstance(QDBusConnection bus);
+    // Without a lock file only the bus decides.
+    explicit SingleInstance(QDBusConnection bus, std::filesystem::path homeLockFile = {});
     ~SingleInstance() override;
 
     InstanceRole claim(const QStringList& arguments);
+
+    // What a refused start says.
+    static constexpr const char* refusedSentence =
+        "Orvanta is already running for this home and did not answer, so this one does not start.";
 
     // On the primary instance: the arguments of a later start.
     std::function<void(const QStringList&)> onOpen;
@@ -32,7 +44,11 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
 private:
+    InstanceRole claimOnBus(const QStringList& arguments);
+
     QDBusConnection bus_;
+    std::filesystem::path homeLockFile_;
+    HomeLock home_;
     bool registered_ = false;
 };
 

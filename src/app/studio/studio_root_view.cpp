@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/shell/info_icon.h"
 #include "app/studio/studio_colours.h"
 #include "app/studio/studio_stage_view.h"
 
@@ -41,12 +42,7 @@ StudioNoticeLine::StudioNoticeLine(const StudioFileNotice& notice, std::function
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 7, 14, 8);
     row->setSpacing(8);
-    auto* icon = new QLabel(QStringLiteral("\u24D8"), this);
-    QFont iconFont;
-    iconFont.setPointSizeF(13);
-    icon->setFont(iconFont);
-    paintWith(*icon, StudioColours::sub);
-    row->addWidget(icon, 0, Qt::AlignVCenter);
+    row->addWidget(InfoIcon::label(16, this), 0, Qt::AlignVCenter);
     auto* text = new QLabel(QString::fromStdString(notice.text), this);
     QFont textFont;
     textFont.setPointSizeF(12);

@@ -163,6 +163,19 @@ std::string AutomationError::safeVerb(std::string_view verb) {
     return std::string(verb);
 }
 
+std::optional<std::string> detailSentence(const AutomationError& error) {
+    switch (error.detail) {
+        case AutomationError::Detail::givenTwice:
+            return error.text + " is given twice. Give it once.";
+        case AutomationError::Detail::textTooLong:
+            return "The text for the key " + KeyName::spoken(error.text) + " is too long. Give at most " +
+                   std::to_string(KeyAssignment::maxWords) + " characters.";
+        case AutomationError::Detail::none:
+            break;
+    }
+    return std::nullopt;
+}
+
 std::string AutomationError::message() const {
     const std::string brand(Brand::name);
     const std::string safe = safeVerb(text);
@@ -187,6 +200,8 @@ std::string AutomationError::message() const {
             return "A parameter is missing.";
         }
         case Kind::badValue: {
+            if (auto sentence = detailSentence(*this))
+                return *sentence;
             const auto& table = expectations();
             if (auto found = table.find(text); found != table.end())
                 return text + " must be " + found->second + ".";

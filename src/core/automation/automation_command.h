@@ -179,14 +179,25 @@ struct AutomationCommand {
 // The one failure of the language; every case reads as one sentence.
 struct AutomationError {
     enum class Kind : uint8_t { unknownVerb, missing, badValue, notAllowed, badArgument, tooLarge };
+    // What is wrong with a badValue beyond its not fitting, for a sentence that names it.
+    enum class Detail : uint8_t { none, givenTwice, textTooLong };
     Kind kind = Kind::tooLarge;
     // The verb (unknownVerb, already made safe; notAllowed), the parameter (missing, badValue) or the
     // finished sentence (badArgument).
     std::string text;
+    Detail detail = Detail::none;
 
     static AutomationError unknownVerb(std::string_view verb) { return {Kind::unknownVerb, safeVerb(verb)}; }
     static AutomationError missing(std::string parameter) { return {Kind::missing, std::move(parameter)}; }
     static AutomationError badValue(std::string parameter) { return {Kind::badValue, std::move(parameter)}; }
+    // A parameter given twice (a key given twice has the key's own sentence).
+    static AutomationError givenTwice(std::string parameter) {
+        return {Kind::badValue, std::move(parameter), Detail::givenTwice};
+    }
+    // A key whose text has more characters than a key may show.
+    static AutomationError textTooLong(std::string key) {
+        return {Kind::badValue, std::move(key), Detail::textTooLong};
+    }
     static AutomationError notAllowed(std::string verb) { return {Kind::notAllowed, std::move(verb)}; }
     static AutomationError badArgument(std::string sentence) {
         return {Kind::badArgument, std::move(sentence)};
@@ -204,5 +215,7 @@ struct AutomationError {
 };
 
 std::string_view caseName(AutomationError::Kind kind);
+// The sentence of a badValue whose detail says what is wrong, when it has one.
+std::optional<std::string> detailSentence(const AutomationError& error);
 
 }  // namespace orvanta

@@ -367,6 +367,15 @@ Items queryItems(const AutomationCommand& command) {
 
 // Parameters.
 
+namespace {
+
+AutomationError refusedAssignment(const std::string& key, std::string_view value) {
+    return KeyAssignment::isTextTooLong(value) ? AutomationError::textTooLong(key)
+                                               : AutomationError::badValue(key);
+}
+
+}  // namespace
+
 std::expected<AutomationParameters, AutomationError> AutomationParameters::gather(
     const ParameterPairs& pairs, std::span<const std::string_view> known, bool takesKeys) {
     std::map<std::string, std::string_view> byLowerName;
@@ -385,7 +394,7 @@ std::expected<AutomationParameters, AutomationError> AutomationParameters::gathe
             found != byLowerName.end()) {
             std::string name(found->second);
             if (parameters.values_.contains(name))
-                return std::unexpected(AutomationError::badValue(name));
+                return std::unexpected(AutomationError::givenTwice(name));
             parameters.values_.emplace(std::move(name), pair->second);
             continue;
         }
@@ -634,7 +643,7 @@ std::expected<KeyAssignments, AutomationError> AutomationParameters::assignments
     for (const auto& [key, value] : keys_) {
         auto assignment = KeyAssignment::parse(value);
         if (!assignment)
-            return std::unexpected(AutomationError::badValue(key));
+            return std::unexpected(refusedAssignment(key, value));
         result.emplace(key, std::move(*assignment));
     }
     return result;
@@ -650,7 +659,7 @@ AutomationParameters::changes() const {
         }
         auto assignment = KeyAssignment::parse(value);
         if (!assignment)
-            return std::unexpected(AutomationError::badValue(key));
+            return std::unexpected(refusedAssignment(key, value));
         result.emplace(key, std::move(*assignment));
     }
     return result;
@@ -817,7 +826,21 @@ Result parseLink(std::string_view text) {
     if (text.size() > maxURLBytes)
         return std::unexpected(AutomationError::tooLarge());
     auto parts = LinkText::split(text);
-    if (!parts || asciiLower(parts->scheme) != Brand::urlScheme)
+    if (!parts) {
+        // An Orvanta link that cannot be read is told why; anything else is no command of ours.
+        const std::size_t colon = text.find(':');
+        if (colon != std::string_view::npos && asciiLower(text.substr(0, colon)) == Brand::urlScheme) {
+            if (parts.error() == LinkText::Problem::brokenEscape)
+                return std::unexpected(AutomationError::badArgument(
+                    "The link has a broken percent escape: each % must be followed by two hexadecimal "
+                    "digits."));
+            if (parts.error() == LinkText::Problem::notUTF8)
+                return std::unexpected(AutomationError::badArgument(
+                    "The link is not valid UTF-8 text once its percent escapes are decoded."));
+        }
+        return std::unexpected(AutomationError::unknownVerb(""));
+    }
+    if (asciiLower(parts->scheme) != Brand::urlScheme)
         return std::unexpected(AutomationError::unknownVerb(""));
     return parse(parts->host + parts->path, parts->query, AutomationSource::url);
 }

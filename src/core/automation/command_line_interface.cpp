@@ -756,6 +756,8 @@ std::string shown(std::string_view text) {
 std::string message(const AutomationError& error) {
     const auto& words = flagWords();
     if (error.kind == AutomationError::Kind::badValue) {
+        if (auto sentence = detailSentence(error))
+            return *sentence;
         if (auto found = words.find(error.text); found != words.end())
             return error.text + " must be " + found->second + ".";
         if (auto key = KeyName::canonical(error.text); key && *key == error.text)

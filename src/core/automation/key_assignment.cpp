@@ -59,9 +59,8 @@ std::optional<std::string> cleanedAppName(const std::optional<std::string>& name
     return unicode::encodeUTF8(std::u32string_view(scalars).substr(start, end - start));
 }
 
-}  // namespace
-
-std::optional<std::string> KeyAssignment::words(std::string_view text) {
+// The cleaned one-line words of a text, however many.
+std::string oneLineWords(std::string_view text) {
     const std::string cleaned = LayerText::clean(text).text;
     std::string oneLine;
     for (const std::string& character : unicode::graphemeClusters(cleaned)) {
@@ -71,7 +70,13 @@ std::optional<std::string> KeyAssignment::words(std::string_view text) {
         else
             oneLine += character;
     }
-    std::string trimmed = trimmedHorizontal(oneLine);
+    return trimmedHorizontal(oneLine);
+}
+
+}  // namespace
+
+std::optional<std::string> KeyAssignment::words(std::string_view text) {
+    const std::string trimmed = oneLineWords(text);
     const std::size_t count = unicode::graphemeCount(trimmed);
     if (count == 0 || count > static_cast<std::size_t>(maxWords))
         return std::nullopt;
@@ -112,6 +117,28 @@ std::optional<KeyAssignment> KeyAssignment::parse(std::string_view text) {
     if (auto found = words(text))
         return KeyAssignment::text(std::move(*found));
     return std::nullopt;
+}
+
+bool KeyAssignment::isTextTooLong(std::string_view text) {
+    if (parse(text))
+        return false;
+    // The words of the text as parse reads them: all of it, after "text:", or after a symbol's bar.
+    std::string_view words = text;
+    if (const std::size_t colon = text.find(':'); colon != std::string_view::npos) {
+        const std::string_view prefix = text.substr(0, colon);
+        const std::string_view rest = text.substr(colon + 1);
+        if (prefix == "text") {
+            words = rest;
+        } else if (prefix == "s" || prefix == "symbol" || prefix == "symtext") {
+            const std::size_t bar = rest.find('|');
+            if (bar == std::string_view::npos || !LayerNames::isSymbolName(rest.substr(0, bar)))
+                return false;
+            words = rest.substr(bar + 1);
+        } else if (prefix == "a" || prefix == "app") {
+            return false;
+        }
+    }
+    return unicode::graphemeCount(oneLineWords(words)) > static_cast<std::size_t>(maxWords);
 }
 
 std::string KeyAssignment::written() const {

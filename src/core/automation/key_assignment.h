@@ -45,6 +45,8 @@ struct KeyAssignment {
 
     // "text:", "s:", "symbol:", "symtext:", "a:" or "app:" and the rest, or words alone.
     static std::optional<KeyAssignment> parse(std::string_view text);
+    // True when `parse` refuses the text only because its words are longer than maxWords.
+    static bool isTextTooLong(std::string_view text);
     // The cleaned one-line words of a text, or nothing when empty or longer than 120 characters.
     static std::optional<std::string> words(std::string_view text);
     // The form `parse` reads back as this very assignment.

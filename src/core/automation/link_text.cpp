@@ -25,7 +25,9 @@ bool isSchemeCharacter(char c, bool first) {
 
 }  // namespace
 
-std::optional<std::string> percentDecoded(std::string_view text) {
+namespace {
+
+std::expected<std::string, Problem> decoded(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -34,17 +36,26 @@ std::optional<std::string> percentDecoded(std::string_view text) {
             continue;
         }
         if (i + 2 >= text.size())
-            return std::nullopt;
+            return std::unexpected(Problem::brokenEscape);
         const int high = hexValue(text[i + 1]);
         const int low = hexValue(text[i + 2]);
         if (high < 0 || low < 0)
-            return std::nullopt;
+            return std::unexpected(Problem::brokenEscape);
         out.push_back(static_cast<char>(high * 16 + low));
         i += 2;
     }
     if (!unicode::isValidUTF8(out))
-        return std::nullopt;
+        return std::unexpected(Problem::notUTF8);
     return out;
+}
+
+}  // namespace
+
+std::optional<std::string> percentDecoded(std::string_view text) {
+    auto out = decoded(text);
+    if (!out)
+        return std::nullopt;
+    return std::move(*out);
 }
 
 std::string percentEncoded(std::string_view text, std::string_view allowed) {
@@ -64,13 +75,13 @@ std::string percentEncoded(std::string_view text, std::string_view allowed) {
     return out;
 }
 
-std::optional<Parts> split(std::string_view link) {
+std::expected<Parts, Problem> split(std::string_view link) {
     const std::size_t colon = link.find(':');
     if (colon == std::string_view::npos || colon == 0)
-        return std::nullopt;
+        return std::unexpected(Problem::noScheme);
     for (std::size_t i = 0; i < colon; ++i)
         if (!isSchemeCharacter(link[i], i == 0))
-            return std::nullopt;
+            return std::unexpected(Problem::noScheme);
     Parts parts;
     parts.scheme = std::string(link.substr(0, colon));
     std::string_view rest = link.substr(colon + 1);
@@ -95,10 +106,12 @@ std::optional<Parts> split(std::string_view link) {
             authority = authority.substr(0, port);
         host = authority;
     }
-    auto decodedHost = percentDecoded(host);
-    auto decodedPath = percentDecoded(rest);
-    if (!decodedHost || !decodedPath)
-        return std::nullopt;
+    auto decodedHost = decoded(host);
+    if (!decodedHost)
+        return std::unexpected(decodedHost.error());
+    auto decodedPath = decoded(rest);
+    if (!decodedPath)
+        return std::unexpected(decodedPath.error());
     parts.host = std::move(*decodedHost);
     parts.path = std::move(*decodedPath);
     if (hasQuery && !query.empty()) {
@@ -109,11 +122,13 @@ std::optional<Parts> split(std::string_view link) {
                 end = query.size();
             const std::string_view item = query.substr(start, end - start);
             const std::size_t equals = item.find('=');
-            auto name = percentDecoded(item.substr(0, equals));
-            auto value = equals == std::string_view::npos ? std::optional<std::string>(std::string())
-                                                          : percentDecoded(item.substr(equals + 1));
-            if (!name || !value)
-                return std::nullopt;
+            auto name = decoded(item.substr(0, equals));
+            if (!name)
+                return std::unexpected(name.error());
+            auto value = equals == std::string_view::npos ? std::expected<std::string, Problem>(std::string())
+                                                          : decoded(item.substr(equals + 1));
+            if (!value)
+                return std::unexpected(value.error());
             parts.query.emplace_back(std::move(*name), std::move(*value));
             start = end + 1;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,9 +31,16 @@ struct Parts {
     bool operator==(const Parts&) const = default;
 };
 
+// Why a link could not be split.
+enum class Problem : uint8_t {
+    noScheme,      // nothing before a ":" that could be a scheme
+    brokenEscape,  // a "%" not followed by two hexadecimal digits
+    notUTF8,       // a part is not UTF-8 text once its escapes are decoded
+};
+
 // scheme ":" ["//" authority] path ["?" query] ["#" fragment]; the user, password, port and fragment
-// are not kept. Nothing when there is no scheme or a part cannot be decoded.
-std::optional<Parts> split(std::string_view link);
+// are not kept.
+std::expected<Parts, Problem> split(std::string_view link);
 
 }  // namespace LinkText
 

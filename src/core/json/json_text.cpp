@@ -85,7 +85,107 @@ public:
         return root;
     }
 
+    // The members of an object as their text, each value checked as run() would but not built.
+    std::expected<std::vector<JSONMemberText>, JSONError> members() {
+        if (end_ - at_ >= 3 && std::string_view(at_, 3) == "\xEF\xBB\xBF") {
+            at_ += 3;
+        }
+        skipSpace();
+        if (!take('{')) {
+            return std::unexpected(failure(JSONError::Kind::malformed));
+        }
+        std::vector<JSONMemberText> found;
+        skipSpace();
+        if (!take('}')) {
+            while (true) {
+                std::string key;
+                if (!memberName(key)) {
+                    return std::unexpected(error_);
+                }
+                const char* start = at_;
+                if (!skipValue()) {
+                    return std::unexpected(error_);
+                }
+                found.push_back(
+                    {std::move(key), std::string_view(start, static_cast<std::size_t>(at_ - start))});
+                skipSpace();
+                if (take('}')) {
+                    break;
+                }
+                if (!take(',')) {
+                    return std::unexpected(failure(JSONError::Kind::malformed));
+                }
+                skipSpace();
+            }
+        }
+        skipSpace();
+        if (at_ != end_) {
+            return std::unexpected(failure(JSONError::Kind::malformed));
+        }
+        return found;
+    }
+
 private:
+    // A member's name and its colon, with the space around them.
+    bool memberName(std::string& key) {
+        if (at_ == end_ || *at_ != '"') {
+            return fail(JSONError::Kind::malformed);
+        }
+        if (!string(key)) {
+            return false;
+        }
+        skipSpace();
+        if (!take(':')) {
+            return fail(JSONError::Kind::malformed);
+        }
+        skipSpace();
+        return true;
+    }
+
+    // Checks one value without building it, at any depth: the open arrays and objects are a stack of
+    // their own here rather than calls, so no nesting reaches the end of the stack.
+    bool skipValue() {
+        std::vector<char> open;
+        std::string ignoredKey;
+        while (true) {
+            if (at_ != end_ && (*at_ == '{' || *at_ == '[')) {
+                const char opening = *at_++;
+                skipSpace();
+                if (!take(opening == '{' ? '}' : ']')) {
+                    open.push_back(opening);
+                    if (opening == '{' && !memberName(ignoredKey)) {
+                        return false;
+                    }
+                    continue;
+                }
+            } else {
+                JSONValue leaf;
+                if (!value(leaf, 0)) {
+                    return false;
+                }
+            }
+            // A value ended: close what ends with it, then on to the next element or member.
+            while (true) {
+                if (open.empty()) {
+                    return true;
+                }
+                skipSpace();
+                if (take(open.back() == '{' ? '}' : ']')) {
+                    open.pop_back();
+                    continue;
+                }
+                if (!take(',')) {
+                    return fail(JSONError::Kind::malformed);
+                }
+                skipSpace();
+                if (open.back() == '{' && !memberName(ignoredKey)) {
+                    return false;
+                }
+                break;
+            }
+        }
+    }
+
     JSONError failure(JSONError::Kind kind) const {
         return JSONError{kind, static_cast<std::size_t>(at_ - begin_)};
     }
@@ -622,6 +722,17 @@ std::expected<JSONValue, JSONError> JSONValue::parse(std::string_view text, std:
         return std::unexpected(JSONError::invalidUTF8);
     }
     return Parser(text).run();
+}
+
+std::expected<std::vector<JSONMemberText>, JSONError> JSONValue::objectMembers(std::string_view text,
+                                                                               std::size_t maxBytes) {
+    if (text.size() > maxBytes) {
+        return std::unexpected(JSONError::tooLarge);
+    }
+    if (!isValidUTF8(text)) {
+        return std::unexpected(JSONError::invalidUTF8);
+    }
+    return Parser(text).members();
 }
 
 std::expected<std::string, JSONError> JSONValue::write(JSONStyle style) const {

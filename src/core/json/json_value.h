@@ -51,6 +51,12 @@ private:
     std::variant<double, std::int64_t, std::uint64_t> repr_ = 0.0;
 };
 
+// One member of an object as it stands in the text: its name, and its value's text.
+struct JSONMemberText {
+    std::string key;
+    std::string_view text;
+};
+
 // Why JSON text could not be read, or a tree could not be written.
 struct JSONError {
     enum class Kind : std::uint8_t {
@@ -168,6 +174,11 @@ public:
     // cost of reading is a small constant per byte, refusals included.
     static std::expected<JSONValue, JSONError> parse(std::string_view text,
                                                      std::size_t maxBytes = maxDocumentBytes);
+    // The members of an object in the order of the text, each value checked as parse checks it except
+    // for the depth, which is not limited: for a reader that keeps a value it cannot take as it is. A
+    // name that occurs twice is there twice.
+    static std::expected<std::vector<JSONMemberText>, JSONError> objectMembers(
+        std::string_view text, std::size_t maxBytes = maxDocumentBytes);
     // Writes JSON text with members in sorted key order, "/" unescaped and numbers in a form that reads
     // back as the same value, whatever the process locale. No trailing newline.
     std::expected<std::string, JSONError> write(JSONStyle style = JSONStyle::pretty) const;

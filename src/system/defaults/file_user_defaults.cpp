@@ -152,39 +152,118 @@ std::optional<DefaultsValue> fromJSON(const JSONValue& json) {
 }  // namespace
 
 std::optional<std::string> FileUserDefaults::encode(
-    const std::map<std::string, DefaultsValue, std::less<>>& values, const JSONObject& kept) {
+    const std::map<std::string, DefaultsValue, std::less<>>& values, const JSONObject& kept,
+    const KeptTexts& keptTexts) {
     JSONObject object = kept;
     for (const auto& [key, value] : values) {
         object.insert_or_assign(key, toJSON(value));
     }
-    auto text = JSONValue(std::move(object)).write(JSONStyle::pretty);
-    if (!text) {
-        return std::nullopt;
+    // Each entry's text on its own, as the writer lays out an object, so that an entry kept as text
+    // goes back in its place among them in name order.
+    std::map<std::string_view, std::string, std::less<>> entries;
+    for (const auto& [key, entry] : object) {
+        auto text = entry.write(JSONStyle::pretty);
+        if (!text) {
+            return std::nullopt;
+        }
+        std::string indented;
+        indented.reserve(text->size());
+        for (const char c : *text) {
+            indented += c;
+            // JSON strings never hold a raw line break: every one here is the layout's.
+            if (c == '\n') {
+                indented += "  ";
+            }
+        }
+        entries.emplace(key, std::move(indented));
     }
-    return *text + "\n";
+    for (const auto& [key, text] : keptTexts) {
+        if (!object.contains(key)) {
+            entries.emplace(key, text);
+        }
+    }
+    if (entries.empty()) {
+        return "{}\n";
+    }
+    std::string file = "{";
+    bool first = true;
+    for (const auto& [key, text] : entries) {
+        file += first ? "\n  " : ",\n  ";
+        first = false;
+        file += *JSONValue(key).write(JSONStyle::compact);
+        file += ": ";
+        file += text;
+    }
+    file += "\n}\n";
+    return file;
 }
 
+namespace {
+
+// Takes one entry of the file into the values, or keeps it as it is; false for an entry of another form
+// when there is nowhere to keep it.
+bool takeEntry(const std::string& key, std::string_view entryText,
+               std::map<std::string, DefaultsValue, std::less<>>& values, JSONObject* kept,
+               FileUserDefaults::KeptTexts* keptTexts, bool* earlierForm) {
+    // A name given twice keeps its last entry, as a JSON object does.
+    values.erase(key);
+    if (kept != nullptr) {
+        kept->erase(key);
+    }
+    if (keptTexts != nullptr) {
+        keptTexts->erase(key);
+    }
+    auto entry = JSONValue::parse(entryText, FileUserDefaults::maxFileBytes);
+    if (!entry) {
+        if (keptTexts == nullptr) {
+            return false;
+        }
+        keptTexts->insert_or_assign(key, std::string(entryText));
+        return true;
+    }
+    auto value = fromJSON(*entry);
+    if (!value) {
+        // One entry of another form (a hand edit, a newer kind) costs only itself, and stays.
+        if (kept == nullptr) {
+            return false;
+        }
+        kept->insert_or_assign(key, std::move(*entry));
+        return true;
+    }
+    if (earlierForm != nullptr && isJSONAsBase64(*entry, *value)) {
+        *earlierForm = true;
+    }
+    values.emplace(key, canonical(std::move(*value)));
+    return true;
+}
+
+using EntryTexts = std::map<std::string, std::string_view, std::less<>>;
+
+// Each entry's text by its name, the last of a name given twice.
+EntryTexts entryTexts(std::string_view text) {
+    EntryTexts entries;
+    if (auto members = JSONValue::objectMembers(text, FileUserDefaults::maxFileBytes)) {
+        for (auto& [key, entry] : *members) {
+            entries.insert_or_assign(std::move(key), entry);
+        }
+    }
+    return entries;
+}
+
+}  // namespace
+
 std::optional<std::map<std::string, DefaultsValue, std::less<>>> FileUserDefaults::decode(
-    std::string_view text, bool* earlierForm, JSONObject* kept) {
-    auto json = JSONValue::parse(text, maxFileBytes);
-    if (!json || !json->isObject()) {
+    std::string_view text, bool* earlierForm, JSONObject* kept, KeptTexts* keptTexts) {
+    // Entry by entry, so that one nested deeper than a tree is read costs only itself.
+    auto members = JSONValue::objectMembers(text, maxFileBytes);
+    if (!members) {
         return std::nullopt;
     }
     std::map<std::string, DefaultsValue, std::less<>> values;
-    for (const auto& [key, entry] : *json->asObject()) {
-        auto value = fromJSON(entry);
-        if (!value) {
-            // One entry of another form (a hand edit, a newer kind) costs only itself, and stays.
-            if (kept == nullptr) {
-                return std::nullopt;
-            }
-            kept->insert_or_assign(key, entry);
-            continue;
+    for (const auto& [key, entryText] : *members) {
+        if (!takeEntry(key, entryText, values, kept, keptTexts, earlierForm)) {
+            return std::nullopt;
         }
-        if (earlierForm != nullptr && isJSONAsBase64(entry, *value)) {
-            *earlierForm = true;
-        }
-        values.emplace(key, canonical(std::move(*value)));
     }
     return values;
 }
@@ -225,13 +304,16 @@ void FileUserDefaults::load() {
     } else if (text) {
         bool earlierForm = false;
         JSONObject kept;
-        values = decode(*text, &earlierForm, &kept);
+        KeptTexts keptTexts;
+        values = decode(*text, &earlierForm, &kept, &keptTexts);
         if (values) {
+            diskText_ = *text;
             values_ = std::move(*values);
             kept_ = std::move(kept);
-            if (!kept_.empty()) {
+            keptTexts_ = std::move(keptTexts);
+            if (!kept_.empty() || !keptTexts_.empty()) {
                 logger().error("user defaults file has {} entries of an unknown form, kept as they are ({})",
-                               kept_.size(), priv(path_));
+                               kept_.size() + keptTexts_.size(), priv(path_));
             }
             // Written once in today's form, which a person can read; every value is kept.
             if (earlierForm && writable_) {
@@ -261,7 +343,7 @@ void FileUserDefaults::load() {
 }
 
 bool FileUserDefaults::write() {
-    const auto text = encode(values_, kept_);
+    const auto text = encode(values_, kept_, keptTexts_);
     if (!text) {
         logger().error("user defaults could not be encoded, the file keeps its previous values ({})",
                        priv(path_));
@@ -277,13 +359,52 @@ bool FileUserDefaults::write() {
         logger().error("user defaults could not be saved ({})", priv(message(written.error())));
         return false;
     }
+    diskText_ = *text;
     return true;
 }
 
-bool FileUserDefaults::save(std::unique_lock<std::mutex>& lock) {
+void FileUserDefaults::takeInOutsideChanges(std::string_view changing) {
+    auto text = readRegularFile(path_, maxFileBytes);
+    // Gone or unreadable: written as held.
+    if (!text || text->size() > maxFileBytes || (diskText_ && *text == *diskText_)) {
+        return;
+    }
+    if (!JSONValue::objectMembers(*text, maxFileBytes)) {
+        // A hand edit that is not JSON (yet) is not overwritten: it is kept aside, as at the start.
+        if (auto aside = moveAside(path_)) {
+            logger().notice("user defaults file changed on disk and could not be read; moved aside to {}",
+                            aside->filename().string());
+        }
+        return;
+    }
+    // What a person changed in the file since it was last read or written is kept, unless the program
+    // is changing that very entry now.
+    const EntryTexts before = diskText_ ? entryTexts(*diskText_) : EntryTexts();
+    const auto after = entryTexts(*text);
+    for (const auto& [key, entry] : after) {
+        if (key == changing) {
+            continue;
+        }
+        if (auto was = before.find(key); was != before.end() && was->second == entry) {
+            continue;
+        }
+        takeEntry(key, entry, values_, &kept_, &keptTexts_, nullptr);
+    }
+    for (const auto& [key, entry] : before) {
+        if (key != changing && !after.contains(key)) {
+            values_.erase(key);
+            kept_.erase(key);
+            keptTexts_.erase(key);
+        }
+    }
+    logger().notice("user defaults file changed on disk; its changes are kept ({})", priv(path_));
+}
+
+bool FileUserDefaults::save(std::unique_lock<std::mutex>& lock, std::string_view changing) {
     if (!writable_) {
         return true;
     }
+    takeInOutsideChanges(changing);
     const bool wasFailing = unsaved_;
     unsaved_ = !write();
     const bool failing = unsaved_;
@@ -320,7 +441,8 @@ void FileUserDefaults::set(std::string_view key, DefaultsValue value) {
     }
     values_.insert_or_assign(std::string(key), std::move(value));
     kept_.erase(std::string(key));
-    save(lock);
+    keptTexts_.erase(std::string(key));
+    save(lock, key);
 }
 
 void FileUserDefaults::remove(std::string_view key) {
@@ -330,7 +452,7 @@ void FileUserDefaults::remove(std::string_view key) {
         return;
     }
     values_.erase(found);
-    save(lock);
+    save(lock, key);
 }
 
 std::vector<std::string> FileUserDefaults::keys() const {

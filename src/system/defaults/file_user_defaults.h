@@ -20,14 +20,15 @@ namespace orvanta {
 // text), "data" (any other bytes, base64), "text", "number" (non-finite ones as "nan", "inf", "-inf"),
 // "truth" and "date" (seconds since 1970). A file that keeps JSON text as base64 data, as earlier
 // releases wrote it, is read and rewritten once in this form. Every change rewrites the file
-// atomically; setting a value that is already held writes nothing.
+// atomically; setting a value that is already held writes nothing. What a person changed in the file
+// meanwhile is read again before each write and kept.
 //
 // An entry of an unexpected form is kept in the file as it is and left out of the values, so one bad
-// entry costs nothing else. A file that exists but cannot be read (not a regular file, larger than
-// maxFileBytes, checked before it is read) or is not a JSON object is moved aside with a time stamp,
-// never overwritten, and the domain starts empty; when even that fails the domain keeps its changes in
-// memory only, so the file is still there for a person to rescue. A file larger than the reader takes
-// is never written.
+// entry costs nothing else; one nested deeper than any tree is read is kept as its very text. A file that
+// exists but cannot be read (not a regular file, larger than maxFileBytes, checked before it is read) or is
+// not a JSON object is moved aside with a time stamp, never overwritten, and the domain starts empty; when
+// even that fails the domain keeps its changes in memory only, so the file is still there for a person to
+// rescue. A file larger than the reader takes is never written.
 class FileUserDefaults final : public UserDefaults {
 public:
     enum class Access {
@@ -67,20 +68,26 @@ public:
     // refused before it is read, like any document.
     static constexpr std::size_t maxFileBytes = 4 * JSONValue::maxDocumentBytes;
 
+    // Entries kept as their text, for those too deeply nested to be read as a tree.
+    using KeptTexts = std::map<std::string, std::string, std::less<>>;
+
     // The file's text for a set of values and the entries kept as they were, and back; decoding fails
     // on anything but a JSON object, and puts each entry that is not one value of a known kind into
-    // `kept`.
+    // `kept`, or its text into `keptTexts` when it nests too deeply to be read as a tree.
     static std::optional<std::string> encode(const std::map<std::string, DefaultsValue, std::less<>>& values,
-                                             const JSONObject& kept = {});
+                                             const JSONObject& kept = {}, const KeptTexts& keptTexts = {});
     // `earlierForm` is set when JSON text is kept as base64 data.
     static std::optional<std::map<std::string, DefaultsValue, std::less<>>> decode(
-        std::string_view text, bool* earlierForm = nullptr, JSONObject* kept = nullptr);
+        std::string_view text, bool* earlierForm = nullptr, JSONObject* kept = nullptr,
+        KeptTexts* keptTexts = nullptr);
 
 private:
     FileUserDefaults(std::filesystem::path path, bool writable);
     void load();
     // False when the file could not be written; tells a change of that to onSaveProblemChanged.
-    bool save(std::unique_lock<std::mutex>& lock);
+    bool save(std::unique_lock<std::mutex>& lock, std::string_view changing);
+    // Takes in the entries a person changed in the file since it was last read or written.
+    void takeInOutsideChanges(std::string_view changing);
     bool write();
 
     std::filesystem::path path_;
@@ -89,6 +96,9 @@ private:
     std::map<std::string, DefaultsValue, std::less<>> values_;
     // Entries of the file that are not values of a known kind, written back as they were.
     JSONObject kept_;
+    KeptTexts keptTexts_;
+    // The file's text as last read or written, to tell what changed in it meanwhile.
+    std::optional<std::string> diskText_;
     std::optional<std::filesystem::path> keptAside_;
     // The last save failed: the file lacks a change the values hold.
     bool unsaved_ = false;

@@ -4,6 +4,7 @@
 #include "core/automation/trigger_text.h"
 #include "core/catalogue/built_in_themes.h"
 #include "core/layers/layer_codec.h"
+#include "core/studio/studio_draft.h"
 #include "core/theme/theme_codec.h"
 #include "support/fake_automation_parts.h"
 #include "support/manual_main_thread_queue.h"
@@ -53,6 +54,9 @@ TEST(DocumentOpener, SameThemeAsOneOfThePersonsOwn) {
         EXPECT_EQ(DocumentOpener::sameTheme(incoming, mine), c.same) << c.name;
     }
     mine.name = "Night";
+    // As the Studio keeps an imported theme once it has opened it: every import of the file after the
+    // first finds it.
+    EXPECT_TRUE(DocumentOpener::sameTheme(incoming, StudioDraft::reopening(mine).build()));
     mine.extras["other"] = JSONValue("kept");
     EXPECT_FALSE(DocumentOpener::sameTheme(incoming, mine));
 }

@@ -18,6 +18,7 @@
 #include "app/studio/mini_cap_view.h"
 #include "app/studio/studio_library_view.h"
 #include "app/studio/studio_model.h"
+#include "app/studio/studio_root_view.h"
 #include "app/studio/studio_toolbar.h"
 #include "app/studio/studio_tray_options.h"
 #include "app/studio/studio_tray_view.h"
@@ -91,6 +92,28 @@ protected:
     testing::FakeStudioHost host_;
     std::string onShow_ = "space-black";
 };
+
+// A notice's sign is a picture, which draws whatever fonts the machine has; a sign in text shows as an
+// empty box where no font has it.
+TEST(StudioNoticeSign, IsAPictureThatDraws) {
+    StudioNoticeLine line(
+        StudioFileNotice{StudioFileNotice::Kind::failedSave, "Could not save.", std::nullopt, false}, nullptr,
+        nullptr);
+    int signs = 0;
+    for (const QLabel* label : line.findChildren<QLabel*>()) {
+        EXPECT_FALSE(label->text().contains(QChar(0x24D8))) << label->text().toStdString();
+        if (label->pixmap().isNull())
+            continue;
+        ++signs;
+        const QImage picture = label->pixmap().toImage();
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                drawn += qAlpha(picture.pixel(x, y)) > 128 ? 1 : 0;
+        EXPECT_GT(drawn, picture.width() * picture.height() / 4);
+    }
+    EXPECT_EQ(signs, 1);
+}
 
 TEST_F(StudioWidgetsTest, TheNameFieldRenamesOnReturnAndPutsTheNameBackOnEsc) {
     auto model = make();

@@ -84,7 +84,7 @@ TEST(AutomationParser, VerbsAndSources) {
     EXPECT_EQ(failure("orvanta://"), AutomationError::unknownVerb(""));
     EXPECT_EQ(failure("https://show"), AutomationError::unknownVerb(""));
     EXPECT_EQ(failure("show"), AutomationError::unknownVerb(""));
-    EXPECT_EQ(failure("orvanta://show?a=%zz"), AutomationError::unknownVerb(""));
+    EXPECT_EQ(failure("orvanta://show?a=%zz").kind, AutomationError::Kind::badArgument);
 
     for (AutomationSource source :
          {AutomationSource::url, AutomationSource::notification, AutomationSource::commandLine})
@@ -211,7 +211,7 @@ TEST(AutomationParser, ParameterReaders) {
         {"show?screen=4294967296", AutomationError::badValue("screen")},
         {"show?screen=", AutomationError::badValue("screen")},
         {"show?blank=maybe", AutomationError::badValue("blank")},
-        {"show?Name=Nav&name=Map", AutomationError::badValue("name")},
+        {"show?Name=Nav&name=Map", AutomationError::givenTwice("name")},
         {"show?esc=Stop&escape=Quit", AutomationError::badValue("escape")},
         {"show?A=x&a=y", AutomationError::badValue("a")},
         {"show?q=s:Bad", AutomationError::badValue("q")},
@@ -334,8 +334,40 @@ TEST(LinkText, SplitsWithoutChangingCaseOrEscapes) {
     EXPECT_EQ(parts->path, "/Show");
     EXPECT_EQ(parts->query,
               (std::vector<std::pair<std::string, std::string>>{{"A", "A"}, {"b", ""}, {"c", "1+2"}}));
-    EXPECT_FALSE(LinkText::split("orvanta://show?a=%4"));
-    EXPECT_FALSE(LinkText::split("orvanta://show?a=%FF"));
+    EXPECT_EQ(LinkText::split("orvanta://show?a=%4").error(), LinkText::Problem::brokenEscape);
+    EXPECT_EQ(LinkText::split("orvanta://show?a=%FF").error(), LinkText::Problem::notUTF8);
+    EXPECT_EQ(LinkText::split("://show").error(), LinkText::Problem::noScheme);
+}
+
+// A link that cannot be read, or that asks for something twice or too long, is told what is wrong
+// with it rather than being called no command.
+TEST(AutomationParser, RefusedLinksNameTheirProblem) {
+    const std::string brokenEscape =
+        "The link has a broken percent escape: each % must be followed by two hexadecimal digits.";
+    const std::string notUTF8 = "The link is not valid UTF-8 text once its percent escapes are decoded.";
+    const struct {
+        std::string link;
+        std::string sentence;
+    } cases[] = {
+        {"orvanta://show?width=%4", brokenEscape},
+        {"ORVANTA://sh%zzow", brokenEscape},
+        {"orvanta://show?theme=%FF", notUTF8},
+        {"orvanta://show?%C3%28=1", notUTF8},
+        {"orvanta://show?width=800&Width=900", "width is given twice. Give it once."},
+        {"orvanta://show?a=" + std::string(121, 'x'),
+         "The text for the key a is too long. Give at most 120 characters."},
+        {"orvanta://show?a=text:" + std::string(121, 'x'),
+         "The text for the key a is too long. Give at most 120 characters."},
+        // Not too long: the sentence of a value that does not fit stays.
+        {"orvanta://show?a=s:Not%20a%20symbol",
+         "The key a must be given once, as text, s:symbol, a:desktop.id or s:symbol|text, with at most 120 "
+         "characters of text."},
+        {"http://show?width=%4",
+         "That is not an Orvanta command. The commands are show, hide, toggle, profile, theme, layer/show, "
+         "layer/reset, layer/store, layer/edit, layer/remove, export and import."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(failure(c.link).message(), c.sentence) << c.link;
 }
 
 }  // namespace

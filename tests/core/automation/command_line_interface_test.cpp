@@ -232,6 +232,12 @@ TEST(CommandLineInterface, RefusalSentences) {
          "orvanta themes import takes one FILE. Put quotes around a name with spaces."},
         {{"themes", "import", "layers.orvantalayer"}, "orvanta themes import takes a .orvantatheme file."},
         {{"layers", "import"}, "FILE is missing. It must be the file to import."},
+        // The real problem, not the sentence of a value that does not fit.
+        {{"show", "--text", "a=" + std::string(121, 'x')},
+         "The text for the key a is too long. Give at most 120 characters."},
+        {{"show", "--symtext", "a=star|" + std::string(121, 'x')},
+         "The text for the key a is too long. Give at most 120 characters."},
+        {{"show", "--width", "800", "--width", "900"}, "--width is given twice. Give it once."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(refusal(c.arguments), c.sentence) << c.arguments.back();

@@ -234,6 +234,64 @@ TEST_F(FileUserDefaultsTest, AnEntryOfAnotherFormIsKeptAsItIs) {
     }
 }
 
+// An entry nested deeper than any tree is read (a hand edit, another program's) costs only itself: the
+// others are read, and it goes back into the file as the very text it was, without a recursion over it
+// that could run out of stack.
+TEST_F(FileUserDefaultsTest, AnEntryNestedTooDeeplyIsKeptAsItsText) {
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    const std::string odd[] = {deep, R"({"json": )" + deep + "}", "{\n  \"json\": {\"a\": " + deep + "}}"};
+    for (const auto& entry : odd) {
+        SCOPED_TRACE(entry.substr(0, 20));
+        testing::TemporaryFolder here;
+        const auto file = here / "com.brindlewick.orvanta.json";
+        testing::writeFile(
+            file, R"({"a.first": {"text": "kept"}, "x": )" + entry + R"(, "z.last": {"number": 2}})");
+        auto domain = FileUserDefaults::open(file);
+        EXPECT_FALSE(domain->keptAside());
+        EXPECT_TRUE(std::filesystem::exists(file));
+        EXPECT_EQ(domain->keys(), (std::vector<std::string>{"a.first", "z.last"}));
+        EXPECT_EQ(domain->text("a.first"), "kept");
+        domain->set("theme", std::string("paper"));
+        const std::string written = testing::fileContents(file);
+        EXPECT_NE(written.find("\"x\": " + entry + ",\n"), std::string::npos);
+        auto reopened = FileUserDefaults::open(file);
+        EXPECT_FALSE(reopened->keptAside());
+        EXPECT_EQ(reopened->keys(), (std::vector<std::string>{"a.first", "theme", "z.last"}));
+        // Set by the program, the entry is a value of its own again.
+        reopened->set("x", 1.5);
+        EXPECT_EQ(FileUserDefaults::open(file)->number("x"), 1.5);
+        EXPECT_EQ(testing::fileContents(file).find("[[["), std::string::npos);
+    }
+}
+
+// A person edits the file while the program runs: the next change the program writes keeps the edit, a
+// new entry and a removal, and only the entry the program changes takes the program's value.
+TEST_F(FileUserDefaultsTest, AnEditMadeOnDiskMeanwhileIsKeptByTheNextChange) {
+    testing::writeFile(path, R"({"edited": {"text": "old"}, "removed": {"number": 1}, "both": {"number": 1},
+                                 "same": {"truth": true}})");
+    auto domain = FileUserDefaults::open(path);
+    domain->set("mine", std::string("first"));
+    auto file = testing::parsedJSON(testing::fileContents(path));
+    file.asObject()->erase("removed");
+    file.set("edited", JSONValue(JSONObject{{"text", "by hand"}}));
+    file.set("added", JSONValue(JSONObject{{"number", 7}}));
+    file.set("both", JSONValue(JSONObject{{"number", 2}}));
+    file.set("odd", "keep me");
+    testing::writeFile(path, *file.write(JSONStyle::pretty));
+
+    domain->set("both", 3.0);
+    auto reopened = FileUserDefaults::open(path);
+    EXPECT_EQ(reopened->keys(), (std::vector<std::string>{"added", "both", "edited", "mine", "same"}));
+    EXPECT_EQ(reopened->text("edited"), "by hand");
+    EXPECT_EQ(reopened->number("added"), 7.0);
+    EXPECT_EQ(reopened->number("both"), 3.0);
+    EXPECT_EQ(reopened->text("mine"), "first");
+    EXPECT_EQ(*testing::parsedJSON(testing::fileContents(path)).find("odd"), JSONValue("keep me"));
+    // The running domain reads what the person wrote, too.
+    EXPECT_EQ(domain->text("edited"), "by hand");
+    EXPECT_FALSE(domain->value("removed"));
+}
+
 // Settings values are JSON text; the file keeps them as plain JSON a person can read and edit.
 TEST_F(FileUserDefaultsTest, JSONDataIsKeptAsPlainJSONInTheFile) {
     auto domain = FileUserDefaults::open(path);
@@ -298,6 +356,8 @@ TEST_F(FileUserDefaultsTest, AFileThatCannotBeReadIsMovedAsideAndTheDomainStarts
         "[1, 2]",
         "{\"theme\": {\"text\": \"paper\"}",
         std::string("{\"theme\": {\"text\": \"\xff\"}}"),
+        // Deep, but not JSON either.
+        "{\"x\": " + std::string(100'000, '[') + "}",
     };
     for (const auto& text : bad) {
         testing::TemporaryFolder here;

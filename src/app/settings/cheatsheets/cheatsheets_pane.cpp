@@ -28,6 +28,7 @@
 #include "app/settings/frame/settings_form.h"
 #include "app/settings/frame/settings_qt.h"
 #include "app/settings/recorder/shortcut_picker.h"
+#include "app/shell/info_icon.h"
 #include "input/x11/evdev_keys.h"
 #include "render/board/keyboard_renderer.h"
 #include "render/gfx/offscreen.h"
@@ -298,10 +299,15 @@ AddShortcutSheet::AddShortcutSheet(SheetEditorModel& editor,
         setKeys(modifiers_, value < 0 ? std::nullopt : std::optional<KeyID>(static_cast<KeyID>(value)));
     });
     keys->addRow(qt(SettingsCopy::key), keyPicker_);
-    note_ = new QLabel(this);
+    noteRow_ = new QWidget(this);
+    auto* noteLine = new QHBoxLayout(noteRow_);
+    noteLine->setContentsMargins(0, 0, 0, 0);
+    noteLine->addWidget(InfoIcon::label(14, noteRow_), 0, Qt::AlignTop);
+    note_ = new QLabel(noteRow_);
     note_->setWordWrap(true);
     note_->setForegroundRole(QPalette::PlaceholderText);
-    keys->addRow(note_);
+    noteLine->addWidget(note_, 1);
+    keys->addRow(noteRow_);
     layout->addLayout(keys);
 
     auto* naming = new QFormLayout();
@@ -384,8 +390,8 @@ void AddShortcutSheet::refresh() {
         keyPicker_->setCurrentIndex(key_ ? std::max(0, keyPicker_->findData(static_cast<int>(*key_))) : 0);
     }
     const auto text = note();
-    note_->setText(text ? QStringLiteral("ⓘ ") + qt(*text) : QString());
-    note_->setVisible(text.has_value());
+    note_->setText(text ? qt(*text) : QString());
+    noteRow_->setVisible(text.has_value());
     addButton_->setEnabled(canAdd());
 }
 

@@ -93,6 +93,8 @@ public:
     ShortcutRecorder& recorder() const { return *recorder_; }
     QPushButton& addButton() const { return *addButton_; }
     QLabel& noteLabel() const { return *note_; }
+    // The note with its sign, shown while there is a note.
+    QWidget& noteRow() const { return *noteRow_; }
 
 private:
     void refresh();
@@ -106,6 +108,7 @@ private:
     QComboBox* keyPicker_;
     QLineEdit* name_;
     QComboBox* group_;
+    QWidget* noteRow_;
     QLabel* note_;
     QPushButton* addButton_;
 };
