@@ -40,7 +40,7 @@ const std::array<ModifierSides, 4>& modifierSides() {
 
 // The keycode whose first keysym is `keysym` in the server's mapping as it stands (this client's copy
 // may not have caught up with a change just made), `usual` where that one does; 0 where none types it.
-KeyCode keycodeTyping(Display* display, KeySym keysym, uint8_t usual) {
+KeyCode serverKeycodeTyping(Display* display, KeySym keysym, uint8_t usual) {
     int lowest = 0, highest = 0;
     XDisplayKeycodes(display, &lowest, &highest);
     int perKeycode = 0;
@@ -135,7 +135,7 @@ bool XTestKeyPoster::postKey(const KeyCodePost& request, PhysicalStandard standa
     // F13 to F15 and the PC keys that share their names go out on the keycode that types the one the
     // flags mean, where the keymap has one.
     if (const auto shared = sharedFunctionKey(*key, (request.flags & EventFlags::ownFunctionKey) != 0)) {
-        const KeyCode typing = keycodeTyping(connection_->display(), shared->keysym, shared->xKeycode);
+        const KeyCode typing = serverKeycodeTyping(connection_->display(), shared->keysym, shared->xKeycode);
         keycode = typing != 0 ? static_cast<uint8_t>(typing) : shared->xKeycode;
     }
     if (!keycode)

@@ -170,8 +170,9 @@ TEST_F(X11PostingTest, FunctionKeysAndThePCKeysSharingTheirNamesGoOutAsTheKeysMe
     XTestKeyPoster poster(connection);
     for (const auto& c : cases) {
         ASSERT_TRUE(testing::run("setxkbmap -layout us -option ''"));
-        if (!c.remap.empty())
+        if (!c.remap.empty()) {
             ASSERT_TRUE(testing::run("xmodmap -e '" + c.remap + "'")) << c.remap;
+        }
         window.keys.clear();
         const uint64_t flags = EventFlags::function | (c.own ? EventFlags::ownFunctionKey : 0);
         const KeyPost requests[] = {KeyCodePost{.code = *macKeyCode(c.key), .isDown = true, .flags = flags},

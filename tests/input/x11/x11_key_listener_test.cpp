@@ -257,8 +257,9 @@ TEST_F(X11KeyListenerTest, FunctionKeysOfTheirOwnAreToldFromThePCKeysInTheirPlac
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(testing::run("setxkbmap -layout us -option ''"));
-        if (!c.remap.empty())
+        if (!c.remap.empty()) {
             ASSERT_TRUE(testing::run("xmodmap -e '" + c.remap + "'")) << c.remap;
+        }
         const uint64_t flags = fKey | (c.own ? EventFlags::ownFunctionKey : 0);
         const std::vector<Seen> want{{"down", c.key, flags}, {"up", c.key, flags}};
         EXPECT_EQ(send("key " + c.keycode, 2), want) << c.remap << " keycode " << c.keycode;
