@@ -3,7 +3,8 @@
 # draws the PC tenkeyless board, and each PC key pressed lights its own cap in the PC's place (compared
 # with boards drawn off screen by the probe, lit and idle). A second start with the full-size board
 # chosen (and the board alone) lights the keypad's Enter, and a third with the pill beside it (both stored)
-# names Muhenkan on the pill as a PC board does.
+# names Muhenkan on the pill as a PC board does. F13 and F15 of their own light no cap of the PC board, and
+# the pill names F13 so.
 # Usage: pc_board_session_test.sh ORVANTA ORVANTA-PROBE
 set -u
 UNIT=${UNIT:-38}
@@ -49,6 +50,7 @@ rootDump() {
 
 # board MODEL KEYS...: starts the program, presses each key (X keycode=code name) and checks that the cap
 # of that key shows on screen as the probe draws it lit, and the left modifiers' caps stay as drawn idle.
+# A code name after "!" (keycode=!name) is a cap that key must leave as drawn idle.
 board() {
     local model=$1
     shift
@@ -65,7 +67,11 @@ board() {
     local origin
     origin=$(xwininfo -id "$window" | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}/Height:/{h=$2}END{print "["x","y","h"]"}')
     for pair in "$@"; do
-        local name=${pair%%=*} key=${pair#*=}
+        local name=${pair%%=*} key=${pair#*=} dark=0
+        if [ "${key#!}" != "$key" ]; then
+            dark=1
+            key=${key#!}
+        fi
         "$probe" "${render[@]}" --press "$key" --out "$home/lit-$key.png" >/dev/null
         local caps
         caps=$(python3 -c "
@@ -88,14 +94,23 @@ print(json.dumps({'origin': [ox, oy + oh - layout['pixels'][1]], 'caps': caps}))
         say "$model keycode $name ($key), 0 lit / 1 idle: $(echo $scores | tr '\n' ' ')"
         python3 -c "
 import sys
-key, scores = sys.argv[2], {}
+key, dark, scores = sys.argv[2], sys.argv[3] == '1', {}
 for line in sys.argv[1].splitlines():
     cap, reference, score = line.split()
     scores[(cap, reference)] = float(score)
-lit = scores[(key, '0')] < scores[(key, '1')] and scores[(key, '0')] < 12
+if dark:
+    # The probe draws a dark prt sc cap a little off the screen's (its small words), yet far nearer
+    # than the lit one.
+    right = scores[(key, '1')] < scores[(key, '0')] / 2
+else:
+    right = scores[(key, '0')] < scores[(key, '1')] and scores[(key, '0')] < 12
 others = all(scores[(cap, '1')] < 12 for cap in ('ControlLeft', 'MetaLeft', 'AltLeft') if cap != key)
-sys.exit(0 if lit and others else 1)" "$scores" "$key" ||
-            failed "keycode $name did not light the $key cap of the $model board alone"
+sys.exit(0 if right and others else 1)" "$scores" "$key" "$dark" ||
+            if [ $dark = 1 ]; then
+                failed "keycode $name lit the $key cap of the $model board, or another"
+            else
+                failed "keycode $name did not light the $key cap of the $model board alone"
+            fi
     done
 
     kill -TERM $appPid
@@ -119,27 +134,27 @@ json.dump(values, open(path, "w"))
 PY
 }
 
-# pillNames: with the full-size board chosen and the pill beside it, Muhenkan (X keycode 102) held shows
-# the pill as the probe draws the chip a PC board names it by, not as the one the other boards do.
+# pillNames KEYCODE WHAT RIGHT WRONG: with the full-size board chosen and the pill beside it, the key of
+# the X keycode held shows the pill as the probe draws the chip RIGHT (its items), not as it draws WRONG.
 pillNames() {
-    "$app" >"$home/app-pill.log" 2>&1 &
+    local code=$1 what=$2 right=$3 wrong=$4
+    "$app" >"$home/app-pill-$code.log" 2>&1 &
     local appPid=$!
-    waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app-pill.log"; return; }
+    waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app-pill-$code.log"; return; }
     sleep 1.5
-    xtest down 102
+    xtest down $code
     # The start before showed the board alone: the pill comes only with the mode stored since.
     waitFor 5 bash -c "xdotool search --onlyvisible --name '^Orvanta Pill$' >/dev/null 2>&1" ||
         failed "no pill beside the board: the stored mode both was not read"
     sleep 0.6
-    rootDump "$home/pill.xwd"
+    rootDump "$home/pill-$code.xwd"
     local window
     window=$(xwininfo -name 'Orvanta Pill' | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}/Width:/{w=$2}END{print "["x","y","w"]"}')
-    xtest up 102
+    xtest up $code
     local scores=() index=0
-    for items in '[{"keycaps":[{"text":"無変換"}],"name":"Muhenkan","kind":"special"}]' \
-        '[{"keycaps":[{"text":"英数"}],"name":"Eisu","kind":"special"}]'; do
+    for items in "$right" "$wrong"; do
         local layout
-        layout=$(echo "$items" | "$probe" render pill --out "$home/pill-$index.png")
+        layout=$(echo "$items" | "$probe" render pill --out "$home/pill-$code-$index.png")
         # The pill stands centred in its window, which spans the screen and its shadow room.
         local best
         best=$(python3 -c "
@@ -154,13 +169,13 @@ for shift in (-1, 0, 1):
     out = subprocess.run(['python3', sys.argv[3], sys.argv[4], json.dumps(caps), sys.argv[5]],
                          capture_output=True, text=True, check=True).stdout
     scores.append(float(out.split()[2]))
-print(min(scores))" "$layout" "$window" "$here/cap_compare.py" "$home/pill.xwd" "$home/pill-$index.png")
+print(min(scores))" "$layout" "$window" "$here/cap_compare.py" "$home/pill-$code.xwd" "$home/pill-$code-$index.png")
         scores+=("$best")
         index=$((index + 1))
     done
-    say "pill held Muhenkan: as drawn named Muhenkan ${scores[0]}, named Eisu ${scores[1]}"
+    say "pill held keycode $code: as drawn right ${scores[0]}, wrong ${scores[1]}"
     python3 -c "import sys; a, b = map(float, sys.argv[1:]); sys.exit(0 if a < 12 and a < b else 1)" "${scores[@]}" ||
-        failed "the pill did not name Muhenkan as the PC board prints it"
+        failed "the pill did not show $what"
     kill -TERM $appPid
     wait $appPid || failed "the program did not end cleanly on SIGTERM"
 }
@@ -176,13 +191,20 @@ session() {
 
     # Automatic, on a machine without a battery. Right Alt stands in AltGr's place on the US layout.
     # Left Ctrl, Super, Alt, right Alt (AltGr's place), Menu, right Ctrl, Print, Pause, Insert, Scroll Lock.
+    # F13 and F15 of their own (191, 193), which the PC board does not print, light no cap in Print
+    # Screen's and Pause's places.
     board pcTenkeyless 37=ControlLeft 133=MetaLeft 64=AltLeft 108=AltRight 135=Lock 105=ControlRight 107=F13 \
-        127=F15 118=Help 78=F14
+        127=F15 118=Help 78=F14 191=!F13 193=!F15
     stored model pcFullSize
     stored mode keyboard
     board pcFullSize 104=NumpadEnter 105=ControlRight 135=Lock
     stored mode both
-    pillNames
+    # Muhenkan named as a PC board prints it, not as the others do; F13 of its own as F13, not Print Screen.
+    pillNames 102 "Muhenkan as the PC board prints it" \
+        '[{"keycaps":[{"text":"無変換"}],"name":"Muhenkan","kind":"special"}]' \
+        '[{"keycaps":[{"text":"英数"}],"name":"Eisu","kind":"special"}]'
+    pillNames 191 "F13 of its own as F13" '[{"keycaps":[{"text":"F13"}],"kind":"special"}]' \
+        '[{"keycaps":[{"text":"Print Screen"}],"kind":"special"}]'
 
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
 }

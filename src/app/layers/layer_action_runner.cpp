@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/brand.h"
+#include "core/keys/key_event.h"
 #include "core/keys/key_id.h"
 #include "core/keys/text_limits.h"
 #include "core/text/unicode.h"
@@ -103,7 +104,9 @@ bool LayerActionRunner::post(const Combo& combo) {
     const std::optional<uint16_t> code = macKeyCode(combo.key);
     if (!code || !keyPoster_)
         return true;
-    const uint64_t flags = combo.eventFlags();
+    uint64_t flags = combo.eventFlags();
+    if (combo.key >= KeyID::f13 && combo.key <= KeyID::f15 && !(pcBoard && pcBoard()))
+        flags |= EventFlags::ownFunctionKey;
     const std::array<KeyPost, 2> posts{KeyPost{KeyCodePost{*code, true, false, flags}},
                                        KeyPost{KeyCodePost{*code, false, false, flags}}};
     // Refused as a whole while another client holds the keyboard; anything less went out.

@@ -58,6 +58,9 @@ public:
     std::function<bool(const KeySet&)> anyKeyDown;
     // The keys of the live layers.
     std::function<KeySet()> layerKeys;
+    // Whether the board drawn is a PC board, whose caps make a stored F13 to F15 Print Screen, Scroll
+    // Lock and Pause; elsewhere, and unasked, they are the F-keys themselves.
+    std::function<bool()> pcBoard;
     // Looks at the keyboard again while a text or shortcut waits. The key events that end a wait may
     // come before the server's key map shows them (or, for keys we lift and press again around a
     // shortcut, after it), and no event says that another client let the keyboard go: without a second

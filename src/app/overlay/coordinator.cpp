@@ -152,7 +152,10 @@ void Coordinator::handle(const KeyEvent& event) {
     const KeySet before = pressedKeys();
     // A media key lights the F-key that prints its symbol; the PC boards' F-keys print none, and a
     // media key of its own lights nothing there (the pill still names it).
-    const bool lights = !std::holds_alternative<MediaKeyEvent>(event) || !isPC(geometry_.model);
+    // The PC boards print Print Screen, Scroll Lock and Pause where F13 to F15 are: an F13 of its own
+    // lights none of them.
+    const bool lights = !isPC(geometry_.model) || (!std::holds_alternative<MediaKeyEvent>(event) &&
+                                                   (flagsOf(event) & EventFlags::ownFunctionKey) == 0);
     const bool changed = lights && keyState_.apply(event, now);
     const bool typed = noteTyping(event, before);
 

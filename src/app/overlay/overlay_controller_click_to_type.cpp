@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/faces/click_router.h"
+#include "core/geometry/keyboard_model.h"
+#include "core/keys/key_event.h"
 
 namespace orvanta {
 
@@ -70,6 +72,10 @@ void OverlayController::boardMouseDown(const QPointF& windowPoint, uint64_t hard
         return;
     }
     const KeyboardGeometry geometry = renderer_->geometry();
+    // The PC boards print Print Screen, Scroll Lock and Pause where the others print F13 to F15, which
+    // share their names: the others' caps send the F-keys themselves.
+    if (!isPC(geometry.model) && *key >= KeyID::f13 && *key <= KeyID::f15)
+        hardware |= EventFlags::ownFunctionKey;
     const KeyCap* f1 = geometry.cap(KeyID::f1);
     typist_->setTopRowPrintsMedia(f1 != nullptr && f1->fixedLabel && f1->fixedLabel->symbol);
     bool opensWait = false;

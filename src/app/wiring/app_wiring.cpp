@@ -19,6 +19,7 @@
 #include "core/brand.h"
 #include "core/catalogue/built_in_themes.h"
 #include "core/combos/key_modifiers.h"
+#include "core/geometry/keyboard_model.h"
 #include "core/log/log.h"
 
 namespace orvanta {
@@ -711,6 +712,10 @@ void AppWiring::buildLayers() {
                 coordinator->showNotice(sentence);
         });
     layerRunner_->anyKeyDown = parts_.anyKeyDown;
+    layerRunner_->pcBoard = [weakCoordinator] {
+        const auto coordinator = weakCoordinator.lock();
+        return coordinator && isPC(coordinator->geometry().model);
+    };
     layerRunner_->recheckScheduler = layers.recheckScheduler;
     // The tap is made before the controller and may call back after it is gone: through the relay.
     layerRelay_ = std::make_shared<LayerTapRelay>();

@@ -18,6 +18,9 @@ inline constexpr uint64_t command = 0x100000;
 inline constexpr uint64_t function = 0x800000;
 // Num Lock is on: the keypad types its digits. Off, its keys are the navigation keys printed beneath.
 inline constexpr uint64_t numLock = 0x1000000;
+// The key is F13, F14 or F15 itself, not Print Screen, Scroll Lock or Pause, which arrive in their places
+// under the same names.
+inline constexpr uint64_t ownFunctionKey = 0x2000000;
 }  // namespace EventFlags
 
 // The side-specific modifier bits of the event flags.

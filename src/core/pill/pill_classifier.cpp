@@ -232,9 +232,10 @@ const std::string& wordOnBoard(KeyID key, const std::string& word, bool pc) {
     return it == pcWords.end() ? word : it->second;
 }
 
+// `ownFunctionKey`: the key is F13, F14 or F15 itself, not the PC key that arrives in its place.
 std::optional<PillInput> classifyOtherKey(KeyID key, const Held& held, const Combo& c, bool rep,
                                           const LegendSet& legends, bool pc, TopRowMode topRow,
-                                          NameLookup name, bool typingVisible) {
+                                          NameLookup name, bool typingVisible, bool ownFunctionKey) {
     if (const auto it = keypadCharacters().find(key); it != keypadCharacters().end()) {
         if (held.commandControlOrFn)
             return PillInput::shortcut(c.keycaps(legends), name(c), rep);
@@ -249,10 +250,17 @@ std::optional<PillInput> classifyOtherKey(KeyID key, const Held& held, const Com
     const auto found = words().find(key);
     if (found == words().end())
         return std::nullopt;
-    const std::string& word = wordOnBoard(key, found->second, pc);
+    const std::string word =
+        ownFunctionKey ? std::string(rawValue(key)) : wordOnBoard(key, found->second, pc);
+    const auto keycaps = [&] {
+        std::vector<KeyCapText> caps = c.keycaps(legends, pc);
+        if (ownFunctionKey && !caps.empty())
+            caps.back() = KeyCapText::text(word);
+        return caps;
+    };
     if (held.mods.contains(KeyModifiers::command) || held.mods.contains(KeyModifiers::option) ||
         held.mods.contains(KeyModifiers::control)) {
-        return PillInput::shortcut(c.keycaps(legends, pc), name(c), rep);
+        return PillInput::shortcut(keycaps(), name(c), rep);
     }
     // With media keys on top, an F-key without fn does what is printed on it; with plain function keys
     // on top, it takes fn to reach the printed function.
@@ -263,15 +271,15 @@ std::optional<PillInput> classifyOtherKey(KeyID key, const Held& held, const Com
         }
     }
     if (auto named = name(c))
-        return PillInput::special(c.keycaps(legends, pc), std::move(named), rep);
+        return PillInput::special(keycaps(), std::move(named), rep);
     // A PC key pressed alone is its name, not its cap's abbreviation followed by the name.
-    if (c.modifiers.isEmpty() && spelledOutAlone().contains(key))
+    if (c.modifiers.isEmpty() && !ownFunctionKey && spelledOutAlone().contains(key))
         return PillInput::special({KeyCapText::text(word)}, std::nullopt, rep);
-    std::vector<KeyCapText> keycaps = c.keycaps(legends, pc);
+    std::vector<KeyCapText> caps = keycaps();
     // PC keycaps spell most keys out (Home, Menu, F5): the word beside such a cap would only say it again.
-    if (!keycaps.empty() && !keycaps.back().isSymbol() && keycaps.back().string() == word)
-        return PillInput::special(std::move(keycaps), std::nullopt, rep);
-    return PillInput::special(std::move(keycaps), word, rep);
+    if (!caps.empty() && !caps.back().isSymbol() && caps.back().string() == word)
+        return PillInput::special(std::move(caps), std::nullopt, rep);
+    return PillInput::special(std::move(caps), word, rep);
 }
 
 // The navigation key printed beneath a keypad digit, which the key is while Num Lock is off; the keypad's
@@ -456,7 +464,8 @@ std::optional<PillInput> classify(const KeyEvent& event, const KeySet& held, boo
         return classifyCharacterKey(key, mods, c, rep, capsLockOn, legends, name, tool, typingVisible,
                                     textInputFocused, compose);
     }
-    return classifyOtherKey(key, mods, c, rep, legends, pcBoard, topRow, name, typingVisible);
+    return classifyOtherKey(key, mods, c, rep, legends, pcBoard, topRow, name, typingVisible,
+                            (down->flags & EventFlags::ownFunctionKey) != 0);
 }
 
 std::optional<std::string> accent(const KeyEvent& before, const KeySet& held, bool typingVisible,

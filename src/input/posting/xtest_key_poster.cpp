@@ -38,6 +38,27 @@ const std::array<ModifierSides, 4>& modifierSides() {
     return sides;
 }
 
+// The keycode whose first keysym is `keysym` in the server's mapping as it stands (this client's copy
+// may not have caught up with a change just made), `usual` where that one does; 0 where none types it.
+KeyCode serverKeycodeTyping(Display* display, KeySym keysym, uint8_t usual) {
+    int lowest = 0, highest = 0;
+    XDisplayKeycodes(display, &lowest, &highest);
+    int perKeycode = 0;
+    KeySym* syms =
+        XGetKeyboardMapping(display, static_cast<KeyCode>(lowest), highest - lowest + 1, &perKeycode);
+    if (syms == nullptr)
+        return 0;
+    KeyCode found = 0;
+    for (int code = lowest; code <= highest && perKeycode > 0; ++code) {
+        if (syms[(code - lowest) * perKeycode] != keysym)
+            continue;
+        if (found == 0 || code == usual)
+            found = static_cast<KeyCode>(code);
+    }
+    XFree(syms);
+    return found;
+}
+
 }  // namespace
 
 XTestKeyPoster::XTestKeyPoster(std::shared_ptr<XTestConnection> connection, HeldModifiers held,
@@ -111,6 +132,12 @@ bool XTestKeyPoster::postKey(const KeyCodePost& request, PhysicalStandard standa
     if (!key)
         return false;
     std::optional<uint8_t> keycode = xKeycodeForKeyID(*key, standard);
+    // F13 to F15 and the PC keys that share their names go out on the keycode that types the one the
+    // flags mean, where the keymap has one.
+    if (const auto shared = sharedFunctionKey(*key, (request.flags & EventFlags::ownFunctionKey) != 0)) {
+        const KeyCode typing = serverKeycodeTyping(connection_->display(), shared->keysym, shared->xKeycode);
+        keycode = typing != 0 ? static_cast<uint8_t>(typing) : shared->xKeycode;
+    }
     if (!keycode)
         return false;
 

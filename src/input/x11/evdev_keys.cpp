@@ -251,6 +251,40 @@ std::vector<uint8_t> xKeycodesForKeyID(KeyID key, PhysicalStandard standard) {
     return codes;
 }
 
+bool isOwnFunctionKey(uint8_t xKeycode, uint32_t keysym) {
+    const std::optional<KeyID> key = keyIDForXKeycode(xKeycode);
+    if (!key || *key < KeyID::f13 || *key > KeyID::f15)
+        return false;
+    switch (keysym) {
+        case XKB_KEY_F13:
+        case XKB_KEY_F14:
+        case XKB_KEY_F15:
+            return true;
+        case XKB_KEY_Print:
+        case XKB_KEY_Sys_Req:
+        case XKB_KEY_Scroll_Lock:
+        case XKB_KEY_Pause:
+        case XKB_KEY_Break:
+            return false;
+        default:
+            // The usual keymap gives the F-keys launcher keysyms (XF86Tools...): still the F-key.
+            return xKeycodeForKeyID(*key) == xKeycode;
+    }
+}
+
+std::optional<SharedFunctionKey> sharedFunctionKey(KeyID key, bool own) {
+    switch (key) {
+        case KeyID::f13:
+            return own ? SharedFunctionKey{XKB_KEY_F13, 191} : SharedFunctionKey{XKB_KEY_Print, 107};
+        case KeyID::f14:
+            return own ? SharedFunctionKey{XKB_KEY_F14, 192} : SharedFunctionKey{XKB_KEY_Scroll_Lock, 78};
+        case KeyID::f15:
+            return own ? SharedFunctionKey{XKB_KEY_F15, 193} : SharedFunctionKey{XKB_KEY_Pause, 127};
+        default:
+            return std::nullopt;
+    }
+}
+
 std::optional<MediaKey> mediaKeyForKeysym(uint32_t keysym) {
     for (const MediaRow& row : mediaRows())
         if (row.keysym == keysym)

@@ -31,6 +31,18 @@ std::optional<uint8_t> xKeycodeForKeyID(KeyID key, PhysicalStandard standard);
 // Every X keycode that arrives as the key on the given board, the primary one first.
 std::vector<uint8_t> xKeycodesForKeyID(KeyID key, PhysicalStandard standard);
 
+// Whether the keycode, typing `keysym`, is F13, F14 or F15 itself rather than the PC key that arrives as
+// the same key: the keysym says so where it is an F-key's or a PC key's; otherwise the keycode does.
+bool isOwnFunctionKey(uint8_t xKeycode, uint32_t keysym);
+
+// F13 to F15 of their own (`own`) and Print Screen, Scroll Lock and Pause, which share their names: the
+// keysym each types and its keycode in the usual keymap. Nothing for every other key.
+struct SharedFunctionKey {
+    uint32_t keysym;
+    uint8_t xKeycode;
+};
+std::optional<SharedFunctionKey> sharedFunctionKey(KeyID key, bool own);
+
 // The media key an XF86 keysym stands for, and back.
 std::optional<MediaKey> mediaKeyForKeysym(uint32_t keysym);
 uint32_t keysymForMediaKey(MediaKey key);

@@ -162,12 +162,16 @@ void X11KeyListener::readKeymap(bool readLockState) {
         roleByCode_[code] = Role::ordinary;
         if (keymap != nullptr && code >= 8) {
             const xkb_keysym_t* syms = nullptr;
+            xkb_keysym_t sym = XKB_KEY_NoSymbol;
             const xkb_layout_index_t groups = xkb_keymap_num_layouts_for_key(keymap, code);
             if (groups > 0 && xkb_keymap_key_get_syms_by_level(keymap, code, group % groups, 0, &syms) == 1) {
-                if (auto media = mediaKeyForKeysym(syms[0]))
+                sym = syms[0];
+                if (auto media = mediaKeyForKeysym(sym))
                     mediaByCode_[code] = static_cast<int8_t>(rawValue(*media));
-                roleByCode_[code] = roleOf(syms[0]);
+                roleByCode_[code] = roleOf(sym);
             }
+            if (isOwnFunctionKey(static_cast<uint8_t>(code), sym))
+                impliedByCode_[code] |= EventFlags::ownFunctionKey;
         }
     }
     if (keymap != nullptr)

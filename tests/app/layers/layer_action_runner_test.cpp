@@ -109,6 +109,34 @@ TEST_F(LayerActionRunnerTest, AShortcutIsOneKeyDownAndOneKeyUpWithItsOwnModifier
     }
 }
 
+// A stored F13 to F15 is Print Screen, Scroll Lock or Pause on a PC board and the F-key itself on the
+// others; the poster sends the one the flags mean.
+TEST_F(LayerActionRunnerTest, AStoredF13IsSentAsThePCKeyOnAPCBoardAndAsTheFKeyElsewhere) {
+    const struct {
+        std::optional<bool> pcBoard;  // none: the runner is not told
+        KeyID key;
+        bool own;
+    } cases[] = {
+        {true, KeyID::f13, false}, {true, KeyID::f15, false},        {false, KeyID::f13, true},
+        {false, KeyID::f14, true}, {std::nullopt, KeyID::f13, true}, {true, KeyID::f12, false},
+    };
+    for (const auto& c : cases) {
+        runner.pcBoard = nullptr;
+        if (c.pcBoard)
+            runner.pcBoard = [pc = *c.pcBoard] { return pc; };
+        keys->posted.clear();
+        runner.run(LayerAction::sendShortcut(Combo(KeyModifiers::control, c.key)));
+        ASSERT_EQ(keys->posted.size(), 2u) << rawValue(c.key);
+        for (const SyntheticEvent& posted : keys->posted) {
+            const auto& event = std::get<SyntheticKeyEvent>(posted);
+            EXPECT_EQ(event.code, *macKeyCode(c.key));
+            EXPECT_EQ((event.flags & EventFlags::ownFunctionKey) != 0, c.own)
+                << rawValue(c.key)
+                << (c.pcBoard ? (*c.pcBoard ? " on a PC board" : " on another board") : "");
+        }
+    }
+}
+
 TEST_F(LayerActionRunnerTest, AShortcutWaitsForItsLayerKeyToBeReleased) {
     KeySet down{KeyID::keyS};
     runner.anyKeyDown = [&](const KeySet& keys) { return keys.intersects(down); };

@@ -88,6 +88,36 @@ TEST_F(X11ClickToType, OnlyKeysThePosterSentAreVoicedAndCaptioned) {
     EXPECT_FALSE(clicked.front().isRepeat);
 }
 
+// The PC boards print Print Screen, Scroll Lock and Pause where the others print F13 to F15, under the
+// same names: a click sends what the clicked cap prints.
+TEST_F(X11ClickToType, ClicksOnF13ToF15SendWhatTheBoardPrintsThere) {
+    const struct {
+        KeyboardModel model;
+        KeyID cap;
+        bool own;
+    } cases[] = {
+        {KeyboardModel::magicKeyboardNumeric, KeyID::f13, true},
+        {KeyboardModel::magicKeyboardNumeric, KeyID::f15, true},
+        {KeyboardModel::pcFullSize, KeyID::f13, false},
+        {KeyboardModel::pcTenkeyless, KeyID::f14, false},
+    };
+    for (const auto& c : cases) {
+        geometry = KeyboardGeometry::make(c.model, PhysicalStandard::ansi);
+        poster->posted.clear();
+        clicked.clear();
+        makeWithPointer();
+        press(c.cap);
+        controller->mouseUpAnywhere(std::nullopt);
+        const std::string label = std::string(rawValue(c.model)) + " " + std::string(rawValue(c.cap));
+        ASSERT_EQ(poster->posted.size(), 2u) << label;
+        for (const SyntheticEvent& posted : poster->posted)
+            EXPECT_EQ((std::get<SyntheticKeyEvent>(posted).flags & EventFlags::ownFunctionKey) != 0, c.own)
+                << label;
+        ASSERT_EQ(clicked.size(), 1u) << label;
+        EXPECT_EQ((clicked[0].flags & EventFlags::ownFunctionKey) != 0, c.own) << label;
+    }
+}
+
 TEST_F(X11ClickToType, LatchesLastForOneKeyAndHeldKeysRepeat) {
     makeWithPointer();
     std::vector<KeySet> latches;

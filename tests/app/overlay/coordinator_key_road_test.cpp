@@ -233,6 +233,52 @@ TEST_F(KeyRoad, MediaKeysLightNoFKeyOnBoardsThatPrintNoMediaSymbols) {
     }
 }
 
+// F13 to F15 of their own are named so and light their own caps; the PC boards print Print Screen,
+// Scroll Lock and Pause in those places, which an F13 of its own does not light. The PC keys, arriving as
+// the same keys, stay what they were on every board.
+TEST_F(KeyRoad, FunctionKeysOfTheirOwnAreNotThePCKeysInTheirPlaces) {
+    const struct {
+        KeyboardModel model;
+        KeyID key;
+        bool own;
+        KeySet lit;
+        std::string pill;
+    } cases[] = {
+        {KeyboardModel::pcFullSize, KeyID::f13, true, {}, "F13"},
+        {KeyboardModel::pcTenkeyless, KeyID::f14, true, {}, "F14"},
+        {KeyboardModel::pcFullSize, KeyID::f15, true, {}, "F15"},
+        {KeyboardModel::magicKeyboardNumeric, KeyID::f13, true, {KeyID::f13}, "F13"},
+        {KeyboardModel::magicKeyboardNumeric, KeyID::f15, true, {KeyID::f15}, "F15"},
+        {KeyboardModel::pcFullSize, KeyID::f13, false, {KeyID::f13}, "Print Screen"},
+        {KeyboardModel::pcTenkeyless, KeyID::f14, false, {KeyID::f14}, "Scroll Lock"},
+        {KeyboardModel::pcFullSize, KeyID::f15, false, {KeyID::f15}, "Pause"},
+        {KeyboardModel::magicKeyboardNumeric, KeyID::f13, false, {KeyID::f13}, "Print Screen"},
+    };
+    for (const auto& c : cases) {
+        OverlaySettings both;
+        both.mode = OverlayMode::both;
+        both.model = c.model;
+        make(both);
+        attachPill();
+        const uint64_t flags = fnFlag | (c.own ? EventFlags::ownFunctionKey : 0);
+        const std::string label = std::string(rawValue(c.model)) + " " + std::string(rawValue(c.key)) +
+                                  (c.own ? " of its own" : " in its place");
+        down(c.key, flags);
+        EXPECT_EQ(board->last.pressed, c.lit) << label;
+        ASSERT_FALSE(pill->last.empty()) << label;
+        const auto* chip = std::get_if<PillChip::Keys>(&pill->last.back().chip.value);
+        ASSERT_NE(chip, nullptr) << label;
+        std::string words;
+        for (const KeyCapText& cap : chip->keycaps)
+            words += cap.string();
+        if (chip->name)
+            words += " " + *chip->name;
+        EXPECT_EQ(words, c.pill) << label;
+        up(c.key, flags);
+        EXPECT_TRUE(board->last.pressed.empty()) << label;
+    }
+}
+
 TEST_F(KeyRoad, HeldKeysFromFlags) {
     const struct {
         uint64_t flags;

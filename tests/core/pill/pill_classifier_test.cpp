@@ -479,6 +479,37 @@ TEST(PillClassifier, PCKeysAloneAreTheirNamesAndWithModifiersTheirCaps) {
     EXPECT_EQ(desk.caps(shift, KeyID::f13), (Caps{text("Shift"), text("PrtSc")}));
 }
 
+TEST(PillClassifier, FunctionKeysOfTheirOwnAreNamedByTheirFKeyOnEveryBoard) {
+    // F13 to F15 of their own arrive as the keys Print Screen, Scroll Lock and Pause arrive as.
+    const struct {
+        KeyID key;
+        KeySet held;
+        std::string_view pill;
+    } cases[] = {
+        {KeyID::f13, {}, "F13"},
+        {KeyID::f14, {}, "F14"},
+        {KeyID::f15, {}, "F15"},
+        {KeyID::f13, {KeyID::shiftLeft}, "Shift F13"},
+    };
+    for (const bool pcBoard : {false, true}) {
+        for (const auto& c : cases) {
+            Desk desk;
+            desk.pcBoard = pcBoard;
+            desk.held = c.held;
+            desk.held.insert(c.key);
+            EXPECT_EQ(shown(desk.classify(KeyDown{.key = c.key, .flags = EventFlags::ownFunctionKey})),
+                      c.pill)
+                << c.pill << (pcBoard ? " on a PC board" : "");
+        }
+        Desk desk;
+        desk.pcBoard = pcBoard;
+        desk.held = {KeyID::controlLeft, KeyID::f14};
+        EXPECT_EQ(desk.classify(KeyDown{.key = KeyID::f14, .flags = EventFlags::ownFunctionKey}),
+                  PillInput::shortcut({text("Ctrl"), text("F14")}, std::nullopt, false))
+            << (pcBoard ? "on a PC board" : "");
+    }
+}
+
 TEST(PillClassifier, JapaneseConversionKeysAreNamedAsTheBoardPrintsThem) {
     // The keys beside a JIS space bar arrive as Eisu and Kana whatever the keyboard; a PC board prints
     // Muhenkan and Henkan on them, and the pill names them so.

@@ -12,6 +12,7 @@
 #include "input/posting/xtest_key_poster.h"
 #include "input/posting/xtest_text_poster.h"
 #include "input/x11/evdev_keys.h"
+#include "support/x11_test_env.h"
 #include "support/x_test_window.h"
 
 namespace orvanta {
@@ -147,6 +148,41 @@ TEST_F(X11PostingTest, MediaKeysGoOutAsTheirKeysymsKeycode) {
     ASSERT_TRUE(window.waitFor([&] { return window.keys.size() >= 2; }));
     EXPECT_EQ(window.keys[0].keycode, expected);
     expectAllConsumed();
+}
+
+// F13 to F15 share their names with Print Screen, Scroll Lock and Pause; the flags say which is meant, and
+// it goes out on the keycode that types it, where the keymap has one (xmodmap puts F13 on a spare one).
+TEST_F(X11PostingTest, FunctionKeysAndThePCKeysSharingTheirNamesGoOutAsTheKeysMeant) {
+    const struct {
+        std::string remap;
+        KeyID key;
+        bool own;
+        uint8_t keycode;
+    } cases[] = {
+        {"", KeyID::f13, false, 107},
+        {"", KeyID::f14, false, 78},
+        {"", KeyID::f15, false, 127},
+        {"", KeyID::f13, true, 191},
+        {"", KeyID::f15, true, 193},
+        {"keycode 201 = F13", KeyID::f13, true, 201},
+        {"keycode 201 = F13", KeyID::f13, false, 107},
+    };
+    XTestKeyPoster poster(connection);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(testing::run("setxkbmap -layout us -option ''"));
+        if (!c.remap.empty()) {
+            ASSERT_TRUE(testing::run("xmodmap -e '" + c.remap + "'")) << c.remap;
+        }
+        window.keys.clear();
+        const uint64_t flags = EventFlags::function | (c.own ? EventFlags::ownFunctionKey : 0);
+        const KeyPost requests[] = {KeyCodePost{.code = *macKeyCode(c.key), .isDown = true, .flags = flags},
+                                    KeyCodePost{.code = *macKeyCode(c.key), .isDown = false, .flags = flags}};
+        EXPECT_TRUE(poster.post(requests).empty());
+        ASSERT_TRUE(window.waitFor([&] { return window.keys.size() >= 2; })) << rawValue(c.key);
+        EXPECT_EQ(int(window.keys[0].keycode), int(c.keycode))
+            << c.remap << " " << rawValue(c.key) << (c.own ? " of its own" : " in its place");
+    }
+    ASSERT_TRUE(testing::run("setxkbmap -layout us -option ''"));
 }
 
 TEST_F(X11PostingTest, TextTypesThroughTheLayoutWithLevelModifiersAndLineBreaksAsReturn) {

@@ -234,6 +234,38 @@ TEST_F(X11KeyListenerTest, KeysCarryTheServersNumLock) {
     EXPECT_EQ(keypadOne("key 77 87", 4), off);
 }
 
+TEST_F(X11KeyListenerTest, FunctionKeysOfTheirOwnAreToldFromThePCKeysInTheirPlaces) {
+    // By keycode: 191 to 193 are F13 to F15 (the us keymap gives them launcher keysyms), 107, 78 and 127
+    // Print Screen, Scroll Lock and Pause. Where xmodmap gives a keycode another keysym, the keysym is
+    // what the applications receive and what counts.
+    constexpr uint64_t fKey = base | 0x800000;
+    const struct {
+        std::string remap;
+        std::string keycode;
+        std::string key;
+        bool own;
+    } cases[] = {
+        {"", "191", "F13", true},
+        {"", "192", "F14", true},
+        {"", "193", "F15", true},
+        {"", "107", "F13", false},
+        {"", "78", "F14", false},
+        {"", "127", "F15", false},
+        {"keycode 191 = F13", "191", "F13", true},
+        {"keycode 191 = Print", "191", "F13", false},
+        {"keycode 107 = F13", "107", "F13", true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(testing::run("setxkbmap -layout us -option ''"));
+        if (!c.remap.empty()) {
+            ASSERT_TRUE(testing::run("xmodmap -e '" + c.remap + "'")) << c.remap;
+        }
+        const uint64_t flags = fKey | (c.own ? EventFlags::ownFunctionKey : 0);
+        const std::vector<Seen> want{{"down", c.key, flags}, {"up", c.key, flags}};
+        EXPECT_EQ(send("key " + c.keycode, 2), want) << c.remap << " keycode " << c.keycode;
+    }
+}
+
 TEST_F(X11KeyListenerTest, ASecondPressOfAHeldKeyAndAStrayReleaseGiveNothing) {
     // The server passes a second press of a key it repeats to no client; the second release of C and
     // the release of E, never pressed, give nothing either. D marks the end.
