@@ -253,18 +253,10 @@ private:
         skipSpace();
         if (!take('}')) {
             while (true) {
-                if (at_ == end_ || *at_ != '"') {
-                    return fail(JSONError::Kind::malformed);
-                }
                 std::string key;
-                if (!string(key)) {
+                if (!memberName(key)) {
                     return false;
                 }
-                skipSpace();
-                if (!take(':')) {
-                    return fail(JSONError::Kind::malformed);
-                }
-                skipSpace();
                 JSONValue member;
                 if (!value(member, depth + 1)) {
                     return false;
