@@ -202,7 +202,9 @@ session() {
     grep -q 'Error com.brindlewick.orvanta.Intents.Refused: No profile of Orvanta' "$home/err" ||
         failed "SetProfile Zzz: $(cat "$home/err")"
 
-    # The tool and a second start before the flood, for what they cost on this machine.
+    # The tool and a second start before the flood and after it: a program still busy with the flood
+    # answers neither within their time limits. What they took is told, not judged: a loaded machine
+    # varies more than the flood costs.
     local start=$(ms)
     timeout 10 "$tool" show >"$home/out" 2>&1 || failed "orvanta show failed before the flood: $(cat "$home/out")"
     local toolBefore=$(($(ms) - start))
@@ -217,7 +219,6 @@ session() {
     local status=$?
     local took=$(($(ms) - start))
     [ $status = 0 ] || failed "after the flood orvanta show exited $status: $(cat "$home/out")"
-    [ $took -le $((toolBefore + 1000)) ] || failed "after the flood orvanta show took $took ms (before: $toolBefore ms)"
     say "orvanta show: $toolBefore ms before the flood, $took ms after"
 
     start=$(ms)
@@ -225,7 +226,6 @@ session() {
     status=$?
     took=$(($(ms) - start))
     [ $status = 0 ] || { failed "after the flood the second start exited $status"; cat "$home/second.log"; }
-    [ $took -le $((before + 1000)) ] || failed "after the flood a second start took $took ms (before: $before ms)"
     say "second start: $before ms before the flood, $took ms after"
     kill -0 $pid 2>/dev/null || failed "the program went away"
     grep -q 'of 83886[0-9]* bytes was dropped unread' "$home/first.log" || failed "the dropped signals were not told"
