@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Runs .ci/run from fresh clones of one commit, each pinned to two cores of its own, while every core
+# no run uses spins: how CI fares on a small, busy machine. Each clone is seen at one and the same path
+# (a mount namespace per run binds it there), so that the compiler cache serves every run alike.
+#   tools/ci-under-load.sh [RUNS] [COMMIT]     (as root; RUNS 3, COMMIT HEAD)
+# Set BUSY=0 to leave the other cores idle, and CORES_PER_RUN to give each run more cores.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-3}
+commit=$(git -C "$repo" rev-parse "${2:-HEAD}")
+perRun=${CORES_PER_RUN:-2}
+root=${ORVANTA_LOAD_DIR:-/tmp/orvanta-ci-load}
+[ "$(id -u)" -eq 0 ] || { echo "needs root, for the mount namespaces" >&2; exit 2; }
+cores=$(nproc --all)
+(( runs * perRun <= cores )) || { echo "$runs runs of $perRun cores need more than $cores cores" >&2; exit 2; }
+mkdir -p "$root/clone"
+spinners=()
+stopSpinners() { [ ${#spinners[@]} -eq 0 ] || kill "${spinners[@]}" 2>/dev/null || true; }
+trap stopSpinners EXIT
+if [ "${BUSY:-1}" != 0 ]; then
+    for ((c = runs * perRun; c < cores; c++)); do
+        taskset -c "$c" sh -c 'while :; do :; done' &
+        spinners+=($!)
+    done
+fi
+pids=()
+for ((i = 1; i <= runs; i++)); do
+    dir=$root/run-$i
+    rm -rf "$dir"
+    git clone -q "$repo" "$dir"
+    git -C "$dir" checkout -q "$commit"
+    first=$(( (i - 1) * perRun ))
+    coreSet=$(seq -s, "$first" $((first + perRun - 1)))
+    (
+        start=$(date +%s)
+        status=0
+        unshare -m --propagation private sh -c \
+            'mount --bind "$1" "$2" && cd "$2" && exec taskset -c "$3" env CI=true bash .ci/run' \
+            sh "$dir" "$root/clone" "$coreSet" </dev/null >"$root/run-$i.log" 2>&1 || status=$?
+        echo "run $i on cores $coreSet: status $status, $(( $(date +%s) - start )) s" | tee "$root/run-$i.result"
+    ) &
+    pids+=($!)
+    # Each run's X servers start apart from the others'.
+    sleep "${STAGGER:-60}"
+done
+
+for p in "${pids[@]}"; do wait "$p"; done
+cat "$root"/run-*.result
+grep -h '^== ' "$root"/run-*.log || true
+! grep -l 'status [1-9]' "$root"/run-*.result
