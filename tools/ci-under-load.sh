@@ -37,7 +37,7 @@ for ((i = 1; i <= runs; i++)); do
         unshare -m --propagation private sh -c \
             'mount --bind "$1" "$2" && cd "$2" && exec taskset -c "$3" env CI=true bash .ci/run' \
             sh "$dir" "$root/clone" "$coreSet" </dev/null >"$root/run-$i.log" 2>&1 || status=$?
-        echo "run $i on cores $coreSet: status $status, $(( $(date +%s) - start )) s" | tee "$root/run-$i.result"
+        echo "run $i on cores $coreSet: status $status, $(( $(date +%s) - start )) s" >"$root/run-$i.result"
     ) &
     pids+=($!)
     # Each run's X servers start apart from the others'.
@@ -46,5 +46,7 @@ done
 
 for p in "${pids[@]}"; do wait "$p"; done
 cat "$root"/run-*.result
-grep -h '^== ' "$root"/run-*.log || true
+for ((i = 1; i <= runs; i++)); do
+    sed -n "s/^== /run $i: /p" "$root/run-$i.log"
+done
 ! grep -l 'status [1-9]' "$root"/run-*.result

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Settings that cannot be saved are told where a person looks: with the settings file turned into a folder,
 # a theme picked with the tool is refused, and a notice shows over the board, read from the screen, which
-# goes again after its time.
+# goes again after its time and comes back for the next change that is not kept.
 set -u
 app=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -41,6 +41,9 @@ session() {
     waitFor 3 aboveIsNot "$clear" || failed "no notice on the screen when the settings could not be saved"
     # It goes after its time.
     waitFor 15 aboveIs "$clear" || failed "the notice stayed on the screen"
+    # Each further change that is lost is told again, not only the first.
+    "$tool" theme "Silver" >"$home/out" 2>&1 && failed "a second theme that was not kept was answered as done"
+    waitFor 3 aboveIsNot "$clear" || failed "no notice on the screen for a second change that could not be saved"
 
     kill -TERM $pid
     waitFor 30 bash -c "! kill -0 $pid 2>/dev/null" || kill -9 $pid

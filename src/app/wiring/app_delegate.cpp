@@ -864,15 +864,15 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         ProductWiring* productWiring = launched.wiring->product();
         // A setting that could not be written is said on the board, where the person looks; the domain
         // tells it on the thread that changed the value.
-        services->defaults->onSaveProblemChanged =
-            [live, coordinator = launched.wiring->weakCoordinator()](bool failing) {
-                if (!failing)
-                    return;
-                live->mainQueue.post([coordinator] {
-                    if (auto held = coordinator.lock())
-                        held->showNotice(SettingsCopy::settingsNotSaved());
-                });
-            };
+        services->defaults->onSaveProblem = [live,
+                                             coordinator = launched.wiring->weakCoordinator()](bool failing) {
+            if (!failing)
+                return;
+            live->mainQueue.post([coordinator] {
+                if (auto held = coordinator.lock())
+                    held->showNotice(SettingsCopy::settingsNotSaved());
+            });
+        };
         launched.openLinks = [productWiring](const std::vector<QUrl>& urls) { productWiring->open(urls); };
         launched.performLink = [productWiring](const std::string& link,
                                                std::function<void(const LinkAnswer&)> answer) {

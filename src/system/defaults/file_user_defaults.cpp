@@ -400,7 +400,7 @@ void FileUserDefaults::takeInOutsideChanges(std::string_view changing) {
     logger().notice("user defaults file changed on disk; its changes are kept ({})", priv(path_));
 }
 
-bool FileUserDefaults::save(std::unique_lock<std::mutex>& lock, std::string_view changing) {
+bool FileUserDefaults::save(std::unique_lock<std::mutex>& lock, std::string_view changing, bool changed) {
     if (!writable_) {
         return true;
     }
@@ -408,10 +408,12 @@ bool FileUserDefaults::save(std::unique_lock<std::mutex>& lock, std::string_view
     const bool wasFailing = unsaved_;
     unsaved_ = !write();
     const bool failing = unsaved_;
-    if (failing != wasFailing && onSaveProblemChanged) {
+    // Each change that is lost is told, not only the first of a run of failures: the person who makes it
+    // has to hear that it was not kept.
+    if ((failing ? changed || !wasFailing : wasFailing) && onSaveProblem) {
         // Told outside the lock: whoever hears it may read the domain.
         lock.unlock();
-        onSaveProblemChanged(failing);
+        onSaveProblem(failing);
     }
     return !failing;
 }
@@ -436,13 +438,15 @@ void FileUserDefaults::set(std::string_view key, DefaultsValue value) {
     std::unique_lock lock(mutex_);
     // Stores write their whole value at every start and stop; one that did not change leaves the file
     // alone (a rewrite costs a flush to the disk), unless the file missed an earlier change.
-    if (auto held = values_.find(key); held != values_.end() && held->second == value && !unsaved_) {
+    const auto held = values_.find(key);
+    const bool changed = held == values_.end() || !(held->second == value);
+    if (!changed && !unsaved_) {
         return;
     }
     values_.insert_or_assign(std::string(key), std::move(value));
     kept_.erase(std::string(key));
     keptTexts_.erase(std::string(key));
-    save(lock, key);
+    save(lock, key, changed);
 }
 
 void FileUserDefaults::remove(std::string_view key) {
@@ -452,7 +456,7 @@ void FileUserDefaults::remove(std::string_view key) {
         return;
     }
     values_.erase(found);
-    save(lock, key);
+    save(lock, key, true);
 }
 
 std::vector<std::string> FileUserDefaults::keys() const {

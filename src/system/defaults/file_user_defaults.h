@@ -60,9 +60,9 @@ public:
     bool writesToFile() const { return writable_; }
     // Where a file that could not be read was moved when the domain was opened.
     const std::optional<std::filesystem::path>& keptAside() const { return keptAside_; }
-    // Told, on the thread of the change, when saving starts to fail (true) and when it works again. Set
-    // it before the domain is shared.
-    std::function<void(bool failing)> onSaveProblemChanged;
+    // Told, on the thread of the change, of every changed value that could not be saved (true), and once
+    // when saving works again (false). Set it before the domain is shared.
+    std::function<void(bool failing)> onSaveProblem;
 
     // A domain holds a few stored values, each at most a document's size; a file larger than this is
     // refused before it is read, like any document.
@@ -84,8 +84,9 @@ public:
 private:
     FileUserDefaults(std::filesystem::path path, bool writable);
     void load();
-    // False when the file could not be written; tells a change of that to onSaveProblemChanged.
-    bool save(std::unique_lock<std::mutex>& lock, std::string_view changing);
+    // False when the file could not be written; tells onSaveProblem when a changed value was not saved
+    // (`changed` false is a retry of the same values) and when saving works again.
+    bool save(std::unique_lock<std::mutex>& lock, std::string_view changing, bool changed);
     // Takes in the entries a person changed in the file since it was last read or written.
     void takeInOutsideChanges(std::string_view changing);
     bool write();

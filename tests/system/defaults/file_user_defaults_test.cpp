@@ -134,11 +134,15 @@ TEST_F(FileUserDefaultsTest, AChangeTheFileMissedIsWrittenWhenTheValueIsSetAgain
     std::filesystem::rename(folderPath, kept);
     testing::writeFile(folderPath, "in the way");
     std::vector<bool> told;
-    domain->onSaveProblemChanged = [&told](bool failing) { told.push_back(failing); };
+    domain->onSaveProblem = [&told](bool failing) { told.push_back(failing); };
     domain->set("theme", std::string("ink"));
     EXPECT_TRUE(log.sink().logged("could not be saved"));
     EXPECT_FALSE(domain->holdsEveryChange());
     EXPECT_EQ(told, std::vector<bool>{true});
+    // Every further change that is lost is told too; a store setting the same value again is not.
+    domain->set("overlay.unit", 40.0);
+    domain->set("overlay.unit", 40.0);
+    EXPECT_EQ(told, (std::vector<bool>{true, true}));
     std::filesystem::remove(folderPath);
     std::filesystem::rename(kept, folderPath);
     EXPECT_EQ(FileUserDefaults::open(path)->text("theme"), "paper");
@@ -146,7 +150,7 @@ TEST_F(FileUserDefaultsTest, AChangeTheFileMissedIsWrittenWhenTheValueIsSetAgain
     domain->set("theme", std::string("ink"));
     EXPECT_EQ(FileUserDefaults::open(path)->text("theme"), "ink");
     EXPECT_TRUE(domain->holdsEveryChange());
-    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+    EXPECT_EQ(told, (std::vector<bool>{true, true, false}));
 }
 
 // A settings value of any size the file may hold stays JSON (base64 would make it a third larger), and
