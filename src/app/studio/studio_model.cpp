@@ -104,11 +104,12 @@ void StudioModel::chainLibrary() {
             self->announce();
         }
     };
-    library_->onSaveFailed = [previous = std::move(library_->onSaveFailed), weak](const std::string& name) {
+    library_->onSaveFailed = [previous = std::move(library_->onSaveFailed), weak](const std::string& id,
+                                                                                  const std::string& name) {
         if (previous)
-            previous(name);
+            previous(id, name);
         if (auto self = weak.lock())
-            self->saveFailed(name);
+            self->saveFailed(id, name);
     };
 }
 
@@ -452,8 +453,10 @@ void StudioModel::saveNow() {
     library_->save(theme());
 }
 
-void StudioModel::saveFailed(const std::string& name) {
-    failedSave_ = FailedSave{lastSavedID_.value_or(draft().id), name, library_->lastSaveError()};
+void StudioModel::saveFailed(const std::string& id, const std::string& name) {
+    // The theme that failed, which may be another than the draft (an imported one): a draft it was
+    // pinned on would be saved at the quit as if the person had edited it.
+    failedSave_ = FailedSave{id, name, library_->lastSaveError()};
     announce();
 }
 

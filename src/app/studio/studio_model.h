@@ -215,7 +215,7 @@ private:
     void startSession(StudioDraft draft);
     void landed();
     void announce();
-    void saveFailed(const std::string& name);
+    void saveFailed(const std::string& id, const std::string& name);
     void setSelection(std::optional<StudioSelection> selection);
     void endRunningColourDrag();
     void flushPending();

@@ -158,7 +158,7 @@ void ThemeLibrary::saveInStore(const Theme& theme, std::function<void(ThemeStore
     if (!ThemeLimits::isMineID(theme.id)) {
         lastSaveError_ = ThemeStoreError::couldNotSave;
         if (onSaveFailed)
-            onSaveFailed(theme.name);
+            onSaveFailed(theme.id, theme.name);
         if (then)
             then(std::unexpected(ThemeStoreError::couldNotSave));
         return;
@@ -172,7 +172,7 @@ void ThemeLibrary::saveInStore(const Theme& theme, std::function<void(ThemeStore
             self->lastSaveError_ = result.error();
             if (self->onSaveFailed) {
                 const auto now = self->theme(id);
-                self->onSaveFailed(now ? now->name : savedName);
+                self->onSaveFailed(id, now ? now->name : savedName);
             }
         }
         if (then)

@@ -56,8 +56,8 @@ public:
     // After a save, a deletion, an import, the folder load and each file set aside. A second listener
     // calls the one it found first.
     std::function<void()> onChange;
-    // The name of a theme that could not be saved.
-    std::function<void(const std::string&)> onSaveFailed;
+    // The id and name of a theme that could not be saved.
+    std::function<void(const std::string& id, const std::string& name)> onSaveFailed;
 
     // Reads the folder once; later calls do nothing.
     void start();

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <deque>
+#include <expected>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -220,6 +222,38 @@ TEST_F(StudioModelTest, ASaveFailureKeepsTheEditsAndSaysSo) {
     EXPECT_TRUE(fs::exists(dir() / (model->draft().id + ".orvantatheme")));
     EXPECT_EQ(host_.closings, 1);
     EXPECT_FALSE(model->isOpen);
+}
+
+// A theme import whose file cannot be written is said in the Studio under the imported theme's name,
+// and leaves the Studio's draft alone: it is not made, and the quit saves no copy the person never edited.
+TEST_F(StudioModelTest, AnImportThatCannotBeSavedLeavesTheDraftAlone) {
+    auto model = make();
+    Theme imported = inkTheme("mine-0000beef", "Night Shift");
+    const fs::path file = folder_.path() / "Night Shift.orvantatheme";
+    std::ofstream(file) << *ThemeCodec::encode(imported);
+    // A file where the Themes folder should be: every write fails.
+    std::ofstream(dir()) << "not a folder";
+    std::optional<std::expected<Theme, ThemeImportFailure>> answer;
+    library_->importTheme(file,
+                          [&](std::expected<Theme, ThemeImportFailure> done) { answer = std::move(done); });
+    settle();
+    ASSERT_TRUE(answer);
+    ASSERT_FALSE(*answer);
+    ASSERT_TRUE(model->failedSave());
+    EXPECT_EQ(model->failedSave()->name, "Night Shift");
+    const std::string importedID = model->failedSave()->id;
+    EXPECT_EQ(library_->theme(importedID)->name, "Night Shift");
+
+    // Room again, then the quit: the import's theme is the one written, and nothing else.
+    fs::remove(dir());
+    model->applicationWillQuit();
+    library_->writePendingNow();
+    settle();
+    std::vector<std::string> written;
+    if (fs::is_directory(dir()))
+        for (const auto& entry : fs::directory_iterator(dir()))
+            written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{importedID + ".orvantatheme"});
 }
 
 TEST_F(StudioModelTest, AQuitWithAPendingChangeWritesIt) {

@@ -160,13 +160,15 @@ TEST_F(ThemeLibraryTest, NewIDsAvoidEveryTakenIDAndFile) {
 TEST_F(ThemeLibraryTest, RefusalsOfThemesThatAreNotOwn) {
     auto library = make();
     std::vector<std::string> failed;
-    library->onSaveFailed = [&](const std::string& name) { failed.push_back(name); };
+    library->onSaveFailed = [&](const std::string& id, const std::string& name) {
+        failed.push_back(id + " " + name);
+    };
     Theme builtIn = BuiltInThemes::spaceBlack();
     builtIn.name = "Tampered";
     library->save(builtIn);
     settle();
     EXPECT_EQ(library->lastSaveError(), ThemeStoreError::couldNotSave);
-    EXPECT_EQ(failed, std::vector<std::string>{"Tampered"});
+    EXPECT_EQ(failed, std::vector<std::string>{"space-black Tampered"});
     EXPECT_TRUE(library->mine().empty());
     EXPECT_EQ(library->theme("space-black")->name, BuiltInThemes::spaceBlack().name);
     EXPECT_TRUE(library->deleteTheme("space-black"));
