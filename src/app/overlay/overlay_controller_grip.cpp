@@ -1,5 +1,7 @@
 #include "app/overlay/overlay_controller.h"
 
+#include <QRectF>
+#include <QRegion>
 #include <cmath>
 
 #include "core/clicktyping/click_to_type_copy.h"
@@ -84,17 +86,24 @@ void OverlayController::updateMouseCatching() {
     if (gesture_ || boardPressed_) {
         return;
     }
-    bool catches = false;
-    if (lastPointer_) {
-        catches = boardFrame_.contains(*lastPointer_);
-        if (!catches && boardPanel_.content().isHandleVisible()) {
-            ScreenRect handle = boardPanel_.content().handleFrame();
-            handle.x += windowFrame_.x;
-            handle.y += windowFrame_.y;
-            catches = handle.contains(*lastPointer_);
-        }
+    // The board and its handle take clicks, the shadow room around them passes them. The X server sorts
+    // them by that region, so a press that comes with the pointer's arrival (a tap on a touch screen,
+    // a script) lands on the cap instead of the window below: the program need not have seen the
+    // pointer come first.
+    const auto inWindow = [this](const ScreenRect& frame) {
+        // Screen points from the bottom left to the window's points from its top left.
+        const double top = windowFrame_.y + windowFrame_.height - (frame.y + frame.height);
+        return QRectF(frame.x - windowFrame_.x, top, frame.width, frame.height).toAlignedRect();
+    };
+    QRegion catches(inWindow(boardFrame_));
+    if (boardPanel_.content().isHandleVisible()) {
+        ScreenRect handle = boardPanel_.content().handleFrame();
+        handle.x += windowFrame_.x;
+        handle.y += windowFrame_.y;
+        catches += inWindow(handle);
     }
-    window.setClickThrough(!catches);
+    window.setCatchRegion(catches);
+    window.setClickThrough(false);
 }
 
 void OverlayController::gripMouseDown(ScreenPoint point) {

@@ -1,5 +1,6 @@
 #include "app/overlay/panel_window.h"
 
+#include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -709,6 +710,47 @@ void PanelWindow::setClickThrough(bool on) {
     }
     clickThrough_ = on;
     setFlag(Qt::WindowTransparentForInput, on);
+    // The toolkit gives a window that takes clicks again an input shape of its whole size.
+    if (!on) {
+        applyCatchRegion();
+    }
+}
+
+void PanelWindow::setCatchRegion(std::optional<QRegion> region) {
+    if (region == catchRegion_) {
+        return;
+    }
+    catchRegion_ = std::move(region);
+    applyCatchRegion();
+}
+
+void PanelWindow::applyCatchRegion() {
+    // A window that passes every click keeps the empty input shape the toolkit gave it.
+    xcb_connection_t* connection = xcbConnection();
+    if (clickThrough_ || connection == nullptr || handle() == nullptr) {
+        return;
+    }
+    xcb_xfixes_region_t region = XCB_NONE;
+    if (catchRegion_) {
+        const qreal ratio = devicePixelRatio();
+        std::vector<xcb_rectangle_t> rectangles;
+        for (const QRect& rect : *catchRegion_) {
+            const QRect pixels =
+                QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio).toAlignedRect();
+            rectangles.push_back({static_cast<int16_t>(pixels.x()), static_cast<int16_t>(pixels.y()),
+                                  static_cast<uint16_t>(pixels.width()),
+                                  static_cast<uint16_t>(pixels.height())});
+        }
+        region = xcb_generate_id(connection);
+        xcb_xfixes_create_region(connection, region, static_cast<uint32_t>(rectangles.size()),
+                                 rectangles.data());
+    }
+    xcb_xfixes_set_window_shape_region(connection, static_cast<xcb_window_t>(winId()), XCB_SHAPE_SK_INPUT, 0,
+                                       0, region);
+    if (region != XCB_NONE) {
+        xcb_xfixes_destroy_region(connection, region);
+    }
+    xcb_flush(connection);
 }
 
 void PanelWindow::fade(double alpha, double duration) {
@@ -920,6 +962,7 @@ void PanelWindow::surfaceCreated() {
     if (connection == nullptr) {
         return;
     }
+    applyCatchRegion();
     if (!composited_) {
         // So that tools reading the screen window by window take its shape (see ScreenColormap).
         ScreenColormap::use(nativeWindow_);

@@ -56,6 +56,11 @@ public:
     // Clicks pass to the windows below while this is on.
     void setClickThrough(bool on);
     bool isClickThrough() const { return clickThrough_; }
+    // While clicks are not passed, only those inside `region` (window points from the top left) are
+    // taken and the rest pass to the windows below; nothing is the whole window. The X server sorts the
+    // clicks itself, so a press that comes with the pointer's arrival lands where the pointer is.
+    void setCatchRegion(std::optional<QRegion> region);
+    const std::optional<QRegion>& catchRegion() const { return catchRegion_; }
 
     // Fades the whole window to `alpha` over `duration` seconds; a new fade replaces the running one.
     // Without a compositor a window can only be there or not: it is hidden at alpha 0 and shown
@@ -128,6 +133,7 @@ private:
     void copyRows(const QRect& rect, unsigned char* to);
     void paintThroughStore(const QRegion& region);
     void updateShape(const QRegion& damage);
+    void applyCatchRegion();
     bool serverBehind();
     void askWhenServerCaughtUp();
     void askForWaiters();
@@ -175,6 +181,7 @@ private:
     QSize pictureSize_;
     QRegion shape_;
     bool clickThrough_ = false;
+    std::optional<QRegion> catchRegion_;
     bool composited_ = false;
     // The window was made with an alpha channel, which shows through only while a manager composites.
     bool alphaVisual_ = false;

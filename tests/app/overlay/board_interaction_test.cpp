@@ -154,14 +154,19 @@ TEST_F(X11BoardInteraction, InInteractionModeTheBoardTakesClicksOnlyOverItself) 
     make();
     showBoard();
     const ScreenRect board = controller->boardFrame();
-    controller->pointerMoved({board.midX(), board.midY()});
-    EXPECT_TRUE(controller->boardPanel().window().isClickThrough());
+    const Window boardWindow = static_cast<Window>(controller->boardPanel().window().winId());
+    const QPoint middle = onScreen({board.midX(), board.midY()});
+    // Over the window's shadow room, beside the board.
+    const QPoint beside = onScreen({board.minX() - 6, board.midY()});
+    ASSERT_GT(controller->windowRoom().left, 6);
+    EXPECT_NE(windowTakingClicksAt(middle), boardWindow);
     controller->toggleInteract();
-    EXPECT_FALSE(controller->boardPanel().window().isClickThrough());
     EXPECT_TRUE(controller->boardPanel().content().isHandleVisible());
-    // Over the window's shadow room, beside the board: clicks pass.
-    controller->pointerMoved({board.minX() - 6, board.midY()});
-    EXPECT_TRUE(controller->boardPanel().window().isClickThrough());
+    // The server gives the board the clicks over it, wherever the program last saw the pointer, and
+    // passes those beside it.
+    EXPECT_EQ(windowTakingClicksAt(middle), boardWindow);
+    EXPECT_NE(windowTakingClicksAt(beside), boardWindow);
+    EXPECT_EQ(windowTakingClicksAt(middle), boardWindow);
     // Escape ends a temporary interaction; 30 s without use ends one too.
     controller->escapePressed();
     EXPECT_FALSE(controller->isInteracting());

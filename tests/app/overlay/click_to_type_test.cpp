@@ -166,12 +166,10 @@ TEST_F(X11ClickToType, ClicksOnCapsTypeIntoTheWindowInFront) {
     controller->toggleClickToType();
     window.focus();
 
-    // Over the cap, the board takes the click; the key goes to the focused window, not to the board.
-    fakeMove(capOnScreen(KeyID::keyK));
-    ASSERT_TRUE(testing::runEventsUntil([&] { return !controller->boardPanel().window().isClickThrough(); }));
-    testing::runEventsFor(50);
-    fakeButton(true);
-    fakeButton(false);
+    // A tap on the cap, the pointer coming from elsewhere: the board takes the click, and the key goes
+    // to the focused window, not to the board.
+    fakeMove({2, 2});
+    fakeTap(capOnScreen(KeyID::keyK));
     EXPECT_TRUE(testing::runEventsUntil([&] {
         window.pump();
         return window.typed() == "k";

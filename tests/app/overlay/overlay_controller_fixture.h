@@ -92,6 +92,33 @@ protected:
         XSync(tool.get(), False);
         runEventsFor(30);
     }
+    // The pointer comes to `p` and clicks there at once, as a tap on a touch screen or a script does:
+    // the server has the press before the program can have seen the pointer arrive.
+    void fakeTap(QPoint p) {
+        if (!tool) {
+            tool = openDisplay();
+        }
+        XTestFakeMotionEvent(tool.get(), -1, p.x(), p.y(), 0);
+        XTestFakeButtonEvent(tool.get(), 1, True, 0);
+        XTestFakeButtonEvent(tool.get(), 1, False, 0);
+        XSync(tool.get(), False);
+        runEventsFor(30);
+    }
+    // The top-level window the X server gives a click at `p` to: the one under the pointer there whose
+    // input shape holds it.
+    Window windowTakingClicksAt(QPoint p) {
+        fakeMove(p);
+        Window root = 0;
+        Window child = 0;
+        int rootX = 0;
+        int rootY = 0;
+        int x = 0;
+        int y = 0;
+        unsigned mask = 0;
+        XQueryPointer(tool.get(), DefaultRootWindow(tool.get()), &root, &child, &rootX, &rootY, &x, &y,
+                      &mask);
+        return child;
+    }
 
     // Applies the default look at 38-point keys and shows the board.
     void showBoard(double unit = 38) {
