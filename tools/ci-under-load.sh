@@ -3,22 +3,26 @@
 # no run uses spins: how CI fares on a small, busy machine. Each clone is seen at one and the same path
 # (a mount namespace per run binds it there), so that the compiler cache serves every run alike.
 #   tools/ci-under-load.sh [RUNS] [COMMIT]     (as root; RUNS 3, COMMIT HEAD)
-# Set BUSY=0 to leave the other cores idle, and CORES_PER_RUN to give each run more cores.
+# Set BUSY=0 to leave the other cores idle, CORES_PER_RUN to give each run more cores, FIRST_CORE to
+# start the runs' cores past those of another batch, and ORVANTA_LOAD_DIR to keep a batch's clones and
+# logs apart (its path is part of what the compiler cache knows them by).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-3}
 commit=$(git -C "$repo" rev-parse "${2:-HEAD}")
 perRun=${CORES_PER_RUN:-2}
+firstCore=${FIRST_CORE:-0}
 root=${ORVANTA_LOAD_DIR:-/tmp/orvanta-ci-load}
 [ "$(id -u)" -eq 0 ] || { echo "needs root, for the mount namespaces" >&2; exit 2; }
 cores=$(nproc --all)
-(( runs * perRun <= cores )) || { echo "$runs runs of $perRun cores need more than $cores cores" >&2; exit 2; }
+(( firstCore + runs * perRun <= cores )) || { echo "$runs runs of $perRun cores need more than $cores cores" >&2; exit 2; }
 mkdir -p "$root/clone"
 spinners=()
 stopSpinners() { [ ${#spinners[@]} -eq 0 ] || kill "${spinners[@]}" 2>/dev/null || true; }
 trap stopSpinners EXIT
 if [ "${BUSY:-1}" != 0 ]; then
-    for ((c = runs * perRun; c < cores; c++)); do
+    for ((c = 0; c < cores; c++)); do
+        (( c >= firstCore && c < firstCore + runs * perRun )) && continue
         taskset -c "$c" sh -c 'while :; do :; done' &
         spinners+=($!)
     done
@@ -29,7 +33,7 @@ for ((i = 1; i <= runs; i++)); do
     rm -rf "$dir"
     git clone -q "$repo" "$dir"
     git -C "$dir" checkout -q "$commit"
-    first=$(( (i - 1) * perRun ))
+    first=$(( firstCore + (i - 1) * perRun ))
     coreSet=$(seq -s, "$first" $((first + perRun - 1)))
     (
         start=$(date +%s)

@@ -16,6 +16,7 @@
 #include "shortcuts/live_menu_reader.h"
 #include "support/private_bus.h"
 #include "support/qt_event_loop.h"
+#include "support/temporary_folder.h"
 
 namespace orvanta {
 namespace {
@@ -49,6 +50,15 @@ protected:
     bool start(const QString& program, const QStringList& arguments, bool saysReady = true) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+        // A home and settings of the test's own: a person's saved editor session or hidden menu bar
+        // (or what another run left) would change what the application shows, and what it keeps at
+        // its end must not land in theirs.
+        const QString home = QString::fromStdString(home_.path().string());
+        env.insert("HOME", home);
+        env.insert("XDG_CONFIG_HOME", home + "/config");
+        env.insert("XDG_DATA_HOME", home + "/data");
+        env.insert("XDG_CACHE_HOME", home + "/cache");
+        env.insert("GSETTINGS_BACKEND", "memory");
         env.insert("GTK_A11Y", "atspi");
         env.remove("NO_AT_BRIDGE");
         env.remove("AT_SPI_BUS_ADDRESS");
@@ -121,6 +131,7 @@ protected:
 
     QString address;
     std::shared_ptr<AccessibilityBus> bus;
+    testing::TemporaryFolder home_;
     QProcess app;
 };
 
