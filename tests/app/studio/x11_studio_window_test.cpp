@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -121,21 +122,34 @@ TEST_F(X11StudioWindow, OpensLightsKeysAndDrawsTheBoardAsTheOverlayDoes) {
     EXPECT_FALSE(controller_->stage()->board().isLit(KeyID::keyJ));
 
     // The board on screen is the off-screen render of the same tree wherever that render is opaque, once
-    // the window's picture has settled (a loaded machine paints the last fades late).
+    // the window's picture has settled: unchanged for a second, longer than any fade takes between two of
+    // its frames (a loaded machine paints the last fades late). What is judged is that settled grab and
+    // the render made with it, not another pair taken after them.
     const QRectF board = *stage().boardFrame();
     QImage render;
     QImage shot;
+    QElapsedTimer unchangedFor;
     int compared = 0;
     int equal = 0;
-    auto compare = [&] {
+    bool judged = false;
+    auto settledAndAlike = [&] {
+        if (judged)
+            return true;
+        const QPoint origin = stage().mapToGlobal(board.topLeft().toPoint());
+        const QImage grab = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, origin.x(), origin.y(), static_cast<int>(board.width()),
+                                             static_cast<int>(board.height()))
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32);
+        if (grab != shot || !unchangedFor.isValid()) {
+            shot = grab;
+            unchangedFor.start();
+            return false;
+        }
+        if (unchangedFor.elapsed() < 1000)
+            return false;
         render = OffscreenRenderer::image(*controller_->stage()->board().layer(), board.size(), 1)
                      .convertToFormat(QImage::Format_ARGB32);
-        const QPoint origin = stage().mapToGlobal(board.topLeft().toPoint());
-        shot = QGuiApplication::primaryScreen()
-                   ->grabWindow(0, origin.x(), origin.y(), static_cast<int>(board.width()),
-                                static_cast<int>(board.height()))
-                   .toImage()
-                   .convertToFormat(QImage::Format_ARGB32);
         compared = 0;
         equal = 0;
         for (int y = 0; y < std::min(shot.height(), render.height()); ++y)
@@ -150,9 +164,10 @@ TEST_F(X11StudioWindow, OpensLightsKeysAndDrawsTheBoardAsTheOverlayDoes) {
                     std::abs(qBlue(seen) - qBlue(expected)) <= 2)
                     ++equal;
             }
-        return compared > 1000 && equal >= compared * 99 / 100;
+        judged = compared > 1000 && equal >= compared * 99 / 100;
+        return judged;
     };
-    runEventsUntil(compare, 30000);
+    runEventsUntil(settledAndAlike, 30000);
     if (!qEnvironmentVariableIsEmpty("ORVANTA_STUDIO_SHOTS")) {
         shot.save(qEnvironmentVariable("ORVANTA_STUDIO_SHOTS") + "/stage-board.png");
         render.save(qEnvironmentVariable("ORVANTA_STUDIO_SHOTS") + "/offscreen-board.png");
