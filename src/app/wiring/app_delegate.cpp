@@ -115,32 +115,6 @@ private:
     MainThreadQueue& queue_;
 };
 
-// Tells when one of the program's windows is hidden, closed or deactivated. Qt lets go of the focus
-// window quietly as a window with the keyboard goes, so focusWindowChanged never tells of it; the block
-// runs once things have settled.
-class OwnWindowGoing final : public QObject {
-public:
-    OwnWindowGoing(std::function<void()> block, QObject* parent)
-        : QObject(parent), block_(std::move(block)) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if ((type == QEvent::Hide || type == QEvent::WindowDeactivate || type == QEvent::WindowStateChange) &&
-            watched->isWidgetType() && static_cast<const QWidget*>(watched)->isWindow() && !pending_) {
-            pending_ = true;
-            QTimer::singleShot(0, this, [this] {
-                pending_ = false;
-                block_();
-            });
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> block_;
-    bool pending_ = false;
-};
-
 // A key tap where keys cannot be seen (no X display, or one without the extensions the listener
 // needs): it never runs, and the overlay shows its notice.
 class UnavailableKeyTap final : public KeyTap {
@@ -515,17 +489,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             live->sleep = std::make_unique<SleepWatcher>(QDBusConnection::systemBus(), std::move(block));
         };
         // Only the program's own windows can have Qt's focus: any focus window is one of ours.
-        parts.ownWindowIsKey = [] { return QGuiApplication::focusWindow() != nullptr; };
-        parts.observeOwnWindowKey = [](std::function<void()> block) {
-            qApp->installEventFilter(new OwnWindowGoing(block, qApp));
-            // Once more after a window lets go: the next one may take the keyboard only then.
-            QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp,
-                             [block = std::move(block)](QWindow* focused) {
-                                 block();
-                                 if (focused == nullptr)
-                                     QTimer::singleShot(0, qGuiApp, block);
-                             });
-        };
+        parts.ownWindows = std::make_shared<QtOwnWindows>();
         parts.observeAccessibilityOptions = [live](std::function<void()> block) {
             live->displayOptions->observe(std::move(block));
             live->accessibilityOptions = std::make_unique<AccessibilityOptionsWatcher>(
@@ -539,7 +503,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         parts.statusBar = &services->statusBar;
         parts.trayHostExists = [] { return SystemStatusBar::hostExists(); };
         parts.popUpMenu = [](QMenu& menu, QWindow* window, const QPointF& point) {
-            menu.popup(window ? window->mapToGlobal(point.toPoint()) : QCursor::pos());
+            menu.popup(window ? window->mapToGlobal(point.toPoint()) : point.toPoint());
         };
         parts.activateApp = [live](int32_t pid) {
             if (live->desktopWindows)

@@ -1,5 +1,9 @@
 #include "app/wiring/app_wiring.h"
 
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -374,7 +378,19 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         if (self.product_)
             self.product_->trayHostCame();
     });
+    // The panel's menu takes the keyboard from the window in front, which keeps its place meanwhile.
+    menuParts.onPanelMenu = weakly([](AppWiring& self, bool open) {
+        if (self.parts_.ownWindows)
+            self.parts_.ownWindows->panelMenuShown(open);
+    });
     statusMenu_ = std::make_unique<StatusMenu>(*coordinator_, std::move(menuParts));
+    coordinator_->onShownChange =
+        [previous = std::move(coordinator_->onShownChange),
+         menu = weakly([](AppWiring& self) { self.statusMenu_->overlayShownChanged(); })](bool shown) {
+            if (previous)
+                previous(shown);
+            menu();
+        };
     // Without a theme library of the person's own, the submenu lists the built-in themes.
     buildStudio();
     themeMenu_ = std::make_unique<ThemeMenu>(
@@ -502,9 +518,24 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     }
 
     // The board's and the pill's context menu is the status menu itself.
+    // It opens clear of the board and the pill where the screen has room, so that neither covers it
+    // and they need not stand aside for it.
     auto popUp = weakly([](AppWiring& self, QWindow* window, const QPointF& point) {
-        if (self.parts_.popUpMenu)
-            self.parts_.popUpMenu(self.statusMenu_->menu(), window, point);
+        if (!self.parts_.popUpMenu)
+            return;
+        QMenu& menu = self.statusMenu_->menu();
+        if (window == nullptr) {
+            self.parts_.popUpMenu(menu, window, point);
+            return;
+        }
+        const QPoint at = window->mapToGlobal(point.toPoint());
+        const QScreen* screen = QGuiApplication::screenAt(at);
+        if (screen == nullptr)
+            screen = window->screen();
+        menu.ensurePolished();
+        const QPoint place = WindowAside::menuPlace(at, menu.sizeHint(), self.overlayFrames(),
+                                                    screen ? screen->availableGeometry() : QRect());
+        self.parts_.popUpMenu(menu, nullptr, place);
     });
     parts_.overlay->showMenu = popUp;
     if (parts_.pill)
@@ -1014,12 +1045,27 @@ void AppWiring::start() {
             previous();
         standAside();
     };
-    if (parts_.observeOwnWindowKey)
-        parts_.observeOwnWindowKey(weakly([](AppWiring& self) {
+    if (parts_.ownWindows) {
+        WindowAside::Parts aside;
+        aside.coordinator = coordinator_;
+        aside.board = parts_.overlay;
+        aside.pill = parts_.pill;
+        aside.windows = parts_.ownWindows;
+        aside.keepsAsideByHand = [weak = std::weak_ptr<AppWiring*>(self_)](const void* window) {
+            auto self = weak.lock();
+            if (!self || !*self || !(*self)->product_ || !(*self)->product_->welcome())
+                return false;
+            const QWidget* welcome = (*self)->product_->welcome()->builtWindow();
+            return welcome != nullptr && welcome->windowHandle() == window;
+        };
+        aside.post = parts_.toMain;
+        windowAside_ = std::make_unique<WindowAside>(std::move(aside));
+        parts_.ownWindows->observe(weakly([](AppWiring& self) {
             if (self.layerController_ && !self.stopped_)
                 self.layerController_->ownWindowKeyChanged();
-            self.followKeyWindow();
         }));
+        windowAside_->changed();
+    }
     if (presentation_)
         presentation_->start();
     // After the command and presentation hot keys, which the profiles' may not repeat.
@@ -1044,6 +1090,8 @@ void AppWiring::stop() {
     if (stopped_)
         return;
     stopped_ = true;
+    if (windowAside_)
+        windowAside_->stop();
     // The library's pictures are laid out on a worker with the toolkit that the quit takes apart next.
     if (parts_.studio && parts_.studio->thumbnails)
         parts_.studio->thumbnails->stop();
@@ -1327,9 +1375,14 @@ bool AppWiring::traysItem() const {
     return product_ && product_->showsMenuBarIcon() && (!parts_.trayHostExists || parts_.trayHostExists());
 }
 
+void AppWiring::ownWindowInFrontChanged() {
+    if (windowAside_ && !stopped_)
+        windowAside_->changed();
+}
+
 bool AppWiring::ownWindowHasKeyboard() const {
     const CheatsheetListPanel* list = cheatsheetList_ ? cheatsheetList_->panel() : nullptr;
-    return (parts_.ownWindowIsKey && parts_.ownWindowIsKey()) ||
+    return (parts_.ownWindows && parts_.ownWindows->hasKeyboard()) ||
            (settingsWindow_ && settingsWindow_->isActive()) || (list && list->isActiveWindow());
 }
 
