@@ -4,7 +4,9 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -70,6 +72,22 @@ void tell(const AlertText& text, QWidget* window) {
     alert->setText(text.message);
     alert->setInformativeText(text.info);
     run(*alert, window, [alert](int) { alert->deleteLater(); });
+}
+
+QRect contentArea(const QScreen& screen) {
+    // The geometry given to a window is its content's; the window manager's title bar goes above it and
+    // its border below, on the screen too.
+    constexpr int titleBar = 28;
+    constexpr int border = 8;
+    return screen.availableGeometry().adjusted(0, titleBar, 0, -border);
+}
+
+QRect within(const QRect& frame, const QRect& area) {
+    const QSize size = frame.size().boundedTo(area.size());
+    QRect moved(frame.topLeft(), size);
+    moved.moveLeft(std::clamp(moved.left(), area.left(), area.right() + 1 - size.width()));
+    moved.moveTop(std::clamp(moved.top(), area.top(), area.bottom() + 1 - size.height()));
+    return moved;
 }
 
 }  // namespace orvanta::WindowHosting

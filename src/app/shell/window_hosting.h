@@ -1,9 +1,11 @@
 #pragma once
+#include <QRect>
 #include <QString>
 #include <functional>
 
 class QFileDialog;
 class QMessageBox;
+class QScreen;
 class QWidget;
 
 namespace orvanta {
@@ -29,6 +31,12 @@ void ask(const AlertText& text, const QString& confirm, const QString& cancel, b
          QWidget* window, std::function<void(bool confirmed)> done);
 // A warning the person only closes.
 void tell(const AlertText& text, QWidget* window);
+
+// The part of a screen a window's content may take so that the window manager's frame fits too: its
+// available area (without docks) less room for a title bar above and a border below.
+QRect contentArea(const QScreen& screen);
+// `frame` as large as it was within `area`, moved in as far as it lay off it.
+QRect within(const QRect& frame, const QRect& area);
 }  // namespace WindowHosting
 
 }  // namespace orvanta

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include "app/settings/frame/settings_qt.h"
+#include "app/shell/window_hosting.h"
 #include "core/brand.h"
 
 namespace orvanta {
@@ -225,27 +226,18 @@ QScreen* SettingsWindowController::openingScreen() const {
 }
 
 QRect SettingsWindowController::openingArea(const QScreen& screen) {
-    // The geometry is the content's: the window manager's title bar goes above it, on the screen too.
-    constexpr int titleBar = 28;
-    return screen.availableGeometry().adjusted(0, titleBar, 0, 0);
+    return WindowHosting::contentArea(screen);
 }
 
 QRect SettingsWindowController::fitted(const QRect& frame, const QRect& area,
                                        const std::optional<QRect>& overlay) {
     const QSize size = frame.size().boundedTo(area.size());
-    QRect moved(frame.topLeft(), size);
-    if (area.contains(moved))
-        return moved;
-    if (!area.contains(frame.center())) {
-        // Where the overlay leaves room for the whole window; the window keeps its size all the same.
-        const QRect placed = placement(area, size, overlay);
-        return placed.size() == size
-                   ? placed
-                   : QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size);
-    }
-    moved.moveLeft(std::clamp(moved.left(), area.left(), area.right() + 1 - size.width()));
-    moved.moveTop(std::clamp(moved.top(), area.top(), area.bottom() + 1 - size.height()));
-    return moved;
+    if (QRect(frame.topLeft(), size).intersects(area) && area.contains(frame.center()))
+        return WindowHosting::within(frame, area);
+    // Elsewhere: where the overlay leaves room for the whole window; it keeps its size all the same.
+    const QRect placed = placement(area, size, overlay);
+    return placed.size() == size ? placed
+                                 : QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size);
 }
 
 void SettingsWindowController::placeOnScreenInUse() {
