@@ -203,8 +203,9 @@ TEST_F(ToolLink, AToolOfThisProgramOnTheSearchPathCountsAsInstalled) {
         std::filesystem::remove_all(bin);
         for (const auto& [name, to] : c.commands)
             commandIn(name, to);
-        if (c.ownLink)
+        if (c.ownLink) {
             ASSERT_TRUE(installer().install()) << c.what;
+        }
         EXPECT_EQ(installer().status(), c.status) << c.what;
         AutomationPaneModel pane({installer(), nullptr, {}});
         EXPECT_EQ(pane.statusLine(), c.line) << c.what;
