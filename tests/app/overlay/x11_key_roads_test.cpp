@@ -416,19 +416,6 @@ TEST_F(X11KeyRoads, ThePillSpellsWhatTheApplicationGot) {
         settle();
         EXPECT_EQ(client_->spelled(), c.spelled);
         EXPECT_EQ(pillSpelling(), client_->spelled());
-        if (pillSpelling() != client_->spelled())
-            for (const auto& items : pill->renders) {
-                std::string line;
-                for (const PillItem& item : items)
-                    if (const auto* chip = std::get_if<PillChip::Keys>(&item.chip.value)) {
-                        line += item.isLive() ? "[" : "(leaving)[";
-                        for (const auto& cap : chip->keycaps)
-                            line += cap.string() + "|";
-                        line += (chip->name ? *chip->name : std::string()) + "]";
-                    } else
-                        line += std::get<PillChip::Typing>(item.chip.value).text;
-                std::printf("  %s\n", line.c_str());
-            }
         numLock(false);
     }
 }
