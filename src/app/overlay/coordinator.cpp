@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/catalogue/built_in_themes.h"
+#include "core/geometry/cap_lighting.h"
 #include "core/keys/synthetic_events.h"
 #include "core/layers/layer_key.h"
 
@@ -51,6 +52,7 @@ Coordinator::Coordinator(CoordinatorParts parts)
       announcedTheme_(BuiltInThemes::spaceBlack()),
       geometry_(KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi)),
       pillModel_(store_.value().pill),
+      typingInForce_(std::move(parts.typingInForce)),
       faceState_(store_.value().cheatsheets),
       mirror_({}, SyntheticEvents::marker) {
     assert(surface_);
@@ -150,13 +152,8 @@ void Coordinator::handle(const KeyEvent& event) {
         surface_->escapePressed();
 
     const KeySet before = pressedKeys();
-    // A media key lights the F-key that prints its symbol; the PC boards' F-keys print none, and a
-    // media key of its own lights nothing there (the pill still names it).
-    // The PC boards print Print Screen, Scroll Lock and Pause where F13 to F15 are: an F13 of its own
-    // lights none of them.
-    const bool lights = !isPC(geometry_.model) || (!std::holds_alternative<MediaKeyEvent>(event) &&
-                                                   (flagsOf(event) & EventFlags::ownFunctionKey) == 0);
-    const bool changed = lights && keyState_.apply(event, now);
+    // A key in another's place lights that cap only where the cap prints it (the pill names it anyway).
+    const bool changed = lightsCap(geometry_, event) && keyState_.apply(event, now);
     const bool typed = noteTyping(event, before);
 
     if (privacy_.paused) {

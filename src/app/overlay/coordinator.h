@@ -67,6 +67,8 @@ struct CoordinatorParts {
     // A theme by id: the theme library's, else the built-in catalogue's.
     std::function<std::optional<Theme>(const std::string&)> resolveTheme;
     std::weak_ptr<VisibilityPolicy> visibilityPolicy;
+    // The keymap the keys arrive in, which the pill spells them with; without it, the legends' typing.
+    std::shared_ptr<TypingInForce> typingInForce;
 };
 
 // The one owner of the overlay's state. Every key event, board click and pointer press becomes board and
@@ -230,6 +232,9 @@ private:
     // Alt selects no level on X11: only a level-three key held brings the option legends.
     CharacterLayer typedLayer(CharacterLayer layer) const;
     void legendsChanged();
+    // While a Compose key's sequence is pending, the key goes to it: true when it took the key.
+    bool composingTakes(const KeyEvent& event, const KeySet& held, const KeyTyping* typing, bool capsLock,
+                        bool repeat, bool typingVisible, bool dotted, double now);
     KeyStateSnapshot boardSnapshot() const;
     bool heldModifiersChanged() const;
     void clearFaceIfHidden();
@@ -293,7 +298,10 @@ private:
     PillModel pillModel_;
     PillRepeats pillRepeats_;
     std::optional<Combo> chordFirst_;
+    std::shared_ptr<TypingInForce> typingInForce_;
     uint32_t deadKeyState_ = 0;
+    // The typing the pending dead-key state belongs to.
+    const KeyTyping* deadKeyTyping_ = nullptr;
     std::optional<FrontApp> deadKeyApp_;
 
     FaceState faceState_;

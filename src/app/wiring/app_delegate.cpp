@@ -71,6 +71,7 @@
 #include "input/secure/atspi_secure_input.h"
 #include "input/x11/x11_desktop_windows.h"
 #include "input/x11/x11_tap_system.h"
+#include "input/xkb/keymap_in_force.h"
 #include "render/render_thread.h"
 #include "shortcuts/ax_watcher.h"
 #include "shortcuts/harvest_service.h"
@@ -175,6 +176,8 @@ struct LiveServices {
     std::unique_ptr<InputSource> inputSource;
     // Keys the program posts, so that the listener knows them for its own.
     std::shared_ptr<SyntheticLedger> ledger = std::make_shared<SyntheticLedger>();
+    // The display tap keeps it at the keymap of each key it tells; the pill spells the key with it.
+    std::shared_ptr<KeymapInForce> keymapInForce = std::make_shared<KeymapInForce>();
     // The same for the layer tap, which sees our keys when a grab catches them.
     std::shared_ptr<SyntheticLedger> layerLedger = std::make_shared<SyntheticLedger>();
     std::shared_ptr<XTestConnection> xtest;
@@ -474,8 +477,9 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             if (!live->connection)
                 return std::make_unique<UnavailableKeyTap>();
             return makeX11KeyTap(live->connection, live->ledger.get(), std::move(onEvent),
-                                 std::move(onReenabled));
+                                 std::move(onReenabled), live->keymapInForce);
         };
+        parts.typingInForce = services->keymapInForce;
         parts.isTrusted = [weakConnection] {
             auto held = weakConnection.lock();
             return held && held->isAlive();

@@ -138,6 +138,7 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     coordinatorParts.clock = parts_.clock;
     coordinatorParts.isKeyDown = parts_.isKeyDown;
     coordinatorParts.legendsProvider = parts_.legends;
+    coordinatorParts.typingInForce = parts_.typingInForce;
     coordinatorParts.standardProvider = parts_.standard;
     coordinatorParts.isLaptop = parts_.isLaptop;
     coordinatorParts.capsLockOn = parts_.capsLockOn;

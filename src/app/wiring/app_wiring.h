@@ -108,6 +108,8 @@ public:
         SettingsStore* settings = nullptr;
         InputSourceWatching* inputSource = nullptr;  // none: layout changes are not followed
         std::function<LegendSet()> legends;
+        // The keymap the keys arrive in, which the pill spells them with; none: the legends' typing.
+        std::shared_ptr<TypingInForce> typingInForce;
         std::function<PhysicalStandard()> standard;
         bool isLaptop = false;
         // Seconds of the uptime clock, and the same clock in nanoseconds (key events are stamped with it).

@@ -14,6 +14,7 @@
 
 #include "core/keys/event_tap.h"
 #include "core/keys/key_event.h"
+#include "core/text/unicode.h"
 #include "input/posting/synthetic_ledger.h"
 #include "input/posting/xtest_key_poster.h"
 #include "input/x11/x11_tap_system.h"
@@ -102,7 +103,10 @@ Seen seen(const KeyEvent& event) {
             return {"flags", e.key ? std::string(rawValue(*e.key)) : "", e.flags};
         }
         Seen operator()(const MediaKeyEvent& e) const {
-            return {e.isDown ? "mediaDown" : "mediaUp", std::string(caseName(e.key)), 0};
+            return {e.isDown ? "mediaDown" : "mediaUp", std::string(caseName(e.key)), 0, e.isRepeat};
+        }
+        Seen operator()(const UnplacedKeyDown& e) const {
+            return {"unplaced", unicode::encodeUTF8(e.character), e.flags, e.isRepeat};
         }
     };
     return std::visit(Visitor{}, event);
