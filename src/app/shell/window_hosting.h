@@ -29,6 +29,18 @@ void ask(const AlertText& text, const QString& confirm, const QString& cancel, b
          QWidget* window, std::function<void(bool confirmed)> done);
 // A warning the person only closes.
 void tell(const AlertText& text, QWidget* window);
+
+// While one lives on the main thread, the program carries out a command from a script (a link, the
+// command-line tool, a notification, an intent), whose answer is the command's outcome: no dialog waits
+// for a person then. Each dialog asked for meanwhile is logged and answered at once as cancelled.
+class ScriptScope final {
+public:
+    ScriptScope();
+    ~ScriptScope();
+    ScriptScope(const ScriptScope&) = delete;
+    ScriptScope& operator=(const ScriptScope&) = delete;
+    static bool active();
+};
 }  // namespace WindowHosting
 
 }  // namespace orvanta
