@@ -890,12 +890,23 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
                                                   const std::vector<std::string>& keys) {
             live->mainQueue.post([changed, keys] { changed(keys); });
         };
+        // The folder tells of a file put in place (an editor's rename, the program's own writes), the file of
+        // one written where it stands; a file replaced is watched anew.
         services->settingsWatcher = std::make_unique<QFileSystemWatcher>();
+        const QString settingsFile = QString::fromStdString(services->defaults->path().string());
         services->settingsWatcher->addPath(
             QString::fromStdString(services->defaults->path().parent_path().string()));
+        services->settingsWatcher->addPath(settingsFile);
+        const auto lookAgain = [watcher = services->settingsWatcher.get(),
+                                defaults = services->defaults.get(), settingsFile] {
+            if (!watcher->files().contains(settingsFile))
+                watcher->addPath(settingsFile);
+            defaults->takeInOutsideChanges();
+        };
         QObject::connect(services->settingsWatcher.get(), &QFileSystemWatcher::directoryChanged,
-                         services->settingsWatcher.get(),
-                         [defaults = services->defaults.get()] { defaults->takeInOutsideChanges(); });
+                         services->settingsWatcher.get(), lookAgain);
+        QObject::connect(services->settingsWatcher.get(), &QFileSystemWatcher::fileChanged,
+                         services->settingsWatcher.get(), lookAgain);
         launched.openLinks = [productWiring](const std::vector<QUrl>& urls) { productWiring->open(urls); };
         launched.performLink = [productWiring](const std::string& link,
                                                std::function<void(const LinkAnswer&)> answer) {

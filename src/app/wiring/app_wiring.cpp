@@ -962,9 +962,10 @@ void AppWiring::start() {
     }
 
     // Click to Type comes back as the person left it.
-    keptClickToType_ = parts_.defaults && parts_.defaults->truth(clickToTypeKey).value_or(false);
-    if (keptClickToType_ && isAccessibilityOn_ && !parts_.overlay->isClickToTypeOn())
+    if (parts_.defaults && parts_.defaults->truth(clickToTypeKey).value_or(false) && isAccessibilityOn_ &&
+        !parts_.overlay->isClickToTypeOn())
         parts_.overlay->toggleClickToType();
+    keptClickToType_ = parts_.overlay->isClickToTypeOn();
     if (parts_.shortcutRecording)
         recordingToken_ = parts_.shortcutRecording->observe(
             weakly([](AppWiring& self, bool anyRecording) { self.shortcutRecordingChanged(anyRecording); }));
@@ -1438,9 +1439,9 @@ void AppWiring::settingsChangedOnDisk(const std::vector<std::string>& keys) {
                 profileController_->storedSetChanged();
         } else if (key == clickToTypeKey) {
             const bool wanted = parts_.defaults && parts_.defaults->truth(clickToTypeKey).value_or(false);
-            keptClickToType_ = wanted;
             if (wanted != parts_.overlay->isClickToTypeOn() && (!wanted || isAccessibilityOn_))
                 parts_.overlay->toggleClickToType();
+            keptClickToType_ = parts_.overlay->isClickToTypeOn();
         }
     }
 }
@@ -1451,8 +1452,9 @@ std::function<void(const std::vector<std::string>&)> AppWiring::settingsChangedH
 }
 
 void AppWiring::keepClickToType() {
-    // Only a change of the program's own is written: a state that is what the entry already says (or
-    // what the program took an odd entry for) leaves the entry as the person left it.
+    // Only a change on the board since the entry was read or written is written: a state that is what the
+    // entry made of it (off for an odd entry, or for want of the permission to type) leaves the entry as
+    // the person left it.
     const bool on = parts_.overlay->isClickToTypeOn();
     if (!parts_.defaults || on == keptClickToType_)
         return;

@@ -374,7 +374,8 @@ private:
     // The written keys of a command's hot key in force; none when it has none.
     std::optional<std::string> commandKeys(AppCommand command) const;
     void keepClickToType();
-    // What the Click to Type entry says, as read or last written.
+    // The board's Click to Type as the entry accounts for it: as the start or a hand edit of the entry made
+    // it, or as last written.
     bool keptClickToType_ = false;
     // Says on the board what the start set aside, after everything else of the start.
     void tellStartNotices();

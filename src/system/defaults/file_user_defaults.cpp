@@ -151,45 +151,31 @@ std::optional<DefaultsValue> fromJSON(const JSONValue& json) {
 
 }  // namespace
 
-std::optional<std::string> FileUserDefaults::encode(
-    const std::map<std::string, DefaultsValue, std::less<>>& values, const JSONObject& kept,
-    const KeptTexts& keptTexts, JSONStyle style) {
-    JSONObject object = kept;
-    for (const auto& [key, value] : values) {
-        object.insert_or_assign(key, toJSON(value));
+namespace {
+
+// One entry's text as the file lays it out: indented one step inside the file's object.
+std::string entryText(std::string text, JSONStyle style) {
+    if (style != JSONStyle::pretty) {
+        return text;
     }
-    const bool pretty = style == JSONStyle::pretty;
-    // Each entry's text on its own, as the writer lays out an object, so that an entry kept as text
-    // goes back in its place among them in name order.
-    std::map<std::string_view, std::string, std::less<>> entries;
-    for (const auto& [key, entry] : object) {
-        auto text = entry.write(style);
-        if (!text) {
-            return std::nullopt;
-        }
-        if (!pretty) {
-            entries.emplace(key, std::move(*text));
-            continue;
-        }
-        std::string indented;
-        indented.reserve(text->size());
-        for (const char c : *text) {
-            indented += c;
-            // JSON strings never hold a raw line break: every one here is the layout's.
-            if (c == '\n') {
-                indented += "  ";
-            }
-        }
-        entries.emplace(key, std::move(indented));
-    }
-    for (const auto& [key, text] : keptTexts) {
-        if (!object.contains(key)) {
-            entries.emplace(key, text);
+    std::string indented;
+    indented.reserve(text.size());
+    for (const char c : text) {
+        indented += c;
+        // JSON strings never hold a raw line break: every one here is the layout's.
+        if (c == '\n') {
+            indented += "  ";
         }
     }
+    return indented;
+}
+
+// The file from its entries' texts, in name order.
+std::string laidOut(const std::map<std::string_view, std::string, std::less<>>& entries, JSONStyle style) {
     if (entries.empty()) {
         return "{}\n";
     }
+    const bool pretty = style == JSONStyle::pretty;
     std::string file = "{";
     bool first = true;
     for (const auto& [key, text] : entries) {
@@ -205,6 +191,69 @@ std::optional<std::string> FileUserDefaults::encode(
     }
     file += pretty ? "\n}\n" : "}\n";
     return file;
+}
+
+}  // namespace
+
+std::optional<std::string> FileUserDefaults::encode(
+    const std::map<std::string, DefaultsValue, std::less<>>& values, const JSONObject& kept,
+    const KeptTexts& keptTexts, JSONStyle style) {
+    JSONObject object = kept;
+    for (const auto& [key, value] : values) {
+        object.insert_or_assign(key, toJSON(value));
+    }
+    // Each entry's text on its own, as the writer lays out an object, so that an entry kept as text
+    // goes back in its place among them in name order.
+    std::map<std::string_view, std::string, std::less<>> entries;
+    for (const auto& [key, entry] : object) {
+        auto text = entry.write(style);
+        if (!text) {
+            return std::nullopt;
+        }
+        entries.emplace(key, entryText(std::move(*text), style));
+    }
+    for (const auto& [key, text] : keptTexts) {
+        if (!object.contains(key)) {
+            entries.emplace(key, text);
+        }
+    }
+    return laidOut(entries, style);
+}
+
+std::optional<std::string> FileUserDefaults::encodeHeld(JSONStyle style) {
+    // The same as encode, with each value's text kept from the last write while the value stays: a change of
+    // one entry does not encode every other again.
+    std::map<std::string_view, std::string, std::less<>> entries;
+    for (const auto& [key, entry] : kept_) {
+        auto text = entry.write(style);
+        if (!text) {
+            return std::nullopt;
+        }
+        entries.emplace(key, entryText(std::move(*text), style));
+    }
+    for (const auto& [key, value] : values_) {
+        auto cached = encoded_.find(key);
+        if (cached == encoded_.end() || !(cached->second.value == value)) {
+            cached = encoded_.insert_or_assign(key, Encoded{value, {}, {}}).first;
+        }
+        std::optional<std::string>& text =
+            style == JSONStyle::pretty ? cached->second.pretty : cached->second.compact;
+        if (!text) {
+            auto written = toJSON(value).write(style);
+            if (!written) {
+                return std::nullopt;
+            }
+            text = entryText(std::move(*written), style);
+        }
+        entries.insert_or_assign(key, *text);
+    }
+    for (const auto& [key, text] : keptTexts_) {
+        if (!entries.contains(key)) {
+            entries.emplace(key, text);
+        }
+    }
+    std::erase_if(encoded_, [this](const auto& entry) { return !values_.contains(entry.first); });
+    return laidOut(entries, style);
 }
 
 namespace {
@@ -506,11 +555,14 @@ std::expected<void, SaveProblem> FileUserDefaults::setAsideLargest(Before& taken
 std::expected<void, SaveProblem> FileUserDefaults::write(Before& taken) {
     bool setAside = false;
     for (;;) {
-        auto text = encode(values_, kept_, keptTexts_, JSONStyle::pretty);
         // Laid out for a person where that fits, compact where it does not: whatever the domain could read,
-        // it can write back.
-        if (text && text->size() > maxFileBytes) {
-            text = encode(values_, kept_, keptTexts_, JSONStyle::compact);
+        // it can write back. A file that is large already compact is not laid out at all, which would take
+        // long and come out too large.
+        auto text = encodeHeld(JSONStyle::compact);
+        if (text && text->size() <= maxFileBytes / 4) {
+            if (auto pretty = encodeHeld(JSONStyle::pretty); pretty && pretty->size() <= maxFileBytes) {
+                text = std::move(pretty);
+            }
         }
         if (!text) {
             logger().error("user defaults could not be encoded, the file keeps its previous values ({})",
@@ -550,7 +602,7 @@ std::optional<DefaultsValue> FileUserDefaults::held(std::string_view key) const 
     return found->second;
 }
 
-FileUserDefaults::Before FileUserDefaults::takeIn() {
+FileUserDefaults::Before FileUserDefaults::takeIn(bool settingAside) {
     Before taken;
     if (readOnly_ || blocked_) {
         return taken;
@@ -561,7 +613,11 @@ FileUserDefaults::Before FileUserDefaults::takeIn() {
         return taken;
     }
     if (!JSONValue::objectMembers(*text, maxFileBytes)) {
-        // A hand edit that is not JSON (yet) is not overwritten: it is kept aside, as at the start.
+        // A hand edit that is not JSON (yet) is not overwritten: before a write it is kept aside, as at the
+        // start. Seen as it lands, it may be an editor's write half done: it is left for the next look.
+        if (!settingAside) {
+            return taken;
+        }
         if (auto aside = moveAside(path_)) {
             keptAside_ = *aside;
             logger().notice("user defaults file changed on disk and could not be read; moved aside to {}",
@@ -623,7 +679,7 @@ std::vector<std::string> FileUserDefaults::tell(std::unique_lock<std::mutex>& lo
 
 std::vector<std::string> FileUserDefaults::takeInOutsideChanges() {
     std::unique_lock lock(mutex_);
-    const Before taken = takeIn();
+    const Before taken = takeIn(false);
     return tell(lock, taken);
 }
 

@@ -114,11 +114,13 @@ private:
     // (`changed` false is a retry of the same values) and when saving works again, and onOutsideChange
     // the keys in `taken`.
     bool save(std::unique_lock<std::mutex>& lock, bool changed, const Before& taken);
-    Before takeIn();
+    // `settingAside`: a file that is no JSON object is moved aside (before a write), else left alone.
+    Before takeIn(bool settingAside = true);
     // Lets go of the lock and tells onOutsideChange the keys taken in.
     std::vector<std::string> tell(std::unique_lock<std::mutex>& lock, const Before& taken);
     std::optional<DefaultsValue> held(std::string_view key) const;
     std::expected<void, SaveProblem> write(Before& taken);
+    std::optional<std::string> encodeHeld(JSONStyle style);
     // Moves an unreadable file that is in the way aside, once that can be done.
     std::expected<void, SaveProblem> clearTheWay();
     // Puts the largest entry into a file of its own beside the domain's, and leaves it out.
@@ -130,6 +132,13 @@ private:
     bool blocked_ = false;
     std::optional<SaveProblem> blockedBy_;
     std::uint64_t failures_ = 0;
+    // Each value's text in the file as last written, while the value stays.
+    struct Encoded {
+        DefaultsValue value;
+        std::optional<std::string> pretty;
+        std::optional<std::string> compact;
+    };
+    std::map<std::string, Encoded, std::less<>> encoded_;
     std::optional<SaveProblem> problem_;
     mutable std::mutex mutex_;
     std::map<std::string, DefaultsValue, std::less<>> values_;
