@@ -21,8 +21,7 @@ if [ "${FILES_SESSION_BUS:-}" != 1 ]; then
     needDisplay
     needTools strace dbus-send xdotool xprop python3 findmnt
     [ "$(id -u)" = 0 ] || cannotRun "a small disk and a read-only folder are mounted, which needs root"
-    privateHome
-    export home
+    openSession --no-window-manager
     # Whatever is mounted under the home goes before the home does, also when the test fails half-way.
     atExit='findmnt -rn -o TARGET | grep "^$home/" | sort -r | while read -r m; do umount -l "$m"; done'
     mkdir "$home/try"
@@ -156,6 +155,7 @@ rows=(
     "intent|SetClickToType|SetClickToType;boolean:true|\$clickToTypeWrites|"
     "intent|ToggleOverlay|ToggleOverlay|settings|visibleIs false"
     "intent|ShowLayer|ShowLayer;string:\$keptID;int32:5|none|"
+    "intent|ShowOverlay|ShowOverlay|settings|visibleIs true"
     "intent|SetProfile|SetProfile;string:Presenting|settings|profileIs Presenting"
     "intent|SetTheme|SetTheme;string:Paper White|settings|themeIs paper-white"
     "intent|Entities|Entities;string:theme;array:string:silver|none|"
@@ -459,15 +459,16 @@ for _ in range(40):
 values["overlay.v1"]["json"]["note"] = "n" * 1100000
 values["overlay.v1"]["json"]["nested"] = nested
 values["overlay.v1"]["json"]["themeID"] = "paper-white"
+values["overlay.v1"]["json"]["visible"] = True
 json.dump(values, open(sys.argv[1], "w"), separators=(",", ":"))
 PY
     start "$home/settings-large.log" || return
     # Such a file takes the program a while to read: it answers once it has.
     waitFor 60 "$tool" layer reset || failed "the program never answered with a large settings file"
-    "$tool" show >"$home/out" 2>&1 || failed "a change of a large settings file that reads: $(cat "$home/out")"
+    "$tool" hide >"$home/out" 2>&1 || failed "a change of a large settings file that reads: $(cat "$home/out")"
     stop
     themeIs paper-white || failed "the theme of a large settings entry was lost: $(settingsValue overlay.v1 themeID)"
-    visibleIs true || failed "a change of a large settings file was not written"
+    visibleIs false || failed "a change of a large settings file was not written"
 
     # A settings file that cannot be read, in a folder that cannot be written: it cannot be set aside, so
     # nothing is kept, and every change says so until the folder can be written.
