@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
 
     // One program per session and per home: a second start hands its links and documents to the first
     // and leaves, or, when it cannot reach the first, says so and does not run beside it.
-    SingleInstance instance(QDBusConnection::sessionBus(), HomeLock::standardFile());
+    SingleInstance instance(QDBusConnection::sessionBus(), HomeLock::standardPlaces());
     // The command-line tool's method is there before the name, so the tool finds it once the name is.
     AutomationBus automationBus(QDBusConnection::sessionBus());
     automationBus.registerObject();

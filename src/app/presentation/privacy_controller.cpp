@@ -1,6 +1,6 @@
 #include "app/presentation/privacy_controller.h"
 
-#include <fstream>
+#include "system/files/regular_file.h"
 
 namespace orvanta {
 
@@ -145,11 +145,10 @@ std::function<std::optional<std::string>()> PrivacyController::liveOwnerName(
 std::optional<std::string> PrivacyController::processCommandName(int32_t pid, const std::string& procRoot) {
     if (pid <= 0)
         return std::nullopt;
-    std::ifstream file(procRoot + "/" + std::to_string(pid) + "/comm");
-    std::string name;
-    if (!file || !std::getline(file, name))
+    const auto text = readRegularFile(procRoot + "/" + std::to_string(pid) + "/comm", 4096);
+    if (!text || text->empty())
         return std::nullopt;
-    return name;
+    return text->substr(0, text->find('\n'));
 }
 
 }  // namespace orvanta

@@ -1,7 +1,7 @@
 #include "app/shell/live_updates.h"
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include <QCoreApplication>
@@ -13,6 +13,7 @@
 #include "app/shell/app_preferences_store.h"
 #include "app/shell/wall_clock_schedule.h"
 #include "core/brand.h"
+#include "system/files/regular_file.h"
 #include "updates/curl_update_transport.h"
 
 namespace orvanta {
@@ -64,7 +65,7 @@ void openWithPackageHandler(const std::filesystem::path& package, std::function<
 }  // namespace
 
 OperatingSystemVersion liveSystemVersion(const std::filesystem::path& osRelease) {
-    std::ifstream in(osRelease);
+    std::istringstream in(readRegularFile(osRelease, 64 * 1024).value_or(""));
     std::string line;
     OperatingSystemVersion version;
     auto unquoted = [](std::string value) {

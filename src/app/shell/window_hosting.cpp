@@ -10,11 +10,23 @@
 #include <memory>
 #include <utility>
 
+#include "core/log/log.h"
+
 namespace orvanta::WindowHosting {
 
 namespace {
 
+thread_local int scripts = 0;
+
 void host(QDialog& dialog, QWidget* window, std::function<void(int)> done) {
+    if (ScriptScope::active()) {
+        static const Logger log(LogCategory::app);
+        log.error(
+            "a dialog was asked for while a script's command was carried out; answered as cancelled ({})",
+            dialog.windowTitle().toStdString());
+        done(QDialog::Rejected);
+        return;
+    }
     if (window == nullptr) {
         dialog.setWindowModality(Qt::ApplicationModal);
         const int result = dialog.exec();
@@ -39,6 +51,18 @@ void host(QDialog& dialog, QWidget* window, std::function<void(int)> done) {
 }
 
 }  // namespace
+
+ScriptScope::ScriptScope() {
+    ++scripts;
+}
+
+ScriptScope::~ScriptScope() {
+    --scripts;
+}
+
+bool ScriptScope::active() {
+    return scripts > 0;
+}
 
 void run(QFileDialog& panel, QWidget* window, std::function<void(bool)> done) {
     host(panel, window, [done = std::move(done)](int result) { done(result == QDialog::Accepted); });

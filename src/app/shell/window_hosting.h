@@ -37,6 +37,18 @@ void tell(const AlertText& text, QWidget* window);
 QRect contentArea(const QScreen& screen);
 // `frame` as large as it was within `area`, moved in as far as it lay off it.
 QRect within(const QRect& frame, const QRect& area);
+
+// While one lives on the main thread, the program carries out a command from a script (a link, the
+// command-line tool, a notification, an intent), whose answer is the command's outcome: no dialog waits
+// for a person then. Each dialog asked for meanwhile is logged and answered at once as cancelled.
+class ScriptScope final {
+public:
+    ScriptScope();
+    ~ScriptScope();
+    ScriptScope(const ScriptScope&) = delete;
+    ScriptScope& operator=(const ScriptScope&) = delete;
+    static bool active();
+};
 }  // namespace WindowHosting
 
 }  // namespace orvanta

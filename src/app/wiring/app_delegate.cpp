@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
@@ -54,6 +55,7 @@
 #include "app/studio/library_thumbnails.h"
 #include "app/studio/studio_host.h"
 #include "app/studio/theme_library.h"
+#include "app/welcome/welcome_copy.h"
 #include "app/wiring/performance_report.h"
 #include "audio/player/key_sound_player.h"
 #include "audio/player/output_device.h"
@@ -167,6 +169,8 @@ struct LiveServices {
     // The desktop's display options, read on settingsQueue and kept.
     std::unique_ptr<DisplayOptionsReader> displayOptions;
     std::unique_ptr<FileUserDefaults> defaults;
+    // The settings file's folder: a person's edit of the file is taken in as it lands.
+    std::unique_ptr<QFileSystemWatcher> settingsWatcher;
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<AppPreferencesStore> preferences;
     std::unique_ptr<MainAppLoginItem> loginItem;
@@ -445,6 +449,12 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         parts.pill = services->pill;
         parts.settings = services->settings.get();
         parts.defaults = services->defaults.get();
+        parts.startNotices = [defaults = services->defaults.get()] {
+            std::vector<std::string> notices;
+            if (defaults->keptAside())
+                notices.push_back(WelcomeCopy::settingsKeptAside(*defaults->keptAside()));
+            return notices;
+        };
         parts.inputSource = inputSource;
         parts.legends = [currentLayout, firstLegends] {
             if (*firstLegends)
@@ -832,15 +842,39 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         ProductWiring* productWiring = launched.wiring->product();
         // A setting that could not be written is said on the board, where the person looks; the domain
         // tells it on the thread that changed the value.
-        services->defaults->onSaveProblem = [live,
+        services->defaults->onSaveProblem = [live, defaults = services->defaults.get(),
                                              coordinator = launched.wiring->weakCoordinator()](bool failing) {
             if (!failing)
                 return;
-            live->mainQueue.post([coordinator] {
+            const std::string notice = settingsNotSaved(defaults->saveProblem().value_or(SaveProblem::other));
+            live->mainQueue.post([coordinator, notice] {
                 if (auto held = coordinator.lock())
-                    held->showNotice(SettingsCopy::settingsNotSaved());
+                    held->showNotice(notice);
             });
         };
+        // What a person changes in the settings file while the program runs reaches the value's owner, which
+        // applies it; the domain takes it in when the folder changes and before each of its writes.
+        services->defaults->onOutsideChange = [live, changed = launched.wiring->settingsChangedHandler()](
+                                                  const std::vector<std::string>& keys) {
+            live->mainQueue.post([changed, keys] { changed(keys); });
+        };
+        // The folder tells of a file put in place (an editor's rename, the program's own writes), the file of
+        // one written where it stands; a file replaced is watched anew.
+        services->settingsWatcher = std::make_unique<QFileSystemWatcher>();
+        const QString settingsFile = QString::fromStdString(services->defaults->path().string());
+        services->settingsWatcher->addPath(
+            QString::fromStdString(services->defaults->path().parent_path().string()));
+        services->settingsWatcher->addPath(settingsFile);
+        const auto lookAgain = [watcher = services->settingsWatcher.get(),
+                                defaults = services->defaults.get(), settingsFile] {
+            if (!watcher->files().contains(settingsFile))
+                watcher->addPath(settingsFile);
+            defaults->takeInOutsideChanges();
+        };
+        QObject::connect(services->settingsWatcher.get(), &QFileSystemWatcher::directoryChanged,
+                         services->settingsWatcher.get(), lookAgain);
+        QObject::connect(services->settingsWatcher.get(), &QFileSystemWatcher::fileChanged,
+                         services->settingsWatcher.get(), lookAgain);
         launched.openLinks = [productWiring](const std::vector<QUrl>& urls) { productWiring->open(urls); };
         launched.performLink = [productWiring](const std::string& link,
                                                std::function<void(const LinkAnswer&)> answer) {

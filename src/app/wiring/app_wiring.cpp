@@ -997,6 +997,7 @@ void AppWiring::start() {
     if (parts_.defaults && parts_.defaults->truth(clickToTypeKey).value_or(false) && isAccessibilityOn_ &&
         !parts_.overlay->isClickToTypeOn())
         parts_.overlay->toggleClickToType();
+    keptClickToType_ = parts_.overlay->isClickToTypeOn();
     if (parts_.shortcutRecording)
         recordingToken_ = parts_.shortcutRecording->observe(
             weakly([](AppWiring& self, bool anyRecording) { self.shortcutRecordingChanged(anyRecording); }));
@@ -1085,6 +1086,22 @@ void AppWiring::start() {
         shortcutsPane_->paneAppeared();
     for (const auto& press : std::exchange(pressedBeforeStart_, {}))
         press();
+    tellStartNotices();
+}
+
+void AppWiring::tellStartNotices() {
+    std::vector<std::string> notices =
+        parts_.startNotices ? parts_.startNotices() : std::vector<std::string>{};
+    if (parts_.layers && parts_.layers->store && parts_.layers->store->loadProblem())
+        notices.push_back(*parts_.layers->store->loadProblem());
+    if (notices.empty())
+        return;
+    std::string joined;
+    for (const std::string& notice : notices) {
+        joined += (joined.empty() ? "" : " ") + notice;
+        appWiringLog().notice("said on the board at the start: {}", notice);
+    }
+    coordinator_->showNotice(joined);
 }
 
 void AppWiring::stop() {
@@ -1103,6 +1120,9 @@ void AppWiring::stop() {
         return;
     }
     keepClickToType();
+    // What could not be written before gets another chance.
+    if (parts_.defaults)
+        parts_.defaults->writePending();
     parts_.overlay->releaseHeldKeys();
     // The grabs of the own hot keys go with the program; dropping them first keeps a late press from
     // reaching a half-stopped overlay.
@@ -1457,9 +1477,43 @@ void AppWiring::clickToTypeRequested() {
     }
 }
 
+void AppWiring::settingsChangedOnDisk(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) {
+        if (key == SettingsStore::key) {
+            if (parts_.settings && parts_.settings->reload())
+                coordinator_->reloadSettings();
+        } else if (key == PresentationStore::key) {
+            if (parts_.presentation && parts_.presentation->store)
+                parts_.presentation->store->reload();
+        } else if (key == AppPreferencesStore::key) {
+            if (parts_.product && parts_.product->preferences)
+                parts_.product->preferences->reload();
+        } else if (key == ProfileStore::key) {
+            if (profileStore_ && profileStore_->reload() && profileController_)
+                profileController_->storedSetChanged();
+        } else if (key == clickToTypeKey) {
+            const bool wanted = parts_.defaults && parts_.defaults->truth(clickToTypeKey).value_or(false);
+            if (wanted != parts_.overlay->isClickToTypeOn() && (!wanted || isAccessibilityOn_))
+                parts_.overlay->toggleClickToType();
+            keptClickToType_ = parts_.overlay->isClickToTypeOn();
+        }
+    }
+}
+
+std::function<void(const std::vector<std::string>&)> AppWiring::settingsChangedHandler() {
+    return weakly(
+        [](AppWiring& self, const std::vector<std::string>& keys) { self.settingsChangedOnDisk(keys); });
+}
+
 void AppWiring::keepClickToType() {
-    if (parts_.defaults)
-        parts_.defaults->set(clickToTypeKey, parts_.overlay->isClickToTypeOn());
+    // Only a change on the board since the entry was read or written is written: a state that is what the
+    // entry made of it (off for an odd entry, or for want of the permission to type) leaves the entry as
+    // the person left it.
+    const bool on = parts_.overlay->isClickToTypeOn();
+    if (!parts_.defaults || on == keptClickToType_)
+        return;
+    parts_.defaults->set(clickToTypeKey, on);
+    keptClickToType_ = on;
 }
 
 void AppWiring::frontAppChanged(const std::optional<FrontApp>& app) {

@@ -193,6 +193,9 @@ public:
         std::function<AccessibilityDisplayOptions()> displayOptions;
         // Where the Click to Type choice is kept across launches; none: it starts off every time.
         UserDefaults* defaults = nullptr;
+        // What the start found in the way and set aside (the settings file, the layers file...), each in
+        // its sentence: said on the board once the program has started.
+        std::function<std::vector<std::string>()> startNotices;
         // Where shortcut recorders tell that they record: the hot keys stand aside meanwhile and the
         // overlay shows none of the keys being recorded.
         ShortcutRecording* shortcutRecording = &ShortcutRecording::shared();
@@ -289,6 +292,12 @@ public:
     // The show-or-hide command and the Click to Type request, as the hot keys and menus run them.
     void toggleOverlay();
     void clickToTypeRequested();
+    // A person changed these entries in the settings file while the program ran: each owner reads its
+    // value again and applies it now, so that no store goes on holding, and later writing, a copy from
+    // before the edit.
+    void settingsChangedOnDisk(const std::vector<std::string>& keys);
+    // The same, holding the wiring weakly.
+    std::function<void(const std::vector<std::string>&)> settingsChangedHandler();
     void showPerformanceReport();
     // The desktop's own shortcuts on the keys of the active layout.
     const SystemShortcutIndex& desktopShortcuts() const { return desktopShortcuts_; }
@@ -354,6 +363,11 @@ private:
     // The written keys of a command's hot key in force; none when it has none.
     std::optional<std::string> commandKeys(AppCommand command) const;
     void keepClickToType();
+    // The board's Click to Type as the entry accounts for it: as the start or a hand edit of the entry made
+    // it, or as last written.
+    bool keptClickToType_ = false;
+    // Says on the board what the start set aside, after everything else of the start.
+    void tellStartNotices();
     // At the end of an ordinary start: the General pane opens when nothing else would show.
     void openSettingsIfNothingShows();
     // Whether the status menu's item is in a tray where the person sees it.

@@ -7,7 +7,6 @@
 #include <array>
 #include <clocale>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <span>
 #include <sstream>
@@ -16,6 +15,7 @@
 
 #include "core/keys/key_id.h"
 #include "input/x11/evdev_keys.h"
+#include "system/files/regular_file.h"
 
 namespace orvanta {
 namespace {
@@ -212,8 +212,11 @@ std::vector<std::string> installedLayoutIDs() {
     if (!context)
         return ids;
     for (unsigned path = 0; path < xkb_context_num_include_paths(context.get()) && ids.empty(); ++path) {
-        std::ifstream list(std::string(xkb_context_include_path_get(context.get(), path)) +
-                           "/rules/evdev.lst");
+        std::istringstream list(
+            readRegularFile(
+                std::string(xkb_context_include_path_get(context.get(), path)) + "/rules/evdev.lst",
+                16 * 1024 * 1024)
+                .value_or(""));
         std::string line, section;
         while (std::getline(list, line)) {
             if (line.starts_with("! ")) {

@@ -21,7 +21,7 @@ HelperFile::Outcome HelperFile::save() const {
     if (!source)
         return NoHelper{};
     auto bytes = readRegularFile(*source, 1'048'576);
-    if (!bytes || bytes->size() > 1'048'576)
+    if (!bytes)
         return NoHelper{};
     const auto destination =
         chooseDestination ? chooseDestination(AutomationCopy::helperName()) : std::nullopt;
