@@ -73,8 +73,10 @@ void PrivacyController::soundsPlayWhileHiddenChanged(bool plays) {
 void PrivacyController::keyArriving(const KeyEvent& event) {
     // Only whether secure entry is on is asked here, which costs a lock: who holds it is looked up
     // when it changes, and otherwise by the poll, so a key press reads no file.
-    if (std::holds_alternative<KeyDown>(event) && secureInput_ && secureInput_() != secureInputOn_)
-        poll();
+    if (!std::holds_alternative<KeyDown>(event) || !secureInput_)
+        return;
+    if (const bool on = secureInput_(); on != secureInputOn_)
+        poll(on);
 }
 
 std::optional<std::string> PrivacyController::secureInputOwner() const {
@@ -111,8 +113,8 @@ void PrivacyController::updatePolling() {
         poll();
 }
 
-void PrivacyController::poll() {
-    const bool on = secureInput_ && secureInput_();
+void PrivacyController::poll(std::optional<bool> sampled) {
+    const bool on = sampled ? *sampled : secureInput_ && secureInput_();
     std::optional<std::string> holder = on && ownerName_ ? ownerName_() : std::nullopt;
     if (holder == loginWindow)
         holder = "the login window";

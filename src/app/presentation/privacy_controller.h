@@ -40,7 +40,8 @@ public:
     // A key event is about to reach the overlay: a key press checks secure entry first, so the first
     // characters typed into a password field are already hidden.
     void keyArriving(const KeyEvent& event);
-    // Something behind secure entry changed (the screen was locked or unlocked): sample now.
+    // Something behind secure entry changed (the screen was locked or unlocked, another window came to
+    // the front): sample now.
     void secureInputChanged() { poll(); }
     // Everything behind secure entry reports its changes through secureInputChanged(): no polling.
     void setSecureInputReported(bool reported);
@@ -69,7 +70,8 @@ public:
 private:
     void recompute();
     void updatePolling();
-    void poll();
+    // Samples secure entry, or takes the sample just made.
+    void poll(std::optional<bool> sampled = std::nullopt);
     Poller& poller();
 
     PresentationStore& store_;
