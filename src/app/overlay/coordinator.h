@@ -229,6 +229,8 @@ private:
     CharacterLayer boardLayer() const;
     // Alt selects no level on X11: only a level-three key held brings the option legends.
     CharacterLayer typedLayer(CharacterLayer layer) const;
+    // The legends' layer as privacy lets the board show it.
+    CharacterLayer privateLayer(CharacterLayer layer) const;
     void legendsChanged();
     KeyStateSnapshot boardSnapshot() const;
     bool heldModifiersChanged() const;
@@ -236,6 +238,9 @@ private:
     void restartWithConfiguration();
     std::optional<LayerFace> temporaryLayerFace() const;
     std::optional<LayerFace> layerFace(const UUID& id) const;
+
+    // Whether the outputs may hear this key event; notes the keys that went down unheard.
+    bool hears(const KeyEvent& event);
 
     // The pill.
     void syncPill();
@@ -310,6 +315,8 @@ private:
     bool needsPermission_ = false;
     KeySet typedDown_;
     KeySet hiddenDown_;
+    // Keys that went down while nothing but the key state could hear them, until they are let go.
+    KeySet secretDown_;
 
     int keyDepth_ = 0;
     bool keyTransactionOpen_ = false;
