@@ -5,7 +5,9 @@
 # prompt starts while xterm is in front and no key is down, so that its first key is judged at its press. From the first key
 # of the password (Shift+H) to its Enter, every frame of the board is the board at rest and the pill shows
 # nothing but the one "Typing hidden in xterm" chip; once the prompt has ended, the next key lights its cap
-# and shows in the pill again. The terminal got every key: bash reads the password's length back.
+# and shows in the pill again. The terminal got every key: bash reads the password's length back. A
+# toolkit's password field (known through the accessibility bus) shows nothing of Ctrl+A, the password
+# or its Enter either.
 # Usage: terminal_prompt_session_test.sh ORVANTA ORVANTA-PROBE
 set -u
 app=$1
@@ -14,6 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
 needTools openbox xterm tmux xdotool xwininfo xsetroot xset stty
+/usr/bin/python3 -c "import gi; gi.require_version('Gtk', '3.0')" 2>/dev/null || cannotRun "no toolkit for Python (gir1.2-gtk-3.0)"
 needDisplay
 
 privateHome
@@ -64,6 +67,38 @@ xtermActive() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 # promptWaits TTY: the device's settings are a password prompt's: echo off, line editing on.
 promptWaits() { stty -a -F "$1" 2>/dev/null | tr ' ' '\n' | grep -qx -- -echo && stty -a -F "$1" | tr ' ' '\n' | grep -qx icanon; }
 
+# statusChipWidth NAME: the width the pill's body takes with the chip "Typing hidden in NAME" alone, as
+# the probe draws it.
+statusChipWidth() {
+    echo "[{\"keycaps\":[{\"symbol\":\"lock.fill\"}],\"name\":\"Typing hidden in $1\",\"kind\":\"status\"}]" |
+        "$probe" render pill --scale 1 --style dark --contents-scale 1 --out "$home/status-$1.png" |
+        python3 -c 'import json, sys; print(json.load(sys.stdin)["size"][0])'
+}
+# statusAlone WIDTH: the last frame is the board at rest, and the pill as wide as the status chip alone.
+statusAlone() {
+    lastFrame | awk -v rest="$rest" -v w="$1" '{exit !($2 == rest && $3 >= 0 && $4 - $3 + 1 >= w - 4 && $4 - $3 + 1 <= w + 4)}'
+}
+# showsAgain FRAME WIDTH: since FRAME a cap lit, and the pill held another chip than the status chip.
+showsAgain() {
+    tail -n +"$1" "$frames" | awk -v rest="$rest" -v w="$2" '
+        $2 != rest {lit=1} $3 >= 0 && ($4 - $3 + 1 > w + 4 || $4 - $3 + 1 < w - 4) {chip=1}
+        END {exit !(lit && chip)}'
+}
+# judge CASE FIRST AFTER WIDTH: from the password's first key (frame FIRST) to the key after it (AFTER), the
+# board at rest in every frame, and the pill never wider than its status chip, which shows.
+judge() {
+    local verdict count lit widest
+    verdict=$(sed -n "$2,$(($3 - 1))p" "$frames" | awk -v rest="$rest" '
+        $2 != rest {lit++} $3 >= 0 {widest = $4 - $3 + 1 > widest ? $4 - $3 + 1 : widest}
+        END {print NR, lit + 0, widest + 0}')
+    read -r count lit widest <<<"$verdict"
+    say "$1: $count frames of the password: $lit with a cap lit; the pill at most $widest pixels wide (the status chip alone $4)"
+    [ "$count" -ge 60 ] || failed "$1: only $count frames were taken while the password was typed"
+    [ "$lit" -eq 0 ] || failed "$1: the board lit a cap of the password in $lit frames"
+    [ "$widest" -ge $(($4 - 4)) ] || failed "$1: the pill never showed the status chip (at most $widest pixels)"
+    [ "$widest" -le $(($4 + 4)) ] || failed "$1: the pill showed more than the status chip ($widest pixels)"
+}
+
 session() {
     openbox >"$home/openbox.log" 2>&1 &
     local wm=$!
@@ -85,11 +120,8 @@ session() {
         failed "the board never came to rest"
     rest=$(lastFrame | awk '{print $2}')
 
-    # The width the pill's body takes with the status chip alone, as the probe draws it.
     local statusWidth
-    statusWidth=$(echo '[{"keycaps":[{"symbol":"lock.fill"}],"name":"Typing hidden in xterm","kind":"status"}]' |
-        "$probe" render pill --scale 1 --style dark --contents-scale 1 --out "$home/status.png" |
-        python3 -c 'import json, sys; print(json.load(sys.stdin)["size"][0])')
+    statusWidth=$(statusChipWidth xterm)
 
     local case
     for case in xterm tmux; do
@@ -136,33 +168,13 @@ session() {
         [ "$(cat "$home/$case/got" 2>/dev/null)" = 7 ] ||
             failed "$case: the terminal read a password of $(cat "$home/$case/got" 2>/dev/null) characters, not 7"
 
-        # Typing shows again: the X cap lights, and the pill's chip is another than the status chip.
         local after=$(($(frameCount) + 1))
         keys down:x
-        local shows
-        shows() {
-            tail -n +"$after" "$frames" | awk -v rest="$rest" -v w="$1" '
-                $2 != rest {lit=1} $3 >= 0 && ($4 - $3 + 1 > w + 4 || $4 - $3 + 1 < w - 4) {chip=1}
-                END {exit !(lit && chip)}'
-        }
-        waitFor 10 shows "$statusWidth" || failed "$case: the key after the prompt never showed"
+        waitFor 10 showsAgain "$after" "$statusWidth" || failed "$case: the key after the prompt never showed"
         keys up:x
         press Return
         waitFor 10 test -s "$home/$case/line" || failed "$case: the terminal never read the line after the password"
-
-        # From the password's first key to the key after it: the board at rest in every frame, and the pill
-        # never wider than its status chip, which shows.
-        local verdict
-        verdict=$(sed -n "${first},$((after - 1))p" "$frames" | awk -v rest="$rest" -v w="$statusWidth" '
-            $2 != rest {lit++} $3 >= 0 {widest = $4 - $3 + 1 > widest ? $4 - $3 + 1 : widest}
-            END {print NR, lit + 0, widest + 0}')
-        local count lit widest
-        read -r count lit widest <<<"$verdict"
-        say "$case: $count frames of the password: $lit with a cap lit; the pill at most $widest pixels wide (the status chip alone $statusWidth)"
-        [ "$count" -ge 60 ] || failed "$case: only $count frames were taken while the password was typed"
-        [ "$lit" -eq 0 ] || failed "$case: the board lit a cap of the password in $lit frames"
-        [ "$widest" -ge $((statusWidth - 4)) ] || failed "$case: the pill never showed the status chip (at most $widest pixels)"
-        [ "$widest" -le $((statusWidth + 4)) ] || failed "$case: the pill showed more than the status chip ($widest pixels)"
+        judge $case "$first" "$after" "$statusWidth"
         [ "$(sed -n "${first}p" "$frames" | awk '{print $3}')" = -1 ] ||
             failed "$case: the pill was not empty when the password began"
 
@@ -171,6 +183,34 @@ session() {
         tmux -S "$home/tmux.socket" kill-server 2>/dev/null
         waitFor 20 restNow || failed "$case: the board and the pill never came to rest after the terminal"
     done
+
+    # A toolkit's password field, known through the accessibility bus: Ctrl+A, the password and its Enter
+    # show nothing either. The status chip comes with the field's focus; it goes when the focus moves on.
+    say "== password field"
+    statusWidth=$(statusChipWidth python3)
+    mkfifo "$home/field.in"
+    env -u NO_AT_BRIDGE GTK_A11Y=atspi /usr/bin/python3 "$here/../data/presentation/password_entry.py" --password \
+        <"$home/field.in" >"$home/field.out" 2>"$home/field.log" &
+    local field=$!
+    exec 9>"$home/field.in"
+    waitFor 20 grep -q ready "$home/field.out" || failed "the password field never had the focus"
+    waitFor 20 statusAlone "$statusWidth" || failed "the password field's focus never brought the status chip"
+    local first=$(($(frameCount) + 1))
+    keys down:Control_L
+    press a
+    keys up:Control_L
+    afterFrames 3
+    for key in s e c r e t Return; do press $key; done
+    echo name >&9
+    waitFor 20 restNow || failed "the status chip never went when the focus left the password field"
+    local after=$(($(frameCount) + 1))
+    keys down:x
+    waitFor 10 showsAgain "$after" "$statusWidth" || failed "the key in the ordinary field never showed"
+    keys up:x
+    judge "password field" "$first" "$after" "$statusWidth"
+    exec 9>&-
+    wait $field
+
     [ -n "${ORVANTA_SCREENSHOTS:-}" ] && cp "$frames" "$ORVANTA_SCREENSHOTS"/
 
     touch "$stop"
@@ -181,7 +221,8 @@ session() {
     kill $wm
 }
 
-export -f session keys frameCount lastFrame afterFrames press restNow xtermActive promptWaits
+export -f session keys frameCount lastFrame afterFrames press restNow xtermActive promptWaits statusChipWidth \
+    statusAlone showsAgain judge
 export app probe home here fail frames stop
 testBus bash -c 'session; exit $fail'
 exit $?
