@@ -180,8 +180,9 @@ struct Sample {
 // The program in a home of its own (or, given its path, another program in that home).
 class Program {
 public:
-    explicit Program(const std::filesystem::path& home, std::string executable = {})
-        : home_(home), executable_(std::move(executable)) {}
+    explicit Program(const std::filesystem::path& home, std::string executable = {},
+                     std::vector<std::string> arguments = {})
+        : home_(home), executable_(std::move(executable)), arguments_(std::move(arguments)) {}
     ~Program() { stop(); }
 
     void start() {
@@ -201,15 +202,19 @@ public:
         for (auto& entry : environment)
             envp.push_back(entry.data());
         envp.push_back(nullptr);
-        std::string argv0 = program;
-        char* argv[] = {argv0.data(), nullptr};
+        std::vector<std::string> words{program};
+        words.insert(words.end(), arguments_.begin(), arguments_.end());
+        std::vector<char*> argv;
+        for (auto& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
         // The program's log would interleave with the figures.
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         started_ = Clock::now();
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
             pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -276,6 +281,7 @@ public:
 private:
     std::filesystem::path home_;
     std::string executable_;
+    std::vector<std::string> arguments_;
     pid_t pid_ = 0;
     Clock::time_point started_;
 };
@@ -793,7 +799,8 @@ int run(const Options& options) {
 
     std::optional<Program> terminal;
     if (options.terminal) {
-        terminal.emplace(home, "/usr/bin/xterm");
+        // Clear of the floor's box and of the board and the pill.
+        terminal.emplace(home, "/usr/bin/xterm", std::vector<std::string>{"-geometry", "40x5+1500+0"});
         terminal->start();
         const std::optional<Window> window = windowOf(display, terminal->pid());
         if (!window) {
