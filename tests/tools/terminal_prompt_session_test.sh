@@ -15,12 +15,11 @@ probe=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-needTools openbox xterm tmux xdotool xwininfo xsetroot xset stty
+needTools xterm tmux xdotool xwininfo xsetroot xset stty
 /usr/bin/python3 -c "import gi; gi.require_version('Gtk', '3.0')" 2>/dev/null || cannotRun "no toolkit for Python (gir1.2-gtk-3.0)"
 needDisplay
 
-privateHome
-welcomeDone
+openSession
 storeValue overlay.v1 '{"visible": true, "mode": "both", "pill": {"fadeAfter": 1.0}}'
 
 # keys EVENT...: each event (down:KEYSYM or up:KEYSYM) through XTest, by the keymap's keycode.
@@ -100,14 +99,12 @@ judge() {
 }
 
 session() {
-    openbox >"$home/openbox.log" 2>&1 &
-    local wm=$!
     xsetroot -solid '#d8d8d8'
     # A key held while the screen is read must not repeat into the terminal.
     xset r off
     "$app" >"$home/app.log" 2>&1 &
     local pid=$!
-    waitFor 60 boardShown || { failed "the board never showed"; cat "$home/app.log"; kill $pid $wm; return; }
+    waitFor 60 boardShown || { failed "the board never showed"; cat "$home/app.log"; kill $pid; return; }
     local board bx by bw bh
     board=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' | head -1)
     read -r bx by bw bh <<<"$(seen "$board")"
@@ -218,7 +215,6 @@ session() {
     kill -TERM $pid
     waitFor 20 bash -c "! kill -0 $pid 2>/dev/null" || { failed "still running 20 s after SIGTERM"; kill -9 $pid; }
     wait $pid
-    kill $wm
 }
 
 export -f session keys frameCount lastFrame afterFrames press restNow xtermActive promptWaits statusChipWidth \
