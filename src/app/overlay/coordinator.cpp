@@ -241,9 +241,14 @@ bool Coordinator::hears(const KeyEvent& event) {
     // A key that went down unheard stays unheard, its repeats and its release too, also once keys are
     // heard again: the end of a password is as hidden as the password.
     if (down) {
-        if (none)
+        if (none) {
             secretDown_.insert(key);
-        return !none && !secretDown_.contains(key);
+            return false;
+        }
+        // A fresh press of such a key means its release was lost.
+        if (const auto* press = std::get_if<KeyDown>(&event); press && !press->isRepeat)
+            secretDown_.erase(key);
+        return !secretDown_.contains(key);
     }
     const bool wentDownUnheard = secretDown_.erase(key);
     return !none && !wentDownUnheard;
@@ -363,6 +368,7 @@ void Coordinator::tick() {
     if (changed) {
         typedDown_ &= pressed;
         hiddenDown_ &= pressed;
+        secretDown_ &= pressed;
         if (!privacy_.paused)
             render(std::nullopt);
     }

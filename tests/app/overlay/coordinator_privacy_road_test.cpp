@@ -171,6 +171,13 @@ TEST_F(PrivacyRoad, TheEndOfAPasswordIsAsHiddenAsThePassword) {
     EXPECT_EQ(board->last.pressed, KeySet{KeyID::keyX});
     EXPECT_EQ(sounds->heard.size(), 1u);
     EXPECT_EQ(pillText(), "x");
+
+    // A key whose release went unheard while secure input held the keys is heard at its next press.
+    coordinator->set({false, TypingVisibility::hidden, PillStatus::secureInputIn("xterm")});
+    down(KeyID::keyQ);
+    coordinator->set(PrivacyState::open());
+    down(KeyID::keyQ);
+    EXPECT_TRUE(board->last.pressed.contains(KeyID::keyQ));
 }
 
 }  // namespace
