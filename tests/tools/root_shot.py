@@ -59,24 +59,28 @@ def chunk(kind, body):
     return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
 
 
-arguments = sys.argv[1:]
-if arguments[:1] == ["--pixels"]:
-    points = [int(a) for a in arguments[1:]]
-    for i in range(0, len(points), 2):
-        print(*grab(points[i], points[i + 1], 1, 1)[0])
-elif arguments[:1] == ["--digest"]:
-    x, y, w, h = (int(a) for a in arguments[1:5])
-    # Only what is on the screen can be read.
-    w, h = min(x + w, screenWidth) - max(x, 0), min(y + h, screenHeight) - max(y, 0)
-    digest = hashlib.sha1()
-    for line in grab(max(x, 0), max(y, 0), w, h)[::2]:
-        digest.update(b"".join(line[i:i + 3] for i in range(0, len(line), 6)))
-    print(digest.hexdigest())
-elif len(arguments) == 1:
-    rows = b"".join(b"\0" + line for line in grab(0, 0, screenWidth, screenHeight))
-    with open(arguments[0], "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" +
-                  chunk(b"IHDR", struct.pack(">IIBBBBB", screenWidth, screenHeight, 8, 2, 0, 0, 0)) +
-                  chunk(b"IDAT", zlib.compress(rows, 1)) + chunk(b"IEND", b""))
-else:
-    sys.exit(__doc__)
+def main(arguments):
+    if arguments[:1] == ["--pixels"]:
+        points = [int(a) for a in arguments[1:]]
+        for i in range(0, len(points), 2):
+            print(*grab(points[i], points[i + 1], 1, 1)[0])
+    elif arguments[:1] == ["--digest"]:
+        x, y, w, h = (int(a) for a in arguments[1:5])
+        # Only what is on the screen can be read.
+        w, h = min(x + w, screenWidth) - max(x, 0), min(y + h, screenHeight) - max(y, 0)
+        digest = hashlib.sha1()
+        for line in grab(max(x, 0), max(y, 0), w, h)[::2]:
+            digest.update(b"".join(line[i:i + 3] for i in range(0, len(line), 6)))
+        print(digest.hexdigest())
+    elif len(arguments) == 1:
+        rows = b"".join(b"\0" + line for line in grab(0, 0, screenWidth, screenHeight))
+        with open(arguments[0], "wb") as out:
+            out.write(b"\x89PNG\r\n\x1a\n" +
+                      chunk(b"IHDR", struct.pack(">IIBBBBB", screenWidth, screenHeight, 8, 2, 0, 0, 0)) +
+                      chunk(b"IDAT", zlib.compress(rows, 1)) + chunk(b"IEND", b""))
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

@@ -28,6 +28,18 @@ bool isFreshKeyDown(const KeyEvent& event) {
     return down && !down->isRepeat;
 }
 
+// The key an event presses (true) or lets go (false); none for an event that holds no key.
+std::optional<std::pair<KeyID, bool>> keyMove(const KeyEvent& event) {
+    if (const auto* down = std::get_if<KeyDown>(&event))
+        return std::pair{down->key, true};
+    if (const auto* up = std::get_if<KeyUp>(&event))
+        return std::pair{up->key, false};
+    if (const auto* flags = std::get_if<FlagsChanged>(&event); flags && flags->key)
+        if (const auto bit = DeviceModifierBits::side(*flags->key))
+            return std::pair{*flags->key, (flags->flags & *bit) != 0};
+    return std::nullopt;
+}
+
 }  // namespace
 
 // The coordinator's making, what is attached to it, and the key road: every key event on its way to the
@@ -132,7 +144,10 @@ void Coordinator::attach(std::shared_ptr<KeySoundSink> sounds) {
 void Coordinator::handle(const KeyEvent& event) {
     if (onKeyArriving)
         onKeyArriving(event);
-    if (!privacy_.paused && sounds_)
+    // One decision for every output a key reaches (caps, faces, the pill, sounds, the Studio's and the
+    // Welcome's stages through the board's keys): unheard, it moves the key state alone.
+    const bool heard = hears(event);
+    if (heard && sounds_)
         sounds_->key(event, privacy_.typing);
     ++keyDepth_;
 
@@ -156,7 +171,7 @@ void Coordinator::handle(const KeyEvent& event) {
     const bool changed = lightsCap(geometry_, event) && keyState_.apply(event, now);
     const bool typed = noteTyping(event, before);
 
-    if (privacy_.paused) {
+    if (!heard) {
         if (layers_)
             mirror_.decide(event);  // the mirror keeps following the layer tap's state
     } else {
@@ -205,11 +220,35 @@ void Coordinator::clicked(KeyID key, uint64_t flags, bool isRepeat) {
     const KeyEvent event = KeyDown{key, isRepeat, flags, 0};
     if (onKeyArriving)
         onKeyArriving(event);
-    const bool secure = secureInputOn_ && secureInputOn_();
-    if (!privacy_.paused && sounds_)
-        sounds_->key(event, secure ? TypingVisibility::hidden : privacy_.typing);
-    feedPill(event, heldKeys(flags), clock_(), privacy_.typing != TypingVisibility::hidden && !secure, false);
+    // As for a pressed key; the board keeps the clicked cap dark by the snapshot's dark keys.
+    if (!privacy_.hearsNoKeys() && !(secureInputOn_ && secureInputOn_())) {
+        if (sounds_)
+            sounds_->key(event, privacy_.typing);
+        feedPill(event, heldKeys(flags), clock_(), privacy_.typing != TypingVisibility::hidden, false);
+    }
     armTimer();
+}
+
+bool Coordinator::hears(const KeyEvent& event) {
+    const bool none = privacy_.hearsNoKeys();
+    const auto move = keyMove(event);
+    if (!move)
+        return !none;
+    const auto [key, down] = *move;
+    // A key that went down unheard stays unheard, its repeats and its release too, also once keys are
+    // heard again: the end of a password is as hidden as the password.
+    if (down) {
+        if (none) {
+            secretDown_.insert(key);
+            return false;
+        }
+        // A fresh press of such a key means its release was lost.
+        if (const auto* press = std::get_if<KeyDown>(&event); press && !press->isRepeat)
+            secretDown_.erase(key);
+        return !secretDown_.contains(key);
+    }
+    const bool wentDownUnheard = secretDown_.erase(key);
+    return !none && !wentDownUnheard;
 }
 
 void Coordinator::pointerPressed() {
@@ -225,6 +264,7 @@ void Coordinator::resetKeys() {
     keyState_.reset(capsLockOn_ && capsLockOn_());
     typedDown_.clear();
     hiddenDown_.clear();
+    secretDown_.clear();
     faceState_.reset();
     pillRepeats_.reset();
     chordFirst_.reset();
@@ -325,13 +365,14 @@ void Coordinator::tick() {
     if (changed) {
         typedDown_ &= pressed;
         hiddenDown_ &= pressed;
+        secretDown_ &= pressed;
         if (!privacy_.paused)
             render(std::nullopt);
     }
     if (layers_ && before.intersects(heldModifierKeys()) && !pressed.intersects(heldModifierKeys()))
         layers_->modifiersReleased();
 
-    if (showsBoard() && !privacy_.paused) {
+    if (showsBoard() && !privacy_.hearsNoKeys()) {
         const bool latched = pressed != before && faceState_.latchesChanged(latches_, pressed, now);
         const bool ticked = faceState_.tick(now);
         if (ticked || latched) {

@@ -231,6 +231,8 @@ private:
     CharacterLayer boardLayer() const;
     // Alt selects no level on X11: only a level-three key held brings the option legends.
     CharacterLayer typedLayer(CharacterLayer layer) const;
+    // The legends' layer as privacy lets the board show it.
+    CharacterLayer privateLayer(CharacterLayer layer) const;
     void legendsChanged();
     // While a Compose key's sequence is pending, the key goes to it: true when it took the key.
     bool composingTakes(const KeyEvent& event, const KeySet& held, const KeyTyping* typing, bool capsLock,
@@ -241,6 +243,9 @@ private:
     void restartWithConfiguration();
     std::optional<LayerFace> temporaryLayerFace() const;
     std::optional<LayerFace> layerFace(const UUID& id) const;
+
+    // Whether the outputs may hear this key event; notes the keys that went down unheard.
+    bool hears(const KeyEvent& event);
 
     // The pill.
     void syncPill();
@@ -318,6 +323,8 @@ private:
     bool needsPermission_ = false;
     KeySet typedDown_;
     KeySet hiddenDown_;
+    // Keys that went down while nothing but the key state could hear them, until they are let go.
+    KeySet secretDown_;
 
     int keyDepth_ = 0;
     bool keyTransactionOpen_ = false;

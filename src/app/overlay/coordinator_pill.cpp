@@ -56,7 +56,7 @@ void Coordinator::renderPill() {
 
 void Coordinator::feedPill(const KeyEvent& event, const KeySet& held, double now, bool typingVisible,
                            bool repeated) {
-    if (!pillActive() || privacy_.paused || !pill_ || !book_)
+    if (!pillActive() || privacy_.hearsNoKeys() || !pill_ || !book_)
         return;
     const uint64_t t0 = uptimeNs_ ? uptimeNs_() : 0;
     const auto* down = std::get_if<KeyDown>(&event);
@@ -208,7 +208,7 @@ bool Coordinator::noteTyping(const KeyEvent& event, const KeySet& before) {
         return false;
     const KeySet& pressed = pressedKeys();
     const bool typing =
-        PrivacyRules::isTyping(down->key, pressed) ||
+        PrivacyRules::isTyping(down->key, pressed, faceState_.levelThreeKeys()) ||
         (privacy_.typing == TypingVisibility::hidden && PrivacyRules::editsTyping(down->key, pressed));
     if (pressed.contains(down->key) && typing) {
         const bool hiddenChanged = privacy_.typing == TypingVisibility::shown ? hiddenDown_.erase(down->key)
@@ -230,7 +230,7 @@ void Coordinator::mouseClicked(const PillInput& click) {
 }
 
 void Coordinator::layerRan(const Layer& layer, KeyID key) {
-    if (!pillActive() || privacy_.paused)
+    if (!pillActive() || privacy_.hearsNoKeys())
         return;
     auto entry = layer.keys.find(key);
     if (entry == layer.keys.end())

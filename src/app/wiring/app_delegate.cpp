@@ -71,6 +71,7 @@
 #include "input/posting/xtest_key_poster.h"
 #include "input/posting/xtest_text_poster.h"
 #include "input/secure/atspi_secure_input.h"
+#include "input/secure/proc_terminal_prompts.h"
 #include "input/x11/x11_desktop_windows.h"
 #include "input/x11/x11_tap_system.h"
 #include "input/xkb/keymap_in_force.h"
@@ -195,6 +196,9 @@ struct LiveServices {
     std::shared_ptr<AccessibilityBus> accessibility = AccessibilityBus::shared();
     // Password fields, through the accessibility bus: one per process.
     std::shared_ptr<AtspiSecureInput> passwordFields = std::make_shared<AtspiSecureInput>(accessibility);
+    // Password fields and the terminal in front waiting for a password: the desktop's one secure input.
+    std::shared_ptr<DesktopSecureInput> secureInput =
+        std::make_shared<DesktopSecureInput>(passwordFields, std::make_shared<ProcTerminalPrompts>());
     std::shared_ptr<ScreenLock> screenLock;
     std::unique_ptr<PresentationStore> presentation;
     std::unique_ptr<PointerWatcher> pointer;
@@ -475,7 +479,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             std::make_shared<ScreenLock>(QDBusConnection::sessionBus(), QDBusConnection::systemBus());
         PresentationParts presentation;
         presentation.useSecureInput(
-            services->passwordFields, [live] { return live->passwordFields->isListening(); },
+            services->secureInput, [live] { return live->passwordFields->isListening(); },
             services->screenLock, [](int32_t pid) { return PrivacyController::processCommandName(pid); },
             [live](std::function<void()> action) {
                 // Focus changes arrive on the accessibility bus thread.

@@ -181,7 +181,7 @@ std::optional<double> KeyState::nextDeadline() const {
 }
 
 void KeyState::reset(bool capsLockOn) {
-    snapshot_ = KeyStateSnapshot{{}, capsLockOn, CharacterLayer::base};
+    snapshot_ = KeyStateSnapshot{{}, capsLockOn, CharacterLayer::base, {}};
     seen_.clear();
     holdStart_.reset();
     capsFlashEnd_.reset();
