@@ -220,12 +220,13 @@ void Coordinator::clicked(KeyID key, uint64_t flags, bool isRepeat) {
     const KeyEvent event = KeyDown{key, isRepeat, flags, 0};
     if (onKeyArriving)
         onKeyArriving(event);
-    // As for a pressed key; the board keeps the clicked cap dark by the snapshot's dark keys.
-    if (!privacy_.hearsNoKeys() && !(secureInputOn_ && secureInputOn_())) {
-        if (sounds_)
-            sounds_->key(event, privacy_.typing);
-        feedPill(event, heldKeys(flags), clock_(), privacy_.typing != TypingVisibility::hidden, false);
-    }
+    // A click is the program's own key, which no secure input keeps from it: with secure input on it is
+    // voiced as hidden typing and captioned as typing not visible; the board keeps the clicked cap dark by
+    // the snapshot's dark keys.
+    const bool secure = privacy_.isSecureInput() || (secureInputOn_ && secureInputOn_());
+    if (!privacy_.paused && sounds_)
+        sounds_->key(event, secure ? TypingVisibility::hidden : privacy_.typing);
+    feedPill(event, heldKeys(flags), clock_(), privacy_.typing != TypingVisibility::hidden && !secure, false);
     armTimer();
 }
 

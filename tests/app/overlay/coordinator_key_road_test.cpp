@@ -200,10 +200,11 @@ TEST_F(KeyRoad, BoardClicksReachSoundsAndPillOnly) {
     EXPECT_EQ(board->renderCount, renders);  // the board lights clicked keys itself
     EXPECT_TRUE(coordinator->pressedKeys().empty());
 
-    // With secure input on, the click is neither voiced nor spelled.
+    // With secure input on, the click is voiced as hidden typing and not spelled.
     secureInput = true;
     coordinator->clicked(KeyID::keyB, 0, false);
-    EXPECT_EQ(sounds->heard.size(), 1u);
+    ASSERT_EQ(sounds->heard.size(), 2u);
+    EXPECT_EQ(sounds->heard[1].second, TypingVisibility::hidden);
     EXPECT_EQ(pillText().find('b'), std::string::npos);
 }
 

@@ -88,7 +88,7 @@ TEST_F(PrivacyRoad, EveryOutputOfAKeyFollowsThePrivacyState) {
         {"shown: A clicked", shown, Keys::clickedA, none, Caption::typed, 1, false, false},
         {"dotted: A clicked", dots, Keys::clickedA, none, Caption::dotted, 1, false, true},
         {"listed: A clicked", listed, Keys::clickedA, none, Caption::nothing, 1, false, true},
-        {"secure: A clicked", secure, Keys::clickedA, none, Caption::nothing, 0, false, true},
+        {"secure: A clicked", secure, Keys::clickedA, none, Caption::nothing, 1, false, true},
         {"paused: A clicked", paused, Keys::clickedA, none, Caption::nothing, 0, false, true},
     };
     for (const auto& c : cases) {
@@ -133,6 +133,10 @@ TEST_F(PrivacyRoad, EveryOutputOfAKeyFollowsThePrivacyState) {
         EXPECT_TRUE(c.state.typing == TypingVisibility::shown || board->last.layer == CharacterLayer::base);
         EXPECT_EQ(caption(pill->last), c.pill);
         EXPECT_EQ(sounds->heard.size(), c.sounds);
+        // What is voiced where typing is hidden cannot be told apart by its sound.
+        if (c.state.typing == TypingVisibility::hidden)
+            for (const auto& heard : sounds->heard)
+                EXPECT_EQ(heard.second, TypingVisibility::hidden);
         bool faced = false;
         for (size_t i = faces; i < board->faces.size(); ++i)
             faced = faced || (board->faces[i] && !board->faces[i]->face.isKeys());
