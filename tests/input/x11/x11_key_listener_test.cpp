@@ -387,15 +387,16 @@ TEST_F(X11KeyRepeatTest, AHeldKeyRepeatsAsTheFocusedClientSeesItAndATappedKeyNev
 TEST_F(X11KeyRepeatTest, ASecondKeyTakesTheRepeatOverAndItsReleaseEndsIt) {
     XkbSetAutoRepeatRate(client_->display(), XkbUseCoreKbd, 200, 20);
     XSync(client_->display(), False);
-    // A held, then S held with it; after S's release A stays down and repeats no more.
+    // A held, then S held with it; after S's release A stays down and repeats no more. Each is held until
+    // the client has seen it repeat, however long a loaded machine keeps the server from making repeats.
     client_->key(a, true);
-    pump(600);
-    hold(s, 600);
+    ASSERT_TRUE(loop_.runUntil([&] { return clientRepeatsOf(a) >= 15; }, std::chrono::seconds(20)));
+    client_->key(s, true);
+    ASSERT_TRUE(loop_.runUntil([&] { return clientRepeatsOf(s) >= 15; }, std::chrono::seconds(20)));
+    client_->key(s, false);
     pump(400);
     client_->key(a, false);
     pump(150);
-    EXPECT_GE(clientRepeatsOf(a), 15u);
-    EXPECT_GE(clientRepeatsOf(s), 15u);
     EXPECT_NEAR(double(repeatsOf("KeyA")), double(clientRepeatsOf(a)), 1.0);
     EXPECT_NEAR(double(repeatsOf("KeyS")), double(clientRepeatsOf(s)), 1.0);
     expectSameMoments("KeyA", a, 20);
