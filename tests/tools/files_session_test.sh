@@ -251,8 +251,16 @@ ask() {
     what=$(eval echo "\"$what\"")
     case $road in
         tool)
-            eval "\"\$tool\" $what" >"$home/out" 2>"$home/err"
-            status=$?
+            local try
+            for try in 1 2 3; do
+                eval "\"\$tool\" $what" >"$home/out" 2>"$home/err"
+                status=$?
+                # The tool gives the program five seconds, which a loaded machine's sanitizer build may
+                # pass over: the row is asked again once the program answers, for its outcome, not its speed.
+                [ $status = 5 ] || break
+                say "$road $name: not taken within the tool's time (try $try); asked again"
+                waitFor 60 "$tool" layers list >/dev/null 2>&1
+            done
             # The sentence is the tool's first line; the toolkit may add warnings of its own after it.
             said=$(head -n 1 "$home/err")
             ;;
