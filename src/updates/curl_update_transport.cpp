@@ -44,6 +44,11 @@ size_t receive(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
+int progressed(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+    return cancel->load() ? 1 : 0;
+}
+
 struct EasyDeleter {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
@@ -57,6 +62,8 @@ std::expected<std::string, UpdateTransportError> CurlUpdateTransport::fetch(cons
                                                                             std::size_t limit) {
     WebAddress url = first;
     for (int hop = 0; hop <= maxRedirects; ++hop) {
+        if (cancel_ && cancel_->load())
+            return std::unexpected(UpdateTransportError::failed);
         if (!UpdateChecker::isTrusted(url))
             return std::unexpected(UpdateTransportError::failed);
         std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
@@ -94,6 +101,11 @@ std::expected<std::string, UpdateTransportError> CurlUpdateTransport::fetch(cons
         curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &receive);
         curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download);
+        if (cancel_) {
+            curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &progressed);
+            curl_easy_setopt(handle, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancel_.get()));
+        }
         if (route_) {
             curl_easy_setopt(handle, CURLOPT_CAINFO, route_->certificateAuthorityFile.c_str());
             curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
