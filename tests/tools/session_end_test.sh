@@ -53,6 +53,11 @@ ownBus() {
         { failed "the session bus never started"; return 1; }
     export DBUS_SESSION_BUS_ADDRESS=$(echo "$answer" | head -1)
     bus=$(echo "$answer" | sed -n 2p)
+    # An assistive program listens, as on a desktop where one runs from the start: the toolkit of every
+    # program started from now on shows its windows on the accessibility bus.
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+        string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null ||
+        failed "the accessibility bus did not start"
 }
 stopBus() {
     [ -n "$bus" ] && kill "$bus" 2>/dev/null
@@ -121,11 +126,11 @@ ownServer && {
     # the typed name, as an assistive program reads it.
     read -r x y _ _ <<<"$(windowBox "$(shown '^Theme Studio$')")"
     xdotool mousemove $((x + 60)) $((y + 25)) click 1
-    typedName() { /usr/bin/python3 "$here/accessible_text.py" "$pid" "Kept Name"; }
+    typedName() { /usr/bin/python3 "$here/accessible_text.py" "$pid" "Theme Studio" "Kept Name"; }
     for attempt in 1 2 3; do
         xdotool key ctrl+a
         xdotool type --delay 20 "Kept Name"
-        waitFor 10 typedName && break
+        waitFor 30 typedName && break
         xdotool mousemove $((x + 60)) $((y + 25)) click 1
     done
     typedName || failed "the Studio's name field never held the typed name"
@@ -180,10 +185,18 @@ if [ -n "$pid" ]; then
             org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
     }
     waitFor 30 a11yUp || failed "the accessibility bus never started"
-    launcher=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.Bus 2>/dev/null | awk '/uint32/ {print $2}')
+    # Its launcher on the session bus, and the accessibility bus's own daemon, as it says itself.
+    processOf() {
+        dbus-send "$1" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.GetConnectionUnixProcessID "string:$2" 2>/dev/null | awk '/uint32/ {print $2}'
+    }
+    launcher=$(processOf --session org.a11y.Bus)
+    a11yAddress=$(dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null |
+        awk -F'"' '/string/ {print $2}')
+    a11yDaemon=$(processOf --bus="$a11yAddress" org.freedesktop.DBus)
+    [ -n "$launcher" ] && [ -n "$a11yDaemon" ] || failed "the accessibility bus's processes were not found"
     stopBus
-    [ -n "$launcher" ] && kill "$launcher" 2>/dev/null
+    kill $launcher $a11yDaemon 2>/dev/null
     # Each front application the program follows asks the accessibility bus again.
     saidSo() { grep -q 'the accessibility bus went away' "$log" || ! kill -0 "$pid" 2>/dev/null; }
     for attempt in 1 2 3; do
