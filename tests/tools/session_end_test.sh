@@ -112,11 +112,7 @@ for n in $(seq 1 30); do
 done
 cp "$here/../data/theme/rich.orvantatheme" "$home/Harbour.orvantatheme"
 ownBus
-ownServer && {
-    openbox >"$home/openbox.log" 2>&1 &
-    wm=$!
-    start studio
-} && {
+ownServer && startWindowManager && start studio && {
     "$app" "$home/Harbour.orvantatheme" >"$home/second.log" 2>&1
     studioShown() { [ -n "$(shown '^Theme Studio$')" ]; }
     waitFor 30 studioShown || failed "the Studio never opened"
@@ -138,7 +134,7 @@ ownServer && {
     displayGoes "while the Studio draws its pictures"
     grep -q '"name": "Kept Name"' "$theme" ||
         failed "the name typed into the Studio is not in its theme file: $(grep '"name"' "$theme")"
-    kill "$wm" 2>/dev/null
+    stopWindowManager
 }
 
 # The next start has the theme by its new name.
@@ -164,9 +160,7 @@ stopBus
 # The session bus goes, and the accessibility bus with it, while the program follows the front
 # application: it says the accessibility bus went, goes on and quits cleanly on SIGTERM.
 ownBus
-ownServer && {
-    openbox >"$home/openbox.log" 2>&1 &
-    wm=$!
+ownServer && startWindowManager && {
     mousepad "$home/notes.txt" >"$home/mousepad.log" 2>&1 &
     editor=$!
     # The window quits when its standard input closes, with the test.
@@ -212,7 +206,8 @@ if [ -n "$pid" ]; then
     else
         ended 0 "the session bus gone"
     fi
-    kill "$editor" "$other" "$wm" 2>/dev/null
+    kill "$editor" "$other" 2>/dev/null
+    stopWindowManager
 fi
 stopServer
 
