@@ -26,9 +26,8 @@ public:
         std::string address;                   // "127.0.0.1:PORT", reached for the update host's port 443
     };
 
-    // Set from any thread to end the transfer under way, as the program ends: it stops at libcurl's next
-    // progress call (several a second while bytes come, about one a second while it waits for a
-    // connection or an answer) and fails, and so does every later one, at once.
+    // Set from any thread to end the transfer under way, as the program ends: it stops within a tenth of
+    // a second, whatever it waits for, and fails, and so does every later one, at once.
     using Cancel = std::shared_ptr<const std::atomic<bool>>;
 
     CurlUpdateTransport() = default;
