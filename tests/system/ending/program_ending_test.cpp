@@ -159,8 +159,9 @@ TEST(ProgramEnding, EveryEndingRunsTheStopWorkAndEndsWithItsStatus) {
                                         << outcome.log;
             EXPECT_EQ(outcome.status, c.status) << what << "\n" << outcome.log;
             EXPECT_TRUE(outcome.stopWorkRan) << what;
-            if (*c.logged != '\0')
+            if (*c.logged != '\0') {
                 EXPECT_NE(outcome.log.find(c.logged), std::string::npos) << what << "\n" << outcome.log;
+            }
             const bool named = outcome.log.find("test.hangs did not stop in time") != std::string::npos;
             EXPECT_EQ(named, workers == Workers::oneThatHangs) << what << "\n" << outcome.log;
             EXPECT_EQ(outcome.log.find("ERROR: AddressSanitizer"), std::string::npos) << what << "\n"
