@@ -188,6 +188,19 @@ if [ -n "$pid" ]; then
     a11yAddress=$(dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null |
         awk -F'"' '/string/ {print $2}')
     a11yDaemon=$(processOf --bus="$a11yAddress" org.freedesktop.DBus)
+    # The program follows the front application's windows once the accessibility registry lists its
+    # listener for them, as the registry tells.
+    followsWindows() {
+        local name
+        for name in $(dbus-send --bus="$a11yAddress" --print-reply --dest=org.a11y.atspi.Registry \
+            /org/a11y/atspi/registry org.a11y.atspi.Registry.GetRegisteredEvents 2>/dev/null |
+            awk -F'"' '/string ":/ {name = $2} /string "Window:Create/ {print name}'); do
+            [ "$(processOf --bus="$a11yAddress" "$name")" = "$pid" ] && return 0
+        done
+        return 1
+    }
+    xdotool search --onlyvisible --name 'notes' windowactivate 2>/dev/null
+    waitFor 30 followsWindows || failed "the program never listened for windows on the accessibility bus"
     [ -n "$launcher" ] && [ -n "$a11yDaemon" ] || failed "the accessibility bus's processes were not found"
     stopBus
     kill $launcher $a11yDaemon 2>/dev/null
