@@ -27,6 +27,7 @@
 #include "app/menus/tray_host_watcher.h"
 #include "app/overlay/coordinator.h"
 #include "app/presentation/menu_key_equivalent.h"
+#include "app/shell/toolkit_connection.h"
 #include "core/brand.h"
 
 namespace orvanta {
@@ -65,10 +66,7 @@ SystemStatusBar::SystemStatusBar(std::function<bool()> hostExists) : hostExists_
 SystemStatusBar::~SystemStatusBar() = default;
 
 bool SystemStatusBar::hostExists() {
-    if (auto* x11 =
-            qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        x11 != nullptr && x11->connection() != nullptr) {
-        xcb_connection_t* connection = x11->connection();
+    if (xcb_connection_t* connection = toolkitConnection()) {
         const std::string selection = TrayHostWatcher::traySelection();
         xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
             connection,

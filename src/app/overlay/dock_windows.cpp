@@ -14,6 +14,8 @@
 #include <cstring>
 #include <memory>
 
+#include "app/shell/toolkit_connection.h"
+
 namespace orvanta::DockWindows {
 
 namespace {
@@ -43,8 +45,7 @@ std::vector<std::uint32_t> values(xcb_connection_t* c, xcb_window_t window, xcb_
 }  // namespace
 
 std::vector<QRect> frames() {
-    auto* x11 = qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 == nullptr ? nullptr : x11->connection();
+    xcb_connection_t* c = toolkitConnection();
     if (c == nullptr) {
         return {};
     }
@@ -122,8 +123,7 @@ QRect clear(const QRect& screen, const QRect& available, const std::vector<QRect
 namespace {
 
 xcb_connection_t* watchedConnection() {
-    auto* x11 = qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 == nullptr ? nullptr : x11->connection();
+    return toolkitConnection();
 }
 
 }  // namespace

@@ -86,6 +86,7 @@
 #include "system/bundle/app_bundle.h"
 #include "system/defaults/file_user_defaults.h"
 #include "system/desktop/desktop_entries.h"
+#include "system/ending/program_ending.h"
 #include "system/files/atomic_file.h"
 #include "system/loop/qt_main_loop.h"
 #include "system/loop/qt_main_thread_queue.h"
@@ -440,7 +441,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             const std::string label(Brand::bundleIdentifier);
             auto main = std::make_shared<ForwardingMainQueue>(services->mainQueue);
             studio.thumbnails = std::make_shared<LibraryThumbnails>(std::make_shared<QueueThumbnailMaker>(
-                std::make_shared<ThreadTaskQueue>(label + ".thumbnails"), main, LibraryThumbnails::render));
+                std::make_unique<ThreadTaskQueue>(label + ".thumbnails"), main, LibraryThumbnails::render));
             studio.fonts = std::make_shared<InstalledFonts>(
                 std::make_shared<ThreadTaskQueue>(label + ".fonts"), main, InstalledFonts::liveFamilies);
             UserDefaults* defaults = services->defaults.get();
@@ -498,10 +499,12 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             auto held = weakConnection.lock();
             return held && held->isAlive();
         };
-        // Xlib ends the process when the connection is lost, so nothing needs to ask whether it lives.
+        // A lost connection ends the program (ProgramEnding, through the X error handlers), so nothing
+        // needs to ask whether it lives.
         parts.trustReported = true;
+        // Every ending runs the stop work, whatever ends the program.
         parts.observeWillTerminate = [](std::function<void()> block) {
-            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, std::move(block));
+            ProgramEnding::setStopWork(std::move(block));
         };
         parts.observeSleepAndWake = [live](std::function<void(bool)> block) {
             live->sleep = std::make_unique<SleepWatcher>(QDBusConnection::systemBus(), std::move(block));

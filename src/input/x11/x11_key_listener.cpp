@@ -140,6 +140,9 @@ bool X11KeyListener::setUp() {
 // Rebuilds the per-keycode tables from the server's keymap: media keys by what their keys type now,
 // and the ISO swap when the current group is an ISO layout.
 void X11KeyListener::readKeymap(bool readLockState) {
+    // Xlib's keyboard map is gone with the server; the tables stay as they were.
+    if (!connection_->isAlive())
+        return;
     xcb_connection_t* connection = XGetXCBConnection(display_);
     xkb_keymap* keymap =
         xkb_x11_keymap_new_from_device(xkbContext_, connection, xkbDevice_, XKB_KEYMAP_COMPILE_NO_FLAGS);

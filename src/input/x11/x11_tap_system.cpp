@@ -78,6 +78,8 @@ bool X11LiveKeyState::isAnyDown(const KeySet& keys) const {
 }
 
 bool X11LiveKeyState::levelThreeActive() const {
+    if (!connection_->isAlive())
+        return false;
     Display* display = connection_->display();
     const unsigned mask = XkbKeysymToModifiers(display, XK_ISO_Level3_Shift);
     if (mask == 0)
