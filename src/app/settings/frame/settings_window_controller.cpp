@@ -80,13 +80,15 @@ std::string SettingsWindowController::frameKey(const std::string& autosaveName) 
 }
 
 SettingsWindowController::SettingsWindowController(SettingsModel& settings, SettingsHost& host,
-                                                   std::optional<FrameStore> frames)
-    : settings_(settings), host_(host), frames_(std::move(frames)) {
+                                                   std::optional<FrameStore> frames,
+                                                   std::shared_ptr<WindowRelease> release)
+    : settings_(settings), host_(host), frames_(std::move(frames)), release_(std::move(release)) {
     settings_.onPaneChange = [this](Pane pane) { paneChanged(pane); };
     observer_ = settings_.observe([this] { refreshSidebar(); });
 }
 
 SettingsWindowController::~SettingsWindowController() {
+    *self_ = nullptr;
     settings_.onPaneChange = nullptr;
     settings_.forget(observer_);
 }
@@ -195,6 +197,8 @@ void SettingsWindowController::build() {
 
     window.resize(defaultWidth, defaultHeight);
     std::optional<QRect> kept = frames_ && frames_->load ? frames_->load() : std::nullopt;
+    if (!kept)
+        kept = lastFrame_;
     if (kept && kept->width() >= minimumWidth && kept->height() >= minimumHeight) {
         window.setGeometry(*kept);
     } else if (const QScreen* screen = openingScreen()) {
@@ -319,13 +323,35 @@ void SettingsWindowController::windowDidBecomeKey() {
 
 void SettingsWindowController::windowWillClose() {
     isOpen_ = false;
-    if (frames_ && frames_->save && window_)
-        frames_->save(window_->geometry());
+    if (window_) {
+        lastFrame_ = window_->geometry();
+        if (frames_ && frames_->save)
+            frames_->save(*lastFrame_);
+    }
     for (Pane pane : panes())
         if (SettingsPaneModel* model = settings_.model(pane))
             model->windowClosing();
     paneShown(std::nullopt);
     host_.windowClosed();
+    if (release_)
+        release_->afterClose([weak = std::weak_ptr<SettingsWindowController*>(self_)] {
+            if (auto self = weak.lock(); self && *self)
+                (*self)->tearDown();
+        });
+}
+
+void SettingsWindowController::tearDown() {
+    if (isOpen_ || !window_)
+        return;
+    // A panel or question of a pane still open on the window would lose its answer with it.
+    for (const QWidget* child : window_->findChildren<QWidget*>())
+        if (child->isWindow() && child->isVisible())
+            return;
+    sidebar_ = nullptr;
+    detail_ = nullptr;
+    views_.clear();
+    listed_.clear();
+    window_.reset();
 }
 
 }  // namespace orvanta
