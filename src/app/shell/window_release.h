@@ -14,9 +14,9 @@ class WindowRelease final {
 public:
     using Trim = std::function<void()>;
 
-    // `trim` gives the pages the heap holds free back to the system: HeapTrim::live() in the program.
+    // `trim` gives back what the window left: in the program, the renderers' cached pictures no layer
+    // holds any more, then the pages the heap holds free (the default).
     explicit WindowRelease(Trim trim);
-    // With the allocator's own trim.
     WindowRelease();
     WindowRelease(const WindowRelease&) = delete;
     WindowRelease& operator=(const WindowRelease&) = delete;

@@ -264,7 +264,12 @@ void SettingsWindowController::refreshSidebar() {
         sidebar_->clear();
         listed_ = available;
         for (Pane pane : listed_) {
-            auto* item = new QListWidgetItem(sidebarIcon(pane), qt(title(pane)), sidebar_);
+            // Made once: the toolkit keeps each icon's scaled pictures under the icon, and a window made
+            // afresh at every opening would add a set each time.
+            auto icon = sidebarIcons_.find(pane);
+            if (icon == sidebarIcons_.end())
+                icon = sidebarIcons_.emplace(pane, sidebarIcon(pane)).first;
+            auto* item = new QListWidgetItem(icon->second, qt(title(pane)), sidebar_);
             item->setSizeHint(QSize(0, 28));
         }
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QIcon>
 #include <QRect>
 
 #include "app/settings/frame/settings_host.h"
@@ -109,6 +110,7 @@ private:
     QListWidget* sidebar_ = nullptr;
     QStackedWidget* detail_ = nullptr;
     std::map<Pane, QWidget*> views_;
+    std::map<Pane, QIcon> sidebarIcons_;
     std::vector<Pane> listed_;
     SettingsModel::Token observer_ = 0;
     // Queued calls hold this weakly: a call after the controller went does nothing.
