@@ -44,8 +44,6 @@ for ((i = 1; i <= runs; i++)); do
         echo "run $i on cores $coreSet: status $status, $(( $(date +%s) - start )) s" >"$root/run-$i.result"
     ) &
     pids+=($!)
-    # Each run's X servers start apart from the others'.
-    sleep "${STAGGER:-60}"
 done
 
 for p in "${pids[@]}"; do wait "$p"; done

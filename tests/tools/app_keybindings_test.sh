@@ -14,8 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 needTools openbox xlogo xdotool xwd xwininfo
 needDisplay
 
-privateHome data/applications config/kitty
-welcomeDone
+openSession data/applications config/kitty
 cat >"$XDG_DATA_HOME/applications/kitty.desktop" <<ENTRY
 [Desktop Entry]
 Type=Application
@@ -27,9 +26,6 @@ printf 'map ctrl+j new_tab\n' >"$XDG_CONFIG_HOME/kitty/kitty.conf"
 
 session() {
     local pids=()
-    openbox >"$home/openbox.log" 2>&1 &
-    pids+=($!)
-    sleep 1
     xlogo -geometry 300x300-120+600 >/dev/null 2>&1 &
     pids+=($!)
     waitFor 10 bash -c "xdotool search --onlyvisible --class xlogo >/dev/null 2>&1" || failed "xlogo never showed"

@@ -12,14 +12,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 needTools openbox xlogo xdotool xwd xwininfo
 needDisplay
 
-privateHome
-welcomeDone
+openSession
 
 session() {
     local pids=()
-    openbox >"$home/openbox.log" 2>&1 &
-    pids+=($!)
-    sleep 1
     xlogo -geometry 300x300-120+100 >/dev/null 2>&1 &
     pids+=($!)
     "$app" >"$home/app.log" 2>&1 &

@@ -15,7 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 needTools openbox xdotool xwd xwininfo pdfinfo exiftool
 needDisplay
 
-privateHome config/orvanta out
+openSession --first-run config/orvanta out
 # A4 paper, as /etc/papersize would say.
 export PAPERSIZE=a4
 
@@ -53,9 +53,6 @@ exportAs() {
 
 session() {
     local pids=()
-    openbox >"$home/openbox.log" 2>&1 &
-    pids+=($!)
-    sleep 1
     unset AT_SPI_BUS_ADDRESS NO_AT_BRIDGE
     export GTK_A11Y=atspi
     # The fixture quits when its standard input closes: this shell holds the writing end on fd 8.

@@ -16,14 +16,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 needTools openbox xlogo xdotool xwd xwininfo
 needDisplay
 
-privateHome
-welcomeDone
+openSession
 
 session() {
     local pids=()
-    openbox >"$home/openbox.log" 2>&1 &
-    pids+=($!)
-    sleep 1
     unset AT_SPI_BUS_ADDRESS NO_AT_BRIDGE
     export GTK_A11Y=atspi
     # The fixture quits when its standard input closes: this shell holds the writing end on fd 8.

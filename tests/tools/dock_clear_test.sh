@@ -30,23 +30,18 @@ dockInSight() {
 # at login); the board (when shown) and the pill, once typing brings it up, leave the dock in sight.
 run() {
     local mode=$1 when=$2
-    privateHome config/orvanta
+    openSession config/orvanta
     storeValue overlay.v1 '{"visible": true, "mode": "'"$mode"'"}'
-    welcomeDone
-    export home
     testBus bash -c "session $mode $when; exit \$fail" || fail=1
-    rm -rf "$home"
+    closeSession
 }
 
 session() {
     local mode=$1 when=$2 dock
-    openbox >"$home/openbox.log" 2>&1 &
-    local wm=$!
-    sleep 1
     if [ "$when" = before ]; then
         python3 "$here/dock_window.py" $dockX $dockY $dockW $dockH &
         dock=$!
-        waitFor 10 dockInSight || { failed "$mode: the dock never showed"; kill $dock $wm; return; }
+        waitFor 10 dockInSight || { failed "$mode: the dock never showed"; kill $dock; return; }
     fi
     xdotool mousemove 100 100
     "$app" >"$home/app.log" 2>&1 &
@@ -67,8 +62,8 @@ session() {
     waitFor 5 pillShown || failed "$mode: typing did not bring up the pill"
     dockInSight || failed "$mode: the pill or the board covers the dock"
     [ -n "${ORVANTA_SCREENSHOTS:-}" ] && python3 "$here/root_shot.py" "$ORVANTA_SCREENSHOTS/dock-$mode.png"
-    kill -TERM $pid $dock $wm
-    wait $pid $dock $wm 2>/dev/null
+    kill -TERM $pid $dock
+    wait $pid $dock 2>/dev/null
 }
 
 export -f session pixel pillShown dockInSight

@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 needTools openbox xdotool xwd xwininfo mousepad
 needDisplay
 
-privateHome
+openSession --first-run
 settings=$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json
 
 welcomeWindow() { xdotool search --onlyvisible --name '^Welcome to Orvanta$' 2>/dev/null | head -1; }
@@ -53,8 +53,6 @@ PY
 }
 
 session() {
-    openbox >/dev/null 2>&1 &
-    local wm=$!
     mousepad >/dev/null 2>&1 &
     local editor=$!
     waitFor 15 bash -c 'xdotool search --onlyvisible --class mousepad >/dev/null 2>&1' || failed "the editor never showed"
@@ -159,7 +157,7 @@ session() {
     kill -TERM $pid
     waitFor 30 bash -c "! kill -0 $pid 2>/dev/null" || { failed "the next start did not stop"; kill -9 $pid; }
     wait $pid || { failed "the next start ended with status $? on SIGTERM"; tail -n 40 "$home/third.log"; }
-    kill $editor $wm 2>/dev/null
+    kill $editor 2>/dev/null
 }
 
 export -f session welcomeWindow welcomeShown welcomeGone frame settled completed

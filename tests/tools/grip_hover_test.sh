@@ -11,15 +11,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 needTools openbox xlogo xdotool xwininfo
 needDisplay
 
-privateHome
-welcomeDone
+openSession
 
 gripGone() { ! gripShown; }
 
 session() {
-    openbox >"$home/openbox.log" 2>&1 &
-    local wm=$!
-    sleep 1
     xlogo -geometry 400x300+40+40 >/dev/null 2>&1 &
     local logo=$!
     xdotool mousemove 100 100
@@ -58,8 +54,8 @@ session() {
     waitFor 5 gripShown || failed "a warp of the pointer onto the pill did not show a grip"
     xdotool mousemove 100 100
 
-    kill -TERM $appPid $logo $wm
-    wait $appPid $logo $wm 2>/dev/null
+    kill -TERM $appPid $logo
+    wait $appPid $logo 2>/dev/null
 }
 
 export -f session gripGone

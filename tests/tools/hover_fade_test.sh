@@ -12,8 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 needTools openbox xcompmgr mousepad xdotool xwininfo
 needDisplay
 
-privateHome
-welcomeDone
+openSession
 
 # jumpTo X Y: one absolute XTest motion, as a tablet or a remote desktop moves the pointer.
 jumpTo() {
@@ -55,9 +54,6 @@ visit() {
 }
 
 session() {
-    openbox >"$home/openbox.log" 2>&1 &
-    local wm=$!
-    sleep 1
     # An editor behind the board, which takes the pointer's motion over it, so that the root window
     # sees none of it.
     mousepad >/dev/null 2>&1 &
@@ -84,8 +80,8 @@ session() {
     for visit in "grip warp" "grip xtest" "keys xtest" "keys warp"; do
         visit $visit
     done
-    kill -TERM $pid $compositor $editor $wm
-    wait $pid $compositor $editor $wm 2>/dev/null
+    kill -TERM $pid $compositor $editor
+    wait $pid $compositor $editor 2>/dev/null
 }
 
 export -f session visit pixel jumpTo whole dimmed

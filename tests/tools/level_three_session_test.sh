@@ -22,8 +22,7 @@ if grep -qs '^Battery$' /sys/class/power_supply/*/type; then
     cannotRun "this machine has a battery: Automatic picks the laptop board here, which this test does not draw"
 fi
 
-privateHome
-welcomeDone
+openSession
 # Longer than the key state waits before it asks the server whether a key it has not heard of is down.
 HOLD=2.2
 
@@ -162,12 +161,8 @@ print(json.dumps({'origin': [0, 0], 'caps': {k: [x + ox, y + oy, w, h] for k, (x
 }
 
 session() {
-    openbox >"$home/openbox.log" 2>&1 &
-    local wm=$!
-    sleep 1
     board
     setxkbmap -layout us -option ''
-    kill $wm 2>/dev/null
 }
 
 export -f session board altWord holdShot reference capsOnScreen score boardOrigin settle

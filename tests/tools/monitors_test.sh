@@ -10,8 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 needTools openbox xdotool xwininfo xrandr
 needDisplay
 
-privateHome
-welcomeDone
+openSession
 
 read -r width height < <(xdpyinfo 2>/dev/null | awk '/dimensions:/ {split($2, size, "x"); print size[1], size[2]}')
 [ -n "${width:-}" ] || cannotRun "the screen's size cannot be read (xdpyinfo)"
@@ -21,14 +20,10 @@ output=$(xrandr --listmonitors | awk 'NR == 2 {print $NF}')
 xrandr --setmonitor orvanta-left "$half/254x$height/286+0+0" "$output" >/dev/null
 xrandr --setmonitor orvanta-right "$half/254x$height/286+$half+0" none >/dev/null
 atExit='xrandr --delmonitor orvanta-left >/dev/null 2>&1; xrandr --delmonitor orvanta-right >/dev/null 2>&1'
-trap 'eval "$atExit"; rm -rf "$home"' EXIT
 # A server that resets when its last client leaves has forgotten them already.
 xrandr --listmonitors | grep -q orvanta-right || cannotRun "the X server keeps no monitors set (start it with -noreset)"
 
 session() {
-    openbox >"$home/openbox.log" 2>&1 &
-    local wm=$!
-    sleep 1
     xdotool mousemove 100 100
     "$app" >"$home/app.log" 2>&1 &
     local pid=$!
@@ -45,7 +40,6 @@ session() {
     [ "$x" -ge "$half" ] || failed "Settings opened at $x, off the right monitor where the pointer is"
     kill -TERM $pid
     wait $pid
-    kill $wm
 }
 
 export -f session

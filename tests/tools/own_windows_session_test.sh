@@ -17,7 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 needTools openbox xdotool xwininfo mousepad
 needDisplay
 
-privateHome config/orvanta
+openSession --first-run config/orvanta
 settingsFile=$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json
 # The cheatsheet list on Ctrl+Shift+L.
 python3 - "$settingsFile" <<'PY'
@@ -208,9 +208,6 @@ draggedOver() {
 
 session() {
     local pids=()
-    openbox >"$home/openbox.log" 2>&1 &
-    pids+=($!)
-    sleep 1
     mousepad >/dev/null 2>&1 &
     pids+=($!)
     waitFor 15 bash -c 'xdotool search --onlyvisible --class mousepad >/dev/null 2>&1' || failed "mousepad never showed"

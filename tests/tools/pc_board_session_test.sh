@@ -19,8 +19,7 @@ if grep -qs '^Battery$' /sys/class/power_supply/*/type; then
     cannotRun "this machine has a battery: Automatic picks the laptop board here, which this test does not draw"
 fi
 
-privateHome
-welcomeDone
+openSession
 
 # xtest down|up KEYCODE: one key by its X keycode through XTest. (xdotool, asked for a right-hand
 # modifier by name, presses the left one with it.)
@@ -182,9 +181,6 @@ print(min(scores))" "$layout" "$window" "$here/cap_compare.py" "$home/pill-$code
 
 session() {
     local pids=()
-    openbox >"$home/openbox.log" 2>&1 &
-    pids+=($!)
-    sleep 1
     xlogo -geometry 300x300-120+600 >/dev/null 2>&1 &
     pids+=($!)
     waitFor 10 bash -c "xdotool search --onlyvisible --class xlogo >/dev/null 2>&1" || failed "xlogo never showed"

@@ -12,9 +12,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 needTools openbox xlogo xdotool xwininfo mousepad
 needDisplay
 
-privateHome config/orvanta
+openSession config/orvanta
 storeValue overlay.v1 '{"visible": true, "mode": "pill"}'
-welcomeDone
 
 pillShown() { xdotool search --onlyvisible --name '^Orvanta Pill$' >/dev/null 2>&1; }
 pillGone() { ! pillShown; }
@@ -38,9 +37,6 @@ restOnPill() {
 }
 
 session() {
-    openbox >"$home/openbox.log" 2>&1 &
-    local wm=$!
-    sleep 1
     xlogo -geometry 1900x1000+0+0 -bg '#2080e0' -fg '#2080e0' >/dev/null 2>&1 &
     local logo=$!
     sleep 1
@@ -96,8 +92,8 @@ session() {
         waitFor 3 bash -c '! gripShown' || failed "$way: the grip stayed after the pointer went"
     done
 
-    kill -TERM $pid $logo $editor $wm
-    wait $pid $logo $editor $wm 2>/dev/null
+    kill -TERM $pid $logo $editor
+    wait $pid $logo $editor 2>/dev/null
 }
 
 export -f session pixel pillShown pillGone pillOnScreen restOnPill

@@ -1,5 +1,7 @@
-# What the session scripts share; each sources it after `set -u`:
+# What the session scripts share; each sources it after `set -u` and opens its session with openSession
+# (a private home, the first run done, openbox managing the screen) before it runs the session:
 #   here=$(cd "$(dirname "$0")" && pwd); . "$here/session_lib.sh"
+#   openSession [--first-run] [--no-window-manager] [FOLDER...]
 # The functions are exported, so that the `bash -c` a script runs under its own session bus has them.
 
 # This folder, for the scripts beside this file (the screen's reader).
@@ -45,22 +47,79 @@ waitFor() {  # waitFor SECONDS command...: polls every 0.1 s until SECONDS of wa
 }
 
 # privateHome [FOLDER...]: a fresh home in $home with the XDG folders in it, a private runtime folder and
-# the named folders (paths inside the home) made. It goes at the exit, after the commands in $atExit; KEEP=1 leaves it (logs,
-# pictures) for a look afterwards and prints where it is.
+# the named folders (paths inside the home) made. It goes at the exit, after the commands in $atExit and
+# the window manager openSession started; KEEP=1 leaves it (logs, pictures) for a look afterwards and
+# prints where it is.
 atExit=
 privateHome() {
     home=$(mktemp -d)
     if [ -n "${KEEP:-}" ]; then
         echo "home: $home"
-        trap 'eval "$atExit"' EXIT
+        trap 'eval "$atExit"; stopWindowManager' EXIT
     else
-        trap 'eval "$atExit"; rm -rf "$home"' EXIT
+        trap 'eval "$atExit"; stopWindowManager; rm -rf "$home"' EXIT
     fi
     export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache
     export XDG_RUNTIME_DIR=$home/runtime
     mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
     local folder
     for folder in "$@"; do mkdir -p "$home/$folder"; done
+}
+
+# wmRunning: a window manager runs on the display, as it says itself: the root's _NET_SUPPORTING_WM_CHECK
+# names a window that names itself. One that ended leaves the root's property naming a window that is gone.
+wmRunning() {
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ {print $NF}')
+    [ -n "$check" ] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$check\$"
+}
+wmGone() { ! wmRunning; }
+
+# startWindowManager [COMMAND...]: starts a window manager (openbox unless a command is given), its output
+# in $home/wm.log, and returns once it has taken the screen, so that every window mapped after it is
+# managed; its process is $wmPid. A window manager of an earlier test that is still ending is waited for.
+wmPid=
+startWindowManager() {
+    [ $# -gt 0 ] || set -- openbox
+    waitFor 10 wmGone || { failed "another window manager runs on $DISPLAY"; return 1; }
+    "$@" >>"$home/wm.log" 2>&1 &
+    wmPid=$!
+    waitFor 30 wmRunning || { failed "$1 never took the screen: $(tail -n 5 "$home/wm.log")"; return 1; }
+}
+# stopWindowManager: ends the window manager startWindowManager started and waits until it has let go of
+# the screen, so that the next one can take it.
+stopWindowManager() {
+    [ -n "$wmPid" ] || return 0
+    kill "$wmPid" 2>/dev/null
+    waitFor 10 wmGone || say "the window manager (process $wmPid) still holds the screen"
+    wmPid=
+}
+
+# openSession [--first-run] [--no-window-manager] [FOLDER...]: how a session test opens, before it runs
+# its session: a private home with the named folders (privateHome), the first run done before
+# (welcomeDone) unless --first-run leaves it to come (or to the script, after it stores app.v1), and openbox managing the screen (startWindowManager)
+# unless --no-window-manager. All of it goes at the exit, or at closeSession.
+openSession() {
+    local firstRun= windowManager=1
+    while :; do
+        case ${1:-} in
+        --first-run) firstRun=1 ;;
+        --no-window-manager) windowManager= ;;
+        *) break ;;
+        esac
+        shift
+    done
+    needTools xprop
+    privateHome "$@"
+    export home
+    [ -n "$firstRun" ] || welcomeDone
+    [ -z "$windowManager" ] || startWindowManager || exit 1
+}
+# closeSession: ends what openSession opened (its window manager and home) for a script that opens
+# another session after it.
+closeSession() {
+    stopWindowManager
+    [ -n "${KEEP:-}" ] || rm -rf "$home"
 }
 
 # storeValue NAME JSON: the stored settings hold this value under NAME (overlay.v1, app.v1...), as the
@@ -213,4 +272,4 @@ openGripMenu() {
     sleep 1
 }
 
-export -f say failed waitFor welcomeDone owned boardShown boardGone moveTo gripShown openGripMenu windowBox managedFrame seen overlap shown geometryOf
+export -f say failed waitFor wmRunning wmGone startWindowManager stopWindowManager welcomeDone owned boardShown boardGone moveTo gripShown openGripMenu windowBox managedFrame seen overlap shown geometryOf

@@ -17,8 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 needTools openbox xlogo xdotool xwd xwininfo
 needDisplay
 
-privateHome data/applications
-welcomeDone
+openSession data/applications
 cat >"$XDG_DATA_HOME/applications/org.gnome.gedit.desktop" <<EOF
 [Desktop Entry]
 Type=Application
@@ -33,9 +32,6 @@ frame() {  # frame WINDOW: "x y width height" on the screen
 
 session() {
     local pids=()
-    openbox >"$home/openbox.log" 2>&1 &
-    pids+=($!)
-    sleep 1
     # Near the screen's right edge, whatever its width: clear of the board and the settings window.
     xlogo -geometry 300x300-120+600 >/dev/null 2>&1 &
     pids+=($!)

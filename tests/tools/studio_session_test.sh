@@ -12,15 +12,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 needTools openbox xdotool xwininfo
 needDisplay
 
-privateHome
-welcomeDone
+openSession
 
 
 session() {
     local pids=()
-    openbox >"$home/openbox.log" 2>&1 &
-    pids+=($!)
-    sleep 1
     "$app" >"$home/app.log" 2>&1 &
     local appPid=$!
     waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app.log"; }

@@ -13,8 +13,7 @@ needTools openbox xdotool
 [ -x "$tool" ] || { echo "FAIL the bundle has no $tool"; exit 1; }
 needDisplay
 
-privateHome
-welcomeDone
+openSession
 
 # Whether a window of the program other than the board is on screen (the settings open on the General pane).
 settingsShown() { xdotool search --onlyvisible --name '^General .+ Orvanta$' >/dev/null 2>&1; }
@@ -31,9 +30,6 @@ restart() {
 }
 
 session() {
-    openbox >"$home/openbox.log" 2>&1 &
-    local wm=$!
-    sleep 1
     "$app" >"$home/app.log" 2>&1 &
     appPid=$!
     waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app.log"; }
@@ -56,8 +52,8 @@ session() {
     waitFor 10 bash -c 'boardShown || settingsShown' ||
         failed "after a timed showing of a hidden board, the next start on a desktop without a tray showed nothing"
 
-    kill -TERM $appPid $wm
-    wait $appPid $wm 2>/dev/null
+    kill -TERM $appPid
+    wait $appPid 2>/dev/null
 }
 
 export -f session restart settingsShown

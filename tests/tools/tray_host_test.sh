@@ -18,8 +18,7 @@ needTools openbox xdotool xwininfo xprop /usr/bin/python3
     { echo "python3-gi is not installed (scripts/packages.txt)"; exit 1; }
 needDisplay
 
-privateHome
-welcomeDone
+openSession --no-window-manager
 
 # docked LOG: the last icon the X tray docked, as "WINDOW X Y".
 docked() { awk '/^dock / {line = $2 " " $3 " " $4} END {if (line) print line}' "$1"; }
@@ -52,9 +51,7 @@ closeMenu() {
 
 # xTray: the X system tray started late, then restarted.
 xTray() {
-    openbox >"$home/openbox.log" 2>&1 &
-    local wm=$!
-    sleep 1
+    startWindowManager || return
     "$app" >"$home/app.log" 2>&1 &
     local appPid=$!
     waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app.log"; }
@@ -102,7 +99,7 @@ xTray() {
     kill $second 2>/dev/null
     kill -TERM $appPid
     wait $appPid
-    kill $wm 2>/dev/null
+    stopWindowManager
 }
 
 # items LOG: how many items the status-notifier watcher took, read back as shown ("Active").

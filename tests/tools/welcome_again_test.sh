@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 needTools openbox xdotool xwininfo xprop
 needDisplay
 
-privateHome
+openSession --first-run
 
 welcomeWindow() { xdotool search --name '^Welcome to Orvanta$' 2>/dev/null | head -1; }
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
@@ -23,9 +23,6 @@ frame() {
 }
 
 session() {
-    openbox >"$home/openbox.log" 2>&1 &
-    local wm=$!
-    sleep 1
     "$app" >"$home/app.log" 2>&1 &
     local pid=$!
     waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app.log"; }
@@ -78,7 +75,6 @@ session() {
     kill -TERM $pid
     waitFor 10 bash -c "! kill -0 $pid 2>/dev/null" || { failed "still running 10 s after SIGTERM"; kill -9 $pid; }
     wait $pid
-    kill $wm 2>/dev/null
 }
 
 export -f session welcomeWindow viewable iconic shownAgain frame

@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 needTools openbox xdotool xwininfo
 needDisplay
 
-privateHome config/orvanta
+openSession --first-run config/orvanta
 storeValue overlay.v1 '{"visible": true, "unit": 48}'
 
 x11() { python3 "$here/x11_windows.py" "$@"; }
@@ -40,9 +40,6 @@ boardOver() {
 }
 
 session() {
-    openbox >"$home/openbox.log" 2>&1 &
-    local wm=$!
-    sleep 1
     /usr/bin/python3 "$here/fake_tray_host.py" >"$home/tray.log" 2>&1 &
     local tray=$!
     waitFor 10 grep -q '^ready' "$home/tray.log" || failed "the tray never started"
@@ -90,7 +87,7 @@ session() {
     kill -TERM $pid
     waitFor 10 bash -c "! kill -0 $pid 2>/dev/null" || { failed "still running 10 s after SIGTERM"; kill -9 $pid; }
     wait $pid
-    kill $tray $wm 2>/dev/null
+    kill $tray 2>/dev/null
 }
 
 export -f session x11 picture docked menuOpen boardOver

@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 needTools openbox xdotool xprop xlogo
 needDisplay
 
-privateHome
+openSession --first-run
 # The cheatsheet list's hot key, Ctrl+Shift+L, as a person sets it; the first run is still to come.
 mkdir -p "$XDG_CONFIG_HOME/orvanta"
 python3 - "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" <<'PY'
@@ -44,9 +44,6 @@ sys.exit(0 if sizes and min(sizes) >= 16 and max(sizes) <= 256 and amber > 0 els
 }
 
 session() {
-    openbox >"$home/openbox.log" 2>&1 &
-    local wm=$!
-    sleep 1
     "$app" >"$home/app.log" 2>&1 &
     local appPid=$!
     waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app.log"; }
@@ -91,7 +88,7 @@ session() {
 
     kill -TERM $appPid
     wait $appPid
-    kill $logo $wm 2>/dev/null
+    kill $logo 2>/dev/null
 }
 
 export -f session hasIcon

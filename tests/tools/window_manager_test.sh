@@ -13,8 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 needTools openbox xfwm4 xlogo xdotool xwininfo xprop
 needDisplay
 
-privateHome
-welcomeDone
+openSession --no-window-manager
 
 # The root's child that holds a window (the window itself, or the frame a window manager put it in).
 topOf() {
@@ -68,9 +67,7 @@ replaceWith() {
 }
 
 session() {
-    openbox >>"$home/wm.log" 2>&1 &
-    wmPid=$!
-    waitFor 10 bash -c '[ -n "$(wmCheck)" ]'
+    startWindowManager || return
     xlogo -geometry 1900x1000+0+0 -bg '#2080e0' -fg '#2080e0' >/dev/null 2>&1 &
     logoPid=$!
     logoWindow() { xdotool search --name '^xlogo$' 2>/dev/null | head -1; }
