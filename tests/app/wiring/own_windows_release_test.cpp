@@ -128,8 +128,9 @@ TEST_F(OwnWindowsTest, EachIsTakenApartOnceClosedAndMadeAgainWhereItStood) {
         QPointer<QWidget> again = window.built(*wiring);
         ASSERT_TRUE(again);
         again->show();
-        if (window.keepsItsPlace)
+        if (window.keepsItsPlace) {
             EXPECT_EQ(again->geometry(), placed);
+        }
         again->close();
         EXPECT_TRUE(runEventsUntil([&] { return again.isNull() && trims == trimsBefore + 2; }));
     }
