@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <cmath>
+#include <utility>
 
 #include "app/studio/studio_backgrounds.h"
 #include "app/studio/studio_colours.h"
@@ -595,8 +596,11 @@ void StudioStageView::frame() {
             update(QRectF(rect.x() / scale, rect.y() / scale, rect.width() / scale, rect.height() / scale)
                        .toAlignedRect()
                        .adjusted(-1, -1, 1, 1));
+        ++painted_;
     }
     compositor_->presented();
+    if (!painted.animating && painted_ > 0 && quiet_)
+        quiet_(std::exchange(painted_, 0));
 }
 
 void StudioStageView::paintEvent(QPaintEvent* event) {
