@@ -441,16 +441,20 @@ private:
 }  // namespace
 
 ScreenWatcher ScreenWatcher::live(Post post) {
+    const char* variable = std::getenv("DISPLAY");
+    return watching("/proc", variable != nullptr ? std::optional<std::string>(variable) : std::nullopt,
+                    std::move(post));
+}
+
+ScreenWatcher ScreenWatcher::watching(std::string procRoot, std::optional<std::string> display, Post post) {
     // Whether the list can be read at all; what it holds is read by the first look.
-    const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir("/proc"), closedir);
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(procRoot.c_str()), closedir);
     if (!folder) {
         return ScreenWatcher();
     }
-    const char* variable = std::getenv("DISPLAY");
-    const std::optional<std::string> display =
-        variable != nullptr ? std::optional<std::string>(variable) : std::nullopt;
-    return ScreenWatcher([post = std::move(post), display](Report report) -> std::shared_ptr<void> {
-        return std::make_shared<WatchThread>(ScreenRecorders::ProcessScan("/proc", display),
+    return ScreenWatcher([post = std::move(post), procRoot = std::move(procRoot),
+                          display = std::move(display)](Report report) -> std::shared_ptr<void> {
+        return std::make_shared<WatchThread>(ScreenRecorders::ProcessScan(procRoot, display),
                                              std::move(report), post);
     });
 }

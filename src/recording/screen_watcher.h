@@ -35,6 +35,9 @@ public:
     // something may have changed, its reports carried by `post`; no watch where the process list cannot
     // be read.
     static ScreenWatcher live(Post post);
+    // The same watch of another folder laid out as /proc (process folders, or links to some of /proc's,
+    // and a loadavg) for `display`; no watch where that folder cannot be read.
+    static ScreenWatcher watching(std::string procRoot, std::optional<std::string> display, Post post);
 
     bool isAvailable() const { return static_cast<bool>(watch_); }
     // Nothing when detection is unavailable.

@@ -327,12 +327,34 @@ TEST(ScreenRecorders, AProcessThatBecomesAnotherProgramIsReadAgain) {
     EXPECT_EQ(scan.look(), Capture::none);
 }
 
+// The watch on the processes it starts alone, whatever else runs on the machine: a folder of its own laid
+// out as /proc, with a link to each child's folder in /proc under a number of the test's choosing and the
+// latest of those numbers in its loadavg. What the watch reads there is the kernel's own account of them.
+// The children record a display of no one's (their DISPLAY), which leaves the watch of any program on
+// the machine alone but this one's.
 TEST(ScreenRecorders, TheLiveWatchReportsARecorderStartingAndEnding) {
+    constexpr const char* nobodys = "orvanta-recording-test:1";
+    // Made before the forks: a child of a program with threads calls nothing that allocates.
+    char displayEntry[] = "DISPLAY=orvanta-recording-test:1";
+    char pathEntry[] = "PATH=/usr/bin:/bin";
+    char* const environment[] = {displayEntry, pathEntry, nullptr};
+    EXPECT_TRUE(ScreenWatcher::live([](std::function<void()>) {}).isAvailable());
+    const FakeProcesses processes("orvanta-rec-watch");
+    fs::create_directories(processes.root);
+    processes.setLatest(0);
+    long latest = 0;
+    auto watchProcess = [&](pid_t pid) {
+        fs::create_directory_symlink("/proc/" + std::to_string(pid),
+                                     processes.root / std::to_string(++latest));
+        processes.setLatest(latest);
+    };
+
     std::mutex mutex;
     std::condition_variable reported;
     std::vector<std::optional<Capture>> reports;
     // Reports are run where they are posted: on the watch's own thread.
-    const ScreenWatcher watcher = ScreenWatcher::live([](std::function<void()> work) { work(); });
+    const ScreenWatcher watcher =
+        ScreenWatcher::watching(processes.root.string(), nobodys, [](std::function<void()> work) { work(); });
     ASSERT_TRUE(watcher.isAvailable());
     std::shared_ptr<void> watch = watcher.watch([&](std::optional<Capture> watched) {
         {
@@ -347,8 +369,7 @@ TEST(ScreenRecorders, TheLiveWatchReportsARecorderStartingAndEnding) {
             return std::nullopt;
         return reports[index];
     };
-    ASSERT_EQ(report(0), std::optional<Capture>(Capture::none))
-        << "a screen recorder already runs on this machine";
+    ASSERT_EQ(report(0), std::optional<Capture>(Capture::none));
 
     // A program under a recorder's name, as the process list shows it.
     const fs::path folder = fs::temp_directory_path() / ("orvanta-rec-" + std::to_string(getpid()));
@@ -358,9 +379,10 @@ TEST(ScreenRecorders, TheLiveWatchReportsARecorderStartingAndEnding) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        execl(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr));
+        execle(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr), environment);
         _exit(127);
     }
+    watchProcess(child);
     const auto started = report(1);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
@@ -374,9 +396,10 @@ TEST(ScreenRecorders, TheLiveWatchReportsARecorderStartingAndEnding) {
     const pid_t shell = fork();
     ASSERT_GE(shell, 0);
     if (shell == 0) {
-        execl("/bin/bash", "bash", "-c", command.c_str(), static_cast<char*>(nullptr));
+        execle("/bin/bash", "bash", "-c", command.c_str(), static_cast<char*>(nullptr), environment);
         _exit(127);
     }
+    watchProcess(shell);
     const auto execed = report(3);
     kill(shell, SIGKILL);
     waitpid(shell, nullptr, 0);
@@ -389,6 +412,9 @@ TEST(ScreenRecorders, TheLiveWatchReportsARecorderStartingAndEnding) {
 
     EXPECT_FALSE(ScreenWatcher().isAvailable());
     EXPECT_EQ(ScreenWatcher().watch([](std::optional<Capture>) {}), nullptr);
+    EXPECT_FALSE(ScreenWatcher::watching((processes.root / "missing").string(), std::nullopt,
+                                         [](std::function<void()>) {})
+                     .isAvailable());
 }
 
 TEST(RecordingDebouncer, StartsAtOnceAndEndsAfterAQuietSpell) {
