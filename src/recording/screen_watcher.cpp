@@ -25,16 +25,11 @@ namespace ScreenRecorders {
 
 namespace {
 
-struct KnownRecorder {
-    std::string_view name;
-    ScreenCapture capture;
-};
-
 // Programs that capture the screen. None of those with a window says whether it records, so their
 // running tells only that a recorder is open; the others record from their start to their end (the
 // windowed ones start them to record). The kernel keeps 15 bytes of a command name, so names are
 // compared on that much.
-constexpr std::array knownRecorders{
+constexpr std::array recorders{
     KnownRecorder{"obs", ScreenCapture::recorderOpen},
     KnownRecorder{"simplescreenrecorder", ScreenCapture::recorderOpen},
     KnownRecorder{"kazam", ScreenCapture::recorderOpen},
@@ -66,7 +61,7 @@ std::string_view baseName(std::string_view path) {
 ScreenCapture namedCapture(std::string_view name) {
     const std::string low = lowered(name);
     std::optional<ScreenCapture> found;
-    for (const KnownRecorder& known : knownRecorders) {
+    for (const KnownRecorder& known : recorders) {
         if (low == known.name) {
             return known.capture;
         }
@@ -132,6 +127,10 @@ std::vector<std::string> splitArguments(const std::string& cmdline) {
 
 }  // namespace
 
+std::span<const KnownRecorder> knownRecorders() {
+    return recorders;
+}
+
 std::optional<std::string> displayOf(std::string_view name) {
     const auto colon = name.rfind(':');
     if (colon == std::string_view::npos) {
@@ -166,6 +165,22 @@ std::optional<std::string> recordedDisplay(std::span<const std::string> argument
                     return display;
                 }
                 break;
+            }
+        }
+    }
+    // The X toolkits' option for the display to open ("--display :1", "--display=:1", "-display :1"),
+    // which wins over the environment's.
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        std::optional<std::string_view> named;
+        if (argument.starts_with("--display=")) {
+            named = argument.substr(10);
+        } else if ((argument == "--display" || argument == "-display") && i + 1 < arguments.size()) {
+            named = arguments[i + 1];
+        }
+        if (named) {
+            if (auto display = displayOf(*named)) {
+                return display;
             }
         }
     }

@@ -49,6 +49,14 @@ private:
 
 namespace ScreenRecorders {
 
+// A program that captures the screen, by its name, and what its running tells.
+struct KnownRecorder {
+    std::string_view name;
+    ScreenCapture capture;
+};
+// Every one the scan knows by name; ffmpeg, which counts only while it reads the X screen, besides.
+std::span<const KnownRecorder> knownRecorders();
+
 // What one process tells of the screen's capture: `name` is its command name (possibly cut to 15 bytes
 // by the kernel), `arguments` its command line. A recorder with a window is open, one that records as
 // long as it runs is recording; ffmpeg counts only while it reads the X screen.

@@ -35,9 +35,11 @@ struct FakeProcesses {
     }
     // The process as the kernel shows its start and program too.
     void setProgram(const std::string& pid, const std::string& start, const std::string& program,
-                    const std::vector<std::string>& arguments) const {
+                    const std::vector<std::string>& arguments, std::string comm = {}) const {
         fs::create_directories(root / pid);
-        std::ofstream(root / pid / "comm") << fs::path(program).filename().string() << '\n';
+        if (comm.empty())
+            comm = fs::path(program).filename().string();
+        std::ofstream(root / pid / "comm") << comm << '\n';
         std::ofstream cmdline(root / pid / "cmdline", std::ios::binary);
         for (const std::string& argument : arguments)
             cmdline << argument << '\0';
@@ -165,6 +167,77 @@ TEST(ScreenRecorders, TellsTheDisplayARecorderCaptures) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ScreenRecorders::recordedDisplay(c.arguments, c.environment), c.display) << c.arguments[0];
+    }
+}
+
+// One road for every kind of recorder: a process known to capture another display (by its command line, or
+// else by its environment's DISPLAY) leaves this one alone, one that captures this display or whose
+// display cannot be told counts, whatever kind it is. Each known recorder and ffmpeg is put through the
+// scan of a process folder that holds it alone, as this display's watch reads it.
+TEST(ScreenRecorders, EveryKindOfRecorderOfAnotherDisplayLeavesThisOneAlone) {
+    const std::string here = ":7";
+    struct Case {
+        std::string what;
+        std::vector<std::string> arguments;  // after the program
+        std::string environment;             // entries ended by NUL, as /proc gives them
+        bool counts;
+    };
+    const Case windowed[] = {
+        {"its DISPLAY names this display", {}, std::string("LANG=C\0DISPLAY=:7.0\0", 20), true},
+        {"its DISPLAY names this display by its host", {}, std::string("DISPLAY=localhost:7\0", 20), true},
+        {"its DISPLAY names another display", {}, std::string("LANG=C\0DISPLAY=:8\0", 18), false},
+        {"its DISPLAY names another host's", {}, std::string("DISPLAY=far:7\0", 14), false},
+        {"nothing names its display", {}, std::string("LANG=C\0", 7), true},
+        {"its environment cannot be read", {}, "", true},
+        {"--display names another display", {"--display", ":8"}, std::string("DISPLAY=:7\0", 11), false},
+        {"--display= names another display", {"--display=:8"}, std::string("DISPLAY=:7\0", 11), false},
+        {"-display names another display", {"-display", ":8.0"}, std::string("DISPLAY=:7\0", 11), false},
+        {"-display names this one over another DISPLAY",
+         {"-display", ":7"},
+         std::string("DISPLAY=:8\0", 11),
+         true},
+    };
+    struct Row {
+        std::string what;
+        std::vector<std::string> arguments;
+        std::string environment;
+        Capture capture;
+    };
+    std::vector<Row> rows;
+    for (const ScreenRecorders::KnownRecorder& recorder : ScreenRecorders::knownRecorders()) {
+        for (const Case& c : windowed) {
+            std::vector<std::string> arguments{"/usr/bin/" + std::string(recorder.name)};
+            arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+            rows.push_back({std::string(recorder.name) + ": " + c.what, arguments, c.environment,
+                            c.counts ? recorder.capture : Capture::none});
+        }
+    }
+    const std::vector<std::string> grab{"ffmpeg", "-f", "x11grab", "-video_size", "1920x1080"};
+    auto reading = [&](std::string input) {
+        std::vector<std::string> arguments = grab;
+        arguments.insert(arguments.end(), {"-i", std::move(input), "out.mkv"});
+        return arguments;
+    };
+    const Row ffmpeg[] = {
+        {"ffmpeg reads this display", reading(":7.0+10,20"), std::string("DISPLAY=:8\0", 11),
+         Capture::recording},
+        {"ffmpeg reads another display", reading(":8+0,0"), std::string("DISPLAY=:7\0", 11), Capture::none},
+        {"ffmpeg reads its DISPLAY, another", reading("+0,0"), std::string("DISPLAY=:8\0", 11),
+         Capture::none},
+        {"ffmpeg reads its DISPLAY, this one", reading("+0,0"), std::string("DISPLAY=:7\0", 11),
+         Capture::recording},
+        {"ffmpeg reads an unknown display", reading("+0,0"), "", Capture::recording},
+    };
+    rows.insert(rows.end(), std::begin(ffmpeg), std::end(ffmpeg));
+
+    for (const Row& row : rows) {
+        const FakeProcesses processes("orvanta-proc-displays");
+        const std::string program = fs::path(row.arguments.front()).filename().string();
+        // The kernel keeps 15 bytes of the command name.
+        processes.setProgram("50", "700", row.arguments.front(), row.arguments, program.substr(0, 15));
+        if (!row.environment.empty())
+            std::ofstream(processes.root / "50" / "environ", std::ios::binary) << row.environment;
+        EXPECT_EQ(ScreenRecorders::scan(processes.root.string(), here), row.capture) << row.what;
     }
 }
 
