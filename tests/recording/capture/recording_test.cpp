@@ -316,14 +316,16 @@ TEST(ScreenRecorders, AFewNewProcessesAreReadByTheirNumbers) {
     }
     EXPECT_TRUE(scan.unchanged());
 
-    // A recorder among the new numbers is found; from then on every look lists, to see it end.
+    // A recorder among the new numbers is found, and its end is seen by its number at the next look: no
+    // look lists the folders for it, and 7 stays unseen.
     processes.set("13", "kazam");
     processes.setLatest(13);
     EXPECT_EQ(scan.look(), Capture::recorderOpen);
+    EXPECT_FALSE(scan.unchanged()) << "a recorder runs";
+    EXPECT_EQ(scan.look(), Capture::recorderOpen);
     fs::remove_all(root / "13");
-    EXPECT_EQ(scan.look(), Capture::recorderOpen) << "the listing finds 7";
-    fs::remove_all(root / "7");
     EXPECT_EQ(scan.look(), Capture::none);
+    fs::remove_all(root / "7");
 
     // Too many numbers given since: listed.
     processes.set("5", "obs");
@@ -333,10 +335,12 @@ TEST(ScreenRecorders, AFewNewProcessesAreReadByTheirNumbers) {
     EXPECT_EQ(scan.look(), Capture::none);
     EXPECT_EQ(scan.look(), Capture::none);
 
-    // And a listing every so many looks, which also forgets what ended.
+    // And a listing every so many looks after the first, which also forgets what ended.
+    Scan listing(root.string(), std::nullopt);
+    EXPECT_EQ(listing.look(), Capture::none);
     processes.set("6", "obs");
-    int looks = 1;
-    while (scan.look() == Capture::none && looks <= Scan::looksBetweenListings) {
+    int looks = 0;
+    while (listing.look() == Capture::none && looks <= Scan::looksBetweenListings) {
         ++looks;
     }
     EXPECT_EQ(looks, Scan::looksBetweenListings);
