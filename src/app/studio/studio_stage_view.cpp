@@ -597,6 +597,7 @@ void StudioStageView::frame() {
                        .toAlignedRect()
                        .adjusted(-1, -1, 1, 1));
         ++painted_;
+        ++frames_;
     }
     compositor_->presented();
     if (!painted.animating && painted_ > 0 && quiet_)
@@ -604,6 +605,8 @@ void StudioStageView::frame() {
 }
 
 void StudioStageView::paintEvent(QPaintEvent* event) {
+    // A paint covers every region asked for before it.
+    shownFrames_ = frames_;
     QPainter painter(this);
     painter.setClipRegion(event->region());
     painter.setRenderHint(QPainter::Antialiasing);

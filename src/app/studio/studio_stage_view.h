@@ -86,6 +86,8 @@ public:
     // Told each time the stage's frames stop (nothing left to animate) how many were painted since they
     // last did.
     void setQuietObserver(std::function<void(int frames)> observer) { quiet_ = std::move(observer); }
+    // Whether every frame composited so far has been painted in the window.
+    bool framesShown() const { return shownFrames_ == frames_; }
     gfx::Compositor& compositor() { return *compositor_; }
 
     // One element per key on the board for assistive technologies: the key's name, its frame in the view
@@ -130,6 +132,9 @@ private:
     bool frameRequested_ = false;
     int painted_ = 0;
     std::function<void(int)> quiet_;
+    // Frames that changed the picture, and how many of them had been when the window was last painted.
+    int frames_ = 0;
+    int shownFrames_ = 0;
 
     StudioBackground background_ = StudioBackground::desktop;
     std::optional<StudioSelection> selection_;

@@ -124,11 +124,11 @@ TEST_F(X11StudioWindow, OpensLightsKeysAndDrawsTheBoardAsTheOverlayDoes) {
     EXPECT_FALSE(controller_->stage()->board().isLit(KeyID::keyJ));
 
     // The board on screen is the off-screen render of the same tree wherever that render is opaque, once
-    // the stage has painted its last frame: its fades are over. That picture is grabbed once and judged.
+    // the stage has composited its last frame (its fades are over) and painted it in the window, which
+    // hands the picture to the X server ahead of the grab. That picture is grabbed once and judged.
     quiet = 0;
-    ASSERT_TRUE(runEventsUntil([&] { return quiet > 0; }, 30000)) << "the stage never stopped painting";
-    // What the last frame damaged, painted and handed to the X server now, ahead of the grab.
-    stage().repaint();
+    ASSERT_TRUE(runEventsUntil([&] { return quiet > 0 && stage().framesShown(); }, 30000))
+        << "the stage never stopped painting";
     const QRectF board = *stage().boardFrame();
     const QPoint origin = stage().mapToGlobal(board.topLeft().toPoint());
     const QImage shot = QGuiApplication::primaryScreen()
