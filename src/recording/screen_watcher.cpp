@@ -25,16 +25,11 @@ namespace ScreenRecorders {
 
 namespace {
 
-struct KnownRecorder {
-    std::string_view name;
-    ScreenCapture capture;
-};
-
 // Programs that capture the screen. None of those with a window says whether it records, so their
 // running tells only that a recorder is open; the others record from their start to their end (the
 // windowed ones start them to record). The kernel keeps 15 bytes of a command name, so names are
 // compared on that much.
-constexpr std::array knownRecorders{
+constexpr std::array recorders{
     KnownRecorder{"obs", ScreenCapture::recorderOpen},
     KnownRecorder{"simplescreenrecorder", ScreenCapture::recorderOpen},
     KnownRecorder{"kazam", ScreenCapture::recorderOpen},
@@ -66,7 +61,7 @@ std::string_view baseName(std::string_view path) {
 ScreenCapture namedCapture(std::string_view name) {
     const std::string low = lowered(name);
     std::optional<ScreenCapture> found;
-    for (const KnownRecorder& known : knownRecorders) {
+    for (const KnownRecorder& known : recorders) {
         if (low == known.name) {
             return known.capture;
         }
@@ -111,6 +106,10 @@ std::string readSmallFile(const std::string& path) {
             break;
         }
         text.append(piece.data(), static_cast<std::size_t>(got));
+        // The kernel's files give all they hold to a read that asks for more: a short read is the end.
+        if (static_cast<std::size_t>(got) < piece.size()) {
+            break;
+        }
     }
     ::close(fd);
     return text;
@@ -131,6 +130,10 @@ std::vector<std::string> splitArguments(const std::string& cmdline) {
 }
 
 }  // namespace
+
+std::span<const KnownRecorder> knownRecorders() {
+    return recorders;
+}
 
 std::optional<std::string> displayOf(std::string_view name) {
     const auto colon = name.rfind(':');
@@ -166,6 +169,22 @@ std::optional<std::string> recordedDisplay(std::span<const std::string> argument
                     return display;
                 }
                 break;
+            }
+        }
+    }
+    // The X toolkits' option for the display to open ("--display :1", "--display=:1", "-display :1"),
+    // which wins over the environment's.
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        std::optional<std::string_view> named;
+        if (argument.starts_with("--display=")) {
+            named = argument.substr(10);
+        } else if ((argument == "--display" || argument == "-display") && i + 1 < arguments.size()) {
+            named = arguments[i + 1];
+        }
+        if (named) {
+            if (auto display = displayOf(*named)) {
+                return display;
             }
         }
     }
@@ -220,53 +239,96 @@ std::optional<long> ProcessScan::latestProcess() const {
 }
 
 bool ProcessScan::unchanged() const {
+    // A young process keeps the looks coming, also those at which it is not due: its age is counted in
+    // looks.
     return settled_ && latestLooked_ && latestProcess() == latestLooked_ &&
-           std::ranges::none_of(seen_, [this](const auto& entry) { return isYoung(entry.second); });
+           std::ranges::none_of(seen_, [this](const auto& entry) {
+               return isYoung(entry.second) || entry.second.capture != ScreenCapture::none;
+           });
 }
 
-std::string ProcessScan::identityOf(long number) const {
-    const std::string base = root_ + "/" + std::to_string(number);
+bool ProcessScan::isDue(const Seen& seen) const {
+    if (seen.capture != ScreenCapture::none) {
+        return true;
+    }
+    const int age = looks_ - seen.firstLook;
+    return age < youngLooks && (age <= youngEveryLook || age % youngEveryLook == 0);
+}
+
+std::string ProcessScan::startOf(long number) const {
     // "12345 (name) S 1 ...": the start is the 22nd field, the 20th after the name, which may itself
     // hold spaces and parentheses.
-    std::string start;
-    const std::string stat = readSmallFile(base + "/stat");
-    if (const auto close = stat.rfind(')'); close != std::string::npos) {
-        std::size_t at = close + 1;
-        for (int field = 0; field < 20 && at != std::string::npos; ++field) {
-            at = stat.find_first_not_of(' ', at);
-            if (at == std::string::npos) {
-                break;
-            }
-            const std::size_t end = stat.find(' ', at);
-            if (field == 19) {
-                start = stat.substr(at, end == std::string::npos ? std::string::npos : end - at);
-            }
-            at = end;
-        }
+    const std::string stat = readSmallFile(root_ + "/" + std::to_string(number) + "/stat");
+    std::size_t at = stat.rfind(')');
+    if (at == std::string::npos) {
+        return {};
     }
-    std::array<char, 4096> program{};
-    const ssize_t length = ::readlink((base + "/exe").c_str(), program.data(), program.size());
-    return start + '\n' + (length > 0 ? std::string(program.data(), static_cast<std::size_t>(length)) : "");
+    ++at;
+    for (int field = 0; field < 20 && at != std::string::npos; ++field) {
+        at = stat.find_first_not_of(' ', at);
+        if (at == std::string::npos) {
+            break;
+        }
+        const std::size_t end = stat.find(' ', at);
+        if (field == 19) {
+            return stat.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        }
+        at = end;
+    }
+    return {};
 }
 
-void ProcessScan::checkIdentity(long number, Seen& seen) const {
-    std::string identity = identityOf(number);
-    if (seen.reads > 0 && identity != seen.identity) {
+std::optional<std::string> ProcessScan::programOf(long number) const {
+    const std::string base = root_ + "/" + std::to_string(number);
+    std::array<char, 4096> program{};
+    const ssize_t length = ::readlink((base + "/exe").c_str(), program.data(), program.size());
+    if (length > 0) {
+        return std::string(program.data(), static_cast<std::size_t>(length));
+    }
+    // A kernel thread has no program, another's may not be told; a process that ended has no folder.
+    struct stat status {};
+    if (::stat(base.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return std::string();
+}
+
+bool ProcessScan::checkIdentity(long number, Seen& seen, bool withStart) const {
+    std::optional<std::string> program = programOf(number);
+    if (!program) {
+        return false;
+    }
+    bool changed = *program != seen.program;
+    seen.program = std::move(*program);
+    if (withStart) {
+        std::string start = startOf(number);
+        changed = changed || (!seen.start.empty() && start != seen.start);
+        seen.start = std::move(start);
+    }
+    if (changed && seen.reads > 0) {
         seen.reads = 0;
         seen.capture = ScreenCapture::none;
     }
-    seen.identity = std::move(identity);
+    return true;
 }
 
 ScreenCapture ProcessScan::read(long number, Seen& seen) const {
     if (seen.reads >= 2) {
         return seen.capture;
     }
-    ++seen.reads;
+    // One whose program can be told is read once: an exec that makes it a recorder changes its program.
+    // Another's is read again at the next look, since a launcher often becomes the recorder by exec
+    // right after it starts.
+    seen.reads = seen.program.empty() ? seen.reads + 1 : 2;
     const std::string base = root_ + "/" + std::to_string(number);
     std::string comm = readSmallFile(base + "/comm");
     if (!comm.empty() && comm.back() == '\n') {
         comm.pop_back();
+    }
+    // The command name tells most processes from a recorder; what it names nothing of is not read on.
+    if (namedCapture(comm) == ScreenCapture::none && lowered(comm) != "ffmpeg") {
+        seen.capture = ScreenCapture::none;
+        return seen.capture;
     }
     // A process that ended between the listing and the read has nothing left to show.
     const auto arguments = splitArguments(readSmallFile(base + "/cmdline"));
@@ -285,7 +347,7 @@ ScreenCapture ProcessScan::lookAtNumbers(long from, long to) {
     std::vector<long> numbers = std::move(secondReads_);
     secondReads_.clear();
     for (const auto& [number, seen] : seen_) {
-        if (isYoung(seen) && std::ranges::find(numbers, number) == numbers.end()) {
+        if (isDue(seen) && std::ranges::find(numbers, number) == numbers.end()) {
             numbers.push_back(number);
         }
     }
@@ -294,19 +356,17 @@ ScreenCapture ProcessScan::lookAtNumbers(long from, long to) {
     }
     ScreenCapture found = ScreenCapture::none;
     for (const long number : numbers) {
-        struct stat status {};
+        const bool known = seen_.contains(number);
+        Seen& seen = seen_[number];
         // A number may have gone to a thread, or to a process that has ended since.
-        if (::stat((root_ + "/" + std::to_string(number)).c_str(), &status) != 0) {
+        if (!checkIdentity(number, seen, false)) {
             seen_.erase(number);
             continue;
         }
-        const bool known = seen_.contains(number);
-        Seen& seen = seen_[number];
         if (!known) {
             seen.firstLook = looks_;
         }
         seen.generation = generation_;
-        checkIdentity(number, seen);
         found = std::max(found, read(number, seen));
         if (seen.reads < 2) {
             secondReads_.push_back(number);
@@ -319,25 +379,32 @@ std::optional<ScreenCapture> ProcessScan::look() {
     ++looks_;
     // Read before the listing: a process started during it makes the next look list again.
     const std::optional<long> latest = latestProcess();
-    // A look that follows a quiet one, with no recorder to see end, reads the few new numbers alone.
-    const bool byNumber =
-        latestLooked_ && latest && *latest >= *latestLooked_ &&
-        *latest - *latestLooked_ <= numbersReadAlone && looksSinceListing_ < looksBetweenListings &&
-        std::ranges::none_of(seen_,
-                             [](const auto& entry) { return entry.second.capture != ScreenCapture::none; });
-    if (byNumber) {
-        ++looksSinceListing_;
-        const ScreenCapture found = lookAtNumbers(*latestLooked_, *latest);
-        latestLooked_ = latest;
-        settled_ = found == ScreenCapture::none && secondReads_.empty();
-        return found;
+    // The first look, one every so many, and one after the kernel's numbers went round (or could not be
+    // read) list every folder and look again at what each process is.
+    const bool periodic =
+        !latestLooked_ || !latest || *latest < *latestLooked_ || looksSinceListing_ >= looksBetweenListings;
+    std::optional<ScreenCapture> found;
+    if (!periodic && *latest - *latestLooked_ <= numbersReadAlone) {
+        // The few numbers given since the last look, and the processes still watched.
+        found = lookAtNumbers(*latestLooked_, *latest);
+    } else {
+        found = list(periodic);
+        if (!found) {
+            return std::nullopt;
+        }
     }
-    settled_ = false;
+    looksSinceListing_ = periodic ? 0 : looksSinceListing_ + 1;
+    latestLooked_ = latest;
+    settled_ = *found == ScreenCapture::none && secondReads_.empty();
+    return found;
+}
+
+std::optional<ScreenCapture> ProcessScan::list(bool periodic) {
     const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(root_.c_str()), closedir);
     if (!folder) {
+        settled_ = false;
         return std::nullopt;
     }
-    looksSinceListing_ = 0;
     secondReads_.clear();
     ++generation_;
     ScreenCapture found = ScreenCapture::none;
@@ -354,8 +421,13 @@ std::optional<ScreenCapture> ProcessScan::look() {
         if (!known) {
             seen.firstLook = looks_ == 1 ? looks_ - youngLooks : looks_;
         }
+        // A listing between the periodic ones (many processes started at once) looks only at what is
+        // new or due: the others are looked at again at the next periodic one. One that ended since
+        // the listing is forgotten with the others that ended.
+        if ((periodic || !known || isDue(seen)) && !checkIdentity(number, seen, periodic)) {
+            continue;
+        }
         seen.generation = generation_;
-        checkIdentity(number, seen);
         found = std::max(found, read(number, seen));
     }
     // Processes that ended: their numbers may come back as other programs.
@@ -365,8 +437,6 @@ std::optional<ScreenCapture> ProcessScan::look() {
             secondReads_.push_back(number);
         }
     }
-    latestLooked_ = latest;
-    settled_ = found == ScreenCapture::none && secondReads_.empty();
     return found;
 }
 
@@ -441,16 +511,20 @@ private:
 }  // namespace
 
 ScreenWatcher ScreenWatcher::live(Post post) {
+    const char* variable = std::getenv("DISPLAY");
+    return watching("/proc", variable != nullptr ? std::optional<std::string>(variable) : std::nullopt,
+                    std::move(post));
+}
+
+ScreenWatcher ScreenWatcher::watching(std::string procRoot, std::optional<std::string> display, Post post) {
     // Whether the list can be read at all; what it holds is read by the first look.
-    const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir("/proc"), closedir);
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(procRoot.c_str()), closedir);
     if (!folder) {
         return ScreenWatcher();
     }
-    const char* variable = std::getenv("DISPLAY");
-    const std::optional<std::string> display =
-        variable != nullptr ? std::optional<std::string>(variable) : std::nullopt;
-    return ScreenWatcher([post = std::move(post), display](Report report) -> std::shared_ptr<void> {
-        return std::make_shared<WatchThread>(ScreenRecorders::ProcessScan("/proc", display),
+    return ScreenWatcher([post = std::move(post), procRoot = std::move(procRoot),
+                          display = std::move(display)](Report report) -> std::shared_ptr<void> {
+        return std::make_shared<WatchThread>(ScreenRecorders::ProcessScan(procRoot, display),
                                              std::move(report), post);
     });
 }

@@ -35,6 +35,9 @@ public:
     // something may have changed, its reports carried by `post`; no watch where the process list cannot
     // be read.
     static ScreenWatcher live(Post post);
+    // The same watch of another folder laid out as /proc (process folders, or links to some of /proc's,
+    // and a loadavg) for `display`; no watch where that folder cannot be read.
+    static ScreenWatcher watching(std::string procRoot, std::optional<std::string> display, Post post);
 
     bool isAvailable() const { return static_cast<bool>(watch_); }
     // Nothing when detection is unavailable.
@@ -45,6 +48,14 @@ private:
 };
 
 namespace ScreenRecorders {
+
+// A program that captures the screen, by its name, and what its running tells.
+struct KnownRecorder {
+    std::string_view name;
+    ScreenCapture capture;
+};
+// Every one the scan knows by name; ffmpeg, which counts only while it reads the X screen, besides.
+std::span<const KnownRecorder> knownRecorders();
 
 // What one process tells of the screen's capture: `name` is its command name (possibly cut to 15 bytes
 // by the kernel), `arguments` its command line. A recorder with a window is open, one that records as
@@ -68,23 +79,26 @@ std::optional<ScreenCapture> scan(const std::string& procRoot, std::optional<std
 // The processes of this machine, for the display this program runs on.
 std::optional<ScreenCapture> scan();
 
-// A scan that remembers what it read: a later look lists the process folders again but reads only
-// the processes it has not seen, and a recorder counts until its process is gone. A new process is
-// read on its first two sightings, since a launcher often becomes the recorder by exec right after
-// it starts. A process is known by its number, its start and its program: one whose start or program
-// changed (its number went to another process, or it became another program by exec, as a shell does
-// with its last command) is read afresh. A young process's start and program are looked at on every
-// look, any other's when the folders are listed. When only a few processes have started since the last
-// look and no recorder runs, the look reads just their folders by number (the kernel gives numbers in
-// rising order) rather than listing them all; every so many looks it lists them all again, to forget the
-// processes that ended and see what the older ones became.
+// A scan that remembers what it read: a later look reads only the processes it has not seen, and a
+// recorder counts until its process is gone. A process is known by its number, its start and its
+// program: one whose start or program changed (its number went to another process, or it became another
+// program by exec, as a shell does with its last command, or a launcher right after it starts) is read
+// afresh; one whose program cannot be told is read on its first two sightings instead. A recorder's
+// program is looked at on every look, a young process's on each of its first looks and then on every
+// few, any other's program and start at the periodic listing. When only a few processes have
+// started since the last look, the look reads just their folders by number (the kernel gives numbers in
+// rising order) and looks at the recorders and the young processes due, rather than listing them all;
+// every so many looks it lists them all again, to forget the processes that ended and see what the older
+// ones became.
 class ProcessScan final {
 public:
     // The most new process numbers a look reads one by one, and the looks between two listings.
     static constexpr long numbersReadAlone = 64;
     static constexpr int looksBetweenListings = 60;
-    // For how many looks after it was first seen a process counts as young.
+    // For how many looks after it was first seen a process counts as young, and on how many of the
+    // first of them and then on which (every so many) its program is looked at.
     static constexpr int youngLooks = 30;
+    static constexpr int youngEveryLook = 5;
 
     // `display` as for scan().
     ProcessScan(std::string procRoot, std::optional<std::string_view> display);
@@ -101,20 +115,32 @@ private:
         ScreenCapture capture = ScreenCapture::none;
         int reads = 0;
         unsigned generation = 0;
-        // Its start (clock ticks after boot) and program, as read last; empty where neither can be read.
-        std::string identity;
+        // Its start (clock ticks after boot) and program, as read last; empty where either cannot be read.
+        std::string start;
+        std::string program;
         int firstLook = 0;
     };
 
     std::optional<long> latestProcess() const;
-    std::string identityOf(long number) const;
-    // Forgets what was read of a process whose start or program changed.
-    void checkIdentity(long number, Seen& seen) const;
+    std::string startOf(long number) const;
+    // Its program; empty where it cannot be told (a kernel thread, another's process), nothing when the
+    // process is gone.
+    std::optional<std::string> programOf(long number) const;
+    // Forgets what was read of a process whose program changed, or with `withStart`, whose start
+    // changed too (its number went to another process). False when the process is gone.
+    bool checkIdentity(long number, Seen& seen, bool withStart) const;
     bool isYoung(const Seen& seen) const { return looks_ - seen.firstLook < youngLooks; }
+    // Whether this look looks at the process: a recorder, whose end must be seen, and a young process
+    // that may yet become a recorder by exec, on its first looks and then on every few.
+    bool isDue(const Seen& seen) const;
     // Reads a process not yet read twice; what it tells of this display's capture.
     ScreenCapture read(long number, Seen& seen) const;
-    // The look that reads only the numbers `from` (excluded) to `to` and those waiting for a second read.
+    // The look that reads only the numbers `from` (excluded) to `to`, those waiting for a second read
+    // and the watched ones.
     ScreenCapture lookAtNumbers(long from, long to);
+    // The look that lists every folder; a periodic one looks again at what every process is. Nothing
+    // when the folder cannot be read.
+    std::optional<ScreenCapture> list(bool periodic);
 
     std::string root_;
     std::optional<std::string> display_;

@@ -2,8 +2,9 @@
 # Automation against the running program, as a script or another program meets it, on the X display of the
 # test run with a session bus of its own: a refused command says why with exit status 1, from the tool
 # and from the intents methods; a command that changes stored things answers once they are on disk, and
-# with exit status 3 when they could not be written; and a flood of large broadcast signals from another program leaves the tool, a second start and SIGTERM
-# answered at once.
+# with exit status 3 when they could not be written; oversized notifications sent in bursts at the test's
+# own pace are told in the program's log once a burst; and a flood of large broadcast signals from another
+# program leaves the tool, a second start and SIGTERM answered at once.
 set -u
 app=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -72,12 +73,6 @@ assert len([row for row in json.load(sys.stdin) if row["name"].startswith("Store
     "$tool" themes list --json | python3 -c 'import json, sys
 assert any(row["id"].startswith("mine-") for row in json.load(sys.stdin))' ||
         failed "themes list straight after an import lacks the theme: $("$tool" themes list)"
-}
-
-stampLines() {
-    local line
-    # In microseconds: the seconds' decimal sign follows the locale.
-    while IFS= read -r line; do printf '%s %s\n' "${EPOCHREALTIME//[!0-9]/}" "$line"; done
 }
 
 # expectFileProblem NAME SENTENCE COMMAND...: the command fails with status 3 and says SENTENCE on stderr.
@@ -149,6 +144,26 @@ bus.flush_sync(None)
 PY
 }
 
+# burst: oversized notifications (40 kB each) a tenth of a second apart for two and a half seconds, at a
+# pace of the test's own, then one the program refuses at once ("not text"), whose line in the log says
+# that the burst before it was handled.
+burst() {
+    "$py" - <<'PY'
+import time
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+large = {"h": "x" * 40000}
+for _ in range(25):
+    bus.emit_signal(None, "/com/brindlewick/orvanta", "com.brindlewick.orvanta.Automation", "Notification",
+                    GLib.Variant("(sa{ss})", ("com.brindlewick.orvanta.show", large)))
+    bus.flush_sync(None)
+    time.sleep(0.1)
+bus.emit_signal(None, "/com/brindlewick/orvanta", "com.brindlewick.orvanta.Automation", "Notification",
+                GLib.Variant("(sa{sv})", ("com.brindlewick.orvanta.show", {"h": GLib.Variant("i", 1)})))
+bus.flush_sync(None)
+PY
+}
+
 # expectAtOnce NAME SENTENCE COMMAND...: the command fails with status 5 within two seconds and says
 # SENTENCE on stderr, instead of waiting out the hand-over's five seconds.
 expectAtOnce() {
@@ -173,8 +188,7 @@ session() {
         env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$home/no-runtime" "$tool" show
     owned && failed "a program was started without a display"
 
-    # Each line of its log stamped with the moment it was read, for the burst rule below.
-    "$app" > >(stampLines >"$home/first.log") 2>&1 &
+    "$app" >"$home/first.log" 2>&1 &
     local pid=$!
     waitFor 30 owned || { failed "the program never took the session name"; cat "$home/first.log"; kill -9 $pid; return; }
     waitFor 15 boardShown || failed "the board never showed"
@@ -201,6 +215,22 @@ session() {
         failed "SetProfile Zzz was answered as done"
     grep -q 'Error com.brindlewick.orvanta.Intents.Refused: No profile of Orvanta' "$home/err" ||
         failed "SetProfile Zzz: $(cat "$home/err")"
+
+    # One line a burst: a line only when no oversized notification came for a second. Three bursts whose
+    # notifications come a tenth of a second apart for longer than a second, each sent more than a second
+    # after the one before was handled, are told three times: not once a notification, nor once a second.
+    local bursts=0
+    while [ $bursts -lt 3 ]; do
+        burst || { failed "a burst could not be sent"; break; }
+        bursts=$((bursts + 1))
+        waitFor 20 bash -c "[ \$(grep -c 'was not done: It carried a value that is not text' '$home/first.log') -ge $bursts ]" ||
+            { failed "the notification after burst $bursts was never refused"; break; }
+        sleep 1.5
+    done
+    local told
+    told=$(grep -c 'of 4[0-9]\{4\} bytes was dropped unread' "$home/first.log")
+    [ "$told" = 3 ] || failed "the oversized notifications of 3 bursts were told $told times"
+    say "the oversized notifications of 3 bursts were told $told times"
 
     # The tool and a second start before the flood and after it: a program still busy with the flood
     # answers neither within their time limits. What they took is told, not judged: a loaded machine
@@ -229,16 +259,6 @@ session() {
     say "second start: $before ms before the flood, $took ms after"
     kill -0 $pid 2>/dev/null || failed "the program went away"
     grep -q 'of 83886[0-9]* bytes was dropped unread' "$home/first.log" || failed "the dropped signals were not told"
-    # One line a burst: a line only when no oversized signal came for a second (the gate's own tests time
-    # that exactly), so the lines stand at least a second apart and there can be no more of them than
-    # whole seconds between the first and the last, and one. How fast a loaded machine hands the 8 MB
-    # signals over sets how many bursts there are; a second's grace allows for reading the log late.
-    local told span
-    told=$(grep -c 'bytes was dropped unread' "$home/first.log")
-    span=$(awk '/bytes was dropped unread/ { if (first == "") first = $1; last = $1 } END { printf "%d", (last - first) / 1000000 }' "$home/first.log")
-    [ "$told" -le $((span + 2)) ] || failed "the dropped signals were told $told times in $span s"
-    say "the dropped signals were told $told times in $span s"
-
     # The stop is given room for a loaded machine and the leak scan at the end of a sanitizer build: a
     # status of its own, not a kill's, tells how it ended.
     start=$(ms)
@@ -262,7 +282,7 @@ fileProblems() {
     wait $pid || { failed "the program ended with status $? on SIGTERM"; tail -n 60 "$home/files.log"; }
 }
 
-export -f session expectRefusal expectFileProblem expectAtOnce flood ms listed answeredAfterTheWork answeredWithWhatCameOfTheWrite fileProblems stampLines
+export -f session expectRefusal expectFileProblem expectAtOnce flood burst ms listed answeredAfterTheWork answeredWithWhatCameOfTheWrite fileProblems
 export app home tool py fail
 needDisplay
 testBus bash -c 'session; fileProblems; exit $fail'

@@ -79,9 +79,10 @@ def difference(a, b, cap, origin):
     return total / max(count, 1)
 
 
-screen = read_png(sys.argv[1]) if sys.argv[1].endswith(".png") else read_xwd(sys.argv[1])
-layout = json.loads(sys.argv[2])
-references = [read_png(path) for path in sys.argv[3:]]
-for name, cap in layout["caps"].items():
-    for index, reference in enumerate(references):
-        print("%s %d %.2f" % (name, index, difference(screen, reference, cap, layout["origin"])))
+if __name__ == "__main__":
+    screen = read_png(sys.argv[1]) if sys.argv[1].endswith(".png") else read_xwd(sys.argv[1])
+    layout = json.loads(sys.argv[2])
+    references = [read_png(path) for path in sys.argv[3:]]
+    for name, cap in layout["caps"].items():
+        for index, reference in enumerate(references):
+            print("%s %d %.2f" % (name, index, difference(screen, reference, cap, layout["origin"])))

@@ -4,7 +4,7 @@
 # with boards drawn off screen by the probe, lit and idle). A second start with the full-size board
 # chosen (and the board alone) lights the keypad's Enter, and a third with the pill beside it (both stored)
 # names Muhenkan on the pill as a PC board does. F13 and F15 of their own light no cap of the PC board, and
-# the pill names F13 so.
+# the pill names F13 so. Everything is read from the screen (GetImage of the root window), cap by cap.
 # Usage: pc_board_session_test.sh ORVANTA ORVANTA-PROBE
 set -u
 UNIT=${UNIT:-38}
@@ -13,7 +13,7 @@ probe=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-needTools openbox xlogo xdotool xwd xwininfo
+needTools openbox xlogo xdotool xwininfo
 needDisplay
 if grep -qs '^Battery$' /sys/class/power_supply/*/type; then
     cannotRun "this machine has a battery: Automatic picks the laptop board here, which this test does not draw"
@@ -36,20 +36,14 @@ x.XCloseDisplay(d)
 PY
 }
 
-# rootDump FILE: the screen as xwd dumps the root window. A window closing while xwd walks the tree fails
-# the dump; a later try finds the tree settled (on a busy machine, after more than one).
-rootDump() {
-    local try
-    for try in 1 2 3 4 5; do
-        xwd -root -silent >"$1" 2>/dev/null && return
-        sleep 0.3
-    done
-    xwd -root -silent >"$1"
-}
+# The key pressed after one that must light nothing (A, keycode 38): the program handles keys in order,
+# so once its cap shows lit the key before it was handled too, and what that key left dark is judged.
+marker=KeyA markerCode=38
 
 # board MODEL KEYS...: starts the program, presses each key (X keycode=code name) and checks that the cap
 # of that key shows on screen as the probe draws it lit, and the left modifiers' caps stay as drawn idle.
-# A code name after "!" (keycode=!name) is a cap that key must leave as drawn idle.
+# A code name after "!" (keycode=!name) is a cap that key must leave as drawn idle. The probe draws the
+# board twice: idle, and with every cap named here lit.
 board() {
     local model=$1
     shift
@@ -58,58 +52,61 @@ board() {
     waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app-$model.log"; return; }
     local window
     window=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' | head -1)
-    sleep 1.5
 
     local render=(render board --model "$model" --standard ansi --theme space-black --unit "$UNIT" --scale 1)
+    local keys=() pair
+    for pair in "$@"; do
+        keys+=("$(echo "${pair#*=}" | tr -d '!')")
+    done
     local layout
     layout=$("$probe" "${render[@]}" --out "$home/idle-$model.png")
-    local origin
+    "$probe" "${render[@]}" --press "${keys[@]}" "$marker" --out "$home/lit-$model.png" >/dev/null
+    local origin caps
     origin=$(xwininfo -id "$window" | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}/Height:/{h=$2}END{print "["x","y","h"]"}')
-    for pair in "$@"; do
-        local name=${pair%%=*} key=${pair#*=} dark=0
-        if [ "${key#!}" != "$key" ]; then
-            dark=1
-            key=${key#!}
-        fi
-        "$probe" "${render[@]}" --press "$key" --out "$home/lit-$key.png" >/dev/null
-        local caps
-        caps=$(python3 -c "
+    caps=$(python3 -c "
 import json, sys
 layout = json.loads(sys.argv[1])
 top, left = layout['shadowRoom'][0], layout['shadowRoom'][1]
 ox, oy, oh = json.loads(sys.argv[2])
 caps = {}
-for key in [sys.argv[3], 'ControlLeft', 'MetaLeft', 'AltLeft']:
+for key in sys.argv[3:] + ['ControlLeft', 'MetaLeft', 'AltLeft']:
     x, y, w, h = layout['caps'][key]
     caps[key] = [x + left + 3, y + top + 3, w - 6, h - 6]
-print(json.dumps({'origin': [ox, oy + oh - layout['pixels'][1]], 'caps': caps}))" "$layout" "$origin" "$key")
-        xtest down "$name"
-        sleep 0.3
-        rootDump "$home/held.xwd"
-        xtest up "$name"
-        sleep 0.4
-        local scores
-        scores=$(python3 "$here/cap_compare.py" "$home/held.xwd" "$caps" "$home/lit-$key.png" "$home/idle-$model.png")
-        say "$model keycode $name ($key), 0 lit / 1 idle: $(echo $scores | tr '\n' ' ')"
-        python3 -c "
-import sys
-key, dark, scores = sys.argv[2], sys.argv[3] == '1', {}
-for line in sys.argv[1].splitlines():
-    cap, reference, score = line.split()
-    scores[(cap, reference)] = float(score)
-if dark:
-    # The probe draws a dark prt sc cap a little off the screen's (its small words), yet far nearer
-    # than the lit one.
-    right = scores[(key, '1')] < scores[(key, '0')] / 2
-else:
-    right = scores[(key, '0')] < scores[(key, '1')] and scores[(key, '0')] < 12
-others = all(scores[(cap, '1')] < 12 for cap in ('ControlLeft', 'MetaLeft', 'AltLeft') if cap != key)
-sys.exit(0 if right and others else 1)" "$scores" "$key" "$dark" ||
-            if [ $dark = 1 ]; then
-                failed "keycode $name lit the $key cap of the $model board, or another"
-            else
-                failed "keycode $name did not light the $key cap of the $model board alone"
-            fi
+print(json.dumps({'origin': [ox, oy + oh - layout['pixels'][1]], 'caps': caps}))" "$layout" "$origin" "${keys[@]}" "$marker")
+    watchCaps() {
+        python3 "$here/cap_watch.py" 10 "$home/held.png" "$caps" "$home/lit-$model.png" "$home/idle-$model.png" "$@"
+    }
+    # The board drawn at rest before the first key.
+    watchCaps --rest "${keys[@]}" "$marker" --idle ControlLeft MetaLeft AltLeft >/dev/null ||
+        failed "the $model board never showed as drawn at rest"
+    # A held modifier soon brings the cheatsheet, which changes the other caps: the caps are judged as the
+    # key's cap first shows lit, and each key's release is waited for before the next.
+    for pair in "$@"; do
+        local name=${pair%%=*} key=${pair#*=} others=() other scores status
+        for other in ControlLeft MetaLeft AltLeft; do
+            [ "$other" = "${key#!}" ] || others+=("$other")
+        done
+        if [ "${key#!}" != "$key" ]; then
+            key=${key#!}
+            scores=$(watchCaps --press "$name" $markerCode --lit "$marker" --dark "$key" --idle "${others[@]}")
+            status=$?
+            xtest up $markerCode
+            xtest up "$name"
+            watchCaps --rest "$marker" "$key" --idle ControlLeft MetaLeft AltLeft >/dev/null ||
+                failed "the $marker or $key cap stayed lit after the release"
+            case $status in
+            1) failed "keycode $name lit the $key cap of the $model board, or another" ;;
+            2) failed "keycode $name, then A: the A cap of the $model board never lit" ;;
+            esac
+        else
+            scores=$(watchCaps --press "$name" --lit "$key" --idle "${others[@]}")
+            status=$?
+            xtest up "$name"
+            watchCaps --rest "$key" --idle ControlLeft MetaLeft AltLeft >/dev/null ||
+                failed "the $key cap stayed lit after the release"
+            [ $status = 0 ] || failed "keycode $name did not light the $key cap of the $model board alone"
+        fi
+        say "$model keycode $name ($key), lit / idle: $(echo $scores)"
     done
 
     kill -TERM $appPid
@@ -140,23 +137,24 @@ pillNames() {
     "$app" >"$home/app-pill-$code.log" 2>&1 &
     local appPid=$!
     waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app-pill-$code.log"; return; }
-    sleep 1.5
+    local layouts=() index=0 items
+    for items in "$right" "$wrong"; do
+        layouts+=("$(echo "$items" | "$probe" render pill --out "$home/pill-$code-$index.png")")
+        index=$((index + 1))
+    done
     xtest down $code
     # The start before showed the board alone: the pill comes only with the mode stored since.
     waitFor 5 bash -c "xdotool search --onlyvisible --name '^Orvanta Pill$' >/dev/null 2>&1" ||
         failed "no pill beside the board: the stored mode both was not read"
-    sleep 0.6
-    rootDump "$home/pill-$code.xwd"
     local window
     window=$(xwininfo -name 'Orvanta Pill' | awk '/Absolute upper-left X:/{x=$4}/Absolute upper-left Y:/{y=$4}/Width:/{w=$2}END{print "["x","y","w"]"}')
-    xtest up $code
-    local scores=() index=0
-    for items in "$right" "$wrong"; do
-        local layout
-        layout=$(echo "$items" | "$probe" render pill --out "$home/pill-$code-$index.png")
-        # The pill stands centred in its window, which spans the screen and its shadow room.
-        local best
-        best=$(python3 -c "
+    # The pill as drawn right, or the scores of the last look when it never shows so.
+    pillScores() {
+        python3 "$here/root_shot.py" "$home/pill-$code.png"
+        local scores=() index
+        for index in 0 1; do
+            # The pill stands centred in its window, which spans the screen and its shadow room.
+            scores+=("$(python3 -c "
 import json, subprocess, sys
 layout, (wx, wy, ww) = json.loads(sys.argv[1]), json.loads(sys.argv[2])
 top, left, bottom, right = layout['shadowRoom']
@@ -168,13 +166,14 @@ for shift in (-1, 0, 1):
     out = subprocess.run(['python3', sys.argv[3], sys.argv[4], json.dumps(caps), sys.argv[5]],
                          capture_output=True, text=True, check=True).stdout
     scores.append(float(out.split()[2]))
-print(min(scores))" "$layout" "$window" "$here/cap_compare.py" "$home/pill-$code.xwd" "$home/pill-$code-$index.png")
-        scores+=("$best")
-        index=$((index + 1))
-    done
-    say "pill held keycode $code: as drawn right ${scores[0]}, wrong ${scores[1]}"
-    python3 -c "import sys; a, b = map(float, sys.argv[1:]); sys.exit(0 if a < 12 and a < b else 1)" "${scores[@]}" ||
-        failed "the pill did not show $what"
+print(min(scores))" "${layouts[$index]}" "$window" "$here/cap_compare.py" "$home/pill-$code.png" "$home/pill-$code-$index.png")")
+        done
+        echo "${scores[@]}" >"$home/pill-$code.scores"
+        python3 -c "import sys; a, b = map(float, sys.argv[1:]); sys.exit(0 if a < 12 and a < b else 1)" "${scores[@]}"
+    }
+    waitFor 10 pillScores || failed "the pill did not show $what"
+    xtest up $code
+    say "pill held keycode $code: as drawn right / wrong $(cat "$home/pill-$code.scores")"
     kill -TERM $appPid
     wait $appPid || failed "the program did not end cleanly on SIGTERM"
 }
@@ -205,7 +204,7 @@ session() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
 }
 
-export -f session board stored pillNames xtest rootDump
-export app probe home here fail UNIT
+export -f session board stored pillNames xtest
+export app probe home here fail UNIT marker markerCode
 testBus bash -c 'session; exit $fail'
 exit $?

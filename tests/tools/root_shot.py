@@ -31,6 +31,7 @@ x11.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
 x11.XGetImage.restype = ctypes.POINTER(Image)
 x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                           ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x11.XFree.argtypes = [ctypes.c_void_p]
 
 display = x11.XOpenDisplay(None)
 if not display:
@@ -41,10 +42,14 @@ screenWidth, screenHeight = x11.XDisplayWidth(display, screen), x11.XDisplayHeig
 
 def grab(x, y, width, height):
     """The rectangle's rows, each its pixels' red, green and blue bytes."""
-    image = x11.XGetImage(display, x11.XDefaultRootWindow(display), x, y, width, height, 0xFFFFFFFF, 2).contents
+    pointer = x11.XGetImage(display, x11.XDefaultRootWindow(display), x, y, width, height, 0xFFFFFFFF, 2)
+    image = pointer.contents
     if image.bits_per_pixel != 32:
         sys.exit("the screen is not 32 bits a pixel")
     data = ctypes.string_at(image.data, image.bytes_per_line * image.height)
+    # What XDestroyImage does: a caller that grabs again and again keeps no picture it read.
+    x11.XFree(image.data)
+    x11.XFree(pointer)
     # The pixels are blue, green, red and a pad byte on a little-endian server.
     rows = []
     line = bytearray(width * 3)
@@ -57,6 +62,12 @@ def grab(x, y, width, height):
 
 def chunk(kind, body):
     return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+
+def png(width, height, rows):
+    """A PNG of RGB rows."""
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(b"".join(b"\0" + line for line in rows), 1)) + chunk(b"IEND", b""))
 
 
 def main(arguments):
@@ -73,11 +84,8 @@ def main(arguments):
             digest.update(b"".join(line[i:i + 3] for i in range(0, len(line), 6)))
         print(digest.hexdigest())
     elif len(arguments) == 1:
-        rows = b"".join(b"\0" + line for line in grab(0, 0, screenWidth, screenHeight))
         with open(arguments[0], "wb") as out:
-            out.write(b"\x89PNG\r\n\x1a\n" +
-                      chunk(b"IHDR", struct.pack(">IIBBBBB", screenWidth, screenHeight, 8, 2, 0, 0, 0)) +
-                      chunk(b"IDAT", zlib.compress(rows, 1)) + chunk(b"IEND", b""))
+            out.write(png(screenWidth, screenHeight, grab(0, 0, screenWidth, screenHeight)))
     else:
         sys.exit(__doc__)
 

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <cmath>
+#include <utility>
 
 #include "app/studio/studio_backgrounds.h"
 #include "app/studio/studio_colours.h"
@@ -595,11 +596,17 @@ void StudioStageView::frame() {
             update(QRectF(rect.x() / scale, rect.y() / scale, rect.width() / scale, rect.height() / scale)
                        .toAlignedRect()
                        .adjusted(-1, -1, 1, 1));
+        ++painted_;
+        ++frames_;
     }
     compositor_->presented();
+    if (!painted.animating && painted_ > 0 && quiet_)
+        quiet_(std::exchange(painted_, 0));
 }
 
 void StudioStageView::paintEvent(QPaintEvent* event) {
+    // A paint covers every region asked for before it.
+    shownFrames_ = frames_;
     QPainter painter(this);
     painter.setClipRegion(event->region());
     painter.setRenderHint(QPainter::Antialiasing);

@@ -83,6 +83,11 @@ public:
     std::optional<KeyID> key(const QPointF& point) const;
     // Composites and paints what changed now rather than on the next turn of the loop.
     void frameNow();
+    // Told each time the stage's frames stop (nothing left to animate) how many were painted since they
+    // last did.
+    void setQuietObserver(std::function<void(int frames)> observer) { quiet_ = std::move(observer); }
+    // Whether every frame composited so far has been painted in the window.
+    bool framesShown() const { return shownFrames_ == frames_; }
     gfx::Compositor& compositor() { return *compositor_; }
 
     // One element per key on the board for assistive technologies: the key's name, its frame in the view
@@ -125,6 +130,11 @@ private:
     std::unique_ptr<DisplayPace::Client> timer_;
     std::unique_ptr<gfx::FrameClock> clock_;
     bool frameRequested_ = false;
+    int painted_ = 0;
+    std::function<void(int)> quiet_;
+    // Frames that changed the picture, and how many of them had been when the window was last painted.
+    int frames_ = 0;
+    int shownFrames_ = 0;
 
     StudioBackground background_ = StudioBackground::desktop;
     std::optional<StudioSelection> selection_;

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -113,6 +112,9 @@ TEST_F(X11StudioWindow, OpensLightsKeysAndDrawsTheBoardAsTheOverlayDoes) {
     // The strip on top, the tray 250 high under the stage.
     EXPECT_EQ(controller_->rootView()->strip().height(), StudioRootView::stripHeight);
 
+    // Told once the stage stops painting: nothing left to animate after the release below.
+    int quiet = 0;
+    stage().setQuietObserver([&](int) { ++quiet; });
     controller_->keyEvent(KeyDown{KeyID::keyJ});
     EXPECT_TRUE(controller_->stage()->board().isLit(KeyID::keyJ));
     now_ = 0.125;
@@ -122,52 +124,34 @@ TEST_F(X11StudioWindow, OpensLightsKeysAndDrawsTheBoardAsTheOverlayDoes) {
     EXPECT_FALSE(controller_->stage()->board().isLit(KeyID::keyJ));
 
     // The board on screen is the off-screen render of the same tree wherever that render is opaque, once
-    // the window's picture has settled: unchanged for a second, longer than any fade takes between two of
-    // its frames (a loaded machine paints the last fades late). What is judged is that settled grab and
-    // the render made with it, not another pair taken after them.
+    // the stage has composited its last frame (its fades are over) and painted it in the window, which
+    // hands the picture to the X server ahead of the grab. That picture is grabbed once and judged.
+    quiet = 0;
+    ASSERT_TRUE(runEventsUntil([&] { return quiet > 0 && stage().framesShown(); }, 30000))
+        << "the stage never stopped painting";
     const QRectF board = *stage().boardFrame();
-    QImage render;
-    QImage shot;
-    QElapsedTimer unchangedFor;
+    const QPoint origin = stage().mapToGlobal(board.topLeft().toPoint());
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, origin.x(), origin.y(), static_cast<int>(board.width()),
+                                         static_cast<int>(board.height()))
+                            .toImage()
+                            .convertToFormat(QImage::Format_ARGB32);
+    const QImage render = OffscreenRenderer::image(*controller_->stage()->board().layer(), board.size(), 1)
+                              .convertToFormat(QImage::Format_ARGB32);
     int compared = 0;
     int equal = 0;
-    bool judged = false;
-    auto settledAndAlike = [&] {
-        if (judged)
-            return true;
-        const QPoint origin = stage().mapToGlobal(board.topLeft().toPoint());
-        const QImage grab = QGuiApplication::primaryScreen()
-                                ->grabWindow(0, origin.x(), origin.y(), static_cast<int>(board.width()),
-                                             static_cast<int>(board.height()))
-                                .toImage()
-                                .convertToFormat(QImage::Format_ARGB32);
-        if (grab != shot || !unchangedFor.isValid()) {
-            shot = grab;
-            unchangedFor.start();
-            return false;
+    for (int y = 0; y < std::min(shot.height(), render.height()); ++y)
+        for (int x = 0; x < std::min(shot.width(), render.width()); ++x) {
+            const QRgb expected = render.pixel(x, y);
+            if (qAlpha(expected) != 255)
+                continue;
+            ++compared;
+            const QRgb seen = shot.pixel(x, y);
+            if (std::abs(qRed(seen) - qRed(expected)) <= 2 &&
+                std::abs(qGreen(seen) - qGreen(expected)) <= 2 &&
+                std::abs(qBlue(seen) - qBlue(expected)) <= 2)
+                ++equal;
         }
-        if (unchangedFor.elapsed() < 1000)
-            return false;
-        render = OffscreenRenderer::image(*controller_->stage()->board().layer(), board.size(), 1)
-                     .convertToFormat(QImage::Format_ARGB32);
-        compared = 0;
-        equal = 0;
-        for (int y = 0; y < std::min(shot.height(), render.height()); ++y)
-            for (int x = 0; x < std::min(shot.width(), render.width()); ++x) {
-                const QRgb expected = render.pixel(x, y);
-                if (qAlpha(expected) != 255)
-                    continue;
-                ++compared;
-                const QRgb seen = shot.pixel(x, y);
-                if (std::abs(qRed(seen) - qRed(expected)) <= 2 &&
-                    std::abs(qGreen(seen) - qGreen(expected)) <= 2 &&
-                    std::abs(qBlue(seen) - qBlue(expected)) <= 2)
-                    ++equal;
-            }
-        judged = compared > 1000 && equal >= compared * 99 / 100;
-        return judged;
-    };
-    runEventsUntil(settledAndAlike, 30000);
     if (!qEnvironmentVariableIsEmpty("ORVANTA_STUDIO_SHOTS")) {
         shot.save(qEnvironmentVariable("ORVANTA_STUDIO_SHOTS") + "/stage-board.png");
         render.save(qEnvironmentVariable("ORVANTA_STUDIO_SHOTS") + "/offscreen-board.png");

@@ -35,9 +35,11 @@ struct FakeProcesses {
     }
     // The process as the kernel shows its start and program too.
     void setProgram(const std::string& pid, const std::string& start, const std::string& program,
-                    const std::vector<std::string>& arguments) const {
+                    const std::vector<std::string>& arguments, std::string comm = {}) const {
         fs::create_directories(root / pid);
-        std::ofstream(root / pid / "comm") << fs::path(program).filename().string() << '\n';
+        if (comm.empty())
+            comm = fs::path(program).filename().string();
+        std::ofstream(root / pid / "comm") << comm << '\n';
         std::ofstream cmdline(root / pid / "cmdline", std::ios::binary);
         for (const std::string& argument : arguments)
             cmdline << argument << '\0';
@@ -168,6 +170,77 @@ TEST(ScreenRecorders, TellsTheDisplayARecorderCaptures) {
     }
 }
 
+// One road for every kind of recorder: a process known to capture another display (by its command line, or
+// else by its environment's DISPLAY) leaves this one alone, one that captures this display or whose
+// display cannot be told counts, whatever kind it is. Each known recorder and ffmpeg is put through the
+// scan of a process folder that holds it alone, as this display's watch reads it.
+TEST(ScreenRecorders, EveryKindOfRecorderOfAnotherDisplayLeavesThisOneAlone) {
+    const std::string here = ":7";
+    struct Case {
+        std::string what;
+        std::vector<std::string> arguments;  // after the program
+        std::string environment;             // entries ended by NUL, as /proc gives them
+        bool counts;
+    };
+    const Case windowed[] = {
+        {"its DISPLAY names this display", {}, std::string("LANG=C\0DISPLAY=:7.0\0", 20), true},
+        {"its DISPLAY names this display by its host", {}, std::string("DISPLAY=localhost:7\0", 20), true},
+        {"its DISPLAY names another display", {}, std::string("LANG=C\0DISPLAY=:8\0", 18), false},
+        {"its DISPLAY names another host's", {}, std::string("DISPLAY=far:7\0", 14), false},
+        {"nothing names its display", {}, std::string("LANG=C\0", 7), true},
+        {"its environment cannot be read", {}, "", true},
+        {"--display names another display", {"--display", ":8"}, std::string("DISPLAY=:7\0", 11), false},
+        {"--display= names another display", {"--display=:8"}, std::string("DISPLAY=:7\0", 11), false},
+        {"-display names another display", {"-display", ":8.0"}, std::string("DISPLAY=:7\0", 11), false},
+        {"-display names this one over another DISPLAY",
+         {"-display", ":7"},
+         std::string("DISPLAY=:8\0", 11),
+         true},
+    };
+    struct Row {
+        std::string what;
+        std::vector<std::string> arguments;
+        std::string environment;
+        Capture capture;
+    };
+    std::vector<Row> rows;
+    for (const ScreenRecorders::KnownRecorder& recorder : ScreenRecorders::knownRecorders()) {
+        for (const Case& c : windowed) {
+            std::vector<std::string> arguments{"/usr/bin/" + std::string(recorder.name)};
+            arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+            rows.push_back({std::string(recorder.name) + ": " + c.what, arguments, c.environment,
+                            c.counts ? recorder.capture : Capture::none});
+        }
+    }
+    const std::vector<std::string> grab{"ffmpeg", "-f", "x11grab", "-video_size", "1920x1080"};
+    auto reading = [&](std::string input) {
+        std::vector<std::string> arguments = grab;
+        arguments.insert(arguments.end(), {"-i", std::move(input), "out.mkv"});
+        return arguments;
+    };
+    const Row ffmpeg[] = {
+        {"ffmpeg reads this display", reading(":7.0+10,20"), std::string("DISPLAY=:8\0", 11),
+         Capture::recording},
+        {"ffmpeg reads another display", reading(":8+0,0"), std::string("DISPLAY=:7\0", 11), Capture::none},
+        {"ffmpeg reads its DISPLAY, another", reading("+0,0"), std::string("DISPLAY=:8\0", 11),
+         Capture::none},
+        {"ffmpeg reads its DISPLAY, this one", reading("+0,0"), std::string("DISPLAY=:7\0", 11),
+         Capture::recording},
+        {"ffmpeg reads an unknown display", reading("+0,0"), "", Capture::recording},
+    };
+    rows.insert(rows.end(), std::begin(ffmpeg), std::end(ffmpeg));
+
+    for (const Row& row : rows) {
+        const FakeProcesses processes("orvanta-proc-displays");
+        const std::string program = fs::path(row.arguments.front()).filename().string();
+        // The kernel keeps 15 bytes of the command name.
+        processes.setProgram("50", "700", row.arguments.front(), row.arguments, program.substr(0, 15));
+        if (!row.environment.empty())
+            std::ofstream(processes.root / "50" / "environ", std::ios::binary) << row.environment;
+        EXPECT_EQ(ScreenRecorders::scan(processes.root.string(), here), row.capture) << row.what;
+    }
+}
+
 TEST(ScreenRecorders, AScanThatRemembersReadsOnlyNewProcesses) {
     const FakeProcesses processes("orvanta-proc-seen");
     const fs::path& root = processes.root;
@@ -243,14 +316,16 @@ TEST(ScreenRecorders, AFewNewProcessesAreReadByTheirNumbers) {
     }
     EXPECT_TRUE(scan.unchanged());
 
-    // A recorder among the new numbers is found; from then on every look lists, to see it end.
+    // A recorder among the new numbers is found, and its end is seen by its number at the next look: no
+    // look lists the folders for it, and 7 stays unseen.
     processes.set("13", "kazam");
     processes.setLatest(13);
     EXPECT_EQ(scan.look(), Capture::recorderOpen);
+    EXPECT_FALSE(scan.unchanged()) << "a recorder runs";
+    EXPECT_EQ(scan.look(), Capture::recorderOpen);
     fs::remove_all(root / "13");
-    EXPECT_EQ(scan.look(), Capture::recorderOpen) << "the listing finds 7";
-    fs::remove_all(root / "7");
     EXPECT_EQ(scan.look(), Capture::none);
+    fs::remove_all(root / "7");
 
     // Too many numbers given since: listed.
     processes.set("5", "obs");
@@ -260,10 +335,12 @@ TEST(ScreenRecorders, AFewNewProcessesAreReadByTheirNumbers) {
     EXPECT_EQ(scan.look(), Capture::none);
     EXPECT_EQ(scan.look(), Capture::none);
 
-    // And a listing every so many looks, which also forgets what ended.
+    // And a listing every so many looks after the first, which also forgets what ended.
+    Scan listing(root.string(), std::nullopt);
+    EXPECT_EQ(listing.look(), Capture::none);
     processes.set("6", "obs");
-    int looks = 1;
-    while (scan.look() == Capture::none && looks <= Scan::looksBetweenListings) {
+    int looks = 0;
+    while (listing.look() == Capture::none && looks <= Scan::looksBetweenListings) {
         ++looks;
     }
     EXPECT_EQ(looks, Scan::looksBetweenListings);
@@ -327,12 +404,34 @@ TEST(ScreenRecorders, AProcessThatBecomesAnotherProgramIsReadAgain) {
     EXPECT_EQ(scan.look(), Capture::none);
 }
 
+// The watch on the processes it starts alone, whatever else runs on the machine: a folder of its own laid
+// out as /proc, with a link to each child's folder in /proc under a number of the test's choosing and the
+// latest of those numbers in its loadavg. What the watch reads there is the kernel's own account of them.
+// The children record a display of no one's (their DISPLAY), which leaves the watch of any program on
+// the machine alone but this one's.
 TEST(ScreenRecorders, TheLiveWatchReportsARecorderStartingAndEnding) {
+    constexpr const char* nobodys = "orvanta-recording-test:1";
+    // Made before the forks: a child of a program with threads calls nothing that allocates.
+    char displayEntry[] = "DISPLAY=orvanta-recording-test:1";
+    char pathEntry[] = "PATH=/usr/bin:/bin";
+    char* const environment[] = {displayEntry, pathEntry, nullptr};
+    EXPECT_TRUE(ScreenWatcher::live([](std::function<void()>) {}).isAvailable());
+    const FakeProcesses processes("orvanta-rec-watch");
+    fs::create_directories(processes.root);
+    processes.setLatest(0);
+    long latest = 0;
+    auto watchProcess = [&](pid_t pid) {
+        fs::create_directory_symlink("/proc/" + std::to_string(pid),
+                                     processes.root / std::to_string(++latest));
+        processes.setLatest(latest);
+    };
+
     std::mutex mutex;
     std::condition_variable reported;
     std::vector<std::optional<Capture>> reports;
     // Reports are run where they are posted: on the watch's own thread.
-    const ScreenWatcher watcher = ScreenWatcher::live([](std::function<void()> work) { work(); });
+    const ScreenWatcher watcher =
+        ScreenWatcher::watching(processes.root.string(), nobodys, [](std::function<void()> work) { work(); });
     ASSERT_TRUE(watcher.isAvailable());
     std::shared_ptr<void> watch = watcher.watch([&](std::optional<Capture> watched) {
         {
@@ -347,8 +446,7 @@ TEST(ScreenRecorders, TheLiveWatchReportsARecorderStartingAndEnding) {
             return std::nullopt;
         return reports[index];
     };
-    ASSERT_EQ(report(0), std::optional<Capture>(Capture::none))
-        << "a screen recorder already runs on this machine";
+    ASSERT_EQ(report(0), std::optional<Capture>(Capture::none));
 
     // A program under a recorder's name, as the process list shows it.
     const fs::path folder = fs::temp_directory_path() / ("orvanta-rec-" + std::to_string(getpid()));
@@ -358,9 +456,10 @@ TEST(ScreenRecorders, TheLiveWatchReportsARecorderStartingAndEnding) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        execl(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr));
+        execle(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr), environment);
         _exit(127);
     }
+    watchProcess(child);
     const auto started = report(1);
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
@@ -374,9 +473,10 @@ TEST(ScreenRecorders, TheLiveWatchReportsARecorderStartingAndEnding) {
     const pid_t shell = fork();
     ASSERT_GE(shell, 0);
     if (shell == 0) {
-        execl("/bin/bash", "bash", "-c", command.c_str(), static_cast<char*>(nullptr));
+        execle("/bin/bash", "bash", "-c", command.c_str(), static_cast<char*>(nullptr), environment);
         _exit(127);
     }
+    watchProcess(shell);
     const auto execed = report(3);
     kill(shell, SIGKILL);
     waitpid(shell, nullptr, 0);
@@ -389,6 +489,9 @@ TEST(ScreenRecorders, TheLiveWatchReportsARecorderStartingAndEnding) {
 
     EXPECT_FALSE(ScreenWatcher().isAvailable());
     EXPECT_EQ(ScreenWatcher().watch([](std::optional<Capture>) {}), nullptr);
+    EXPECT_FALSE(ScreenWatcher::watching((processes.root / "missing").string(), std::nullopt,
+                                         [](std::function<void()>) {})
+                     .isAvailable());
 }
 
 TEST(RecordingDebouncer, StartsAtOnceAndEndsAfterAQuietSpell) {
