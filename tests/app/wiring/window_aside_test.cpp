@@ -143,9 +143,10 @@ TEST(WindowAsideMenu, AMenuOpensClearOfTheBoardAndThePill) {
         SCOPED_TRACE(c.what);
         const QPoint placed = WindowAside::menuPlace(c.at, menu, c.avoid, screen);
         EXPECT_EQ(placed, c.placed);
-        if (c.placed != c.at)
+        if (c.placed != c.at) {
             for (const QRect& frame : c.avoid)
                 EXPECT_FALSE(QRect(placed, menu).intersects(frame));
+        }
     }
 }
 
