@@ -6,7 +6,6 @@
 #include <QFontDatabase>
 #include <QTimer>
 #include <cstdio>
-#include <future>
 #include <memory>
 #include <string>
 
@@ -33,6 +32,7 @@
 #include "system/log/stderr_log_sink.h"
 #include "system/memory/heap_trim.h"
 #include "system/memory/launch_heap.h"
+#include "system/scheduling/worker_thread.h"
 
 namespace {
 
@@ -103,8 +103,11 @@ int run(int argc, char** argv) {
     // built-in themes, parsed from their descriptions, and the font database, filled from the system's
     // fonts under its own lock. Both are made beside the launch, which reaches for them only after
     // the settings, the X connection and the keyboard layout. Joined before the application object goes.
-    auto themes = std::async(std::launch::async, [] { BuiltInThemes::theme({}); });
-    auto fonts = std::async(std::launch::async, [] { QFontDatabase::families(); });
+    // Neither can be cut short: a quit meanwhile waits for them as long as the ending allows.
+    WorkerThread themes(
+        "themes-ready", [] { BuiltInThemes::theme({}); }, [] {});
+    WorkerThread fonts(
+        "fonts-ready", [] { QFontDatabase::families(); }, [] {});
 
     AppDelegate delegate(AppDelegate::liveLaunch(), arguments);
     instance.onOpen = [&delegate](const QStringList& later) { delegate.received(later); };

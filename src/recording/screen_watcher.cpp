@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,8 +15,9 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "system/scheduling/worker_thread.h"
 
 namespace orvanta {
 
@@ -451,29 +451,21 @@ namespace {
 
 // Listing /proc and reading new processes takes milliseconds on a busy machine, and the look comes every
 // second while the rule is on: it runs on a thread of its own, which keeps the time too, so that the
-// thread that owns the watch wakes only when the answer changes.
-class WatchThread final {
+// thread that owns the watch wakes only when the answer changes. What the thread touches is its own: a
+// process whose files do not answer may keep it past the watch's end.
+class Looking final {
 public:
-    WatchThread(ScreenRecorders::ProcessScan scan, ScreenWatcher::Report report, ScreenWatcher::Post post)
-        : scan_(std::move(scan)),
-          report_(std::move(report)),
-          post_(std::move(post)),
-          worker_([this] { run(); }) {
-        // Named, so that its wake-ups are told apart from the main thread's.
-        pthread_setname_np(worker_.native_handle(), "screen-watch");
-    }
-    ~WatchThread() {
+    Looking(ScreenRecorders::ProcessScan scan, ScreenWatcher::Report report, ScreenWatcher::Post post)
+        : scan_(std::move(scan)), report_(std::move(report)), post_(std::move(post)) {}
+
+    void stop() {
         {
             const std::lock_guard lock(mutex_);
             stopping_ = true;
         }
         wake_.notify_one();
-        worker_.join();
     }
-    WatchThread(const WatchThread&) = delete;
-    WatchThread& operator=(const WatchThread&) = delete;
 
-private:
     void run() {
         using Clock = std::chrono::steady_clock;
         const auto interval = std::chrono::duration_cast<Clock::duration>(
@@ -498,14 +490,24 @@ private:
         }
     }
 
+private:
     ScreenRecorders::ProcessScan scan_;
     ScreenWatcher::Report report_;
     ScreenWatcher::Post post_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
-    // Last: it starts once the rest is ready.
-    std::thread worker_;
+};
+
+// The watch: its thread, named so that its wake-ups are told apart from the main thread's.
+class WatchThread final {
+public:
+    explicit WatchThread(const std::shared_ptr<Looking>& looking)
+        : thread_(
+              "screen-watch", [looking] { looking->run(); }, [looking] { looking->stop(); }) {}
+
+private:
+    WorkerThread thread_;
 };
 
 }  // namespace
@@ -524,8 +526,8 @@ ScreenWatcher ScreenWatcher::watching(std::string procRoot, std::optional<std::s
     }
     return ScreenWatcher([post = std::move(post), procRoot = std::move(procRoot),
                           display = std::move(display)](Report report) -> std::shared_ptr<void> {
-        return std::make_shared<WatchThread>(ScreenRecorders::ProcessScan(procRoot, display),
-                                             std::move(report), post);
+        return std::make_shared<WatchThread>(std::make_shared<Looking>(
+            ScreenRecorders::ProcessScan(procRoot, display), std::move(report), post));
     });
 }
 

@@ -6,7 +6,8 @@
 #   < studio (own themes) < automation < menus < settings < profiles (with its pane) < welcome (the first
 #   run) < wiring (the assembly), and a room includes only rooms below it;
 #   src/app/settings: its rooms stand the same way, the window's frame < the shared pickers < the shortcut
-#   recorder < the panes (a pane that shows another's model stands above it).
+#   recorder < the panes (a pane that shows another's model stands above it);
+# and a thread is started only as a WorkerThread or a ThreadTaskQueue.
 # Usage: include_rules.sh <src folder>
 set -uo pipefail
 src=${1:?usage: include_rules.sh <src folder>}
@@ -73,6 +74,16 @@ report "a file is read other than through readRegularFile" \
 report "a file is opened for reading other than through readRegularFile" -e '::open(at)?\s*\(.*O_RDONLY' \
     --exclude=regular_file.cpp --exclude=file_access.cpp --exclude=home_lock.cpp --exclude=atomic_file.cpp \
     --exclude=screen_watcher.cpp --exclude=proc_terminal_prompts.cpp .
+
+# Every thread the program starts for itself is a WorkerThread or a ThreadTaskQueue, enlisted in the
+# WorkerRoster: the end of the program stops them all under one deadline and leaves one that hangs
+# behind. Nothing else starts a thread, but for the ending's own watchdog, the bound on that stop.
+report "a thread is started other than as a WorkerThread or a ThreadTaskQueue" \
+    -e '\bstd::j?thread\b($|[^:])' -e '\bpthread_create\b' -e '\bstd::async\b' -e '\bQThread\s*::\s*create\b' \
+    -e ':\s*public\s+QThread\b' -e '\bQtConcurrent\b' -e '\bQThreadPool\b' -e '\bg_thread_(try_)?new\b' \
+    -e '\bthrd_create\b' -e '\.detach\s*\(\s*\)' \
+    --exclude=worker_thread.h --exclude=worker_thread.cpp --exclude=thread_task_queue.h \
+    --exclude=thread_task_queue.cpp --exclude=program_ending.cpp .
 
 if [ "$found" -eq 0 ]; then
     echo "include rules hold"

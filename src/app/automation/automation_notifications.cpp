@@ -5,8 +5,10 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <string>
 
@@ -95,58 +97,107 @@ NotificationPayload readPayload(DBusMessageIter* arguments, bool hasEntries) {
 
 }  // namespace
 
+// What the listening thread touches: its connection's settings, the gate, and the way to the object,
+// which is let go when the object goes. Only the thread's stop reaches it from outside.
+struct AutomationNotifications::Listening {
+    std::string address;
+    std::function<double()> clock;
+    NotificationGate gate{maxPerSecond};
+    std::atomic<bool> connected = false;
+    std::atomic<int> attempts = 0;
+    std::atomic<bool> stopping = false;
+    std::mutex wait;
+    std::condition_variable woken;
+    // Written by stop(): the listener sleeps on it and the bus together, so an idle program is never woken.
+    int stopSignal = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    std::mutex ownerLock;
+    AutomationNotifications* owner = nullptr;
+
+    ~Listening() {
+        if (stopSignal >= 0)
+            ::close(stopSignal);
+    }
+
+    void stop() {
+        {
+            const std::lock_guard lock(wait);
+            stopping = true;
+        }
+        const uint64_t one = 1;
+        if (stopSignal >= 0)
+            (void)!::write(stopSignal, &one, sizeof one);
+        woken.notify_all();
+    }
+
+    // Queued to the object's thread while the object is there; a job still queued when it goes is dropped
+    // with it.
+    void post(std::function<void(AutomationNotifications&)> work) {
+        const std::lock_guard lock(ownerLock);
+        if (owner != nullptr)
+            QMetaObject::invokeMethod(
+                owner, [target = owner, work = std::move(work)] { work(*target); }, Qt::QueuedConnection);
+    }
+
+    void listen();
+    void arrived(DBusMessage* message);
+};
+
 AutomationNotifications::AutomationNotifications(std::string busAddress, Parts parts)
-    : address_(std::move(busAddress)),
-      parts_(std::move(parts)),
-      stopSignal_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    : parts_(std::move(parts)), shared_(std::make_shared<Listening>()) {
+    shared_->address = std::move(busAddress);
+    shared_->clock = parts_.clock;
+    shared_->owner = this;
+}
 
 AutomationNotifications::~AutomationNotifications() {
     stop();
-    if (stopSignal_ >= 0)
-        ::close(stopSignal_);
+    const std::lock_guard lock(shared_->ownerLock);
+    shared_->owner = nullptr;
+}
+
+bool AutomationNotifications::isConnected() const {
+    return shared_->connected;
+}
+
+int AutomationNotifications::attempts() const {
+    return shared_->attempts;
 }
 
 void AutomationNotifications::start() {
     if (listening_)
         return;
-    stopping_ = false;
+    shared_->stopping = false;
     // A stop of an earlier listening may still be written there.
     uint64_t pending = 0;
-    while (stopSignal_ >= 0 && ::read(stopSignal_, &pending, sizeof pending) > 0) {
+    while (shared_->stopSignal >= 0 && ::read(shared_->stopSignal, &pending, sizeof pending) > 0) {
     }
     listening_ = true;
-    thread_ = std::thread([this] { listen(); });
+    thread_.emplace(
+        "notifications", [listening = shared_] { listening->listen(); },
+        [listening = shared_] { listening->stop(); });
 }
 
 void AutomationNotifications::stop() {
     if (!listening_)
         return;
-    {
-        const std::lock_guard lock(wait_);
-        stopping_ = true;
-    }
-    const uint64_t one = 1;
-    if (stopSignal_ >= 0)
-        (void)!::write(stopSignal_, &one, sizeof one);
-    woken_.notify_all();
-    thread_.join();
+    thread_.reset();
     listening_ = false;
-    connected_ = false;
+    shared_->connected = false;
 }
 
-void AutomationNotifications::listen() {
+void AutomationNotifications::Listening::listen() {
     const std::string rule = std::string("type='signal',path='") + path + "',interface='" + interface +
                              "',member='" + member + "'";
     int waitMS = reconnectMS;
-    while (!stopping_) {
-        ++attempts_;
+    while (!stopping) {
+        ++attempts;
         DBusError error;
         dbus_error_init(&error);
         DBusConnection* bus = nullptr;
-        if (address_.empty()) {
+        if (address.empty()) {
             bus = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
         } else {
-            bus = dbus_connection_open_private(address_.c_str(), &error);
+            bus = dbus_connection_open_private(address.c_str(), &error);
             if (bus && !dbus_bus_register(bus, &error)) {
                 dbus_connection_close(bus);
                 dbus_connection_unref(bus);
@@ -163,7 +214,7 @@ void AutomationNotifications::listen() {
                     if (!dbus_message_is_signal(message, interface, member) ||
                         !dbus_message_has_path(message, path))
                         return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
-                    static_cast<AutomationNotifications*>(self)->arrived(message);
+                    static_cast<Listening*>(self)->arrived(message);
                     return DBUS_HANDLER_RESULT_HANDLED;
                 },
                 this, nullptr);
@@ -171,32 +222,31 @@ void AutomationNotifications::listen() {
             dbus_bus_add_match(bus, rule.c_str(), &error);
             const bool matched = !dbus_error_is_set(&error);
             dbus_error_free(&error);
-            connected_ = matched;
+            connected = matched;
             if (matched)
                 waitMS = reconnectMS;
             // Each message is judged and let go as it is read, so the connection never holds more than one.
             int busSocket = -1;
             if (matched && !dbus_connection_get_unix_fd(bus, &busSocket))
                 busSocket = -1;
-            while (busSocket >= 0 && !stopping_ && dbus_connection_read_write_dispatch(bus, 0)) {
+            while (busSocket >= 0 && !stopping && dbus_connection_read_write_dispatch(bus, 0)) {
                 if (dbus_connection_get_dispatch_status(bus) == DBUS_DISPATCH_DATA_REMAINS)
                     continue;
-                pollfd ready[2] = {{busSocket, POLLIN, 0}, {stopSignal_, POLLIN, 0}};
-                if (::poll(ready, stopSignal_ >= 0 ? 2 : 1, -1) < 0 && errno != EINTR)
+                pollfd ready[2] = {{busSocket, POLLIN, 0}, {stopSignal, POLLIN, 0}};
+                if (::poll(ready, stopSignal >= 0 ? 2 : 1, -1) < 0 && errno != EINTR)
                     break;
             }
-            connected_ = false;
+            connected = false;
             dbus_connection_close(bus);
             dbus_connection_unref(bus);
         }
-        std::unique_lock lock(wait_);
-        woken_.wait_for(lock, std::chrono::milliseconds(waitMS), [this] { return stopping_.load(); });
+        std::unique_lock lock(wait);
+        woken.wait_for(lock, std::chrono::milliseconds(waitMS), [this] { return stopping.load(); });
         waitMS = std::min(waitMS * 2, reconnectLongestMS);
     }
 }
 
-void AutomationNotifications::arrived(void* raw) {
-    auto* message = static_cast<DBusMessage*>(raw);
+void AutomationNotifications::Listening::arrived(DBusMessage* message) {
     DBusMessageIter arguments;
     if (!dbus_message_iter_init(message, &arguments) ||
         dbus_message_iter_get_arg_type(&arguments) != DBUS_TYPE_STRING)
@@ -218,26 +268,20 @@ void AutomationNotifications::arrived(void* raw) {
 #pragma GCC diagnostic pop
     }
     const std::string notification(name, nameLength);
-    auto admission = gate_.admit(notification, entryBytes, parts_.clock ? parts_.clock() : 0);
+    auto admission = gate.admit(notification, entryBytes, clock ? clock() : 0);
     if (admission.log)
-        post([this, line = std::move(*admission.log)] {
-            if (parts_.log)
-                parts_.log(line);
+        post([line = std::move(*admission.log)](AutomationNotifications& self) {
+            if (self.parts_.log)
+                self.parts_.log(line);
         });
     if (!admission.verb)
         return;
-    post([this, verb = std::move(*admission.verb), payload = readPayload(&arguments, hasEntries)] {
-        handle(verb, payload);
-    });
-}
-
-void AutomationNotifications::post(std::function<void()> work) {
-    // Queued to this object's thread; a job still queued when the object goes is dropped with it.
-    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+    post([verb = std::move(*admission.verb), payload = readPayload(&arguments, hasEntries)](
+             AutomationNotifications& self) { self.handle(verb, payload); });
 }
 
 void AutomationNotifications::received(const std::string& name, const NotificationPayload& payload) {
-    auto admission = gate_.admit(name, 0, parts_.clock ? parts_.clock() : 0);
+    auto admission = shared_->gate.admit(name, 0, parts_.clock ? parts_.clock() : 0);
     if (admission.log && parts_.log)
         parts_.log(*admission.log);
     if (admission.verb)

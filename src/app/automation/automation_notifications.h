@@ -1,21 +1,20 @@
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <variant>
 
 #include <QObject>
 
 #include "app/shell/command_rate.h"
 #include "core/automation/automation_command.h"
+#include "system/scheduling/worker_thread.h"
 
 namespace orvanta {
 
@@ -92,32 +91,23 @@ public:
     void stop();
     bool isListening() const { return listening_; }
     // Whether the listening thread's connection has its match in place; for tests.
-    bool isConnected() const { return connected_; }
+    bool isConnected() const;
     // How often the listening thread has tried to reach the bus; for tests.
-    int attempts() const { return attempts_; }
+    int attempts() const;
 
     // One notification by name and payload, already read: admitted at the rate, then handled. Main thread.
     void received(const std::string& name, const NotificationPayload& payload);
 
 private:
-    void listen();
-    void arrived(void* message);
+    struct Listening;
     void handle(const std::string& verb, const NotificationPayload& payload);
-    void post(std::function<void()> work);
     void refuse(const std::string& verb, const std::string& reason);
 
-    std::string address_;
     Parts parts_;
-    NotificationGate gate_{maxPerSecond};
     bool listening_ = false;
-    std::atomic<bool> connected_ = false;
-    std::atomic<int> attempts_ = 0;
-    std::atomic<bool> stopping_ = false;
-    std::mutex wait_;
-    std::condition_variable woken_;
-    // Written by stop(): the listener sleeps on it and the bus together, so an idle program is never woken.
-    int stopSignal_ = -1;
-    std::thread thread_;
+    // Shared with the listening thread, which a bus that does not answer may keep past this object's end.
+    std::shared_ptr<Listening> shared_;
+    std::optional<WorkerThread> thread_;
 };
 
 }  // namespace orvanta

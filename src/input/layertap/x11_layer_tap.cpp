@@ -1,7 +1,6 @@
 #include "input/layertap/x11_layer_tap.h"
 
 #include <poll.h>
-#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -105,9 +104,7 @@ struct X11LayerTap::Loop {
 };
 
 std::string X11LayerTap::threadName() {
-    std::string full = std::string(Brand::bundleIdentifier) + ".layer-tap";
-    constexpr std::size_t kernelLimit = 15;
-    return full.size() <= kernelLimit ? full : full.substr(full.size() - kernelLimit);
+    return WorkerRoster::threadName(std::string(Brand::bundleIdentifier) + ".layer-tap");
 }
 
 X11LayerTap::X11LayerTap(LayerRunHandler onRun, std::function<void()> onReenabled, Options options)
@@ -141,7 +138,7 @@ void X11LayerTap::install(std::span<const LayerRoute> routes) {
         return;
     }
     xcb_connection_t* connection = owned.get();
-    auto loop = std::make_unique<Loop>();
+    auto loop = std::make_shared<Loop>();
     loop->connection = std::move(owned);
     loop->wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
@@ -176,9 +173,12 @@ void X11LayerTap::install(std::span<const LayerRoute> routes) {
     loop->routes = std::vector<LayerRoute>(routes.begin(), routes.end());
     loop_ = std::move(loop);
 
-    Loop* running = loop_.get();
-    thread_ = std::thread([this, running] {
-        pthread_setname_np(pthread_self(), threadName().c_str());
+    const std::shared_ptr<Loop>& running = loop_;
+    const std::shared_ptr<LayerTapHandler>& handler = handler_;
+    const std::shared_ptr<ModifierKeyState>& modifiers = options_.modifiers;
+    const std::shared_ptr<SyntheticLedger>& ownKeys = options_.ownKeys;
+    const std::shared_ptr<Counts>& counts = counts_;
+    const auto body = [running, handler, modifiers, ownKeys, counts] {
         xcb_connection_t* c = running->connection.get();
 
         const auto apply = [&] {
@@ -212,8 +212,8 @@ void X11LayerTap::install(std::span<const LayerRoute> routes) {
                 running->grabs.push_back(grab);
             }
             xcb_flush(c);
-            grabsInPlace_.store(running->grabs.size());
-            routesApplied_.fetch_add(1);
+            counts->grabsInPlace.store(running->grabs.size());
+            counts->routesApplied.fetch_add(1);
         };
 
         const auto rawFor = [&](uint32_t type, uint8_t keycode, bool repeat, uint64_t flags, uint64_t now) {
@@ -232,15 +232,14 @@ void X11LayerTap::install(std::span<const LayerRoute> routes) {
             const uint64_t now = monotonicNowNs();
             const bool frozen = !running->activeKey;
             const bool repeat = !running->down.insert(event.detail).second;
-            const HeldModifiers listener =
-                options_.modifiers ? options_.modifiers->heldModifiers() : HeldModifiers{};
+            const HeldModifiers listener = modifiers ? modifiers->heldModifiers() : HeldModifiers{};
             const HeldModifiers held = LayerGrabs::flagsFor(event.state, running->masks, listener, now);
 
-            handler_->handle(rawFor(LayerGate::flagsChanged, 0, false, held.flags, held.since));
+            handler->handle(rawFor(LayerGate::flagsChanged, 0, false, held.flags, held.since));
             RawEvent raw = rawFor(LayerGate::keyDown, event.detail, repeat, held.flags, now);
-            if (!repeat && options_.ownKeys && options_.ownKeys->consumeAny(event.detail, true, now))
+            if (!repeat && ownKeys && ownKeys->consumeAny(event.detail, true, now))
                 raw.userData = SyntheticEvents::marker;
-            const bool taken = raw.keyCode != 0xFFFF ? handler_->handle(raw) == TapVerdict::take : false;
+            const bool taken = raw.keyCode != 0xFFFF ? handler->handle(raw) == TapVerdict::take : false;
             if (!frozen)
                 return;  // delivered under the grab we kept: nothing is frozen, nothing to replay
             if (taken) {
@@ -260,7 +259,7 @@ void X11LayerTap::install(std::span<const LayerRoute> routes) {
                 running->activeKey.reset();
             RawEvent raw = rawFor(LayerGate::keyUp, event.detail, false, 0, now);
             if (raw.keyCode != 0xFFFF)
-                handler_->handle(raw);
+                handler->handle(raw);
         };
 
         apply();
@@ -315,24 +314,25 @@ void X11LayerTap::install(std::span<const LayerRoute> routes) {
                 xcb_ungrab_key(c, grab.xKeycode, running->root, grab.modifiers);
             free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         }
-        grabsInPlace_.store(0);
-    });
+        counts->grabsInPlace.store(0);
+    };
+    thread_ =
+        std::make_unique<WorkerThread>(std::string(Brand::bundleIdentifier) + ".layer-tap", body, [running] {
+            running->stop.store(true);
+            running->signal();
+        });
 }
 
 void X11LayerTap::uninstall() {
-    std::unique_ptr<Loop> loop;
-    std::thread thread;
+    std::unique_ptr<WorkerThread> thread;
     {
         std::lock_guard life(lifeLock_);
         if (!loop_)
             return;
-        loop_->stop.store(true);
-        loop_->signal();
-        loop = std::move(loop_);
+        loop_.reset();
         thread = std::move(thread_);
     }
-    if (thread.joinable())
-        thread.join();
+    thread.reset();
 }
 
 bool X11LayerTap::isInstalled() const {

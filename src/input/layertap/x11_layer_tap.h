@@ -5,7 +5,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/layers/layer_tap_handler.h"
@@ -13,6 +12,7 @@
 #include "input/layertap/layer_grabs.h"
 #include "input/layertap/modifier_key_state.h"
 #include "input/posting/synthetic_ledger.h"
+#include "system/scheduling/worker_thread.h"
 
 namespace orvanta {
 
@@ -45,21 +45,25 @@ public:
     long keysPassedWhileLate() const override;
 
     // Grabs in place on the server, and how often the routes were applied: for tests and the log.
-    std::size_t grabsInPlace() const { return grabsInPlace_.load(); }
-    uint64_t routesApplied() const { return routesApplied_.load(); }
+    std::size_t grabsInPlace() const { return counts_->grabsInPlace.load(); }
+    uint64_t routesApplied() const { return counts_->routesApplied.load(); }
 
 private:
     struct Loop;
+    struct Counts {
+        std::atomic<std::size_t> grabsInPlace{0};
+        std::atomic<uint64_t> routesApplied{0};
+    };
 
     Options options_;
     std::shared_ptr<LayerTapHandler> handler_;
+    // Shared with the tap's thread, which owns what it touches: a server that does not answer may keep
+    // it past the tap's end.
+    std::shared_ptr<Counts> counts_ = std::make_shared<Counts>();
 
     mutable std::mutex lifeLock_;
-    std::unique_ptr<Loop> loop_;
-    std::thread thread_;
-
-    std::atomic<std::size_t> grabsInPlace_{0};
-    std::atomic<uint64_t> routesApplied_{0};
+    std::shared_ptr<Loop> loop_;
+    std::unique_ptr<WorkerThread> thread_;
 };
 
 }  // namespace orvanta

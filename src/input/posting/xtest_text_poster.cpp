@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <variant>
 
@@ -222,20 +225,45 @@ struct XTestTextPoster::Keymap {
 XTestTextPoster::XTestTextPoster(std::shared_ptr<XTestConnection> connection)
     : XTestTextPoster(std::move(connection), Timing{}) {}
 
+struct XTestTextPoster::Lending {
+    std::shared_ptr<XTestConnection> connection;
+    Timing timing;
+    std::vector<Loan> loans;  // guarded by the connection's lock
+
+    std::mutex wakeMutex;  // taken after the connection's lock, never before
+    std::condition_variable wake;
+    bool stopping = false;
+    uint64_t deadlineNs = 0;
+
+    // Callers hold the connection's lock. Gives back the loans due at `nowNs` (all with `all`) and
+    // answers the time the next one falls due, 0 for none.
+    uint64_t restoreDue(uint64_t nowNs, bool all);
+    void restore();
+    void stop() {
+        {
+            std::lock_guard lock(wakeMutex);
+            stopping = true;
+        }
+        wake.notify_all();
+    }
+};
+
 XTestTextPoster::XTestTextPoster(std::shared_ptr<XTestConnection> connection, Timing timing)
-    : connection_(std::move(connection)), timing_(timing) {
-    restorer_ = std::thread([this] { restorerLoop(); });
+    : connection_(std::move(connection)),
+      timing_(timing),
+      lending_(std::make_shared<Lending>()),
+      loans_(lending_->loans) {
+    lending_->connection = connection_;
+    lending_->timing = timing_;
+    restorer_.emplace(
+        "keycode-loans", [lending = lending_] { lending->restore(); },
+        [lending = lending_] { lending->stop(); });
 }
 
 XTestTextPoster::~XTestTextPoster() {
-    {
-        std::lock_guard wake(wakeMutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    restorer_.join();
+    restorer_.reset();
     // The last characters may not have been looked up yet: give them their time before taking the
-    // keycodes back.
+    // keycodes back, but no more than the program's end allows.
     auto guard = connection_->lock();
     uint64_t last = 0;
     for (const Loan& loan : loans_)
@@ -243,9 +271,15 @@ XTestTextPoster::~XTestTextPoster() {
     const uint64_t restoreAfterNs = static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(timing_.restoreAfter).count());
     const uint64_t now = monotonicNowNs();
-    if (!loans_.empty() && last + restoreAfterNs > now)
-        std::this_thread::sleep_for(std::chrono::nanoseconds(last + restoreAfterNs - now));
-    restoreDue(monotonicNowNs(), true);
+    if (!loans_.empty() && last + restoreAfterNs > now) {
+        auto wait = std::chrono::nanoseconds(last + restoreAfterNs - now);
+        if (WorkerRoster::isEnding())
+            wait = std::clamp(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                  WorkerRoster::endingDeadline() - WorkerRoster::Clock::now()),
+                              std::chrono::nanoseconds(0), wait);
+        std::this_thread::sleep_for(wait);
+    }
+    lending_->restoreDue(monotonicNowNs(), true);
 }
 
 std::optional<KeymapSpot> XTestTextPoster::spotFor(char32_t scalar) {
@@ -469,15 +503,15 @@ std::expected<void, TextPostingError> XTestTextPoster::post(std::string_view tex
     return {};
 }
 
-uint64_t XTestTextPoster::restoreDue(uint64_t nowNs, bool all) {
-    if (loans_.empty())
+uint64_t XTestTextPoster::Lending::restoreDue(uint64_t nowNs, bool all) {
+    if (loans.empty())
         return 0;
     const uint64_t restoreAfterNs = static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(timing_.restoreAfter).count());
-    Display* display = connection_->display();
-    connection_->sync();
+        std::chrono::duration_cast<std::chrono::nanoseconds>(timing.restoreAfter).count());
+    Display* display = connection->display();
+    connection->sync();
     uint64_t next = 0;
-    std::erase_if(loans_, [&](const Loan& loan) {
+    std::erase_if(loans, [&](const Loan& loan) {
         const uint64_t due = loan.lastUseNs + restoreAfterNs;
         if (!all && due > nowNs) {
             next = next == 0 ? due : std::min(next, due);
@@ -488,8 +522,8 @@ uint64_t XTestTextPoster::restoreDue(uint64_t nowNs, bool all) {
             setCoreKeysyms(display, loan.xKeycode, loan.original);
         return true;
     });
-    connection_->sync();
-    if (loans_.empty())
+    connection->sync();
+    if (loans.empty())
         KeymapRemaps::end(monotonicNowNs());
     return next;
 }
@@ -501,31 +535,31 @@ void XTestTextPoster::scheduleRestore() {
     for (const Loan& loan : loans_)
         first = first == 0 ? loan.lastUseNs : std::min(first, loan.lastUseNs);
     {
-        std::lock_guard wake(wakeMutex_);
-        deadlineNs_ = first + restoreAfterNs;
+        std::lock_guard wake(lending_->wakeMutex);
+        lending_->deadlineNs = first + restoreAfterNs;
     }
-    wake_.notify_all();
+    lending_->wake.notify_all();
 }
 
-void XTestTextPoster::restorerLoop() {
-    std::unique_lock wake(wakeMutex_);
-    while (!stopping_) {
-        if (deadlineNs_ == 0) {
-            wake_.wait(wake);
+void XTestTextPoster::Lending::restore() {
+    std::unique_lock lock(wakeMutex);
+    while (!stopping) {
+        if (deadlineNs == 0) {
+            wake.wait(lock);
             continue;
         }
         const uint64_t now = monotonicNowNs();
-        if (now < deadlineNs_) {
-            wake_.wait_for(wake, std::chrono::nanoseconds(deadlineNs_ - now));
+        if (now < deadlineNs) {
+            wake.wait_for(lock, std::chrono::nanoseconds(deadlineNs - now));
             continue;
         }
         // The connection's lock comes first.
-        wake.unlock();
-        auto guard = connection_->lock();
-        wake.lock();
-        if (stopping_)
+        lock.unlock();
+        auto guard = connection->lock();
+        lock.lock();
+        if (stopping)
             break;
-        deadlineNs_ = restoreDue(monotonicNowNs(), false);
+        deadlineNs = restoreDue(monotonicNowNs(), false);
     }
 }
 

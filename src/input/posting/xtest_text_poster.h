@@ -1,16 +1,14 @@
 #pragma once
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "core/clicktyping/text_posting.h"
 #include "input/posting/xtest_connection.h"
+#include "system/scheduling/worker_thread.h"
 
 namespace orvanta {
 
@@ -65,23 +63,18 @@ private:
         uint64_t lastUseNs = 0;
     };
 
-    // Callers hold the connection's lock. Gives back the loans due at `nowNs` (all with `all`) and
-    // answers the time the next one falls due, 0 for none.
-    uint64_t restoreDue(uint64_t nowNs, bool all);
+    // The loans and the thread that gives them back, which a server that does not answer may keep past
+    // the poster's end: what it touches is its own.
+    struct Lending;
     void dropLoansTheServerForgot();
     void scheduleRestore();
-    void restorerLoop();
 
     std::shared_ptr<XTestConnection> connection_;
     Timing timing_;
-    std::vector<Loan> loans_;  // guarded by the connection's lock
+    std::shared_ptr<Lending> lending_;
+    std::vector<Loan>& loans_;  // the lending's, guarded by the connection's lock
     uint64_t lastRemapNs_ = 0;
-
-    std::mutex wakeMutex_;  // taken after the connection's lock, never before
-    std::condition_variable wake_;
-    bool stopping_ = false;
-    uint64_t deadlineNs_ = 0;
-    std::thread restorer_;
+    std::optional<WorkerThread> restorer_;
 };
 
 }  // namespace orvanta

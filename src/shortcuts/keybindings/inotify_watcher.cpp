@@ -10,11 +10,12 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
-#include <thread>
 
 #include "shortcuts/keybindings/file_access.h"
 #include "shortcuts/keybindings/path_policy.h"
+#include "system/scheduling/worker_thread.h"
 
 namespace orvanta {
 
@@ -26,32 +27,25 @@ constexpr uint32_t watchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRIT
 constexpr uint32_t shapeMask =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED;
 
-class Stream final : public WatchToken {
+// What the watching thread touches, its own: a folder on a file system that does not answer may keep the
+// thread past its stream's end, and the end of the program then leaves it behind.
+class Watching final {
 public:
-    Stream(std::vector<std::string> paths, std::function<void(std::vector<std::string>)> onChange,
-           double latency)
+    Watching(std::vector<std::string> paths, std::function<void(std::vector<std::string>)> onChange,
+             double latency)
         : paths_(std::move(paths)), onChange_(std::move(onChange)), latency_(latency) {
-        if (paths_.empty())
-            return;
         inotify_ = FileHandle(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
         wake_ = FileHandle(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
-        if (!inotify_ || !wake_)
-            return;
-        arm();
-        thread_ = std::thread([this] { run(); });
     }
 
-    ~Stream() override {
+    bool isReady() const { return inotify_ && wake_; }
+
+    void stop() {
         live_.store(false);
-        if (wake_) {
-            const uint64_t one = 1;
-            [[maybe_unused]] auto written = ::write(wake_.get(), &one, sizeof one);
-        }
-        if (thread_.joinable())
-            thread_.join();
+        const uint64_t one = 1;
+        [[maybe_unused]] auto written = ::write(wake_.get(), &one, sizeof one);
     }
 
-private:
     // Each wanted path is watched itself when it exists, else through its nearest existing folder.
     void arm() {
         for (const auto& [wd, path] : watched_)
@@ -136,6 +130,7 @@ private:
         }
     }
 
+private:
     std::vector<std::string> paths_;
     std::function<void(std::vector<std::string>)> onChange_;
     double latency_;
@@ -143,7 +138,27 @@ private:
     FileHandle wake_;
     std::map<int, std::string> watched_;
     std::atomic<bool> live_{true};
-    std::thread thread_;
+};
+
+class Stream final : public WatchToken {
+public:
+    Stream(std::vector<std::string> paths, std::function<void(std::vector<std::string>)> onChange,
+           double latency) {
+        if (paths.empty())
+            return;
+        auto watching = std::make_shared<Watching>(std::move(paths), std::move(onChange), latency);
+        if (!watching->isReady())
+            return;
+        // Watched before the stream is handed over, so that no change made after that is missed.
+        watching->arm();
+        thread_.emplace(
+            "file-watch", [watching] { watching->run(); }, [watching] { watching->stop(); });
+    }
+
+    ~Stream() override { thread_.reset(); }
+
+private:
+    std::optional<WorkerThread> thread_;
 };
 
 }  // namespace

@@ -22,6 +22,33 @@ struct AccessibilityBus::Loop {
     GMainLoop* loop = nullptr;
 };
 
+struct AccessibilityBus::Pending {
+    std::mutex mutex;
+    std::deque<std::function<void()>> queue;
+    // Bus thread only: work runs one item at a time, also while an item pumps events.
+    bool running = false;
+    std::atomic<bool> stopping = false;
+
+    void drain() {
+        // An item that pumps events may come back here; the outer loop runs what was queued meanwhile.
+        if (running)
+            return;
+        for (;;) {
+            std::function<void()> work;
+            {
+                std::lock_guard lock(mutex);
+                if (queue.empty())
+                    return;
+                work = std::move(queue.front());
+                queue.pop_front();
+            }
+            running = true;
+            work();
+            running = false;
+        }
+    }
+};
+
 std::shared_ptr<AccessibilityBus> AccessibilityBus::shared() {
     static std::mutex mutex;
     static std::weak_ptr<AccessibilityBus> current;
@@ -33,7 +60,8 @@ std::shared_ptr<AccessibilityBus> AccessibilityBus::shared() {
     return made;
 }
 
-AccessibilityBus::AccessibilityBus() : loop_(std::make_unique<Loop>()) {
+AccessibilityBus::AccessibilityBus()
+    : loop_(std::make_unique<Loop>()), pending_(std::make_shared<Pending>()) {
     context_ = g_main_context_new();
     loop_->loop = g_main_loop_new(context_, FALSE);
     // The thread's loop and context are its own: the end of the program may leave it behind.
@@ -58,10 +86,10 @@ AccessibilityBus::~AccessibilityBus() {
 }
 
 void AccessibilityBus::askToStop() {
-    stopping_ = true;
+    pending_->stopping = true;
     {
-        std::lock_guard lock(mutex_);
-        queue_.clear();
+        std::lock_guard lock(pending_->mutex);
+        pending_->queue.clear();
     }
     g_main_context_invoke(
         context_,
@@ -74,37 +102,19 @@ void AccessibilityBus::askToStop() {
 
 void AccessibilityBus::post(std::function<void()> work) {
     {
-        std::lock_guard lock(mutex_);
-        if (stopping_)
+        std::lock_guard lock(pending_->mutex);
+        if (pending_->stopping)
             return;
-        queue_.push_back(std::move(work));
+        pending_->queue.push_back(std::move(work));
     }
-    g_main_context_invoke(
-        context_,
+    g_main_context_invoke_full(
+        context_, G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
-            static_cast<AccessibilityBus*>(data)->drain();
+            (*static_cast<std::shared_ptr<Pending>*>(data))->drain();
             return G_SOURCE_REMOVE;
         },
-        this);
-}
-
-void AccessibilityBus::drain() {
-    // An item that pumps events may come back here; the outer loop runs what was queued meanwhile.
-    if (running_)
-        return;
-    for (;;) {
-        std::function<void()> work;
-        {
-            std::lock_guard lock(mutex_);
-            if (queue_.empty())
-                return;
-            work = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        running_ = true;
-        work();
-        running_ = false;
-    }
+        new std::shared_ptr<Pending>(pending_),
+        [](gpointer data) { delete static_cast<std::shared_ptr<Pending>*>(data); });
 }
 
 void AccessibilityBus::run(const std::function<void()>& work) {
@@ -136,7 +146,7 @@ void AccessibilityBus::run(const std::function<void()>& work) {
     });
     std::unique_lock lock(call->mutex);
     while (!call->done) {
-        if (stopping_ && !call->started) {
+        if (pending_->stopping && !call->started) {
             call->abandoned = true;
             return;
         }

@@ -66,19 +66,17 @@ public:
 
 private:
     struct Loop;
-    void drain();
+    struct Pending;
     void askToStop();
     // Bus thread only: hands the library a context for its connections, as long as its bus is there.
     static bool setLibraryContext(_GMainContext* context);
 
     _GMainContext* context_ = nullptr;
     std::unique_ptr<Loop> loop_;
-    std::mutex mutex_;
-    std::deque<std::function<void()>> queue_;
-    // Bus thread only: work runs one item at a time, also while an item pumps events.
-    bool running_ = false;
+    // The work waiting for the thread, shared with it: an item that hangs (a bus that does not answer)
+    // may keep the thread past this object's end.
+    std::shared_ptr<Pending> pending_;
     int connected_ = -1;  // -1 not tried, 0 no bus, 1 connected
-    std::atomic<bool> stopping_ = false;
     std::optional<WorkerThread> thread_;
 };
 

@@ -1,5 +1,6 @@
 #include "system/ending/program_ending.h"
 
+#include <pthread.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -49,7 +50,8 @@ void armWatchdog() {
     Ending& state = ending();
     if (state.watchdogArmed.exchange(true))
         return;
-    std::thread([] {
+    // The one thread of the program's own outside the roster: it is the bound on the roster's stop.
+    std::thread watchdog([] {
         std::this_thread::sleep_for(ProgramEnding::watchdogBound);
         Ending& late = ending();
         if (late.mainReturned.load())
@@ -59,7 +61,9 @@ void armWatchdog() {
                         Brand::bundleIdentifier, ProgramEnding::watchdogBound.count());
         [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
         ::_exit(late.status.load());
-    }).detach();
+    });
+    pthread_setname_np(watchdog.native_handle(), "ending-watch");
+    watchdog.detach();
 }
 
 void afterLibraryExit(int status, void*) {

@@ -11,9 +11,7 @@ ThreadTaskQueue::ThreadTaskQueue(std::string label, std::optional<std::chrono::m
     : label_(std::move(label)), leaveBehindAfter_(leaveBehindAfter) {
     worker_ = std::thread([state = state_] { work(state); });
     workerID_ = worker_.get_id();
-    // Thread names are at most 15 characters; the end of the label is the telling part.
-    const std::string name = label_.size() > 15 ? label_.substr(label_.size() - 15) : label_;
-    pthread_setname_np(worker_.native_handle(), name.c_str());
+    pthread_setname_np(worker_.native_handle(), WorkerRoster::threadName(label_).c_str());
     WorkerRoster::enlist(label_, state_);
 }
 

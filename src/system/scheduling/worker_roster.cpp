@@ -37,6 +37,21 @@ void WorkerRoster::enlist(std::string name, const std::shared_ptr<Worker>& worke
     all.entries.push_back(Entry{std::move(name), worker});
 }
 
+std::vector<std::string> WorkerRoster::enlisted() {
+    Roster& all = roster();
+    std::lock_guard lock(all.mutex);
+    std::vector<std::string> names;
+    for (const Entry& entry : all.entries)
+        if (!entry.worker.expired())
+            names.push_back(entry.name);
+    return names;
+}
+
+std::string WorkerRoster::threadName(const std::string& name) {
+    constexpr std::size_t kernelLimit = 15;
+    return name.size() > kernelLimit ? name.substr(name.size() - kernelLimit) : name;
+}
+
 std::vector<std::string> WorkerRoster::stopAll(Clock::time_point deadline) {
     Roster& all = roster();
     std::vector<std::pair<std::string, std::shared_ptr<Worker>>> running;

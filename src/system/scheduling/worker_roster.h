@@ -26,6 +26,11 @@ public:
     using Clock = Worker::Clock;
 
     static void enlist(std::string name, const std::shared_ptr<Worker>& worker);
+    // The names of the workers enlisted and still there, in the order they enlisted.
+    static std::vector<std::string> enlisted();
+    // The name the kernel keeps for a worker's thread (/proc/PID/task/TID/comm): the last 15 bytes of its
+    // name, the telling part.
+    static std::string threadName(const std::string& name);
     // Asks every worker to stop, then waits for each until the deadline. Answers the names of those still
     // running then, which are left behind.
     static std::vector<std::string> stopAll(Clock::time_point deadline);

@@ -36,8 +36,7 @@ WorkerThread::WorkerThread(std::string name, std::function<void()> body, std::fu
         state->changed.notify_all();
     });
     id_ = thread_.get_id();
-    const std::string shortName = name_.size() > 15 ? name_.substr(name_.size() - 15) : name_;
-    pthread_setname_np(thread_.native_handle(), shortName.c_str());
+    pthread_setname_np(thread_.native_handle(), WorkerRoster::threadName(name_).c_str());
     WorkerRoster::enlist(name_, state_);
 }
 
