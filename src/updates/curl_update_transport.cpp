@@ -95,7 +95,7 @@ std::expected<std::string, UpdateTransportError> CurlUpdateTransport::fetch(cons
     WebAddress url = first;
     for (int hop = 0; hop <= maxRedirects; ++hop) {
         if (cancel_ && cancel_->load())
-            return std::unexpected(UpdateTransportError::failed);
+            return std::unexpected(UpdateTransportError::cancelled);
         if (!UpdateChecker::isTrusted(url))
             return std::unexpected(UpdateTransportError::failed);
         std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
@@ -141,6 +141,8 @@ std::expected<std::string, UpdateTransportError> CurlUpdateTransport::fetch(cons
             curl_easy_setopt(handle, CURLOPT_CONNECT_TO, connectTo.get());
         }
         const CURLcode code = perform(handle, cancel_.get());
+        if (code == CURLE_ABORTED_BY_CALLBACK && cancel_ && cancel_->load())
+            return std::unexpected(UpdateTransportError::cancelled);
         if (download.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
             return std::unexpected(UpdateTransportError::tooLarge);
         // The body stopped short of its announced length, or the connection broke once bytes came.

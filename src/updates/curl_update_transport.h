@@ -27,7 +27,7 @@ public:
     };
 
     // Set from any thread to end the transfer under way, as the program ends: it stops within a tenth of
-    // a second, whatever it waits for, and fails, and so does every later one, at once.
+    // a second, whatever it waits for, and answers `cancelled`, and so does every later one, at once.
     using Cancel = std::shared_ptr<const std::atomic<bool>>;
 
     CurlUpdateTransport() = default;

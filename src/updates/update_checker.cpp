@@ -300,6 +300,10 @@ UpdateResult UpdateChecker::check() const {
         return unreachable;
     }
     auto feed = transport_->fetch(feedURL_, feedLimit);
+    if (!feed && feed.error() == UpdateTransportError::cancelled) {
+        updatesLog().info("the update check was cancelled");
+        return unreachable;
+    }
     if (!feed) {
         updatesLog().notice("the update feed could not be read");
         return unreachable;
@@ -323,6 +327,10 @@ UpdateResult UpdateChecker::check() const {
     }
     const auto limit = static_cast<std::size_t>(item.length < 1 ? packageLimit : item.length);
     auto archive = transport_->fetch(item.url, limit);
+    if (!archive && archive.error() == UpdateTransportError::cancelled) {
+        updatesLog().info("the update check was cancelled");
+        return unreachable;
+    }
     // A connection that ends early, announced length or not, leaves fewer bytes than the feed gives.
     if ((!archive && archive.error() == UpdateTransportError::unfinished) ||
         (archive && item.length > 0 && static_cast<int64_t>(archive->size()) < item.length)) {

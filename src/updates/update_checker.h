@@ -19,6 +19,7 @@ enum class UpdateTransportError : uint8_t {
     tooLarge,    // the announced length or the bytes received went past the limit
     unfinished,  // the connection ended before the announced length arrived
     failed,      // anything else: no connection, a refused redirect, a status outside 2xx, a time-out
+    cancelled,   // the program ended the transfer (it is quitting)
 };
 
 // The byte-limited fetch of one address. Answers the whole body of a successful response.

@@ -50,8 +50,10 @@ TEST(CurlUpdateTransport, ACancelEndsATransferThatWaitsOnASilentHost) {
     ASSERT_EQ(fetched.wait_for(10s), std::future_status::ready) << "the cancel did not end the transfer";
     const auto result = fetched.get();
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), UpdateTransportError::failed);
-    EXPECT_FALSE(transport.fetch(url, 1 << 20));
+    EXPECT_EQ(result.error(), UpdateTransportError::cancelled);
+    const auto later = transport.fetch(url, 1 << 20);
+    ASSERT_FALSE(later);
+    EXPECT_EQ(later.error(), UpdateTransportError::cancelled);
     ::close(connection);
     ::close(listener);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "core/log/log.h"
 #include "support/temporary_folder.h"
 #include "updates/curl_update_transport.h"
 #include "updates/update_copy.h"
@@ -286,6 +288,55 @@ TEST_F(UpdateCheck, TheInstallerGetsAPrivateCopyOfWhatVerified) {
     EXPECT_EQ(readFile(privateRoot / "orvanta-update-notes1"), "kept");
     EXPECT_TRUE(std::filesystem::is_symlink(privateRoot / "orvanta-update-linked"));
     EXPECT_TRUE(std::filesystem::exists(staged)) << "a link is not followed";
+}
+
+// The log lines of the updates, as a sink gets them.
+class CapturedLog final : public LogSink {
+public:
+    void write(const LogRecord& record) override { lines.push_back(record.message); }
+    std::vector<std::string> lines;
+};
+
+// A check the quit cancels, while it reads the feed (through the live transport, cancelled before it
+// connects) or downloads the package, says it was cancelled: it is no failure to read the feed.
+TEST_F(UpdateCheck, ACancelledCheckSaysSoAndNotThatTheFeedFailed) {
+    const std::string bytes = package("cancel-1.4.2.deb", "1.4.2");
+    feed("cancel.xml", item(142, "1.4.2", "https://updates.brindlewick.com/cancel-1.4.2.deb",
+                            signature("cancel-1.4.2.deb"), bytes.size()));
+    const auto route =
+        CurlUpdateTransport::TestRoute{(dir() / "ca.pem").string(), "127.0.0.1:" + std::to_string(port_)};
+    // Cancels the transfers from the `cancelledFrom`-th on, as the quit does between two.
+    class CancellingTransport final : public UpdateTransport {
+    public:
+        CancellingTransport(CurlUpdateTransport::TestRoute route, int cancelledFrom)
+            : live_(std::move(route), cancel_), cancelledFrom_(cancelledFrom) {}
+        std::expected<std::string, UpdateTransportError> fetch(const WebAddress& url,
+                                                               std::size_t limit) override {
+            if (++fetches_ >= cancelledFrom_)
+                cancel_->store(true);
+            return live_.fetch(url, limit);
+        }
+
+    private:
+        std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
+        CurlUpdateTransport live_;
+        int cancelledFrom_;
+        int fetches_ = 0;
+    };
+    for (int cancelledFrom : {1, 2}) {
+        auto captured = std::make_shared<CapturedLog>();
+        auto before = Logging::installSink(captured);
+        const UpdateChecker checker(*WebAddress::parse("https://updates.brindlewick.com/cancel.xml"), 100,
+                                    "1.4", {12, 0, 0, "debian"}, UpdateChecker::machineArchitecture(),
+                                    std::make_shared<CancellingTransport>(route, cancelledFrom), staging,
+                                    key_);
+        const UpdateResult result = checker.check();
+        Logging::installSink(before);
+        EXPECT_FALSE(std::holds_alternative<UpdateReady>(result)) << cancelledFrom;
+        EXPECT_EQ(captured->lines, std::vector<std::string>{"the update check was cancelled"})
+            << cancelledFrom;
+        EXPECT_TRUE(contents(staging).empty()) << cancelledFrom;
+    }
 }
 
 TEST(UpdateChecker, VersionsSystemsAndStagedNames) {
