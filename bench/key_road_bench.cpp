@@ -69,10 +69,12 @@ struct Road {
         auto noChord = [](const Combo&, const Combo&) -> std::optional<std::string> { return std::nullopt; };
         auto noCompose = [](KeyID, KeyModifiers) -> std::optional<ComposedText> { return std::nullopt; };
         auto focused = [] { return true; };
+        auto noKeypad = [](KeyID, bool, bool) -> std::optional<KeypadLevel> { return std::nullopt; };
         // Keys named as on the PC board Linux desktops get by default.
         auto input = PillClassifier::classify(
             *event, held, keyState.snapshot().capsLockOn, legends, true, TopRowMode::media, none, none, true,
-            repeated, focused, std::nullopt, noChord, noCompose, FaceState::defaultLevelThreeKeys);
+            repeated, focused, std::nullopt, noChord, noCompose, FaceState::defaultLevelThreeKeys,
+            legends.composeKeys, noKeypad);
         if (input)
             pill.apply(std::move(*input), now);
     }

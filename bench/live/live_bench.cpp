@@ -12,10 +12,12 @@
 // it is installed, or the one --peer names; --no-peer leaves it out), so that the figures read as ratios
 // against it in the same run: a figure of the run alone depends on the load of the machine. With
 // --timeline a few keys are typed alone at the end, and the moments at which each window painted after
-// one of them are printed: which frames a key brings.
+// one of them are printed: which frames a key brings. With --terminal an xterm at its shell is the window
+// in front while the keys are typed, so that each key press asks a terminal device whether a password
+// prompt waits.
 //
 //     orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] [--paced-keys N] [--idle SECONDS]
-//                        [--threads] [--qt-floor] [--timeline] [--peer PATH | --no-peer]
+//                        [--threads] [--qt-floor] [--timeline] [--peer PATH | --no-peer] [--terminal]
 //     orvanta-live-bench [--mode board|both] --starts N
 //
 // With --starts it only times starts: a cold one and N warm ones in the same home, each stopped half a
@@ -23,6 +25,7 @@
 //
 // The X display comes from DISPLAY (bench/live/run gives each run a server of its own); ORVANTA_APP
 // names the program, the build's bundle by default. One line of figures is printed per run.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -87,6 +90,9 @@ struct Options {
     // The peer's program; empty for none.
     std::string peer;
     int starts = 0;
+    // An xterm at its shell is the window in front while the keys are typed: each key press asks its
+    // terminal device whether a password prompt waits.
+    bool terminal = false;
 };
 
 // Where Debian installs the peer.
@@ -174,8 +180,9 @@ struct Sample {
 // The program in a home of its own (or, given its path, another program in that home).
 class Program {
 public:
-    explicit Program(const std::filesystem::path& home, std::string executable = {})
-        : home_(home), executable_(std::move(executable)) {}
+    explicit Program(const std::filesystem::path& home, std::string executable = {},
+                     std::vector<std::string> arguments = {})
+        : home_(home), executable_(std::move(executable)), arguments_(std::move(arguments)) {}
     ~Program() { stop(); }
 
     void start() {
@@ -195,15 +202,19 @@ public:
         for (auto& entry : environment)
             envp.push_back(entry.data());
         envp.push_back(nullptr);
-        std::string argv0 = program;
-        char* argv[] = {argv0.data(), nullptr};
+        std::vector<std::string> words{program};
+        words.insert(words.end(), arguments_.begin(), arguments_.end());
+        std::vector<char*> argv;
+        for (auto& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
         // The program's log would interleave with the figures.
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         started_ = Clock::now();
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
             pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -270,6 +281,7 @@ public:
 private:
     std::filesystem::path home_;
     std::string executable_;
+    std::vector<std::string> arguments_;
     pid_t pid_ = 0;
     Clock::time_point started_;
 };
@@ -716,6 +728,44 @@ int runStarts(Display* display, const std::filesystem::path& home, int warmStart
     return 0;
 }
 
+// The top-level window whose _NET_WM_PID is `pid`, once it is there (at most 10 s).
+std::optional<Window> windowOf(Display* display, pid_t pid) {
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    for (int tries = 0; tries < 200; ++tries) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        std::optional<Window> found;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count && !found; ++i) {
+                Atom type = 0;
+                int format = 0;
+                unsigned long items = 0, after = 0;
+                unsigned char* value = nullptr;
+                if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                                       &format, &items, &after, &value) == Success &&
+                    value && items == 1 &&
+                    static_cast<pid_t>(*reinterpret_cast<unsigned long*>(value)) == pid)
+                    found = children[i];
+                if (value)
+                    XFree(value);
+            }
+            XFree(children);
+        }
+        if (found)
+            return found;
+        sleepMs(50);
+    }
+    return std::nullopt;
+}
+
+// Makes `window` the one in front as a window manager says so, on the root's _NET_ACTIVE_WINDOW.
+void activate(Display* display, Window window) {
+    const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    XChangeProperty(display, DefaultRootWindow(display), active, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&window), 1);
+    XSync(display, False);
+}
+
 int run(const Options& options) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
@@ -746,6 +796,21 @@ int run(const Options& options) {
         return 1;
     }
     const double rssStart = program.residentMB();
+
+    std::optional<Program> terminal;
+    if (options.terminal) {
+        // Clear of the floor's box and of the board and the pill.
+        terminal.emplace(home, "/usr/bin/xterm", std::vector<std::string>{"-geometry", "40x5+1500+0"});
+        terminal->start();
+        const std::optional<Window> window = windowOf(display, terminal->pid());
+        if (!window) {
+            std::fprintf(stderr, "orvanta-live-bench: xterm showed no window\n");
+            return 1;
+        }
+        activate(display, *window);
+        // The program finds the terminal's devices when it hears of the window.
+        sleepMs(1000);
+    }
 
     const KeyCode probeKey = XKeysymToKeycode(display, XK_j);
     std::vector<KeyCode> probeKeys{probeKey};
@@ -817,6 +882,8 @@ int run(const Options& options) {
     const double wakeups = static_cast<double>(idleSwitches) / idleSeconds;
     const double idleCpu = (idleAfter.cpuSeconds - idleBefore.cpuSeconds) / idleSeconds * 100.0;
 
+    if (terminal)
+        terminal->stop();
     program.stop();
     program.start();
     std::optional<double> warmStart;
@@ -868,6 +935,8 @@ int run(const Options& options) {
             ratio(rssBurst2, peerRss));
     if (alone)
         std::printf("       keys alone: %s\n", alone->c_str());
+    if (options.terminal)
+        std::printf("       typed with an xterm at its shell in front\n");
     if (options.threads) {
         for (const auto& [thread, perKey] : burst2.switches)
             std::printf("       context switches a key of %s while typing: %.2f\n", thread.c_str(), perKey);
@@ -922,11 +991,13 @@ int main(int argc, char** argv) {
             options.peer = next();
         } else if (arg == "--no-peer") {
             options.peer.clear();
+        } else if (arg == "--terminal") {
+            options.terminal = true;
         } else {
             std::fprintf(stderr,
                          "usage: orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] "
                          "[--paced-keys N] [--idle SECONDS] [--threads] [--qt-floor] [--timeline] "
-                         "[--peer PATH | --no-peer] [--starts N]\n");
+                         "[--peer PATH | --no-peer] [--terminal] [--starts N]\n");
             return 2;
         }
     }

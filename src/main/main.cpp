@@ -26,13 +26,19 @@
 #include "render/legends/legend_metrics.h"
 #include "render/symbols/theme_symbols.h"
 #include "system/accessibility/accessibility_bus.h"
+#include "system/ending/ending_triggers.h"
+#include "system/ending/program_ending.h"
 #include "system/files/home_lock.h"
 #include "system/log/journal_log_sink.h"
 #include "system/log/stderr_log_sink.h"
 #include "system/memory/heap_trim.h"
 #include "system/memory/launch_heap.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// Everything the program makes lives in here, so that it is all gone by the time main decides how the
+// process ends (ProgramEnding::finish).
+int run(int argc, char** argv) {
     using namespace orvanta;
     // --help and --version answer at once: no overlay, and no word to a copy that already runs.
     if (auto code = CommandLine::main(argc, argv, AppBundle::main()))
@@ -53,6 +59,11 @@ int main(int argc, char** argv) {
     LaunchHeap launchHeap;
     AccessibilityBus::leaveTheDefaultContextAlone();
     QApplication app(argc, argv);
+    // From here on every ending takes the one road: a quit of the main loop by anyone, and what the
+    // toolkit and the libraries would end the process with.
+    installEndingTriggers();
+    QObject::connect(&app, &QCoreApplication::aboutToQuit,
+                     [] { ProgramEnding::end(EndingCause::quitChosen); });
     QApplication::setApplicationName(QString::fromUtf8(Brand::name.data(), Brand::name.size()));
     QApplication::setDesktopFileName(
         QString::fromUtf8(Brand::bundleIdentifier.data(), Brand::bundleIdentifier.size()));
@@ -70,7 +81,7 @@ int main(int argc, char** argv) {
 
     // One program per session and per home: a second start hands its links and documents to the first
     // and leaves, or, when it cannot reach the first, says so and does not run beside it.
-    SingleInstance instance(QDBusConnection::sessionBus(), HomeLock::standardFile());
+    SingleInstance instance(QDBusConnection::sessionBus(), HomeLock::standardPlaces());
     // The command-line tool's method is there before the name, so the tool finds it once the name is.
     AutomationBus automationBus(QDBusConnection::sessionBus());
     automationBus.registerObject();
@@ -113,13 +124,24 @@ int main(int argc, char** argv) {
 
     // SIGTERM, SIGINT and SIGHUP take the ordinary quit, so the stop work runs, also while a menu or
     // dialog is open.
-    TerminationSignal termination(TerminationSignal::defaultSignals(),
-                                  [] { TerminationSignal::quit(8, [] { QCoreApplication::quit(); }); });
+    TerminationSignal termination(TerminationSignal::defaultSignals(), [] {
+        TerminationSignal::quit(8, [] { ProgramEnding::end(EndingCause::terminationSignal); });
+    });
 
     // The installed families, read here once for every thread that lays out legends (see
     // LegendMetrics::refreshFamilies); the fonts are loaded beside the launch by then or soon after.
     QTimer::singleShot(0, [] { LegendMetrics::refreshFamilies(); });
-    QTimer::singleShot(0, [&delegate] { delegate.didFinishLaunching(); });
-    QApplication::exec();
-    return 0;
+    QTimer::singleShot(0, [&delegate] {
+        delegate.didFinishLaunching();
+        // Late, so that most of the static objects are made before: they are freed after the stop work.
+        ProgramEnding::watchLibraryExit();
+    });
+    return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int status = run(argc, argv);
+    return orvanta::ProgramEnding::finish(status);
 }

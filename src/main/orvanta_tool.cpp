@@ -76,8 +76,6 @@ std::expected<std::vector<Layer>, int> readLayers() {
             return std::vector<Layer>{};
         return std::unexpected(say(CLI::layersUnreadable, Exit::fileProblem));
     }
-    if (bytes->size() > maxLayersBytes)
-        return std::unexpected(say(CLI::layersUnreadable, Exit::fileProblem));
     auto file = LayerCodec::decodeFile(*bytes);
     if (!file)
         return std::unexpected(say(CLI::layersUnreadable, Exit::fileProblem));
@@ -106,7 +104,7 @@ std::string themeInUse() {
     auto defaults = FileUserDefaults::open(FileUserDefaults::fileFor(Brand::bundleIdentifier),
                                            FileUserDefaults::Access::readOnly);
     if (auto data = defaults->data(OverlaySettings::defaultsKey))
-        if (auto json = JSONValue::parse(data->bytes))
+        if (auto json = JSONValue::parse(data->bytes, FileUserDefaults::maxFileBytes))
             if (auto settings = overlaySettingsFromJSON(*json))
                 return settings->themeID;
     return std::string(OverlaySettings::defaultThemeID);
@@ -206,7 +204,7 @@ int send(const AutomationCommand& command) {
     if (const auto* import = std::get_if<AutomationCommand::ImportFile>(&command.value)) {
         // Only a readable document of its kind is handed over, so a mistake is told here, where it was made.
         auto bytes = readRegularFile(import->file, maxLayersBytes);
-        if (!bytes || bytes->size() > maxLayersBytes)
+        if (!bytes)
             return say(CLI::unreadableFile, Exit::fileProblem);
         if (const auto kind = CLI::importKind(import->file)) {
             const bool readable = *kind == ExportKind::layers  ? LayerCodec::decodeFile(*bytes).has_value()

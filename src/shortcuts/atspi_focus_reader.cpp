@@ -2,12 +2,10 @@
 
 #include <atspi/atspi-constants.h>
 #include <gio/gio.h>
-#include <pthread.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <deque>
-#include <future>
 #include <map>
 #include <string>
 #include <thread>
@@ -83,12 +81,18 @@ struct Element {
 
 }  // namespace
 
+// Shared by the reader and its thread, which the end of the program may leave behind.
 struct AtspiFocusReader::Thread {
-    AtspiFocusReader* owner = nullptr;
     Report report;
     GMainContext* context = nullptr;
     GMainLoop* loop = nullptr;
-    std::thread thread;
+    std::atomic<uint64_t> generation{0};
+
+    ~Thread() {
+        g_main_loop_unref(loop);
+        // Work still queued is dropped with the context.
+        g_main_context_unref(context);
+    }
 
     // The reader's thread only.
     GDBusConnection* bus = nullptr;
@@ -253,11 +257,11 @@ struct AtspiFocusReader::Thread {
     void watch(std::optional<int32_t> process, uint64_t generation) {
         pid = process;
         // A later watch is queued behind this one: its answer is the one that counts.
-        if (!process || generation != owner->generation_.load() || !connect())
+        if (!process || generation != this->generation.load() || !connect())
             return;
         const std::optional<Element> focused = focusedElement(*process);
         const bool text = focused && takesText(*focused, statesOf(*focused));
-        if (pid == process && generation == owner->generation_.load())
+        if (pid == process && generation == this->generation.load())
             report(text);
     }
 
@@ -277,36 +281,29 @@ struct AtspiFocusReader::Thread {
     }
 };
 
-AtspiFocusReader::AtspiFocusReader(Report report) : thread_(std::make_unique<Thread>()) {
-    Thread& state = *thread_;
-    state.owner = this;
-    state.report = std::move(report);
-    state.context = g_main_context_new();
-    state.loop = g_main_loop_new(state.context, FALSE);
-    std::promise<void> started;
-    state.thread = std::thread([&state, &started] {
-        pthread_setname_np(pthread_self(), "ax-focus");
-        g_main_context_push_thread_default(state.context);
-        started.set_value();
-        g_main_loop_run(state.loop);
-        state.disconnect();
-        g_main_context_pop_thread_default(state.context);
-    });
-    started.get_future().wait();
+AtspiFocusReader::AtspiFocusReader(Report report) : thread_(std::make_shared<Thread>()) {
+    thread_->report = std::move(report);
+    thread_->context = g_main_context_new();
+    thread_->loop = g_main_loop_new(thread_->context, FALSE);
+    std::shared_ptr<Thread> state = thread_;
+    worker_.emplace(
+        "ax-focus",
+        [state] {
+            g_main_context_push_thread_default(state->context);
+            g_main_loop_run(state->loop);
+            state->disconnect();
+            g_main_context_pop_thread_default(state->context);
+        },
+        // The thread holds the state while it runs, which is when the quit is dispatched.
+        [raw = state.get()] { raw->post([raw] { g_main_loop_quit(raw->loop); }); });
 }
 
 AtspiFocusReader::~AtspiFocusReader() {
-    Thread& state = *thread_;
-    state.post([&state] { g_main_loop_quit(state.loop); });
-    if (state.thread.joinable())
-        state.thread.join();
-    g_main_loop_unref(state.loop);
-    // Work still queued is dropped with the context.
-    g_main_context_unref(state.context);
+    worker_.reset();
 }
 
 void AtspiFocusReader::watch(std::optional<int32_t> pid) {
-    const uint64_t generation = ++generation_;
+    const uint64_t generation = ++thread_->generation;
     Thread* state = thread_.get();
     state->post([state, pid, generation] { state->watch(pid, generation); });
 }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "system/scheduling/worker_thread.h"
+
 namespace orvanta {
 
 // Whether the element with the keyboard focus in one application takes text. A newly watched
@@ -29,8 +31,8 @@ public:
     struct Thread;
 
 private:
-    std::unique_ptr<Thread> thread_;
-    std::atomic<uint64_t> generation_{0};
+    std::shared_ptr<Thread> thread_;
+    std::optional<WorkerThread> worker_;
 };
 
 }  // namespace orvanta

@@ -44,6 +44,43 @@ size_t receive(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+
+// The transfer, run step by step so that a cancel is seen within a tenth of a second whatever the
+// transfer waits for (a connection, a handshake, an answer).
+CURLcode perform(CURL* handle, const std::atomic<bool>* cancel) {
+    if (cancel == nullptr)
+        return curl_easy_perform(handle);
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), handle) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode code = CURLE_OK;
+    for (int running = 1; running > 0;) {
+        if (cancel->load()) {
+            code = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running > 0 && curl_multi_poll(multi.get(), nullptr, 0, 100, nullptr) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int queued = 0;
+            if (const CURLMsg* message = curl_multi_info_read(multi.get(), &queued);
+                message != nullptr && message->msg == CURLMSG_DONE)
+                code = message->data.result;
+        }
+    }
+    curl_multi_remove_handle(multi.get(), handle);
+    return code;
+}
+
 struct EasyDeleter {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
@@ -57,6 +94,8 @@ std::expected<std::string, UpdateTransportError> CurlUpdateTransport::fetch(cons
                                                                             std::size_t limit) {
     WebAddress url = first;
     for (int hop = 0; hop <= maxRedirects; ++hop) {
+        if (cancel_ && cancel_->load())
+            return std::unexpected(UpdateTransportError::failed);
         if (!UpdateChecker::isTrusted(url))
             return std::unexpected(UpdateTransportError::failed);
         std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
@@ -101,7 +140,7 @@ std::expected<std::string, UpdateTransportError> CurlUpdateTransport::fetch(cons
             connectTo.reset(curl_slist_append(nullptr, line.c_str()));
             curl_easy_setopt(handle, CURLOPT_CONNECT_TO, connectTo.get());
         }
-        const CURLcode code = curl_easy_perform(handle);
+        const CURLcode code = perform(handle, cancel_.get());
         if (download.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
             return std::unexpected(UpdateTransportError::tooLarge);
         // The body stopped short of its announced length, or the connection broke once bytes came.

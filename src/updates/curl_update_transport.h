@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,13 +26,20 @@ public:
         std::string address;                   // "127.0.0.1:PORT", reached for the update host's port 443
     };
 
+    // Set from any thread to end the transfer under way, as the program ends: it stops within a tenth of
+    // a second, whatever it waits for, and fails, and so does every later one, at once.
+    using Cancel = std::shared_ptr<const std::atomic<bool>>;
+
     CurlUpdateTransport() = default;
-    explicit CurlUpdateTransport(TestRoute route) : route_(std::move(route)) {}
+    explicit CurlUpdateTransport(Cancel cancel) : cancel_(std::move(cancel)) {}
+    explicit CurlUpdateTransport(TestRoute route, Cancel cancel = nullptr)
+        : route_(std::move(route)), cancel_(std::move(cancel)) {}
 
     std::expected<std::string, UpdateTransportError> fetch(const WebAddress& url, std::size_t limit) override;
 
 private:
     std::optional<TestRoute> route_;
+    Cancel cancel_;
 };
 
 }  // namespace orvanta

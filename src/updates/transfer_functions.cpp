@@ -37,6 +37,28 @@ struct curl_slist* curl_slist_append(struct curl_slist* list, const char* text) 
 void curl_slist_free_all(struct curl_slist* list) {
     ORVANTA_LATE_CALL(transfer(), curl_slist_free_all, list);
 }
+CURLM* curl_multi_init(void) {
+    return ORVANTA_LATE_CALL(transfer(), curl_multi_init);
+}
+CURLMcode curl_multi_add_handle(CURLM* multi, CURL* curl) {
+    return ORVANTA_LATE_CALL(transfer(), curl_multi_add_handle, multi, curl);
+}
+CURLMcode curl_multi_remove_handle(CURLM* multi, CURL* curl) {
+    return ORVANTA_LATE_CALL(transfer(), curl_multi_remove_handle, multi, curl);
+}
+CURLMcode curl_multi_perform(CURLM* multi, int* running) {
+    return ORVANTA_LATE_CALL(transfer(), curl_multi_perform, multi, running);
+}
+CURLMcode curl_multi_poll(CURLM* multi, struct curl_waitfd extra[], unsigned int count, int timeoutMs,
+                          int* ready) {
+    return ORVANTA_LATE_CALL(transfer(), curl_multi_poll, multi, extra, count, timeoutMs, ready);
+}
+CURLMsg* curl_multi_info_read(CURLM* multi, int* queued) {
+    return ORVANTA_LATE_CALL(transfer(), curl_multi_info_read, multi, queued);
+}
+CURLMcode curl_multi_cleanup(CURLM* multi) {
+    return ORVANTA_LATE_CALL(transfer(), curl_multi_cleanup, multi);
+}
 
 // The two variadic functions take one argument after the option, whose kind the option's number
 // range names; it is read as that kind and passed on as that kind. Their last named parameter is the

@@ -9,6 +9,7 @@
 
 #include "app/automation/automation_parts.h"
 #include "app/automation/document_opener.h"
+#include "system/defaults/user_defaults.h"
 
 namespace orvanta::testing {
 
@@ -29,11 +30,15 @@ public:
     std::function<void(bool)> shownHandler;
     std::function<bool(const std::string&)> layerApps;
     bool shownNow = false;
+    // Where the coordinator keeps the person's choices (visibility, theme), as it writes them.
+    UserDefaults* settings = nullptr;
 
     bool isThere() const override { return there; }
     bool countsShown() const override { return policy ? policy->isShown(personVisible) : personVisible; }
     void toggleVisible() override {
         personVisible = policy ? policy->personToggled(personVisible) : !personVisible;
+        if (settings)
+            settings->set("overlay.visible", personVisible);
         apply();
     }
     void showIfHidden() override {
@@ -44,6 +49,8 @@ public:
     void select(const std::string& themeID) override {
         selected.push_back(themeID);
         temporary.reset();
+        if (settings)
+            settings->set("overlay.theme", themeID);
     }
     std::optional<Theme> temporaryTheme() const override { return temporary; }
     void setTemporaryTheme(const std::optional<Theme>& theme) override { temporary = theme; }
@@ -98,9 +105,11 @@ public:
             list.push_back(layer);
         return true;
     }
-    void remove(const UUID& id) override {
-        if (!trashFails)
-            std::erase_if(list, [&](const Layer& each) { return each.id == id; });
+    bool remove(const UUID& id) override {
+        if (trashFails)
+            return false;
+        std::erase_if(list, [&](const Layer& each) { return each.id == id; });
+        return true;
     }
     bool saveNow() override {
         if (diskFull)
@@ -115,9 +124,14 @@ class FakeAutomationProfiles final : public AutomationProfiles {
 public:
     std::vector<AutomationListings::Candidate> list;
     std::vector<UUID> chosen;
+    UserDefaults* settings = nullptr;  // where the choice is kept
 
     std::vector<AutomationListings::Candidate> profiles() const override { return list; }
-    void choose(const UUID& id) override { chosen.push_back(id); }
+    void choose(const UUID& id) override {
+        chosen.push_back(id);
+        if (settings)
+            settings->set("profiles.chosen", id.string());
+    }
 };
 
 class FakeDocumentDestinations final : public DocumentDestinations {
@@ -141,6 +155,13 @@ public:
     }
     std::optional<std::vector<Theme>> ownThemes() const override { return mine; }
     void openTheme(const Theme& theme) override { opened.push_back(theme.id); }
+    std::vector<std::string> keptIDs;        // own themes asked to be kept
+    std::optional<std::string> keepFailure;  // what keepTheme answers
+    void keepTheme(const Theme& theme, Imported done) override {
+        keptIDs.push_back(theme.id);
+        if (done)
+            done(keepFailure);
+    }
     std::vector<Imported> importsDone;  // the import's done, called by the test
     void importTheme(const std::filesystem::path& file, const std::string& name, Imported done) override {
         imported.emplace_back(file, name);

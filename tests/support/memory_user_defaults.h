@@ -17,7 +17,13 @@ public:
     }
     void set(std::string_view key, DefaultsValue value) override {
         ++writes;
+        if (failing)
+            ++failures;
         values.insert_or_assign(std::string(key), std::move(value));
+    }
+    std::uint64_t failedSaves() const override { return failures; }
+    std::optional<SaveProblem> saveProblem() const override {
+        return failing ? std::optional(SaveProblem::noSpace) : std::nullopt;
     }
     void remove(std::string_view key) override {
         ++writes;
@@ -33,6 +39,9 @@ public:
 
     std::map<std::string, DefaultsValue> values;
     int writes = 0;
+    // Every write from now on fails to reach the file (the values are held all the same).
+    bool failing = false;
+    std::uint64_t failures = 0;
 };
 
 }  // namespace orvanta::testing

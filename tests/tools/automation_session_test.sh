@@ -126,7 +126,7 @@ answeredWithWhatCameOfTheWrite() {
     local settings=$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json
     mv "$settings" "$home/settings.kept" && mkdir "$settings"
     expectFileProblem "theme on a failed write" \
-        "The file could not be written. Check that the folder can be written to and the disk has room." \
+        "Orvanta could not save your settings. Check that their folder can be written and the disk has room, then change a setting again." \
         "$tool" theme "Space Black"
     rmdir "$settings" && mv "$home/settings.kept" "$settings"
     "$tool" theme "Paper White" >"$home/out" 2>&1 || failed "theme once the settings file can be written: $(cat "$home/out")"

@@ -4,9 +4,9 @@
 It owns org.kde.StatusNotifierWatcher with a host already registered and takes every item that
 registers. As a panel that draws the item's menu itself, it then reads the item's Status and its menu's
 layout, opens the menu (AboutToShow on its root) and counts the LayoutUpdated signals the item sends in
-the second after: a menu whose items change as it opens reaches such a panel after it has drawn it,
-cut short. It prints "item SERVICE STATUS ITEMS RELAYOUTS" for each, ITEMS being the menu's visible
-items. SIGTERM ends it, and the name goes with it, as when a panel is restarted."""
+the second after, then closes it (the "closed" event): a menu whose items change as it opens reaches
+such a panel after it has drawn it, cut short. It prints "item SERVICE STATUS ITEMS RELAYOUTS" for
+each, ITEMS being the menu's visible items. SIGTERM ends it, and the name goes with it, as when a panel is restarted."""
 import signal
 import sys
 
@@ -63,6 +63,10 @@ def report(bus, service, path):
 
     def done():
         bus.signal_unsubscribe(subscription)
+        # The menu it opened closes again, as a panel's does.
+        bus.call(service, menu, "com.canonical.dbusmenu", "Event",
+                 GLib.Variant("(isvu)", (0, "closed", GLib.Variant("i", 0), 0)), None,
+                 Gio.DBusCallFlags.NONE, 2000, None, None, None)
         print("item %s %s %d %d" % (service, status, visible(layout), len(relayouts)), flush=True)
         return False
 

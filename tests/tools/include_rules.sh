@@ -56,6 +56,24 @@ if [ -n "$loose" ]; then
     found=1
 fi
 
+# Every file is read through the one bounded reader (system/files/regular_file): nothing else opens a file
+# to read it, so that a pipe, a device or a huge file at any path the program reads never blocks it nor
+# feeds it forever. What may open a descriptor for reading besides: the link-by-link opener of keybinding
+# files (which hands its descriptor to the reader), the lock on the home, the folder flush of atomic writes,
+# the screen-recorder scan, which reads the start of the kernel's process files (/proc/N/cmdline), the
+# terminal-prompt check, which reads the kernel's process files and asks a terminal device for its settings
+# without reading from it, and the program's own icon, drawn by the toolkit from the program's folder.
+report "a file is read other than through readRegularFile" \
+    -e '#\s*include\s*<fstream>' -e '\b(fopen|freopen|fread)\s*\(' \
+    -e '\bread(Whole|All)File\b' -e '\.readAll\s*\(' -e '\bQSettings\b' -e '\bQTextStream\b' \
+    -e 'QImageReader\s+\w+\s*\([^&]' -e '\bQ(Image|Pixmap|Icon)\s*\(\s*(QString|name|file|path)' \
+    -e '\.load\s*\(\s*(QString|name|file|path)' -e 'QFile\s+\w+\s*\(' \
+    --exclude=regular_file.cpp --exclude=file_access.cpp --exclude=home_lock.cpp --exclude=atomic_file.cpp \
+    --exclude=screen_watcher.cpp --exclude=program_icon.cpp .
+report "a file is opened for reading other than through readRegularFile" -e '::open(at)?\s*\(.*O_RDONLY' \
+    --exclude=regular_file.cpp --exclude=file_access.cpp --exclude=home_lock.cpp --exclude=atomic_file.cpp \
+    --exclude=screen_watcher.cpp --exclude=proc_terminal_prompts.cpp .
+
 if [ "$found" -eq 0 ]; then
     echo "include rules hold"
 fi

@@ -103,7 +103,15 @@ standingAside() {
         picture "aside-$case"
     }
     local settingsName='^.+ — Orvanta$' listName='^Cheatsheet List$'
-    openSettings() { "$app" >>"$home/second.log" 2>&1; }
+    # A second start that fails (the home's lock refusing it, a crash) fails the case, with its words.
+    openSettings() {
+        local status
+        "$app" >>"$home/second.log" 2>&1
+        status=$?
+        [ "$status" -eq 0 ] && return 0
+        failed "a second start to open Settings ended with $status: $(tail -n 3 "$home/second.log" | tr '\n' ' ')"
+        return 1
+    }
     openList() {
         xdotool windowactivate --sync "$editor" 2>/dev/null
         waitFor 10 bash -c "[ \"\$(python3 '$here/x11_windows.py' active)\" = '$editor' ]"

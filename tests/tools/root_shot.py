@@ -70,8 +70,7 @@ def png(width, height, rows):
             chunk(b"IDAT", zlib.compress(b"".join(b"\0" + line for line in rows), 1)) + chunk(b"IEND", b""))
 
 
-if __name__ == "__main__":
-    arguments = sys.argv[1:]
+def main(arguments):
     if arguments[:1] == ["--pixels"]:
         points = [int(a) for a in arguments[1:]]
         for i in range(0, len(points), 2):
@@ -89,3 +88,7 @@ if __name__ == "__main__":
             out.write(png(screenWidth, screenHeight, grab(0, 0, screenWidth, screenHeight)))
     else:
         sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

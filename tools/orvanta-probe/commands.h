@@ -21,6 +21,7 @@ int runStudio(int argc, char** argv);
 int runStudioSession(int argc, char** argv);
 int runStudioWidgets(int argc, char** argv);
 int runUpdate(int argc, char** argv);
+int runAutomation(int argc, char** argv);
 
 // The document kinds of `doc KIND decode`, one function per owner; each reads standard input.
 int runDocLayers(int argc, char** argv);

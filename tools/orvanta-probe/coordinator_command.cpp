@@ -14,6 +14,7 @@
 #include "app/overlay/coordinator.h"
 #include "commands.h"
 #include "core/catalogue/built_in_themes.h"
+#include "core/text/unicode.h"
 #include "replay_input.h"
 #include "replay_lines.h"
 
@@ -157,6 +158,11 @@ json eventJSON(const KeyEvent& event) {
             body["key"] = rawValue(*flags->key);
         return {{"flagsChanged", std::move(body)}};
     }
+    if (const auto* unplaced = std::get_if<UnplacedKeyDown>(&event))
+        return {{"unplacedKeyDown",
+                 {{"character", unicode::encodeUTF8(unplaced->character)},
+                  {"isRepeat", unplaced->isRepeat},
+                  {"flags", unplaced->flags}}}};
     const auto& media = std::get<MediaKeyEvent>(event);
     return {{"media", {{"key", caseName(media.key)}, {"isDown", media.isDown}}}};
 }

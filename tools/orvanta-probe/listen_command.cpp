@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +12,11 @@
 #include "commands.h"
 #include "core/keys/event_tap.h"
 #include "core/keys/key_event.h"
+#include "core/text/unicode.h"
 #include "input/x11/x11_connection.h"
 #include "input/x11/x11_session.h"
 #include "input/x11/x11_tap_system.h"
+#include "input/xkb/keymap_in_force.h"
 #include "system/loop/polling_loop.h"
 
 namespace {
@@ -49,7 +52,14 @@ std::string line(const KeyEvent& event) {
                 return fmt::format(R"({{"flagsChanged":{{"flags":{}}})", e.flags);
             return fmt::format(R"({{"flagsChanged":{{"key":"{}","flags":{}}})", rawValue(*e.key), e.flags);
         }
+        std::string operator()(const UnplacedKeyDown& e) const {
+            return fmt::format(R"({{"unplacedKeyDown":{{"character":{},"isRepeat":{},"flags":{}}})",
+                               nlohmann::json(unicode::encodeUTF8(e.character)).dump(), e.isRepeat, e.flags);
+        }
         std::string operator()(const MediaKeyEvent& e) const {
+            if (e.isRepeat)
+                return fmt::format(R"({{"media":{{"key":"{}","isDown":true,"isRepeat":true}}}})",
+                                   caseName(e.key));
             return fmt::format(R"({{"media":{{"key":"{}","isDown":{}}})", caseName(e.key), e.isDown);
         }
     };
@@ -80,7 +90,7 @@ int runListen(int argc, char** argv) {
     }
     long printed = 0;
     EventTap tap(
-        x11TapSystem(*connection, nullptr),
+        x11TapSystem(*connection, nullptr, std::make_shared<KeymapInForce>()),
         [&](const KeyEvent& event) {
             std::puts(line(event).c_str());
             std::fflush(stdout);

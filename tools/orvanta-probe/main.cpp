@@ -46,6 +46,8 @@ constexpr std::array subcommands{
                runStudio},
     Subcommand{"update", "feed FILE [--build N] | package FILE",
                "an update feed's items and the one a check would take; a package's own version", runUpdate},
+    Subcommand{"automation", "verbs", "the automation language's verbs and the roads each may come by",
+               runAutomation},
     Subcommand{"help", "", "this text", runHelp},
 };
 

@@ -71,6 +71,7 @@ int runReplay(int argc, char**) {
     auto noChord = [](const Combo&, const Combo&) -> std::optional<std::string> { return std::nullopt; };
     auto noCompose = [](KeyID, KeyModifiers) -> std::optional<ComposedText> { return std::nullopt; };
     auto notInTextField = [] { return false; };
+    auto noKeypad = [](KeyID, bool, bool) -> std::optional<KeypadLevel> { return std::nullopt; };
 
     int status = 0;
     std::string line;
@@ -98,10 +99,10 @@ int runReplay(int argc, char**) {
             if (auto accent = PillClassifier::accent(*decoded, held, true, noCompose))
                 pill.apply(PillInput::typed(*accent), now);
             // Keys named as on the PC board Linux desktops get by default.
-            auto classified =
-                PillClassifier::classify(*decoded, held, keyState.snapshot().capsLockOn, legends, true,
-                                         TopRowMode::media, noName, noName, true, repeated, notInTextField,
-                                         std::nullopt, noChord, noCompose, faceState.levelThreeKeys());
+            auto classified = PillClassifier::classify(
+                *decoded, held, keyState.snapshot().capsLockOn, legends, true, TopRowMode::media, noName,
+                noName, true, repeated, notInTextField, std::nullopt, noChord, noCompose,
+                faceState.levelThreeKeys(), legends.composeKeys, noKeypad);
             if (classified)
                 pill.apply(std::move(*classified), now);
         } else {

@@ -60,7 +60,7 @@ std::optional<KeyEvent> parseEvent(const JSONValue& event, uint64_t stamp) {
         auto key = name ? mediaKeyFromCaseName(*name) : std::nullopt;
         if (!key)
             return std::nullopt;
-        return MediaKeyEvent{*key, truth("isDown"), stamp};
+        return MediaKeyEvent{*key, truth("isDown"), stamp, truth("isRepeat")};
     }
     return std::nullopt;
 }

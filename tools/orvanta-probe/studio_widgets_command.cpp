@@ -84,7 +84,6 @@ int runStudioWidgets(int argc, char** argv) {
     QApplication application(qtArgc, qtArgv);
 
     auto files = std::make_shared<ThreadTaskQueue>("studio.files");
-    auto pictures = std::make_shared<ThreadTaskQueue>("studio.thumbnails");
     auto fontsQueue = std::make_shared<ThreadTaskQueue>("studio.fonts");
     auto main = std::make_shared<QtMainThreadQueue>();
     auto store = std::make_shared<ThemeStore>(ThemeStore::standardDirectory(), files, main);
@@ -108,7 +107,8 @@ int runStudioWidgets(int argc, char** argv) {
     parts.autosave = &autosave;
     parts.host = &host;
     parts.thumbnails = std::make_shared<LibraryThumbnails>(
-        std::make_shared<QueueThumbnailMaker>(pictures, main, &LibraryThumbnails::render),
+        std::make_shared<QueueThumbnailMaker>(std::make_unique<ThreadTaskQueue>("studio.thumbnails"), main,
+                                              &LibraryThumbnails::render),
         [] { return LibraryThumbnails::standardLegends(); });
     parts.fonts = std::make_shared<InstalledFonts>(fontsQueue, main, &InstalledFonts::liveFamilies);
     auto model = StudioModel::make(std::move(parts));

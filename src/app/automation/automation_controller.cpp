@@ -7,6 +7,8 @@
 #include "app/automation/automation_intents.h"
 #include "app/automation/automation_layers.h"
 #include "app/automation/document_opener.h"
+#include "app/shell/settings_slot.h"
+#include "app/shell/window_hosting.h"
 #include "core/automation/key_name.h"
 #include "core/brand.h"
 #include "core/catalogue/built_in_themes.h"
@@ -122,11 +124,19 @@ AutomationOutcome AutomationController::failFile(std::string_view verb, std::str
     return AutomationOutcome::fileFailure(std::move(reason));
 }
 
-AutomationOutcome AutomationController::settingsOutcome(std::string_view verb, AutomationSource source) {
-    // The choice is made for this run either way; a script hears that it was not kept.
-    if (parts_.settingsKept && !parts_.settingsKept())
-        return failFile(verb, std::string(message(ExportRefusal::couldNotWrite)), source);
-    return AutomationOutcome::done();
+AutomationOutcome AutomationController::answeredByWrites(std::string_view verb, AutomationSource source,
+                                                         const std::function<AutomationOutcome()>& command) {
+    UserDefaults* settings = parts_.settings ? parts_.settings() : nullptr;
+    const std::uint64_t failedBefore = settings ? settings->failedSaves() : 0;
+    AutomationOutcome outcome = [&] {
+        const WindowHosting::ScriptScope script;
+        return command();
+    }();
+    // Whatever the command changed is in effect for this run either way; a script hears whether it was kept:
+    // one of the settings saves it made failed, so it is not answered as done.
+    if (outcome.isDone() && settings && settings->failedSaves() > failedBefore)
+        return failFile(verb, settingsNotSaved(settings->saveProblem().value_or(SaveProblem::other)), source);
+    return outcome;
 }
 
 AutomationOutcome AutomationController::refuse(const AutomationError& error, AutomationSource source) {
@@ -160,6 +170,12 @@ void AutomationController::perform(const AutomationCommand& command, AutomationS
 
 AutomationOutcome AutomationController::performing(const AutomationCommand& command, AutomationSource source,
                                                    Answer landed) {
+    return answeredByWrites(command.verb(), source,
+                            [&] { return dispatching(command, source, std::move(landed)); });
+}
+
+AutomationOutcome AutomationController::dispatching(const AutomationCommand& command, AutomationSource source,
+                                                    Answer landed) {
     const std::string_view verb = command.verb();
     if (!command.isAllowed(source))
         return ignore(verb, AutomationError::notAllowed(std::string(verb)).message(), source);
@@ -397,7 +413,7 @@ AutomationOutcome AutomationController::pickProfile(const std::string& name, std
             "does.",
             source);
     profiles->choose(*uuid);
-    return settingsOutcome(verb, source);
+    return AutomationOutcome::done();
 }
 
 AutomationOutcome AutomationController::pickTheme(const std::string& name, std::string_view verb,
@@ -410,7 +426,7 @@ AutomationOutcome AutomationController::pickTheme(const std::string& name, std::
             source);
     drawnTheme_.reset();
     parts_.overlay->select(*id);
-    return settingsOutcome(verb, source);
+    return AutomationOutcome::done();
 }
 
 std::vector<AutomationChoice> AutomationController::themeChoices() const {
@@ -459,6 +475,8 @@ AutomationOutcome AutomationController::layerRoad(const AutomationCommand& comma
         refusal = layers.edit(edit->selector, edit->changes);
     else if (const auto* remove = std::get_if<AutomationCommand::LayerRemove>(&command.value))
         refusal = layers.remove(remove->selector);
+    if (refusal && *refusal == AutomationLayers::couldNotTrash())
+        return failFile(verb, std::move(*refusal), source);
     if (refusal)
         return ignore(verb, std::move(*refusal), source);
     // A script that changed a layer may read the layers file next: the change is written before it is
@@ -548,6 +566,11 @@ Layer AutomationController::showOnlyCopy(const Layer& layer, const LegendSet& le
 }
 
 AutomationOutcome AutomationController::showSavedLayer(const UUID& id, int seconds, AutomationSource source) {
+    return answeredByWrites("layer/show", source, [&] { return showingSavedLayer(id, seconds, source); });
+}
+
+AutomationOutcome AutomationController::showingSavedLayer(const UUID& id, int seconds,
+                                                          AutomationSource source) {
     const AutomationCommand probe{AutomationCommand::LayerShow{}};
     if (!probe.isAllowed(source))
         return ignore("layer/show", AutomationError::notAllowed("layer/show").message(), source);

@@ -11,6 +11,7 @@
 #include "core/automation/automation_command.h"
 #include "core/automation/placement_resolver.h"
 #include "core/legends/command_key_map.h"
+#include "system/defaults/user_defaults.h"
 #include "system/scheduling/one_shot_scheduler.h"
 
 namespace orvanta {
@@ -55,8 +56,9 @@ public:
         AutomationApps::Lookup appLookup;
         std::function<std::vector<DisplayInfo>()> displays;
         std::function<Screens()> screens;
-        // False while a change of the settings is held only in memory because it could not be written.
-        std::function<bool()> settingsKept;
+        // The settings domain every change of a setting is written to: a command is answered by whether
+        // those writes reached the file. May answer none.
+        std::function<UserDefaults*()> settings;
         // The brief-show timer.
         OneShotScheduler* scheduler = nullptr;
         // Lays an automation placement over the stored one on the board and the pill, or removes it.
@@ -106,8 +108,12 @@ private:
     void logLine(std::string_view line) const;
     AutomationOutcome ignore(std::string_view verb, std::string reason, AutomationSource source);
     AutomationOutcome failFile(std::string_view verb, std::string reason, AutomationSource source);
-    // Done, or a file problem when the settings the command changed could not be written.
-    AutomationOutcome settingsOutcome(std::string_view verb, AutomationSource source);
+    // The one road of every command's answer: the command's own, or a file problem when a save of the
+    // settings it made failed.
+    AutomationOutcome answeredByWrites(std::string_view verb, AutomationSource source,
+                                       const std::function<AutomationOutcome()>& command);
+    AutomationOutcome dispatching(const AutomationCommand& command, AutomationSource source, Answer landed);
+    AutomationOutcome showingSavedLayer(const UUID& id, int seconds, AutomationSource source);
     AutomationOutcome showing(const ShowOptions& options, std::optional<Layer> layer, std::string_view verb,
                               AutomationSource source);
     void hiding(std::optional<int64_t> fadeOutMS);

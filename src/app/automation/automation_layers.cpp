@@ -166,6 +166,12 @@ std::optional<std::string> AutomationLayers::edit(
     return std::nullopt;
 }
 
+const std::string& AutomationLayers::couldNotTrash() {
+    static const std::string text =
+        "The layer could not be put in the Trash, so it stays. Check the Trash and the disk.";
+    return text;
+}
+
 std::optional<std::string> AutomationLayers::remove(const LayerSelector& selector) {
     const Found found = find(selector);
     if (found.refusal)
@@ -173,11 +179,8 @@ std::optional<std::string> AutomationLayers::remove(const LayerSelector& selecto
     if (!found.layer)
         return "No layer automation made matches, so nothing was removed. Layers you made are never removed "
                "this way.";
-    const UUID id = found.layer->id;
-    editor_.remove(id);
-    const auto& layers = editor_.layers();
-    if (std::any_of(layers.begin(), layers.end(), [&](const Layer& each) { return each.id == id; }))
-        return "The layer could not be put in the Trash, so it stays. Check the Trash and the disk.";
+    if (!editor_.remove(found.layer->id))
+        return couldNotTrash();
     return std::nullopt;
 }
 

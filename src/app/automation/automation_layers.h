@@ -23,6 +23,8 @@ public:
     static const std::string& tooMany();
     static const std::string& layersFileFull();
     static const std::string& catchesTyping();
+    // A removal the Trash did not take: a file problem, not a refusal.
+    static const std::string& couldNotTrash();
 
     AutomationLayers(AutomationLayerEditing& editor, CommandKeyMap keyMap, AppName appName);
 

@@ -94,8 +94,9 @@ public:
     virtual const std::vector<Layer>& layers() const = 0;
     // Replaces the layer with its id or appends it; false when the layers file would grow too large.
     virtual bool put(const Layer& layer) = 0;
-    // Moves the layer to the Trash; it stays in the list when that fails.
-    virtual void remove(const UUID& id) = 0;
+    // Moves the layer to the Trash; false, and it stays in the list, when that fails. Nothing is asked or
+    // told of the person: the command's answer says it.
+    virtual bool remove(const UUID& id) = 0;
     // Writes the layers file now rather than after the editor's pause; false when it could not be written.
     virtual bool saveNow() = 0;
     // The key sends brightness, sound or media on this keyboard, so a layer never sees it.

@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "app/shell/window_hosting.h"
 #include "core/brand.h"
 #include "core/layers/layer_codec.h"
 #include "core/shortcuts/sheet_codec.h"
@@ -136,6 +137,10 @@ bool DocumentOpener::open(const std::filesystem::path& path, std::function<void(
 }
 
 void DocumentOpener::place(const std::filesystem::path& path, Kind kind, const Read& read, Landed landed) {
+    // A command waits for this document: it is placed as the command's, with no dialog on the way.
+    std::optional<WindowHosting::ScriptScope> script;
+    if (landed)
+        script.emplace();
     // Whoever waits hears of it even when nothing took the document: there is nothing more to wait for.
     const auto land = [&landed](std::optional<std::string> failure = std::nullopt) {
         if (landed)
@@ -162,8 +167,9 @@ void DocumentOpener::place(const std::filesystem::path& path, Kind kind, const R
                 if (auto mine = destinations->ownThemes())
                     for (const Theme& own : *mine)
                         if (sameTheme(*theme, own)) {
+                            // Held in the library is not yet kept: the answer is the write's.
                             destinations->openTheme(own);
-                            land();
+                            destinations->keepTheme(own, std::move(landed));
                             return;
                         }
             // A file the read could not take goes to the library all the same, which says why.

@@ -36,6 +36,10 @@ public:
     virtual std::optional<std::vector<Theme>> ownThemes() const = 0;
     // Puts one of the person's own themes on.
     virtual void openTheme(const Theme& mine) = 0;
+    // Writes one of the person's own themes now when it is not on disk (an earlier write of it failed);
+    // `done` hears that write's outcome as importTheme's does, at once when the file is there.
+    virtual void keepTheme(const Theme& mine,
+                           std::function<void(std::optional<std::string> failure)> done) = 0;
     // The library reads the file itself, keeps it as a new own theme and puts it on, or tells why not;
     // `name` is the file's name without its extension. `done` runs once either is over (the theme file
     // written, or the notice given), with the notice's sentence when the theme is not on disk.

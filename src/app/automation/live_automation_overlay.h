@@ -44,7 +44,7 @@ public:
 
     const std::vector<Layer>& layers() const override { return editor_.layers(); }
     bool put(const Layer& layer) override { return editor_.put(layer); }
-    void remove(const UUID& id) override { editor_.remove(id); }
+    bool remove(const UUID& id) override { return editor_.removeQuietly(id).has_value(); }
     bool saveNow() override { return editor_.saveNow(); }
     bool keySendsMedia(KeyID key) const override { return editor_.mediaKeyNote(key).has_value(); }
 

@@ -14,7 +14,7 @@ constexpr std::size_t maxFileBytes = 64 * 1024;
 
 std::optional<std::string> smallFile(const std::filesystem::path& file) {
     auto text = readRegularFile(file, maxFileBytes);
-    if (!text || text->size() > maxFileBytes)
+    if (!text)
         return std::nullopt;
     return *text;
 }

@@ -2,11 +2,11 @@
 
 #include <QProcess>
 #include <QStringList>
-#include <fstream>
 #include <sstream>
 
 #include "core/log/log.h"
 #include "system/desktop/desktop_entries.h"
+#include "system/files/regular_file.h"
 
 namespace orvanta::DesktopLauncher {
 
@@ -67,11 +67,9 @@ std::optional<std::vector<std::string>> arguments(std::string_view exec) {
 }
 
 bool launch(const std::filesystem::path& entryFile) {
-    std::ifstream in(entryFile, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    const auto text = readRegularFile(entryFile, DesktopEntries::largestEntry);
     DesktopEntry entry;
-    if (!DesktopEntries::parse(text.str(), entryFile.stem().string(), entry)) {
+    if (!text || !DesktopEntries::parse(*text, entryFile.stem().string(), entry)) {
         desktopLauncherLog().error("application entry could not be read ({})", priv(entryFile));
         return false;
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <fstream>
 
 #include "core/brand.h"
 #include "core/combos/combo.h"
@@ -16,6 +15,7 @@
 #include "core/layers/symbol_catalog.h"
 #include "core/text/unicode.h"
 #include "system/files/atomic_file.h"
+#include "system/files/regular_file.h"
 
 namespace orvanta {
 
@@ -487,13 +487,18 @@ void LayerEditorModel::remove(const UUID& id) {
     const Layer* found = layer(id);
     if (!found)
         return;
-    if (auto trashed = store_.trash(*found); !trashed) {
-        if (host)
-            host->tell(
-                {std::string(Brand::name) + " could not move \u201C" + found->name + "\u201D to the Trash.",
-                 "The layer is kept. Check that your disk has space, then try again."});
-        return;
-    }
+    const std::string name = found->name;
+    if (auto removed = removeQuietly(id); !removed && host)
+        host->tell({std::string(Brand::name) + " could not move \u201C" + name + "\u201D to the Trash.",
+                    "The layer is kept. Check that your disk has space, then try again."});
+}
+
+std::expected<void, FileError> LayerEditorModel::removeQuietly(const UUID& id) {
+    const Layer* found = layer(id);
+    if (!found)
+        return {};
+    if (auto trashed = store_.trash(*found); !trashed)
+        return trashed;
     std::vector<Layer> list;
     for (const Layer& layer : layers_)
         if (layer.id != id)
@@ -502,6 +507,7 @@ void LayerEditorModel::remove(const UUID& id) {
     commit(std::move(list));
     if (selectedLayer_ == id)
         setSelectedLayer(std::nullopt);
+    return {};
 }
 
 bool LayerEditorModel::put(const Layer& layer) {
@@ -895,11 +901,9 @@ void LayerEditorModel::importFile(const fs::path& file) {
 }
 
 std::expected<int, std::string> LayerEditorModel::importLayers(const fs::path& file) {
-    std::error_code error;
-    const auto size = fs::file_size(file, error);
-    if (!error && size > LayerCodec::maxFileBytes)
+    auto bytes = readRegularFile(file, LayerCodec::maxFileBytes);
+    if (!bytes && bytes.error().kind == FileErrorKind::tooLarge)
         return std::unexpected(std::string(caseName(LayerError::Kind::tooLarge)));
-    auto bytes = readWholeFile(file);
     if (!bytes)
         return std::unexpected(message(bytes.error()));
     auto decoded = LayerCodec::decodeFile(*bytes);

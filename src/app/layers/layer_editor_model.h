@@ -148,7 +148,9 @@ public:
 
     // Whole layers.
     UUID newLayer();
-    void remove(const UUID& id);  // "delete"
+    void remove(const UUID& id);  // "delete": tells the person when the layer could not go to the Trash
+    // The same without a word to the person, for whoever answers in their stead (a script's command).
+    std::expected<void, FileError> removeQuietly(const UUID& id);
     bool put(const Layer& layer);
     bool menuToggle(const UUID& id);
     void tellNotALayerFile();

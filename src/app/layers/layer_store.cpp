@@ -8,6 +8,7 @@
 #include "core/log/log.h"
 #include "core/text/uuid.h"
 #include "system/files/atomic_file.h"
+#include "system/files/regular_file.h"
 
 namespace orvanta {
 
@@ -85,17 +86,25 @@ void LayerStore::load() {
     if (!fs::exists(fs::symlink_status(file_, error)))
         return;
     const std::string name = file_.filename().string();
-    auto bytes = readWholeFile(file_);
-    if (!bytes) {
+    // Whatever stands at the path: a pipe or a device is neither waited on nor read, and a file larger than
+    // the reader takes is not read at all. Those are no layers file and are set aside like one that does
+    // not decode; a file the system would not open is left where it is.
+    auto bytes = readRegularFile(file_, LayerCodec::maxFileBytes);
+    const bool notALayersFile = !bytes && (bytes.error().kind == FileErrorKind::notAFile ||
+                                           bytes.error().kind == FileErrorKind::tooLarge);
+    if (!bytes && !notALayersFile) {
         unreadFileInTheWay_ = true;
         layerStoreLog().error("layers file could not be opened ({})", priv(message(bytes.error())));
         loadProblem_ = product() + " could not open " + name + ", so layers are off. Quit " + product() +
                        " and open it again; the file is left as it is.";
         return;
     }
-    auto decoded = LayerCodec::decodeFile(*bytes);
+    std::expected<LayerFile, LayerError> decoded = std::unexpected(LayerError::notJSON());
+    if (bytes)
+        decoded = LayerCodec::decodeFile(*bytes);
     if (!decoded) {
-        layerStoreLog().error("layers file is not readable ({})", priv(file_));
+        layerStoreLog().error("layers file is not readable ({})",
+                              priv(bytes ? file_.string() : message(bytes.error())));
         auto aside = keepAside();
         if (aside) {
             loadProblem_ = name + " could not be read, so " + product() + " kept it as " +

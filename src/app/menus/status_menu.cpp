@@ -17,14 +17,17 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "app/menus/menu_title.h"
 #include "app/menus/tray_host_watcher.h"
 #include "app/overlay/coordinator.h"
 #include "app/presentation/menu_key_equivalent.h"
+#include "app/shell/toolkit_connection.h"
 #include "core/brand.h"
 
 namespace orvanta {
@@ -63,10 +66,7 @@ SystemStatusBar::SystemStatusBar(std::function<bool()> hostExists) : hostExists_
 SystemStatusBar::~SystemStatusBar() = default;
 
 bool SystemStatusBar::hostExists() {
-    if (auto* x11 =
-            qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        x11 != nullptr && x11->connection() != nullptr) {
-        xcb_connection_t* connection = x11->connection();
+    if (xcb_connection_t* connection = toolkitConnection()) {
         const std::string selection = TrayHostWatcher::traySelection();
         xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
             connection,
@@ -263,6 +263,24 @@ void StatusMenu::connectAction(QAction* item, void (StatusMenu::*action)(QAction
 void StatusMenu::build() {
     QMenu& menu = *menu_;
     QObject::connect(&menu, &QMenu::aboutToShow, this, &StatusMenu::menuWillOpen);
+    // A panel that draws the menu itself asks for it over the session bus, which the toolkit tells as
+    // the menu's opening and closing while the menu's own window stays hidden: the menu is open on
+    // the screen all the same, and takes the keyboard.
+    QObject::connect(&menu, &QMenu::aboutToShow, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (menu_->isVisible() || panelMenuOpen_)
+                return;
+            panelMenuOpen_ = true;
+            if (parts_.onPanelMenu)
+                parts_.onPanelMenu(true);
+        });
+    });
+    QObject::connect(&menu, &QMenu::aboutToHide, this, [this] {
+        if (!std::exchange(panelMenuOpen_, false))
+            return;
+        if (parts_.onPanelMenu)
+            parts_.onPanelMenu(false);
+    });
     menu.installEventFilter(this);
 
     connectAction(toggleItem_, &StatusMenu::toggleVisible);
@@ -455,6 +473,14 @@ bool StatusMenu::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void StatusMenu::overlayShownChanged() {
+    const std::map<AppCommand, Combo> keys =
+        parts_.keyEquivalents ? parts_.keyEquivalents() : std::map<AppCommand, Combo>{};
+    const auto found = keys.find(AppCommand::showHide);
+    setTitle(toggleItem_, overlayShown() ? "Hide Overlay" : "Show Overlay",
+             found != keys.end() ? std::optional<Combo>(found->second) : std::nullopt);
 }
 
 bool StatusMenu::overlayShown() const {

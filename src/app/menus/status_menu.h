@@ -107,6 +107,9 @@ struct StatusMenuParts {
     std::function<void()> onClickToType;
     std::function<void()> onPerformanceReport;
     std::function<void()> onMenuOpen;
+    // The desktop's panel opened (true) or closed the item's menu, which it draws itself from the
+    // exported menu: no window of ours shows it then.
+    std::function<void(bool open)> onPanelMenu;
     std::function<bool()> isClickToTypeOn;
     std::function<bool()> canClickToType;
     // The application whose cheatsheet an export would write.
@@ -179,6 +182,9 @@ public:
 
     // What opening the menu does: brings every item up to date.
     void menuWillOpen();
+    // The overlay came on screen or went: the Show/Hide item says what is on screen, also while the
+    // menu is open.
+    void overlayShownChanged();
     // Shows Performance Report in place of Quit while Alt is held.
     void showAlternates(bool optionHeld);
 
@@ -273,6 +279,7 @@ private:
 
     std::map<Anchor, std::vector<QAction*>> added_;
     std::vector<std::function<void()>> openHandlers_;
+    bool panelMenuOpen_ = false;
 };
 
 }  // namespace orvanta

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/catalogue/built_in_themes.h"
+#include "core/geometry/cap_lighting.h"
 #include "core/keys/synthetic_events.h"
 #include "core/layers/layer_key.h"
 
@@ -25,6 +26,18 @@ const KeySet& heldModifierKeys() {
 bool isFreshKeyDown(const KeyEvent& event) {
     const auto* down = std::get_if<KeyDown>(&event);
     return down && !down->isRepeat;
+}
+
+// The key an event presses (true) or lets go (false); none for an event that holds no key.
+std::optional<std::pair<KeyID, bool>> keyMove(const KeyEvent& event) {
+    if (const auto* down = std::get_if<KeyDown>(&event))
+        return std::pair{down->key, true};
+    if (const auto* up = std::get_if<KeyUp>(&event))
+        return std::pair{up->key, false};
+    if (const auto* flags = std::get_if<FlagsChanged>(&event); flags && flags->key)
+        if (const auto bit = DeviceModifierBits::side(*flags->key))
+            return std::pair{*flags->key, (flags->flags & *bit) != 0};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -51,6 +64,7 @@ Coordinator::Coordinator(CoordinatorParts parts)
       announcedTheme_(BuiltInThemes::spaceBlack()),
       geometry_(KeyboardGeometry::make(KeyboardModel::macBook, PhysicalStandard::ansi)),
       pillModel_(store_.value().pill),
+      typingInForce_(std::move(parts.typingInForce)),
       faceState_(store_.value().cheatsheets),
       mirror_({}, SyntheticEvents::marker) {
     assert(surface_);
@@ -130,7 +144,10 @@ void Coordinator::attach(std::shared_ptr<KeySoundSink> sounds) {
 void Coordinator::handle(const KeyEvent& event) {
     if (onKeyArriving)
         onKeyArriving(event);
-    if (!privacy_.paused && sounds_)
+    // One decision for every output a key reaches (caps, faces, the pill, sounds, the Studio's and the
+    // Welcome's stages through the board's keys): unheard, it moves the key state alone.
+    const bool heard = hears(event);
+    if (heard && sounds_)
         sounds_->key(event, privacy_.typing);
     ++keyDepth_;
 
@@ -150,16 +167,11 @@ void Coordinator::handle(const KeyEvent& event) {
         surface_->escapePressed();
 
     const KeySet before = pressedKeys();
-    // A media key lights the F-key that prints its symbol; the PC boards' F-keys print none, and a
-    // media key of its own lights nothing there (the pill still names it).
-    // The PC boards print Print Screen, Scroll Lock and Pause where F13 to F15 are: an F13 of its own
-    // lights none of them.
-    const bool lights = !isPC(geometry_.model) || (!std::holds_alternative<MediaKeyEvent>(event) &&
-                                                   (flagsOf(event) & EventFlags::ownFunctionKey) == 0);
-    const bool changed = lights && keyState_.apply(event, now);
+    // A key in another's place lights that cap only where the cap prints it (the pill names it anyway).
+    const bool changed = lightsCap(geometry_, event) && keyState_.apply(event, now);
     const bool typed = noteTyping(event, before);
 
-    if (privacy_.paused) {
+    if (!heard) {
         if (layers_)
             mirror_.decide(event);  // the mirror keeps following the layer tap's state
     } else {
@@ -208,11 +220,36 @@ void Coordinator::clicked(KeyID key, uint64_t flags, bool isRepeat) {
     const KeyEvent event = KeyDown{key, isRepeat, flags, 0};
     if (onKeyArriving)
         onKeyArriving(event);
-    const bool secure = secureInputOn_ && secureInputOn_();
+    // A click is the program's own key, which no secure input keeps from it: with secure input on it is
+    // voiced as hidden typing and captioned as typing not visible; the board keeps the clicked cap dark by
+    // the snapshot's dark keys.
+    const bool secure = privacy_.isSecureInput() || (secureInputOn_ && secureInputOn_());
     if (!privacy_.paused && sounds_)
         sounds_->key(event, secure ? TypingVisibility::hidden : privacy_.typing);
     feedPill(event, heldKeys(flags), clock_(), privacy_.typing != TypingVisibility::hidden && !secure, false);
     armTimer();
+}
+
+bool Coordinator::hears(const KeyEvent& event) {
+    const bool none = privacy_.hearsNoKeys();
+    const auto move = keyMove(event);
+    if (!move)
+        return !none;
+    const auto [key, down] = *move;
+    // A key that went down unheard stays unheard, its repeats and its release too, also once keys are
+    // heard again: the end of a password is as hidden as the password.
+    if (down) {
+        if (none) {
+            secretDown_.insert(key);
+            return false;
+        }
+        // A fresh press of such a key means its release was lost.
+        if (const auto* press = std::get_if<KeyDown>(&event); press && !press->isRepeat)
+            secretDown_.erase(key);
+        return !secretDown_.contains(key);
+    }
+    const bool wentDownUnheard = secretDown_.erase(key);
+    return !none && !wentDownUnheard;
 }
 
 void Coordinator::pointerPressed() {
@@ -228,6 +265,7 @@ void Coordinator::resetKeys() {
     keyState_.reset(capsLockOn_ && capsLockOn_());
     typedDown_.clear();
     hiddenDown_.clear();
+    secretDown_.clear();
     faceState_.reset();
     pillRepeats_.reset();
     chordFirst_.reset();
@@ -328,13 +366,14 @@ void Coordinator::tick() {
     if (changed) {
         typedDown_ &= pressed;
         hiddenDown_ &= pressed;
+        secretDown_ &= pressed;
         if (!privacy_.paused)
             render(std::nullopt);
     }
     if (layers_ && before.intersects(heldModifierKeys()) && !pressed.intersects(heldModifierKeys()))
         layers_->modifiersReleased();
 
-    if (showsBoard() && !privacy_.paused) {
+    if (showsBoard() && !privacy_.hearsNoKeys()) {
         const bool latched = pressed != before && faceState_.latchesChanged(latches_, pressed, now);
         const bool ticked = faceState_.tick(now);
         if (ticked || latched) {

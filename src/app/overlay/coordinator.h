@@ -67,6 +67,8 @@ struct CoordinatorParts {
     // A theme by id: the theme library's, else the built-in catalogue's.
     std::function<std::optional<Theme>(const std::string&)> resolveTheme;
     std::weak_ptr<VisibilityPolicy> visibilityPolicy;
+    // The keymap the keys arrive in, which the pill spells them with; without it, the legends' typing.
+    std::shared_ptr<TypingInForce> typingInForce;
 };
 
 // The one owner of the overlay's state. Every key event, board click and pointer press becomes board and
@@ -229,13 +231,21 @@ private:
     CharacterLayer boardLayer() const;
     // Alt selects no level on X11: only a level-three key held brings the option legends.
     CharacterLayer typedLayer(CharacterLayer layer) const;
+    // The legends' layer as privacy lets the board show it.
+    CharacterLayer privateLayer(CharacterLayer layer) const;
     void legendsChanged();
+    // While a Compose key's sequence is pending, the key goes to it: true when it took the key.
+    bool composingTakes(const KeyEvent& event, const KeySet& held, const KeyTyping* typing, bool capsLock,
+                        bool repeat, bool typingVisible, bool dotted, double now);
     KeyStateSnapshot boardSnapshot() const;
     bool heldModifiersChanged() const;
     void clearFaceIfHidden();
     void restartWithConfiguration();
     std::optional<LayerFace> temporaryLayerFace() const;
     std::optional<LayerFace> layerFace(const UUID& id) const;
+
+    // Whether the outputs may hear this key event; notes the keys that went down unheard.
+    bool hears(const KeyEvent& event);
 
     // The pill.
     void syncPill();
@@ -293,7 +303,10 @@ private:
     PillModel pillModel_;
     PillRepeats pillRepeats_;
     std::optional<Combo> chordFirst_;
+    std::shared_ptr<TypingInForce> typingInForce_;
     uint32_t deadKeyState_ = 0;
+    // The typing the pending dead-key state belongs to.
+    const KeyTyping* deadKeyTyping_ = nullptr;
     std::optional<FrontApp> deadKeyApp_;
 
     FaceState faceState_;
@@ -310,6 +323,8 @@ private:
     bool needsPermission_ = false;
     KeySet typedDown_;
     KeySet hiddenDown_;
+    // Keys that went down while nothing but the key state could hear them, until they are let go.
+    KeySet secretDown_;
 
     int keyDepth_ = 0;
     bool keyTransactionOpen_ = false;

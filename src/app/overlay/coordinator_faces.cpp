@@ -7,7 +7,8 @@ namespace orvanta {
 // MARK: faces
 
 KeySet Coordinator::boardKeys() const {
-    KeySet keys = PrivacyRules::boardKeys(pressedKeys(), typedDown_, hiddenDown_, privacy_);
+    KeySet keys = PrivacyRules::boardKeys(pressedKeys() - secretDown_, typedDown_, hiddenDown_, privacy_,
+                                          faceState_.levelThreeKeys());
     // The key that holds level three lights, not the right Alt that stands for it in the key state.
     if (const auto cap = keyState_.levelThreeCap(); cap && keys.erase(KeyID::altRight))
         keys.insert(*cap);
@@ -15,9 +16,22 @@ KeySet Coordinator::boardKeys() const {
 }
 
 CharacterLayer Coordinator::boardLayer() const {
-    if (privacy_.paused || previewCombo_ || !faceState_.face().isKeys() || temporaryLayer_)
+    if (previewCombo_ || !faceState_.face().isKeys() || temporaryLayer_)
         return CharacterLayer::base;
-    return typedLayer(keyState_.snapshot().layer);
+    return privateLayer(typedLayer(keyState_.snapshot().layer));
+}
+
+CharacterLayer Coordinator::privateLayer(CharacterLayer layer) const {
+    if (privacy_.hearsNoKeys())
+        return CharacterLayer::base;
+    // Hidden typing keeps its Shift dark, and the legends do not tell it either.
+    if (privacy_.typing == TypingVisibility::hidden) {
+        if (layer == CharacterLayer::shift)
+            return CharacterLayer::base;
+        if (layer == CharacterLayer::optionShift)
+            return CharacterLayer::option;
+    }
+    return layer;
 }
 
 CharacterLayer Coordinator::typedLayer(CharacterLayer layer) const {
@@ -45,6 +59,8 @@ KeyStateSnapshot Coordinator::boardSnapshot() const {
         snapshot.pressed |= keys(*previewCombo_);
     snapshot.capsLockOn = keyState_.snapshot().capsLockOn;
     snapshot.layer = boardLayer();
+    snapshot.dark = PrivacyRules::darkKeys(privacy_, heldModifiers(), faceState_.levelThreeKeys()) |
+                    secretDown_ | hiddenDown_;
     return snapshot;
 }
 
@@ -122,8 +138,11 @@ std::optional<LayerFace> Coordinator::temporaryLayerFace() const {
 
 void Coordinator::latchesChanged(const KeySet& latched) {
     latches_ = latched;
-    if (privacy_.paused)
+    if (privacy_.hearsNoKeys())
         return;
+    // A latched shortcut modifier lets clicked caps light where typing is not shown.
+    if (privacy_.typing != TypingVisibility::shown)
+        render(std::nullopt);
     if (showsBoard() && faceState_.latchesChanged(latched, pressedKeys(), clock_())) {
         if (boardLayer() != renderedLayer_)
             render(std::nullopt);
@@ -158,13 +177,13 @@ bool Coordinator::shows(KeyID key) const {
         return false;
     if (mode() != OverlayMode::pill)
         return boardKeys().contains(key);
-    return pill_ && !privacy_.paused;
+    return pill_ && !privacy_.hearsNoKeys();
 }
 
 KeyStateSnapshot Coordinator::privacyFiltered(const KeyStateSnapshot& snapshot) const {
     KeyStateSnapshot filtered = snapshot;
     filtered.pressed = boardKeys() & snapshot.pressed;
-    filtered.layer = privacy_.paused ? CharacterLayer::base : typedLayer(snapshot.layer);
+    filtered.layer = privateLayer(typedLayer(snapshot.layer));
     return filtered;
 }
 

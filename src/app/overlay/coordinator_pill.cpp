@@ -56,7 +56,7 @@ void Coordinator::renderPill() {
 
 void Coordinator::feedPill(const KeyEvent& event, const KeySet& held, double now, bool typingVisible,
                            bool repeated) {
-    if (!pillActive() || privacy_.paused || !pill_ || !book_)
+    if (!pillActive() || privacy_.hearsNoKeys() || !pill_ || !book_)
         return;
     const uint64_t t0 = uptimeNs_ ? uptimeNs_() : 0;
     const auto* down = std::get_if<KeyDown>(&event);
@@ -64,8 +64,19 @@ void Coordinator::feedPill(const KeyEvent& event, const KeySet& held, double now
     const bool repeat = repeated || (down && down->isRepeat);
     const bool dotted = privacy_.typing == TypingVisibility::dots;
     const bool capsLock = keyState_.snapshot().capsLockOn;
-    const KeyTyping* typing = legends_.typing.get();
+    // Spelled with the keymap the key arrived in, which a tool may have changed for this one key.
+    const KeyTyping* inForce = typingInForce_ ? typingInForce_->typing() : nullptr;
+    const KeyTyping* typing = inForce ? inForce : legends_.typing.get();
+    const KeySet composeKeys = inForce ? typingInForce_->composeKeys() : legends_.composeKeys;
+    // A pending dead key is a state of the typing it was typed with.
+    if (typing != deadKeyTyping_) {
+        deadKeyState_ = 0;
+        deadKeyTyping_ = typing;
+    }
     const ShortcutBookReader& book = *book_;
+
+    if (composingTakes(event, held, typing, capsLock, repeat, typingVisible, dotted, now))
+        return;
 
     // A pending dead key may leave text behind before this event's own entry; asked on a private copy
     // of the state, which this never changes.
@@ -106,9 +117,12 @@ void Coordinator::feedPill(const KeyEvent& event, const KeySet& held, double now
         return typing->type(key, modifiers.contains(KeyModifiers::shift),
                             modifiers.contains(KeyModifiers::option), capsLock, repeat, working);
     };
+    auto keypad = [&](KeyID key, bool shift, bool numLock) -> std::optional<KeypadLevel> {
+        return typing ? typing->keypad(key, shift, numLock) : std::nullopt;
+    };
     std::optional<PillInput> answer = PillClassifier::classify(
         event, held, capsLock, legends_, isPC(geometry_.model), topRow, name, tool, typingVisible, repeated,
-        focused, chordFirst_, chord, compose, faceState_.levelThreeKeys());
+        focused, chordFirst_, chord, compose, faceState_.levelThreeKeys(), composeKeys, keypad);
     // Hidden typing is hidden with its corrections.
     if (!typingVisible && answer)
         if (const auto combo = PillClassifier::combo(event, held); combo && PrivacyRules::editsTyping(*combo))
@@ -130,6 +144,8 @@ void Coordinator::feedPill(const KeyEvent& event, const KeySet& held, double now
         // A dead key now pending, or a composed character, keeps the layout's state; anything else ends it.
         deadKeyState_ = composed && answeredTyped ? working : 0;
         deadKeyApp_ = book.frontApp();
+    } else if (std::holds_alternative<UnplacedKeyDown>(event)) {
+        deadKeyState_ = 0;
     }
     if (auto combo = PillClassifier::combo(event, held)) {
         if (answeredChord || (combo->modifiers.rawValue & chordStarters.rawValue) == 0)
@@ -153,6 +169,34 @@ void Coordinator::feedPill(const KeyEvent& event, const KeySet& held, double now
     perf_.recordPill(static_cast<double>(t1 - t0) / 1000.0);
 }
 
+bool Coordinator::composingTakes(const KeyEvent& event, const KeySet& held, const KeyTyping* typing,
+                                 bool capsLock, bool repeat, bool typingVisible, bool dotted, double now) {
+    const auto* down = std::get_if<KeyDown>(&event);
+    if (!down || !typing || !typing->composing(deadKeyState_) || kind(down->key) == KeyKind::modifier)
+        return false;
+    // A shortcut goes to the application as it is.
+    const auto combo = PillClassifier::combo(event, held);
+    if (!combo || !combo->modifiers.removing(KeyModifiers::shift).removing(KeyModifiers::option).isEmpty())
+        return false;
+    // Every other key belongs to the input method until the sequence ends: the one that completes it
+    // types what it composes, one that cancels it (Escape, Backspace, a key the sequence cannot take)
+    // reaches no application and shows nothing.
+    const auto typed = typing->type(
+        down->key, combo->modifiers.contains(KeyModifiers::shift),
+        combo->modifiers.contains(KeyModifiers::option) && held.intersects(faceState_.levelThreeKeys()),
+        capsLock, repeat, deadKeyState_);
+    const auto* text = typed ? std::get_if<TypedText>(&*typed) : nullptr;
+    if (!text || text->text.empty() || !typingVisible)
+        return true;
+    if (pillModel_.apply(PillInput::typed(dotted ? PrivacyRules::dotted(text->text) : text->text), now)) {
+        openKeyTransaction();
+        transactions_.begin();
+        pill_->render(pillModel_.items());
+        transactions_.commit();
+    }
+    return true;
+}
+
 bool Coordinator::noteTyping(const KeyEvent& event, const KeySet& before) {
     if (const auto* up = std::get_if<KeyUp>(&event)) {
         const bool hidden = hiddenDown_.erase(up->key);
@@ -164,7 +208,7 @@ bool Coordinator::noteTyping(const KeyEvent& event, const KeySet& before) {
         return false;
     const KeySet& pressed = pressedKeys();
     const bool typing =
-        PrivacyRules::isTyping(down->key, pressed) ||
+        PrivacyRules::isTyping(down->key, pressed, faceState_.levelThreeKeys()) ||
         (privacy_.typing == TypingVisibility::hidden && PrivacyRules::editsTyping(down->key, pressed));
     if (pressed.contains(down->key) && typing) {
         const bool hiddenChanged = privacy_.typing == TypingVisibility::shown ? hiddenDown_.erase(down->key)
@@ -186,7 +230,7 @@ void Coordinator::mouseClicked(const PillInput& click) {
 }
 
 void Coordinator::layerRan(const Layer& layer, KeyID key) {
-    if (!pillActive() || privacy_.paused)
+    if (!pillActive() || privacy_.hearsNoKeys())
         return;
     auto entry = layer.keys.find(key);
     if (entry == layer.keys.end())

@@ -89,11 +89,14 @@ void Coordinator::set(const PrivacyState& privacy) {
                 render(std::nullopt);
             rebuildFace();
         }
-    } else if (!old.paused && privacy_.paused) {
+    } else if (!old.hearsNoKeys() && privacy_.hearsNoKeys()) {
+        // Whatever was under way ends here: a face a held modifier brought, a dead key, a chord's start.
         faceState_.reset();
+        chordFirst_.reset();
+        deadKeyState_ = 0;
         render(std::nullopt);
         rebuildFace();
-    } else if (old.typing != privacy_.typing) {
+    } else if (old.typing != privacy_.typing || old.hearsNoKeys() != privacy_.hearsNoKeys()) {
         render(std::nullopt);  // the board keys depend on it
     }
     if (old.status != privacy_.status) {

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <memory>
 
+#include "app/shell/toolkit_connection.h"
+
 namespace orvanta::DockWindows {
 
 namespace {
@@ -43,8 +45,7 @@ std::vector<std::uint32_t> values(xcb_connection_t* c, xcb_window_t window, xcb_
 }  // namespace
 
 std::vector<QRect> frames() {
-    auto* x11 = qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 == nullptr ? nullptr : x11->connection();
+    xcb_connection_t* c = toolkitConnection();
     if (c == nullptr) {
         return {};
     }
@@ -122,11 +123,25 @@ QRect clear(const QRect& screen, const QRect& available, const std::vector<QRect
 namespace {
 
 xcb_connection_t* watchedConnection() {
-    auto* x11 = qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 == nullptr ? nullptr : x11->connection();
+    return toolkitConnection();
 }
 
 }  // namespace
+
+std::optional<QRect> rootArea() {
+    xcb_connection_t* c = watchedConnection();
+    if (c == nullptr)
+        return std::nullopt;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    auto geometry = owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, screen->root), nullptr));
+    if (!geometry)
+        return std::nullopt;
+    // The server counts device pixels; the toolkit's screens are scaled by one ratio on X11.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const qreal ratio = primary != nullptr ? primary->devicePixelRatio() : 1.0;
+    return QRect(0, 0, static_cast<int>(std::floor(geometry->width / ratio)),
+                 static_cast<int>(std::floor(geometry->height / ratio)));
+}
 
 Watch::Watch(std::function<void()> changed) : changed_(std::move(changed)) {
     settle_.setSingleShot(true);
@@ -142,10 +157,12 @@ Watch::Watch(std::function<void()> changed) : changed_(std::move(changed)) {
     // Added to what the toolkit already hears of the root window.
     auto attributes = owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root_), nullptr));
     const std::uint32_t mask = (attributes ? attributes->your_event_mask : 0) |
-                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+                               XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                               XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c, root_, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(c);
     seen_ = frames();
+    seenRoot_ = rootArea();
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -183,7 +200,10 @@ bool Watch::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
             if (configure->event != root_) {
                 return false;
             }
-            window = configure->window;
+            // The root's own: the screen changed size.
+            if (configure->window != root_) {
+                window = configure->window;
+            }
             break;
         }
         case XCB_PROPERTY_NOTIFY: {
@@ -211,10 +231,12 @@ bool Watch::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
 
 void Watch::lookAgain() {
     std::vector<QRect> now = frames();
-    if (now == seen_) {
+    std::optional<QRect> root = rootArea();
+    if (now == seen_ && root == seenRoot_) {
         return;
     }
     seen_ = std::move(now);
+    seenRoot_ = root;
     if (changed_) {
         changed_();
     }

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QTimer>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace orvanta {
@@ -16,6 +17,11 @@ namespace DockWindows {
 // The frames of the docks on screen, in the toolkit's coordinates (top left origin, y down).
 std::vector<QRect> frames();
 
+// The X screen's whole area as it is now, in the toolkit's coordinates; none without an X display. The
+// toolkit's screens keep their size when the screen shrinks under them and the only output goes off
+// (`xrandr --fb`): nothing of them past this area can be seen.
+std::optional<QRect> rootArea();
+
 // The available area of a screen with the docks along its edges taken off: a dock wider than tall takes
 // the band from its edge to the top or bottom edge it lies nearer, one taller than wide the band to the
 // left or right edge. Docks off the screen change nothing, nor does one the area is clear of already.
@@ -23,8 +29,10 @@ QRect clear(const QRect& screen, const QRect& available, const std::vector<QRect
 
 // Tells when the docks on screen change: one mapped, moved, shown or hidden after the start (a panel
 // started later, an auto-hiding dock sliding in), which changes no work area and so no screen's
-// available geometry. Follows the root window's children and the window manager's list of windows;
-// `changed` runs on the main thread once the docks' frames differ from the last ones seen.
+// available geometry; and when the X screen itself changes size, of which the toolkit tells nothing when
+// no output is left on. Follows the root window, its children and the window manager's list of windows;
+// `changed` runs on the main thread once the docks' frames or the screen's size differ from the last
+// ones seen.
 class Watch final : public QObject, public QAbstractNativeEventFilter {
 public:
     explicit Watch(std::function<void()> changed);
@@ -39,6 +47,7 @@ private:
 
     std::function<void()> changed_;
     std::vector<QRect> seen_;
+    std::optional<QRect> seenRoot_;
     unsigned root_ = 0;
     unsigned clientList_ = 0;
     QTimer settle_;

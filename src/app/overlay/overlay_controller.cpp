@@ -213,8 +213,9 @@ void OverlayController::renderClicks() {
 
 void OverlayController::drawKeys() {
     keysBehind_ = false;
-    const KeySet lit = typist_ ? typist_->lit() : KeySet();
-    const KeySet latched = typist_ ? typist_->latched() : KeySet();
+    // Clicked caps light as pressed ones do, where privacy lets them.
+    const KeySet lit = typist_ ? typist_->lit() - hardwareSnapshot_.dark : KeySet();
+    const KeySet latched = typist_ ? typist_->latched() - hardwareSnapshot_.dark : KeySet();
     KeyStateSnapshot shown = withClicks(hardwareSnapshot_, lit, latched);
     // A face's labels do not change with Shift or Option held.
     if (faceLabels_) {

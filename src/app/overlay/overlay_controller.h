@@ -299,6 +299,8 @@ private:
     ShadowRoom windowRoom_;
     ScreenRect windowFrame_;
     std::string displayID_;
+    // The last placement found no display on.
+    bool noDisplay_ = false;
     std::optional<DisplayInfo> currentDisplay_;
 
     bool isShown_ = false;

@@ -5,9 +5,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/log/log.h"
 #include "render/gfx/transaction.h"
 
 namespace orvanta {
+
+namespace {
+
+const Logger& placementLog() {
+    static const Logger logger(LogCategory::app);
+    return logger;
+}
+
+}  // namespace
 
 // Where the board sits and how large it is drawn: placement on the displays, its children's frames,
 // dragging with snap guides, resizing by the handle, and the position kept in the settings.
@@ -36,6 +46,15 @@ void OverlayController::place() {
     }
     const std::vector<DisplayInfo> displays =
         parts_.displays ? parts_.displays() : std::vector<DisplayInfo>{};
+    // With every output off nothing can be seen: said once, and the board is placed again when a display
+    // comes, as the screens' changes tell.
+    if (parts_.displays && displays.empty() != noDisplay_) {
+        noDisplay_ = displays.empty();
+        if (noDisplay_)
+            placementLog().notice("no display is on: the board waits for one");
+        else
+            placementLog().info("a display is on: the board is placed on it");
+    }
     const double u = placementOverride_ && placementOverride_->unit ? *placementOverride_->unit : unit_;
     const RenderOptions options = renderOptions(u);
     renderer_->apply(options);
@@ -395,6 +414,15 @@ void OverlayController::resizeEnded(ScreenPoint point) {
 std::optional<std::string> OverlayController::savePosition() {
     const std::vector<DisplayInfo> displays =
         parts_.displays ? parts_.displays() : std::vector<DisplayInfo>{};
+    // With every output off nothing can be seen: said once, and the board is placed again when a display
+    // comes, as the screens' changes tell.
+    if (parts_.displays && displays.empty() != noDisplay_) {
+        noDisplay_ = displays.empty();
+        if (noDisplay_)
+            placementLog().notice("no display is on: the board waits for one");
+        else
+            placementLog().info("a display is on: the board is placed on it");
+    }
     const std::optional<DisplayInfo> display =
         OverlayPlacement::displayContainingMostOf(boardFrame_, displays);
     if (!display) {

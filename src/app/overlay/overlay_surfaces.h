@@ -149,7 +149,7 @@ public:
     virtual ~KeySoundSink() = default;
     // One key event to voice; `typing` says whether typed text is shown, dotted or hidden now, so that a
     // hidden key cannot be told apart by its sound. Called first for every key event the overlay handles
-    // and for every key clicked on the board, never while paused.
+    // and for every key clicked on the board, never while paused or while secure input holds the keys.
     virtual void key(const KeyEvent& event, TypingVisibility typing) = 0;
 };
 

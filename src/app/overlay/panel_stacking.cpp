@@ -13,13 +13,14 @@
 #include <cstring>
 #include <memory>
 
+#include "app/shell/toolkit_connection.h"
+
 namespace orvanta::PanelStacking {
 
 namespace {
 
 xcb_connection_t* connection() {
-    auto* x11 = qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 == nullptr ? nullptr : x11->connection();
+    return toolkitConnection();
 }
 
 xcb_atom_t intern(xcb_connection_t* c, const char* name) {

@@ -33,6 +33,7 @@
 #include "app/overlay/screen_colormap.h"
 #include "app/overlay/screen_space.h"
 #include "app/overlay/shared_segment.h"
+#include "app/shell/toolkit_connection.h"
 #include "render/gfx/blend.h"
 
 namespace orvanta {
@@ -40,23 +41,7 @@ namespace orvanta {
 namespace {
 
 xcb_connection_t* xcbConnection() {
-    // Asked several times a frame; the toolkit finds it by a cast and a name each time, and it lasts
-    // as long as the application does.
-    static QGuiApplication* app = nullptr;
-    static xcb_connection_t* connection = nullptr;
-    if (qGuiApp != app) {
-        app = qGuiApp;
-        auto* x11 = app == nullptr ? nullptr : app->nativeInterface<QNativeInterface::QX11Application>();
-        connection = x11 == nullptr ? nullptr : x11->connection();
-        if (app != nullptr) {
-            // Another application made later may come at the same address.
-            QObject::connect(app, &QObject::destroyed, [] {
-                app = nullptr;
-                connection = nullptr;
-            });
-        }
-    }
-    return connection;
+    return toolkitConnection();
 }
 
 Qt::WindowFlags panelFlags(bool clickThrough) {
@@ -524,14 +509,18 @@ void PanelWindow::putThroughConnection(xcb_connection_t* connection, const QRegi
     const QImage& picture = *picture_;
     // A request's header takes 24 bytes; the rest of the server's longest request carries rows.
     constexpr std::size_t header = 24;
-    const std::size_t longest = std::size_t(xcb_get_maximum_request_length(connection)) * 4;
+    const std::size_t room = requestRoom(connection, header);
     for (const QRect& area : region) {
         const QRect rect = area & picture.rect();
         if (rect.isEmpty()) {
             continue;
         }
         const auto rowBytes = static_cast<std::size_t>(rect.width()) * sizeof(QRgb);
-        const int rowsPerRequest = int(std::max<std::size_t>(1, (longest - header) / rowBytes));
+        // None when the connection broke: nothing goes to a server that is gone.
+        if (room < rowBytes) {
+            return;
+        }
+        const int rowsPerRequest = int(room / rowBytes);
         for (int top = rect.top(); top <= rect.bottom(); top += rowsPerRequest) {
             const int rows = std::min(rowsPerRequest, rect.bottom() + 1 - top);
             const auto bytes = rowBytes * static_cast<std::size_t>(rows);

@@ -10,13 +10,14 @@
 #include <QWindow>
 #include <cstdlib>
 
+#include "app/shell/toolkit_connection.h"
+
 namespace orvanta::ScreenColormap {
 
 namespace {
 
 xcb_connection_t* colormapConnection() {
-    auto* x11 = qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 == nullptr ? nullptr : x11->connection();
+    return toolkitConnection();
 }
 
 // Sees every window's native surface as it is made, before Qt maps it.

@@ -63,14 +63,21 @@ std::vector<DisplayInfo> liveDisplays() {
     }
     std::vector<DisplayInfo> displays;
     const std::vector<QRect> docks = DockWindows::frames();
+    const std::optional<QRect> root = DockWindows::rootArea();
     for (std::size_t i = 0; i < screens.size(); ++i) {
         const QScreen& screen = *screens[i];
+        // Only what lies on the X screen as it is now: a screen that shrank with its output off is kept
+        // by the toolkit at its old size. A screen with nothing left (the toolkit's stand-in while no
+        // output is on) is no display.
+        const QRect whole = root ? screen.geometry() & *root : screen.geometry();
+        const QRect available = root ? screen.availableGeometry() & *root : screen.availableGeometry();
+        if (whole.isEmpty() || available.isEmpty())
+            continue;
         DisplayInfo display;
         display.id = displayID(screen).value_or("screen-" + std::to_string(i));
         // A dock that reserves no room is kept clear of as the work area's edges are.
-        display.visibleFrame =
-            fromQt(QRectF(DockWindows::clear(screen.geometry(), screen.availableGeometry(), docks)));
-        display.isMain = i == 0;
+        display.visibleFrame = fromQt(QRectF(DockWindows::clear(whole, available, docks)));
+        display.isMain = displays.empty();
         display.backingScale = screen.devicePixelRatio();
         displays.push_back(std::move(display));
     }

@@ -24,14 +24,18 @@ private:
     PresentationStore& store_;
 };
 
-void PresentationParts::useSecureInput(std::shared_ptr<const SecureInput> passwordFields,
+void PresentationParts::useSecureInput(std::shared_ptr<DesktopSecureInput> secure,
                                        std::function<bool()> passwordFieldsListening,
                                        std::shared_ptr<ScreenLock> lock,
                                        std::function<std::optional<std::string>(int32_t)> processName,
                                        std::function<void(std::function<void()>)> watchPasswordFields) {
     std::function<bool()> locked = [lock] { return lock && lock->isLocked(); };
-    secureInput = [passwordFields, locked] { return locked() || (passwordFields && passwordFields->isOn()); };
-    ownerName = PrivacyController::liveOwnerName(passwordFields, locked, std::move(processName));
+    secureInput = [secure, locked] { return locked() || (secure && secure->isOn()); };
+    frontProcessChanged = [secure](int32_t pid) {
+        if (secure)
+            secure->frontChanged(pid);
+    };
+    ownerName = PrivacyController::liveOwnerName(secure, locked, std::move(processName));
     secureInputReported = static_cast<bool>(watchPasswordFields);
     watchSecureInput = [lock,
                         watchPasswordFields = std::move(watchPasswordFields)](std::function<void()> action) {
@@ -79,6 +83,8 @@ PresentationWiring::PresentationWiring(PresentationParts parts, Coordinator& coo
             windows->set(on);
     };
 
+    if (parts_.frontProcessChanged)
+        parts_.frontProcessChanged(frontApp_ ? frontApp_->pid : 0);
     privacy_ = std::make_unique<PrivacyController>(store, activeApp_, *privacyScheduler_, parts_.secureInput,
                                                    parts_.ownerName, parts_.ownBundleID,
                                                    [weak](const PrivacyState& state) {
@@ -352,6 +358,11 @@ void PresentationWiring::themeChanged(const Theme& theme) {
 
 void PresentationWiring::frontAppChanged(const std::optional<FrontApp>& app) {
     frontApp_ = app;
+    // A terminal waiting for a password holds secure entry only while it is in front.
+    if (parts_.frontProcessChanged) {
+        parts_.frontProcessChanged(app ? app->pid : 0);
+        privacy_->secureInputChanged();
+    }
     activeApp_.activated(app);
     autoShow_->frontAppChanged(app);
 }

@@ -39,8 +39,11 @@ struct PresentationParts {
     PresentationStore* store = nullptr;
     // The application in front when the wiring is made; later ones come through frontAppChanged().
     std::optional<FrontApp> frontApp;
-    // Secure entry: a focused password field, a locked screen.
+    // Secure entry: a focused password field, a terminal in front waiting for a password, a locked screen.
     std::function<bool()> secureInput;
+    // Told the process of each window that comes to the front (0 for none), before secure entry is
+    // sampled again for it.
+    std::function<void(int32_t pid)> frontProcessChanged;
     std::function<std::optional<std::string>()> ownerName;
     // Installs the one action to run when something behind secure entry changes by itself (the
     // screen was locked or unlocked); none when nothing says so.
@@ -75,11 +78,12 @@ struct PresentationParts {
     // Raises the board and pill over the spotlight's dimming once it shows; none when nothing needs it.
     std::function<void()> raiseOverlay;
 
-    // Fills the secure-entry members from the accessibility stand-in and the screen lock: secure
-    // while a password field has the focus or the screen is locked; the holder is named by
-    // `processName`. `watchPasswordFields` installs an action to run on the main thread whenever a
-    // password field gains or loses the focus; without it password fields are polled.
-    void useSecureInput(std::shared_ptr<const SecureInput> passwordFields,
+    // Fills the secure-entry members from the desktop's secure input (password fields through the
+    // accessibility stand-in, terminal prompts) and the screen lock: secure while either holds it or the
+    // screen is locked; the holder is named by `processName`. `watchPasswordFields` installs an action to
+    // run on the main thread whenever a password field gains or loses the focus; without it password
+    // fields are polled. Terminal prompts are asked at each key press and when the front changes.
+    void useSecureInput(std::shared_ptr<DesktopSecureInput> secure,
                         std::function<bool()> passwordFieldsListening, std::shared_ptr<ScreenLock> lock,
                         std::function<std::optional<std::string>(int32_t)> processName,
                         std::function<void(std::function<void()>)> watchPasswordFields = {});

@@ -1,6 +1,6 @@
 #include "app/presentation/privacy_controller.h"
 
-#include <fstream>
+#include "system/files/regular_file.h"
 
 namespace orvanta {
 
@@ -71,10 +71,39 @@ void PrivacyController::soundsPlayWhileHiddenChanged(bool plays) {
 }
 
 void PrivacyController::keyArriving(const KeyEvent& event) {
-    // Only whether secure entry is on is asked here, which costs a lock: who holds it is looked up
-    // when it changes, and otherwise by the poll, so a key press reads no file.
-    if (std::holds_alternative<KeyDown>(event) && secureInput_ && secureInput_() != secureInputOn_)
-        poll();
+    if (const auto* up = std::get_if<KeyUp>(&event)) {
+        if (closingKey_ && up->key == *closingKey_)
+            poll();
+        return;
+    }
+    // Only whether secure entry is on is asked here: who holds it is looked up when it changes, and
+    // otherwise by the poll. A modifier's press is a key press too: a password may begin with Shift.
+    const auto* media = std::get_if<MediaKeyEvent>(&event);
+    if ((media && !media->isDown) || !secureInput_)
+        return;
+    const bool on = secureInput_();
+    if (on == secureInputOn_)
+        return;
+    // The key that ends a password (Enter, Escape, Tab, Ctrl+C) reaches the program that asked for it,
+    // which may end secure entry, before it reaches this one: it belongs to the password, and secure
+    // entry ends with its release.
+    if (const auto* down = std::get_if<KeyDown>(&event); down && !on && closesEntry(*down)) {
+        closingKey_ = down->key;
+        return;
+    }
+    poll(on);
+}
+
+bool PrivacyController::closesEntry(const KeyDown& down) {
+    switch (down.key) {
+        case KeyID::enter:
+        case KeyID::numpadEnter:
+        case KeyID::escape:
+        case KeyID::tab:
+            return true;
+        default:
+            return (down.flags & EventFlags::control) != 0;
+    }
 }
 
 std::optional<std::string> PrivacyController::secureInputOwner() const {
@@ -111,8 +140,9 @@ void PrivacyController::updatePolling() {
         poll();
 }
 
-void PrivacyController::poll() {
-    const bool on = secureInput_ && secureInput_();
+void PrivacyController::poll(std::optional<bool> sampled) {
+    closingKey_.reset();
+    const bool on = sampled ? *sampled : secureInput_ && secureInput_();
     std::optional<std::string> holder = on && ownerName_ ? ownerName_() : std::nullopt;
     if (holder == loginWindow)
         holder = "the login window";
@@ -145,11 +175,10 @@ std::function<std::optional<std::string>()> PrivacyController::liveOwnerName(
 std::optional<std::string> PrivacyController::processCommandName(int32_t pid, const std::string& procRoot) {
     if (pid <= 0)
         return std::nullopt;
-    std::ifstream file(procRoot + "/" + std::to_string(pid) + "/comm");
-    std::string name;
-    if (!file || !std::getline(file, name))
+    const auto text = readRegularFile(procRoot + "/" + std::to_string(pid) + "/comm", 4096);
+    if (!text || text->empty())
         return std::nullopt;
-    return name;
+    return text->substr(0, text->find('\n'));
 }
 
 }  // namespace orvanta

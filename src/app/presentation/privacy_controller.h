@@ -37,10 +37,11 @@ public:
     void overlayShownChanged(bool shown);
     void paneOpenChanged(bool open);
     void soundsPlayWhileHiddenChanged(bool plays);
-    // A key event is about to reach the overlay: a key press checks secure entry first, so the first
-    // characters typed into a password field are already hidden.
+    // A key event is about to reach the overlay: a key press (a modifier's too) checks secure entry
+    // first, so the first characters typed into a password field are already hidden.
     void keyArriving(const KeyEvent& event);
-    // Something behind secure entry changed (the screen was locked or unlocked): sample now.
+    // Something behind secure entry changed (the screen was locked or unlocked, another window came to
+    // the front): sample now.
     void secureInputChanged() { poll(); }
     // Everything behind secure entry reports its changes through secureInputChanged(): no polling.
     void setSecureInputReported(bool reported);
@@ -69,7 +70,10 @@ public:
 private:
     void recompute();
     void updatePolling();
-    void poll();
+    // A key that ends a password entry where secure entry was on.
+    static bool closesEntry(const KeyDown& down);
+    // Samples secure entry, or takes the sample just made.
+    void poll(std::optional<bool> sampled = std::nullopt);
     Poller& poller();
 
     PresentationStore& store_;
@@ -86,6 +90,8 @@ private:
     bool paneOpen_ = false;
     bool soundsWhileHidden_ = false;
     bool reported_ = false;
+    // The key that ended secure entry while it went down: secure entry ends with its release.
+    std::optional<KeyID> closingKey_;
     PrivacyState state_ = PrivacyState::open();
     bool secureInputOn_ = false;
     std::optional<std::string> secureInputHolder_;

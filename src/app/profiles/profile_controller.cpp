@@ -156,6 +156,18 @@ bool ProfileController::switchTo(const UUID& id) {
     return true;
 }
 
+void ProfileController::storedSetChanged() {
+    if (!parts_.store->value())
+        return;
+    set_ = *parts_.store->value();
+    completeBuiltIns();
+    if (!set_.active || !set_.profile(*set_.active))
+        set_.active = activeID_;
+    if (started_)
+        registerShortcuts();
+    notify();
+}
+
 void ProfileController::registerShortcuts() {
     hotKeyResults_ = parts_.hotKeys->registerAll(set_, chooser());
 }

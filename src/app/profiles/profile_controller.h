@@ -52,6 +52,8 @@ public:
     void choose(const UUID& id);
     void frontAppChanged(const std::optional<FrontApp>& app);
     void registerShortcuts();
+    // The stored set changed in the settings file: it is taken as the set, with what the person changed.
+    void storedSetChanged();
 
     const ProfileSet& set() const { return set_; }
     const std::optional<UUID>& activeID() const { return activeID_; }

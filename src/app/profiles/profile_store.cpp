@@ -52,6 +52,23 @@ std::string ProfileStore::keepAside(const DefaultsValue& value) {
     return chosen;
 }
 
+bool ProfileStore::reload() {
+    const std::optional<DefaultsValue> stored = defaults_.value(key);
+    if (!stored)
+        return false;
+    if (const auto* data = std::get_if<DefaultsData>(&*stored)) {
+        if (auto decoded = ProfileCodec::decode(data->bytes)) {
+            if (current_ && decoded->set == *current_)
+                return false;
+            current_ = std::move(decoded->set);
+            return true;
+        }
+    }
+    keptAsideKey_ = keepAside(*stored);
+    loadProblem_ = loadProblemText();
+    return false;
+}
+
 void ProfileStore::setValue(std::optional<ProfileSet> value) {
     current_ = std::move(value);
     if (!current_)

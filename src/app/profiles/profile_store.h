@@ -23,6 +23,9 @@ public:
     // Writes the set at once; none keeps whatever is stored. A set that cannot be encoded stays in
     // memory and the stored data stays as it was.
     void setValue(std::optional<ProfileSet> value);
+    // Reads the stored set again, after a person changed it in the file; false when nothing readable
+    // changed (an unreadable one is kept aside as at the start, and the held set stays).
+    bool reload();
 
     const std::optional<std::string>& loadProblem() const { return loadProblem_; }
     const std::optional<std::string>& keptAsideKey() const { return keptAsideKey_; }

@@ -15,6 +15,23 @@ AppPreferencesStore::AppPreferencesStore(UserDefaults& defaults, Encode encode, 
     }
 }
 
+void AppPreferencesStore::reload() {
+    AppPreferences fresh;
+    if (auto tree = slot_.read()) {
+        auto decoded = appPreferencesFromJSON(*tree);
+        if (!decoded) {
+            slot_.rejectRead();
+            return;
+        }
+        fresh = std::move(*decoded);
+    }
+    if (fresh == current_)
+        return;
+    current_ = std::move(fresh);
+    if (onChange)
+        onChange();
+}
+
 bool AppPreferencesStore::setValue(AppPreferences value) {
     auto bytes = encode_(value);
     if (!bytes) {

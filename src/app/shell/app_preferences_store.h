@@ -21,6 +21,9 @@ public:
     // A value that cannot be encoded is refused and logged: the previous one stays, nothing is written
     // and onChange is not called. Answers whether the value was taken.
     bool setValue(AppPreferences value);
+    // Reads the stored value again, after a person changed it in the file, and calls onChange when it
+    // changed.
+    void reload();
 
     // What the updater asks: whether to look for updates by itself.
     bool checksForUpdates() const { return current_.checksForUpdates; }

@@ -1,10 +1,12 @@
 #include "app/shell/application_lookup.h"
 
 #include <QIcon>
+#include <QImage>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string_view>
+
+#include "system/files/regular_file.h"
 
 namespace orvanta {
 
@@ -12,12 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::size_t maxIconFileBytes = 4 * 1024 * 1024;
+
 std::string readFile(const fs::path& path, std::size_t limit) {
-    std::ifstream in(path, std::ios::binary);
-    std::string text(limit, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(limit));
-    text.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    return text;
+    return readRegularFile(path, limit).value_or("");
 }
 
 // The value of one variable in a NUL-separated environment block.
@@ -155,7 +155,18 @@ std::optional<QImage> AppLookup::liveIcon(const std::string& bundleID,
     if (!DesktopEntries::parse(readFile(*entryFile, 256 * 1024), bundleID, entry) || entry.icon.empty())
         return std::nullopt;
     const QString name = QString::fromStdString(entry.icon);
-    QIcon icon = name.startsWith(QLatin1Char('/')) ? QIcon(name) : QIcon::fromTheme(name);
+    if (name.startsWith(QLatin1Char('/'))) {
+        // A picture the entry names by its path is read as every file of a person's is: a pipe or a
+        // device there must not hold the program.
+        if (auto bytes = readRegularFile(entry.icon, maxIconFileBytes)) {
+            QImage image;
+            if (image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()),
+                                   static_cast<int>(bytes->size())) &&
+                !image.isNull())
+                return image.scaled(iconSize, iconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }
+    }
+    QIcon icon = name.startsWith(QLatin1Char('/')) ? QIcon() : QIcon::fromTheme(name);
     if (icon.isNull())
         icon = QIcon::fromTheme(QStringLiteral("application-x-executable"));
     if (icon.isNull())

@@ -1,8 +1,9 @@
 #include "app/shell/live_updates.h"
 
+#include <atomic>
 #include <cstdlib>
-#include <fstream>
-#include <thread>
+#include <optional>
+#include <sstream>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -13,6 +14,8 @@
 #include "app/shell/app_preferences_store.h"
 #include "app/shell/wall_clock_schedule.h"
 #include "core/brand.h"
+#include "system/files/regular_file.h"
+#include "system/scheduling/worker_thread.h"
 #include "updates/curl_update_transport.h"
 
 namespace orvanta {
@@ -64,7 +67,7 @@ void openWithPackageHandler(const std::filesystem::path& package, std::function<
 }  // namespace
 
 OperatingSystemVersion liveSystemVersion(const std::filesystem::path& osRelease) {
-    std::ifstream in(osRelease);
+    std::istringstream in(readRegularFile(osRelease, 64 * 1024).value_or(""));
     std::string line;
     OperatingSystemVersion version;
     auto unquoted = [](std::string value) {
@@ -107,18 +110,31 @@ std::shared_ptr<UpdateController> makeLiveUpdateController(AppPreferencesStore& 
                                                            std::string currentVersion,
                                                            std::function<void()> beforeInstall) {
     const auto key = AppcastSignature::publicKey();
+    // Set as the program ends: the check under way gives up at once, and no later one starts.
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto checker = std::make_shared<const UpdateChecker>(
         *WebAddress::parse(Brand::appcastURL), currentBuild, std::move(currentVersion), liveSystemVersion(),
-        UpdateChecker::machineArchitecture(), std::make_shared<CurlUpdateTransport>(),
+        UpdateChecker::machineArchitecture(), std::make_shared<CurlUpdateTransport>(cancel),
         UpdateChecker::liveStagingDirectory(), key);
     // Copies an earlier run handed to an installer are done with by now.
     UpdateChecker::sweepPrivateCopies(privateRootFolder());
     UpdateController::Parts parts;
-    parts.check = [checker](std::function<void(UpdateResult)> done) {
-        std::thread([checker, done = std::move(done)] {
-            UpdateResult result = checker->check();
-            onMainThread([done, result = std::move(result)] { done(result); });
-        }).detach();
+    // The check runs on a thread of its own, one at a time; the end of the program cancels it and
+    // waits for it, as it does for every worker. What the thread touches it holds itself.
+    auto running = std::make_shared<std::optional<WorkerThread>>();
+    parts.check = [checker, cancel, running](std::function<void(UpdateResult)> done) {
+        if (cancel->load())
+            return;
+        // The controller asks again only once the last check answered: that thread is ending.
+        running->reset();
+        running->emplace(
+            std::string(Brand::bundleIdentifier) + ".updates",
+            [checker, cancel, done = std::move(done)] {
+                UpdateResult result = checker->check();
+                if (!cancel->load())
+                    onMainThread([done, result = std::move(result)] { done(result); });
+            },
+            [cancel] { cancel->store(true); });
     };
     parts.preferences = std::make_shared<StoredUpdatePreference>(preferences);
     parts.defaults = &defaults;

@@ -1,7 +1,7 @@
 #include "app/shell/login_item.h"
 
 #include <cerrno>
-#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include <QDesktopServices>
@@ -11,6 +11,7 @@
 #include "core/brand.h"
 #include "system/bundle/app_bundle.h"
 #include "system/files/atomic_file.h"
+#include "system/files/regular_file.h"
 #include "system/paths/xdg_paths.h"
 
 namespace orvanta {
@@ -94,13 +95,13 @@ std::string MainAppLoginItem::entry(const std::filesystem::path& application) {
 LoginItemStatus MainAppLoginItem::status() const {
     if (application_.empty())
         return LoginItemStatus::unavailable;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(entryPath(), error))
+    const auto text = readRegularFile(entryPath(), maxEntryBytes);
+    if (!text)
         return LoginItemStatus::off;
     // Startup tools turn an entry off in place rather than removing it.
-    std::ifstream file(entryPath());
+    std::istringstream lines(*text);
     std::string line;
-    while (std::getline(file, line)) {
+    while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false")

@@ -44,6 +44,8 @@ public:
     void openSystemSettings() override;
 
     std::filesystem::path entryPath() const;
+    // An entry is a few lines; a larger file at its name is none of ours.
+    static constexpr std::size_t maxEntryBytes = 65'536;
     // The entry's text; the program's path is quoted as the desktop entry rules ask.
     static std::string entry(const std::filesystem::path& application);
 

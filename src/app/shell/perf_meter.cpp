@@ -6,8 +6,9 @@
 
 #include <fmt/format.h>
 #include <cmath>
-#include <fstream>
 #include <sstream>
+
+#include "system/files/regular_file.h"
 
 namespace orvanta {
 
@@ -97,12 +98,11 @@ std::optional<double> PerfMeter::residentMBFromStatm(const std::string& statm, l
 }
 
 std::optional<double> PerfMeter::residentMB() {
-    std::ifstream file("/proc/self/statm");
-    std::string line;
-    if (!std::getline(file, line)) {
+    const auto text = readRegularFile("/proc/self/statm", 4096);
+    if (!text || text->empty()) {
         return std::nullopt;
     }
-    return residentMBFromStatm(line, ::sysconf(_SC_PAGESIZE));
+    return residentMBFromStatm(text->substr(0, text->find('\n')), ::sysconf(_SC_PAGESIZE));
 }
 
 std::string PerfMeter::report(const std::optional<Percentiles>& latency,

@@ -18,6 +18,22 @@ PresentationStore::PresentationStore(UserDefaults& defaults, Encode encode, Wall
     }
 }
 
+void PresentationStore::reload() {
+    PresentationSettings fresh;
+    if (auto tree = slot_.read()) {
+        if (!tree->asObject()) {
+            slot_.rejectRead();
+            return;
+        }
+        fresh = presentationSettingsFromJSON(*tree);
+    }
+    if (fresh == current_)
+        return;
+    current_ = std::move(fresh);
+    if (onChange)
+        onChange(current_);
+}
+
 bool PresentationStore::setValue(PresentationSettings value) {
     auto bytes = encode_(value);
     if (!bytes) {

@@ -21,6 +21,9 @@ public:
     // A value that cannot be encoded is refused and logged: the previous one stays, nothing is written
     // and onChange is not called. Answers whether the value was taken.
     bool setValue(PresentationSettings value);
+    // Reads the stored value again, after a person changed it in the file, and hands a changed one to
+    // onChange.
+    void reload();
 
     // One handler; assigning replaces the previous one. Main thread.
     std::function<void(const PresentationSettings&)> onChange;

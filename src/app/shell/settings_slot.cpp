@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 #include <ctime>
 
+#include "core/brand.h"
+#include "system/defaults/file_user_defaults.h"
+
 namespace orvanta {
 
 WallClock systemWallClock() {
@@ -17,7 +20,9 @@ std::optional<JSONValue> SettingsSlot::read() {
     if (!lastRead_)
         return std::nullopt;
     if (const auto* data = std::get_if<DefaultsData>(&*lastRead_)) {
-        if (auto tree = JSONValue::parse(data->bytes))
+        // Any size the settings file may hold: a value the file could be read with is never refused for
+        // its size alone.
+        if (auto tree = JSONValue::parse(data->bytes, FileUserDefaults::maxFileBytes))
             return std::move(*tree);
     }
     rejectRead();
@@ -51,6 +56,26 @@ std::string SettingsSlot::badKey(std::string_view key, std::chrono::system_clock
     gmtime_r(&seconds, &utc);
     return fmt::format("{}.bad-{:04}{:02}{:02}-{:02}{:02}{:02}", key, utc.tm_year + 1900, utc.tm_mon + 1,
                        utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+}
+
+std::string settingsNotSaved(SaveProblem problem) {
+    const std::string could = std::string(Brand::name) + " could not save your settings";
+    switch (problem) {
+        case SaveProblem::noSpace:
+            return could + ": the disk is full. Free some space on it, then change a setting again.";
+        case SaveProblem::notWritable:
+            return could +
+                   ": the folder that keeps them cannot be written. Check that it can be, then change a "
+                   "setting again.";
+        case SaveProblem::tooLarge:
+            return could +
+                   ": a setting is larger than the settings file may hold. Take it out of the file, then "
+                   "change a setting again.";
+        case SaveProblem::other:
+            break;
+    }
+    return could +
+           ". Check that their folder can be written and the disk has room, then change a setting again.";
 }
 
 std::expected<std::string, JSONError> encodeSettings(const JSONValue& tree) {

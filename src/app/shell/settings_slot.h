@@ -47,6 +47,10 @@ private:
     Logger log_;
 };
 
+// What a person hears when a change of the settings could not be written, by the cause: on the board,
+// and from the command-line tool.
+std::string settingsNotSaved(SaveProblem problem);
+
 // Compact JSON text of a tree, the stored form of every settings value; fails on a non-finite number.
 std::expected<std::string, JSONError> encodeSettings(const JSONValue& tree);
 

@@ -12,6 +12,22 @@ SettingsStore::SettingsStore(UserDefaults& defaults, WallClock clock)
     }
 }
 
+bool SettingsStore::reload() {
+    OverlaySettings fresh;
+    if (auto tree = slot_.read()) {
+        auto decoded = overlaySettingsFromJSON(*tree);
+        if (!decoded) {
+            slot_.rejectRead();
+            return false;
+        }
+        fresh = std::move(*decoded);
+    }
+    if (fresh == current_)
+        return false;
+    current_ = std::move(fresh);
+    return true;
+}
+
 bool SettingsStore::setValue(OverlaySettings value) {
     auto bytes = encodeSettings(toJSON(value));
     if (!bytes) {

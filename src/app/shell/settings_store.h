@@ -20,6 +20,9 @@ public:
     // the next launch. The previous value stays, nothing is written, and it is logged. Answers whether the
     // value was taken.
     bool setValue(OverlaySettings value);
+    // Reads the stored value again, after a person changed it in the file; false when it did not change.
+    // A value that cannot be read is kept aside at the next write, as at the start, and the held one stays.
+    bool reload();
 
     const SettingsSlot& slot() const { return slot_; }
 

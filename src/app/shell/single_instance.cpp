@@ -20,8 +20,8 @@ constexpr int handOverTimeoutMs = 5000;
 
 }  // namespace
 
-SingleInstance::SingleInstance(QDBusConnection bus, std::filesystem::path homeLockFile)
-    : bus_(std::move(bus)), homeLockFile_(std::move(homeLockFile)) {}
+SingleInstance::SingleInstance(QDBusConnection bus, std::optional<HomeLock::Places> home)
+    : bus_(std::move(bus)), homePlaces_(std::move(home).value_or(HomeLock::Places{})) {}
 
 SingleInstance::~SingleInstance() {
     if (registered_) {
@@ -32,17 +32,21 @@ SingleInstance::~SingleInstance() {
 
 InstanceRole SingleInstance::claim(const QStringList& arguments) {
     const InstanceRole role = claimOnBus(arguments);
-    if (role == InstanceRole::handedOver || homeLockFile_.empty()) {
+    if (role == InstanceRole::handedOver || homePlaces_.file.empty()) {
         return role;
     }
     // Taken after the bus: two starts on one bus settle there, and the second hands over.
-    home_ = HomeLock::take(homeLockFile_);
+    home_ = HomeLock::take(homePlaces_);
     switch (home_.state()) {
         case HomeLock::State::held:
+            if (home_.heldBy() != "config")
+                singleInstanceLog().notice(
+                    "the home's lock file could not be opened; the home is held by its {}",
+                    home_.heldBy() == "runtime" ? "lock in the runtime folder"
+                                                : "name among the machine's sockets");
             return role;
         case HomeLock::State::unavailable:
-            singleInstanceLog().notice(
-                "the home's lock file could not be opened: running without that check");
+            singleInstanceLog().notice("no lock on the home could be had: running without that check");
             return role;
         case HomeLock::State::heldByAnother:
             break;

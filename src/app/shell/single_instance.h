@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "system/files/home_lock.h"
 
@@ -27,8 +28,11 @@ public:
     static constexpr const char* objectPath = "/com/brindlewick/orvanta";
     static constexpr const char* interfaceName = "com.brindlewick.orvanta.Application";
 
-    // Without a lock file only the bus decides.
-    explicit SingleInstance(QDBusConnection bus, std::filesystem::path homeLockFile = {});
+    // Without a hold on the home only the bus decides.
+    explicit SingleInstance(QDBusConnection bus, std::optional<HomeLock::Places> home = std::nullopt);
+    // The home held by its lock file alone.
+    SingleInstance(QDBusConnection bus, const std::filesystem::path& homeLockFile)
+        : SingleInstance(std::move(bus), HomeLock::Places{homeLockFile, {}, {}}) {}
     ~SingleInstance() override;
 
     InstanceRole claim(const QStringList& arguments);
@@ -47,7 +51,7 @@ private:
     InstanceRole claimOnBus(const QStringList& arguments);
 
     QDBusConnection bus_;
-    std::filesystem::path homeLockFile_;
+    HomeLock::Places homePlaces_;
     HomeLock home_;
     bool registered_ = false;
 };

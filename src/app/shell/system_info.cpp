@@ -4,9 +4,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "core/log/log.h"
+#include "system/files/regular_file.h"
 
 namespace orvanta {
 
@@ -15,10 +15,8 @@ namespace SystemInfo {
 namespace {
 
 std::string firstLine(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    return line;
+    const std::string text = readRegularFile(path, 4096).value_or("");
+    return text.substr(0, text.find('\n'));
 }
 
 }  // namespace

@@ -4,15 +4,29 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 #include <utility>
+
+#include "core/log/log.h"
 
 namespace orvanta::WindowHosting {
 
 namespace {
 
+thread_local int scripts = 0;
+
 void host(QDialog& dialog, QWidget* window, std::function<void(int)> done) {
+    if (ScriptScope::active()) {
+        static const Logger log(LogCategory::app);
+        log.error(
+            "a dialog was asked for while a script's command was carried out; answered as cancelled ({})",
+            dialog.windowTitle().toStdString());
+        done(QDialog::Rejected);
+        return;
+    }
     if (window == nullptr) {
         dialog.setWindowModality(Qt::ApplicationModal);
         const int result = dialog.exec();
@@ -37,6 +51,18 @@ void host(QDialog& dialog, QWidget* window, std::function<void(int)> done) {
 }
 
 }  // namespace
+
+ScriptScope::ScriptScope() {
+    ++scripts;
+}
+
+ScriptScope::~ScriptScope() {
+    --scripts;
+}
+
+bool ScriptScope::active() {
+    return scripts > 0;
+}
 
 void run(QFileDialog& panel, QWidget* window, std::function<void(bool)> done) {
     host(panel, window, [done = std::move(done)](int result) { done(result == QDialog::Accepted); });
@@ -70,6 +96,22 @@ void tell(const AlertText& text, QWidget* window) {
     alert->setText(text.message);
     alert->setInformativeText(text.info);
     run(*alert, window, [alert](int) { alert->deleteLater(); });
+}
+
+QRect contentArea(const QScreen& screen) {
+    // The geometry given to a window is its content's; the window manager's title bar goes above it and
+    // its border below, on the screen too.
+    constexpr int titleBar = 28;
+    constexpr int border = 8;
+    return screen.availableGeometry().adjusted(0, titleBar, 0, -border);
+}
+
+QRect within(const QRect& frame, const QRect& area) {
+    const QSize size = frame.size().boundedTo(area.size());
+    QRect moved(frame.topLeft(), size);
+    moved.moveLeft(std::clamp(moved.left(), area.left(), area.right() + 1 - size.width()));
+    moved.moveTop(std::clamp(moved.top(), area.top(), area.bottom() + 1 - size.height()));
+    return moved;
 }
 
 }  // namespace orvanta::WindowHosting

@@ -1,9 +1,11 @@
 #pragma once
+#include <QRect>
 #include <QString>
 #include <functional>
 
 class QFileDialog;
 class QMessageBox;
+class QScreen;
 class QWidget;
 
 namespace orvanta {
@@ -29,6 +31,24 @@ void ask(const AlertText& text, const QString& confirm, const QString& cancel, b
          QWidget* window, std::function<void(bool confirmed)> done);
 // A warning the person only closes.
 void tell(const AlertText& text, QWidget* window);
+
+// The part of a screen a window's content may take so that the window manager's frame fits too: its
+// available area (without docks) less room for a title bar above and a border below.
+QRect contentArea(const QScreen& screen);
+// `frame` as large as it was within `area`, moved in as far as it lay off it.
+QRect within(const QRect& frame, const QRect& area);
+
+// While one lives on the main thread, the program carries out a command from a script (a link, the
+// command-line tool, a notification, an intent), whose answer is the command's outcome: no dialog waits
+// for a person then. Each dialog asked for meanwhile is logged and answered at once as cancelled.
+class ScriptScope final {
+public:
+    ScriptScope();
+    ~ScriptScope();
+    ScriptScope(const ScriptScope&) = delete;
+    ScriptScope& operator=(const ScriptScope&) = delete;
+    static bool active();
+};
 }  // namespace WindowHosting
 
 }  // namespace orvanta

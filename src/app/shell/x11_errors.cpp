@@ -2,7 +2,10 @@
 
 #include <X11/Xlib.h>
 
+#include <QGuiApplication>
+
 #include "core/log/log.h"
+#include "input/x11/x11_handles.h"
 
 namespace orvanta {
 
@@ -19,6 +22,10 @@ int logError(Display*, XErrorEvent* error) {
 
 void installX11ErrorLogging() {
     XSetErrorHandler(logError);
+    // The toolkit's handlers, set as it connected, would end the process from inside Xlib.
+    auto* x11 = qGuiApp == nullptr ? nullptr : qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 != nullptr)
+        surviveLostServer(x11->display());
 }
 
 }  // namespace orvanta

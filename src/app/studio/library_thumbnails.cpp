@@ -16,7 +16,7 @@
 
 namespace orvanta {
 
-QueueThumbnailMaker::QueueThumbnailMaker(std::shared_ptr<TaskQueue> queue,
+QueueThumbnailMaker::QueueThumbnailMaker(std::unique_ptr<TaskQueue> queue,
                                          std::shared_ptr<MainThreadQueue> main, Render render)
     : queue_(std::move(queue)), main_(std::move(main)), render_(std::move(render)) {}
 
@@ -46,7 +46,7 @@ void QueueThumbnailMaker::make(ThumbnailJob job, Done done) {
 
 void QueueThumbnailMaker::stop() {
     stopped_->store(true);
-    // The last owner of the queue: its end waits for the job under way, which gives up at its next check.
+    // Its end waits for the job under way, which gives up at its next check.
     queue_.reset();
 }
 

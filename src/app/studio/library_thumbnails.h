@@ -54,14 +54,14 @@ public:
     // The last argument is set when the render should give up.
     using Render = std::function<QImage(const Theme&, const LegendSet&, const KeyboardGeometry&,
                                         const std::atomic<bool>*)>;
-    // The maker should own the queue alone: stop() ends the queue, which waits for its worker.
-    QueueThumbnailMaker(std::shared_ptr<TaskQueue> queue, std::shared_ptr<MainThreadQueue> main,
+    // The maker owns its queue: stop() ends it, which waits for its worker.
+    QueueThumbnailMaker(std::unique_ptr<TaskQueue> queue, std::shared_ptr<MainThreadQueue> main,
                         Render render);
     void make(ThumbnailJob job, Done done) override;
     void stop() override;
 
 private:
-    std::shared_ptr<TaskQueue> queue_;
+    std::unique_ptr<TaskQueue> queue_;
     std::shared_ptr<MainThreadQueue> main_;
     Render render_;
     std::shared_ptr<std::atomic<bool>> stopped_ = std::make_shared<std::atomic<bool>>(false);

@@ -4,6 +4,7 @@
 
 #include "app/overlay/coordinator.h"
 #include "app/studio/studio_backgrounds.h"
+#include "core/geometry/cap_lighting.h"
 #include "core/keys/live_key_state.h"
 #include "render/board/backdrops.h"
 #include "render/gfx/transaction.h"
@@ -40,6 +41,7 @@ StudioStage::StudioStage(const Theme& theme, const KeyboardGeometry& geometry, c
     : scene_(std::move(scene)),
       services_(std::move(services)),
       theme_(theme),
+      geometry_(geometry),
       keyState_(Coordinator::holdDelay, Coordinator::sweepAfter),
       contentsScale_(contentsScale > 0 ? contentsScale : 1),
       self_(std::make_shared<StudioStage*>(this)) {
@@ -86,6 +88,7 @@ void StudioStage::apply(const Theme& theme) {
 }
 
 void StudioStage::apply(const KeyboardGeometry& geometry, const LegendSet& legends) {
+    geometry_ = geometry;
     renderer_->apply(geometry);
     renderer_->apply(legends);
 }
@@ -201,7 +204,7 @@ const StudioStage::Layout& StudioStage::layout(const QSizeF& size) {
 
 void StudioStage::handle(const KeyEvent& event) {
     const double now = services_.clock ? services_.clock() : 0;
-    if (keyState_.apply(event, now))
+    if (lightsCap(geometry_, event) && keyState_.apply(event, now))
         render();
     arm();
 }

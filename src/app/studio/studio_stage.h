@@ -118,6 +118,7 @@ private:
     StudioBackground background_ = StudioBackground::desktop;
     Layout layout_;
     AccessibilityDisplayOptions accessibility_;
+    KeyboardGeometry geometry_;
     KeyState keyState_;
     double contentsScale_;
     double scale_ = 1;

@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "app/shell/window_hosting.h"
 #include "app/studio/studio_colours.h"
 #include "app/studio/studio_copy.h"
 #include "app/studio/studio_library_view.h"
@@ -174,9 +175,11 @@ void StudioWindowController::build() {
 
     window_->setMinimumSize(minimumWidth, minimumHeight);
     window_->resize(defaultWidth, defaultHeight);
+    // Whole on the screen with the window manager's frame, at its default size where that fits.
+    const QRect area = screen ? WindowHosting::contentArea(*screen) : QRect();
     if (screen) {
         const QRect frame =
-            placement(screen->availableGeometry(), QSize(defaultWidth, defaultHeight),
+            placement(area, QSize(defaultWidth, defaultHeight).boundedTo(area.size()),
                       services_.overlayFrames ? services_.overlayFrames() : std::vector<QRect>{});
         window_->resize(frame.size());
         window_->move(frame.topLeft());
@@ -184,7 +187,7 @@ void StudioWindowController::build() {
     if (frames_ && frames_->load)
         if (const auto kept = frames_->load();
             kept && kept->width() >= minimumWidth && kept->height() >= minimumHeight)
-            window_->setGeometry(*kept);
+            window_->setGeometry(screen ? WindowHosting::within(*kept, area) : *kept);
     model_->window = window_.data();
     modelChanged();
 }

@@ -248,6 +248,15 @@ void ThemeLibrary::importTheme(const std::filesystem::path& from,
     });
 }
 
+void ThemeLibrary::keep(const Theme& theme, std::function<void(ThemeStore::Result)> done) {
+    if (store_->isPending(theme.id) || !store_->hasFile(theme.id)) {
+        saveInStore(theme, std::move(done));
+        return;
+    }
+    if (done)
+        done({});
+}
+
 bool ThemeLibrary::writePendingNow() {
     return store_->writePendingNow();
 }

@@ -79,6 +79,9 @@ public:
     void importTheme(const std::filesystem::path& from,
                      std::function<void(std::expected<Theme, ThemeImportFailure>)> done);
     bool writePendingNow();
+    // Writes an own theme now when its file is not there or a write of it is still pending, and answers
+    // that write's outcome; answers at once when the file holds it.
+    void keep(const Theme& theme, std::function<void(ThemeStore::Result)> done);
 
 private:
     void finishLoad(ThemeStoreLoad load);

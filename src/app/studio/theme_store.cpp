@@ -36,10 +36,11 @@ using Contents = std::variant<std::string, TooLarge, Unreadable>;
 // reads on until the end or one byte past the limit, so a short read never passes for a whole file.
 Contents readThemeFile(const std::filesystem::path& file) {
     auto bytes = readRegularFile(file, ThemeFile::maxBytes, FinalLink::refuse);
-    if (!bytes)
+    if (!bytes) {
+        if (bytes.error().kind == FileErrorKind::tooLarge)
+            return TooLarge{};
         return Unreadable{};
-    if (bytes->size() > ThemeFile::maxBytes)
-        return TooLarge{};
+    }
     return std::move(*bytes);
 }
 
@@ -266,6 +267,11 @@ std::optional<Theme> ThemeStore::loadOne(const std::string& id) {
     std::lock_guard lock(stateLock_);
     state_.files[id] = file;
     return std::move(*theme);
+}
+
+bool ThemeStore::isPending(const std::string& id) {
+    std::lock_guard lock(stateLock_);
+    return state_.pending.contains(id);
 }
 
 bool ThemeStore::hasFile(const std::string& id) const {

@@ -75,6 +75,8 @@ public:
     // Queues a write; several saves of one id before it runs are written once, with the last theme,
     // and every completion hears that one result. A write that fails stays pending.
     void save(const Theme& theme, Completion done);
+    // A write of the id waits or failed and stays to be written.
+    bool isPending(const std::string& id);
     // Writes every pending theme now, on the caller's thread; true when all were written.
     bool writePendingNow();
     // Moves the id's files to the Trash and drops a save still waiting to be written.

@@ -62,6 +62,12 @@ WelcomeModel::WelcomeModel(Parts parts) : parts_(std::move(parts)), step_(parts_
     mode_ = savedMode_ = settings.mode;
     isTrusted_ = parts_.isTrusted && parts_.isTrusted();
     moveNote_ = parts_.moveNote;
+    // Opening at login is offered ticked the first time only; shown again, the box says what the person
+    // chose, as the login item has it.
+    if (parts_.preferences && parts_.preferences->value().welcomeCompleted) {
+        const LoginItemStatus status = parts_.loginItem ? parts_.loginItem->status() : LoginItemStatus::off;
+        opensAtLogin_ = status == LoginItemStatus::on || status == LoginItemStatus::needsApproval;
+    }
 }
 
 std::optional<WelcomeModel::Step> WelcomeModel::step(int rawValue) {

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 #include "core/geometry/keyboard_geometry.h"
@@ -18,12 +19,12 @@ namespace orvanta::WelcomeTiles {
 
 namespace {
 
-RenderOptions tileRenderOptions(double unit) {
+RenderOptions tileRenderOptions(double unit, double ratio = scale) {
     RenderOptions options;
     options.unit = unit;
     options.reduceMotion = false;
     options.increaseContrast = false;
-    options.contentsScale = scale;
+    options.contentsScale = ratio;
     options.reduceTransparency = false;
     options.backdrop = Backdrops::desktop;
     return options;
@@ -45,21 +46,23 @@ ThemeColor nameColour(const Theme& theme) {
     return ThemeColor::contrast(darkGrey, plate) > ThemeColor::contrast(white, plate) ? darkGrey : white;
 }
 
-QImage image(const Theme& theme, const LegendSet& legends, QSizeF size, const KeyboardGeometry& geometry) {
+QImage image(const Theme& theme, const LegendSet& legends, QSizeF size, const KeyboardGeometry& geometry,
+             double ratio) {
+    ratio = std::max(ratio, scale);
     const ThemeColor plate = plateColour(theme);
     // The plate padding is given for a reference key: the whole plate spans 88 per cent of the tile.
     const double unit =
         size.width() * 0.88 / (geometry.size.width + 2 * theme.plate.padding / Theme::referenceUnit);
-    KeyboardRenderer renderer(geometry, theme, legends, tileRenderOptions(unit), RenderThread::current(),
-                              gfx::Scene::make());
+    KeyboardRenderer renderer(geometry, theme, legends, tileRenderOptions(unit, ratio),
+                              RenderThread::current(), gfx::Scene::make());
     const QSizeF board = renderer.boardSize();
     const double x = std::round((size.width() - board.width()) / 2);
     // Measured from the bottom edge, as the name band is: at least the band stays free.
     const double y = std::max(std::round((size.height() - nameBand - board.height()) / 2), 0.0) + nameBand;
-    const QImage drawn = OffscreenRenderer::image(*renderer.layer(), board, scale, std::nullopt, 1.0);
+    const QImage drawn = OffscreenRenderer::image(*renderer.layer(), board, ratio, std::nullopt, 1.0);
 
-    QImage tile(gfx::pixelSize(size, scale), QImage::Format_ARGB32_Premultiplied);
-    tile.setDevicePixelRatio(scale);
+    QImage tile(gfx::pixelSize(size, ratio), QImage::Format_ARGB32_Premultiplied);
+    tile.setDevicePixelRatio(ratio);
     tile.fill(ColorConversion::qColor(plate));
     QPainter painter(&tile);
     painter.setRenderHint(QPainter::Antialiasing);

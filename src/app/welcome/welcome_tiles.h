@@ -20,8 +20,11 @@ inline constexpr double scale = 2;
 // The band along the bottom edge kept free for the theme's name.
 inline constexpr double nameBand = 20;
 
-// One tile of `size` points at scale 2. Made on the calling thread; nothing of the render outlives it.
-QImage image(const Theme& theme, const LegendSet& legends, QSizeF size, const KeyboardGeometry& board);
+// One tile of `size` points at `ratio` device pixels to the point (the screen's, so that the preview is as
+// sharp as the screen; at least the default scale). Made on the calling thread; nothing of the render
+// outlives it.
+QImage image(const Theme& theme, const LegendSet& legends, QSizeF size, const KeyboardGeometry& board,
+             double ratio = scale);
 // One tile per theme, by id; of two themes with one id the later one's tile stays.
 std::map<std::string, QImage> images(const std::vector<Theme>& themes, const LegendSet& legends, QSizeF size,
                                      const KeyboardGeometry& board);

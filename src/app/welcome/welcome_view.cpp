@@ -36,7 +36,8 @@ struct WelcomeMeasures {
 
     static const WelcomeMeasures& of(bool compact) {
         static const WelcomeMeasures regular{24, 20, 20, 12, 6, 17, false, 12, 8, 14, 14, {156, 104}, 3};
-        static const WelcomeMeasures small{24, 12, 14, 7, 3, 15, true, 7, 6, 9, 7, {78, 52}, 6};
+        // The short window keeps the looks in three columns, smaller, so that every name reads whole.
+        static const WelcomeMeasures small{24, 12, 14, 7, 3, 15, true, 7, 6, 9, 7, {117, 78}, 3};
         return compact ? small : regular;
     }
 };
@@ -478,6 +479,10 @@ std::unique_ptr<WelcomeView::Page> WelcomeView::makePage(WelcomeModel::Step step
 
 QWidget* WelcomeView::currentPage() const {
     return page_;
+}
+
+QSizeF WelcomeView::tileSize() const {
+    return WelcomeMeasures::of(layout_.compact).tile;
 }
 
 void WelcomeView::layoutChanged() {

@@ -57,6 +57,8 @@ public:
     void refresh();
     // Margins, spacings and fonts follow the layout's compact flag.
     void layoutChanged();
+    // The size of a look's tile in the layout now, in points.
+    QSizeF tileSize() const;
     // One look's preview has been drawn.
     void tileReady(const std::string& themeID, const QImage& image);
     QWidget* currentPage() const;

@@ -155,8 +155,9 @@ void WelcomeWindowController::drawNextTile(std::size_t index) {
     QTimer::singleShot(0, window_.get(), [this, index] {
         const Theme& theme = WelcomeModel::looks()[index];
         if (view_)
-            view_->tileReady(theme.id, WelcomeTiles::image(theme, model_->legends(), WelcomeTiles::tileSize,
-                                                           model_->board()));
+            // As large as the tile shows and as sharp as the window's screen.
+            view_->tileReady(theme.id, WelcomeTiles::image(theme, model_->legends(), view_->tileSize(),
+                                                           model_->board(), window_->devicePixelRatio()));
         drawNextTile(index + 1);
     });
 }

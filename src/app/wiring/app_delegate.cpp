@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
@@ -54,6 +55,7 @@
 #include "app/studio/library_thumbnails.h"
 #include "app/studio/studio_host.h"
 #include "app/studio/theme_library.h"
+#include "app/welcome/welcome_copy.h"
 #include "app/wiring/performance_report.h"
 #include "audio/player/key_sound_player.h"
 #include "audio/player/output_device.h"
@@ -69,8 +71,10 @@
 #include "input/posting/xtest_key_poster.h"
 #include "input/posting/xtest_text_poster.h"
 #include "input/secure/atspi_secure_input.h"
+#include "input/secure/proc_terminal_prompts.h"
 #include "input/x11/x11_desktop_windows.h"
 #include "input/x11/x11_tap_system.h"
+#include "input/xkb/keymap_in_force.h"
 #include "render/render_thread.h"
 #include "shortcuts/ax_watcher.h"
 #include "shortcuts/harvest_service.h"
@@ -82,6 +86,7 @@
 #include "system/bundle/app_bundle.h"
 #include "system/defaults/file_user_defaults.h"
 #include "system/desktop/desktop_entries.h"
+#include "system/ending/program_ending.h"
 #include "system/files/atomic_file.h"
 #include "system/loop/qt_main_loop.h"
 #include "system/loop/qt_main_thread_queue.h"
@@ -113,32 +118,6 @@ public:
 
 private:
     MainThreadQueue& queue_;
-};
-
-// Tells when one of the program's windows is hidden, closed or deactivated. Qt lets go of the focus
-// window quietly as a window with the keyboard goes, so focusWindowChanged never tells of it; the block
-// runs once things have settled.
-class OwnWindowGoing final : public QObject {
-public:
-    OwnWindowGoing(std::function<void()> block, QObject* parent)
-        : QObject(parent), block_(std::move(block)) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if ((type == QEvent::Hide || type == QEvent::WindowDeactivate || type == QEvent::WindowStateChange) &&
-            watched->isWidgetType() && static_cast<const QWidget*>(watched)->isWindow() && !pending_) {
-            pending_ = true;
-            QTimer::singleShot(0, this, [this] {
-                pending_ = false;
-                block_();
-            });
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> block_;
-    bool pending_ = false;
 };
 
 // A key tap where keys cannot be seen (no X display, or one without the extensions the listener
@@ -192,6 +171,8 @@ struct LiveServices {
     // The desktop's display options, read on settingsQueue and kept.
     std::unique_ptr<DisplayOptionsReader> displayOptions;
     std::unique_ptr<FileUserDefaults> defaults;
+    // The settings file's folder: a person's edit of the file is taken in as it lands.
+    std::unique_ptr<QFileSystemWatcher> settingsWatcher;
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<AppPreferencesStore> preferences;
     std::unique_ptr<MainAppLoginItem> loginItem;
@@ -201,6 +182,8 @@ struct LiveServices {
     std::unique_ptr<InputSource> inputSource;
     // Keys the program posts, so that the listener knows them for its own.
     std::shared_ptr<SyntheticLedger> ledger = std::make_shared<SyntheticLedger>();
+    // The display tap keeps it at the keymap of each key it tells; the pill spells the key with it.
+    std::shared_ptr<KeymapInForce> keymapInForce = std::make_shared<KeymapInForce>();
     // The same for the layer tap, which sees our keys when a grab catches them.
     std::shared_ptr<SyntheticLedger> layerLedger = std::make_shared<SyntheticLedger>();
     std::shared_ptr<XTestConnection> xtest;
@@ -214,6 +197,9 @@ struct LiveServices {
     std::shared_ptr<AccessibilityBus> accessibility = AccessibilityBus::shared();
     // Password fields, through the accessibility bus: one per process.
     std::shared_ptr<AtspiSecureInput> passwordFields = std::make_shared<AtspiSecureInput>(accessibility);
+    // Password fields and the terminal in front waiting for a password: the desktop's one secure input.
+    std::shared_ptr<DesktopSecureInput> secureInput =
+        std::make_shared<DesktopSecureInput>(passwordFields, std::make_shared<ProcTerminalPrompts>());
     std::shared_ptr<ScreenLock> screenLock;
     std::unique_ptr<PresentationStore> presentation;
     std::unique_ptr<PointerWatcher> pointer;
@@ -455,7 +441,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             const std::string label(Brand::bundleIdentifier);
             auto main = std::make_shared<ForwardingMainQueue>(services->mainQueue);
             studio.thumbnails = std::make_shared<LibraryThumbnails>(std::make_shared<QueueThumbnailMaker>(
-                std::make_shared<ThreadTaskQueue>(label + ".thumbnails"), main, LibraryThumbnails::render));
+                std::make_unique<ThreadTaskQueue>(label + ".thumbnails"), main, LibraryThumbnails::render));
             studio.fonts = std::make_shared<InstalledFonts>(
                 std::make_shared<ThreadTaskQueue>(label + ".fonts"), main, InstalledFonts::liveFamilies);
             UserDefaults* defaults = services->defaults.get();
@@ -468,6 +454,12 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         parts.pill = services->pill;
         parts.settings = services->settings.get();
         parts.defaults = services->defaults.get();
+        parts.startNotices = [defaults = services->defaults.get()] {
+            std::vector<std::string> notices;
+            if (defaults->keptAside())
+                notices.push_back(WelcomeCopy::settingsKeptAside(*defaults->keptAside()));
+            return notices;
+        };
         parts.inputSource = inputSource;
         parts.legends = [currentLayout, firstLegends] {
             if (*firstLegends)
@@ -488,7 +480,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             std::make_shared<ScreenLock>(QDBusConnection::sessionBus(), QDBusConnection::systemBus());
         PresentationParts presentation;
         presentation.useSecureInput(
-            services->passwordFields, [live] { return live->passwordFields->isListening(); },
+            services->secureInput, [live] { return live->passwordFields->isListening(); },
             services->screenLock, [](int32_t pid) { return PrivacyController::processCommandName(pid); },
             [live](std::function<void()> action) {
                 // Focus changes arrive on the accessibility bus thread.
@@ -500,32 +492,25 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             if (!live->connection)
                 return std::make_unique<UnavailableKeyTap>();
             return makeX11KeyTap(live->connection, live->ledger.get(), std::move(onEvent),
-                                 std::move(onReenabled));
+                                 std::move(onReenabled), live->keymapInForce);
         };
+        parts.typingInForce = services->keymapInForce;
         parts.isTrusted = [weakConnection] {
             auto held = weakConnection.lock();
             return held && held->isAlive();
         };
-        // Xlib ends the process when the connection is lost, so nothing needs to ask whether it lives.
+        // A lost connection ends the program (ProgramEnding, through the X error handlers), so nothing
+        // needs to ask whether it lives.
         parts.trustReported = true;
+        // Every ending runs the stop work, whatever ends the program.
         parts.observeWillTerminate = [](std::function<void()> block) {
-            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, std::move(block));
+            ProgramEnding::setStopWork(std::move(block));
         };
         parts.observeSleepAndWake = [live](std::function<void(bool)> block) {
             live->sleep = std::make_unique<SleepWatcher>(QDBusConnection::systemBus(), std::move(block));
         };
         // Only the program's own windows can have Qt's focus: any focus window is one of ours.
-        parts.ownWindowIsKey = [] { return QGuiApplication::focusWindow() != nullptr; };
-        parts.observeOwnWindowKey = [](std::function<void()> block) {
-            qApp->installEventFilter(new OwnWindowGoing(block, qApp));
-            // Once more after a window lets go: the next one may take the keyboard only then.
-            QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp,
-                             [block = std::move(block)](QWindow* focused) {
-                                 block();
-                                 if (focused == nullptr)
-                                     QTimer::singleShot(0, qGuiApp, block);
-                             });
-        };
+        parts.ownWindows = std::make_shared<QtOwnWindows>();
         parts.observeAccessibilityOptions = [live](std::function<void()> block) {
             live->displayOptions->observe(std::move(block));
             live->accessibilityOptions = std::make_unique<AccessibilityOptionsWatcher>(
@@ -539,7 +524,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         parts.statusBar = &services->statusBar;
         parts.trayHostExists = [] { return SystemStatusBar::hostExists(); };
         parts.popUpMenu = [](QMenu& menu, QWindow* window, const QPointF& point) {
-            menu.popup(window ? window->mapToGlobal(point.toPoint()) : QCursor::pos());
+            menu.popup(window ? window->mapToGlobal(point.toPoint()) : point.toPoint());
         };
         parts.activateApp = [live](int32_t pid) {
             if (live->desktopWindows)
@@ -864,15 +849,39 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         ProductWiring* productWiring = launched.wiring->product();
         // A setting that could not be written is said on the board, where the person looks; the domain
         // tells it on the thread that changed the value.
-        services->defaults->onSaveProblem = [live,
+        services->defaults->onSaveProblem = [live, defaults = services->defaults.get(),
                                              coordinator = launched.wiring->weakCoordinator()](bool failing) {
             if (!failing)
                 return;
-            live->mainQueue.post([coordinator] {
+            const std::string notice = settingsNotSaved(defaults->saveProblem().value_or(SaveProblem::other));
+            live->mainQueue.post([coordinator, notice] {
                 if (auto held = coordinator.lock())
-                    held->showNotice(SettingsCopy::settingsNotSaved());
+                    held->showNotice(notice);
             });
         };
+        // What a person changes in the settings file while the program runs reaches the value's owner, which
+        // applies it; the domain takes it in when the folder changes and before each of its writes.
+        services->defaults->onOutsideChange = [live, changed = launched.wiring->settingsChangedHandler()](
+                                                  const std::vector<std::string>& keys) {
+            live->mainQueue.post([changed, keys] { changed(keys); });
+        };
+        // The folder tells of a file put in place (an editor's rename, the program's own writes), the file of
+        // one written where it stands; a file replaced is watched anew.
+        services->settingsWatcher = std::make_unique<QFileSystemWatcher>();
+        const QString settingsFile = QString::fromStdString(services->defaults->path().string());
+        services->settingsWatcher->addPath(
+            QString::fromStdString(services->defaults->path().parent_path().string()));
+        services->settingsWatcher->addPath(settingsFile);
+        const auto lookAgain = [watcher = services->settingsWatcher.get(),
+                                defaults = services->defaults.get(), settingsFile] {
+            if (!watcher->files().contains(settingsFile))
+                watcher->addPath(settingsFile);
+            defaults->takeInOutsideChanges();
+        };
+        QObject::connect(services->settingsWatcher.get(), &QFileSystemWatcher::directoryChanged,
+                         services->settingsWatcher.get(), lookAgain);
+        QObject::connect(services->settingsWatcher.get(), &QFileSystemWatcher::fileChanged,
+                         services->settingsWatcher.get(), lookAgain);
         launched.openLinks = [productWiring](const std::vector<QUrl>& urls) { productWiring->open(urls); };
         launched.performLink = [productWiring](const std::string& link,
                                                std::function<void(const LinkAnswer&)> answer) {

@@ -1,5 +1,9 @@
 #include "app/wiring/app_wiring.h"
 
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -134,6 +138,7 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     coordinatorParts.clock = parts_.clock;
     coordinatorParts.isKeyDown = parts_.isKeyDown;
     coordinatorParts.legendsProvider = parts_.legends;
+    coordinatorParts.typingInForce = parts_.typingInForce;
     coordinatorParts.standardProvider = parts_.standard;
     coordinatorParts.isLaptop = parts_.isLaptop;
     coordinatorParts.capsLockOn = parts_.capsLockOn;
@@ -374,7 +379,19 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         if (self.product_)
             self.product_->trayHostCame();
     });
+    // The panel's menu takes the keyboard from the window in front, which keeps its place meanwhile.
+    menuParts.onPanelMenu = weakly([](AppWiring& self, bool open) {
+        if (self.parts_.ownWindows)
+            self.parts_.ownWindows->panelMenuShown(open);
+    });
     statusMenu_ = std::make_unique<StatusMenu>(*coordinator_, std::move(menuParts));
+    coordinator_->onShownChange =
+        [previous = std::move(coordinator_->onShownChange),
+         menu = weakly([](AppWiring& self) { self.statusMenu_->overlayShownChanged(); })](bool shown) {
+            if (previous)
+                previous(shown);
+            menu();
+        };
     // Without a theme library of the person's own, the submenu lists the built-in themes.
     buildStudio();
     themeMenu_ = std::make_unique<ThemeMenu>(
@@ -502,9 +519,24 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     }
 
     // The board's and the pill's context menu is the status menu itself.
+    // It opens clear of the board and the pill where the screen has room, so that neither covers it
+    // and they need not stand aside for it.
     auto popUp = weakly([](AppWiring& self, QWindow* window, const QPointF& point) {
-        if (self.parts_.popUpMenu)
-            self.parts_.popUpMenu(self.statusMenu_->menu(), window, point);
+        if (!self.parts_.popUpMenu)
+            return;
+        QMenu& menu = self.statusMenu_->menu();
+        if (window == nullptr) {
+            self.parts_.popUpMenu(menu, window, point);
+            return;
+        }
+        const QPoint at = window->mapToGlobal(point.toPoint());
+        const QScreen* screen = QGuiApplication::screenAt(at);
+        if (screen == nullptr)
+            screen = window->screen();
+        menu.ensurePolished();
+        const QPoint place = WindowAside::menuPlace(at, menu.sizeHint(), self.overlayFrames(),
+                                                    screen ? screen->availableGeometry() : QRect());
+        self.parts_.popUpMenu(menu, nullptr, place);
     });
     parts_.overlay->showMenu = popUp;
     if (parts_.pill)
@@ -965,6 +997,7 @@ void AppWiring::start() {
     if (parts_.defaults && parts_.defaults->truth(clickToTypeKey).value_or(false) && isAccessibilityOn_ &&
         !parts_.overlay->isClickToTypeOn())
         parts_.overlay->toggleClickToType();
+    keptClickToType_ = parts_.overlay->isClickToTypeOn();
     if (parts_.shortcutRecording)
         recordingToken_ = parts_.shortcutRecording->observe(
             weakly([](AppWiring& self, bool anyRecording) { self.shortcutRecordingChanged(anyRecording); }));
@@ -1014,12 +1047,27 @@ void AppWiring::start() {
             previous();
         standAside();
     };
-    if (parts_.observeOwnWindowKey)
-        parts_.observeOwnWindowKey(weakly([](AppWiring& self) {
+    if (parts_.ownWindows) {
+        WindowAside::Parts aside;
+        aside.coordinator = coordinator_;
+        aside.board = parts_.overlay;
+        aside.pill = parts_.pill;
+        aside.windows = parts_.ownWindows;
+        aside.keepsAsideByHand = [weak = std::weak_ptr<AppWiring*>(self_)](const void* window) {
+            auto self = weak.lock();
+            if (!self || !*self || !(*self)->product_ || !(*self)->product_->welcome())
+                return false;
+            const QWidget* welcome = (*self)->product_->welcome()->builtWindow();
+            return welcome != nullptr && welcome->windowHandle() == window;
+        };
+        aside.post = parts_.toMain;
+        windowAside_ = std::make_unique<WindowAside>(std::move(aside));
+        parts_.ownWindows->observe(weakly([](AppWiring& self) {
             if (self.layerController_ && !self.stopped_)
                 self.layerController_->ownWindowKeyChanged();
-            self.followKeyWindow();
         }));
+        windowAside_->changed();
+    }
     if (presentation_)
         presentation_->start();
     // After the command and presentation hot keys, which the profiles' may not repeat.
@@ -1038,12 +1086,30 @@ void AppWiring::start() {
         shortcutsPane_->paneAppeared();
     for (const auto& press : std::exchange(pressedBeforeStart_, {}))
         press();
+    tellStartNotices();
+}
+
+void AppWiring::tellStartNotices() {
+    std::vector<std::string> notices =
+        parts_.startNotices ? parts_.startNotices() : std::vector<std::string>{};
+    if (parts_.layers && parts_.layers->store && parts_.layers->store->loadProblem())
+        notices.push_back(*parts_.layers->store->loadProblem());
+    if (notices.empty())
+        return;
+    std::string joined;
+    for (const std::string& notice : notices) {
+        joined += (joined.empty() ? "" : " ") + notice;
+        appWiringLog().notice("said on the board at the start: {}", notice);
+    }
+    coordinator_->showNotice(joined);
 }
 
 void AppWiring::stop() {
     if (stopped_)
         return;
     stopped_ = true;
+    if (windowAside_)
+        windowAside_->stop();
     // The library's pictures are laid out on a worker with the toolkit that the quit takes apart next.
     if (parts_.studio && parts_.studio->thumbnails)
         parts_.studio->thumbnails->stop();
@@ -1054,6 +1120,9 @@ void AppWiring::stop() {
         return;
     }
     keepClickToType();
+    // What could not be written before gets another chance.
+    if (parts_.defaults)
+        parts_.defaults->writePending();
     parts_.overlay->releaseHeldKeys();
     // The grabs of the own hot keys go with the program; dropping them first keeps a late press from
     // reaching a half-stopped overlay.
@@ -1327,9 +1396,14 @@ bool AppWiring::traysItem() const {
     return product_ && product_->showsMenuBarIcon() && (!parts_.trayHostExists || parts_.trayHostExists());
 }
 
+void AppWiring::ownWindowInFrontChanged() {
+    if (windowAside_ && !stopped_)
+        windowAside_->changed();
+}
+
 bool AppWiring::ownWindowHasKeyboard() const {
     const CheatsheetListPanel* list = cheatsheetList_ ? cheatsheetList_->panel() : nullptr;
-    return (parts_.ownWindowIsKey && parts_.ownWindowIsKey()) ||
+    return (parts_.ownWindows && parts_.ownWindows->hasKeyboard()) ||
            (settingsWindow_ && settingsWindow_->isActive()) || (list && list->isActiveWindow());
 }
 
@@ -1403,9 +1477,43 @@ void AppWiring::clickToTypeRequested() {
     }
 }
 
+void AppWiring::settingsChangedOnDisk(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) {
+        if (key == SettingsStore::key) {
+            if (parts_.settings && parts_.settings->reload())
+                coordinator_->reloadSettings();
+        } else if (key == PresentationStore::key) {
+            if (parts_.presentation && parts_.presentation->store)
+                parts_.presentation->store->reload();
+        } else if (key == AppPreferencesStore::key) {
+            if (parts_.product && parts_.product->preferences)
+                parts_.product->preferences->reload();
+        } else if (key == ProfileStore::key) {
+            if (profileStore_ && profileStore_->reload() && profileController_)
+                profileController_->storedSetChanged();
+        } else if (key == clickToTypeKey) {
+            const bool wanted = parts_.defaults && parts_.defaults->truth(clickToTypeKey).value_or(false);
+            if (wanted != parts_.overlay->isClickToTypeOn() && (!wanted || isAccessibilityOn_))
+                parts_.overlay->toggleClickToType();
+            keptClickToType_ = parts_.overlay->isClickToTypeOn();
+        }
+    }
+}
+
+std::function<void(const std::vector<std::string>&)> AppWiring::settingsChangedHandler() {
+    return weakly(
+        [](AppWiring& self, const std::vector<std::string>& keys) { self.settingsChangedOnDisk(keys); });
+}
+
 void AppWiring::keepClickToType() {
-    if (parts_.defaults)
-        parts_.defaults->set(clickToTypeKey, parts_.overlay->isClickToTypeOn());
+    // Only a change on the board since the entry was read or written is written: a state that is what the
+    // entry made of it (off for an odd entry, or for want of the permission to type) leaves the entry as
+    // the person left it.
+    const bool on = parts_.overlay->isClickToTypeOn();
+    if (!parts_.defaults || on == keptClickToType_)
+        return;
+    parts_.defaults->set(clickToTypeKey, on);
+    keptClickToType_ = on;
 }
 
 void AppWiring::frontAppChanged(const std::optional<FrontApp>& app) {

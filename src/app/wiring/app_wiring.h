@@ -17,7 +17,9 @@
 #include "app/overlay/coordinator.h"
 #include "app/overlay/coordinator_services.h"
 #include "app/overlay/overlay_surfaces.h"
+#include "app/overlay/own_windows.h"
 #include "app/overlay/pointer_monitor_installer.h"
+#include "app/overlay/window_aside.h"
 #include "app/presentation/presentation_wiring.h"
 #include "app/profiles/profile_controller.h"
 #include "app/profiles/profile_hot_keys.h"
@@ -106,6 +108,8 @@ public:
         SettingsStore* settings = nullptr;
         InputSourceWatching* inputSource = nullptr;  // none: layout changes are not followed
         std::function<LegendSet()> legends;
+        // The keymap the keys arrive in, which the pill spells them with; none: the legends' typing.
+        std::shared_ptr<TypingInForce> typingInForce;
         std::function<PhysicalStandard()> standard;
         bool isLaptop = false;
         // Seconds of the uptime clock, and the same clock in nanoseconds (key events are stamped with it).
@@ -138,7 +142,8 @@ public:
         std::function<void(StatusMenu&)> installStatusItem = [](StatusMenu& menu) { menu.install(); };
         // Whether the desktop has a tray host now, where the item would show.
         std::function<bool()> trayHostExists = [] { return true; };
-        // Pops a menu up at a point of one of the program's windows.
+        // Pops a menu up at a point of one of the program's windows (from its top left), or at a point of
+        // the screen without one.
         std::function<void(QMenu&, QWindow*, const QPointF&)> popUpMenu;
         // Shows the performance report with the key sounds' lines.
         std::function<void(Coordinator&, const std::vector<std::string>&)> showPerformanceReport;
@@ -149,7 +154,10 @@ public:
         std::shared_ptr<PillOverlay> pill;           // none: the program runs without a pill
         // Whether the top row types F1, F2... rather than media keys.
         std::function<bool()> fnKeysAreStandard = [] { return false; };
-        std::function<bool()> ownWindowIsKey = [] { return false; };
+        // The program's own windows: which has the keyboard, which stand in front; none: no window of
+        // ours is ever in front (the overlay never stands aside, layers follow only the front
+        // application).
+        std::shared_ptr<OwnWindows> ownWindows;
         // Work done when the application stops, after the wiring's own and before the product level's.
         std::function<void()> stopLast;
         // None: no presentation aids and no key sounds.
@@ -185,6 +193,9 @@ public:
         std::function<AccessibilityDisplayOptions()> displayOptions;
         // Where the Click to Type choice is kept across launches; none: it starts off every time.
         UserDefaults* defaults = nullptr;
+        // What the start found in the way and set aside (the settings file, the layers file...), each in
+        // its sentence: said on the board once the program has started.
+        std::function<std::vector<std::string>()> startNotices;
         // Where shortcut recorders tell that they record: the hot keys stand aside meanwhile and the
         // overlay shows none of the keys being recorded.
         ShortcutRecording* shortcutRecording = &ShortcutRecording::shared();
@@ -197,11 +208,7 @@ public:
         std::function<void(std::function<void(std::vector<SystemShortcut>)>)> readDesktopShortcuts;
         // The built-in and the person's own themes; none: only the built-in ones.
         std::shared_ptr<ThemeLibrary> themeLibrary;
-        // Runs the block whenever the keyboard goes to, leaves or moves between the program's own windows;
-        // none: layers learn of it only with the next application in front.
-        std::function<void(std::function<void()>)>
-            observeOwnWindowKey;  // The Theme Studio's window services; none (or no theme library): no Theme
-                                  // Studio.
+        // The Theme Studio's window services; none (or no theme library): no Theme Studio.
         std::optional<StudioParts> studio;
     };
 
@@ -285,6 +292,12 @@ public:
     // The show-or-hide command and the Click to Type request, as the hot keys and menus run them.
     void toggleOverlay();
     void clickToTypeRequested();
+    // A person changed these entries in the settings file while the program ran: each owner reads its
+    // value again and applies it now, so that no store goes on holding, and later writing, a copy from
+    // before the edit.
+    void settingsChangedOnDisk(const std::vector<std::string>& keys);
+    // The same, holding the wiring weakly.
+    std::function<void(const std::vector<std::string>&)> settingsChangedHandler();
     void showPerformanceReport();
     // The desktop's own shortcuts on the keys of the active layout.
     const SystemShortcutIndex& desktopShortcuts() const { return desktopShortcuts_; }
@@ -319,24 +332,9 @@ private:
     // The screen frames (Qt's coordinates) the board and the pill take while they show.
     std::vector<QRect> overlayFrames() const;
     std::function<std::vector<QRect>()> weaklyAnsweringFrames();
-    void studioInFront(bool inFront);
-    class OwnWindowAside;
-    // The program's window that has the keyboard changed, moved or changed size, or the board or the
-    // pill did: they stand aside while they would cover it.
+    // A window of ours, the board or the pill moved, changed size, came or went: they stand aside while
+    // they would cover a window of ours in front.
     void ownWindowInFrontChanged();
-    void standAsideNow();
-    // The program's window that has the keyboard: which one, and its frame with the window manager's.
-    struct KeyWindow {
-        const void* id;
-        QRect frame;
-        // Whether a show by hand brings the overlay back over it; the Welcome, which shows the keys
-        // typed on its own page, keeps it aside.
-        bool takesAShowByHand = true;
-    };
-    std::optional<KeyWindow> ownKeyWindow() const;
-    std::vector<QRect> standingFrames();
-    // Follows the moves of the program's window that has the keyboard.
-    void followKeyWindow();
     void showStudio();
     // The first-run window asked for again, from the About pane or elsewhere.
     void showWelcomeAgain();
@@ -365,6 +363,11 @@ private:
     // The written keys of a command's hot key in force; none when it has none.
     std::optional<std::string> commandKeys(AppCommand command) const;
     void keepClickToType();
+    // The board's Click to Type as the entry accounts for it: as the start or a hand edit of the entry made
+    // it, or as last written.
+    bool keptClickToType_ = false;
+    // Says on the board what the start set aside, after everything else of the start.
+    void tellStartNotices();
     // At the end of an ordinary start: the General pane opens when nothing else would show.
     void openSettingsIfNothingShows();
     // Whether the status menu's item is in a tray where the person sees it.
@@ -436,11 +439,7 @@ private:
     // The Theme Studio's editing model and window, when the program has a theme library.
     std::shared_ptr<StudioModel> studioModel_;
     std::unique_ptr<StudioWindowController> studio_;
-    std::shared_ptr<OwnWindowAside> windowAside_;
-    bool askingAside_ = false;
-    bool askAsideAgain_ = false;
-    std::optional<QRect> lastPillFrame_;
-    std::vector<QMetaObject::Connection> keyWindowMoves_;
+    std::unique_ptr<WindowAside> windowAside_;
     // The Studio and the first-run window were opened from Settings.
     bool studioFromSettings_ = false;
     bool welcomeFromSettings_ = false;

@@ -14,6 +14,7 @@
 #include "app/settings/frame/settings_copy.h"
 #include "app/settings/frame/settings_host.h"
 #include "app/wiring/app_wiring.h"
+#include "core/automation/command_line_interface.h"
 #include "core/automation/export_path.h"
 #include "core/brand.h"
 #include "core/layers/layers_copy.h"
@@ -85,35 +86,44 @@ void AppWiring::buildAutomation() {
     std::weak_ptr<Coordinator> coordinator = coordinator_;
     LiveDocumentDestinations::Parts destinations;
     destinations.canTake = weaklyAnsweringKind();
-    destinations.placeLayers = [weak = std::weak_ptr<AppWiring*>(self_)](
-                                   const std::optional<LayerFile>& file) -> std::optional<std::string> {
+    // A document that is not what its name says is refused with a sentence, said on the board and answered
+    // to whoever opened it; no dialog waits for an answer, so that a script's links never stack windows
+    // nor wait on a person.
+    const auto refuse = [coordinator](ExportKind kind) -> std::optional<std::string> {
+        std::string sentence = CommandLineInterface::notReadable(kind);
+        if (auto board = coordinator.lock())
+            board->showNotice(sentence);
+        return sentence;
+    };
+    destinations.placeLayers = [weak = std::weak_ptr<AppWiring*>(self_),
+                                refuse](const std::optional<LayerFile>& file) -> std::optional<std::string> {
         auto held = weak.lock();
         if (!held || !*held)
             return std::nullopt;
         AppWiring& self = **held;
+        if (!file)
+            return refuse(ExportKind::layers);
         self.settingsWindow_->show(SettingsPane::layers);
-        if (file) {
-            // None added: the pane's note says why (no usable layer, or a file that would grow too large).
-            if (self.layerEditor_->importLayers(*file) == 0)
-                return self.layerEditor_->importNote().value_or(LayersCopy::importNote(0, 0, 0));
-            // An import is written at once: whoever imported may read the layers file next.
-            if (!self.layerEditor_->saveNow())
-                return std::string(message(ExportRefusal::couldNotWrite));
-            return std::nullopt;
-        }
-        QWidget* window = self.settingsWindow_->isBuilt() ? &self.settingsWindow_->window() : nullptr;
-        self.settingsHost_->tell(SettingsNotice::notALayerFile(), window);
+        // None added: the pane's note says why (no usable layer, or a file that would grow too large).
+        if (self.layerEditor_->importLayers(*file) == 0)
+            return self.layerEditor_->importNote().value_or(LayersCopy::importNote(0, 0, 0));
+        // An import is written at once: whoever imported may read the layers file next.
+        if (!self.layerEditor_->saveNow())
+            return std::string(message(ExportRefusal::couldNotWrite));
         return std::nullopt;
     };
-    destinations.placeSheet = [weak = std::weak_ptr<AppWiring*>(self_)](
+    destinations.placeSheet = [weak = std::weak_ptr<AppWiring*>(self_), refuse](
                                   const std::optional<SheetOverrides>& sheet) -> std::optional<std::string> {
         auto held = weak.lock();
         if (!held || !*held)
             return std::nullopt;
         AppWiring& self = **held;
+        if (!sheet)
+            return refuse(ExportKind::sheet);
         self.settingsWindow_->show(SettingsPane::cheatsheets);
-        // Stored at once, as layers and themes are; the pane asks only for a sheet of another application.
-        if (!self.sheetEditing_->pane()->importSheet(sheet, false))
+        // Stored at once under the application the file names, whichever the editor shows, and answered once
+        // it is on disk; nothing is asked first.
+        if (!self.sheetEditing_->pane()->storeImported(*sheet))
             return std::string(message(ExportRefusal::couldNotWrite));
         return std::nullopt;
     };
@@ -135,6 +145,24 @@ void AppWiring::buildAutomation() {
             held->select(mine.id);
     };
     destinations.openTheme = openTheme;
+    destinations.keepTheme = [library, coordinator](const Theme& mine, DocumentDestinations::Imported done) {
+        auto held = library.lock();
+        if (!held) {
+            if (done)
+                done(std::nullopt);
+            return;
+        }
+        held->keep(mine, [coordinator, mine, done = std::move(done)](ThemeStore::Result kept) {
+            std::optional<std::string> failure;
+            if (!kept) {
+                failure = themeImportNotice(kept.error(), mine.name, mine.name);
+                if (auto board = coordinator.lock())
+                    board->showNotice(*failure);
+            }
+            if (done)
+                done(std::move(failure));
+        });
+    };
     destinations.importTheme = [library, coordinator, openTheme](const std::filesystem::path& file,
                                                                  const std::string& name,
                                                                  DocumentDestinations::Imported done) {
@@ -195,8 +223,7 @@ void AppWiring::buildAutomation() {
             auto held = lookup.lock();
             return held ? automationApp(*held, identifier) : std::nullopt;
         };
-    if (UserDefaults* defaults = parts_.defaults)
-        sources.settingsKept = [defaults] { return defaults->holdsEveryChange(); };
+    sources.settings = parts_.defaults;
     sources.displays = [] { return ScreenSpace::liveDisplays(); };
     sources.screens = [] { return liveAutomationScreens(); };
     product_->setAutomationSources(std::move(sources));

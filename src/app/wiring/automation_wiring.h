@@ -37,6 +37,7 @@ public:
         std::function<std::optional<std::string>(const std::optional<SheetOverrides>&)> placeSheet;
         std::function<std::optional<std::vector<Theme>>()> ownThemes;
         std::function<void(const Theme&)> openTheme;
+        std::function<void(const Theme&, Imported)> keepTheme;
         std::function<void(const std::filesystem::path&, const std::string&, Imported)> importTheme;
     };
     explicit LiveDocumentDestinations(Parts parts) : parts_(std::move(parts)) {}
@@ -52,6 +53,12 @@ public:
         return parts_.ownThemes ? parts_.ownThemes() : std::nullopt;
     }
     void openTheme(const Theme& mine) override { parts_.openTheme(mine); }
+    void keepTheme(const Theme& mine, Imported done) override {
+        if (parts_.keepTheme)
+            parts_.keepTheme(mine, std::move(done));
+        else if (done)
+            done(std::nullopt);
+    }
     void importTheme(const std::filesystem::path& file, const std::string& name, Imported done) override {
         parts_.importTheme(file, name, std::move(done));
     }

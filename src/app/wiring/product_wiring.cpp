@@ -162,9 +162,9 @@ void ProductWiring::buildAutomation() {
         const AutomationSources* held = sources();
         return held && held->screens ? held->screens() : AutomationController::Screens{};
     };
-    automation.settingsKept = [sources] {
+    automation.settings = [sources]() -> UserDefaults* {
         const AutomationSources* held = sources();
-        return !held || !held->settingsKept || held->settingsKept();
+        return held ? held->settings : nullptr;
     };
     automation.scheduler = &briefTimer_;
     automation.setPlacement = [weak](const std::optional<PlacementOverride>& placement) {

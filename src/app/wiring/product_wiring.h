@@ -115,7 +115,8 @@ struct AutomationSources {
     std::function<std::vector<DisplayInfo>()> displays;
     std::function<AutomationController::Screens()> screens;
     // False while a change of the settings is held only in memory because it could not be written.
-    std::function<bool()> settingsKept;
+    // The settings domain; none in a program without one.
+    UserDefaults* settings = nullptr;
 };
 
 // The product level of the composition root: the global hot keys of the application commands, and the

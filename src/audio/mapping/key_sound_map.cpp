@@ -42,12 +42,15 @@ std::optional<KeyAndStroke> keyAndStroke(const KeyEvent& event) {
         }
         return std::nullopt;
     }
-    const auto& media = std::get<MediaKeyEvent>(event);
-    const std::optional<KeyID> key = appleFRowKey(media.key);
+    const auto* media = std::get_if<MediaKeyEvent>(&event);
+    if (media == nullptr) {
+        return std::nullopt;  // a lent keycode's character: no key of the board to sound like
+    }
+    const std::optional<KeyID> key = appleFRowKey(media->key);
     if (!key) {
         return std::nullopt;
     }
-    return KeyAndStroke{*key, strokeIf(media.isDown)};
+    return KeyAndStroke{*key, strokeIf(media->isDown)};
 }
 
 std::optional<KeyID> keyOf(const KeyEvent& event) {
@@ -146,6 +149,10 @@ bool SoundRepeats::isRepeat(const KeyEvent& event, const std::optional<KeySet>& 
             const std::optional<KeyID> fRow = appleFRowKey(key);
             return fRow && !held->contains(*fRow);
         });
+    }
+    // The server's repeat of a held key says so, whether or not the key lights a cap to be held by.
+    if (media->isDown && media->isRepeat) {
+        return true;
     }
     const auto found = std::find(mediaDown_.begin(), mediaDown_.end(), media->key);
     if (media->isDown) {

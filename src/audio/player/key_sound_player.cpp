@@ -14,91 +14,96 @@ std::unique_ptr<KeySoundPlayer> KeySoundPlayer::live() {
 }
 
 KeySoundPlayer::KeySoundPlayer(Output output, std::string queueLabel, std::function<uint64_t()> hostTime)
-    : output_(std::move(output)), hostTime_(std::move(hostTime)), core_(std::make_unique<RenderCore>()) {
+    : hostTime_(std::move(hostTime)), shared_(std::make_shared<Shared>()) {
+    Shared& s = *shared_;
+    s.output_ = std::move(output);
+    s.core_ = std::make_unique<RenderCore>();
     std::shared_ptr<OutputBufferControl> control;
-    if (const auto* offline = std::get_if<Offline>(&output_)) {
-        isOffline_ = true;
-        offlineRate_ = offline->sampleRate;
+    if (const auto* offline = std::get_if<Offline>(&s.output_)) {
+        s.isOffline_ = true;
+        s.offlineRate_ = offline->sampleRate;
         control = offline->buffer;
-        if (offlineRate_ > 0 && std::isfinite(offlineRate_)) {
-            offline_ = std::make_unique<OfflineEngine>(*core_, offlineRate_);
+        if (s.offlineRate_ > 0 && std::isfinite(s.offlineRate_)) {
+            s.offline_ = std::make_unique<OfflineEngine>(*s.core_, s.offlineRate_);
         }
     } else {
-        control = std::get<Speakers>(output_).buffer;
+        control = std::get<Speakers>(s.output_).buffer;
     }
     if (control) {
-        buffer_ = std::make_unique<OutputBuffer>(control);
+        s.buffer_ = std::make_unique<OutputBuffer>(control);
     }
-    queue_ = std::make_unique<ThreadTaskQueue>(std::move(queueLabel));
+    queue_ = std::make_unique<ThreadTaskQueue>(std::move(queueLabel), commandWait);
+    // The stream is stopped on the queue as its last task, however the queue ends (with the player, or
+    // with the program), where a sound server that does not answer holds up no one.
+    queue_->atEnd([shared = shared_] { shared->stopEngine(); });
 }
 
 KeySoundPlayer::~KeySoundPlayer() {
-    if (queue_->waitForQueued(commandWait)) {
-        queue_->async([this] {
-            if (engine_) {
-                engine_->stop();
-            }
-            engine_.reset();
-        });
-        queue_->waitForQueued(commandWait);
-    }
     queue_.reset();
 }
 
+void KeySoundPlayer::Shared::stopEngine() {
+    if (engine_) {
+        engine_->stop();
+    }
+    engine_.reset();
+}
+
 double KeySoundPlayer::sampleRate() const {
-    if (isOffline_) {
-        return offlineRate_;
+    if (shared_->isOffline_) {
+        return shared_->offlineRate_;
     }
     return OutputDevice::rate(OutputDevice::current());
 }
 
 float KeySoundPlayer::volume() {
-    return core_->volume();
+    return shared_->core_->volume();
 }
 
 void KeySoundPlayer::setVolume(double volume) {
     const double clamped = std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 0.0;
-    core_->setVolume(static_cast<float>(clamped));
+    shared_->core_->setVolume(static_cast<float>(clamped));
 }
 
 std::optional<uint32_t> KeySoundPlayer::outputFrames() const {
-    std::lock_guard lock(bufferLock_);
-    return bufferState_.frames;
+    std::lock_guard lock(shared_->bufferLock_);
+    return shared_->bufferState_.frames;
 }
 
 bool KeySoundPlayer::bufferLags() const {
-    std::lock_guard lock(bufferLock_);
-    return bufferState_.lags;
+    std::lock_guard lock(shared_->bufferLock_);
+    return shared_->bufferState_.lags;
 }
 
 void KeySoundPlayer::setOnConfigurationChange(std::function<void(double)> handler) {
-    std::lock_guard lock(handlerLock_);
-    changeHandler_ = std::move(handler);
+    std::lock_guard lock(shared_->handlerLock_);
+    shared_->changeHandler_ = std::move(handler);
 }
 
 void KeySoundPlayer::load(SoundBank bank) {
     {
-        std::lock_guard lock(rateLock_);
-        loadedRate_ = bank.sampleRate;
+        std::lock_guard lock(shared_->rateLock_);
+        shared_->loadedRate_ = bank.sampleRate;
     }
-    auto old = core_->hand(std::make_unique<const SoundBank>(std::move(bank)));
+    auto old = shared_->core_->hand(std::make_unique<const SoundBank>(std::move(bank)));
     old = {};  // released here, on the caller's thread
 }
 
 void KeySoundPlayer::play(const KeySound& sound, int take, float rate) {
-    core_->enqueue({sound, take, rate, hostTime_()});
+    shared_->core_->enqueue({sound, take, rate, hostTime_()});
 }
 
 void KeySoundPlayer::perform(PlayerLifecycle::Commands commands, std::function<void(bool)> done) {
-    queue_->async([this, commands = std::move(commands), done = std::move(done)] {
-        core_->takeRetired().reset();  // retired banks are freed here and in load, never in the render
+    queue_->async([shared = shared_, commands = std::move(commands), done = std::move(done)] {
+        shared->core_->takeRetired()
+            .reset();  // retired banks are freed here and in load, never in the render
         bool ok = true;
         for (const auto& command : commands) {
-            if (isOffline_) {
-                std::lock_guard lock(offlineLock_);
-                performed_.push_back(command);
+            if (shared->isOffline_) {
+                std::lock_guard lock(shared->offlineLock_);
+                shared->performed_.push_back(command);
             }
-            ok = run(command) && ok;
+            ok = shared->run(command) && ok;
         }
         if (done) {
             done(ok);
@@ -110,7 +115,7 @@ bool KeySoundPlayer::waitForCommands(std::chrono::milliseconds timeout) {
     return queue_->waitForQueued(timeout);
 }
 
-AudioEngine* KeySoundPlayer::engine() {
+AudioEngine* KeySoundPlayer::Shared::engine() {
     if (isOffline_) {
         return offline_.get();
     }
@@ -120,12 +125,12 @@ AudioEngine* KeySoundPlayer::engine() {
     return engine_.get();
 }
 
-void KeySoundPlayer::publishBuffer() {
+void KeySoundPlayer::Shared::publishBuffer() {
     std::lock_guard lock(bufferLock_);
     bufferState_ = buffer_ ? BufferState{buffer_->frames(), buffer_->lags()} : BufferState{};
 }
 
-double KeySoundPlayer::actualRate() const {
+double KeySoundPlayer::Shared::actualRate() const {
     if (isOffline_) {
         std::lock_guard lock(offlineLock_);
         return simulatedOutputRate_.value_or(offlineRate_);
@@ -133,7 +138,7 @@ double KeySoundPlayer::actualRate() const {
     return engine_ ? engine_->outputRate() : 0;
 }
 
-bool KeySoundPlayer::run(const PlayerLifecycle::Command& command) {
+bool KeySoundPlayer::Shared::run(const PlayerLifecycle::Command& command) {
     using L = PlayerLifecycle;
     if (std::holds_alternative<L::MakeBank>(command)) {
         return true;  // banks are made by the sound controller
@@ -214,7 +219,7 @@ bool KeySoundPlayer::run(const PlayerLifecycle::Command& command) {
 }
 
 std::optional<Percentiles> KeySoundPlayer::latency() {
-    const std::vector<uint64_t> ticks = core_->latencies();
+    const std::vector<uint64_t> ticks = shared_->core_->latencies();
     std::vector<double> ms;
     ms.reserve(ticks.size());
     for (uint64_t tick : ticks) {
@@ -225,7 +230,7 @@ std::optional<Percentiles> KeySoundPlayer::latency() {
 
 std::expected<KeySoundPlayer::Rendered, KeySoundPlayer::Failure> KeySoundPlayer::renderOffline(
     int frames, uint64_t hostTime) {
-    if (!offline_ || !offline_->isRunning()) {
+    if (!shared_->offline_ || !shared_->offline_->isRunning()) {
         return std::unexpected(Failure{Failure::Kind::notRunning});
     }
     if (frames > OfflineEngine::maxFrames) {
@@ -234,25 +239,25 @@ std::expected<KeySoundPlayer::Rendered, KeySoundPlayer::Failure> KeySoundPlayer:
     if (frames < 0) {
         return std::unexpected(Failure{Failure::Kind::render, -1});
     }
-    offline_->render(frames, hostTime);
+    shared_->offline_->render(frames, hostTime);
     const auto count = static_cast<std::size_t>(frames);
-    return Rendered{std::span<const float>(offline_->buffers()[0]).first(count),
-                    std::span<const float>(offline_->buffers()[1]).first(count)};
+    return Rendered{std::span<const float>(shared_->offline_->buffers()[0]).first(count),
+                    std::span<const float>(shared_->offline_->buffers()[1]).first(count)};
 }
 
 void KeySoundPlayer::setStartFails(bool fails) {
-    std::lock_guard lock(offlineLock_);
-    startFails_ = fails;
+    std::lock_guard lock(shared_->offlineLock_);
+    shared_->startFails_ = fails;
 }
 
 void KeySoundPlayer::setSimulatedOutputRate(std::optional<double> rate) {
-    std::lock_guard lock(offlineLock_);
-    simulatedOutputRate_ = rate;
+    std::lock_guard lock(shared_->offlineLock_);
+    shared_->simulatedOutputRate_ = rate;
 }
 
 PlayerLifecycle::Commands KeySoundPlayer::performed() const {
-    std::lock_guard lock(offlineLock_);
-    return performed_;
+    std::lock_guard lock(shared_->offlineLock_);
+    return shared_->performed_;
 }
 
 }  // namespace orvanta

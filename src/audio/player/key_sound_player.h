@@ -28,8 +28,8 @@ class OfflineEngine;
 class KeySoundPlayer final {
 public:
     static constexpr uint32_t bufferFrames = OutputBuffer::askedFrames;
-    // How long the end of the program waits for the command queue: a sound backend that hangs must
-    // not keep the settings from being saved.
+    // How long the player's end waits for the command queue, and less once the program ends: a sound
+    // backend that hangs must not keep the program from ending.
     static constexpr std::chrono::milliseconds commandWait{2000};
 
     struct Speakers {
@@ -84,43 +84,48 @@ public:
     void setSimulatedOutputRate(std::optional<double> rate);
     PlayerLifecycle::Commands performed() const;
 
-    RenderCore& core() { return *core_; }
+    RenderCore& core() { return *shared_->core_; }
     const ThreadTaskQueue& queue() const { return *queue_; }
 
 private:
-    bool run(const PlayerLifecycle::Command& command);
-    AudioEngine* engine();
-    void publishBuffer();
-    double actualRate() const;
+    // Everything the command queue's tasks touch, held by each task: a task that hangs in the sound
+    // server is left behind at the end (see commandWait) and goes on with what it holds.
+    struct Shared {
+        bool run(const PlayerLifecycle::Command& command);
+        AudioEngine* engine();
+        void publishBuffer();
+        double actualRate() const;
+        void stopEngine();
 
-    Output output_;
-    std::function<uint64_t()> hostTime_;
-    std::unique_ptr<RenderCore> core_;
-    bool isOffline_ = false;
-    double offlineRate_ = 0;
+        Output output_;
+        std::unique_ptr<RenderCore> core_;
+        bool isOffline_ = false;
+        double offlineRate_ = 0;
 
-    mutable std::mutex handlerLock_;
-    std::function<void(double)> changeHandler_;
+        mutable std::mutex handlerLock_;
+        std::function<void(double)> changeHandler_;
 
-    std::unique_ptr<OfflineEngine> offline_;
-    std::unique_ptr<AudioEngine> engine_;  // the speakers, made at the first start
-    std::unique_ptr<OutputBuffer> buffer_;
+        std::unique_ptr<OfflineEngine> offline_;
+        std::unique_ptr<AudioEngine> engine_;  // the speakers, made at the first start
+        std::unique_ptr<OutputBuffer> buffer_;
 
-    struct BufferState {
-        std::optional<uint32_t> frames;
-        bool lags = false;
+        struct BufferState {
+            std::optional<uint32_t> frames;
+            bool lags = false;
+        };
+        mutable std::mutex bufferLock_;
+        BufferState bufferState_;
+        mutable std::mutex rateLock_;
+        double loadedRate_ = 0;
+
+        mutable std::mutex offlineLock_;
+        PlayerLifecycle::Commands performed_;
+        bool startFails_ = false;
+        std::optional<double> simulatedOutputRate_;
     };
-    mutable std::mutex bufferLock_;
-    BufferState bufferState_;
-    mutable std::mutex rateLock_;
-    double loadedRate_ = 0;
 
-    mutable std::mutex offlineLock_;
-    PlayerLifecycle::Commands performed_;
-    bool startFails_ = false;
-    std::optional<double> simulatedOutputRate_;
-
-    // Last: its worker may still run a task while the members above exist.
+    std::function<uint64_t()> hostTime_;
+    std::shared_ptr<Shared> shared_;
     std::unique_ptr<ThreadTaskQueue> queue_;
 };
 

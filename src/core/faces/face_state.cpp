@@ -71,7 +71,7 @@ bool FaceState::apply(const KeyEvent& event, const KeySet& held, const KeySet& l
                 if (e.isDown) {
                     const bool wasDown = (mediaDown_ & mediaBit(e.key)) != 0;
                     mediaDown_ |= mediaBit(e.key);
-                    if (!wasDown)
+                    if (!wasDown && !e.isRepeat)
                         keyPressed();
                 } else {
                     mediaDown_ &= ~mediaBit(e.key);

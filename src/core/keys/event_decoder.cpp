@@ -37,6 +37,11 @@ std::optional<KeyEvent> decode(const RawEvent& event) {
             return FlagsChanged{keyIDFromMacKeyCode(event.keyCode), event.flags, event.timestamp};
         case systemDefined:
             return media(event);
+        case unplacedKeyDown:
+            if (event.data1 <= 0 || event.data1 > 0x10FFFF)
+                return std::nullopt;
+            return UnplacedKeyDown{static_cast<char32_t>(event.data1), event.isRepeat, event.flags,
+                                   event.timestamp};
         default:
             return std::nullopt;
     }
@@ -52,7 +57,8 @@ std::optional<KeyEvent> media(const RawEvent& event) {
     auto key = mediaKeyFromRawValue(static_cast<int64_t>((data >> 16) & 0xFFFF));
     if (!key)
         return std::nullopt;
-    return MediaKeyEvent{*key, state == keyStateDown, event.timestamp};
+    return MediaKeyEvent{*key, state == keyStateDown, event.timestamp,
+                         state == keyStateDown && (data & 1) != 0};
 }
 
 }  // namespace orvanta::EventDecoder

@@ -15,6 +15,8 @@ inline constexpr uint32_t keyDown = 10;
 inline constexpr uint32_t keyUp = 11;
 inline constexpr uint32_t flagsChanged = 12;
 inline constexpr uint32_t systemDefined = 14;
+// A press of a keycode that names no key, with the character it typed in `data1`.
+inline constexpr uint32_t unplacedKeyDown = 40;
 // The system-defined subtype of auxiliary control buttons (the media keys).
 inline constexpr int16_t auxControlButtons = 8;
 

@@ -34,10 +34,11 @@ private:
 // decoded, the key handler.
 class EventTap final : public KeyTap {
 public:
-    // Key down, key up, flags changed and system-defined (media keys); no pointer events.
+    // Key down, key up, flags changed, system-defined (media keys) and the presses of lent keycodes; no
+    // pointer events.
     static constexpr uint64_t eventMask =
         tapEventMask({EventDecoder::keyDown, EventDecoder::keyUp, EventDecoder::flagsChanged,
-                      EventDecoder::systemDefined});
+                      EventDecoder::systemDefined, EventDecoder::unplacedKeyDown});
 
     // Made on the main thread; creates no tap yet.
     EventTap(TapSystem system, KeyHandler onEvent, ReenableHandler onReenabled);

@@ -20,6 +20,9 @@ bool FnTripleTap::feed(const KeyEvent& event, double now) {
                 if (e.isDown)
                     presses = 0;
                 return false;
+            } else if constexpr (std::is_same_v<E, UnplacedKeyDown>) {
+                presses = 0;
+                return false;
             } else {
                 if (e.key != KeyID::fn) {
                     presses = 0;

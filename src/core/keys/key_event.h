@@ -92,11 +92,24 @@ struct MediaKeyEvent {
     MediaKey key;
     bool isDown = false;
     uint64_t timestamp = 0;
+    // A press of a key already down: the server's repeat of a held key.
+    bool isRepeat = false;
     bool operator==(const MediaKeyEvent&) const = default;
 };
 
+// A press of a keycode that is no key of the board: one a tool lent a character for this press (xdotool
+// type, on-screen keyboards, remote desktops), with the character it typed in the keymap of that moment.
+// It lights no cap and has no release of its own.
+struct UnplacedKeyDown {
+    char32_t character = 0;
+    bool isRepeat = false;
+    uint64_t flags = 0;
+    uint64_t timestamp = 0;
+    bool operator==(const UnplacedKeyDown&) const = default;
+};
+
 // One decoded input event. Flags travel raw; consumers test the bits they need.
-using KeyEvent = std::variant<KeyDown, KeyUp, FlagsChanged, MediaKeyEvent>;
+using KeyEvent = std::variant<KeyDown, KeyUp, FlagsChanged, MediaKeyEvent, UnplacedKeyDown>;
 
 uint64_t timestampOf(const KeyEvent& event);
 // The flags of a key or flags event; media events have none and answer 0.

@@ -56,6 +56,8 @@ void KeyState::endCapsFlash() {
 bool KeyState::apply(const KeyEvent& event, double now) {
     if (const auto* media = std::get_if<MediaKeyEvent>(&event); media && !appleFRowKey(media->key))
         return false;
+    if (std::holds_alternative<UnplacedKeyDown>(event))
+        return false;
     const KeyStateSnapshot before = snapshot_;
     if (capsFlashEnd_)
         endCapsFlash();
@@ -77,6 +79,7 @@ bool KeyState::apply(const KeyEvent& event, double now) {
                         modifierChanged(*e.key, e.flags, now);
                 } else if constexpr (std::is_same_v<E, KeyUp>) {
                     release(e.key);
+                } else if constexpr (std::is_same_v<E, UnplacedKeyDown>) {
                 } else if (e.isRepeat) {
                     // A repeat keeps a held key fresh but never brings back one the sweep dropped.
                     if (seen_.contains(e.key))
@@ -178,7 +181,7 @@ std::optional<double> KeyState::nextDeadline() const {
 }
 
 void KeyState::reset(bool capsLockOn) {
-    snapshot_ = KeyStateSnapshot{{}, capsLockOn, CharacterLayer::base};
+    snapshot_ = KeyStateSnapshot{{}, capsLockOn, CharacterLayer::base, {}};
     seen_.clear();
     holdStart_.reset();
     capsFlashEnd_.reset();

@@ -16,6 +16,8 @@ struct KeyStateSnapshot {
     KeySet pressed;
     bool capsLockOn = false;
     CharacterLayer layer = CharacterLayer::base;
+    // Keys that stay dark whatever else lights them (a click on the board's caps): what privacy hides.
+    KeySet dark;
 
     bool operator==(const KeyStateSnapshot&) const = default;
 };

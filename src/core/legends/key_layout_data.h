@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,6 +10,15 @@
 #include "core/keys/key_set.h"
 
 namespace orvanta {
+
+// What a keypad key is with Num Lock and Shift as they are, as the keymap's keypad type decides: its
+// digit (or decimal sign), or the navigation key printed beneath it; and whether Shift went into
+// choosing that, so that the application does not get it.
+struct KeypadLevel {
+    bool digit = false;
+    bool shiftSpent = false;
+    bool operator==(const KeypadLevel&) const = default;
+};
 
 // Modifier bits in the key translation's own units: the classic event modifier mask shifted right by
 // eight bits. Command with shift is 3, option with shift is 10.
@@ -68,6 +78,16 @@ public:
     virtual bool rightAltIsLevelThree() const { return false; }
     // The keys that start a compose sequence with no modifier held (a Compose key).
     virtual KeySet composeKeys() const { return {}; }
+    // What a keypad key is with Shift and Num Lock as given; nothing where the layout cannot say or the
+    // key is none of the keypad's digits.
+    virtual std::optional<KeypadLevel> keypadLevel(uint16_t /*keyCode*/, bool /*shift*/,
+                                                   bool /*numLock*/) const {
+        return std::nullopt;
+    }
+
+    // Whether a pending dead-key state is a Compose key's sequence, which takes every key until it ends:
+    // the key that completes it types what it composes, and one that cancels it reaches no application.
+    virtual bool isComposeSequence(uint32_t /*deadKeyState*/) const { return false; }
 
     // Translates one key. `deadKeyState` is read and updated: 0 means no dead key is waiting. The
     // answer is UTF-8 text, possibly empty.

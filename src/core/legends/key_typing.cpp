@@ -71,4 +71,11 @@ std::optional<ComposedText> LayoutTyping::type(KeyID key, bool shift, bool optio
     return TypedText{std::move(*produced)};
 }
 
+std::optional<KeypadLevel> LayoutTyping::keypad(KeyID key, bool shift, bool numLock) const {
+    const auto keyCode = macKeyCode(key);
+    if (!keyCode)
+        return std::nullopt;
+    return layout_->keypadLevel(*keyCode, shift, numLock);
+}
+
 }  // namespace orvanta

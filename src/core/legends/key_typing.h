@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "core/keys/key_id.h"
+#include "core/keys/key_set.h"
 #include "core/legends/key_layout_data.h"
 
 namespace orvanta {
@@ -37,6 +38,22 @@ public:
     // Nothing when the key cannot be typed through the layout.
     virtual std::optional<ComposedText> type(KeyID key, bool shift, bool option, bool capsLock, bool isRepeat,
                                              uint32_t& state) const = 0;
+    // Nothing when the layout cannot say, or the key is none of the keypad's digits.
+    virtual std::optional<KeypadLevel> keypad(KeyID key, bool shift, bool numLock) const = 0;
+    // Whether the pending state is a Compose key's sequence: every key typed until it ends belongs to
+    // it, and one that cancels it reaches no application.
+    virtual bool composing(uint32_t state) const = 0;
+};
+
+// The keymap keys are typed with at this moment, which may differ from the one the legends were made
+// from: a tool that lends a keycode a character for one press, a layout loaded a moment ago. Asked as
+// each key arrives, before the next one is read.
+class TypingInForce {
+public:
+    virtual ~TypingInForce() = default;
+    // Null while no keymap could be read.
+    virtual const KeyTyping* typing() = 0;
+    virtual KeySet composeKeys() = 0;
 };
 
 // Typing through a layout's own key translation.
@@ -49,6 +66,8 @@ public:
 
     std::optional<ComposedText> type(KeyID key, bool shift, bool option, bool capsLock, bool isRepeat,
                                      uint32_t& state) const override;
+    std::optional<KeypadLevel> keypad(KeyID key, bool shift, bool numLock) const override;
+    bool composing(uint32_t state) const override { return state != 0 && layout_->isComposeSequence(state); }
 
 private:
     LayoutTyping(std::string identity, std::shared_ptr<const KeyLayoutData> layout);

@@ -149,6 +149,22 @@ std::optional<PillInput> classifyMedia(const MediaKeyEvent& event, KeyModifiers 
     return PillInput::special(std::move(caps), it->second.name, repeated);
 }
 
+// A lent keycode's character is typed text, or the key of a shortcut while a shortcut's modifier is held.
+std::optional<PillInput> classifyUnplaced(const UnplacedKeyDown& event, const Held& held, bool rep,
+                                          bool typingVisible) {
+    std::string text = unicode::encodeUTF8(event.character);
+    if (!isPrintable(text))
+        return std::nullopt;
+    if (held.commandControlOrFn) {
+        std::vector<KeyCapText> caps = heldGlyphKeycaps(held.mods);
+        caps.push_back(KeyCapText::text(unicode::uppercased(text)));
+        return PillInput::shortcut(std::move(caps), std::nullopt, rep);
+    }
+    if (!typingVisible)
+        return std::nullopt;
+    return PillInput::typed(std::move(text));
+}
+
 std::optional<PillInput> classifyCharacterKey(KeyID key, const Held& held, const Combo& c, bool rep,
                                               bool capsLockOn, const LegendSet& legends, NameLookup name,
                                               NameLookup tool, bool typingVisible,
@@ -411,9 +427,13 @@ std::optional<PillInput> classify(const KeyEvent& event, const KeySet& held, boo
                                   const LegendSet& legends, bool pcBoard, TopRowMode topRow, NameLookup name,
                                   NameLookup tool, bool typingVisible, bool repeated,
                                   FocusQuery textInputFocused, const std::optional<Combo>& chordAfter,
-                                  ChordLookup chord, Compose compose, const KeySet& levelThreeKeys) {
+                                  ChordLookup chord, Compose compose, const KeySet& levelThreeKeys,
+                                  const KeySet& composeKeys, KeypadQuery keypad) {
     if (const auto* media = std::get_if<MediaKeyEvent>(&event))
         return classifyMedia(*media, modifiers(held), repeated);
+    if (const auto* unplaced = std::get_if<UnplacedKeyDown>(&event))
+        return classifyUnplaced(*unplaced, describe(modifiers(held), held.intersects(levelThreeKeys)),
+                                unplaced->isRepeat || repeated, typingVisible);
     const auto* down = std::get_if<KeyDown>(&event);
     if (!down)
         return std::nullopt;
@@ -421,11 +441,15 @@ std::optional<PillInput> classify(const KeyEvent& event, const KeySet& held, boo
     KeyID key = down->key;
     Held mods = describe(modifiers(held), held.intersects(levelThreeKeys));
     const bool rep = down->isRepeat || repeated;
-    // The keypad's digits navigate while Num Lock is off; Shift turns either way round, and is spent
-    // doing it.
-    if (const auto navigation = navigationOnKeypad(key);
-        (navigation || key == KeyID::numpad5) && ((down->flags & EventFlags::numLock) != 0) == mods.shift) {
-        if (mods.shift)
+    // The keypad's digits navigate while Num Lock is off, as the keymap's keypad type has it with Shift
+    // held or not; Shift stays in the chip where the application gets it with the navigation key. Without
+    // a keymap to ask, Shift turns either way round and is spent doing it.
+    const auto navigation = navigationOnKeypad(key);
+    const bool numLock = (down->flags & EventFlags::numLock) != 0;
+    const std::optional<KeypadLevel> level =
+        navigation || key == KeyID::numpad5 ? keypad(key, mods.shift, numLock) : std::nullopt;
+    if ((navigation || key == KeyID::numpad5) && (level ? !level->digit : numLock == mods.shift)) {
+        if (mods.shift && (!level || level->shiftSpent))
             mods = describe(mods.mods.removing(KeyModifiers::shift), held.intersects(levelThreeKeys));
         if (!navigation) {
             std::vector<KeyCapText> caps = heldGlyphKeycaps(mods.mods);
@@ -438,7 +462,7 @@ std::optional<PillInput> classify(const KeyEvent& event, const KeySet& held, boo
     }
     // A Compose key starts a sequence the keys after it finish, and types nothing of its own; it is
     // no modifier either, whichever key carries it.
-    if (legends.composeKeys.contains(key)) {
+    if (composeKeys.contains(key)) {
         KeySet others = held;
         others.erase(key);
         if (const Held around = describe(modifiers(others), others.intersects(levelThreeKeys));

@@ -37,6 +37,9 @@ using FocusQuery = FunctionRef<bool()>;
 // Types the key through the layout, advancing the dead-key state the caller keeps; nothing when no
 // layout typing is available. Each call advances that state, so it is asked at most once per event.
 using Compose = FunctionRef<std::optional<ComposedText>(KeyID, KeyModifiers)>;
+// What a keypad key is with Shift held or not and Num Lock as it is, as the keymap in force says;
+// nothing when it cannot say.
+using KeypadQuery = FunctionRef<std::optional<KeypadLevel>(KeyID, bool shift, bool numLock)>;
 
 // What the function row prints on a key, or what a media key does.
 struct PrintedFunction {
@@ -59,12 +62,14 @@ const std::unordered_set<KeyID>& accentEnders();
 // repeat filter's verdict. `pcBoard`: the board pictures a PC keyboard, whose caps the pill names keys
 // by. `textInputFocused` is asked only for a space, `chordAfter` is the first step
 // of a pending two-step shortcut. `levelThreeKeys`: the Alt keys that type the layout's third level
-// (AltGr); any other Alt makes a shortcut, as Ctrl does. Nothing when the pill shows nothing for the event.
+// (AltGr); any other Alt makes a shortcut, as Ctrl does. `composeKeys`: the keys the keymap in force
+// makes Compose keys. Nothing when the pill shows nothing for the event.
 std::optional<PillInput> classify(const KeyEvent& event, const KeySet& held, bool capsLockOn,
                                   const LegendSet& legends, bool pcBoard, TopRowMode topRow, NameLookup name,
                                   NameLookup tool, bool typingVisible, bool repeated,
                                   FocusQuery textInputFocused, const std::optional<Combo>& chordAfter,
-                                  ChordLookup chord, Compose compose, const KeySet& levelThreeKeys);
+                                  ChordLookup chord, Compose compose, const KeySet& levelThreeKeys,
+                                  const KeySet& composeKeys, KeypadQuery keypad);
 
 // The text a pending dead key leaves behind when a navigation or editing key ends it; the caller shows
 // it as typed text before it classifies the same event.

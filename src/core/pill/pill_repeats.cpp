@@ -11,22 +11,16 @@ bool PillRepeats::isRepeat(const KeyEvent& event, const KeySet& held) {
         this->down.insert(down->key);
     } else if (const auto* media = std::get_if<MediaKeyEvent>(&event)) {
         if (media->isDown) {
-            answer = mediaDown.contains(media->key);
+            answer = media->isRepeat || mediaDown.contains(media->key);
             mediaDown.insert(media->key);
         } else {
             mediaDown.erase(media->key);
         }
     }
     // A key-up the filter never saw (lost to a secure field, a reset of the key state) must not leave
-    // its key counted as down forever, so both sets follow what the key state holds.
+    // its key counted as down forever, so the keys follow what the key state holds. A media key may
+    // light no cap at all: its repeats say so themselves.
     down &= held;
-    for (MediaKey key : allMediaKeys()) {
-        if (!mediaDown.contains(key))
-            continue;
-        const auto carrier = appleFRowKey(key);
-        if (carrier && !held.contains(*carrier))
-            mediaDown.erase(key);
-    }
     return answer;
 }
 

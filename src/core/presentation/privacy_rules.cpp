@@ -4,7 +4,14 @@
 
 #include "core/text/unicode.h"
 
-namespace orvanta::PrivacyRules {
+namespace orvanta {
+
+bool PrivacyState::isSecureInput() const {
+    return status && (std::holds_alternative<PillStatus::SecureInputIn>(status->value) ||
+                      std::holds_alternative<PillStatus::SecureInput>(status->value));
+}
+
+namespace PrivacyRules {
 namespace {
 
 constexpr KeySet shortcutModifiers{KeyID::metaLeft, KeyID::metaRight, KeyID::controlLeft, KeyID::controlRight,
@@ -16,6 +23,28 @@ constexpr KeySet shiftKeys{KeyID::shiftLeft, KeyID::shiftRight};
 // Held with a key of hidden typing, these say how it was typed or corrected (AltGr's symbols, Ctrl+A).
 constexpr KeySet typingModifiers{KeyID::controlLeft, KeyID::controlRight, KeyID::altLeft, KeyID::altRight};
 constexpr int64_t shortcutModifierBits = 1 | 8 | 16;  // command, control, function
+constexpr KeySet altKeys{KeyID::altLeft, KeyID::altRight};
+
+const KeySet& everyKey() {
+    static const KeySet keys = [] {
+        KeySet set;
+        for (KeyID key : allKeyIDs())
+            set.insert(key);
+        return set;
+    }();
+    return keys;
+}
+
+const KeySet& typingKeys() {
+    static const KeySet keys = [] {
+        KeySet set;
+        for (KeyID key : allKeyIDs())
+            if (typesAlone(key))
+                set.insert(key);
+        return set;
+    }();
+    return keys;
+}
 
 }  // namespace
 
@@ -49,6 +78,14 @@ bool typesAlone(KeyID key) {
     }
 }
 
+bool holdsShortcutModifier(const KeySet& held, const KeySet& levelThreeKeys) {
+    return held.intersects(shortcutModifiers) || !((held & altKeys) - levelThreeKeys).empty();
+}
+
+bool isTyping(KeyID key, const KeySet& held, const KeySet& levelThreeKeys) {
+    return typesAlone(key) && !holdsShortcutModifier(held, levelThreeKeys);
+}
+
 bool isTyping(KeyID key, const KeySet& held) {
     return typesAlone(key) && !held.intersects(shortcutModifiers);
 }
@@ -68,17 +105,36 @@ bool editsTyping(const Combo& combo) {
 }
 
 KeySet boardKeys(const KeySet& pressed, const KeySet& typedDown, const KeySet& hiddenAtDown,
-                 const PrivacyState& state) {
-    if (state.paused)
+                 const PrivacyState& state, const KeySet& levelThreeKeys) {
+    if (state.hearsNoKeys())
         return {};
     if (state.typing == TypingVisibility::shown)
         return pressed - hiddenAtDown;
     if (state.typing == TypingVisibility::dots)
         return pressed - typedDown;
-    KeySet dark = typedDown | shiftKeys;
+    KeySet dark = typedDown;
+    if (!holdsShortcutModifier(pressed, levelThreeKeys))
+        dark |= shiftKeys;
     if (!(pressed & typedDown).empty())
         dark |= typingModifiers;
     return pressed - dark;
+}
+
+KeySet darkKeys(const PrivacyState& state, const KeySet& held, const KeySet& levelThreeKeys) {
+    if (state.hearsNoKeys())
+        return everyKey();
+    if (state.typing == TypingVisibility::shown)
+        return {};
+    const bool shortcut = holdsShortcutModifier(held, levelThreeKeys);
+    KeySet dark = shortcut ? KeySet{} : typingKeys();
+    if (state.typing == TypingVisibility::hidden) {
+        dark |= editingKeys;
+        if (!shortcut)
+            dark |= shiftKeys;
+        if (held.intersects(KeySet{KeyID::controlLeft, KeyID::controlRight}))
+            dark.insert(KeyID::keyA);
+    }
+    return dark;
 }
 
 std::string dotted(std::string_view text) {
@@ -88,4 +144,5 @@ std::string dotted(std::string_view text) {
     return out;
 }
 
-}  // namespace orvanta::PrivacyRules
+}  // namespace PrivacyRules
+}  // namespace orvanta

@@ -60,4 +60,29 @@ std::optional<int32_t> FocusSecureInput::ownerPID() const {
     return owner_;
 }
 
+DesktopSecureInput::DesktopSecureInput(std::shared_ptr<const SecureInput> passwordFields,
+                                       std::shared_ptr<TerminalPrompts> terminals)
+    : passwordFields_(std::move(passwordFields)), terminals_(std::move(terminals)) {}
+
+void DesktopSecureInput::frontChanged(int32_t pid) {
+    terminal_.reset();
+    if (terminals_)
+        terminals_->frontChanged(pid);
+}
+
+bool DesktopSecureInput::isOn() const {
+    if (passwordFields_ && passwordFields_->isOn()) {
+        terminal_.reset();
+        return true;
+    }
+    terminal_ = terminals_ ? terminals_->waitingTerminal() : std::nullopt;
+    return terminal_.has_value();
+}
+
+std::optional<int32_t> DesktopSecureInput::ownerPID() const {
+    if (passwordFields_ && passwordFields_->isOn())
+        return passwordFields_->ownerPID();
+    return terminal_;
+}
+
 }  // namespace orvanta

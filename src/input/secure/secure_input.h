@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
+
+#include "input/secure/terminal_prompts.h"
 
 namespace orvanta {
 
@@ -45,6 +48,25 @@ private:
     std::function<void()> onChange_;
     bool on_ = false;
     std::optional<int32_t> owner_;
+};
+
+// Secure input as this desktop has it: a password field with the focus (its process holds it), or the
+// terminal in front while one of its devices waits for a password (the terminal holds it). The terminal
+// is asked on the main thread, at each isOn(); ownerPID() names what the last isOn() found.
+class DesktopSecureInput final : public SecureInput {
+public:
+    DesktopSecureInput(std::shared_ptr<const SecureInput> passwordFields,
+                       std::shared_ptr<TerminalPrompts> terminals);
+
+    // The window in front belongs to process `pid` now (0 for none).
+    void frontChanged(int32_t pid);
+    bool isOn() const override;
+    std::optional<int32_t> ownerPID() const override;
+
+private:
+    std::shared_ptr<const SecureInput> passwordFields_;
+    std::shared_ptr<TerminalPrompts> terminals_;
+    mutable std::optional<int32_t> terminal_;
 };
 
 }  // namespace orvanta

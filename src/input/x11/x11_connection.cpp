@@ -8,10 +8,40 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "input/x11/x11_request_buffer.h"
+#include "system/ending/program_ending.h"
 
 namespace orvanta {
+
+namespace {
+
+// Xlib's I/O error handler is one for the process and ends it unless the connection has an exit handler
+// of its own that returns; ours tells the main loop, which ends the program its own way.
+int lostServer(Display*) {
+    static std::atomic<bool> told = false;
+    if (!told.exchange(true))
+        ProgramEnding::post(EndingCause::displayLost);
+    return 0;
+}
+
+void stayAfterLoss(Display*, void*) {}
+
+}  // namespace
+
+void surviveLostServer(Display* display) {
+    if (display == nullptr)
+        return;
+    XSetIOErrorHandler(lostServer);
+    XSetIOErrorExitHandler(display, stayAfterLoss, nullptr);
+}
+
+DisplayHandle openDisplay(const char* displayName) {
+    DisplayHandle display(XOpenDisplay(displayName));
+    surviveLostServer(display.get());
+    return display;
+}
 
 void DisplayCloser::operator()(Display* display) const {
     if (display != nullptr)
@@ -100,7 +130,9 @@ void X11Connection::dispatch() {
     // queue is emptied without reading again: a read that finds nothing is a system call for nothing.
     XEventsQueued(display, QueuedAfterFlush);
     do {
-        while (XEventsQueued(display, QueuedAlready) > 0) {
+        // Once the server is gone no event is handed out: a handler would ask the server about it, and
+        // Xlib's answers on a broken connection are not all safe to read (its keyboard map is gone).
+        while (isAlive() && XEventsQueued(display, QueuedAlready) > 0) {
             XEvent event;
             XNextEvent(display, &event);
             const bool withData = XGetEventData(display, &event.xcookie);
@@ -113,6 +145,8 @@ void X11Connection::dispatch() {
             if (withData)
                 XFreeEventData(display, &event.xcookie);
         }
+        if (!isAlive())
+            break;
         handlers = handlers_;
         for (X11EventHandler* handler : handlers) {
             if (isAdded(handler))
@@ -122,7 +156,7 @@ void X11Connection::dispatch() {
         if (hasUnsentRequests(display))
             XFlush(display);
         // Their round trips may have queued more.
-    } while (XEventsQueued(display, QueuedAlready) > 0);
+    } while (isAlive() && XEventsQueued(display, QueuedAlready) > 0);
     dispatching_ = false;
 }
 

@@ -14,6 +14,7 @@
 #include "core/keys/synthetic_events.h"
 #include "input/posting/synthetic_ledger.h"
 #include "input/x11/evdev_keys.h"
+#include "input/xkb/keymap_in_force.h"
 
 namespace orvanta {
 namespace {
@@ -66,11 +67,12 @@ X11KeyListener::Role roleOf(xkb_keysym_t sym) {
 }  // namespace
 
 X11KeyListener::X11KeyListener(std::shared_ptr<X11Connection> connection, TapListener listener,
-                               SyntheticLedger* ledger)
+                               SyntheticLedger* ledger, std::shared_ptr<KeymapInForce> keymapInForce)
     : connection_(std::move(connection)),
       display_(connection_->display()),
       listener_(std::move(listener)),
-      ledger_(ledger) {
+      ledger_(ledger),
+      keymapInForce_(std::move(keymapInForce)) {
     keyByCode_.fill(-1);
     mediaByCode_.fill(-1);
 }
@@ -88,11 +90,12 @@ X11KeyListener::~X11KeyListener() {
 }
 
 std::expected<std::unique_ptr<X11KeyListener>, X11Error> X11KeyListener::open(
-    std::shared_ptr<X11Connection> connection, TapListener listener, SyntheticLedger* ledger) {
+    std::shared_ptr<X11Connection> connection, TapListener listener, SyntheticLedger* ledger,
+    std::shared_ptr<KeymapInForce> keymapInForce) {
     if (!connection || !connection->isAlive())
         return std::unexpected(X11Error::noDisplay);
     std::unique_ptr<X11KeyListener> made(
-        new X11KeyListener(std::move(connection), std::move(listener), ledger));
+        new X11KeyListener(std::move(connection), std::move(listener), ledger, std::move(keymapInForce)));
     if (!made->setUp())
         return std::unexpected(X11Error::missingExtension);
     return made;
@@ -137,6 +140,9 @@ bool X11KeyListener::setUp() {
 // Rebuilds the per-keycode tables from the server's keymap: media keys by what their keys type now,
 // and the ISO swap when the current group is an ISO layout.
 void X11KeyListener::readKeymap(bool readLockState) {
+    // Xlib's keyboard map is gone with the server; the tables stay as they were.
+    if (!connection_->isAlive())
+        return;
     xcb_connection_t* connection = XGetXCBConnection(display_);
     xkb_keymap* keymap =
         xkb_x11_keymap_new_from_device(xkbContext_, connection, xkbDevice_, XKB_KEYMAP_COMPILE_NO_FLAGS);
@@ -174,7 +180,9 @@ void X11KeyListener::readKeymap(bool readLockState) {
                 impliedByCode_[code] |= EventFlags::ownFunctionKey;
         }
     }
-    if (keymap != nullptr)
+    if (keymapInForce_)
+        keymapInForce_->update(keymap, group, standard_);
+    else if (keymap != nullptr)
         xkb_keymap_unref(keymap);
 }
 
@@ -387,8 +395,21 @@ void X11KeyListener::tell(uint8_t code, bool press, bool repeat, int64_t userDat
         deliver(event);
         return;
     }
-    if (keyByCode_[code] < 0)
+    if (keyByCode_[code] < 0) {
+        // A keycode no key of the board sends: a tool lent it a character for this press.
+        if (!press || !keymapInForce_)
+            return;
+        const bool shift =
+            (deviceBits_ & (DeviceModifierBits::leftShift | DeviceModifierBits::rightShift)) != 0;
+        if (const char32_t character = keymapInForce_->character(code, shift, capsLocked_)) {
+            event.type = EventDecoder::unplacedKeyDown;
+            event.data1 = static_cast<int64_t>(character);
+            event.isRepeat = repeat;
+            event.flags = currentFlags();
+            deliver(event);
+        }
         return;
+    }
     const auto key = static_cast<KeyID>(keyByCode_[code]);
     const auto mac = macKeyCode(key);
     if (!mac)

@@ -16,6 +16,7 @@ struct xkb_context;
 
 namespace orvanta {
 
+class KeymapInForce;
 class SyntheticLedger;
 
 // The global key stream of an X display, read on the shared connection: XInput2 raw key events from
@@ -23,11 +24,14 @@ class SyntheticLedger;
 // flag mask, nanosecond stamps). Every event goes to the listener on the connection's thread. Keys the
 // program posted itself come back from the XTest device: those that the ledger expects carry the
 // synthetic-event marker. A held key's repeats are the server's own (X11ServerRepeats), marked as the
-// press they repeat was. One listener per connection.
+// press they repeat was. Each keymap it reads goes to `keymapInForce` (when given) before the next key is
+// told, and a key on a keycode that is no key of the board, which only a character lent for the press
+// reaches, is told with the character it typed. One listener per connection.
 class X11KeyListener final : public X11EventHandler {
 public:
     static std::expected<std::unique_ptr<X11KeyListener>, X11Error> open(
-        std::shared_ptr<X11Connection> connection, TapListener listener, SyntheticLedger* ledger);
+        std::shared_ptr<X11Connection> connection, TapListener listener, SyntheticLedger* ledger,
+        std::shared_ptr<KeymapInForce> keymapInForce = nullptr);
     ~X11KeyListener() override;
     X11KeyListener(const X11KeyListener&) = delete;
     X11KeyListener& operator=(const X11KeyListener&) = delete;
@@ -46,7 +50,8 @@ public:
     enum class Role : uint8_t { ordinary, levelThree, levelFive, capsLock, compose };
 
 private:
-    X11KeyListener(std::shared_ptr<X11Connection> connection, TapListener listener, SyntheticLedger* ledger);
+    X11KeyListener(std::shared_ptr<X11Connection> connection, TapListener listener, SyntheticLedger* ledger,
+                   std::shared_ptr<KeymapInForce> keymapInForce);
     bool setUp();
     void readKeymap(bool readLockState);
     void readXTestDevices();
@@ -61,6 +66,7 @@ private:
     Display* display_ = nullptr;
     TapListener listener_;
     SyntheticLedger* ledger_ = nullptr;
+    std::shared_ptr<KeymapInForce> keymapInForce_;
     xkb_context* xkbContext_ = nullptr;
     int xiOpcode_ = 0;
     int xkbEventBase_ = 0;

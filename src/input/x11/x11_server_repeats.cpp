@@ -49,7 +49,7 @@ std::unique_ptr<X11ServerRepeats> X11ServerRepeats::open(X11Connection& connecti
     int major = 0, minor = 0;
     if (!XRecordQueryVersion(connection.display(), &major, &minor))
         return nullptr;
-    DisplayHandle data(XOpenDisplay(DisplayString(connection.display())));
+    DisplayHandle data = openDisplay(DisplayString(connection.display()));
     if (!data)
         return nullptr;
     XRecordRange* range = XRecordAllocRange();

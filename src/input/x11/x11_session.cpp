@@ -76,7 +76,7 @@ std::string_view message(X11Error error) {
 std::expected<DisplayHandle, X11Error> openX11Session(const char* displayName) {
     if (displayName == nullptr && !envSet("DISPLAY"))
         return std::unexpected(envSet("WAYLAND_DISPLAY") ? X11Error::waylandSession : X11Error::noDisplay);
-    DisplayHandle display(XOpenDisplay(displayName));
+    DisplayHandle display = openDisplay(displayName);
     if (!display)
         return std::unexpected(X11Error::noDisplay);
     if (auto checked = checkExtensions(display.get()); !checked)

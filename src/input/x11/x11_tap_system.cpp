@@ -27,14 +27,15 @@ private:
 
 }  // namespace
 
-TapSystem x11TapSystem(std::shared_ptr<X11Connection> connection, SyntheticLedger* ledger) {
+TapSystem x11TapSystem(std::shared_ptr<X11Connection> connection, SyntheticLedger* ledger,
+                       std::shared_ptr<KeymapInForce> keymapInForce) {
     TapSystem system;
     system.isTrusted = [connection] { return connection && connection->isAlive(); };
-    system.create = [connection, ledger](const TapRequest& request,
-                                         TapListener listener) -> std::unique_ptr<TapPort> {
+    system.create = [connection, ledger, keymapInForce](const TapRequest& request,
+                                                        TapListener listener) -> std::unique_ptr<TapPort> {
         if (request.options != TapOptions::listenOnly)
             return nullptr;
-        auto made = X11KeyListener::open(connection, std::move(listener), ledger);
+        auto made = X11KeyListener::open(connection, std::move(listener), ledger, keymapInForce);
         if (!made)
             return nullptr;
         return std::make_unique<X11TapPort>(std::move(*made));
@@ -43,9 +44,10 @@ TapSystem x11TapSystem(std::shared_ptr<X11Connection> connection, SyntheticLedge
 }
 
 std::unique_ptr<KeyTap> makeX11KeyTap(std::shared_ptr<X11Connection> connection, SyntheticLedger* ledger,
-                                      KeyHandler onEvent, ReenableHandler onReenabled) {
-    return std::make_unique<EventTap>(x11TapSystem(std::move(connection), ledger), std::move(onEvent),
-                                      std::move(onReenabled));
+                                      KeyHandler onEvent, ReenableHandler onReenabled,
+                                      std::shared_ptr<KeymapInForce> keymapInForce) {
+    return std::make_unique<EventTap>(x11TapSystem(std::move(connection), ledger, std::move(keymapInForce)),
+                                      std::move(onEvent), std::move(onReenabled));
 }
 
 X11LiveKeyState::X11LiveKeyState(std::shared_ptr<X11Connection> connection,
@@ -76,6 +78,8 @@ bool X11LiveKeyState::isAnyDown(const KeySet& keys) const {
 }
 
 bool X11LiveKeyState::levelThreeActive() const {
+    if (!connection_->isAlive())
+        return false;
     Display* display = connection_->display();
     const unsigned mask = XkbKeysymToModifiers(display, XK_ISO_Level3_Shift);
     if (mask == 0)

@@ -11,17 +11,20 @@
 
 namespace orvanta {
 
+class KeymapInForce;
 class SyntheticLedger;
 
 // The event-tap calls on X11. Trusted means the shared connection (a checked X11 session) is alive.
 // `create` makes listen-only session taps on the raw key stream of that connection, delivered on its
 // thread; it refuses active taps, which X11 has no equivalent of. `ledger` may be null and must
-// outlive every tap made.
-TapSystem x11TapSystem(std::shared_ptr<X11Connection> connection, SyntheticLedger* ledger);
+// outlive every tap made. The taps keep `keymapInForce`, when given, at the keymap of the key they tell.
+TapSystem x11TapSystem(std::shared_ptr<X11Connection> connection, SyntheticLedger* ledger,
+                       std::shared_ptr<KeymapInForce> keymapInForce = nullptr);
 
 // The shell's display tap on X11.
 std::unique_ptr<KeyTap> makeX11KeyTap(std::shared_ptr<X11Connection> connection, SyntheticLedger* ledger,
-                                      KeyHandler onEvent, ReenableHandler onReenabled);
+                                      KeyHandler onEvent, ReenableHandler onReenabled,
+                                      std::shared_ptr<KeymapInForce> keymapInForce = nullptr);
 
 // Whether a key is down right now, from the server's key map. Fn, Touch ID and Lock are never
 // reported by X. `standard` tells where the ISO board's swapped keys are. The right Alt is down too

@@ -30,7 +30,7 @@ std::optional<KeyRepeatTiming> XkbKeyRepeat::keyRepeat() {
     if (shared_ != nullptr) {
         return readControls(shared_);
     }
-    const DisplayHandle display(XOpenDisplay(nullptr));
+    const DisplayHandle display = openDisplay(nullptr);
     if (!display) {
         return std::nullopt;
     }

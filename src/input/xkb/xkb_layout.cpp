@@ -7,7 +7,6 @@
 #include <array>
 #include <clocale>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <span>
 #include <sstream>
@@ -16,6 +15,7 @@
 
 #include "core/keys/key_id.h"
 #include "input/x11/evdev_keys.h"
+#include "system/files/regular_file.h"
 
 namespace orvanta {
 namespace {
@@ -212,8 +212,11 @@ std::vector<std::string> installedLayoutIDs() {
     if (!context)
         return ids;
     for (unsigned path = 0; path < xkb_context_num_include_paths(context.get()) && ids.empty(); ++path) {
-        std::ifstream list(std::string(xkb_context_include_path_get(context.get(), path)) +
-                           "/rules/evdev.lst");
+        std::istringstream list(
+            readRegularFile(
+                std::string(xkb_context_include_path_get(context.get(), path)) + "/rules/evdev.lst",
+                16 * 1024 * 1024)
+                .value_or(""));
         std::string line, section;
         while (std::getline(list, line)) {
             if (line.starts_with("! ")) {
@@ -269,6 +272,15 @@ XkbLayout::XkbLayout(xkb_keymap* keymap, uint32_t group, std::string id, Physica
     shiftMask_ = realMask(XKB_MOD_NAME_SHIFT);
     lockMask_ = realMask(XKB_MOD_NAME_CAPS);
     shiftKeycode_ = keycodeTyping(keymap_, group_, XKB_KEY_Shift_L);
+    // The modifiers the Num Lock key locks, whatever real modifier the keymap gives it.
+    if (const xkb_keycode_t numLockKey = keycodeTyping(keymap_, group_, XKB_KEY_Num_Lock)) {
+        std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> state(xkb_state_new(keymap_), xkb_state_unref);
+        if (state) {
+            xkb_state_update_key(state.get(), numLockKey, XKB_KEY_DOWN);
+            xkb_state_update_key(state.get(), numLockKey, XKB_KEY_UP);
+            numLockMask_ = xkb_state_serialize_mods(state.get(), XKB_STATE_MODS_LOCKED);
+        }
+    }
     levelThreeKeycode_ = keycodeTyping(keymap_, group_, XKB_KEY_ISO_Level3_Shift);
     std::array<bool, 26> letters{};
     for (KeyID key : allKeyIDs()) {
@@ -358,6 +370,36 @@ KeySet XkbLayout::composeKeys() const {
             keys.insert(*key);
     }
     return keys;
+}
+
+std::optional<KeypadLevel> XkbLayout::keypadLevel(uint16_t keyCode, bool shift, bool numLock) const {
+    auto key = keyIDFromMacKeyCode(keyCode);
+    if (!key)
+        key = KeyAliases::keyIDForAliasCode(keyCode);
+    const auto code = key ? xKeycodeForKeyID(*key, standard_) : std::nullopt;
+    if (!code || keymap_ == nullptr || (numLock && numLockMask_ == 0))
+        return std::nullopt;
+    std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> state(xkb_state_new(keymap_), xkb_state_unref);
+    if (!state)
+        return std::nullopt;
+    const uint32_t locked = numLock ? numLockMask_ : 0;
+    xkb_state_update_mask(state.get(), 0, 0, locked, 0, 0, group_);
+    const xkb_keysym_t plain = xkb_state_key_get_one_sym(state.get(), *code);
+    xkb_state_update_mask(state.get(), shift ? shiftMask_ : 0, 0, locked, 0, 0, group_);
+    const xkb_keysym_t sym = xkb_state_key_get_one_sym(state.get(), *code);
+    if (sym == XKB_KEY_NoSymbol)
+        return std::nullopt;
+    const bool digit = (sym >= XKB_KEY_KP_0 && sym <= XKB_KEY_KP_9) || sym == XKB_KEY_KP_Decimal ||
+                       sym == XKB_KEY_KP_Separator;
+    // Shift is spent where it chose another symbol; where it did not, the application gets Shift with
+    // the key (and extends a selection, say).
+    return KeypadLevel{.digit = digit, .shiftSpent = shift && sym != plain};
+}
+
+bool XkbLayout::isComposeSequence(uint32_t deadKeyState) const {
+    std::lock_guard lock(composeMutex_);
+    return deadKeyState != 0 && deadKeyState <= sequences_.size() &&
+           sequences_[deadKeyState - 1].front() == XKB_KEY_Multi_key;
 }
 
 uint32_t XkbLayout::keyboardType() const {
@@ -501,8 +543,11 @@ std::expected<std::string, KeyTranslationError> XkbLayout::compose(uint32_t keys
             }
             case XKB_COMPOSE_CANCELLED:
             case XKB_COMPOSE_NOTHING:
-                // As a dead key followed by a key it does not combine with: both, one after the other.
-                result = spelled();
+                // A Compose key's sequence that goes nowhere types nothing: the input method takes
+                // the key that ends it, as it took the keys before. A dead key followed by a key it
+                // does not combine with types both, one after the other.
+                if (pending.empty() || pending.front() != XKB_KEY_Multi_key)
+                    result = spelled();
                 deadKeyState = 0;
                 break;
         }

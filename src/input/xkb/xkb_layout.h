@@ -62,6 +62,8 @@ public:
     bool isASCIICapable() const override { return asciiCapable_; }
     bool rightAltIsLevelThree() const override;
     KeySet composeKeys() const override;
+    std::optional<KeypadLevel> keypadLevel(uint16_t keyCode, bool shift, bool numLock) const override;
+    bool isComposeSequence(uint32_t deadKeyState) const override;
     std::expected<std::string, KeyTranslationError> translate(const KeyTranslationRequest& request,
                                                               uint32_t& deadKeyState) const override;
 
@@ -89,6 +91,7 @@ private:
     bool asciiCapable_ = false;
     uint32_t shiftMask_ = 0;
     uint32_t lockMask_ = 0;
+    uint32_t numLockMask_ = 0;
     uint32_t shiftKeycode_ = 0;
     uint32_t levelThreeKeycode_ = 0;
 

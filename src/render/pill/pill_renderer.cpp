@@ -117,7 +117,6 @@ void PillRenderer::update(const std::vector<PillItem>& given) {
                 view->leave(metrics);
             } else if (!reduceMotion_) {
                 view->enter(metrics);
-                fading_ = true;
             }
             chips_.emplace(item.id, std::move(view));
             continue;
@@ -128,7 +127,6 @@ void PillRenderer::update(const std::vector<PillItem>& given) {
         }
         if (item.leavingSince && !view.isLeaving()) {
             view.leave(metrics);
-            fading_ = true;
         }
     }
 
@@ -261,52 +259,41 @@ void PillRenderer::layout() {
     }
     const double height = std::max(58 * s, 16 * s + tallest);
 
-    // A chip fading out keeps its room in size() until the model lets it go, so that the pill does not
-    // move under it; the chips that stay close up towards the middle meanwhile, and the background with
-    // them. A chip fading in takes its room at once and the background grows to it.
-    double staying = 16 * s;
-    bool anyStaying = false;
-    for (const auto& [id, view] : visible) {
-        if (view->isLeaving())
-            continue;
-        staying += (anyStaying ? gap : 0) + view->size().width();
-        anyStaying = true;
-    }
-    const double inset = anyStaying ? std::round((width - staying) / 2 * contentsScale_) / contentsScale_ : 0;
-    content_ = QRectF(inset, 0, anyStaying ? staying : width, height);
+    // Text is never drawn over text, and every chip stands inside the background. A chip fading out
+    // keeps its place and its room, the background round it, until the model lets it go; only then do the
+    // others close up, sliding with the background. Anything that takes more room (a chip coming in, a
+    // typed key widening its chip) takes it at once, background and all: a slide there would leave the
+    // new chip outside the background, or over the one before it, for the slide's frames.
+    content_ = QRectF(0, 0, width, height);
     // The window keeps the pill centred on its anchor: what was on screen stands this far over now.
     const double shift = widthBefore > 0 ? (width - widthBefore) / 2 : 0;
-    // Only a chip coming or going moves the others and the background; a typed key, which widens its chip
-    // every time, does not, unless they are still moving.
-    const bool fade = std::exchange(fading_, false);
-    const bool moves = !reduceMotion_ && widthBefore > 0;
-    const bool leavingNow =
-        std::ranges::any_of(visible, [](const auto& each) { return each.second->isLeaving(); });
-    const double duration = leavingNow ? 0.3 : 0.18;
-    auto slide = [&](gfx::Layer& layer, gfx::Property property, const gfx::Value& from,
+    bool closesUp = !reduceMotion_ && widthBefore > 0 && width < widthBefore;
+    for (const auto& [id, view] : visible) {
+        const auto was = before.find(id);
+        if (was == before.end() || view->size().width() > was->second.width())
+            closesUp = false;
+    }
+    constexpr double duration = 0.18;
+    auto place = [&](gfx::Layer& layer, gfx::Property property, const gfx::Value& from,
                      const gfx::Value& to) {
-        if (!fade && !layer.hasAnimation(gfx::keyPath(property)))
+        if (!closesUp) {
+            layer.removeAnimation(gfx::keyPath(property));
             return;
+        }
         gfx::Animation animation = gfx::Animation::basic(property, from, to, duration);
         animation.timing = gfx::TimingFunction::standard();
         layer.addAnimation(std::move(animation), gfx::keyPath(property));
     };
 
-    double x = (anyStaying ? inset : 0) + 8 * s;
+    double x = 8 * s;
     for (const auto& [id, view] : visible) {
         const QSizeF chipSize = view->size();
         const double y = std::round((height - chipSize.height()) / 2 * contentsScale_) / contentsScale_;
         const auto was = before.find(id);
         gfx::Layer& root = *view->root();
-        if (anyStaying && view->isLeaving() && was != before.end()) {
-            // Where it was, as the window places the pill now.
-            frames_[id] = was->second.translated(shift, 0);
-        } else {
-            frames_[id] = QRectF(x, y, chipSize.width(), chipSize.height());
-        }
+        frames_[id] = QRectF(x, y, chipSize.width(), chipSize.height());
         const QRectF& frame = frames_[id];
-        if (!(anyStaying && view->isLeaving()))
-            x += chipSize.width() + gap;
+        x += chipSize.width() + gap;
         const QPointF from =
             was != before.end() && !root.isHidden()
                 ? (root.presentation() ? root.presentation()->state.position : root.position()) +
@@ -315,8 +302,7 @@ void PillRenderer::layout() {
         root.setHidden(false);
         root.setBounds({QPointF(0, 0), chipSize});
         root.setPosition(frame.center());
-        if (moves && from != frame.center())
-            slide(root, gfx::Property::position, from, frame.center());
+        place(root, gfx::Property::position, from, frame.center());
     }
     for (auto& [id, view] : chips_) {
         if (!frames_.contains(id)) {
@@ -339,14 +325,14 @@ void PillRenderer::layout() {
     background_->setHidden(false);
     underlay_->setHidden(!underlayColour_);
     // The underlay moves with the background, never a frame apart.
+    if (!backgroundShown)
+        closesUp = false;
     for (gfx::Layer* layer : {background_.get(), underlay_.get()}) {
         layer->setFrame(content_);
-        if (moves && backgroundShown && backgroundBefore.translated(shift, 0) != content_) {
-            const QRectF from = backgroundBefore.translated(shift, 0);
-            slide(*layer, gfx::Property::bounds, QRectF(QPointF(0, 0), from.size()),
-                  QRectF(QPointF(0, 0), content_.size()));
-            slide(*layer, gfx::Property::position, from.center(), content_.center());
-        }
+        const QRectF from = backgroundBefore.translated(shift, 0);
+        place(*layer, gfx::Property::bounds, QRectF(QPointF(0, 0), from.size()),
+              QRectF(QPointF(0, 0), content_.size()));
+        place(*layer, gfx::Property::position, from.center(), content_.center());
         layer->setCornerRadius(cornerRadius());
     }
     background_->setBackgroundColor(pillColour(palette_.background));

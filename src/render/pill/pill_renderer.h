@@ -89,10 +89,8 @@ private:
 
     std::shared_ptr<gfx::Layer> layer_;
     QSizeF size_;
-    // Where the background stands in the root's coordinates: the chips that stay, centred in size_, which
-    // still counts a chip fading out; the whole pill while every chip fades out.
+    // Where the background stands in the root's coordinates: round every chip, a chip fading out too.
     QRectF content_;
-    bool fading_ = false;  // a chip began to come or go since the last layout
     double maxWidth_;
     PillStyle style_;
     PillPalette palette_;

@@ -11,12 +11,12 @@
 #include "core/brand.h"
 #include "core/log/log.h"
 #include "shortcuts/keybindings/file_access.h"
+#include "system/files/regular_file.h"
 
 namespace orvanta {
 
 namespace {
 
-constexpr std::size_t chunkBytes = 65'536;
 constexpr std::size_t maxIncludes = 32;
 constexpr int maxIncludeDepth = 2;  // files this deep still have their includes followed
 
@@ -44,31 +44,18 @@ FileLoad FileLoad::load(const std::string& path, std::size_t limit) {
     FileHandle file = openWithoutLinks(path, O_RDONLY | O_NONBLOCK, error);
     if (!file)
         return {error == ENOENT || error == ENOTDIR ? Kind::missing : Kind::unreadable, {}};
-    struct stat st {};
-    if (::fstat(file.get(), &st) != 0)
-        return {Kind::unreadable, {}};
-    if (!S_ISREG(st.st_mode))
-        return {Kind::notAFile, {}};
-    if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > limit)
-        return {Kind::tooLarge, {}};
-    std::string data;
-    std::string chunk(chunkBytes, '\0');
-    while (true) {
-        // Never more than one byte past the cap: a file that grew meanwhile is found too large.
-        const std::size_t room = limit + 1 - data.size();
-        const ssize_t got = ::read(file.get(), chunk.data(), std::min(chunk.size(), room));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return {Kind::unreadable, {}};
+    auto data = readRegularFile(file, path, limit);
+    if (!data) {
+        switch (data.error().kind) {
+            case FileErrorKind::notAFile:
+                return {Kind::notAFile, {}};
+            case FileErrorKind::tooLarge:
+                return {Kind::tooLarge, {}};
+            default:
+                return {Kind::unreadable, {}};
         }
-        if (got == 0)
-            break;
-        data.append(chunk.data(), static_cast<std::size_t>(got));
-        if (data.size() > limit)
-            return {Kind::tooLarge, {}};
     }
-    return {Kind::data, std::move(data)};
+    return {Kind::data, std::move(*data)};
 }
 
 std::optional<KeybindingStore::Stamp> KeybindingStore::Stamp::of(const std::string& path) {

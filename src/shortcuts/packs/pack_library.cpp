@@ -1,7 +1,6 @@
 #include "shortcuts/packs/pack_library.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
@@ -9,6 +8,7 @@
 #include "core/text/unicode.h"
 #include "shortcuts/packs/pack_codec.h"
 #include "system/bundle/app_bundle.h"
+#include "system/files/regular_file.h"
 
 namespace orvanta {
 namespace {
@@ -19,16 +19,10 @@ const Logger& packLibraryLog() {
 }
 
 std::optional<std::string> readWhole(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    auto bytes = readRegularFile(path, PackLibrary::maxPackBytes);
+    if (!bytes)
         return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
+    return std::move(*bytes);
 }
 
 }  // namespace

@@ -16,6 +16,9 @@ namespace orvanta {
 // pack serves an application. Safe to read from any thread once made.
 class PackLibrary {
 public:
+    // The largest pack file read; the bundled ones are a few kilobytes.
+    static constexpr std::size_t maxPackBytes = 4 * 1024 * 1024;
+
     // A file that was not taken, by its name alone.
     struct Skipped {
         std::string file;

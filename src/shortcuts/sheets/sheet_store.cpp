@@ -46,10 +46,10 @@ std::string describe(const SheetStoreError& error) {
 
 std::expected<SheetOverrides, SheetStoreError> loadSheetFile(const std::filesystem::path& file) {
     auto bytes = readRegularFile(file, SheetStore::maxFileBytes);
+    if (!bytes && bytes.error().kind == FileErrorKind::tooLarge)
+        return std::unexpected(SheetStoreError(SheetError::notJSON()));
     if (!bytes)
         return std::unexpected(SheetStoreError(bytes.error()));
-    if (bytes->size() > SheetStore::maxFileBytes)
-        return std::unexpected(SheetStoreError(SheetError::notJSON()));
     auto sheet = SheetCodec::decode(*bytes);
     if (!sheet)
         return std::unexpected(SheetStoreError(sheet.error()));

@@ -370,7 +370,7 @@ std::vector<SystemShortcut> current() {
         case Desktop::kde: {
             // The file is small; a larger one is not this desktop's.
             const auto text = readRegularFile(XDGPaths::configHome() / "kglobalshortcutsrc", 1'048'576);
-            if (!text || text->size() > 1'048'576)
+            if (!text)
                 return {};
             return kde(*text);
         }
@@ -379,7 +379,7 @@ std::vector<SystemShortcut> current() {
             const std::string relative = "xfce4/xfconf/xfce-perchannel-xml/xfce4-keyboard-shortcuts.xml";
             for (const auto& folder : {XDGPaths::configHome(), std::filesystem::path("/etc/xdg")}) {
                 const auto text = readRegularFile(folder / relative, 1'048'576);
-                if (text && text->size() <= 1'048'576)
+                if (text)
                     return xfce(*text);
             }
             return {};

@@ -2,12 +2,21 @@
 
 #include <atspi/atspi.h>
 #include <gio/gio.h>
-#include <pthread.h>
 
 #include <chrono>
-#include <future>
+#include <condition_variable>
+
+#include "core/log/log.h"
 
 namespace orvanta {
+
+namespace {
+
+// Once the accessibility bus went away, the client library is left alone: it keeps one bus for the
+// process, and asking it again for one that is gone makes it abort.
+std::atomic<bool> busGone = false;
+
+}  // namespace
 
 struct AccessibilityBus::Loop {
     GMainLoop* loop = nullptr;
@@ -27,19 +36,33 @@ std::shared_ptr<AccessibilityBus> AccessibilityBus::shared() {
 AccessibilityBus::AccessibilityBus() : loop_(std::make_unique<Loop>()) {
     context_ = g_main_context_new();
     loop_->loop = g_main_loop_new(context_, FALSE);
-    std::promise<void> started;
-    thread_ = std::thread([this, &started] {
-        // Linux thread names are at most 15 bytes.
-        pthread_setname_np(pthread_self(), "ax-watcher");
-        g_main_context_push_thread_default(context_);
-        started.set_value();
-        g_main_loop_run(loop_->loop);
-        g_main_context_pop_thread_default(context_);
-    });
-    started.get_future().wait();
+    // The thread's loop and context are its own: the end of the program may leave it behind.
+    GMainContext* context = g_main_context_ref(context_);
+    GMainLoop* loop = g_main_loop_ref(loop_->loop);
+    thread_.emplace(
+        "ax-watcher",
+        [context, loop] {
+            g_main_context_push_thread_default(context);
+            g_main_loop_run(loop);
+            g_main_context_pop_thread_default(context);
+            g_main_loop_unref(loop);
+            g_main_context_unref(context);
+        },
+        [this] { askToStop(); });
 }
 
 AccessibilityBus::~AccessibilityBus() {
+    thread_.reset();
+    g_main_loop_unref(loop_->loop);
+    g_main_context_unref(context_);
+}
+
+void AccessibilityBus::askToStop() {
+    stopping_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        queue_.clear();
+    }
     g_main_context_invoke(
         context_,
         [](gpointer data) -> gboolean {
@@ -47,15 +70,13 @@ AccessibilityBus::~AccessibilityBus() {
             return G_SOURCE_REMOVE;
         },
         loop_->loop);
-    if (thread_.joinable())
-        thread_.join();
-    g_main_loop_unref(loop_->loop);
-    g_main_context_unref(context_);
 }
 
 void AccessibilityBus::post(std::function<void()> work) {
     {
         std::lock_guard lock(mutex_);
+        if (stopping_)
+            return;
         queue_.push_back(std::move(work));
     }
     g_main_context_invoke(
@@ -91,12 +112,36 @@ void AccessibilityBus::run(const std::function<void()>& work) {
         work();
         return;
     }
-    std::promise<void> done;
-    post([&] {
+    // Whether the bus thread took the work, and whether it is done; a caller that gives up on work the
+    // thread never started marks it so, and the thread then passes it over.
+    struct Call {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool started = false;
+        bool done = false;
+        bool abandoned = false;
+    };
+    auto call = std::make_shared<Call>();
+    post([call, &work] {
+        {
+            std::lock_guard lock(call->mutex);
+            if (call->abandoned)
+                return;
+            call->started = true;
+        }
         work();
-        done.set_value();
+        std::lock_guard lock(call->mutex);
+        call->done = true;
+        call->changed.notify_all();
     });
-    done.get_future().wait();
+    std::unique_lock lock(call->mutex);
+    while (!call->done) {
+        if (stopping_ && !call->started) {
+            call->abandoned = true;
+            return;
+        }
+        call->changed.wait_for(lock, std::chrono::milliseconds(20));
+    }
 }
 
 GDBusConnection* AccessibilityBus::openSessionBus() {
@@ -134,21 +179,40 @@ void AccessibilityBus::announceListener() {
 }
 
 bool AccessibilityBus::connect() {
+    if (busGone)
+        return false;
     if (connected_ >= 0)
         return connected_ == 1;
     connected_ = 0;
-    if (atspi_init() > 1 || atspi_get_a11y_bus() == nullptr)
+    if (busGone || atspi_init() > 1 || !setLibraryContext(context_))
         return false;
-    atspi_set_main_context(context_);
     atspi_set_timeout(replyTimeoutMs, -1);
     announceListener();
     connected_ = 1;
     return true;
 }
 
+bool AccessibilityBus::setLibraryContext(GMainContext* context) {
+    // The library attaches its bus to the context without looking whether it has one, and when its bus
+    // is gone it looks for it again and passes on what it found, none. Asked first, on this thread, the
+    // bus it answers is connected, and stays so until this thread reads from it.
+    if (busGone)
+        return false;
+    if (atspi_get_a11y_bus() == nullptr) {
+        // Said once, when a bus that was there went away (the session ended); no bus at all is not news.
+        if (!busGone.exchange(true) && atspi_is_initialized()) {
+            static const Logger log(LogCategory::shortcuts);
+            log.notice("the accessibility bus went away: other programs' menus and focus are no longer read");
+        }
+        return false;
+    }
+    atspi_set_main_context(context);
+    return true;
+}
+
 void AccessibilityBus::keepConnectionsHere() {
     GMainContext* here = g_main_context_get_thread_default();
-    if (here == nullptr || !atspi_is_initialized())
+    if (here == nullptr || busGone || !atspi_is_initialized())
         return;
     // Moving a connection while another thread dispatches it from the default context frees what that
     // thread is using. Nothing runs that context when the GUI thread keeps off it (see
@@ -159,8 +223,8 @@ void AccessibilityBus::keepConnectionsHere() {
     // Setting the context the library already has does nothing; going through another one makes it
     // attach the bus and every application's connection to ours again.
     GMainContext* elsewhere = g_main_context_new();
-    atspi_set_main_context(elsewhere);
-    atspi_set_main_context(here);
+    if (setLibraryContext(elsewhere))
+        setLibraryContext(here);
     g_main_context_unref(elsewhere);
     g_main_context_release(shared);
 }

@@ -1,10 +1,13 @@
 #pragma once
+#include <atomic>
 #include <cstdlib>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
+#include <optional>
+
+#include "system/scheduling/worker_thread.h"
 
 struct _GMainContext;
 struct _GDBusConnection;
@@ -24,16 +27,19 @@ public:
     AccessibilityBus(const AccessibilityBus&) = delete;
     AccessibilityBus& operator=(const AccessibilityBus&) = delete;
 
-    // Runs the work on the bus thread, behind what is queued.
+    // Runs the work on the bus thread, behind what is queued. Once the thread is stopping (the program
+    // ends), work is dropped.
     void post(std::function<void()> work);
-    // Runs the work on the bus thread and waits for it; on the bus thread itself, runs it at once.
+    // Runs the work on the bus thread and waits for it; on the bus thread itself, runs it at once. Work
+    // the stopping thread will not start any more is not run, and nothing waits for it.
     void run(const std::function<void()>& work);
-    bool isBusThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+    bool isBusThread() const { return thread_ && thread_->isCurrent(); }
 
     // Bus thread only. Connects on first use: the accessibility bus is asked of the session bus (which
     // starts it when needed), toolkits are told that an assistive program listens (Qt exposes its
     // widgets only then), and every call is given a reply time-out of half a second. False when there
-    // is no accessibility bus.
+    // is no accessibility bus, and from the moment it went away (the session ended): the client library
+    // is asked nothing more then, since it would look for a bus again and abort when none is found.
     bool connect();
     // Any thread: tells toolkits that build their accessibility trees only for assistive programs (Qt,
     // GTK 4) that one listens. Uses the session bus only.
@@ -46,7 +52,7 @@ public:
     // Bus thread only. The client library attaches each new direct connection to an application to the
     // process's default main context, whatever context it was given, where nothing dispatches it. This
     // puts every application's connection on the bus thread's context. Call it before calls to other
-    // applications.
+    // applications. Does nothing once the bus is gone.
     static void keepConnectionsHere();
     // A GUI thread that ran the default main context (Qt's GLib event dispatcher does) would take the
     // replies the bus thread waits for and run the library's callbacks beside it, with no lock between
@@ -61,6 +67,9 @@ public:
 private:
     struct Loop;
     void drain();
+    void askToStop();
+    // Bus thread only: hands the library a context for its connections, as long as its bus is there.
+    static bool setLibraryContext(_GMainContext* context);
 
     _GMainContext* context_ = nullptr;
     std::unique_ptr<Loop> loop_;
@@ -69,7 +78,8 @@ private:
     // Bus thread only: work runs one item at a time, also while an item pumps events.
     bool running_ = false;
     int connected_ = -1;  // -1 not tried, 0 no bus, 1 connected
-    std::thread thread_;
+    std::atomic<bool> stopping_ = false;
+    std::optional<WorkerThread> thread_;
 };
 
 }  // namespace orvanta

@@ -1,12 +1,12 @@
 #include "system/bundle/app_bundle.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "core/brand.h"
 #include "core/json/json_object_reader.h"
+#include "system/files/regular_file.h"
 
 namespace orvanta {
 
@@ -45,15 +45,10 @@ std::optional<std::filesystem::path> AppBundle::resources() const {
 
 JSONObject AppBundle::info() const {
     const std::filesystem::path file = root_ / infoFileName;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
+    const auto text = readRegularFile(file, maxInfoBytes);
+    if (!text)
         return {};
-    const auto size = std::filesystem::file_size(file, error);
-    if (error || size > maxInfoBytes)
-        return {};
-    std::ifstream in(file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto parsed = JSONValue::parse(text);
+    auto parsed = JSONValue::parse(*text);
     if (!parsed || !parsed->isObject())
         return {};
     return *parsed->asObject();

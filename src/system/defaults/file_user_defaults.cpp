@@ -151,9 +151,53 @@ std::optional<DefaultsValue> fromJSON(const JSONValue& json) {
 
 }  // namespace
 
+namespace {
+
+// One entry's text as the file lays it out: indented one step inside the file's object.
+std::string entryText(std::string text, JSONStyle style) {
+    if (style != JSONStyle::pretty) {
+        return text;
+    }
+    std::string indented;
+    indented.reserve(text.size());
+    for (const char c : text) {
+        indented += c;
+        // JSON strings never hold a raw line break: every one here is the layout's.
+        if (c == '\n') {
+            indented += "  ";
+        }
+    }
+    return indented;
+}
+
+// The file from its entries' texts, in name order.
+std::string laidOut(const std::map<std::string_view, std::string, std::less<>>& entries, JSONStyle style) {
+    if (entries.empty()) {
+        return "{}\n";
+    }
+    const bool pretty = style == JSONStyle::pretty;
+    std::string file = "{";
+    bool first = true;
+    for (const auto& [key, text] : entries) {
+        if (pretty) {
+            file += first ? "\n  " : ",\n  ";
+        } else if (!first) {
+            file += ",";
+        }
+        first = false;
+        file += *JSONValue(key).write(JSONStyle::compact);
+        file += pretty ? ": " : ":";
+        file += text;
+    }
+    file += pretty ? "\n}\n" : "}\n";
+    return file;
+}
+
+}  // namespace
+
 std::optional<std::string> FileUserDefaults::encode(
     const std::map<std::string, DefaultsValue, std::less<>>& values, const JSONObject& kept,
-    const KeptTexts& keptTexts) {
+    const KeptTexts& keptTexts, JSONStyle style) {
     JSONObject object = kept;
     for (const auto& [key, value] : values) {
         object.insert_or_assign(key, toJSON(value));
@@ -162,40 +206,54 @@ std::optional<std::string> FileUserDefaults::encode(
     // goes back in its place among them in name order.
     std::map<std::string_view, std::string, std::less<>> entries;
     for (const auto& [key, entry] : object) {
-        auto text = entry.write(JSONStyle::pretty);
+        auto text = entry.write(style);
         if (!text) {
             return std::nullopt;
         }
-        std::string indented;
-        indented.reserve(text->size());
-        for (const char c : *text) {
-            indented += c;
-            // JSON strings never hold a raw line break: every one here is the layout's.
-            if (c == '\n') {
-                indented += "  ";
-            }
-        }
-        entries.emplace(key, std::move(indented));
+        entries.emplace(key, entryText(std::move(*text), style));
     }
     for (const auto& [key, text] : keptTexts) {
         if (!object.contains(key)) {
             entries.emplace(key, text);
         }
     }
-    if (entries.empty()) {
-        return "{}\n";
+    return laidOut(entries, style);
+}
+
+std::optional<std::string> FileUserDefaults::encodeHeld(JSONStyle style) {
+    // The same as encode, with each value's text kept from the last write while the value stays: a change of
+    // one entry does not encode every other again.
+    std::map<std::string_view, std::string, std::less<>> entries;
+    for (const auto& [key, entry] : kept_) {
+        auto text = entry.write(style);
+        if (!text) {
+            return std::nullopt;
+        }
+        entries.emplace(key, entryText(std::move(*text), style));
     }
-    std::string file = "{";
-    bool first = true;
-    for (const auto& [key, text] : entries) {
-        file += first ? "\n  " : ",\n  ";
-        first = false;
-        file += *JSONValue(key).write(JSONStyle::compact);
-        file += ": ";
-        file += text;
+    for (const auto& [key, value] : values_) {
+        auto cached = encoded_.find(key);
+        if (cached == encoded_.end() || !(cached->second.value == value)) {
+            cached = encoded_.insert_or_assign(key, Encoded{value, {}, {}}).first;
+        }
+        std::optional<std::string>& text =
+            style == JSONStyle::pretty ? cached->second.pretty : cached->second.compact;
+        if (!text) {
+            auto written = toJSON(value).write(style);
+            if (!written) {
+                return std::nullopt;
+            }
+            text = entryText(std::move(*written), style);
+        }
+        entries.insert_or_assign(key, *text);
     }
-    file += "\n}\n";
-    return file;
+    for (const auto& [key, text] : keptTexts_) {
+        if (!entries.contains(key)) {
+            entries.emplace(key, text);
+        }
+    }
+    std::erase_if(encoded_, [this](const auto& entry) { return !values_.contains(entry.first); });
+    return laidOut(entries, style);
 }
 
 namespace {
@@ -268,12 +326,88 @@ std::optional<std::map<std::string, DefaultsValue, std::less<>>> FileUserDefault
     return values;
 }
 
-FileUserDefaults::FileUserDefaults(std::filesystem::path path, bool writable)
-    : path_(std::move(path)), writable_(writable) {}
+namespace {
+
+SaveProblem problemOf(const FileError& error) {
+    switch (error.kind) {
+        case FileErrorKind::noSpace:
+            return SaveProblem::noSpace;
+        case FileErrorKind::permissionDenied:
+            return SaveProblem::notWritable;
+        case FileErrorKind::tooLarge:
+            return SaveProblem::tooLarge;
+        default:
+            return SaveProblem::other;
+    }
+}
+
+// A JSON object changed by the program since `base` while the file changed it to `disk`: the file's
+// members, with those the program changed taken from `ours`. None when any of them is no JSON object.
+std::optional<DefaultsValue> mergedObject(const DefaultsValue& base, const DefaultsValue& ours,
+                                          const DefaultsValue& disk) {
+    const auto tree = [](const DefaultsValue& value) -> std::optional<JSONObject> {
+        const auto* data = std::get_if<DefaultsData>(&value);
+        if (data == nullptr) {
+            return std::nullopt;
+        }
+        auto parsed = JSONValue::parse(data->bytes, FileUserDefaults::maxFileBytes);
+        if (!parsed || !parsed->asObject()) {
+            return std::nullopt;
+        }
+        return *parsed->asObject();
+    };
+    const auto before = tree(base);
+    const auto after = tree(ours);
+    auto merged = tree(disk);
+    if (!before || !after || !merged) {
+        return std::nullopt;
+    }
+    const auto take = [&](const std::string& member) {
+        const auto was = before->find(member);
+        const auto now = after->find(member);
+        const bool same = (was == before->end()) == (now == after->end()) &&
+                          (now == after->end() || was->second == now->second);
+        if (same) {
+            return;
+        }
+        if (now == after->end()) {
+            merged->erase(member);
+        } else {
+            merged->insert_or_assign(member, now->second);
+        }
+    };
+    for (const auto& [member, value] : *before) {
+        take(member);
+    }
+    for (const auto& [member, value] : *after) {
+        take(member);
+    }
+    auto text = JSONValue(std::move(*merged)).write(JSONStyle::compact);
+    if (!text) {
+        return std::nullopt;
+    }
+    return DefaultsData{std::move(*text)};
+}
+
+// A key as part of a file name: anything but letters, digits, dots and dashes becomes an underscore.
+std::string fileNamePart(std::string_view key) {
+    std::string part;
+    for (const char c : key) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '.' || c == '-';
+        part += plain ? c : '_';
+    }
+    return part;
+}
+
+}  // namespace
+
+FileUserDefaults::FileUserDefaults(std::filesystem::path path, bool readOnly)
+    : path_(std::move(path)), readOnly_(readOnly) {}
 
 std::unique_ptr<FileUserDefaults> FileUserDefaults::open(std::filesystem::path path, Access access) {
     std::unique_ptr<FileUserDefaults> domain(
-        new FileUserDefaults(std::move(path), access == Access::readWrite));
+        new FileUserDefaults(std::move(path), access == Access::readOnly));
     domain->load();
     return domain;
 }
@@ -291,21 +425,25 @@ std::unique_ptr<FileUserDefaults> FileUserDefaults::former() {
     return open(fileFor(LegacyNames::bundleIdentifier), Access::readOnly);
 }
 
+bool FileUserDefaults::writesToFile() const {
+    std::lock_guard lock(mutex_);
+    return !readOnly_ && !blocked_;
+}
+
 void FileUserDefaults::load() {
     // Whatever stands at the path: a pipe or a device is not waited on nor read, and a file over the
-    // limit is not read past it.
+    // limit is not read at all.
     auto text = readRegularFile(path_, maxFileBytes);
     if (!text && text.error().kind == FileErrorKind::notFound) {
         return;
     }
-    std::optional<std::map<std::string, DefaultsValue, std::less<>>> values;
-    if (text && text->size() > maxFileBytes) {
+    if (!text && text.error().kind == FileErrorKind::tooLarge) {
         logger().error("user defaults file is larger than {} bytes ({})", maxFileBytes, priv(path_));
     } else if (text) {
         bool earlierForm = false;
         JSONObject kept;
         KeptTexts keptTexts;
-        values = decode(*text, &earlierForm, &kept, &keptTexts);
+        auto values = decode(*text, &earlierForm, &kept, &keptTexts);
         if (values) {
             diskText_ = *text;
             values_ = std::move(*values);
@@ -316,10 +454,11 @@ void FileUserDefaults::load() {
                                kept_.size() + keptTexts_.size(), priv(path_));
             }
             // Written once in today's form, which a person can read; every value is kept.
-            if (earlierForm && writable_) {
+            if (earlierForm && !readOnly_) {
                 logger().notice("user defaults file rewritten with its values as plain JSON ({})",
                                 priv(path_));
-                unsaved_ = !write();
+                Before none;
+                unsaved_ = !write(none);
             }
             return;
         }
@@ -327,7 +466,7 @@ void FileUserDefaults::load() {
     } else {
         logger().error("user defaults file could not be read ({})", priv(message(text.error())));
     }
-    if (!writable_) {
+    if (readOnly_) {
         return;
     }
     auto aside = moveAside(path_);
@@ -337,82 +476,236 @@ void FileUserDefaults::load() {
         return;
     }
     // Writing now would overwrite what could not be read.
-    writable_ = false;
-    logger().error("user defaults file could not be moved aside ({}); changes are kept in memory only",
-                   priv(message(aside.error())));
+    blocked_ = true;
+    blockedBy_ = problemOf(aside.error());
+    logger().error(
+        "user defaults file could not be moved aside ({}); changes are kept in memory until it can be",
+        priv(message(aside.error())));
 }
 
-bool FileUserDefaults::write() {
-    const auto text = encode(values_, kept_, keptTexts_);
-    if (!text) {
-        logger().error("user defaults could not be encoded, the file keeps its previous values ({})",
-                       priv(path_));
-        return false;
+std::expected<void, SaveProblem> FileUserDefaults::clearTheWay() {
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path_, error))) {
+        blocked_ = false;
+        return {};
     }
-    // A file the next start would refuse would cost every setting: the previous one stays instead.
-    if (text->size() > maxFileBytes) {
-        logger().error("user defaults would be larger than {} bytes, the file keeps its previous values ({})",
-                       maxFileBytes, priv(path_));
-        return false;
+    auto aside = moveAside(path_);
+    if (!aside) {
+        blockedBy_ = problemOf(aside.error());
+        return std::unexpected(*blockedBy_);
     }
-    if (auto written = writeFileAtomically(path_, *text); !written) {
-        logger().error("user defaults could not be saved ({})", priv(message(written.error())));
-        return false;
-    }
-    diskText_ = *text;
-    return true;
+    keptAside_ = *aside;
+    blocked_ = false;
+    logger().notice("user defaults file that could not be read moved aside to {}",
+                    aside->filename().string());
+    return {};
 }
 
-void FileUserDefaults::takeInOutsideChanges(std::string_view changing) {
+std::expected<void, SaveProblem> FileUserDefaults::setAsideLargest(Before& taken) {
+    std::string largest;
+    std::size_t largestSize = 0;
+    std::string largestText;
+    const auto consider = [&](const std::string& key, const std::string& text) {
+        // Only an entry that alone makes the file too large: several that do together are the change's
+        // refusal, and the file keeps what it had.
+        const std::size_t alone = text.size() + key.size() + 8;
+        if (alone > maxFileBytes && text.size() > largestSize) {
+            largest = key;
+            largestSize = text.size();
+            largestText = text;
+        }
+    };
+    for (const auto& [key, value] : values_) {
+        if (auto text = toJSON(value).write(JSONStyle::compact)) {
+            consider(key, *text);
+        }
+    }
+    for (const auto& [key, entry] : kept_) {
+        if (auto text = entry.write(JSONStyle::compact)) {
+            consider(key, *text);
+        }
+    }
+    for (const auto& [key, text] : keptTexts_) {
+        consider(key, text);
+    }
+    if (largest.empty()) {
+        return std::unexpected(SaveProblem::tooLarge);
+    }
+    // The entry as the domain's file would hold it, alone: a person can put it back by hand.
+    const std::string file = "{" + *JSONValue(largest).write(JSONStyle::compact) + ":" + largestText + "}\n";
+    const std::filesystem::path aside =
+        path_.parent_path() / (path_.filename().string() + "." + fileNamePart(largest) + ".bad-" +
+                               badStamp(std::chrono::system_clock::now()));
+    if (auto written = writeFileAtomically(aside, file); !written) {
+        logger().error("user defaults entry {} could not be set aside ({})", largest,
+                       priv(message(written.error())));
+        return std::unexpected(problemOf(written.error()));
+    }
+    logger().error("user defaults entry {} alone made the file larger than {} bytes; it was set aside in {}",
+                   largest, maxFileBytes, aside.filename().string());
+    if (!taken.contains(largest)) {
+        taken.emplace(largest, held(largest));
+    }
+    values_.erase(largest);
+    kept_.erase(largest);
+    keptTexts_.erase(largest);
+    return {};
+}
+
+std::expected<void, SaveProblem> FileUserDefaults::write(Before& taken) {
+    bool setAside = false;
+    for (;;) {
+        // Laid out for a person where that fits, compact where it does not: whatever the domain could read,
+        // it can write back. A file that is large already compact is not laid out at all, which would take
+        // long and come out too large.
+        auto text = encodeHeld(JSONStyle::compact);
+        if (text && text->size() <= maxFileBytes / 4) {
+            if (auto pretty = encodeHeld(JSONStyle::pretty); pretty && pretty->size() <= maxFileBytes) {
+                text = std::move(pretty);
+            }
+        }
+        if (!text) {
+            logger().error("user defaults could not be encoded, the file keeps its previous values ({})",
+                           priv(path_));
+            return std::unexpected(SaveProblem::other);
+        }
+        // A file the next start would refuse would cost every setting: the largest entry goes to a file of
+        // its own instead, and the rest is written.
+        if (text->size() > maxFileBytes) {
+            if (auto aside = setAsideLargest(taken); !aside) {
+                logger().error(
+                    "user defaults would be larger than {} bytes, the file keeps its previous values ({})",
+                    maxFileBytes, priv(path_));
+                return aside;
+            }
+            setAside = true;
+            continue;
+        }
+        if (auto written = writeFileAtomically(path_, *text); !written) {
+            logger().error("user defaults could not be saved ({})", priv(message(written.error())));
+            return std::unexpected(problemOf(written.error()));
+        }
+        diskText_ = *text;
+        // The rest is written; the value set aside is not among the values any more.
+        if (setAside) {
+            return std::unexpected(SaveProblem::tooLarge);
+        }
+        return {};
+    }
+}
+
+std::optional<DefaultsValue> FileUserDefaults::held(std::string_view key) const {
+    auto found = values_.find(key);
+    if (found == values_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+FileUserDefaults::Before FileUserDefaults::takeIn(bool settingAside) {
+    Before taken;
+    if (readOnly_ || blocked_) {
+        return taken;
+    }
     auto text = readRegularFile(path_, maxFileBytes);
     // Gone or unreadable: written as held.
-    if (!text || text->size() > maxFileBytes || (diskText_ && *text == *diskText_)) {
-        return;
+    if (!text || (diskText_ && *text == *diskText_)) {
+        return taken;
     }
     if (!JSONValue::objectMembers(*text, maxFileBytes)) {
-        // A hand edit that is not JSON (yet) is not overwritten: it is kept aside, as at the start.
+        // A hand edit that is not JSON (yet) is not overwritten: before a write it is kept aside, as at the
+        // start. Seen as it lands, it may be an editor's write half done: it is left for the next look.
+        if (!settingAside) {
+            return taken;
+        }
         if (auto aside = moveAside(path_)) {
+            keptAside_ = *aside;
             logger().notice("user defaults file changed on disk and could not be read; moved aside to {}",
                             aside->filename().string());
         }
-        return;
+        return taken;
     }
-    // What a person changed in the file since it was last read or written is kept, unless the program
-    // is changing that very entry now.
+    // What a person changed in the file since it was last read or written.
     const EntryTexts before = diskText_ ? entryTexts(*diskText_) : EntryTexts();
     const auto after = entryTexts(*text);
+    const auto keptOf = [this](const std::string& key) {
+        const auto entry = kept_.find(key);
+        const auto text = keptTexts_.find(key);
+        return std::pair(entry == kept_.end() ? std::nullopt : std::optional(entry->second),
+                         text == keptTexts_.end() ? std::nullopt : std::optional(text->second));
+    };
     for (const auto& [key, entry] : after) {
-        if (key == changing) {
-            continue;
-        }
         if (auto was = before.find(key); was != before.end() && was->second == entry) {
             continue;
         }
+        // Laid out anew but holding what it held is no change.
+        const auto value = held(key);
+        const auto keptBefore = keptOf(key);
         takeEntry(key, entry, values_, &kept_, &keptTexts_, nullptr);
+        if (held(key) != value || keptOf(key) != keptBefore) {
+            taken.emplace(key, value);
+        }
     }
     for (const auto& [key, entry] : before) {
-        if (key != changing && !after.contains(key)) {
+        if (!after.contains(key)) {
+            taken.emplace(key, held(key));
             values_.erase(key);
             kept_.erase(key);
             keptTexts_.erase(key);
         }
     }
-    logger().notice("user defaults file changed on disk; its changes are kept ({})", priv(path_));
+    diskText_ = *text;
+    if (!taken.empty()) {
+        std::string names;
+        for (const auto& [key, was] : taken) {
+            names += (names.empty() ? "" : ", ") + key;
+        }
+        logger().notice("user defaults file changed on disk; took in {} ({})", names, priv(path_));
+    }
+    return taken;
 }
 
-bool FileUserDefaults::save(std::unique_lock<std::mutex>& lock, std::string_view changing, bool changed) {
-    if (!writable_) {
-        return true;
+std::vector<std::string> FileUserDefaults::tell(std::unique_lock<std::mutex>& lock, const Before& taken) {
+    lock.unlock();
+    std::vector<std::string> keys;
+    for (const auto& [key, was] : taken) {
+        keys.push_back(key);
     }
-    takeInOutsideChanges(changing);
+    if (!keys.empty() && onOutsideChange) {
+        onOutsideChange(keys);
+    }
+    return keys;
+}
+
+std::vector<std::string> FileUserDefaults::takeInOutsideChanges() {
+    std::unique_lock lock(mutex_);
+    const Before taken = takeIn(false);
+    return tell(lock, taken);
+}
+
+bool FileUserDefaults::save(std::unique_lock<std::mutex>& lock, bool changed, const Before& given) {
+    Before taken = given;
+    std::expected<void, SaveProblem> saved;
+    if (!readOnly_) {
+        saved = blocked_ ? clearTheWay() : std::expected<void, SaveProblem>();
+        if (saved) {
+            saved = write(taken);
+        }
+    }
     const bool wasFailing = unsaved_;
-    unsaved_ = !write();
+    unsaved_ = !saved;
+    if (!saved) {
+        ++failures_;
+        problem_ = saved.error();
+    } else {
+        problem_.reset();
+    }
     const bool failing = unsaved_;
+    // Told outside the lock: whoever hears it may read the domain.
+    tell(lock, taken);
     // Each change that is lost is told, not only the first of a run of failures: the person who makes it
     // has to hear that it was not kept.
     if ((failing ? changed || !wasFailing : wasFailing) && onSaveProblem) {
-        // Told outside the lock: whoever hears it may read the domain.
-        lock.unlock();
         onSaveProblem(failing);
     }
     return !failing;
@@ -423,40 +716,83 @@ bool FileUserDefaults::holdsEveryChange() const {
     return !unsaved_;
 }
 
+std::uint64_t FileUserDefaults::failedSaves() const {
+    std::lock_guard lock(mutex_);
+    return failures_;
+}
+
+std::optional<SaveProblem> FileUserDefaults::saveProblem() const {
+    std::lock_guard lock(mutex_);
+    return unsaved_ ? problem_ : std::nullopt;
+}
+
+bool FileUserDefaults::writePending() {
+    std::unique_lock lock(mutex_);
+    if (!unsaved_ || readOnly_) {
+        return true;
+    }
+    const Before taken = takeIn();
+    return save(lock, false, taken);
+}
+
 std::optional<DefaultsValue> FileUserDefaults::value(std::string_view key) const {
     std::lock_guard lock(mutex_);
-    auto found = values_.find(key);
-    if (found == values_.end()) {
-        return std::nullopt;
-    }
-    return found->second;
+    return held(key);
 }
 
 void FileUserDefaults::set(std::string_view key, DefaultsValue value) {
     // Held as it reads back from the file, so that the same value set again is seen as held.
     value = canonical(std::move(value));
     std::unique_lock lock(mutex_);
+    const std::optional<DefaultsValue> base = held(key);
+    const Before taken = takeIn();
+    if (const auto edited = taken.find(key); edited != taken.end()) {
+        // The person changed this very entry in the file. A value set again as the domain held it before is
+        // a copy from before the edit (a store writing its whole value, a state kept at the quit): the
+        // file's stays. An object the program changed keeps the file's members beside the program's own.
+        if (base && *base == value) {
+            if (unsaved_) {
+                save(lock, false, taken);
+            } else {
+                tell(lock, taken);
+            }
+            return;
+        }
+        const auto disk = held(key);
+        if (base && disk) {
+            if (auto merged = mergedObject(*base, value, *disk)) {
+                value = std::move(*merged);
+            }
+        }
+    }
     // Stores write their whole value at every start and stop; one that did not change leaves the file
     // alone (a rewrite costs a flush to the disk), unless the file missed an earlier change.
-    const auto held = values_.find(key);
-    const bool changed = held == values_.end() || !(held->second == value);
+    const auto now = held(key);
+    const bool changed = !now || !(*now == value) || kept_.contains(key) || keptTexts_.contains(key);
+    if (!changed && !unsaved_ && taken.empty()) {
+        return;
+    }
     if (!changed && !unsaved_) {
+        // Nothing of the program's to write; the owners hear what the file changed.
+        tell(lock, taken);
         return;
     }
     values_.insert_or_assign(std::string(key), std::move(value));
     kept_.erase(std::string(key));
     keptTexts_.erase(std::string(key));
-    save(lock, key, changed);
+    save(lock, changed, taken);
 }
 
 void FileUserDefaults::remove(std::string_view key) {
     std::unique_lock lock(mutex_);
+    const Before taken = takeIn();
     auto found = values_.find(key);
     if (found == values_.end()) {
+        tell(lock, taken);
         return;
     }
     values_.erase(found);
-    save(lock, key, true);
+    save(lock, true, taken);
 }
 
 std::vector<std::string> FileUserDefaults::keys() const {

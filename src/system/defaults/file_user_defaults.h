@@ -1,5 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -8,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/json/json_value.h"
 #include "system/defaults/user_defaults.h"
@@ -20,15 +23,23 @@ namespace orvanta {
 // text), "data" (any other bytes, base64), "text", "number" (non-finite ones as "nan", "inf", "-inf"),
 // "truth" and "date" (seconds since 1970). A file that keeps JSON text as base64 data, as earlier
 // releases wrote it, is read and rewritten once in this form. Every change rewrites the file
-// atomically; setting a value that is already held writes nothing. What a person changed in the file
-// meanwhile is read again before each write and kept.
+// atomically, laid out for a person to read, or compact when that would be larger than the file may be;
+// setting a value that is already held writes nothing.
+//
+// What a person changed in the file meanwhile is taken in before each write (and whenever its owner
+// calls takeInOutsideChanges), and `onOutsideChange` names the entries taken in, so that their owners
+// read them again. A value set again as it was held before such an edit is a copy from before it: the
+// file's stays. A JSON object changed both in the file and by the program keeps the file's members
+// and takes only those the program changed.
 //
 // An entry of an unexpected form is kept in the file as it is and left out of the values, so one bad
-// entry costs nothing else; one nested deeper than any tree is read is kept as its very text. A file that
-// exists but cannot be read (not a regular file, larger than maxFileBytes, checked before it is read) or is
-// not a JSON object is moved aside with a time stamp, never overwritten, and the domain starts empty; when
-// even that fails the domain keeps its changes in memory only, so the file is still there for a person to
-// rescue. A file larger than the reader takes is never written.
+// entry costs nothing else, until its key is set; one nested deeper than any tree is read is kept as its
+// very text. A file that exists but cannot be read (not a regular file, larger than maxFileBytes, checked
+// before it is read) or is not a JSON object is moved aside with a time stamp, never overwritten, and the
+// domain starts empty; while even that fails the domain keeps its changes in memory only, so the file is
+// still there for a person to rescue, and every save fails and says so until the file can be moved. A
+// file larger than the reader takes is never written: an entry that alone makes it so is set aside in a
+// file of its own beside it, and the rest is written.
 class FileUserDefaults final : public UserDefaults {
 public:
     enum class Access {
@@ -55,9 +66,19 @@ public:
     std::vector<std::string> keys() const override;
     bool holdsEveryChange() const override;
 
+    std::uint64_t failedSaves() const override;
+    std::optional<SaveProblem> saveProblem() const override;
+    bool writePending() override;
+
+    // Reads the file again and takes in what a person changed there; answers the keys taken in, which
+    // `onOutsideChange` hears as well.
+    std::vector<std::string> takeInOutsideChanges();
+    // Told, on the thread that took them in and outside the lock, the keys whose values changed in the file.
+    std::function<void(const std::vector<std::string>& keys)> onOutsideChange;
+
     const std::filesystem::path& path() const { return path_; }
-    // False when changes stay in memory (read only, or a file that could not be moved aside).
-    bool writesToFile() const { return writable_; }
+    // False when changes stay in memory (read only, or a file that could not be moved aside yet).
+    bool writesToFile() const;
     // Where a file that could not be read was moved when the domain was opened.
     const std::optional<std::filesystem::path>& keptAside() const { return keptAside_; }
     // Told, on the thread of the change, of every changed value that could not be saved (true), and once
@@ -75,24 +96,50 @@ public:
     // on anything but a JSON object, and puts each entry that is not one value of a known kind into
     // `kept`, or its text into `keptTexts` when it nests too deeply to be read as a tree.
     static std::optional<std::string> encode(const std::map<std::string, DefaultsValue, std::less<>>& values,
-                                             const JSONObject& kept = {}, const KeptTexts& keptTexts = {});
+                                             const JSONObject& kept = {}, const KeptTexts& keptTexts = {},
+                                             JSONStyle style = JSONStyle::pretty);
     // `earlierForm` is set when JSON text is kept as base64 data.
     static std::optional<std::map<std::string, DefaultsValue, std::less<>>> decode(
         std::string_view text, bool* earlierForm = nullptr, JSONObject* kept = nullptr,
         KeptTexts* keptTexts = nullptr);
 
 private:
-    FileUserDefaults(std::filesystem::path path, bool writable);
+    using Values = std::map<std::string, DefaultsValue, std::less<>>;
+    // What the domain held under each key taken in from the file, before it was.
+    using Before = std::map<std::string, std::optional<DefaultsValue>, std::less<>>;
+
+    FileUserDefaults(std::filesystem::path path, bool readOnly);
     void load();
     // False when the file could not be written; tells onSaveProblem when a changed value was not saved
-    // (`changed` false is a retry of the same values) and when saving works again.
-    bool save(std::unique_lock<std::mutex>& lock, std::string_view changing, bool changed);
-    // Takes in the entries a person changed in the file since it was last read or written.
-    void takeInOutsideChanges(std::string_view changing);
-    bool write();
+    // (`changed` false is a retry of the same values) and when saving works again, and onOutsideChange
+    // the keys in `taken`.
+    bool save(std::unique_lock<std::mutex>& lock, bool changed, const Before& taken);
+    // `settingAside`: a file that is no JSON object is moved aside (before a write), else left alone.
+    Before takeIn(bool settingAside = true);
+    // Lets go of the lock and tells onOutsideChange the keys taken in.
+    std::vector<std::string> tell(std::unique_lock<std::mutex>& lock, const Before& taken);
+    std::optional<DefaultsValue> held(std::string_view key) const;
+    std::expected<void, SaveProblem> write(Before& taken);
+    std::optional<std::string> encodeHeld(JSONStyle style);
+    // Moves an unreadable file that is in the way aside, once that can be done.
+    std::expected<void, SaveProblem> clearTheWay();
+    // Puts the largest entry into a file of its own beside the domain's, and leaves it out.
+    std::expected<void, SaveProblem> setAsideLargest(Before& taken);
 
     std::filesystem::path path_;
-    bool writable_;
+    bool readOnly_;
+    // The file could not be read nor moved aside: nothing is written over it.
+    bool blocked_ = false;
+    std::optional<SaveProblem> blockedBy_;
+    std::uint64_t failures_ = 0;
+    // Each value's text in the file as last written, while the value stays.
+    struct Encoded {
+        DefaultsValue value;
+        std::optional<std::string> pretty;
+        std::optional<std::string> compact;
+    };
+    std::map<std::string, Encoded, std::less<>> encoded_;
+    std::optional<SaveProblem> problem_;
     mutable std::mutex mutex_;
     std::map<std::string, DefaultsValue, std::less<>> values_;
     // Entries of the file that are not values of a known kind, written back as they were.

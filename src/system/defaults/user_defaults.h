@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,14 @@ struct DefaultsDate {
 // The kinds of value a domain keeps; a value reads back as the kind it was written as.
 using DefaultsValue = std::variant<DefaultsData, std::string, double, bool, DefaultsDate>;
 
+// Why a domain's last save did not reach its file.
+enum class SaveProblem : uint8_t {
+    noSpace,      // the disk (or the person's quota) is full
+    notWritable,  // the folder or the file may not be written
+    tooLarge,     // one value alone is larger than the file may be
+    other,
+};
+
 // One user-defaults domain: typed values by key, kept across launches. Writes go through at once;
 // the live domain writes its file atomically.
 class UserDefaults {
@@ -34,6 +43,13 @@ public:
     virtual std::vector<std::string> keys() const = 0;
     // False while a change is held only in memory because it could not be written.
     virtual bool holdsEveryChange() const { return true; }
+    // Every save that failed since the domain was opened, counted, retries too: whoever changed values
+    // tells by the count whether its own writes reached the file.
+    virtual std::uint64_t failedSaves() const { return 0; }
+    // While a change is held only in memory: why the last save failed.
+    virtual std::optional<SaveProblem> saveProblem() const { return std::nullopt; }
+    // Writes now what is held only in memory; false when that failed again.
+    virtual bool writePending() { return true; }
 
     // The value under `key` when it is of that kind.
     std::optional<DefaultsData> data(std::string_view key) const { return as<DefaultsData>(key); }

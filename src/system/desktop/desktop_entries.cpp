@@ -4,13 +4,13 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "system/files/regular_file.h"
 #include "system/paths/xdg_paths.h"
 
 namespace orvanta {
@@ -41,7 +41,6 @@ std::string_view trimmed(std::string_view text) {
 }
 
 // Entries are small; a file far larger than any real one is not read.
-constexpr std::uintmax_t largestEntry = 256 * 1024;
 
 // The first word of Exec as written, folder included.
 std::string execWord(const std::string& exec) {
@@ -248,14 +247,9 @@ std::optional<fs::path> DesktopEntries::file(std::string_view id, const std::vec
 }
 
 std::optional<DesktopEntry> DesktopEntries::read(const fs::path& file, std::string id) {
-    std::error_code error;
-    if (!fs::is_regular_file(file, error) || fs::file_size(file, error) > largestEntry || error) {
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto text = readRegularFile(file, largestEntry);
     DesktopEntry entry;
-    if (!parse(text, std::move(id), entry)) {
+    if (!text || !parse(*text, std::move(id), entry)) {
         return std::nullopt;
     }
     return entry;
@@ -265,15 +259,9 @@ DesktopEntries DesktopEntries::load(const std::vector<std::string>& folders) {
     DesktopEntries index;
     std::vector<fs::path> paths(folders.begin(), folders.end());
     for (DesktopEntryFile& file : files(paths)) {
-        std::error_code error;
-        if (!fs::is_regular_file(file.path, error) || fs::file_size(file.path, error) > largestEntry ||
-            error) {
-            continue;
-        }
-        std::ifstream in(file.path, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto text = readRegularFile(file.path, largestEntry);
         DesktopEntry entry;
-        if (parse(text, std::move(file.id), entry)) {
+        if (text && parse(*text, std::move(file.id), entry)) {
             index.entries_.push_back(std::move(entry));
         }
     }

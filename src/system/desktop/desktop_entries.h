@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -48,6 +49,9 @@ struct DesktopEntryFile {
 // desktop's menus do.
 class DesktopEntries final {
 public:
+    // An entry is a few lines; a larger file is not read.
+    static constexpr std::size_t largestEntry = 256 * 1024;
+
     DesktopEntries() = default;
     static DesktopEntries load(const std::vector<std::string>& folders);
 

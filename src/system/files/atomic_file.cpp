@@ -110,28 +110,6 @@ std::expected<void, FileError> writeFileAtomically(const std::filesystem::path& 
     return {};
 }
 
-std::expected<std::string, FileError> readWholeFile(const std::filesystem::path& path) {
-    FileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        return failure(errno, path);
-    }
-    std::string bytes;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return failure(errno, path);
-        }
-        if (got == 0) {
-            return bytes;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-}
-
 std::expected<void, FileError> moveNoReplace(const std::filesystem::path& from,
                                              const std::filesystem::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {

@@ -16,9 +16,6 @@ namespace orvanta {
 // followed: its target is replaced and the link stays.
 std::expected<void, FileError> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
-// The whole file as bytes.
-std::expected<std::string, FileError> readWholeFile(const std::filesystem::path& path);
-
 // Renames a file or folder `from` to `to` unless `to` exists, in one step (exists when it does);
 // where the file system cannot do that, a hard link and an unlink do the same for a file, and an
 // exclusively made empty folder that the rename may replace for a folder.

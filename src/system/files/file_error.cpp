@@ -44,6 +44,10 @@ std::string_view caseName(FileErrorKind kind) {
             return "permissionDenied";
         case FileErrorKind::noSpace:
             return "noSpace";
+        case FileErrorKind::notAFile:
+            return "notAFile";
+        case FileErrorKind::tooLarge:
+            return "tooLarge";
         case FileErrorKind::io:
             return "io";
     }
@@ -64,6 +68,12 @@ std::string message(const FileError& error) {
             break;
         case FileErrorKind::noSpace:
             what = "could not be written, the disk is full";
+            break;
+        case FileErrorKind::notAFile:
+            what = "is not a file";
+            break;
+        case FileErrorKind::tooLarge:
+            what = "is too large to be read";
             break;
         case FileErrorKind::io:
             what = "could not be read or written";

@@ -10,7 +10,9 @@ enum class FileErrorKind {
     exists,    // the destination is taken and may not be replaced
     permissionDenied,
     noSpace,
-    io,  // anything else the system refused, see `code`
+    notAFile,  // a pipe, a device, a folder or a socket where a file was to be read
+    tooLarge,  // larger than the reader takes
+    io,        // anything else the system refused, see `code`
 };
 
 // A file operation the system refused: what failed, on which path, with the system's error number.

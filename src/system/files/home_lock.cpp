@@ -2,9 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
+#include <fmt/format.h>
 #include <cerrno>
-#include <string>
+#include <cstdint>
+#include <cstring>
 #include <system_error>
 
 #include "core/brand.h"
@@ -12,11 +16,11 @@
 
 namespace orvanta {
 
-std::filesystem::path HomeLock::standardFile() {
-    return XDGPaths::configHome() / std::string(Brand::slug) / "instance.lock";
-}
+namespace {
 
-HomeLock HomeLock::take(const std::filesystem::path& file) {
+enum class Take { held, heldByAnother, unavailable };
+
+Take lockFile(const std::filesystem::path& file, FileHandle& kept) {
     std::error_code ignored;
     std::filesystem::create_directories(file.parent_path(), ignored);
     // Close-on-exec: a program this one starts must not go on holding the home after it ends.
@@ -27,16 +31,96 @@ HomeLock HomeLock::take(const std::filesystem::path& file) {
         handle = FileHandle(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
     }
     if (!handle) {
-        return {};
+        return Take::unavailable;
     }
     int result = 0;
     do {
         result = ::flock(handle.get(), LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     if (result == 0) {
-        return HomeLock(std::move(handle), State::held);
+        kept = std::move(handle);
+        return Take::held;
     }
-    return HomeLock({}, errno == EWOULDBLOCK ? State::heldByAnother : State::unavailable);
+    return errno == EWOULDBLOCK ? Take::heldByAnother : Take::unavailable;
+}
+
+Take bindAnswering(const std::string& name, FileHandle& kept) {
+    sockaddr_un address{};
+    if (name.size() + 1 > sizeof address.sun_path) {
+        return Take::unavailable;
+    }
+    FileHandle socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket) {
+        return Take::unavailable;
+    }
+    address.sun_family = AF_UNIX;
+    // The abstract space: a leading NUL, no file anywhere, gone with the last descriptor.
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        return errno == EADDRINUSE ? Take::heldByAnother : Take::unavailable;
+    }
+    ::listen(socket.get(), 1);
+    kept = std::move(socket);
+    return Take::held;
+}
+
+}  // namespace
+
+std::string HomeLock::homeKey(const std::filesystem::path& configFolder) {
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::weakly_canonical(configFolder, error);
+    if (error) {
+        real = configFolder.lexically_normal();
+    }
+    // FNV-1a: the same home gives the same key in every build of the program.
+    std::uint64_t digest = 14695981039346656037ull;
+    for (const char c : real.string()) {
+        digest ^= static_cast<unsigned char>(c);
+        digest *= 1099511628211ull;
+    }
+    return fmt::format("{:016x}", digest);
+}
+
+HomeLock::Places HomeLock::standardPlaces() {
+    const std::filesystem::path folder = XDGPaths::configHome() / std::string(Brand::slug);
+    const std::string key = homeKey(folder);
+    return Places{folder / "instance.lock",
+                  XDGPaths::runtimeDir() / (std::string(Brand::slug) + "-home-" + key + ".lock"),
+                  std::string(Brand::bundleIdentifier) + ".home-" + key};
+}
+
+HomeLock HomeLock::take(const Places& places) {
+    HomeLock lock;
+    bool another = false;
+    Take file = lockFile(places.file, lock.file_);
+    if (file == Take::held) {
+        lock.heldBy_ = "config";
+    } else if (file == Take::heldByAnother) {
+        another = true;
+    } else if (!places.fallback.empty()) {
+        // The config folder's file cannot be opened: the runtime folder holds one for this home.
+        file = lockFile(places.fallback, lock.file_);
+        if (file == Take::held) {
+            lock.heldBy_ = "runtime";
+        }
+        another = file == Take::heldByAnother;
+    }
+    if (!another && !places.answering.empty()) {
+        const Take answering = bindAnswering(places.answering, lock.answering_);
+        another = answering == Take::heldByAnother;
+        if (answering == Take::held && lock.heldBy_.empty()) {
+            lock.heldBy_ = "answering";
+        }
+    }
+    if (another) {
+        // Nothing of the home is kept by a start that must not run.
+        HomeLock refused;
+        refused.state_ = State::heldByAnother;
+        return refused;
+    }
+    lock.state_ = lock.heldBy_.empty() ? State::unavailable : State::held;
+    return lock;
 }
 
 }  // namespace orvanta

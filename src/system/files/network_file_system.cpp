@@ -5,9 +5,10 @@
 #include <sys/sysmacros.h>
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <sstream>
 #include <string>
+
+#include "system/files/regular_file.h"
 
 namespace orvanta::NetworkFileSystem {
 
@@ -80,10 +81,7 @@ bool holds(int folder) {
     struct stat status {};
     if (::fstat(folder, &status) != 0)
         return false;
-    std::ifstream file("/proc/self/mountinfo");
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string mountInfo = text.str();
+    const std::string mountInfo = readRegularFile("/proc/self/mountinfo", 16 * 1024 * 1024).value_or("");
     return isNetwork(type, fuseSubtype(mountInfo, major(status.st_dev), minor(status.st_dev)));
 }
 

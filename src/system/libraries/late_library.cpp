@@ -3,7 +3,8 @@
 #include <dlfcn.h>
 
 #include <cstdio>
-#include <cstdlib>
+
+#include "system/ending/program_ending.h"
 
 namespace orvanta {
 
@@ -13,7 +14,7 @@ void* LateLibrary::symbol(const char* name) const {
     void* address = handle_ ? dlsym(handle_, name) : nullptr;
     if (address == nullptr) {
         std::fprintf(stderr, "a library the program needs is missing or too old: %s (%s)\n", file_, name);
-        std::abort();
+        ProgramEnding::endNow(EndingCause::missingLibrary);
     }
     return address;
 }

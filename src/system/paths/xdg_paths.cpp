@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 #include <system_error>
 
 #include "core/brand.h"
+#include "system/files/regular_file.h"
 
 namespace orvanta::XDGPaths {
 
@@ -150,15 +150,8 @@ std::vector<std::string> userDocumentFolders(std::string_view text) {
 }
 
 std::vector<std::string> userDocumentFolders() {
-    std::ifstream in(configHome() / "user-dirs.dirs", std::ios::binary);
-    std::string text;
-    if (in) {
-        // The file is a few lines; a huge one is not the desktop's.
-        text.resize(64 * 1024);
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    }
-    return userDocumentFolders(text);
+    // The file is a few lines; a huge one is not the desktop's.
+    return userDocumentFolders(readRegularFile(configHome() / "user-dirs.dirs", 64 * 1024).value_or(""));
 }
 
 }  // namespace orvanta::XDGPaths

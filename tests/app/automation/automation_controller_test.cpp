@@ -4,6 +4,7 @@
 #include "app/automation/automation_exports.h"
 #include "app/automation/automation_layers.h"
 #include "app/automation/document_opener.h"
+#include "app/shell/settings_slot.h"
 #include "core/automation/automation_parser.h"
 #include "core/catalogue/built_in_themes.h"
 #include "core/layers/layers_copy.h"
@@ -11,6 +12,7 @@
 #include "support/manual_main_thread_queue.h"
 #include "support/manual_scheduler.h"
 #include "support/manual_task_queue.h"
+#include "support/memory_user_defaults.h"
 
 namespace orvanta {
 namespace {
@@ -68,7 +70,9 @@ protected:
         };
         parts.clickToType = [this](bool on) { clicks.push_back(on); };
         parts.log = [this](const std::string& line) { log.push_back(line); };
-        parts.settingsKept = [this] { return settingsKept; };
+        parts.settings = [this]() -> UserDefaults* { return &settings; };
+        overlay->settings = &settings;
+        profiles.settings = &settings;
         executor = std::make_unique<AutomationController>(std::move(parts));
         return *executor;
     }
@@ -82,7 +86,7 @@ protected:
     FakeAutomationLayers layers;
     FakeAutomationProfiles profiles;
     bool hasProfiles = true;
-    bool settingsKept = true;  // the settings file holds every change
+    testing::MemoryUserDefaults settings;
     std::vector<Theme> mine;
     ManualScheduler scheduler;
     std::vector<std::optional<PlacementOverride>> placements;
@@ -365,18 +369,36 @@ TEST_F(Executor, ALayerChangeNotOnDiskIsAFileProblem) {
     EXPECT_EQ(layers.saved.size(), 1u);
 }
 
-// A theme or profile picked while the settings cannot be written is put on for this run, and the tool's
-// caller hears that it was not kept.
-TEST_F(Executor, APickThatCouldNotBeKeptIsAFileProblem) {
+// Every command that changes a setting (a theme or profile picked, the overlay shown or hidden) is put on
+// for this run while the settings cannot be written, and the tool's caller hears that it was not kept, in
+// the words of the cause; a command that wrote nothing is done.
+TEST_F(Executor, ACommandWhoseSettingsCouldNotBeKeptIsAFileProblem) {
     make();
-    settingsKept = false;
-    const auto couldNotWrite =
-        AutomationOutcome::fileFailure(std::string(message(ExportRefusal::couldNotWrite)));
-    EXPECT_EQ(run("orvanta://theme?name=Paper%20White", AutomationSource::commandLine), couldNotWrite);
+    settings.failing = true;
+    const auto couldNotWrite = AutomationOutcome::fileFailure(settingsNotSaved(SaveProblem::noSpace));
+    const struct {
+        std::string_view link;
+        bool writes;
+    } cases[] = {
+        {"orvanta://theme?name=Paper%20White", true},
+        {"orvanta://profile?name=Coding", true},
+        {"orvanta://show", true},
+        {"orvanta://show", false},  // already shown: nothing to write
+        {"orvanta://hide", true},
+        {"orvanta://toggle", true},
+        {"orvanta://toggle", true},
+        {"orvanta://layer/show?h=s:arrow.left", true},
+        {"orvanta://layer/show?h=s:arrow.left", false},  // shown already
+        {"orvanta://layer/reset", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        EXPECT_EQ(run(c.link, AutomationSource::commandLine),
+                  c.writes ? couldNotWrite : AutomationOutcome::done());
+    }
     EXPECT_EQ(overlay->selected.size(), 1u);
-    EXPECT_EQ(run("orvanta://profile?name=Coding", AutomationSource::commandLine), couldNotWrite);
     EXPECT_EQ(profiles.chosen.size(), 1u);
-    settingsKept = true;
+    settings.failing = false;
     EXPECT_TRUE(run("orvanta://theme?name=Paper%20White", AutomationSource::commandLine).isDone());
 }
 

@@ -138,6 +138,18 @@ TEST_F(Opening, AThemeThePersonHasOpensInsteadOfAnImport) {
     settle();
     EXPECT_EQ(destinations.opened, std::vector<std::string>{"mine-0000beef"});
     EXPECT_TRUE(destinations.imported.empty());
+
+    // The theme is the person's, held in the library, but an earlier write of it failed: the answer is the
+    // write made now, not the theme in memory.
+    destinations.keepFailure = "Orvanta could not save \u201CNight 2\u201D.";
+    std::vector<std::optional<std::string>> answers;
+    ASSERT_TRUE(opener->open(
+        folder / "Night.orvantatheme", [] {},
+        [&answers](std::optional<std::string> failure) { answers.push_back(failure); }));
+    settle();
+    EXPECT_EQ(destinations.keptIDs, (std::vector<std::string>{"mine-0000beef", "mine-0000beef"}));
+    EXPECT_EQ(answers, std::vector<std::optional<std::string>>{destinations.keepFailure});
+    EXPECT_TRUE(destinations.imported.empty());
 }
 
 TEST_F(Opening, ReadsAtMostTheLimit) {

@@ -84,19 +84,35 @@ TEST_F(LayerStoreTest, GarbageIsKeptAsideUnderADatedNameThatNeverReplacesAnother
     EXPECT_EQ(testing::fileContents(file.parent_path() / kept), "not json at all");
 }
 
-TEST_F(LayerStoreTest, AFileThatCannotBeOpenedStaysUntilTheNextChangeMovesItAside) {
-    fs::create_directories(file);  // a folder where the file should be: it cannot be read
-    auto store = make();
-    EXPECT_EQ(
-        *store->loadProblem(),
-        "Orvanta could not open Layers.json, so layers are off. Quit Orvanta and open it again; the file is "
-        "left as it is.");
-    EXPECT_TRUE(fs::is_directory(file));
-
-    store->setLayers({sampleLayer("New")});
-    EXPECT_TRUE(fs::is_directory(file.parent_path() / "Layers.json.bad-20260304-050607"));
-    EXPECT_TRUE(fs::is_regular_file(file));
-    EXPECT_FALSE(store->saveProblem());
+// Whatever stands at the path that is no file (a folder, a pipe, a link to an endless device) or is larger
+// than the reader takes is neither waited on nor read: it is set aside at once, as a file that does not
+// decode is, and the store starts with no layers.
+TEST_F(LayerStoreTest, WhatIsNoLayersFileIsSetAsideUnread) {
+    const std::string kept = "Layers.json.bad-20260304-050607";
+    const std::function<void()> makeOne[] = {
+        [&] { fs::create_directories(file); },
+        [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+        [&] { fs::create_symlink("/dev/zero", file); },
+        [&] {
+            testing::writeFile(file, "");
+            fs::resize_file(file, 50 * 1024 * 1024);
+        },
+    };
+    for (std::size_t i = 0; i < std::size(makeOne); ++i) {
+        SCOPED_TRACE(i);
+        fs::remove_all(file.parent_path());
+        fs::create_directories(file.parent_path());
+        makeOne[i]();
+        auto store = make();
+        EXPECT_TRUE(store->layers().empty());
+        EXPECT_EQ(*store->loadProblem(),
+                  "Layers.json could not be read, so Orvanta kept it as " + kept +
+                      " and started with no layers. Your old layers are in that file.");
+        EXPECT_TRUE(fs::exists(fs::symlink_status(file.parent_path() / kept)));
+        store->setLayers({sampleLayer("New")});
+        EXPECT_TRUE(fs::is_regular_file(file));
+        EXPECT_FALSE(store->saveProblem());
+    }
 }
 
 TEST_F(LayerStoreTest, EntriesLeftOutAreNamedAndWrittenBack) {

@@ -163,11 +163,12 @@ TEST_F(Faces, WhichKeysTheOverlayShows) {
     EXPECT_TRUE(coordinator->shows(KeyID::pageDown));
     EXPECT_EQ(board->last.pressed, KeySet{KeyID::pageDown});
 
-    KeyStateSnapshot stage{{KeyID::keyA, KeyID::pageDown, KeyID::keyZ}, true, CharacterLayer::shift};
+    KeyStateSnapshot stage{{KeyID::keyA, KeyID::pageDown, KeyID::keyZ}, true, CharacterLayer::shift, {}};
     KeyStateSnapshot filtered = coordinator->privacyFiltered(stage);
     EXPECT_EQ(filtered.pressed, KeySet{KeyID::pageDown});
     EXPECT_TRUE(filtered.capsLockOn);
-    EXPECT_EQ(filtered.layer, CharacterLayer::shift);
+    // Hidden typing's Shift is dark, and the legends do not show its capitals either.
+    EXPECT_EQ(filtered.layer, CharacterLayer::base);
 
     // A key pressed while hidden stays dark until released, even once typing shows again.
     coordinator->set(PrivacyState::open());

@@ -81,6 +81,7 @@ protected:
             return std::nullopt;
         };
         parts.visibilityPolicy = std::move(policy);
+        parts.typingInForce = typingInForce;
         coordinator = std::make_unique<Coordinator>(std::move(parts));
     }
 
@@ -127,6 +128,8 @@ protected:
     std::shared_ptr<ScriptedShortcutBook> book = std::make_shared<ScriptedShortcutBook>();
     std::map<std::string, Theme> library;
     LegendSet legends;
+    // The keymap keys arrive in; none: the legends' typing.
+    std::shared_ptr<TypingInForce> typingInForce;
     double now = 10;
     KeySet reallyDown;
     bool capsLock = false;

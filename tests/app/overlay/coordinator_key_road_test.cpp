@@ -208,28 +208,21 @@ TEST_F(KeyRoad, BoardClicksReachSoundsAndPillOnly) {
     EXPECT_EQ(pillText().find('b'), std::string::npos);
 }
 
-// A separate volume or play key lights the F-key only on a board whose F-keys print its symbol; the pill
-// names it on every board.
+// A separate volume or play key lights the F-key only on a board whose F-keys print its symbol, and every
+// board prints the F-keys' names there; the pill names it on every board.
 TEST_F(KeyRoad, MediaKeysLightNoFKeyOnBoardsThatPrintNoMediaSymbols) {
-    const struct {
-        KeyboardModel model;
-        KeySet lit;
-    } cases[] = {
-        {KeyboardModel::pcFullSize, {}},
-        {KeyboardModel::pcTenkeyless, {}},
-        {KeyboardModel::pcLaptop, {}},
-        {KeyboardModel::macBook, {KeyID::f12}},
-    };
-    for (const auto& c : cases) {
-        OverlaySettings both;
-        both.mode = OverlayMode::both;
-        both.model = c.model;
-        make(both);
-        attachPill();
-        coordinator->handle(MediaKeyEvent{MediaKey::soundUp, true, stamp()});
-        EXPECT_EQ(board->last.pressed, c.lit) << rawValue(c.model);
-        EXPECT_FALSE(pill->last.empty()) << rawValue(c.model);
-        coordinator->handle(MediaKeyEvent{MediaKey::soundUp, false, stamp()});
+    for (KeyboardModel model : allKeyboardModels()) {
+        for (MediaKey key : {MediaKey::soundUp, MediaKey::play, MediaKey::mute}) {
+            OverlaySettings both;
+            both.mode = OverlayMode::both;
+            both.model = model;
+            make(both);
+            attachPill();
+            coordinator->handle(MediaKeyEvent{key, true, stamp()});
+            EXPECT_EQ(board->last.pressed, KeySet{}) << rawValue(model) << " " << caseName(key);
+            EXPECT_FALSE(pill->last.empty()) << rawValue(model) << " " << caseName(key);
+            coordinator->handle(MediaKeyEvent{key, false, stamp()});
+        }
     }
 }
 

@@ -24,6 +24,7 @@
 
 // Last: Xlib's macros would break the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 namespace orvanta {
@@ -480,8 +481,8 @@ TEST_F(X11PillControllerComposited, RestingOverThePillFadesTheWindowAndHidingBri
 }
 
 // Where nothing blurs what lies behind a glass pill, a dark backing stands in: it shows only under a
-// glass pill and takes the pill's shape while a shortcut fades out beside typing that stays, leaving no
-// dark band where the shortcut was. Read from the window's picture.
+// glass pill and takes the pill's shape once a shortcut that faded out beside typing that stays has gone,
+// leaving no dark band where the shortcut was. Read from the window's picture.
 TEST_F(X11PillController, AGlassPillsBackingNarrowsWithThePillAsAShortcutFadesOut) {
     auto clock = std::make_shared<testing::HandMediaClock>();
     clock->time = 1;
@@ -493,7 +494,7 @@ TEST_F(X11PillController, AGlassPillsBackingNarrowsWithThePillAsAShortcutFadesOu
     PillItem fading = shortcut;
     fading.leavingSince = 1;
     // The alpha of the window's picture at points of the pill's middle row: inside the typing that stays,
-    // and inside the band where the shortcut was, once its fade is over (and before the model drops it).
+    // and inside the band where the shortcut was, once the model has let it go and the pill closed up.
     struct Alphas {
         int staying = 0;
         int band = 0;
@@ -506,7 +507,9 @@ TEST_F(X11PillController, AGlassPillsBackingNarrowsWithThePillAsAShortcutFadesOu
         settle();
         const ScreenRect full = pill->pillFrame();
         pill->render({fading, typed});
-        clock->time = 1.5;
+        clock->time = 1.3;
+        pill->render({typed});
+        clock->time = 1.6;
         pill->panel().host().frame();
         const ScreenRect panel = pill->panel().frame();
         const QImage picture = pill->panel().host().compositor().image();
@@ -524,6 +527,180 @@ TEST_F(X11PillController, AGlassPillsBackingNarrowsWithThePillAsAShortcutFadesOu
     EXPECT_GT(dark.staying, 150);
     EXPECT_LT(dark.band, 24);
 }
+
+// The pill as a recording shows it: chips come and go over a bright backdrop, and every frame the pill
+// paints in between (one each 60th of a second on the pill's clock) is read back from the root window, as
+// the X server shows it, once it stands still. In none does a chip's text stand outside the dark body, and
+// no two chips run into each other: between any two a strip of the body shows. Without a compositing
+// manager, and under one that paints the screen itself.
+class X11PillFrames : public X11PillController, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        X11PillController::SetUp();
+        if (IsSkipped())
+            return;
+        const std::string compositor = GetParam();
+        if (!compositor.empty()) {
+            compositor_.start(QString::fromStdString(compositor),
+                              {"--backend", "xrender", "--config", "/dev/null"});
+            if (!compositor_.waitForStarted(3000) ||
+                !testing::runEventsUntil([] { return PanelWindow::compositorActive(); }, 5000)) {
+                ORVANTA_CANNOT_RUN_HERE("picom did not start");
+            }
+        }
+        // A magenta window behind the pill, which nothing of the pill's greys can be taken for.
+        display_ = testing::openDisplay();
+        ASSERT_TRUE(display_);
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixel = 0xFF00FF;
+        backdrop_ = XCreateWindow(display_.get(), DefaultRootWindow(display_.get()), 0, 900, 960, 180, 0,
+                                  CopyFromParent, InputOutput, CopyFromParent,
+                                  CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapWindow(display_.get(), backdrop_);
+        XLowerWindow(display_.get(), backdrop_);
+        XSync(display_.get(), False);
+    }
+    void TearDown() override {
+        pill.reset();
+        if (display_) {
+            XDestroyWindow(display_.get(), backdrop_);
+            XSync(display_.get(), False);
+        }
+        if (compositor_.state() != QProcess::NotRunning) {
+            compositor_.terminate();
+            compositor_.waitForFinished(3000);
+        }
+    }
+
+    // The root window's picture of the band the pill stands in, once two reads a little apart agree.
+    QImage band() {
+        const ScreenRect frame = pill->pillFrame();
+        const QPoint topLeft = onScreen({frame.minX() - 120, frame.maxY()});
+        const int width = int(frame.width) + 240, height = int(frame.height);
+        QImage last;
+        for (int tries = 0; tries < 50; ++tries) {
+            QImage now(width, height, QImage::Format_RGB32);
+            XImage* image = XGetImage(display_.get(), DefaultRootWindow(display_.get()), topLeft.x(),
+                                      topLeft.y(), unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+            if (image == nullptr)
+                return {};
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    now.setPixel(x, y, QRgb(XGetPixel(image, x, y)) | 0xFF000000u);
+            XDestroyImage(image);
+            if (now == last)
+                return now;
+            last = now;
+            testing::runEventsFor(15);
+        }
+        return last;
+    }
+
+    // What is wrong with one frame, or nothing. The backdrop is magenta (darker in the pill's shadow);
+    // chips are greys, their text a light grey; the body is darker than a chip, and purple where a
+    // compositing manager lets the backdrop through it.
+    static std::string judged(const QImage& frame, double widestChip) {
+        const auto grey = [](QRgb p) {
+            return std::abs(qRed(p) - qGreen(p)) < 24 && std::abs(qBlue(p) - qGreen(p)) < 24;
+        };
+        const auto text = [&](QRgb p) { return grey(p) && qGreen(p) > 150; };
+        const auto chip = [&](QRgb p) { return grey(p) && qGreen(p) >= 38; };
+        const auto backdrop = [](QRgb p) { return qGreen(p) < 60 && qRed(p) > 150 && qBlue(p) > 150; };
+        const auto body = [&](QRgb p) { return !backdrop(p) && !chip(p); };
+        for (int y = frame.height() / 3; y < frame.height() * 2 / 3; ++y) {
+            int left = -1, right = -1;
+            for (int x = 0; x < frame.width(); ++x)
+                if (body(frame.pixel(x, y))) {
+                    if (left < 0)
+                        left = x;
+                    right = x;
+                }
+            // Runs of chip between strips of body, along the row.
+            int run = 0, gap = 0;
+            for (int x = 0; x < frame.width(); ++x) {
+                const QRgb p = frame.pixel(x, y);
+                if (text(p) && (x < left || x > right))
+                    return "text outside the body in row " + std::to_string(y) + " at " + std::to_string(x);
+                if (x <= left || x >= right)
+                    continue;
+                if (body(p)) {
+                    if (++gap >= 3)
+                        run = 0;
+                } else {
+                    gap = 0;
+                    if (++run > widestChip + 2)
+                        return "two chips run into each other in row " + std::to_string(y) + " at " +
+                               std::to_string(x);
+                }
+            }
+        }
+        return {};
+    }
+
+    DisplayHandle display_;
+    Window backdrop_ = 0;
+    QProcess compositor_;
+};
+
+TEST_P(X11PillFrames, NoChipStandsOutsideTheBodyOrOverAnother) {
+    auto clock = std::make_shared<testing::HandMediaClock>();
+    clock->time = 1;
+    make(PillStyle::dark, clock);
+    PillItem copy;
+    copy.id = 2;
+    copy.chip =
+        PillChip::keys({KeyCapText::text("Ctrl"), KeyCapText::text("C")}, "Copy", 1, ChipKind::shortcut);
+    PillItem paste = copy;
+    paste.id = 3;
+    paste.chip =
+        PillChip::keys({KeyCapText::text("Ctrl"), KeyCapText::text("V")}, "Paste", 1, ChipKind::shortcut);
+    PillItem hidden;
+    hidden.id = 4;
+    hidden.chip = PillChip::keys({}, "Typing hidden in Mousepad", 1, ChipKind::notice);
+    const auto leaving = [](PillItem item, double since) {
+        item.leavingSince = since;
+        return item;
+    };
+    const PillItem typed = typing(1, "typed");
+    // Each step as the model hands it over, then its frames.
+    const std::vector<std::vector<PillItem>> steps{
+        {typed},
+        {typed, copy},
+        {typed, copy, paste},
+        {leaving(typed, 0), copy, paste},
+        {copy, paste},
+        {copy, paste, hidden},
+        {copy, paste, leaving(hidden, 0)},
+        {copy, paste},
+        {leaving(copy, 0), leaving(paste, 0)},
+    };
+    pill->show();
+    int frames = 0;
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        pill->render(steps[step]);
+        double widest = 0;
+        for (const auto& [id, frame] : pill->renderer().chipFrames())
+            widest = std::max(widest, frame.width());
+        for (int frame = 0; frame <= 24; ++frame, clock->time += 1.0 / 60) {
+            pill->panel().host().frame();
+            testing::runEventsFor(1);
+            const QImage picture = band();
+            ASSERT_FALSE(picture.isNull());
+            const std::string wrong = judged(picture, widest);
+            if (!wrong.empty()) {
+                if (const QString folder = qEnvironmentVariable("ORVANTA_SCREENSHOTS"); !folder.isEmpty())
+                    picture.save(folder + QString("/pill-step%1-frame%2.png").arg(step).arg(frame));
+            }
+            EXPECT_EQ(wrong, "") << "step " << step << ", frame " << frame;
+            ++frames;
+        }
+    }
+    EXPECT_EQ(frames, 9 * 25);
+}
+
+INSTANTIATE_TEST_SUITE_P(X11Compositors, X11PillFrames, ::testing::Values("", "picom"),
+                         [](const auto& info) { return std::string(*info.param ? info.param : "none"); });
 
 TEST(PillGripStyle, ThePlateIsThePillOverADarkScreen) {
     const GripStyle dark = PillController::gripStyle(PillPalette::dark());

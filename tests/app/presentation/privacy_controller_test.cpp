@@ -130,8 +130,10 @@ TEST_F(PrivacyControllerTest, AKeyPressSamplesSecureEntryBeforeItIsShown) {
     make();
     secure = true;
     controller->keyArriving(KeyUp{KeyID::keyA, 0, 0});
+    controller->keyArriving(MediaKeyEvent{MediaKey::play, false, 0});
     EXPECT_EQ(controller->state(), PrivacyState::open());
-    controller->keyArriving(KeyDown{KeyID::keyA, false, 0, 0});
+    // A password that begins with a capital begins with Shift.
+    controller->keyArriving(FlagsChanged{KeyID::shiftLeft, 0x20002, 0});
     EXPECT_EQ(controller->state().typing, TypingVisibility::hidden);
     EXPECT_EQ(controller->state().status, PillStatus::secureInput());
 
@@ -151,6 +153,34 @@ TEST_F(PrivacyControllerTest, AKeyPressSamplesSecureEntryBeforeItIsShown) {
     controller->keyArriving(KeyDown{KeyID::keyB, false, 0, 0});
     EXPECT_EQ(controller->state(), PrivacyState::open());
     EXPECT_EQ(controller->secureInputOwner(), std::nullopt);
+}
+
+// The key that ends a password may end secure entry before this program hears it: it still belongs to
+// the password, to its release.
+TEST_F(PrivacyControllerTest, TheKeyThatEndsSecureEntryBelongsToIt) {
+    const struct {
+        const char* name;
+        KeyDown down;
+        bool hidden;
+    } keys[] = {
+        {"Enter", {KeyID::enter, false, 0, 0}, true},
+        {"the keypad's Enter", {KeyID::numpadEnter, false, 0, 0}, true},
+        {"Escape", {KeyID::escape, false, 0, 0}, true},
+        {"Tab", {KeyID::tab, false, 0, 0}, true},
+        {"Ctrl+C", {KeyID::keyC, false, EventFlags::control, 0}, true},
+        {"a letter after the prompt ended by itself", {KeyID::keyL, false, 0, 0}, false},
+    };
+    for (const auto& k : keys) {
+        make();
+        secure = true;
+        controller->keyArriving(KeyDown{KeyID::keyA, false, 0, 0});
+        ASSERT_EQ(controller->state().typing, TypingVisibility::hidden) << k.name;
+        secure = false;
+        controller->keyArriving(k.down);
+        EXPECT_EQ(controller->state().typing == TypingVisibility::hidden, k.hidden) << k.name;
+        controller->keyArriving(KeyUp{k.down.key, 0, 0});
+        EXPECT_EQ(controller->state(), PrivacyState::open()) << k.name;
+    }
 }
 
 TEST(PrivacyOwnerName, LockScreenFirstThenThePasswordFieldsProcess) {

@@ -137,7 +137,7 @@ TEST(QueueThumbnailMakerStop, EndsTheRenderUnderWayAndAnswersNothing) {
     std::atomic<bool> started = false;
     std::atomic<bool> ended = false;
     auto maker = std::make_shared<QueueThumbnailMaker>(
-        std::make_shared<ThreadTaskQueue>("test.thumbnails"), main,
+        std::make_unique<ThreadTaskQueue>("test.thumbnails"), main,
         [&](const Theme&, const LegendSet&, const KeyboardGeometry&, const std::atomic<bool>* stopped) {
             started = true;
             while (!stopped->load())

@@ -262,6 +262,37 @@ TEST(WelcomeModel, DoneSwitchesOpenAtLoginAndExplainsAFailure) {
     }
 }
 
+// The first run offers opening at login ticked; shown again, the Welcome shows the person's choice as the
+// login item has it, and Done with the box untouched leaves the login item as it was.
+TEST(WelcomeModel, OpenAtLoginShowsThePersonsChoiceWhenShownAgain) {
+    const struct {
+        const char* what;
+        bool completed;
+        LoginItemStatus item;
+        bool ticked;
+    } cases[] = {
+        {"the first run, no login item", false, LoginItemStatus::off, true},
+        {"shown again, no login item", true, LoginItemStatus::off, false},
+        {"shown again, at login", true, LoginItemStatus::on, true},
+        {"shown again, waiting for approval", true, LoginItemStatus::needsApproval, true},
+        {"shown again, unavailable", true, LoginItemStatus::unavailable, false},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        AppPreferences preferences = f.preferences.value();
+        preferences.welcomeCompleted = c.completed;
+        f.preferences.setValue(preferences);
+        f.login.current = c.item;
+        auto model = f.make(Step::mode);
+        EXPECT_EQ(model->opensAtLogin(), c.ticked) << c.what;
+        model->done();
+        if (c.completed) {
+            EXPECT_EQ(f.login.registers + f.login.unregisters, 0) << c.what;
+            EXPECT_EQ(f.login.current, c.item) << c.what;
+        }
+    }
+}
+
 TEST(WelcomeModel, ClosingEarlyOnlyEndsThePreviewAndRemembersTheFirstRun) {
     Fixture f;
     auto model = f.make();

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <algorithm>
@@ -216,7 +218,8 @@ TEST_F(WelcomeWindowTest, EscapeClosesEarlyAndRemembersTheFirstRun) {
 }
 
 TEST_F(WelcomeWindowTest, PlacedOnceBesideTheBoardAndShortWhereRoomIsShort) {
-    // A board along the bottom leaving 320 points above it: the short layout, tiles in one row.
+    // A board along the bottom leaving 320 points above it: the short layout, smaller tiles in three
+    // columns, every name whole, all of them above the footer's buttons.
     auto controller =
         make(WelcomeWindowController::Placement{{0, 0, 1440, 900}, ScreenRect{0, 0, 1440, 540}});
     controller->show();
@@ -224,8 +227,24 @@ TEST_F(WelcomeWindowTest, PlacedOnceBesideTheBoardAndShortWhereRoomIsShort) {
     auto* first = find<WelcomeTile>(*controller, "tile-space-black");
     auto* last = find<WelcomeTile>(*controller, "tile-paper-white");
     ASSERT_TRUE(first && last);
-    EXPECT_EQ(first->geometry().top(), last->geometry().top());
     EXPECT_LT(first->width(), 156);
+    EXPECT_GT(last->geometry().top(), first->geometry().top()) << "two rows";
+    // Laid out at the size it was given, as on screen.
+    controller->window().show();
+    QApplication::processEvents();
+    for (const Theme& theme : WelcomeModel::looks()) {
+        auto* tile = find<WelcomeTile>(*controller, ("tile-" + theme.id).c_str());
+        ASSERT_NE(tile, nullptr) << theme.id;
+        QFont font = tile->font();
+        font.setPointSizeF(8);
+        font.setWeight(QFont::DemiBold);
+        EXPECT_LE(QFontMetricsF(font).horizontalAdvance(QString::fromStdString(theme.name)),
+                  tile->width() - 14)
+            << theme.name << " is cut";
+        // The page, which the footer's buttons sit below, holds the whole tile.
+        EXPECT_LE(tile->geometry().bottom(), tile->parentWidget()->height())
+            << theme.id << " runs off its page";
+    }
     const QPoint placed = controller->window().pos();
     EXPECT_EQ(placed, ScreenSpace::toQt(ScreenRect{440, 580, 560, 320}).topLeft().toPoint())
         << "the top of the screen, clear of the board";

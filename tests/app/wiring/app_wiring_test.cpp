@@ -7,6 +7,7 @@
 #include "app/layers/layer_store.h"
 #include "support/app_test_support.h"
 #include "support/fake_layer_tap.h"
+#include "support/fake_own_windows.h"
 #include "support/layer_samples.h"
 #include "support/qt_event_loop.h"
 #include "support/recording_key_poster.h"
@@ -596,12 +597,8 @@ TEST_F(WiringTest, LayersFollowOurWindowsKeyboardAndStandAsideWhileAShortcutIsRe
     layers.applications = std::make_shared<NamedApplications>();
     wired.layers = std::move(layers);
     wired.frontApps = frontApps;
-    bool ownKey = false;
-    std::function<void()> ownKeyChanged;
-    wired.ownWindowIsKey = [&ownKey] { return ownKey; };
-    wired.observeOwnWindowKey = [&ownKeyChanged](std::function<void()> block) {
-        ownKeyChanged = std::move(block);
-    };
+    auto ownWindows = std::make_shared<FakeOwnWindows>();
+    wired.ownWindows = ownWindows;
     wiring = std::make_unique<AppWiring>(std::move(wired));
     wiring->start();
     auto live = [this] {
@@ -614,12 +611,12 @@ TEST_F(WiringTest, LayersFollowOurWindowsKeyboardAndStandAsideWhileAShortcutIsRe
     ASSERT_EQ(live(), (std::vector<std::string>{"Editor only", "Everywhere"}));
 
     // The settings window takes the keyboard: the editor is no longer in front for the layers.
-    ASSERT_TRUE(ownKeyChanged) << "the wiring follows the keyboard among our windows";
-    ownKey = true;
-    ownKeyChanged();
+    ASSERT_FALSE(ownWindows->observers.empty()) << "the wiring follows the keyboard among our windows";
+    ownWindows->keyboard = true;
+    ownWindows->changed();
     EXPECT_EQ(live(), std::vector<std::string>{"Everywhere"});
-    ownKey = false;
-    ownKeyChanged();
+    ownWindows->keyboard = false;
+    ownWindows->changed();
     EXPECT_EQ(live(), (std::vector<std::string>{"Editor only", "Everywhere"}));
 
     const int recorder = 0;

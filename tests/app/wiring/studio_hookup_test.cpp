@@ -5,6 +5,7 @@
 #include "app/studio/studio_tray_options.h"
 #include "core/catalogue/built_in_themes.h"
 #include "core/theme/theme_codec.h"
+#include "support/fake_own_windows.h"
 #include "support/fake_pointer_aids.h"
 #include "support/fake_studio_host.h"
 #include "support/fake_thumbnail_maker.h"
@@ -43,6 +44,7 @@ protected:
         auto withStudio = parts();
         withStudio.themeLibrary = library;
         withStudio.displayOptions = [this] { return display; };
+        withStudio.ownWindows = windows;
         AppWiring::StudioParts studio;
         studio.host = &host;
         studio.autosave = &autosave;
@@ -75,6 +77,7 @@ protected:
 
     TemporaryFolder folder;
     std::shared_ptr<ManualTaskQueue> queue = std::make_shared<ManualTaskQueue>();
+    std::shared_ptr<FakeOwnWindows> windows = std::make_shared<FakeOwnWindows>();
     std::shared_ptr<ManualMainThreadQueue> main = std::make_shared<ManualMainThreadQueue>();
     std::shared_ptr<ThemeLibrary> library;
     FakeStudioHost host;
@@ -144,11 +147,13 @@ TEST_F(StudioHookupTest, TheStudioHearsThemeChangesSoundPicksAndDesktopOptions) 
 
     // In front, over the board: the board steps aside while the stage shows it; it is back as soon as
     // another window is in front.
-    studio.windowActivationChanged(true);
-    EXPECT_FALSE(wiring->coordinator().isVisible());
+    windows->front = {{studio.window()->windowHandle(), studio.window()->frameGeometry()}};
+    windows->changed();
+    EXPECT_TRUE(runEventsUntil([&] { return !wiring->coordinator().isVisible(); }));
     EXPECT_FALSE(board->shown);
-    studio.windowActivationChanged(false);
-    EXPECT_TRUE(wiring->coordinator().isVisible());
+    windows->front.clear();
+    windows->changed();
+    EXPECT_TRUE(runEventsUntil([&] { return wiring->coordinator().isVisible(); }));
     EXPECT_TRUE(board->shown);
 
     display.reduceMotion = true;

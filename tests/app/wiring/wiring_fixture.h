@@ -26,7 +26,11 @@ public:
             docksWhenFirstShown = docks;
         shown = true, ++shows;
     }
-    void hide() override { shown = false; }
+    void hide() override {
+        shown = false;
+        if (onHide)
+            onHide();
+    }
     bool isShown() const override { return shown; }
     void render(const KeyStateSnapshot& snapshot) override {
         last = snapshot;
@@ -67,6 +71,7 @@ public:
 
     bool shown = false;
     int shows = 0;
+    std::function<void()> onHide;
     KeyStateSnapshot last;
     int renderCount = 0;
     std::vector<double> units;

@@ -27,8 +27,8 @@ RawEvent systemDefined(int16_t subtype, int64_t data1) {
     return raw;
 }
 
-int64_t mediaData(int64_t number, int64_t state) {
-    return (number << 16) | (state << 8) | 0x01;
+int64_t mediaData(int64_t number, int64_t state, bool repeat = false) {
+    return (number << 16) | (state << 8) | (repeat ? 0x01 : 0x00);
 }
 
 TEST(EventDecoder, KeyEventsCarryTheirFieldsRaw) {
@@ -79,6 +79,9 @@ TEST(EventDecoder, MediaKeys) {
     } cases[] = {
         {8, mediaData(16, 0x0A), MediaKeyEvent{MediaKey::play, true, 42}},
         {8, mediaData(16, 0x0B), MediaKeyEvent{MediaKey::play, false, 42}},
+        // The low bit marks the server's repeat of a held key.
+        {8, mediaData(16, 0x0A, true), MediaKeyEvent{MediaKey::play, true, 42, true}},
+        {8, mediaData(16, 0x0B, true), MediaKeyEvent{MediaKey::play, false, 42}},
         {8, mediaData(16, 0x0C), std::nullopt},
         {8, mediaData(0, 0x0A), MediaKeyEvent{MediaKey::soundUp, true, 42}},
         {8, mediaData(22, 0x0B), MediaKeyEvent{MediaKey::illuminationDown, false, 42}},

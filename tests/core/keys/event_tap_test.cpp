@@ -57,7 +57,7 @@ TEST_F(EventTapTest, StartMakesOneListeningSessionTapAndIsIdempotent) {
     EXPECT_EQ(c.location, TapLocation::session);
     EXPECT_EQ(c.placement, TapPlacement::headInsert);
     EXPECT_EQ(c.options, TapOptions::listenOnly);
-    EXPECT_EQ(c.eventMask, 0x5C00u);  // key down, key up, flags changed, system-defined
+    EXPECT_EQ(c.eventMask, 0x10000005C00u);  // key down, key up, flags changed, system-defined, lent keycodes
     EXPECT_EQ(*fake.journal, (Journal{"create 1", "enable 1"}));
 }
 

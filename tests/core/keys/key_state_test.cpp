@@ -148,7 +148,7 @@ TEST(KeyState, CapsLockFlashesOnEveryChange) {
     FakeLiveKeys live;
     KeyState state(0.375, 1.5);
     EXPECT_TRUE(state.apply(changed(KeyID::capsLock, EventFlags::capsLock), 10));
-    EXPECT_EQ(state.snapshot(), (KeyStateSnapshot{{KeyID::capsLock}, true, CharacterLayer::base}));
+    EXPECT_EQ(state.snapshot(), (KeyStateSnapshot{{KeyID::capsLock}, true, CharacterLayer::base, {}}));
     EXPECT_EQ(state.nextDeadline(), 10 + KeyState::capsFlash);
     EXPECT_FALSE(state.tick(10.0625, live));
     EXPECT_TRUE(state.tick(10 + KeyState::capsFlash, live));
@@ -158,7 +158,7 @@ TEST(KeyState, CapsLockFlashesOnEveryChange) {
 
     // Turning it off flashes too, and any following event ends the flash at once.
     EXPECT_TRUE(state.apply(changed(KeyID::capsLock, 0), 20));
-    EXPECT_EQ(state.snapshot(), (KeyStateSnapshot{{KeyID::capsLock}, false, CharacterLayer::base}));
+    EXPECT_EQ(state.snapshot(), (KeyStateSnapshot{{KeyID::capsLock}, false, CharacterLayer::base, {}}));
     EXPECT_TRUE(state.apply(down(KeyID::keyQ), 20.0625));
     EXPECT_EQ(state.snapshot().pressed, KeySet{KeyID::keyQ});
 }
@@ -179,7 +179,7 @@ TEST(KeyState, AKeyThatShiftsToLevelThreeHoldsItAsTheRightAlt) {
     for (const auto& c : cases) {
         KeyState state(0, 1.5);
         EXPECT_TRUE(state.apply(changed(c.key, levelThree), 1)) << rawValue(c.key);
-        EXPECT_EQ(state.snapshot(), (KeyStateSnapshot{{KeyID::altRight}, false, CharacterLayer::option}))
+        EXPECT_EQ(state.snapshot(), (KeyStateSnapshot{{KeyID::altRight}, false, CharacterLayer::option, {}}))
             << rawValue(c.key);
         EXPECT_EQ(state.levelThreeCap(), c.cap) << rawValue(c.key);
         // Shift on top keeps it, and its release leaves nothing behind: no flash of the caps lock.
@@ -204,7 +204,7 @@ TEST(KeyState, MediaKeysLightTheirFRowKey) {
     // Media events carry no flags: shift stays held, caps lock stays on.
     EXPECT_TRUE(state.apply(media(MediaKey::play, true), 0.25));
     EXPECT_EQ(state.snapshot(),
-              (KeyStateSnapshot{{KeyID::shiftLeft, KeyID::f8}, true, CharacterLayer::base}));
+              (KeyStateSnapshot{{KeyID::shiftLeft, KeyID::f8}, true, CharacterLayer::base, {}}));
     EXPECT_TRUE(state.apply(media(MediaKey::play, false), 0.375));
     EXPECT_EQ(state.snapshot().pressed, KeySet{KeyID::shiftLeft});
 }
@@ -214,7 +214,7 @@ TEST(KeyState, ResetForgetsEverything) {
     state.apply(changed(KeyID::shiftLeft, leftShift), 0);
     state.apply(changed(KeyID::capsLock, leftShift), 0.125);
     state.reset(true);
-    EXPECT_EQ(state.snapshot(), (KeyStateSnapshot{{}, true, CharacterLayer::base}));
+    EXPECT_EQ(state.snapshot(), (KeyStateSnapshot{{}, true, CharacterLayer::base, {}}));
     EXPECT_EQ(state.nextDeadline(), std::nullopt);
     EXPECT_EQ(state.holdDelay(), 0.375);
     EXPECT_EQ(state.sweepAfter(), 1.5);

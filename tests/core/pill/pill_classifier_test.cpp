@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <unordered_map>
 
 #include "core/legends/legend_set.h"
@@ -53,6 +54,8 @@ struct Desk {
     std::optional<ComposedText> composed;
     // The layout types its third level with AltGr, the right Alt.
     KeySet levelThree{KeyID::altRight};
+    // The keymap's answer for the keypad; none: the fixed rule.
+    std::function<std::optional<KeypadLevel>(KeyID, bool, bool)> keypadLevels;
 
     int nameCalls = 0, toolCalls = 0, focusCalls = 0, chordCalls = 0, composeCalls = 0;
     std::optional<std::pair<KeyID, KeyModifiers>> composedWith;
@@ -88,9 +91,12 @@ struct Desk {
             ++chordCalls;
             return chordName;
         };
+        auto keypad = [&](KeyID key, bool shift, bool numLock) -> std::optional<KeypadLevel> {
+            return keypadLevels ? keypadLevels(key, shift, numLock) : std::nullopt;
+        };
         return PillClassifier::classify(event, held, capsLockOn, legends, pcBoard, topRow, name, tool,
                                         typingVisible, repeated, focus, chordAfter, chord, compose(),
-                                        levelThree);
+                                        levelThree, legends.composeKeys, keypad);
     }
 
     std::optional<std::string> accent(const KeyEvent& event) {

@@ -31,19 +31,24 @@ TEST(PillRepeats, KeysNoLongerHeldAreForgotten) {
     EXPECT_FALSE(repeats.isRepeat(KeyDown{.key = KeyID::keyA}, {KeyID::keyA}));
 }
 
-TEST(PillRepeats, MediaKeysFollowTheirFunctionRowKey) {
-    PillRepeats repeats;
-    const KeySet heldF12{KeyID::f12};
-    EXPECT_FALSE(repeats.isRepeat(MediaKeyEvent{.key = MediaKey::soundUp, .isDown = true}, heldF12));
-    EXPECT_TRUE(repeats.isRepeat(MediaKeyEvent{.key = MediaKey::soundUp, .isDown = true}, heldF12));
-    EXPECT_FALSE(repeats.isRepeat(MediaKeyEvent{.key = MediaKey::soundUp, .isDown = false}, heldF12));
-    EXPECT_FALSE(repeats.isRepeat(MediaKeyEvent{.key = MediaKey::soundUp, .isDown = true}, heldF12));
-
-    // Once its F-row key is let go, the media key is no longer down.
-    repeats.isRepeat(KeyUp{.key = KeyID::f12}, {});
-    EXPECT_FALSE(repeats.isRepeat(MediaKeyEvent{.key = MediaKey::soundUp, .isDown = true}, heldF12));
+TEST(PillRepeats, AMediaKeyPressedAgainRepeatsWhetherOrNotACapLights) {
+    // Volume Up lights F12 on some boards and nothing on others: what the key state holds does not matter.
+    for (const KeySet& held : {KeySet{KeyID::f12}, KeySet{}}) {
+        PillRepeats repeats;
+        EXPECT_FALSE(repeats.isRepeat(MediaKeyEvent{.key = MediaKey::soundUp, .isDown = true}, held));
+        EXPECT_TRUE(repeats.isRepeat(MediaKeyEvent{.key = MediaKey::soundUp, .isDown = true}, held));
+        EXPECT_TRUE(repeats.isRepeat(
+            MediaKeyEvent{.key = MediaKey::soundUp, .isDown = true, .isRepeat = true}, held));
+        EXPECT_FALSE(repeats.isRepeat(MediaKeyEvent{.key = MediaKey::soundUp, .isDown = false}, held));
+        EXPECT_FALSE(repeats.isRepeat(MediaKeyEvent{.key = MediaKey::soundUp, .isDown = true}, held));
+        // The server's repeat says so even where the press went unseen.
+        repeats.reset();
+        EXPECT_TRUE(repeats.isRepeat(
+            MediaKeyEvent{.key = MediaKey::soundUp, .isDown = true, .isRepeat = true}, held));
+    }
 
     // The illumination keys sit on no key of the board, so only their own key-up ends them.
+    PillRepeats repeats;
     EXPECT_FALSE(repeats.isRepeat(MediaKeyEvent{.key = MediaKey::illuminationUp, .isDown = true}, {}));
     EXPECT_TRUE(repeats.isRepeat(MediaKeyEvent{.key = MediaKey::illuminationUp, .isDown = true}, {}));
     repeats.isRepeat(MediaKeyEvent{.key = MediaKey::illuminationUp, .isDown = false}, {});

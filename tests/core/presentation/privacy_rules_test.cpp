@@ -116,6 +116,23 @@ TEST(PrivacyRules, WhatCountsAsTyping) {
     for (const auto& p : presses)
         EXPECT_EQ(isTyping(p.key, p.held), p.typing) << rawValue(p.key);
 
+    // A plain Alt makes a shortcut as the pill names it; the Alt that types the third level does not.
+    const KeySet altGr{KeyID::altRight};
+    const struct {
+        KeyID key;
+        KeySet held, levelThree;
+        bool typing;
+    } withLevels[] = {
+        {KeyID::keyF, {KeyID::altLeft}, altGr, false},
+        {KeyID::keyF, {KeyID::altRight}, altGr, true},
+        {KeyID::keyF, {KeyID::altRight, KeyID::shiftLeft}, altGr, true},
+        {KeyID::keyF, {KeyID::altRight}, {}, false},
+        {KeyID::keyF, {KeyID::altRight, KeyID::controlLeft}, altGr, false},
+        {KeyID::keyF, {KeyID::shiftLeft}, {}, true},
+    };
+    for (const auto& p : withLevels)
+        EXPECT_EQ(isTyping(p.key, p.held, p.levelThree), p.typing) << rawValue(p.key);
+
     EXPECT_TRUE(isTyping(Combo(KeyModifiers::shift, KeyID::keyA)));
     EXPECT_TRUE(isTyping(Combo(KeyModifiers::option.inserting(KeyModifiers::shift), KeyID::keyA)));
     EXPECT_FALSE(isTyping(Combo(KeyModifiers::command, KeyID::keyA)));
@@ -138,8 +155,15 @@ TEST(PrivacyRules, BoardKeysFollowTheTwoRecords) {
     EXPECT_EQ(boardKeys(pressed, typed, hiddenAtDown, dots), KeySet{KeyID::shiftLeft});
     EXPECT_TRUE(boardKeys(pressed, typed, {}, hidden).empty());
     EXPECT_TRUE(boardKeys(pressed, typed, hiddenAtDown, paused).empty());
+    for (const PillStatus& status : {PillStatus::secureInputIn("xterm"), PillStatus::secureInput()})
+        EXPECT_TRUE(
+            boardKeys({KeyID::controlLeft, KeyID::enter}, {}, {}, {false, TypingVisibility::hidden, status})
+                .empty())
+            << status.text();
 
-    // Hidden typing hides its Shift, and Control and Alt while held with a key of it.
+    // Hidden typing hides its Shift while no shortcut modifier is held, and Control and Alt while held
+    // with a key of it.
+    const KeySet altGr{KeyID::altRight};
     const struct {
         KeySet pressed, typed, lit;
     } hiddenCases[] = {
@@ -149,9 +173,70 @@ TEST(PrivacyRules, BoardKeysFollowTheTwoRecords) {
         {{KeyID::altLeft, KeyID::backspace}, {KeyID::backspace}, {}},
         {{KeyID::altRight, KeyID::keyQ}, {KeyID::keyQ}, {}},
         {{KeyID::altRight}, {}, {KeyID::altRight}},
+        {{KeyID::shiftLeft, KeyID::keyH}, {KeyID::keyH}, {}},
+        {{KeyID::controlLeft, KeyID::shiftLeft, KeyID::keyC},
+         {},
+         {KeyID::controlLeft, KeyID::shiftLeft, KeyID::keyC}},
+        {{KeyID::metaLeft, KeyID::shiftRight}, {}, {KeyID::metaLeft, KeyID::shiftRight}},
+        {{KeyID::altLeft, KeyID::shiftLeft, KeyID::keyF},
+         {},
+         {KeyID::altLeft, KeyID::shiftLeft, KeyID::keyF}},
+        {{KeyID::altRight, KeyID::shiftLeft, KeyID::keyF}, {KeyID::keyF}, {}},
     };
     for (const auto& c : hiddenCases)
-        EXPECT_EQ(boardKeys(c.pressed, c.typed, {}, hidden), c.lit);
+        EXPECT_EQ(boardKeys(c.pressed, c.typed, {}, hidden, altGr), c.lit);
+}
+
+// Keys kept dark whatever lights them (the board's clicked caps), by the held modifiers.
+TEST(PrivacyRules, DarkKeysWhateverLightsThem) {
+    const PrivacyState shown = PrivacyState::open();
+    const PrivacyState dots{false, TypingVisibility::dots, std::nullopt};
+    const PrivacyState hidden{false, TypingVisibility::hidden, PillStatus::hiddenIn("Vault")};
+    const PrivacyState secure{false, TypingVisibility::hidden, PillStatus::secureInputIn("xterm")};
+    const PrivacyState paused{true, TypingVisibility::hidden, PillStatus::paused()};
+    const KeySet none, control{KeyID::controlLeft}, altGr{KeyID::altRight};
+    const struct {
+        const char* name;
+        PrivacyState state;
+        KeySet held;
+        KeyID key;
+        bool dark;
+    } cases[] = {
+        {"shown", shown, none, KeyID::keyA, false},
+        {"dots: a letter", dots, none, KeyID::keyA, true},
+        {"dots: Shift", dots, none, KeyID::shiftLeft, false},
+        {"dots: a shortcut's letter", dots, control, KeyID::keyC, false},
+        {"hidden: a letter", hidden, none, KeyID::keyA, true},
+        {"hidden: with AltGr", hidden, altGr, KeyID::keyQ, true},
+        {"hidden: Shift", hidden, none, KeyID::shiftRight, true},
+        {"hidden: a shortcut's Shift", hidden, control, KeyID::shiftRight, false},
+        {"hidden: a shortcut's letter", hidden, control, KeyID::keyC, false},
+        {"hidden: Backspace", hidden, none, KeyID::backspace, true},
+        {"hidden: Ctrl+A selects the typing", hidden, control, KeyID::keyA, true},
+        {"hidden: Enter", hidden, none, KeyID::enter, false},
+        {"secure input: Enter", secure, none, KeyID::enter, true},
+        {"secure input: Ctrl", secure, none, KeyID::controlLeft, true},
+        {"paused: F5", paused, none, KeyID::f5, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PrivacyRules::darkKeys(c.state, c.held, altGr).contains(c.key), c.dark) << c.name;
+}
+
+TEST(PrivacyRules, SecureInputHearsNoKeys) {
+    const struct {
+        PrivacyState state;
+        bool secure, hearsNone;
+    } cases[] = {
+        {PrivacyState::open(), false, false},
+        {{false, TypingVisibility::hidden, PillStatus::hiddenIn("Vault")}, false, false},
+        {{false, TypingVisibility::hidden, PillStatus::secureInputIn("xterm")}, true, true},
+        {{false, TypingVisibility::hidden, PillStatus::secureInput()}, true, true},
+        {{true, TypingVisibility::hidden, PillStatus::paused()}, false, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.state.isSecureInput(), c.secure) << (c.state.status ? c.state.status->text() : "none");
+        EXPECT_EQ(c.state.hearsNoKeys(), c.hearsNone) << (c.state.status ? c.state.status->text() : "none");
+    }
 }
 
 TEST(PrivacyRules, EditingKeysCorrectTyping) {

@@ -4,6 +4,7 @@
 
 #include "input/secure/atspi_secure_input.h"
 #include "input/secure/secure_input.h"
+#include "support/fake_terminal_prompts.h"
 #include "system/libraries/late_library.h"
 
 namespace orvanta {
@@ -55,6 +56,38 @@ TEST(SecureInput, APasswordFieldWithTheFocusIsSecureInput) {
     EXPECT_EQ(told, 1);
     state.clear();
     EXPECT_EQ(told, 1);
+}
+
+// Password fields and terminal prompts are one secure input: either turns it on, and the owner is the
+// one that holds it, the password field first.
+TEST(SecureInput, APasswordFieldOrATerminalPromptInFront) {
+    auto fields = std::make_shared<FocusSecureInput>();
+    auto terminals = std::make_shared<testing::FakeTerminalPrompts>();
+    DesktopSecureInput secure(fields, terminals);
+    terminals->waiting = {700};
+    const struct {
+        const char* step;
+        int32_t front;
+        std::optional<FocusChange> focus;
+        bool on;
+        std::optional<int32_t> owner;
+    } steps[] = {
+        {"an editor in front", 500, FocusChange{true, false, 500}, false, {}},
+        {"a terminal without a prompt", 600, std::nullopt, false, {}},
+        {"a terminal waiting for a password", 700, std::nullopt, true, 700},
+        {"a password field in another application", 700, FocusChange{true, true, 812}, true, 812},
+        {"the field lets go, the terminal still waits", 700, FocusChange{false, true, 812}, true, 700},
+        {"the terminal goes to the back", 500, std::nullopt, false, {}},
+    };
+    for (const auto& s : steps) {
+        if (s.front != terminals->front)
+            secure.frontChanged(s.front);
+        if (s.focus)
+            fields->focusChanged(*s.focus);
+        EXPECT_EQ(secure.isOn(), s.on) << s.step;
+        EXPECT_EQ(secure.ownerPID(), s.owner) << s.step;
+    }
+    EXPECT_EQ(terminals->fronts, (std::vector<int32_t>{500, 600, 700, 500}));
 }
 
 TEST(SecureInput, WithoutAnAccessibilityBusItAnswersOff) {

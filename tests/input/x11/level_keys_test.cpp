@@ -37,6 +37,7 @@ Seen seen(const KeyEvent& event) {
             return {"flags", e.key ? std::string(rawValue(*e.key)) : "", e.flags};
         }
         Seen operator()(const MediaKeyEvent&) const { return {"media", "", 0}; }
+        Seen operator()(const UnplacedKeyDown&) const { return {"unplaced", "", 0}; }
     };
     return std::visit(Visitor{}, event);
 }

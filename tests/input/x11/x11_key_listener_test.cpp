@@ -14,6 +14,7 @@
 
 #include "core/keys/event_tap.h"
 #include "core/keys/key_event.h"
+#include "core/text/unicode.h"
 #include "input/posting/synthetic_ledger.h"
 #include "input/posting/xtest_key_poster.h"
 #include "input/x11/x11_tap_system.h"
@@ -102,7 +103,10 @@ Seen seen(const KeyEvent& event) {
             return {"flags", e.key ? std::string(rawValue(*e.key)) : "", e.flags};
         }
         Seen operator()(const MediaKeyEvent& e) const {
-            return {e.isDown ? "mediaDown" : "mediaUp", std::string(caseName(e.key)), 0};
+            return {e.isDown ? "mediaDown" : "mediaUp", std::string(caseName(e.key)), 0, e.isRepeat};
+        }
+        Seen operator()(const UnplacedKeyDown& e) const {
+            return {"unplaced", unicode::encodeUTF8(e.character), e.flags, e.isRepeat};
         }
     };
     return std::visit(Visitor{}, event);
@@ -383,15 +387,16 @@ TEST_F(X11KeyRepeatTest, AHeldKeyRepeatsAsTheFocusedClientSeesItAndATappedKeyNev
 TEST_F(X11KeyRepeatTest, ASecondKeyTakesTheRepeatOverAndItsReleaseEndsIt) {
     XkbSetAutoRepeatRate(client_->display(), XkbUseCoreKbd, 200, 20);
     XSync(client_->display(), False);
-    // A held, then S held with it; after S's release A stays down and repeats no more.
+    // A held, then S held with it; after S's release A stays down and repeats no more. Each is held until
+    // the client has seen it repeat, however long a loaded machine keeps the server from making repeats.
     client_->key(a, true);
-    pump(600);
-    hold(s, 600);
+    ASSERT_TRUE(loop_.runUntil([&] { return clientRepeatsOf(a) >= 15; }, std::chrono::seconds(20)));
+    client_->key(s, true);
+    ASSERT_TRUE(loop_.runUntil([&] { return clientRepeatsOf(s) >= 15; }, std::chrono::seconds(20)));
+    client_->key(s, false);
     pump(400);
     client_->key(a, false);
     pump(150);
-    EXPECT_GE(clientRepeatsOf(a), 15u);
-    EXPECT_GE(clientRepeatsOf(s), 15u);
     EXPECT_NEAR(double(repeatsOf("KeyA")), double(clientRepeatsOf(a)), 1.0);
     EXPECT_NEAR(double(repeatsOf("KeyS")), double(clientRepeatsOf(s)), 1.0);
     expectSameMoments("KeyA", a, 20);

@@ -351,7 +351,11 @@ private:
         const auto answer = PillClassifier::classify(
             event, keys_.snapshot().pressed, false, legends_, true, TopRowMode::media, none, none, true,
             false, [] { return false; }, std::nullopt,
-            [](const Combo&, const Combo&) { return std::optional<std::string>(); }, compose, KeySet{});
+            [](const Combo&, const Combo&) { return std::optional<std::string>(); }, compose, KeySet{},
+            legends_.composeKeys,
+            [this](KeyID key, bool shift, bool numLock) {
+                return legends_.typing ? legends_.typing->keypad(key, shift, numLock) : std::nullopt;
+            });
         const auto* typed = answer ? std::get_if<PillInput::Typed>(&answer->value) : nullptr;
         state_ = composed && (!answer || typed) ? working : 0;
         if (typed) {

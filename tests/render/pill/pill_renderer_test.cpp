@@ -158,49 +158,55 @@ QRectF backgroundAt(const PillRenderer& renderer, double time) {
     return frameAt(renderer.background(), time);
 }
 
-// A shortcut fading out beside typing that stays, and one fading in: the background follows the chips that
-// stay through the fade, centred where the window keeps the pill, and leaves no empty band behind.
-TEST_F(PillRendererTest, TheBackgroundFollowsTheChipsThroughTheirFades) {
+// A shortcut fading out beside typing that stays, then one fading in: the background holds every chip, the
+// fading one too, and the pill closes up only once the model lets the chip go; a chip coming in takes its
+// room at once, background and all, so that it never stands outside the background or over its neighbour.
+TEST_F(PillRendererTest, TheBackgroundHoldsEveryChipAndClosesUpOnlyOnceAChipHasGone) {
     PillRenderer renderer(PillStyle::dark, 1, 1, false, scene());
     const PillItem shortcut = keysItem(1, {KeyCapText::text("Ctrl"), KeyCapText::text("C")}, "Copy");
     const PillItem typing = typingItem(2, "abc");
     renderer.update({shortcut, typing});
     const double full = renderer.size().width();
+    const double height = renderer.size().height();
     const double stays = 16 + chipWidth(renderer, 2);
-    EXPECT_EQ(backgroundAt(renderer, 1), QRectF(0, 0, full, renderer.size().height()));
+    const QRectF typedBefore = renderer.chipFrames().at(2);
+    EXPECT_EQ(backgroundAt(renderer, 1), QRectF(0, 0, full, height));
 
     setTime(1);
     renderer.update({leaving(shortcut, 1), typing});
-    // The pill keeps its room while the chip fades, so that nothing moves on screen at its start.
+    // Nothing moves while the chip fades: it stays where it was, inside the background.
     EXPECT_DOUBLE_EQ(renderer.size().width(), full);
-    EXPECT_DOUBLE_EQ(backgroundAt(renderer, 1).width(), full);
-    const double halfway = backgroundAt(renderer, 1.15).width();
-    EXPECT_LT(halfway, full);
-    EXPECT_GT(halfway, stays);
-    const QRectF settled = backgroundAt(renderer, 1.375);
-    EXPECT_NEAR(settled.width(), stays, 0.01);
-    EXPECT_NEAR(settled.center().x(), full / 2, 0.51);
-    // The typing that stays stands inside it then.
-    const QRectF typed = renderer.chipFrames().at(2);
-    EXPECT_NEAR(typed.x(), settled.x() + 8, 0.01);
+    for (double time : {1.0, 1.15, 1.375}) {
+        EXPECT_EQ(backgroundAt(renderer, time), QRectF(0, 0, full, height)) << time;
+        EXPECT_EQ(frameAt(*renderer.chipView(2)->root(), time), typedBefore) << time;
+    }
 
-    // Once the model lets the chip go, the pill is as narrow as its background: the window centres it
-    // again, and nothing moves.
+    // Once the model lets it go, the typing and the background close up together, the window centring
+    // the narrower pill: the typing stands inside the background at every moment.
     setTime(2);
     renderer.update({typing});
     EXPECT_NEAR(renderer.size().width(), stays, 0.51);
-    EXPECT_NEAR(backgroundAt(renderer, 2).x(), 0, 0.51);
-    EXPECT_NEAR(backgroundAt(renderer, 2).width(), renderer.size().width(), 0.01);
+    const double shift = (renderer.size().width() - full) / 2;
+    EXPECT_NEAR(backgroundAt(renderer, 2).x(), shift, 0.51);
+    EXPECT_NEAR(backgroundAt(renderer, 2).width(), full, 0.51);
+    for (double time : {2.0, 2.05, 2.1, 2.25}) {
+        const QRectF body = backgroundAt(renderer, time);
+        const QRectF typed = frameAt(*renderer.chipView(2)->root(), time);
+        EXPECT_GE(typed.left(), body.left() + 7.5) << time;
+        EXPECT_LE(typed.right(), body.right() - 7.5) << time;
+    }
+    EXPECT_NEAR(backgroundAt(renderer, 2.25).x(), 0, 0.01);
+    EXPECT_NEAR(backgroundAt(renderer, 2.25).width(), renderer.size().width(), 0.01);
 
-    // A chip fading in: the background grows from what was on screen to the new width.
+    // A chip coming in: the background is at its new width at once, the typing at its new place, and the
+    // new chip beside it.
     setTime(3);
     renderer.update({typing, keysItem(3, {KeyCapText::text("Ctrl"), KeyCapText::text("V")}, "Paste")});
     const double grown = renderer.size().width();
-    const QRectF start = backgroundAt(renderer, 3);
-    EXPECT_NEAR(start.width(), stays, 0.51);
-    EXPECT_NEAR(start.center().x(), grown / 2, 0.51);
-    EXPECT_NEAR(backgroundAt(renderer, 3.25).x(), 0, 0.01);
-    EXPECT_NEAR(backgroundAt(renderer, 3.25).width(), grown, 0.01);
+    EXPECT_EQ(backgroundAt(renderer, 3), QRectF(0, 0, grown, height));
+    const QRectF typed = frameAt(*renderer.chipView(2)->root(), 3);
+    EXPECT_EQ(typed, renderer.chipFrames().at(2));
+    EXPECT_LE(typed.right() + 8, renderer.chipFrames().at(3).left() + 0.01);
 }
 
 // An underlay, given, is the background's shape under it at every moment of a chip's fade out and in.
@@ -217,7 +223,9 @@ TEST_F(PillRendererTest, TheUnderlayMovesWithTheBackground) {
 
     setTime(1);
     renderer.update({leaving(shortcut, 1), typing});
-    for (double time : {1.0, 1.1, 1.2, 1.375})
+    setTime(2);
+    renderer.update({typing});
+    for (double time : {2.0, 2.1, 2.2, 2.375})
         EXPECT_EQ(frameAt(renderer.underlay(), time), backgroundAt(renderer, time)) << time;
     setTime(3);
     renderer.update({typing, keysItem(3, {KeyCapText::text("Ctrl"), KeyCapText::text("V")}, "Paste")});

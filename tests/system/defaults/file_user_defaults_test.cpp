@@ -296,6 +296,71 @@ TEST_F(FileUserDefaultsTest, AnEditMadeOnDiskMeanwhileIsKeptByTheNextChange) {
     EXPECT_FALSE(domain->value("removed"));
 }
 
+// A store that writes its whole value again as it held it before a person's edit of that entry writes a
+// copy from before the edit: the file's stays, and the owner hears that the entry changed. An object both
+// sides changed keeps the person's members and the program's own change.
+TEST_F(FileUserDefaultsTest, AnEditOfAnEntryIsNotUndoneByACopyFromBeforeIt) {
+    auto domain = FileUserDefaults::open(path);
+    std::vector<std::vector<std::string>> told;
+    domain->onOutsideChange = [&told](const std::vector<std::string>& keys) { told.push_back(keys); };
+    domain->set("clickToType.on", false);
+    domain->set("overlay.v1", DefaultsData{R"({"themeID":"ink","unit":40})"});
+    auto file = testing::parsedJSON(testing::fileContents(path));
+    file.set("clickToType.on", JSONValue(JSONObject{{"truth", true}}));
+    testing::writeFile(path, *file.write(JSONStyle::pretty));
+
+    domain->set("clickToType.on", false);
+    EXPECT_EQ(domain->truth("clickToType.on"), true);
+    EXPECT_EQ(FileUserDefaults::open(path)->truth("clickToType.on"), true);
+    EXPECT_EQ(told, std::vector<std::vector<std::string>>{{"clickToType.on"}});
+
+    file = testing::parsedJSON(testing::fileContents(path));
+    file.set("overlay.v1",
+             JSONValue(JSONObject{{"json", JSONValue(JSONObject{{"themeID", "paper"}, {"unit", 40}})}}));
+    testing::writeFile(path, *file.write(JSONStyle::pretty));
+    domain->set("overlay.v1", DefaultsData{R"({"themeID":"ink","unit":48})"});
+    EXPECT_EQ(told.back(), std::vector<std::string>{"overlay.v1"});
+    const auto overlay = JSONValue::parse(FileUserDefaults::open(path)->data("overlay.v1")->bytes);
+    ASSERT_TRUE(overlay);
+    EXPECT_EQ(*overlay->find("themeID"), JSONValue("paper"));
+    EXPECT_EQ(*overlay->find("unit"), JSONValue(48));
+
+    // An edit taken in when the owner asks, before any write.
+    file = testing::parsedJSON(testing::fileContents(path));
+    file.set("added", JSONValue(JSONObject{{"text", "by hand"}}));
+    testing::writeFile(path, *file.write(JSONStyle::compact));
+    EXPECT_EQ(domain->takeInOutsideChanges(), std::vector<std::string>{"added"});
+    EXPECT_EQ(domain->text("added"), "by hand");
+    EXPECT_TRUE(domain->takeInOutsideChanges().empty());
+}
+
+// Whatever the domain could read it writes back: laid out when that fits, compact when it does not. A value
+// that alone is larger than the file may be goes to a file of its own beside it, the rest is written, and
+// the change is told as not saved for its size.
+TEST_F(FileUserDefaultsTest, AFileThatReadsIsAlwaysWrittenBack) {
+    std::string many = "[";
+    for (int i = 0; i < 600'000; ++i)
+        many += i == 0 ? "1" : ",1";
+    many += "]";
+    testing::writeFile(path, R"({"overlay.v1":{"json":{"themeID":"paper","notes":)" + many + "}}}");
+    ASSERT_LT(std::filesystem::file_size(path), FileUserDefaults::maxFileBytes);
+    auto domain = FileUserDefaults::open(path);
+    ASSERT_TRUE(domain->data("overlay.v1"));
+    domain->set("theme", std::string("ink"));
+    EXPECT_TRUE(domain->holdsEveryChange());
+    EXPECT_EQ(FileUserDefaults::open(path)->text("theme"), "ink");
+    EXPECT_TRUE(FileUserDefaults::open(path)->data("overlay.v1") == domain->data("overlay.v1"));
+
+    domain->set("huge", DefaultsData{std::string(FileUserDefaults::maxFileBytes, 'h')});
+    EXPECT_FALSE(domain->holdsEveryChange());
+    EXPECT_EQ(domain->saveProblem(), SaveProblem::tooLarge);
+    EXPECT_FALSE(domain->value("huge"));
+    auto reopened = FileUserDefaults::open(path);
+    EXPECT_FALSE(reopened->keptAside());
+    EXPECT_EQ(reopened->keys(), (std::vector<std::string>{"overlay.v1", "theme"}));
+    EXPECT_EQ(filesStartingWith(path.parent_path(), "com.brindlewick.orvanta.json.huge.bad-").size(), 1u);
+}
+
 // Settings values are JSON text; the file keeps them as plain JSON a person can read and edit.
 TEST_F(FileUserDefaultsTest, JSONDataIsKeptAsPlainJSONInTheFile) {
     auto domain = FileUserDefaults::open(path);
@@ -423,9 +488,20 @@ TEST_F(FileUserDefaultsTest, AFileThatCannotBeMovedAsideIsNeverOverwritten) {
     EXPECT_FALSE(domain->writesToFile());
     domain->set("theme", std::string("paper"));
     EXPECT_EQ(domain->text("theme"), "paper");
+    // Held in memory only is not saved: the change says so, with the cause.
+    EXPECT_FALSE(domain->holdsEveryChange());
+    EXPECT_EQ(domain->failedSaves(), 1u);
+    EXPECT_EQ(domain->saveProblem(), SaveProblem::notWritable);
     std::filesystem::permissions(path.parent_path(), std::filesystem::perms::owner_all);
     EXPECT_EQ(testing::fileContents(path), "broken");
     EXPECT_TRUE(log.sink().logged("could not be moved aside"));
+    // Once the folder can be written, the file is moved aside and the values written.
+    EXPECT_TRUE(domain->writePending());
+    EXPECT_EQ(FileUserDefaults::open(path)->text("theme"), "paper");
+    ASSERT_EQ(filesStartingWith(path.parent_path(), "com.brindlewick.orvanta.json.bad-").size(), 1u);
+    EXPECT_EQ(
+        testing::fileContents(filesStartingWith(path.parent_path(), "com.brindlewick.orvanta.json.bad-")[0]),
+        "broken");
 }
 
 TEST(FileUserDefaultsPlaces, OneFilePerDomainInTheConfigurationFolder) {

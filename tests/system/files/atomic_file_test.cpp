@@ -78,16 +78,6 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(blocked.error().kind, FileErrorKind::notFound);
 }
 
-TEST(AtomicFile, ReadsWholeFilesAndSaysWhenOneIsMissing) {
-    testing::TemporaryFolder folder;
-    const std::string big(100000, 'k');
-    testing::writeFile(folder / "big", big);
-    EXPECT_EQ(readWholeFile(folder / "big").value_or(""), big);
-    auto missing = readWholeFile(folder / "missing");
-    ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), (FileError{FileErrorKind::notFound, folder / "missing", ENOENT}));
-}
-
 TEST(AtomicFile, MoveNoReplaceNeverOverwrites) {
     testing::TemporaryFolder folder;
     testing::writeFile(folder / "a", "first");

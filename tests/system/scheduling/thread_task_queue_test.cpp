@@ -1,4 +1,5 @@
 #include "system/scheduling/thread_task_queue.h"
+#include "system/scheduling/worker_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,8 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -40,6 +43,18 @@ TEST(ThreadTaskQueue, RunsTasksOneAtATimeInOrderOffTheCallingThread) {
         EXPECT_EQ(order[i], i);
 }
 
+// Waits on the clock for `done`, at most five seconds: what a test checks, not a fixed time.
+template <class Done>
+bool eventually(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
 TEST(ThreadTaskQueue, DelayedTasksJoinTheOrderWhenTheyFallDue) {
     ThreadTaskQueue queue("test.delayed");
     std::mutex mutex;
@@ -51,42 +66,120 @@ TEST(ThreadTaskQueue, DelayedTasksJoinTheOrderWhenTheyFallDue) {
     queue.asyncAfter(0.25, [&] { note('c'); });
     queue.asyncAfter(std::nan(""), [&] { note('b'); });
     queue.async([&] { note('a'); });
-    std::this_thread::sleep_for(400ms);
-    ASSERT_TRUE(queue.waitForQueued(5s));
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(mutex);
+        return order.size() == 3;
+    }));
     std::lock_guard lock(mutex);
     EXPECT_EQ(std::string(order.begin(), order.end()), "abc");
 }
 
 // Sets its flag when the task that holds it is dropped unrun.
 struct ReleaseWhenDropped {
-    std::shared_ptr<std::atomic<bool>> release;
+    explicit ReleaseWhenDropped(std::shared_ptr<std::atomic<bool>> flag) : release(std::move(flag)) {}
+    ReleaseWhenDropped(const ReleaseWhenDropped&) = delete;
     ~ReleaseWhenDropped() { release->store(true); }
+    std::shared_ptr<std::atomic<bool>> release;
 };
 
-// The end drops what waits and waits for the running task, however long it takes: a task left running
-// would go on touching what its owner frees after the queue (the thumbnails' renders did, at quit).
-TEST(ThreadTaskQueue, EndDropsWaitingTasksAndWaitsForTheRunningOne) {
-    auto release = std::make_shared<std::atomic<bool>>(false);
-    auto ran = std::make_shared<std::atomic<int>>(0);
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    {
-        ThreadTaskQueue queue("test.long");
-        queue.async([release, ran, finished] {
+// What the cases below share: a task that runs until the end of its queue has begun (the waiting task
+// behind it is dropped, which releases it) and then until `hold` lets go.
+struct HeldTask {
+    std::shared_ptr<std::atomic<bool>> release = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> hold = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<int>> ran = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<bool>> finished = std::make_shared<std::atomic<bool>>(false);
+
+    void queueOn(ThreadTaskQueue& queue) const {
+        queue.async([release = release, hold = hold, ran = ran, finished = finished] {
             ran->fetch_add(1);
-            while (!release->load())
-                std::this_thread::sleep_for(10ms);
-            // Longer than the end ever waited before it left a worker behind.
-            std::this_thread::sleep_for(2500ms);
+            while (!release->load() || hold->load())
+                std::this_thread::sleep_for(1ms);
             finished->store(true);
         });
-        while (ran->load() == 0)
-            std::this_thread::sleep_for(1ms);
-        auto dropped = std::make_shared<ReleaseWhenDropped>(ReleaseWhenDropped{release});
-        queue.async([ran, dropped] { ran->fetch_add(100); });
-        dropped.reset();
+        ASSERT_TRUE(eventually([&] { return ran->load() == 1; }));
+        auto dropped = std::make_shared<ReleaseWhenDropped>(release);
+        queue.async([ran = ran, dropped] { ran->fetch_add(100); });
     }
-    EXPECT_TRUE(finished->load());
-    EXPECT_EQ(ran->load(), 1);
+};
+
+// While the program runs, the end drops what waits and waits for the running task: a task left running
+// would go on touching what its owner frees after the queue (the thumbnails' renders did, at quit).
+TEST(ThreadTaskQueue, EndDropsWaitingTasksAndWaitsForTheRunningOne) {
+    HeldTask task;
+    {
+        ThreadTaskQueue queue("test.long");
+        task.queueOn(queue);
+    }
+    EXPECT_TRUE(task.finished->load());
+    EXPECT_EQ(task.ran->load(), 1);
+}
+
+// A queue whose tasks own what they touch leaves a task that does not end behind after its bound; the
+// task goes on with what it holds and ends later by itself.
+TEST(ThreadTaskQueue, AQueueWhoseTasksOwnTheirStateLeavesAHungTaskBehind) {
+    HeldTask task;
+    task.hold->store(true);
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    {
+        ThreadTaskQueue queue("test.hung", 1ms);
+        queue.atEnd([ended] { ended->store(true); });
+        task.queueOn(queue);
+    }
+    EXPECT_FALSE(task.finished->load());
+    EXPECT_FALSE(ended->load());
+    task.hold->store(false);
+    EXPECT_TRUE(eventually([&] { return ended->load(); }));
+    EXPECT_TRUE(task.finished->load());
+    EXPECT_EQ(task.ran->load(), 1);
+}
+
+// The end's own task runs last on the worker, after the task under way, and a wait for queued tasks
+// answers at once when the end drops them.
+TEST(ThreadTaskQueue, TheEndTaskRunsLastAndAWaitForDroppedTasksAnswers) {
+    HeldTask task;
+    std::optional<bool> endSawTheTaskFinished;
+    std::optional<bool> waited;
+    {
+        ThreadTaskQueue queue("test.last");
+        queue.atEnd([&] { endSawTheTaskFinished = task.finished->load(); });
+        task.queueOn(queue);
+        std::thread waiter([&] { waited = queue.waitForQueued(60s); });
+        while (!task.release->load()) {
+            // Ends the queue from the roster's side, as the program's end does, while the waiter waits.
+            WorkerRoster::stopAll(std::chrono::steady_clock::now());
+            std::this_thread::sleep_for(1ms);
+        }
+        waiter.join();
+    }
+    EXPECT_EQ(waited, false);
+    EXPECT_EQ(endSawTheTaskFinished, true);
+}
+
+// The program's end stops every worker in one pass: all are asked first, then waited for under one
+// deadline, and those still running are named.
+TEST(WorkerRoster, StopAllAsksEveryWorkerAndNamesThoseStillRunningAtTheDeadline) {
+    HeldTask hung;
+    hung.hold->store(true);
+    auto quick = std::make_shared<std::atomic<bool>>(false);
+    {
+        ThreadTaskQueue stuck("test.stuck", 1ms);
+        ThreadTaskQueue idle("test.idle");
+        WorkerThread thread(
+            "test.thread",
+            [quick] {
+                while (!quick->load())
+                    std::this_thread::sleep_for(1ms);
+            },
+            [quick] { quick->store(true); });
+        hung.queueOn(stuck);
+        const std::vector<std::string> still =
+            WorkerRoster::stopAll(std::chrono::steady_clock::now() + 200ms);
+        EXPECT_EQ(still, std::vector<std::string>{"test.stuck"});
+        EXPECT_TRUE(quick->load());
+    }
+    hung.hold->store(false);
+    EXPECT_TRUE(eventually([&] { return hung.finished->load(); }));
 }
 
 }  // namespace

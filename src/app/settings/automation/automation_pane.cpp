@@ -21,7 +21,7 @@ HelperFile::Outcome HelperFile::save() const {
     if (!source)
         return NoHelper{};
     auto bytes = readRegularFile(*source, 1'048'576);
-    if (!bytes || bytes->size() > 1'048'576)
+    if (!bytes)
         return NoHelper{};
     const auto destination =
         chooseDestination ? chooseDestination(AutomationCopy::helperName()) : std::nullopt;
@@ -36,9 +36,10 @@ AutomationPaneModel::AutomationPaneModel(Parts parts)
     : parts_(std::move(parts)), status_(parts_.installer.status()) {}
 
 std::string AutomationPaneModel::statusLine() const {
-    if (isInstalled())
-        return AutomationCopy::installed(parts_.installer.shownFolder() + "/" +
-                                         std::string(Brand::commandLineTool));
+    if (const auto* installed = std::get_if<CommandLineInstaller::Installed>(&status_))
+        return AutomationCopy::installed(installed->removable ? parts_.installer.shownFolder() + "/" +
+                                                                    std::string(Brand::commandLineTool)
+                                                              : abbreviatingHome(installed->path));
     if (std::holds_alternative<CommandLineInstaller::Blocked>(status_))
         return AutomationCopy::blocked(parts_.installer.shownFolder());
     return std::string(AutomationCopy::notInstalled);
@@ -229,6 +230,9 @@ private:
     void update() {
         status_->setText(qt(model_.statusLine()));
         const bool installed = model_.isInstalled();
+        // A tool installed another way (a package's) is not the pane's to take away.
+        const auto* found = std::get_if<CommandLineInstaller::Installed>(&model_.installStatus());
+        toolButton_->setVisible(!found || found->removable);
         toolButton_->setText(qt(installed ? AutomationCopy::remove : AutomationCopy::install));
         toolButton_->setAccessibleName(qt(installed ? AutomationCopy::removeLabel : AutomationCopy::install));
         const auto note = model_.shownNote();

@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -43,11 +44,17 @@ std::string abbreviatingHome(const std::filesystem::path& path) {
 }
 
 CommandLineInstaller::CommandLineInstaller(std::filesystem::path binFolder, std::filesystem::path tool,
-                                           std::string shownFolder, Rename rename)
+                                           std::string shownFolder, Rename rename, SearchPath searchPath)
     : binFolder_(std::move(binFolder)),
       tool_(std::move(tool)),
       shownFolder_(shownFolder.empty() ? abbreviatingHome(binFolder_) : std::move(shownFolder)),
-      rename_(std::move(rename)) {}
+      rename_(std::move(rename)),
+      searchPath_(std::move(searchPath)) {}
+
+std::string CommandLineInstaller::liveSearchPath() {
+    const char* path = std::getenv("PATH");
+    return path != nullptr ? std::string(path) : std::string();
+}
 
 std::filesystem::path CommandLineInstaller::liveBinFolder() {
     return homeFolderPath() / ".local" / "bin";
@@ -100,15 +107,45 @@ bool CommandLineInstaller::isReplaceable(const Entry& found) const {
 
 CommandLineInstaller::Status CommandLineInstaller::status() const {
     const Entry found = entry(link());
-    if (std::holds_alternative<Missing>(found))
-        return NotInstalled{};
-    if (const auto* link = std::get_if<Link>(&found)) {
-        if (leadsHere(link->destination))
-            return Installed{this->link()};
-        if (link->destination.ends_with(otherCopySuffix()))
-            return NotInstalled{};
+    if (const auto* link = std::get_if<Link>(&found); link && leadsHere(link->destination))
+        return Installed{this->link()};
+    if (std::holds_alternative<Other>(found) ||
+        (std::holds_alternative<Link>(found) &&
+         !std::get<Link>(found).destination.ends_with(otherCopySuffix())))
+        return Blocked{link()};
+    if (const std::optional<std::filesystem::path> command = onSearchPath())
+        return Installed{*command, false};
+    return NotInstalled{};
+}
+
+std::optional<std::filesystem::path> CommandLineInstaller::onSearchPath() const {
+    if (!searchPath_)
+        return std::nullopt;
+    std::error_code error;
+    const std::filesystem::path ownTool = std::filesystem::canonical(tool_, error);
+    const std::string folders = searchPath_();
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string folder = folders.substr(start, end - start);
+        start = end + 1;
+        // An empty entry is the working folder, which says nothing of where a shell finds the tool.
+        if (folder.empty() || !std::filesystem::path(folder).is_absolute())
+            continue;
+        const std::filesystem::path command =
+            std::filesystem::path(folder) / std::string(Brand::commandLineTool);
+        if (::access(command.c_str(), X_OK) != 0)
+            continue;
+        // The command a shell runs under that name: this program's tool, or that of another copy of it.
+        const std::filesystem::path resolved = std::filesystem::canonical(command, error);
+        if (error)
+            continue;
+        if ((!ownTool.empty() && resolved == ownTool) || resolved.string().ends_with(otherCopySuffix()))
+            return command;
+        // The first command of that name is the one a shell runs; later ones are hidden behind it.
+        return std::nullopt;
     }
-    return Blocked{link()};
+    return std::nullopt;
 }
 
 bool CommandLineInstaller::makeFolder() const {

@@ -3,6 +3,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -16,6 +17,9 @@ class CommandLineInstaller final {
 public:
     struct Installed {
         std::filesystem::path path;
+        // The program's own link, which it may take away again; else the tool another way of installing
+        // put on the search path (a package's /usr/bin/orvanta), which stays.
+        bool removable = true;
         bool operator==(const Installed&) const = default;
     };
     struct Blocked {
@@ -38,16 +42,23 @@ public:
     using Rename = std::function<int(const std::filesystem::path& from, const std::filesystem::path& to,
                                      unsigned flags)>;
 
+    // The folders where a shell finds commands, as $PATH lists them.
+    using SearchPath = std::function<std::string()>;
+
     // `shownFolder` is the folder as texts show it; empty: `binFolder` with the home folder as "~".
     CommandLineInstaller(std::filesystem::path binFolder, std::filesystem::path tool,
-                         std::string shownFolder = {}, Rename rename = liveRename);
+                         std::string shownFolder = {}, Rename rename = liveRename,
+                         SearchPath searchPath = liveSearchPath);
 
     // The link's place in the live configuration: ~/.local/bin.
     static std::filesystem::path liveBinFolder();
     static int liveRename(const std::filesystem::path& from, const std::filesystem::path& to, unsigned flags);
+    static std::string liveSearchPath();
     // The end of the tool's path inside any copy of the program: "/Orvanta/Helpers/orvanta".
     static std::string otherCopySuffix();
 
+    // Installed: the program's link, or else a command of the search path that is a copy of this program's
+    // tool; the link's place taken by anything else: blocked.
     Status status() const;
     std::expected<std::filesystem::path, Problem> install() const;
     std::expected<void, Problem> remove() const;
@@ -69,6 +80,7 @@ private:
     bool leadsHere(const std::string& destination) const;
     bool isReplaceable(const Entry& entry) const;
     bool makeFolder() const;
+    std::optional<std::filesystem::path> onSearchPath() const;
     std::filesystem::path temporaryName() const;
     std::expected<std::filesystem::path, Problem> replaceOldLink() const;
 
@@ -76,6 +88,7 @@ private:
     std::filesystem::path tool_;
     std::string shownFolder_;
     Rename rename_;
+    SearchPath searchPath_;
 };
 
 // A path with the home folder written as "~".

@@ -101,6 +101,15 @@ bool CheatsheetsPaneModel::importSheet(const std::optional<SheetOverrides>& shee
     return true;
 }
 
+bool CheatsheetsPaneModel::storeImported(const SheetOverrides& sheet) {
+    std::string name = SheetEditorModel::cleaned(sheet.appName);
+    if (name.empty())
+        name = installedName(sheet.bundleID).value_or(sheet.bundleID);
+    if (!editor_)
+        edit(AppCandidate{sheet.bundleID, name, std::nullopt, std::nullopt});
+    return editor_ && editor_->applyImported(sheet, name).has_value();
+}
+
 void CheatsheetsPaneModel::ask(const SheetOverrides& sheet, const std::string& bundleID) {
     const std::string name = installedName(bundleID).value_or(bundleID);
     std::weak_ptr<CheatsheetsPaneModel> weak = weak_from_this();

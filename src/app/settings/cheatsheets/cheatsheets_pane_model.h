@@ -56,6 +56,10 @@ public:
     void importSheet(const std::filesystem::path& file, bool askFirst);
     // False when the sheet could not be written (the person is told); a question asked counts as taken.
     bool importSheet(const std::optional<SheetOverrides>& sheet, bool askFirst);
+    // Stores an opened sheet at once for the application it names, under the name the file gives it,
+    // and shows it in the editor; false when it could not be written. Asks nothing and tells nothing: the
+    // opener answers.
+    bool storeImported(const SheetOverrides& sheet);
     void exportSheet();
     void resetApp();
     void otherAppsChanged(const std::vector<std::string>& bundleIDs);

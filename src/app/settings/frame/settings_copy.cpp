@@ -32,11 +32,6 @@ std::string lowered(std::string_view text) {
 
 }  // namespace
 
-std::string settingsNotSaved() {
-    return product() +
-           " could not save your settings. Check that there is free disk space, then change a setting again.";
-}
-
 Notice notice(const SettingsNotice& notice) {
     const std::string name = product();
     return std::visit(

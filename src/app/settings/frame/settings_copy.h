@@ -98,8 +98,6 @@ struct Question {
 };
 
 Notice notice(const SettingsNotice& notice);
-// The board's notice when a change of a setting could not be written.
-std::string settingsNotSaved();
 Question question(const SettingsQuestion& question);
 
 // "1 second", "0.5 seconds", "2 seconds": whole numbers without a decimal point, others in their

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include "app/settings/frame/settings_qt.h"
+#include "app/shell/window_hosting.h"
 #include "core/brand.h"
 
 namespace orvanta {
@@ -130,6 +131,10 @@ void SettingsWindowController::show(Pane pane, const std::optional<AppCandidate>
         grow(model->preferredHeight());
     if (!window_)
         build();
+    // Opened again, it comes to the monitor in use, also when it was closed on another one or the screen
+    // shrank under it since.
+    if (!window_->isVisible())
+        placeOnScreenInUse();
     showView(target);
     host_.present(*window_);
 }
@@ -198,10 +203,8 @@ void SettingsWindowController::build() {
     if (kept && kept->width() >= minimumWidth && kept->height() >= minimumHeight) {
         window.setGeometry(*kept);
     } else if (const QScreen* screen = openingScreen()) {
-        // The geometry is the content's: the window manager's title bar goes above it, on the screen too.
-        constexpr int titleBar = 28;
-        window.setGeometry(placement(screen->availableGeometry().adjusted(0, titleBar, 0, 0),
-                                     QSize(defaultWidth, defaultHeight),
+        const QRect area = openingArea(*screen);
+        window.setGeometry(placement(area, QSize(defaultWidth, defaultHeight).boundedTo(area.size()),
                                      overlayFrame ? overlayFrame() : std::nullopt));
     }
     window.setWindowTitle(qt(windowTitle(settings_.pane())));
@@ -220,6 +223,34 @@ QScreen* SettingsWindowController::openingScreen() const {
         if (QScreen* screen = QGuiApplication::screenAt(overlay->center()))
             return screen;
     return QGuiApplication::primaryScreen();
+}
+
+QRect SettingsWindowController::openingArea(const QScreen& screen) {
+    return WindowHosting::contentArea(screen);
+}
+
+QRect SettingsWindowController::fitted(const QRect& frame, const QRect& area,
+                                       const std::optional<QRect>& overlay) {
+    const QSize size = frame.size().boundedTo(area.size());
+    if (QRect(frame.topLeft(), size).intersects(area) && area.contains(frame.center()))
+        return WindowHosting::within(frame, area);
+    // Elsewhere: where the overlay leaves room for the whole window; it keeps its size all the same.
+    const QRect placed = placement(area, size, overlay);
+    return placed.size() == size ? placed
+                                 : QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size);
+}
+
+void SettingsWindowController::placeOnScreenInUse() {
+    const QScreen* screen = openingScreen();
+    if (screen == nullptr || !window_)
+        return;
+    const QRect area = openingArea(*screen);
+    if (area.isEmpty())
+        return;
+    const QRect now = window_->geometry();
+    const QRect placed = fitted(now, area, overlayFrame ? overlayFrame() : std::nullopt);
+    if (placed != now)
+        window_->setGeometry(placed);
 }
 
 QRect SettingsWindowController::placement(const QRect& area, const QSize& size,

@@ -54,6 +54,10 @@ public:
     // or below the overlay where it fits whole, else beside it, else above or below it made shorter down
     // to the minimum height, else centred after all.
     static QRect placement(const QRect& area, const QSize& size, const std::optional<QRect>& overlay);
+    // Where a window that stood at `frame` opens again in `area` (the monitor in use, without docks and
+    // the title bar): as large as it was, within the area; where it was when that lies in the area, moved
+    // in when it lay partly off it, and placed as a first opening is when it lay elsewhere.
+    static QRect fitted(const QRect& frame, const QRect& area, const std::optional<QRect>& overlay);
     ~SettingsWindowController();
     SettingsWindowController(const SettingsWindowController&) = delete;
     SettingsWindowController& operator=(const SettingsWindowController&) = delete;
@@ -82,8 +86,11 @@ public:
     void windowWillClose();
 
 private:
-    // The screen a window opened for the first time goes on.
+    // The monitor in use, where the window opens every time.
     QScreen* openingScreen() const;
+    // The area of a screen a window may take: its available area below the window manager's title bar.
+    static QRect openingArea(const QScreen& screen);
+    void placeOnScreenInUse();
     void build();
     void paneChanged(Pane pane);
     void paneShown(std::optional<Pane> pane);

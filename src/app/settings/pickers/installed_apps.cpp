@@ -1,9 +1,5 @@
 #include "app/settings/pickers/installed_apps.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -11,6 +7,7 @@
 
 #include "core/text/unicode.h"
 #include "system/desktop/desktop_entries.h"
+#include "system/files/regular_file.h"
 #include "system/paths/xdg_paths.h"
 
 namespace orvanta {
@@ -18,18 +15,6 @@ namespace orvanta {
 namespace fs = std::filesystem;
 
 namespace {
-
-// One open file, closed with its owner.
-struct Descriptor {
-    int fd = -1;
-    explicit Descriptor(int value) : fd(value) {}
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-};
 
 bool isBelow(const fs::path& path, const fs::path& folder) {
     auto p = path.begin();
@@ -78,29 +63,11 @@ std::optional<std::string> InstalledApps::readCapped(const fs::path& file, const
     const fs::path real = fs::weakly_canonical(file, error);
     if (error)
         return std::nullopt;
-    // The resolved path holds no more links; one swapped in meanwhile is refused, not followed. Opening
-    // without blocking keeps a FIFO from holding the scan, and fstat then turns it away.
-    const Descriptor opened(::open(real.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (opened.fd < 0)
+    // The resolved path holds no more links; one swapped in meanwhile is refused, not followed.
+    auto text = readRegularFile(real, cap, FinalLink::refuse);
+    if (!text)
         return std::nullopt;
-    struct stat status {};
-    if (::fstat(opened.fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<std::size_t>(status.st_size) > cap)
-        return std::nullopt;
-    std::string text(cap + 1, '\0');
-    std::size_t filled = 0;
-    while (filled < text.size()) {
-        const ssize_t got = ::read(opened.fd, text.data() + filled, text.size() - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        filled += static_cast<std::size_t>(got);
-    }
-    if (filled > cap)
-        return std::nullopt;  // grew while it was read
-    text.resize(filled);
-    return text;
+    return std::move(*text);
 }
 
 std::string InstalledApps::localizedName(std::string_view text, const std::string& locale) {

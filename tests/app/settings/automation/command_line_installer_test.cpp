@@ -20,12 +20,22 @@ protected:
         ::chmod(tool.c_str(), 0755);
     }
     CommandLineInstaller installer(CommandLineInstaller::Rename rename = CommandLineInstaller::liveRename) {
-        return CommandLineInstaller(bin, tool, "~/.local/bin", std::move(rename));
+        return CommandLineInstaller(bin, tool, "~/.local/bin", std::move(rename),
+                                    [this] { return searchPath; });
+    }
+    // A folder of the search path, with a command named orvanta that is a link to `to`.
+    std::filesystem::path commandIn(const std::string& name, const std::filesystem::path& to) {
+        const std::filesystem::path place = folder / name;
+        std::filesystem::create_directories(place);
+        std::filesystem::create_symlink(to, place / "orvanta");
+        searchPath += (searchPath.empty() ? "" : ":") + place.string();
+        return place / "orvanta";
     }
 
     TemporaryFolder folder;
     std::filesystem::path tool = folder / "app" / "Orvanta" / "Helpers" / "orvanta";
     std::filesystem::path bin = folder / "home" / ".local" / "bin";
+    std::string searchPath;
 };
 
 TEST_F(ToolLink, InstallsIntoAMissingFolderAndRemovesAgain) {
@@ -142,6 +152,64 @@ TEST_F(ToolLink, TheHelperFileIsCopiedWhereThePersonChooses) {
     EXPECT_EQ(helper.save(), HelperFile::Outcome(HelperFile::Cancelled{}));
     chosen = folder / "OrvantaIntegration.c" / "x.c";  // inside a file: no folder can be made there
     EXPECT_EQ(helper.save(), HelperFile::Outcome(HelperFile::CouldNotSave{}));
+}
+
+// A tool a package put on the search path (/usr/bin/orvanta, a link into the program's folder) counts as
+// installed, and the pane says where it is and offers no removal of what is not its own; a command of the
+// same name that is not this program's, found first, hides it; the pane's own link comes first.
+TEST_F(ToolLink, AToolOfThisProgramOnTheSearchPathCountsAsInstalled) {
+    using Installed = CommandLineInstaller::Installed;
+    testing::writeFile(folder / "other" / "Orvanta" / "Helpers" / "orvanta", "#!/bin/sh\n");
+    ::chmod((folder / "other" / "Orvanta" / "Helpers" / "orvanta").c_str(), 0755);
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::filesystem::path>> commands;  // folder, link to
+        bool ownLink;
+        CommandLineInstaller::Status status;
+        std::string line;
+    } cases[] = {
+        {"nothing anywhere", {}, false, CommandLineInstaller::NotInstalled{}, "Not installed"},
+        {"a package's link to this copy's tool",
+         {{"usr/bin", "../../app/Orvanta/Helpers/orvanta"}},
+         false,
+         Installed{folder / "usr/bin/orvanta", false},
+         "Installed at " + (folder / "usr/bin/orvanta").string()},
+        {"another copy's tool",
+         {{"opt/bin", folder / "other" / "Orvanta" / "Helpers" / "orvanta"}},
+         false,
+         Installed{folder / "opt/bin/orvanta", false},
+         "Installed at " + (folder / "opt/bin/orvanta").string()},
+        {"another program's orvanta first",
+         {{"first", "/bin/true"}, {"usr/bin", "../../app/Orvanta/Helpers/orvanta"}},
+         false,
+         CommandLineInstaller::NotInstalled{},
+         "Not installed"},
+        {"the pane's own link beside a package's",
+         {{"usr/bin", "../../app/Orvanta/Helpers/orvanta"}},
+         true,
+         Installed{bin / "orvanta", true},
+         "Installed at ~/.local/bin/orvanta"},
+        {"a dangling command",
+         {{"usr/bin", "../gone/orvanta"}},
+         false,
+         CommandLineInstaller::NotInstalled{},
+         "Not installed"},
+    };
+    for (const auto& c : cases) {
+        searchPath.clear();
+        std::filesystem::remove_all(folder / "usr");
+        std::filesystem::remove_all(folder / "opt");
+        std::filesystem::remove_all(folder / "first");
+        std::filesystem::remove_all(bin);
+        for (const auto& [name, to] : c.commands)
+            commandIn(name, to);
+        if (c.ownLink) {
+            ASSERT_TRUE(installer().install()) << c.what;
+        }
+        EXPECT_EQ(installer().status(), c.status) << c.what;
+        AutomationPaneModel pane({installer(), nullptr, {}});
+        EXPECT_EQ(pane.statusLine(), c.line) << c.what;
+    }
 }
 
 TEST(AutomationCopy, TextsBuiltFromTheirParts) {

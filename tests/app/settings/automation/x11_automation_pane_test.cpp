@@ -20,7 +20,10 @@ TEST(X11AutomationPane, ShowsEveryIntentMethod) {
         GTEST_SKIP() << "needs an X display";
     testing::TemporaryFolder folder;
     AutomationPaneModel model(
-        {CommandLineInstaller(folder / "bin", folder / "orvanta", "~/.local/bin"), nullptr, {}});
+        {CommandLineInstaller(folder / "bin", folder / "orvanta", "~/.local/bin",
+                              CommandLineInstaller::liveRename, [] { return std::string(); }),
+         nullptr,
+         {}});
     const auto view = model.makePaneView();
     view->resize(700, 2600);
     view->show();

@@ -166,6 +166,24 @@ TEST_F(CheatsheetsPaneModelTest, AnOpenedDocumentNamesItsApplicationEvenWithoutA
     EXPECT_EQ(host.notices, (std::vector<SettingsNotice>{SettingsNotice::notASheet()}));
 }
 
+// An opened sheet is stored at once for the application it names, under the name the file gives it,
+// whichever application is in front or in the editor, and nothing is asked or told: its opener answers.
+TEST_F(CheatsheetsPaneModelTest, AnOpenedSheetIsStoredAtOnceForItsOwnApplication) {
+    front = candidate("org.example.Writer", "Writer");
+    pane->editDefaultIfNone();
+    ASSERT_EQ(pane->editor()->app().bundleID, "org.example.Writer");
+    EXPECT_TRUE(pane->storeImported(sheetFor("org.example.Mail", "Text Mail", {{"cmd+r", "Answer"}})));
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_TRUE(host.notices.empty());
+    ASSERT_TRUE(book.sheets.contains("org.example.Mail"));
+    EXPECT_EQ(book.sheets.at("org.example.Mail").appName, "Text Mail");
+    EXPECT_EQ(pane->editor()->app().bundleID, "org.example.Mail");
+    // Its write failing is the answer, again without a word of the pane's.
+    book.refuseSaves = true;
+    EXPECT_FALSE(pane->storeImported(sheetFor("org.example.Notes", "Notes", {{"cmd+k", "Link"}})));
+    EXPECT_TRUE(host.notices.empty());
+}
+
 TEST_F(CheatsheetsPaneModelTest, FailedWritesAreToldWithTheApplicationsName) {
     pane->edit(candidate("org.example.Writer", "Writer"));
     book.refuseSaves = true;

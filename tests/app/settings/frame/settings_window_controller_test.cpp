@@ -142,6 +142,27 @@ TEST(SettingsWindowPlacement, TheWindowOpensWhereTheOverlayLeavesRoom) {
         EXPECT_EQ(SettingsWindowController::placement(screen, window, c.overlay), c.expected) << c.name;
 }
 
+// Opened again, the window comes to the monitor in use as large as it was, within that monitor: the right
+// one of two here, each 1280 wide, at 2x a 2560x1600 screen's 1280x800 with its title bar.
+TEST(SettingsWindowPlacement, TheWindowOpensAgainOnTheMonitorInUseAndWithinIt) {
+    const QRect right(1280, 28, 1280, 772);
+    const struct {
+        const char* name;
+        QRect frame;
+        QRect expected;
+    } cases[] = {
+        {"where it was, inside the monitor", QRect(1400, 60, 700, 600), QRect(1400, 60, 700, 600)},
+        {"on the other monitor: placed as at a first opening", QRect(100, 60, 700, 600),
+         QRect(1569, 113, 700, 600)},
+        {"70 past the monitor's right edge: moved in", QRect(1930, 60, 700, 600), QRect(1860, 60, 700, 600)},
+        {"above the title bar's room: moved down", QRect(1400, 0, 700, 600), QRect(1400, 28, 700, 600)},
+        {"taller than the monitor: as tall as it", QRect(1400, 28, 780, 780), QRect(1400, 28, 780, 772)},
+        {"far off every screen", QRect(5000, 4000, 700, 600), QRect(1569, 113, 700, 600)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SettingsWindowController::fitted(c.frame, right, std::nullopt), c.expected) << c.name;
+}
+
 }  // namespace
 }  // namespace orvanta::testing
 

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+
+#include "app/overlay/screen_space.h"
+#include "app/overlay/window_aside.h"
+#include "support/fake_own_windows.h"
+#include "support/manual_main_thread_queue.h"
+#include "wiring_fixture.h"
+
+namespace orvanta::testing {
+namespace {
+
+class WindowAsideTest : public WiringTest {
+protected:
+    void SetUp() override {
+        AppWiring::Parts wired = parts();
+        wired.ownWindows = windows;
+        wired.toMain = [this](std::function<void()> work) { queue.post(std::move(work)); };
+        wiring = std::make_unique<AppWiring>(std::move(wired));
+        wiring->start();
+        queue.drain();
+        ASSERT_TRUE(board->shown);
+    }
+
+    // The board's place on the screen, in the windows' coordinates.
+    QRect boardPlace() const { return ScreenSpace::toQt(board->occupiedFrame()).toAlignedRect(); }
+    // The windows in front change, and the loop turns until nothing more is posted.
+    void inFront(std::vector<OwnWindows::InFront> front) {
+        windows->front = std::move(front);
+        windows->changed();
+        settle();
+    }
+    std::size_t settle() {
+        std::size_t ran = 0;
+        for (int turn = 0; turn < 10 && queue.pending() > 0; ++turn)
+            ran += queue.drain();
+        EXPECT_EQ(queue.pending(), 0u) << "the looks never settle";
+        return ran;
+    }
+    QString menuWord() const { return wiring->statusMenu().toggleItem()->text().section('\t', 0, 0); }
+
+    std::shared_ptr<FakeOwnWindows> windows = std::make_shared<FakeOwnWindows>();
+    ManualMainThreadQueue queue;
+    const int settings = 0, dialog = 0, menu = 0;
+};
+
+// Every kind of thing in front, over the board's place or away from it: the board stands aside exactly
+// while something of ours lies under it, and the menu's word says what is on screen.
+TEST_F(WindowAsideTest, TheBoardStandsAsideForAnythingOfOursOverItsPlace) {
+    const QRect place = boardPlace();
+    const QRect over = place.adjusted(40, 40, 40, 40);
+    const QRect away = place.translated(0, place.height() + 200);
+    const struct {
+        const char* name;
+        std::vector<OwnWindows::InFront> front;
+        bool aside;
+    } cases[] = {
+        {"nothing in front", {}, false},
+        {"a window with the keyboard away from the board", {{&settings, away}}, false},
+        {"a window with the keyboard over the board", {{&settings, over}}, true},
+        {"a dialog over the board, its window away", {{&dialog, over}, {&settings, away}}, true},
+        {"a dialog away, its window over the board", {{&dialog, away}, {&settings, over}}, true},
+        {"a menu over the board while a window away has the keyboard",
+         {{&settings, away}, {&menu, over}},
+         true},
+        {"a menu away from the board", {{&menu, away}}, false},
+        {"touching the board's edge only", {{&settings, place.translated(place.width(), 0)}}, false},
+    };
+    for (const auto& c : cases) {
+        inFront(c.front);
+        EXPECT_EQ(board->shown, !c.aside) << c.name;
+        EXPECT_EQ(wiring->coordinator().isVisible(), !c.aside) << c.name;
+        EXPECT_EQ(menuWord(), c.aside ? "Show Overlay" : "Hide Overlay") << c.name;
+        inFront({});
+        EXPECT_TRUE(board->shown) << c.name << ": the board did not come back";
+    }
+}
+
+// However many changes come in one turn, one look follows; the board hidden by it may move and ask
+// again, and that look comes on a later turn, never from inside the one that hid it.
+TEST_F(WindowAsideTest, ChangesAreLookedAtOnceOnALaterTurnAndNeverFromInside) {
+    int depth = 0, deepest = 0;
+    board->onBoardFrameChange = [&depth, &deepest,
+                                 previous = board->onBoardFrameChange](const ScreenRect& frame) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        previous(frame);
+        --depth;
+    };
+    windows->front = {{&settings, boardPlace()}};
+    for (int i = 0; i < 5; ++i)
+        windows->changed();
+    EXPECT_TRUE(board->shown) << "nothing is looked at before the loop turns";
+    EXPECT_EQ(queue.pending(), 1u);
+    // Hiding moves the board, as a drag it cancels does.
+    board->onHide = [this] { board->onBoardFrameChange(board->frame); };
+    settle();
+    EXPECT_FALSE(board->shown);
+    EXPECT_EQ(deepest, 1);
+    board->onHide = nullptr;
+    inFront({});
+    EXPECT_TRUE(board->shown);
+}
+
+// Shown by hand over a window of ours, the board stays over it until another window comes to the
+// front, and stands aside for that one.
+TEST_F(WindowAsideTest, AShowByHandHoldsForTheWindowItWasGivenOver) {
+    const QRect over = boardPlace().adjusted(10, 10, 10, 10);
+    inFront({{&settings, over}});
+    ASSERT_FALSE(board->shown);
+    wiring->toggleOverlay();
+    settle();
+    EXPECT_TRUE(board->shown);
+    EXPECT_EQ(menuWord(), "Hide Overlay");
+    inFront({{&settings, over.translated(5, 5)}});
+    EXPECT_TRUE(board->shown) << "moved, the same window keeps the board shown over it";
+    inFront({{&dialog, over}});
+    EXPECT_FALSE(board->shown) << "the next window in front has the board stand aside";
+}
+
+}  // namespace
+}  // namespace orvanta::testing

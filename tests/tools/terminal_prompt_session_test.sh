@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# A password typed at a terminal's prompt stays off the screen, read from the root window under openbox with
+# a fresh home and the board and the pill both shown. xterm in front runs bash, which reads a line and then
+# asks for a password with echo off (`read -rsp`), straight in xterm and in a tmux pane inside it. The
+# prompt starts while xterm is in front and no key is down, so that its first key is judged at its press. From the first key
+# of the password (Shift+H) to its Enter, every frame of the board is the board at rest and the pill shows
+# nothing but the one "Typing hidden in xterm" chip; once the prompt has ended, the next key lights its cap
+# and shows in the pill again. The terminal got every key: bash reads the password's length back. A
+# toolkit's password field (known through the accessibility bus) shows nothing of Ctrl+A, the password
+# or its Enter either.
+# Usage: terminal_prompt_session_test.sh ORVANTA ORVANTA-PROBE
+set -u
+app=$1
+probe=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/session_lib.sh"
+
+needTools xterm tmux xdotool xwininfo xsetroot xset stty
+/usr/bin/python3 -c "import gi; gi.require_version('Gtk', '3.0')" 2>/dev/null || cannotRun "no toolkit for Python (gir1.2-gtk-3.0)"
+needDisplay
+
+openSession
+storeValue overlay.v1 '{"visible": true, "mode": "both", "pill": {"fadeAfter": 1.0}}'
+
+# keys EVENT...: each event (down:KEYSYM or up:KEYSYM) through XTest, by the keymap's keycode.
+keys() {
+    python3 - "$@" <<'PY'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+t = ctypes.cdll.LoadLibrary("libXtst.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XStringToKeysym.restype = ctypes.c_ulong
+x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+d = ctypes.c_void_p(x.XOpenDisplay(None))
+for event in sys.argv[1:]:
+    kind, name = event.split(":")
+    code = x.XKeysymToKeycode(d, x.XStringToKeysym(name.encode()))
+    t.XTestFakeKeyEvent(d, code, kind == "down", 0)
+    x.XSync(d, 0)
+x.XCloseDisplay(d)
+PY
+}
+
+frames=$home/frames
+stop=$home/frames.stop
+frameCount() { wc -l <"$frames" 2>/dev/null || echo 0; }
+lastFrame() { tail -1 "$frames" 2>/dev/null; }
+# afterFrames N: waits until the recorder took N more pictures.
+afterFrames() {
+    local until=$(($(frameCount) + $1))
+    waitFor 20 bash -c "[ \$(wc -l <'$frames') -ge $until ]"
+}
+# press KEYSYM [SHIFTED]: the key held while the recorder takes three pictures, then let go for three more.
+press() {
+    if [ "${2:-}" = shift ]; then keys down:Shift_L; fi
+    keys "down:$1"
+    afterFrames 3
+    keys "up:$1"
+    if [ "${2:-}" = shift ]; then keys up:Shift_L; fi
+    afterFrames 3
+}
+# restNow: the last frame is the board at rest and an empty band above it.
+restNow() { [ "$(lastFrame | awk '{print $2, $3}')" = "$rest -1" ]; }
+xtermActive() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+# promptWaits TTY: the device's settings are a password prompt's: echo off, line editing on.
+promptWaits() { stty -a -F "$1" 2>/dev/null | tr ' ' '\n' | grep -qx -- -echo && stty -a -F "$1" | tr ' ' '\n' | grep -qx icanon; }
+
+# statusChipWidth NAME: the width the pill's body takes with the chip "Typing hidden in NAME" alone, as
+# the probe draws it.
+statusChipWidth() {
+    echo "[{\"keycaps\":[{\"symbol\":\"lock.fill\"}],\"name\":\"Typing hidden in $1\",\"kind\":\"status\"}]" |
+        "$probe" render pill --scale 1 --style dark --contents-scale 1 --out "$home/status-$1.png" |
+        python3 -c 'import json, sys; print(json.load(sys.stdin)["size"][0])'
+}
+# statusAlone WIDTH: the last frame is the board at rest, and the pill as wide as the status chip alone.
+statusAlone() {
+    lastFrame | awk -v rest="$rest" -v w="$1" '{exit !($2 == rest && $3 >= 0 && $4 - $3 + 1 >= w - 4 && $4 - $3 + 1 <= w + 4)}'
+}
+# showsAgain FRAME WIDTH: since FRAME a cap lit, and the pill held another chip than the status chip.
+showsAgain() {
+    tail -n +"$1" "$frames" | awk -v rest="$rest" -v w="$2" '
+        $2 != rest {lit=1} $3 >= 0 && ($4 - $3 + 1 > w + 4 || $4 - $3 + 1 < w - 4) {chip=1}
+        END {exit !(lit && chip)}'
+}
+# judge CASE FIRST AFTER WIDTH: from the password's first key (frame FIRST) to the key after it (AFTER), the
+# board at rest in every frame, and the pill never wider than its status chip, which shows.
+judge() {
+    local verdict count lit widest
+    verdict=$(sed -n "$2,$(($3 - 1))p" "$frames" | awk -v rest="$rest" '
+        $2 != rest {lit++} $3 >= 0 {widest = $4 - $3 + 1 > widest ? $4 - $3 + 1 : widest}
+        END {print NR, lit + 0, widest + 0}')
+    read -r count lit widest <<<"$verdict"
+    say "$1: $count frames of the password: $lit with a cap lit; the pill at most $widest pixels wide (the status chip alone $4)"
+    [ "$count" -ge 60 ] || failed "$1: only $count frames were taken while the password was typed"
+    [ "$lit" -eq 0 ] || failed "$1: the board lit a cap of the password in $lit frames"
+    [ "$widest" -ge $(($4 - 4)) ] || failed "$1: the pill never showed the status chip (at most $widest pixels)"
+    [ "$widest" -le $(($4 + 4)) ] || failed "$1: the pill showed more than the status chip ($widest pixels)"
+}
+
+session() {
+    xsetroot -solid '#d8d8d8'
+    # A key held while the screen is read must not repeat into the terminal.
+    xset r off
+    "$app" >"$home/app.log" 2>&1 &
+    local pid=$!
+    waitFor 60 boardShown || { failed "the board never showed"; cat "$home/app.log"; kill $pid; return; }
+    local board bx by bw bh
+    board=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' | head -1)
+    read -r bx by bw bh <<<"$(seen "$board")"
+    rm -f "$stop"
+    python3 "$here/prompt_frames.py" "$frames" "$stop" "$bx" "$by" "$bw" "$bh" 160 &
+    local recorder=$!
+    atExit="$atExit; touch '$stop'"
+    # The board at rest: the same picture for twenty frames in a row.
+    waitFor 30 bash -c "[ \$(tail -20 '$frames' | awk '{print \$2}' | sort -u | wc -l) -eq 1 ] && [ \$(wc -l <'$frames') -ge 20 ]" ||
+        failed "the board never came to rest"
+    rest=$(lastFrame | awk '{print $2}')
+
+    local statusWidth
+    statusWidth=$(statusChipWidth xterm)
+
+    local case
+    for case in xterm tmux; do
+        say "== $case"
+        mkdir -p "$home/$case"
+        # The prompt starts once the test says so, not at a key: its first key is the first one judged.
+        local script='read -r go; echo >"$1/ready"; until [ -e "$1/start" ]; do sleep 0.1; done
+            read -rsp "Password: " pw; echo; echo "${#pw}" >"$1/got"; read -r line; echo "$line" >"$1/line"'
+        local terminal
+        if [ $case = xterm ]; then
+            xterm -geometry 80x12+0+0 -e bash --norc --noprofile -c "$script" bash "$home/$case" &
+        else
+            xterm -geometry 80x12+0+0 -e tmux -S "$home/tmux.socket" -f /dev/null new-session \
+                bash --norc --noprofile -c "$script" bash "$home/$case" &
+        fi
+        terminal=$!
+        local window=
+        waitFor 20 bash -c "xdotool search --onlyvisible --pid $terminal >/dev/null" ||
+            { failed "$case: xterm never showed"; kill $terminal; continue; }
+        window=$(xdotool search --onlyvisible --pid $terminal | head -1)
+        waitFor 10 xtermActive "$window" || failed "$case: xterm never came to the front"
+        # A line typed while the terminal echoes shows; once read, the prompt asks.
+        local tty
+        if [ $case = xterm ]; then
+            waitFor 10 bash -c "pgrep -P $terminal >/dev/null"
+            tty=/dev/$(ps -o tty= -p "$(pgrep -P $terminal | head -1)" | tr -d ' ')
+        else
+            waitFor 10 tmux -S "$home/tmux.socket" display -p '#{pane_tty}' >/dev/null
+            tty=$(tmux -S "$home/tmux.socket" display -p '#{pane_tty}')
+        fi
+        press g
+        press o
+        press Return
+        waitFor 10 test -e "$home/$case/ready" || failed "$case: the terminal never read the first line"
+        waitFor 20 restNow || failed "$case: the board and the pill never came to rest after the first line"
+        : >"$home/$case/start"
+        waitFor 10 promptWaits "$tty" || failed "$case: $tty never waited for a password"
+
+        local first=$(($(frameCount) + 1))
+        press h shift
+        local key
+        for key in u n t e r 2 BackSpace 3 Return; do press $key; done
+        waitFor 10 test -s "$home/$case/got" || failed "$case: the terminal never read the password"
+        [ "$(cat "$home/$case/got" 2>/dev/null)" = 7 ] ||
+            failed "$case: the terminal read a password of $(cat "$home/$case/got" 2>/dev/null) characters, not 7"
+
+        local after=$(($(frameCount) + 1))
+        keys down:x
+        waitFor 10 showsAgain "$after" "$statusWidth" || failed "$case: the key after the prompt never showed"
+        keys up:x
+        press Return
+        waitFor 10 test -s "$home/$case/line" || failed "$case: the terminal never read the line after the password"
+        judge $case "$first" "$after" "$statusWidth"
+        [ "$(sed -n "${first}p" "$frames" | awk '{print $3}')" = -1 ] ||
+            failed "$case: the pill was not empty when the password began"
+
+        kill $terminal 2>/dev/null
+        wait $terminal 2>/dev/null
+        tmux -S "$home/tmux.socket" kill-server 2>/dev/null
+        waitFor 20 restNow || failed "$case: the board and the pill never came to rest after the terminal"
+    done
+
+    # A toolkit's password field, known through the accessibility bus: Ctrl+A, the password and its Enter
+    # show nothing either. The status chip comes with the field's focus; it goes when the focus moves on.
+    say "== password field"
+    statusWidth=$(statusChipWidth python3)
+    mkfifo "$home/field.in"
+    env -u NO_AT_BRIDGE GTK_A11Y=atspi /usr/bin/python3 "$here/../data/presentation/password_entry.py" --password \
+        <"$home/field.in" >"$home/field.out" 2>"$home/field.log" &
+    local field=$!
+    exec 9>"$home/field.in"
+    waitFor 20 grep -q ready "$home/field.out" || failed "the password field never had the focus"
+    waitFor 20 statusAlone "$statusWidth" || failed "the password field's focus never brought the status chip"
+    local first=$(($(frameCount) + 1))
+    keys down:Control_L
+    press a
+    keys up:Control_L
+    afterFrames 3
+    for key in s e c r e t Return; do press $key; done
+    echo name >&9
+    waitFor 20 restNow || failed "the status chip never went when the focus left the password field"
+    local after=$(($(frameCount) + 1))
+    keys down:x
+    waitFor 10 showsAgain "$after" "$statusWidth" || failed "the key in the ordinary field never showed"
+    keys up:x
+    judge "password field" "$first" "$after" "$statusWidth"
+    exec 9>&-
+    wait $field
+
+    [ -n "${ORVANTA_SCREENSHOTS:-}" ] && cp "$frames" "$ORVANTA_SCREENSHOTS"/
+
+    touch "$stop"
+    wait $recorder
+    kill -TERM $pid
+    waitFor 20 bash -c "! kill -0 $pid 2>/dev/null" || { failed "still running 20 s after SIGTERM"; kill -9 $pid; }
+    wait $pid
+}
+
+export -f session keys frameCount lastFrame afterFrames press restNow xtermActive promptWaits statusChipWidth \
+    statusAlone showsAgain judge
+export app probe home here fail frames stop
+testBus bash -c 'session; exit $fail'
+exit $?
