@@ -36,7 +36,8 @@ CheatsheetList::Overlay CheatsheetList::overlay(std::weak_ptr<Coordinator> coord
 }
 
 CheatsheetList::CheatsheetList(const CheatsheetListBook& book, Overlay overlay,
-                               std::shared_ptr<CheatsheetListHost> host, Render render)
+                               std::shared_ptr<CheatsheetListHost> host, Render render,
+                               std::shared_ptr<WindowRelease> release)
     : book_(book),
       overlay_(std::move(overlay)),
       host_(std::move(host)),
@@ -47,7 +48,8 @@ CheatsheetList::CheatsheetList(const CheatsheetListBook& book, Overlay overlay,
           [preview = overlay_.preview](std::optional<Combo> combo) {
               if (preview)
                   preview(combo);
-          }) {
+          }),
+      release_(std::move(release)) {
     // Closed until first opened: no selection and no preview.
     model_.close();
 }
@@ -65,6 +67,8 @@ std::optional<int32_t> CheatsheetList::frontPID() const {
 void CheatsheetList::open() {
     if (!panel_) {
         panel_ = std::make_unique<CheatsheetListPanel>(model_);
+        if (lastFrame_)
+            panel_->setGeometry(*lastFrame_);
         std::weak_ptr<CheatsheetList*> weak = self_;
         panel_->onExport = [weak](CheatsheetExportFormat format) {
             if (auto self = weak.lock(); self && *self)
@@ -72,7 +76,7 @@ void CheatsheetList::open() {
         };
         panel_->onClose = [weak] {
             if (auto self = weak.lock(); self && *self)
-                (*self)->isOpen_ = false;
+                (*self)->closed();
         };
     }
     if (!isOpen_) {
@@ -85,6 +89,26 @@ void CheatsheetList::open() {
 void CheatsheetList::close() {
     if (isOpen_ && panel_)
         panel_->closeList();
+}
+
+void CheatsheetList::closed() {
+    isOpen_ = false;
+    lastFrame_ = panel_->geometry();
+    if (release_)
+        release_->afterClose([weak = std::weak_ptr<CheatsheetList*>(self_)] {
+            if (auto self = weak.lock(); self && *self)
+                (*self)->tearDown();
+        });
+}
+
+void CheatsheetList::tearDown() {
+    // Opened again meanwhile, or a dialog of an export still waits for its answer on the panel.
+    if (isOpen_ || !panel_)
+        return;
+    for (const QWidget* child : panel_->findChildren<QWidget*>())
+        if (child->isWindow() && child->isVisible())
+            return;
+    panel_.reset();
 }
 
 void CheatsheetList::previewClicked(std::function<void()> then) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QRect>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -11,6 +12,7 @@
 #include "app/cheatsheets/cheatsheet_list_host.h"
 #include "app/cheatsheets/cheatsheet_list_model.h"
 #include "app/cheatsheets/cheatsheet_list_panel.h"
+#include "app/shell/window_release.h"
 
 namespace orvanta {
 
@@ -18,8 +20,9 @@ class Coordinator;
 
 // The cheatsheet list as the rest of the program sees it: opens the floating list of the front
 // application's shortcuts, ends a preview when the board is clicked, passes on changes of the shortcut
-// book, and exports the front application's cheatsheet as PNG or PDF. Owns the list's model and, from
-// the first opening on, its panel; reaches every window service through its host. Main thread only.
+// book, and exports the front application's cheatsheet as PNG or PDF. Owns the list's model and, while
+// the list is open, its panel: a closed panel is taken apart, and the next opening makes one where the
+// last stood. Reaches every window service through its host. Main thread only.
 class CheatsheetList final {
 public:
     using Drawn = std::expected<QByteArray, CheatsheetExportError>;
@@ -41,7 +44,8 @@ public:
 
     // `render` none: the exporter, with what the overlay shows when the drawing begins.
     CheatsheetList(const CheatsheetListBook& book, Overlay overlay, std::shared_ptr<CheatsheetListHost> host,
-                   Render render = nullptr);
+                   Render render = nullptr,
+                   std::shared_ptr<WindowRelease> release = std::make_shared<WindowRelease>());
     ~CheatsheetList();
     CheatsheetList(const CheatsheetList&) = delete;
     CheatsheetList& operator=(const CheatsheetList&) = delete;
@@ -50,6 +54,7 @@ public:
     void open();
     void close();
     bool isOpen() const { return isOpen_; }
+    // The panel while it is made: from an opening until it has closed.
     CheatsheetListPanel* panel() const { return panel_.get(); }
     CheatsheetListModel& model() { return model_; }
 
@@ -70,6 +75,8 @@ private:
               std::function<void(Drawn)> done);
     void finished(Drawn drawn, const std::filesystem::path& path, std::optional<int32_t> pid);
     std::optional<int32_t> frontPID() const;
+    void closed();
+    void tearDown();
 
     const CheatsheetListBook& book_;
     Overlay overlay_;
@@ -77,6 +84,9 @@ private:
     Render render_;
     CheatsheetListModel model_;
     std::unique_ptr<CheatsheetListPanel> panel_;
+    std::shared_ptr<WindowRelease> release_;
+    // Where the panel stood, at its size, when it last closed.
+    std::optional<QRect> lastFrame_;
     bool isOpen_ = false;
     // Composes export files; its end, with the list's, waits for a file being composed.
     std::shared_ptr<TaskQueue> composer_;

@@ -867,7 +867,12 @@ void PanelWindow::compositorChanged(bool newOwner) {
             return;
         }
         const bool shown = isVisible();
+        // The frame last asked for: once the window is gone the toolkit falls back to the last one the
+        // server confirmed, and a move or resize still on its way (the pill widening as the manager
+        // arrives, a new work area) would leave the new window at the old frame.
+        const QRect frame = geometry();
         destroy();
+        setGeometry(frame);
         setFormat(format);
         composited_ = true;
         remade = true;

@@ -215,9 +215,9 @@ std::optional<ScreenRect> PillController::occupiedFrame() const {
 void PillController::raise() {
     if (panel_->isVisible()) {
         panel_->window().raise();
-        if (gripPanel_->window().isVisible()) {
-            gripPanel_->window().raise();
-        }
+    }
+    if (gripPanel_->window().isVisible()) {
+        gripPanel_->window().raise();
     }
     if (noticePanel_->isVisible()) {
         noticePanel_->window().raise();
@@ -285,12 +285,7 @@ void PillController::sync() {
         renderer_->setUnderlay(renderer_->palette().usesHUDMaterial ? std::optional(PillPanel::glassBacking())
                                                                     : std::nullopt);
 
-        const ScreenRect gripFrame{std::round(pillFrame_.midX() - gripSize.width / 2),
-                                   std::round(pillFrame_.maxY() - gripSize.height / 2), gripSize.width,
-                                   gripSize.height};
-        if (gripPanel_->frame() != gripFrame) {
-            gripPanel_->setFrame(gripFrame);
-        }
+        placeGrip(pillFrame_);
         if (!panel_->isVisible()) {
             panel_->orderFront();
             // The grip stays above the pill.
@@ -302,6 +297,18 @@ void PillController::sync() {
     }
 
     panel_->orderOut();
+    if (size.isNull()) {
+        pillFrame_ = {};
+    }
+    if (const std::optional<ScreenRect> carrier = gripCarrier()) {
+        // Nothing to show, but the grip stays within reach where the pill stands.
+        placeGrip(*carrier);
+        if (lastPointer_) {
+            hover(*lastPointer_);
+        }
+        syncNotice();
+        return;
+    }
     if (gripPanel_->isRevealed) {
         gripPanel_->isRevealed = false;
         gripPanel_->window().setClickThrough(true);
@@ -316,10 +323,38 @@ void PillController::sync() {
         setPanelAlpha(1);
     }
     scheduler_.cancel();
-    if (size.isNull()) {
-        pillFrame_ = {};
-    }
     syncNotice();
+}
+
+std::optional<ScreenRect> PillController::gripCarrier() const {
+    if (!isShown_) {
+        return std::nullopt;
+    }
+    if (!renderer_->size().isNull()) {
+        return pillFrame_;
+    }
+    if (dockedTo_) {
+        return std::nullopt;
+    }
+    return restingFrame();
+}
+
+ScreenRect PillController::restingFrame() const {
+    const double width = restingWidth * renderer_->scale();
+    ScreenRect r{anchor_.x - width / 2, anchor_.y, width, bandHeight()};
+    if (display_) {
+        r = OverlayPlacement::clamp(r, *display_);
+    }
+    return {std::round(r.x), std::round(r.y), r.width, r.height};
+}
+
+void PillController::placeGrip(const ScreenRect& carrier) {
+    const ScreenRect gripFrame{std::round(carrier.midX() - gripSize.width / 2),
+                               std::round(carrier.maxY() - gripSize.height / 2), gripSize.width,
+                               gripSize.height};
+    if (gripPanel_->frame() != gripFrame) {
+        gripPanel_->setFrame(gripFrame);
+    }
 }
 
 void PillController::syncNotice() {
@@ -389,10 +424,15 @@ void PillController::installPointerMonitors(const PointerMonitorInstaller& insta
 void PillController::pointerMoved(ScreenPoint point) {
     lastPointer_ = point;
     pointerSeenAt_ = clock_();
-    if (!isShown_ || !panel_->isVisible()) {
+    if (!gripCarrier()) {
         return;
     }
-    const bool inside = pillFrame_.contains(point) || gripPanel_->frame().contains(point);
+    hover(point);
+}
+
+void PillController::hover(ScreenPoint point) {
+    const std::optional<ScreenRect> carrier = gripCarrier();
+    const bool inside = carrier && (carrier->contains(point) || gripPanel_->frame().contains(point));
     setPointerInside(inside);
     fader_.pointer(inside, clock_());
     refresh();
@@ -476,7 +516,7 @@ void PillController::applyGripStyle() {
 }
 
 void PillController::gripMouseDown(ScreenPoint point) {
-    gesture_ = Press{point, pillFrame_};
+    gesture_ = Press{point, gripCarrier().value_or(pillFrame_)};
     refresh();
 }
 
@@ -604,12 +644,13 @@ void PillController::cancelDrag() {
 
 std::optional<std::string> PillController::savePosition() {
     const std::vector<DisplayInfo> displays = displays_ ? displays_() : std::vector<DisplayInfo>{};
-    const std::optional<DisplayInfo> d = OverlayPlacement::displayContainingMostOf(pillFrame_, displays);
+    const ScreenRect frame = gripCarrier().value_or(pillFrame_);
+    const std::optional<DisplayInfo> d = OverlayPlacement::displayContainingMostOf(frame, displays);
     if (!d) {
         return std::nullopt;
     }
     OverlaySettings settings = store_.value();
-    settings.pillLayout.positions.insert_or_assign(d->id, OverlayPlacement::position(pillFrame_, *d));
+    settings.pillLayout.positions.insert_or_assign(d->id, OverlayPlacement::position(frame, *d));
     if (!(placementOverride_ && placementOverride_->displayID)) {
         settings.pillLayout.lastDisplay = d->id;
     }

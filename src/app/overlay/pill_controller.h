@@ -57,6 +57,8 @@ public:
     // While the pointer is taken to be on the pill, how often its place is asked: a warp or a jump onto
     // another window reports no motion the monitors see.
     static constexpr double pointerCheck = 0.25;
+    // How wide the free pill's place counts while it has nothing to show: about a pill of one chip.
+    static constexpr double restingWidth = 160;
 
     explicit PillController(PillControllerParts parts);
     ~PillController() override;
@@ -98,6 +100,10 @@ public:
     GuidePanel& guidePanel() { return *guidePanel_; }
     PillRenderer& renderer() { return *renderer_; }
     ScreenRect pillFrame() const { return pillFrame_; }
+    // Where the grip sits under the pointer: on the pill while it shows, and on the free pill's place
+    // while it has nothing to show (Pill Only with no tray leaves no other way to the menu); none while
+    // the pill is hidden or waits docked above the board, whose own grip is there.
+    std::optional<ScreenRect> gripCarrier() const;
     ScreenPoint anchor() const { return anchor_; }
     const std::optional<DisplayInfo>& display() const { return display_; }
     bool isDocked() const { return dockedTo_.has_value(); }
@@ -120,6 +126,11 @@ private:
 
     void place();
     void sync();
+    // The free pill's place while it has nothing to show: as tall as the pill, centred on its anchor.
+    ScreenRect restingFrame() const;
+    void placeGrip(const ScreenRect& carrier);
+    // The pointer's place decides again whether it is on the pill or its grip.
+    void hover(ScreenPoint point);
     void syncNotice();
     void refresh();
     // Tells the coordinator when the pointer comes to rest on the pill or its grip, or goes.

@@ -97,8 +97,15 @@ void WindowAside::changed() {
 }
 
 QPoint WindowAside::menuPlace(QPoint at, QSize size, const std::vector<QRect>& avoid, const QRect& screen) {
-    const QPoint candidates[] = {at, at - QPoint(0, size.height()), at - QPoint(size.width(), 0),
-                                 at - QPoint(size.width(), size.height())};
+    std::vector<QPoint> candidates{at, at - QPoint(0, size.height()), at - QPoint(size.width(), 0),
+                                   at - QPoint(size.width(), size.height())};
+    // A grip lies on the edge of the board or the pill it carries: the menu of a point inside one goes
+    // just above or below it.
+    for (const QRect& frame : avoid)
+        if (frame.contains(at))
+            for (const int x : {at.x(), at.x() - size.width()})
+                for (const int y : {frame.top() - size.height(), frame.bottom() + 1})
+                    candidates.emplace_back(x, y);
     for (const QPoint& corner : candidates) {
         const QRect menu(corner, size);
         if (!screen.contains(menu))

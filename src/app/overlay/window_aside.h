@@ -50,7 +50,8 @@ public:
     void look();
     // Where a menu of `size` opened at `at` (all in Qt's global coordinates) goes so that it lies clear of
     // the board and the pill (`avoid`) within `screen`: at the point, or turned up or to the left of it,
-    // as far as one of those fits; where none does, at the point, and the board stands aside for it.
+    // or, for a point on the board or the pill (a grip), just above or below that, as far as one of those
+    // fits; where none does, at the point, and the board stands aside for it.
     static QPoint menuPlace(QPoint at, QSize size, const std::vector<QRect>& avoid, const QRect& screen);
     // No look follows any more: the program stops.
     void stop() { stopped_ = true; }

@@ -70,7 +70,8 @@ MousePanel::MousePanel(Role role, std::shared_ptr<const gfx::MediaClock> clock)
     content_->setAnchorPoint({0, 0});
     content_->setBounds({0, 0, 1, 1});
     content_->setScene(scene_);
-    host_ = std::make_unique<LayerHost>(*window_, scene_, content_, QSizeF(1, 1), 1);
+    // No pictures until the panel first shows.
+    host_ = std::make_unique<LayerHost>(*window_, scene_, content_, QSizeF(), 1);
 }
 
 MousePanel::~MousePanel() {
@@ -80,15 +81,22 @@ MousePanel::~MousePanel() {
 
 void MousePanel::place(const ScreenInfo& screen) {
     frame_ = screen.frame;
+    scale_ = screen.scale;
     const QRect geometry = toToolkit(screen.frame);
     window_->setGeometry(geometry);
     gfx::TransactionScope transaction(*scene_);
     content_->setBounds({0, 0, screen.frame.width, screen.frame.height});
-    host_->setSize(QSizeF(screen.frame.width, screen.frame.height), screen.scale);
-    host_->requestFrame();
+    if (sized_) {
+        host_->setSize(QSizeF(screen.frame.width, screen.frame.height), screen.scale);
+        host_->requestFrame();
+    }
 }
 
 void MousePanel::show() {
+    if (!sized_) {
+        host_->setSize(QSizeF(frame_.width, frame_.height), scale_);
+        sized_ = true;
+    }
     host_->frame();
     window_->show();
     // The spotlight's dimming lies under the board and pill, which raise themselves over it; effects
@@ -98,6 +106,13 @@ void MousePanel::show() {
 
 void MousePanel::hide() {
     window_->hide();
+    // The pictures cover the whole display (some 16 MB of them at 1920 by 1080, four times that at
+    // scale 2) and the panel shows only for a ripple, a trail or the spotlight: they go with it, and the
+    // next showing paints the few layers on it afresh.
+    if (sized_) {
+        host_->setSize(QSizeF(), scale_);
+        sized_ = false;
+    }
 }
 
 bool MousePanel::isShown() const {

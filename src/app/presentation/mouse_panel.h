@@ -36,7 +36,7 @@ struct ScreenInfo {
 };
 
 // A click-through panel covering one display, under which a renderer's layer tree is hung. The
-// renderers animate in the panel's scene.
+// renderers animate in the panel's scene. A hidden panel keeps no pictures.
 class MousePanelHosting {
 public:
     virtual ~MousePanelHosting() = default;
@@ -81,6 +81,9 @@ private:
     std::unique_ptr<PanelWindow> window_;
     std::unique_ptr<LayerHost> host_;
     ScreenRect frame_;
+    double scale_ = 1;
+    // Whether the host's pictures are the display's size (only while the panel shows).
+    bool sized_ = false;
 };
 
 // Turns mouse tracking on for the program's own windows that can take the focus while the pointer

@@ -135,6 +135,16 @@ void StudioColourDialog::close() {
         dialog_->reject();
 }
 
+void StudioColourDialog::takeApart() {
+    if (!dialog_ || dialog_->isVisible())
+        return;
+    dialog_->disconnect();
+    dialog_.reset();
+    client_ = nullptr;
+    chosen_ = nullptr;
+    closed_ = nullptr;
+}
+
 bool StudioColourDialog::isOpen() const {
     return dialog_ && dialog_->isVisible();
 }

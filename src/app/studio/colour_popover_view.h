@@ -39,6 +39,8 @@ public:
     // Lets the client go without closing the dialog; the dialog then changes nothing.
     void release(Client client);
     void close();
+    // The Studio's window went: a closed dialog goes too, and the next pick makes it afresh.
+    void takeApart();
     bool isOpen() const;
     Client client() const { return client_; }
     // Where else the dialog keeps clear of where there is room (the always-on-top overlay).

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -64,11 +63,13 @@ const std::string& StudioWindowController::frameAutosaveName() {
 }
 
 StudioWindowController::StudioWindowController(std::shared_ptr<StudioModel> model, StudioHost& host,
-                                               Services services, std::optional<FrameStore> frames)
+                                               Services services, std::optional<FrameStore> frames,
+                                               std::shared_ptr<WindowRelease> release)
     : model_(std::move(model)),
       host_(host),
       services_(std::move(services)),
       frames_(std::move(frames)),
+      release_(std::move(release)),
       self_(std::make_shared<StudioWindowController*>(this)) {
     std::weak_ptr<StudioWindowController*> weak = self_;
     dialog_.alsoClearOf = services_.overlayFrames;
@@ -397,10 +398,11 @@ void StudioWindowController::windowWillClose() {
     wasVisible_.reset();
     if (stage_)
         stage_->pause();
-    QTimer::singleShot(0, [weak = std::weak_ptr<StudioWindowController*>(self_)] {
-        if (auto self = weak.lock())
-            (*self)->tearDown();
-    });
+    if (release_)
+        release_->afterClose([weak = std::weak_ptr<StudioWindowController*>(self_)] {
+            if (auto self = weak.lock())
+                (*self)->tearDown();
+        });
 }
 
 void StudioWindowController::tearDown() {
@@ -419,6 +421,8 @@ void StudioWindowController::tearDown() {
     delete window;
     stage_.reset();
     scene_.reset();
+    // The colour dialog is made again with the next pick; one still open (for no well) stays.
+    dialog_.takeApart();
     isBuilt_ = false;
 }
 

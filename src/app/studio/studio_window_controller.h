@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/shell/system_settings.h"
+#include "app/shell/window_release.h"
 #include "app/studio/colour_popover_view.h"
 #include "app/studio/studio_stage.h"
 #include "app/studio/studio_tray_options.h"
@@ -31,9 +32,9 @@ class StudioRootView;
 class StudioWindow;
 
 // Owns the Theme Studio window: made on first use, opened with a new editing session of the model each
-// time it is shown, taken apart after it closes (the model lives on). While the window is open and can be
-// seen it hands the overlay's keys to the stage, and it passes the shell's change notices on. Main thread
-// only.
+// time it is shown, taken apart after it closes (the model lives on), its colour dialog with it. While the
+// window is open and can be seen it hands the overlay's keys to the stage, and it passes the shell's change
+// notices on. Main thread only.
 class StudioWindowController final {
 public:
     static constexpr int defaultWidth = 1100;
@@ -62,7 +63,8 @@ public:
     };
 
     StudioWindowController(std::shared_ptr<StudioModel> model, StudioHost& host, Services services,
-                           std::optional<FrameStore> frames = std::nullopt);
+                           std::optional<FrameStore> frames = std::nullopt,
+                           std::shared_ptr<WindowRelease> release = std::make_shared<WindowRelease>());
     ~StudioWindowController();
     StudioWindowController(const StudioWindowController&) = delete;
     StudioWindowController& operator=(const StudioWindowController&) = delete;
@@ -133,6 +135,7 @@ private:
     StudioHost& host_;
     Services services_;
     std::optional<FrameStore> frames_;
+    std::shared_ptr<WindowRelease> release_;
     StudioColourDialog dialog_;
     std::shared_ptr<gfx::Scene> scene_;
     std::unique_ptr<StudioStage> stage_;

@@ -847,6 +847,15 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         launched.keepAlive = services;
         launched.wiring = std::make_unique<AppWiring>(std::move(parts));
         ProductWiring* productWiring = launched.wiring->product();
+        // A new look (a theme, a mode, a size, a profile's) makes and drops the windows' pictures at
+        // once: the heap is trimmed as soon as its frames are done.
+        Coordinator& coordinator = launched.wiring->coordinator();
+        coordinator.onSettingsChanged = [previous = std::move(coordinator.onSettingsChanged),
+                                         trim = &services->heapTrim] {
+            if (previous)
+                previous();
+            trim->changed();
+        };
         // A setting that could not be written is said on the board, where the person looks; the domain
         // tells it on the thread that changed the value.
         services->defaults->onSaveProblem = [live, defaults = services->defaults.get(),

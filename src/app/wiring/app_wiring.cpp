@@ -198,8 +198,8 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
             },
             parts_.activateApp);
     }
-    settingsWindow_ =
-        std::make_unique<SettingsWindowController>(*settingsModel_, *settingsHost_, parts_.settingsFrames);
+    settingsWindow_ = std::make_unique<SettingsWindowController>(*settingsModel_, *settingsHost_,
+                                                                 parts_.settingsFrames, parts_.windowRelease);
     // The settings open where the always-on-top board and pill leave room.
     settingsWindow_->overlayFrame = [weakCoordinator, board = parts_.overlay,
                                      pill = parts_.pill]() -> std::optional<QRect> {
@@ -246,8 +246,8 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         preview(combo);
         standAside();
     };
-    cheatsheetList_ =
-        std::make_unique<CheatsheetList>(*listBook_, std::move(listOverlay), std::move(listHost));
+    cheatsheetList_ = std::make_unique<CheatsheetList>(*listBook_, std::move(listOverlay),
+                                                       std::move(listHost), nullptr, parts_.windowRelease);
     coordinator_->onPreviewEnded = weakly([](AppWiring& self) { self.cheatsheetList_->previewEnded(); });
     board.onLatchesChanged = [weakCoordinator](const KeySet& latched) {
         if (auto coordinator = weakCoordinator.lock())
@@ -455,7 +455,9 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
                 else
                     (*self)->pressedBeforeStart_.push_back(action);
             };
-        product_ = std::make_unique<ProductWiring>(*parts_.product, coordinator_, parts_.registerHotKey,
+        ProductParts product = *parts_.product;
+        product.windowRelease = parts_.windowRelease;
+        product_ = std::make_unique<ProductWiring>(std::move(product), coordinator_, parts_.registerHotKey,
                                                    std::move(actions), nullptr, parts_.overlay,
                                                    parts_.settings, std::move(placementTargets));
         if (parts_.product->makeUpdates)

@@ -37,6 +37,7 @@
 #include "app/shell/permission_monitor.h"
 #include "app/shell/settings_store.h"
 #include "app/shell/system_settings.h"
+#include "app/shell/window_release.h"
 #include "app/studio/studio_model.h"
 #include "app/studio/studio_window_controller.h"
 #include "app/studio/theme_library.h"
@@ -174,6 +175,9 @@ public:
         std::function<void(int32_t pid)> activateApp;
         // Where the settings window's frame is kept; none: it opens centred at its default size.
         std::optional<SettingsWindowController::FrameStore> settingsFrames;
+        // Takes the program's own windows apart once they close (Settings, the Theme Studio, the
+        // Cheatsheet List, the Welcome), then trims the heap.
+        std::shared_ptr<WindowRelease> windowRelease = std::make_shared<WindowRelease>();
         // What editing sheets needs besides the shortcut book; none (or no book): no Cheatsheets pane.
         std::optional<SheetEditingParts> sheetEditing;
         // The shortcut book's sources; none: faces show plain keys and the pill names no shortcut.

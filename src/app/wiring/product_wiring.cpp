@@ -1,9 +1,7 @@
 #include "app/wiring/product_wiring.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 
 #include "app/settings/shortcuts/shortcuts_copy.h"
 #include "core/automation/automation_parser.h"
@@ -473,7 +471,7 @@ void ProductWiring::welcomeClosed() {
     // as the application object ends, inside a lock its widgets need.
     closingWelcome_ = std::move(welcome_);
     welcomeKeys_.model.reset();
-    QTimer::singleShot(0, QCoreApplication::instance(), [weak = std::weak_ptr<ProductWiring*>(self_)] {
+    parts_.windowRelease->afterClose([weak = std::weak_ptr<ProductWiring*>(self_)] {
         if (auto self = weak.lock(); self && *self)
             (*self)->closingWelcome_.reset();
     });

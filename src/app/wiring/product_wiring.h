@@ -23,6 +23,7 @@
 #include "app/shell/login_item.h"
 #include "app/shell/placement_slots.h"
 #include "app/shell/settings_store.h"
+#include "app/shell/window_release.h"
 #include "app/studio/theme_library.h"
 #include "app/welcome/welcome_model.h"
 #include "app/welcome/welcome_window_controller.h"
@@ -97,6 +98,8 @@ struct ProductParts {
     std::function<void(const std::filesystem::path&)> revealInFileManager;
     // None: the first run never shows.
     std::optional<WelcomeParts> welcome;
+    // Takes the first-run window apart once it has closed.
+    std::shared_ptr<WindowRelease> windowRelease = std::make_shared<WindowRelease>();
 };
 
 // What automation reaches of the parts the composition root makes after the product level; each may

@@ -63,7 +63,7 @@ void AppWiring::buildStudio() {
     // The window opens where the always-on-top board and pill leave its tray and stage in reach.
     services.overlayFrames = weaklyAnsweringFrames();
     studio_ = std::make_unique<StudioWindowController>(studioModel_, *studio.host, std::move(services),
-                                                       studio.frames);
+                                                       studio.frames, parts_.windowRelease);
     studio.host->returnToOpener =
         weaklyAnswering([](AppWiring& self) { return self.returnToSettings(self.studioFromSettings_); });
 

@@ -197,6 +197,8 @@ std::optional<Mask> mask(std::string_view text, double size) {
     if (!hit) {
         found = draw(text);
         std::lock_guard guard(shared.lock);
+        if (shared.masks.size() >= maskLimit)
+            shared.masks.clear();
         shared.masks.insert_or_assign(std::string(text), found);
     }
     if (found) {
@@ -252,6 +254,12 @@ std::optional<Image> image(std::string_view text, double size, int, const ThemeC
     }
     shared.images.insert_or_assign(std::move(key), made);
     return Image{made, found->cell};
+}
+
+void dropUnused() {
+    std::lock_guard guard(cache().lock);
+    std::erase_if(cache().images, [](const auto& entry) { return entry.second.isDetached(); });
+    cache().masks.clear();
 }
 
 std::size_t cachedImages() {

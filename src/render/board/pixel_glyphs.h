@@ -20,8 +20,10 @@ namespace orvanta {
 namespace PixelGlyphs {
 
 inline constexpr double capCells = 7;
-// The image cache is emptied whole when a new image would make it hold more than this.
+// The image cache is emptied whole when a new image would make it hold more than this; the masks, one
+// per text (a legend, a label, a pill's word), likewise past `maskLimit`.
 inline constexpr std::size_t imageLimit = 512;
+inline constexpr std::size_t maskLimit = 4096;
 
 struct Mask {
     // width × height values, row by row from the top.
@@ -62,6 +64,9 @@ std::optional<Mask> mask(std::string_view text, double size);
 std::optional<Image> image(std::string_view text, double size, int weight, const ThemeColor& colour);
 // One pixel per cell of coverage c: premultiplied (r, g, b, 1) × clamp(a) × c / 255.
 QImage tinted(const Mask& mask, const ThemeColor& colour);
+
+// Lets go of every kept image no one else holds, and of the masks: they are drawn again on demand.
+void dropUnused();
 
 // For checks.
 std::size_t cachedImages();

@@ -132,6 +132,17 @@ QImage stretchedFill(const QPainterPath& path, const QTransform& toPixels, const
     return ShadowCache::spread(narrow, size, x, {});
 }
 
+void dropUnused() {
+    NarrowPictures& shared = narrowPictures();
+    std::lock_guard guard(shared.lock);
+    std::erase_if(shared.pictures, [&](const auto& entry) {
+        if (!entry.second.isDetached())
+            return false;
+        shared.bytes -= entry.second.sizeInBytes();
+        return true;
+    });
+}
+
 std::size_t draws() {
     std::lock_guard guard(narrowPictures().lock);
     return narrowPictures().draws;

@@ -20,6 +20,9 @@ namespace FillCache {
 QImage stretchedFill(const QPainterPath& path, const QTransform& toPixels, const QSize& size,
                      const QColor& colour);
 
+// Lets go of every narrow picture no one else holds: the next fill of its path draws it again.
+void dropUnused();
+
 // For checks: how many narrow pictures have been drawn, and how many are kept.
 std::size_t draws();
 std::size_t kept();

@@ -16,8 +16,6 @@ namespace orvanta::gfx::ShadowCache {
 
 namespace {
 
-constexpr std::size_t keptLimit = 256;
-
 struct Store {
     std::mutex lock;
     std::map<std::vector<double>, QImage> pictures;
@@ -204,6 +202,11 @@ Parts parts(const QPainterPath& path, const QSize& size, double sigma, const QCo
 QImage shadow(const QPainterPath& path, const QSize& size, double sigma, const QColor& colour) {
     const Parts made = parts(path, size, sigma, colour);
     return made.small.isNull() ? QImage() : spread(made.small, size, made.x, made.y);
+}
+
+void dropUnused() {
+    std::lock_guard guard(store().lock);
+    std::erase_if(store().pictures, [](const auto& entry) { return entry.second.isDetached(); });
 }
 
 std::size_t blurs() {

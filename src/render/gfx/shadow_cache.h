@@ -15,6 +15,10 @@ namespace orvanta::gfx {
 // layer and tree, behind a lock: caps of one shape blur once, and a pill that grows never blurs again.
 namespace ShadowCache {
 
+// The pictures kept are emptied whole when a new one would make them more than this: each is a shape's
+// smallest blur, a few kilobytes, and a look has a few dozen shapes.
+inline constexpr std::size_t keptLimit = 256;
+
 // The shadow of `path` (in the pixels of an image `size` large, filled non-zero) blurred with `sigma`
 // pixels and tinted with `colour`.
 QImage shadow(const QPainterPath& path, const QSize& size, double sigma, const QColor& colour);
@@ -43,6 +47,9 @@ QPainterPath squeezed(const QPainterPath& path, const Stretch& x, const Stretch&
 // The whole picture `size` large that `small` (premultiplied ARGB32) stands for, its columns and rows
 // repeated by `x` and `y`.
 QImage spread(const QImage& small, const QSize& size, const Stretch& x, const Stretch& y);
+
+// Lets go of every kept picture no one else holds: the next shadow of its shape blurs again.
+void dropUnused();
 
 // For checks: how many blurs have been made, and how many pictures are kept.
 std::size_t blurs();

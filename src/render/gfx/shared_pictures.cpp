@@ -55,6 +55,13 @@ QImage share(QImage image) {
     return image;
 }
 
+void dropUnused() {
+    Pool& p = pool();
+    const std::lock_guard guard(p.lock);
+    std::erase_if(p.pictures, [](const auto& entry) { return entry.second.isDetached(); });
+    p.sweepAt = std::max<std::size_t>(64, p.pictures.size() * 2);
+}
+
 std::size_t kept() {
     Pool& p = pool();
     const std::lock_guard guard(p.lock);

@@ -14,6 +14,9 @@ namespace SharedPictures {
 // there is one, else `image`, now kept. Pictures too large to be worth it pass through.
 QImage share(QImage image);
 
+// Lets go of every kept picture no one else holds any more.
+void dropUnused();
+
 // For checks: how many pictures are kept.
 std::size_t kept();
 

@@ -92,8 +92,20 @@ std::optional<QImage> image(std::string_view name, double pointSize, int weight,
     }
     made.setDevicePixelRatio(scale);
     std::lock_guard guard(images().lock);
+    if (images().images.size() >= imageLimit)
+        images().images.clear();
     images().images.insert_or_assign(key, made);
     return made;
+}
+
+void dropUnused() {
+    std::lock_guard guard(images().lock);
+    std::erase_if(images().images, [](const auto& entry) { return entry.second.isDetached(); });
+}
+
+std::size_t kept() {
+    std::lock_guard guard(images().lock);
+    return images().images.size();
 }
 
 }  // namespace orvanta::SymbolImages

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QSizeF>
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,9 +12,13 @@
 
 namespace orvanta {
 
-// The symbols drawn as legends and face symbols, as tinted bitmaps kept for the life of the process.
+// The symbols drawn as legends and face symbols, as tinted bitmaps kept while they are drawn. Every look
+// tints them anew, at its own sizes: the images kept are emptied whole when a new one would make them
+// more than `imageLimit` (a board's symbols in a few looks, each image a few kilobytes).
 // Callable from any thread.
 namespace SymbolImages {
+
+inline constexpr std::size_t imageLimit = 512;
 
 // Symbols drawn in their filled variant wherever the set has one.
 std::span<const std::string_view, 7> filledInCanvas();
@@ -26,6 +31,11 @@ std::optional<QImage> image(std::string_view name, double pointSize, int weight,
 std::optional<QSizeF> size(std::string_view name, double pointSize, int weight);
 // The filled variant's name for the names of filledInCanvas that have one; any other name unchanged.
 std::string resolvedName(std::string_view name);
+
+// Lets go of every kept image no one else holds.
+void dropUnused();
+// For checks: how many images are kept.
+std::size_t kept();
 
 }  // namespace SymbolImages
 }  // namespace orvanta

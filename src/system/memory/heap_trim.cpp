@@ -10,10 +10,11 @@ HeapTrim::HeapTrim(Trim trim) : trim_(std::move(trim)) {}
 
 void HeapTrim::quiet(int frames) {
     frames_ += frames;
-    if (frames_ < framesPerTrim) {
+    if (frames_ < framesPerTrim && !changed_) {
         return;
     }
     frames_ = 0;
+    changed_ = false;
     if (trim_) {
         trim_();
     }

@@ -9,7 +9,8 @@ namespace orvanta {
 // for later, so the program would stay as large as its busiest moment. The windows tell it each time
 // their frames stop (nothing left to animate) and how many they painted since; once enough have been
 // painted since the last trim, the free pages go back in one pass over the free lists. Nothing is done
-// per key, and slow typing trims only every so many frames.
+// per key, and slow typing trims only every so many frames. A new look (a theme, a mode, a size) makes
+// and drops the windows' pictures all at once in a frame or two: the frames after it trim at once.
 class HeapTrim final {
 public:
     using Trim = std::function<void()>;
@@ -19,6 +20,8 @@ public:
 
     // A window's frames stopped after `frames` painted ones.
     void quiet(int frames);
+    // The windows took a new look: the next quiet trims however few frames it took.
+    void changed() { changed_ = true; }
 
     // The allocator's own trim of every arena.
     static Trim live();
@@ -36,6 +39,7 @@ public:
 private:
     Trim trim_;
     int frames_ = 0;
+    bool changed_ = false;
 };
 
 }  // namespace orvanta

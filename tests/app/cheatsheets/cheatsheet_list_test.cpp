@@ -74,7 +74,7 @@ struct Fixture {
     }
 };
 
-TEST(CheatsheetList, OpeningMakesThePanelOnceAndReopensTheModelOnlyWhenClosed) {
+TEST(CheatsheetList, OpeningMakesThePanelAndReopensTheModelOnlyWhenClosed) {
     Fixture f;
     EXPECT_FALSE(f.list->isOpen());
     EXPECT_EQ(f.list->panel(), nullptr);
@@ -92,6 +92,7 @@ TEST(CheatsheetList, OpeningMakesThePanelOnceAndReopensTheModelOnlyWhenClosed) {
     panel->closeList();
     EXPECT_FALSE(f.list->isOpen());
     f.list->close();  // closed already: nothing
+    // Opened again before the closed panel was taken apart: the same panel.
     f.list->open();
     EXPECT_EQ(f.list->panel(), panel);
     EXPECT_EQ(f.list->model().query(), "");

@@ -134,9 +134,10 @@ TEST_F(PrivacyRoad, EveryOutputOfAKeyFollowsThePrivacyState) {
         EXPECT_EQ(caption(pill->last), c.pill);
         EXPECT_EQ(sounds->heard.size(), c.sounds);
         // What is voiced where typing is hidden cannot be told apart by its sound.
-        if (c.state.typing == TypingVisibility::hidden)
+        if (c.state.typing == TypingVisibility::hidden) {
             for (const auto& heard : sounds->heard)
                 EXPECT_EQ(heard.second, TypingVisibility::hidden);
+        }
         bool faced = false;
         for (size_t i = faces; i < board->faces.size(); ++i)
             faced = faced || (board->faces[i] && !board->faces[i]->face.isKeys());

@@ -351,6 +351,49 @@ TEST_F(X11PillController, AMouseOverThePillRevealsItsGripWhoseRightClickOpensThe
     pill.reset();
 }
 
+TEST_F(X11PillController, WithNothingToShowTheFreePillsPlaceStillCarriesItsGrip) {
+    make();
+    pill->show();
+    settle();
+    ASSERT_FALSE(pill->panel().isVisible());
+    // Where the pill stands when it shows: centred on its anchor, as tall as its band.
+    const ScreenPoint anchor = pill->anchor();
+    const ScreenPoint over{anchor.x + 20, anchor.y + 30};
+    pill->pointerMoved(over);
+    settle();
+    EXPECT_TRUE(pill->gripPanel().isRevealed);
+    EXPECT_TRUE(pill->gripPanel().window().isVisible());
+    EXPECT_FALSE(pill->panel().isVisible());
+    const ScreenRect grip = pill->gripPanel().frame();
+    EXPECT_NEAR(grip.midX(), anchor.x, 0.5);
+    EXPECT_EQ(grip.minY(), std::round(anchor.y + 60 - 9));
+    // Its right click opens the menu, and a press that moves drags the place along.
+    pill->gripPanel().gripView().onMenu({10, 9});
+    EXPECT_EQ(menus.size(), 1u);
+    drag({grip.midX(), grip.midY()}, {{grip.midX() + 100, grip.midY()}});
+    EXPECT_EQ(pill->anchor(), (ScreenPoint{anchor.x + 100, anchor.y}));
+    EXPECT_EQ(store->value().pillLayout.positions.count("left"), 1u);
+
+    // Chips coming and going under the pointer leave the grip where the pointer is.
+    pill->pointerMoved({anchor.x + 100, anchor.y + 30});
+    pill->render({typing(1, "hi")});
+    EXPECT_TRUE(pill->gripPanel().isRevealed);
+    pill->render({});
+    EXPECT_TRUE(pill->gripPanel().isRevealed);
+    pill->pointerMoved({anchor.x + 400, anchor.y + 30});
+    EXPECT_FALSE(pill->gripPanel().isRevealed);
+
+    // Docked above the board the place is the board's, which carries its own grip; hidden, nothing.
+    pill->dock(ScreenRect{100, 100, 600, 200});
+    pill->pointerMoved({pill->anchor().x, pill->anchor().y + 30});
+    EXPECT_FALSE(pill->gripPanel().isRevealed);
+    pill->dock(std::nullopt);
+    pill->hide();
+    pill->pointerMoved({pill->anchor().x, pill->anchor().y + 30});
+    EXPECT_FALSE(pill->gripPanel().isRevealed);
+    EXPECT_FALSE(pill->gripPanel().window().isVisible());
+}
+
 TEST_F(X11PillController, ThePillFadesWhileThePointerRestsOverIt) {
     make();
     pill->render({typing(1, "hover")});

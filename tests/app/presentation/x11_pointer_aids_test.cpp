@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "app/overlay/layer_host.h"
 #include "app/overlay/panel_window.h"
 #include "app/overlay/pointer_monitor_installer.h"
 #include "app/presentation/mouse_overlay_controller.h"
@@ -154,9 +155,19 @@ TEST_F(X11PointerAids, AClickRipplesInTheEffectsWindowAndTheWindowGoesAfterwards
     EXPECT_TRUE(testing::runEventsUntil(
         [] { return countDiffering(grab(350, 250, 100, 100), qRgb(255, 255, 255)) > 100; }));
     EXPECT_EQ(countDiffering(grab(600, 250, 100, 100), qRgb(255, 255, 255)), 0);
-    // Once it has faded the panel hides.
+    // Once it has faded the panel hides, and keeps no picture of the display while hidden.
+    const QSize display = made[0]->host().compositor().pixelSize();
+    EXPECT_GE(display.width(), 800);
     rippleClock->time = EffectCurves::rippleDuration + 0.5;
     EXPECT_TRUE(testing::runEventsUntil([&] { return !made[0]->isShown(); }));
+    EXPECT_EQ(made[0]->host().compositor().pixelSize(), QSize(1, 1));
+    // The next click paints its picture afresh: the ripple shows, in the same panel.
+    hand.click(600, up(300));
+    rippleClock->time += 0.125;
+    EXPECT_TRUE(testing::runEventsUntil(
+        [] { return countDiffering(grab(550, 250, 100, 100), qRgb(255, 255, 255)) > 100; }));
+    EXPECT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->host().compositor().pixelSize(), display);
 }
 
 TEST_F(X11PointerAids, TheSpotlightDimsAllButTheHoleFollowsThePointerAndFadesOut) {
@@ -185,6 +196,8 @@ TEST_F(X11PointerAids, TheSpotlightDimsAllButTheHoleFollowsThePointerAndFadesOut
     EXPECT_TRUE(
         testing::runEventsUntil([] { return testing::screenPixel(1000, 700) == qRgb(255, 255, 255); }));
     EXPECT_TRUE(hand.live.empty());
+    // Off, it keeps no picture of the display.
+    EXPECT_EQ(made[0]->host().compositor().pixelSize(), QSize(1, 1));
 }
 
 TEST_F(X11PointerAids, TheHoldHotKeyShowsTheSpotlightWhileHeld) {

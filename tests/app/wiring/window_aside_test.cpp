@@ -119,5 +119,36 @@ TEST_F(WindowAsideTest, AShowByHandHoldsForTheWindowItWasGivenOver) {
     EXPECT_FALSE(board->shown) << "the next window in front has the board stand aside";
 }
 
+// A menu opened from a grip or at the pointer goes where it covers neither the board nor the pill, so that
+// the overlay need not stand aside for it and its Show/Hide word says what is on screen.
+TEST(WindowAsideMenu, AMenuOpensClearOfTheBoardAndThePill) {
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize menu(200, 300);
+    const QRect board(600, 600, 700, 300);
+    // The pill's band: the screen's whole width at its bottom, with the grip on its top edge.
+    const QRect band(0, 1000, 1920, 56);
+    const struct {
+        const char* what;
+        QPoint at;
+        std::vector<QRect> avoid;
+        QPoint placed;
+    } cases[] = {
+        {"nothing in the way", {100, 100}, {board}, {100, 100}},
+        {"near the screen's corner", {1900, 1000}, {}, {1700, 700}},
+        {"the pill's grip, on its band", {960, 1002}, {band}, {960, 700}},
+        {"the board's grip, on its top edge", {900, 602}, {board, band}, {900, 300}},
+        {"no room anywhere", {100, 100}, {screen}, {100, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPoint placed = WindowAside::menuPlace(c.at, menu, c.avoid, screen);
+        EXPECT_EQ(placed, c.placed);
+        if (c.placed != c.at) {
+            for (const QRect& frame : c.avoid)
+                EXPECT_FALSE(QRect(placed, menu).intersects(frame));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orvanta::testing

@@ -259,7 +259,7 @@ TEST_F(ClickTypistTest, PostedEventsCarryImpliedFlagsAndTheMarker) {
 TEST(ClickTypistSnapshot, ClickedCapsShowAsHeld) {
     const KeyStateSnapshot base{};
     const KeyStateSnapshot realShiftHeld{
-        .pressed = {KeyID::shiftLeft}, .capsLockOn = true, .layer = CharacterLayer::shift};
+        .pressed = {KeyID::shiftLeft}, .capsLockOn = true, .layer = CharacterLayer::shift, .dark = {}};
     const struct {
         const char* name;
         KeyStateSnapshot snapshot;

@@ -14,8 +14,10 @@
 namespace orvanta {
 namespace {
 
-TEST(HeapTrim, TrimsOnceEnoughFramesWerePaintedSinceTheLastTrim) {
+TEST(HeapTrim, TrimsOnceEnoughFramesWerePaintedSinceTheLastTrimOrAfterANewLook) {
     constexpr int enough = HeapTrim::framesPerTrim;
+    // A spell of this many frames stands for a new look, told before the spell's frames stop.
+    constexpr int newLook = -1;
     const struct {
         const char* what;
         std::vector<int> spells;
@@ -27,11 +29,18 @@ TEST(HeapTrim, TrimsOnceEnoughFramesWerePaintedSinceTheLastTrim) {
         {"one long spell trims once", {enough * 4}, 1},
         {"counting starts again after a trim", {enough * 4, enough - 1}, 1},
         {"and trims again", {enough * 4, enough - 1, 1}, 2},
+        {"a new look trims when its frames stop", {newLook}, 1},
+        {"a new look trims once", {newLook, 2}, 1},
+        {"and counting starts again after it", {enough - 1, newLook, enough - 1}, 1},
     };
     for (const auto& c : cases) {
         int trims = 0;
         HeapTrim trim([&] { ++trims; });
         for (int frames : c.spells) {
+            if (frames == newLook) {
+                trim.changed();
+                frames = 2;
+            }
             trim.quiet(frames);
         }
         EXPECT_EQ(trims, c.trims) << c.what;

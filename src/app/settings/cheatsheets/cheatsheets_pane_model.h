@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -88,7 +89,8 @@ private:
 
     Parts parts_;
     std::unique_ptr<SheetEditorModel> editor_;
-    QWidget* window_ = nullptr;
+    // The settings window while it is built: it goes when it closes.
+    QPointer<QWidget> window_;
     bool isShown_ = false;
     std::map<int, std::function<void()>> observers_;
     int nextToken_ = 1;

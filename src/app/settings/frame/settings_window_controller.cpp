@@ -81,13 +81,15 @@ std::string SettingsWindowController::frameKey(const std::string& autosaveName) 
 }
 
 SettingsWindowController::SettingsWindowController(SettingsModel& settings, SettingsHost& host,
-                                                   std::optional<FrameStore> frames)
-    : settings_(settings), host_(host), frames_(std::move(frames)) {
+                                                   std::optional<FrameStore> frames,
+                                                   std::shared_ptr<WindowRelease> release)
+    : settings_(settings), host_(host), frames_(std::move(frames)), release_(std::move(release)) {
     settings_.onPaneChange = [this](Pane pane) { paneChanged(pane); };
     observer_ = settings_.observe([this] { refreshSidebar(); });
 }
 
 SettingsWindowController::~SettingsWindowController() {
+    *self_ = nullptr;
     settings_.onPaneChange = nullptr;
     settings_.forget(observer_);
 }
@@ -200,6 +202,8 @@ void SettingsWindowController::build() {
 
     window.resize(defaultWidth, defaultHeight);
     std::optional<QRect> kept = frames_ && frames_->load ? frames_->load() : std::nullopt;
+    if (!kept)
+        kept = lastFrame_;
     if (kept && kept->width() >= minimumWidth && kept->height() >= minimumHeight) {
         window.setGeometry(*kept);
     } else if (const QScreen* screen = openingScreen()) {
@@ -291,7 +295,12 @@ void SettingsWindowController::refreshSidebar() {
         sidebar_->clear();
         listed_ = available;
         for (Pane pane : listed_) {
-            auto* item = new QListWidgetItem(sidebarIcon(pane), qt(title(pane)), sidebar_);
+            // Made once: the toolkit keeps each icon's scaled pictures under the icon, and a window made
+            // afresh at every opening would add a set each time.
+            auto icon = sidebarIcons_.find(pane);
+            if (icon == sidebarIcons_.end())
+                icon = sidebarIcons_.emplace(pane, sidebarIcon(pane)).first;
+            auto* item = new QListWidgetItem(icon->second, qt(title(pane)), sidebar_);
             item->setSizeHint(QSize(0, 28));
         }
     }
@@ -350,13 +359,35 @@ void SettingsWindowController::windowDidBecomeKey() {
 
 void SettingsWindowController::windowWillClose() {
     isOpen_ = false;
-    if (frames_ && frames_->save && window_)
-        frames_->save(window_->geometry());
+    if (window_) {
+        lastFrame_ = window_->geometry();
+        if (frames_ && frames_->save)
+            frames_->save(*lastFrame_);
+    }
     for (Pane pane : panes())
         if (SettingsPaneModel* model = settings_.model(pane))
             model->windowClosing();
     paneShown(std::nullopt);
     host_.windowClosed();
+    if (release_)
+        release_->afterClose([weak = std::weak_ptr<SettingsWindowController*>(self_)] {
+            if (auto self = weak.lock(); self && *self)
+                (*self)->tearDown();
+        });
+}
+
+void SettingsWindowController::tearDown() {
+    if (isOpen_ || !window_)
+        return;
+    // A panel or question of a pane still open on the window would lose its answer with it.
+    for (const QWidget* child : window_->findChildren<QWidget*>())
+        if (child->isWindow() && child->isVisible())
+            return;
+    sidebar_ = nullptr;
+    detail_ = nullptr;
+    views_.clear();
+    listed_.clear();
+    window_.reset();
 }
 
 }  // namespace orvanta

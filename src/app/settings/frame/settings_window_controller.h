@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <QIcon>
 #include <QRect>
 
 #include "app/settings/frame/settings_host.h"
 #include "app/settings/frame/settings_model.h"
+#include "app/shell/window_release.h"
 
 class QListWidget;
 class QStackedWidget;
@@ -21,10 +23,11 @@ namespace orvanta {
 
 class SettingsWindow;
 
-// The settings window: made once by the wiring, it builds its window the first time it is needed, opens
-// it at a pane, keeps the title and the pane models told which pane is on screen, and when the window
-// closes has the panes save and hands the keyboard back. Closing hides the window; the next opening
-// shows the same one. Main thread only.
+// The settings window: made once by the wiring, it builds its window when it is needed, opens it at a
+// pane, keeps the title and the pane models told which pane is on screen, and when the window closes has
+// the panes save and hands the keyboard back. A closed window is taken apart (the panes' views and
+// previews with it) and the next opening builds it afresh where it stood; what the panes show lives in
+// their models. Main thread only.
 class SettingsWindowController final {
 public:
     using Pane = SettingsPane;
@@ -45,7 +48,8 @@ public:
     };
 
     SettingsWindowController(SettingsModel& settings, SettingsHost& host,
-                             std::optional<FrameStore> frames = std::nullopt);
+                             std::optional<FrameStore> frames = std::nullopt,
+                             std::shared_ptr<WindowRelease> release = std::make_shared<WindowRelease>());
 
     // Where the always-on-top overlay stands on screen, in Qt's coordinates; none while it is hidden.
     // A window opening without a kept frame goes where the overlay leaves room.
@@ -68,7 +72,7 @@ public:
     // The panes of this run, in sidebar order: the same list the sidebar shows.
     std::vector<Pane> panes() const { return settings_.panes(); }
 
-    // Builds the window on first use.
+    // Builds the window when it is not built.
     QWidget& window();
     SettingsModel& settings() const { return settings_; }
     SettingsHost& host() const { return host_; }
@@ -97,18 +101,27 @@ private:
     void showView(Pane pane);
     void refreshSidebar();
     void grow(int height);
+    // The window closed: it goes, unless it opened again meanwhile or a dialog of a pane still waits
+    // for its answer on it.
+    void tearDown();
 
     SettingsModel& settings_;
     SettingsHost& host_;
     std::optional<FrameStore> frames_;
+    std::shared_ptr<WindowRelease> release_;
+    // Where the window stood when it last closed, for a run that keeps no frames.
+    std::optional<QRect> lastFrame_;
     bool isOpen_ = false;
     std::optional<Pane> paneOnScreen_;
     std::unique_ptr<SettingsWindow> window_;
     QListWidget* sidebar_ = nullptr;
     QStackedWidget* detail_ = nullptr;
     std::map<Pane, QWidget*> views_;
+    std::map<Pane, QIcon> sidebarIcons_;
     std::vector<Pane> listed_;
     SettingsModel::Token observer_ = 0;
+    // Queued calls hold this weakly: a call after the controller went does nothing.
+    std::shared_ptr<SettingsWindowController*> self_ = std::make_shared<SettingsWindowController*>(this);
 };
 
 }  // namespace orvanta

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
@@ -108,7 +109,8 @@ public:
 
 private:
     SettingsHost& host_;
-    QWidget* window_;
+    // The window goes when it closes: an alert then has no window to sit on, as before the first opening.
+    QPointer<QWidget> window_;
 };
 
 std::vector<LayersPane::Row> LayersPane::rows(const LayerEditorModel& model, const AppPickerModel* apps) {

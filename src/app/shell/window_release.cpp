@@ -1,0 +1,34 @@
+#include "app/shell/window_release.h"
+
+#include <QTimer>
+#include <utility>
+
+#include "render/render_caches.h"
+#include "system/memory/heap_trim.h"
+
+namespace orvanta {
+
+WindowRelease::WindowRelease(Trim trim) : trim_(std::move(trim)) {}
+
+WindowRelease::WindowRelease()
+    : WindowRelease([trim = HeapTrim::live()] {
+          // The window's looks (previews, the stage, thumbnails, tiles) in the renderers' shared caches
+          // first: their pages then go back with the rest.
+          RenderCaches::dropUnused();
+          trim();
+      }) {}
+
+void WindowRelease::afterClose(std::function<void()> takeApart) {
+    QTimer::singleShot(0, &context_, [this, takeApart = std::move(takeApart)] {
+        if (takeApart)
+            takeApart();
+        ++takenApart_;
+        QTimer::singleShot(0, &context_, [this] {
+            ++trims_;
+            if (trim_)
+                trim_();
+        });
+    });
+}
+
+}  // namespace orvanta
