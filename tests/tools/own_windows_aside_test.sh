@@ -18,9 +18,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 needTools openbox xdotool xwininfo mousepad
 needDisplay
 
-privateHome config/orvanta
+openSession config/orvanta
 storeValue overlay.v1 '{"visible": true, "unit": 48}'
-welcomeDone
 
 # KIND|HOW IT OPENS|ITS WINDOW'S NAME (xdotool's pattern)|HOW IT CLOSES
 #   menu:REGEX      the panel clicks the status menu's item whose label matches
@@ -58,10 +57,6 @@ popupOpen() {
 
 session() {
     local pids=()
-    openbox >"$home/openbox.log" 2>&1 &
-    pids+=($!)
-    waitFor 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-        failed "openbox never took the screen"
     mousepad >/dev/null 2>&1 &
     pids+=($!)
     waitFor 15 bash -c 'xdotool search --onlyvisible --class mousepad >/dev/null 2>&1' || failed "mousepad never showed"

@@ -53,10 +53,8 @@ closeNamed() {
 
 session() {
     local pids=()
-    openbox >"$home/openbox.log" 2>&1 &
-    pids+=($!)
-    waitFor 10 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-        failed "openbox never took the screen"
+    # On the server of its own, which comes after the home.
+    startWindowManager || return
     mousepad >/dev/null 2>&1 &
     pids+=($!)
     waitFor 15 bash -c 'xdotool search --onlyvisible --class mousepad >/dev/null 2>&1' || failed "mousepad never showed"
@@ -123,6 +121,7 @@ session() {
     waitFor 10 bash -c "! kill -0 $appPid 2>/dev/null" || { failed "still running 10 s after SIGTERM"; kill -9 $appPid; }
     wait $appPid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    stopWindowManager
 }
 
 export -f session picture menu fits closeNamed

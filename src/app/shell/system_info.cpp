@@ -15,8 +15,11 @@ namespace SystemInfo {
 namespace {
 
 std::string firstLine(const std::filesystem::path& path) {
-    const std::string text = readRegularFile(path, 4096).value_or("");
-    return text.substr(0, text.find('\n'));
+    std::expected<std::string, FileError> text = readRegularFile(path, 4096);
+    if (!text)
+        return {};
+    text->resize(std::min(text->size(), text->find('\n')));
+    return std::move(*text);
 }
 
 }  // namespace

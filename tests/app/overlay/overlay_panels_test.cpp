@@ -4,19 +4,27 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "app/overlay/board_panel.h"
 #include "app/overlay/grip_panel.h"
 #include "app/overlay/guide_panel.h"
 #include "app/overlay/notice_panel.h"
+#include "app/overlay/pill_panel.h"
 #include "app/overlay/screen_space.h"
+#include "app/presentation/mouse_panel.h"
 #include "core/catalogue/built_in_themes.h"
 #include "render/gates/render_gates.h"
 #include "support/app_test_support.h"
 #include "support/qt_event_loop.h"
 #include "support/screen_pixel.h"
 #include "support/x11_test_env.h"
+
+#include <xcb/shape.h>
+
+// After the headers above: Xlib's macros would break them.
+#include <X11/Xutil.h>
 
 namespace orvanta {
 namespace {
@@ -53,30 +61,102 @@ protected:
     }
 };
 
+// What the X server holds of a shown window of the program: its name, whether a window manager leaves it
+// alone (override-redirect: no manager frames it or gives it the keyboard), whether its WM_HINTS ask for
+// the keyboard, whether it has an input region, and whether the server gives it the clicks at its middle.
+struct ServerView {
+    std::string name;
+    bool viewable = false;
+    bool overrideRedirect = false;
+    bool asksForKeyboard = true;
+    bool hasInputRegion = true;
+    bool takesClicksAtItsMiddle = true;
+};
+
+ServerView serverView(const PanelWindow& window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    Display* display = x11->display();
+    xcb_connection_t* connection = x11->connection();
+    const auto id = static_cast<Window>(window.winId());
+    ServerView view;
+    char* name = nullptr;
+    if (XFetchName(display, id, &name) != 0 && name != nullptr) {
+        view.name = name;
+        XFree(name);
+    }
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, id, &attributes) != 0) {
+        view.viewable = attributes.map_state == IsViewable;
+        view.overrideRedirect = attributes.override_redirect != 0;
+    }
+    if (XWMHints* hints = XGetWMHints(display, id)) {
+        view.asksForKeyboard = (hints->flags & InputHint) == 0 || hints->input != 0;
+        XFree(hints);
+    }
+    if (xcb_shape_get_rectangles_reply_t* input = xcb_shape_get_rectangles_reply(
+            connection,
+            xcb_shape_get_rectangles(connection, static_cast<xcb_window_t>(id), XCB_SHAPE_SK_INPUT),
+            nullptr)) {
+        view.hasInputRegion = xcb_shape_get_rectangles_rectangles_length(input) > 0;
+        std::free(input);
+    }
+    const QPoint middle = window.geometry().center();
+    const Window root = DefaultRootWindow(display);
+    XWarpPointer(display, None, root, 0, 0, 0, 0, middle.x(), middle.y());
+    Window pointerRoot = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned mask = 0;
+    XQueryPointer(display, root, &pointerRoot, &child, &rootX, &rootY, &x, &y, &mask);
+    view.takesClicksAtItsMiddle = child == id;
+    return view;
+}
+
+// Every kind of window of the overlay, shown, as the X server has it: none is managed by a window manager
+// or asks for the keyboard, and those that let clicks through have no input region and get no click.
 TEST_F(X11OverlayPanels, TitlesAndWhoTakesClicks) {
     BoardPanel board(gfx::Scene::make());
+    PillPanel pill(gfx::Scene::make());
     NoticePanel notice;
     GripPanel grip(true);
     GripLabelPanel label;
     GuidePanel guides;
+    MousePanel effects(MousePanel::Role::effects);
+    MousePanel spotlight(MousePanel::Role::spotlight);
     const struct {
-        const PanelWindow& window;
+        PanelWindow& window;
         const char* title;
         bool clickThrough;
     } cases[] = {
         {board.window(), "Orvanta Keyboard", true},
+        {pill.window(), "Orvanta Pill", true},
         {notice.window(), "Orvanta Notice", false},
         // The grip lets clicks through until its owner reveals it.
         {grip.window(), "Orvanta Grip", true},
         {label.window(), "Orvanta Click to Type Label", true},
         {guides.window(), "Orvanta Guides", true},
+        {effects.window(), "Orvanta Mouse Effects", true},
+        {spotlight.window(), "Orvanta Spotlight", true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.window.title().toStdString(), c.title);
-        EXPECT_EQ(c.window.isClickThrough(), c.clickThrough) << c.title;
-        EXPECT_TRUE(c.window.flags().testFlag(Qt::WindowDoesNotAcceptFocus)) << c.title;
-        EXPECT_TRUE(c.window.flags().testFlag(Qt::WindowStaysOnTopHint)) << c.title;
         EXPECT_FALSE(c.window.isVisible()) << c.title;
+        // At its own size where it has one (the notice's fits its words, and so does the region that
+        // takes its clicks).
+        const QSize size = c.window.width() > 1 && c.window.height() > 1 ? c.window.size() : QSize(240, 120);
+        c.window.setGeometry(QRect(QPoint(300, 300), size));
+        c.window.show();
+        ASSERT_TRUE(testing::runEventsUntil([&] { return c.window.isExposed(); })) << c.title;
+        const ServerView view = serverView(c.window);
+        EXPECT_EQ(view.name, c.title);
+        EXPECT_TRUE(view.viewable) << c.title;
+        EXPECT_TRUE(view.overrideRedirect) << c.title << ": a window manager would manage it";
+        EXPECT_FALSE(view.asksForKeyboard) << c.title << ": its WM_HINTS ask for the keyboard";
+        EXPECT_EQ(view.hasInputRegion, !c.clickThrough) << c.title;
+        EXPECT_EQ(view.takesClicksAtItsMiddle, !c.clickThrough) << c.title;
+        c.window.hide();
     }
     EXPECT_EQ(grip.window().targetAlpha(), 0);
 }

@@ -47,10 +47,8 @@ protected:
 };
 
 TEST_F(X11PanelWindow, ShowsItsPictureAboveEverythingWithoutTakingFocus) {
+    // What the X server holds of every kind of panel window: X11OverlayPanels.TitlesAndWhoTakesClicks.
     PanelWindow panel("Orvanta Keyboard", true);
-    EXPECT_TRUE(panel.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
-    EXPECT_TRUE(panel.flags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(panel.isClickThrough());
     panel.setPosition(200, 150);
     const QImage first = picture(Qt::red, {10, 10, 40, 40});
     panel.present(first, 1, {});

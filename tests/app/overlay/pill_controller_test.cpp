@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include <QAbstractEventDispatcher>
 #include <QGuiApplication>
@@ -22,8 +21,6 @@
 #include "support/screen_pixel.h"
 #include "support/x11_test_env.h"
 #include "system/loop/qt_main_loop.h"
-
-#include <xcb/shape.h>
 
 // Last: Xlib's macros would break the headers above.
 #include <X11/Xlib.h>
@@ -524,55 +521,6 @@ TEST_F(X11PillControllerComposited, RestingOverThePillFadesTheWindowAndHidingBri
     settle();
     EXPECT_TRUE(window.isVisible());
     EXPECT_GT(window.opacity(), 0.99);
-}
-
-// The shown pill as the X server has it: clicks over it go to what lies below (its input region is
-// empty, and the server finds no pill under the pointer), and no window manager gives it the keyboard
-// (it is override-redirect, and its WM_HINTS say it takes no input).
-using X11PillPanel = X11PillController;
-TEST_F(X11PillPanel, AClickThroughWindowThatNeverTakesTheKeyboard) {
-    make();
-    pill->render({typing(1, "glass")});
-    pill->show();
-    settle();
-    PanelWindow& window = pill->panel().window();
-    ASSERT_TRUE(window.isVisible());
-    EXPECT_EQ(window.title(), "Orvanta Pill");
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    ASSERT_NE(x11, nullptr);
-    Display* display = x11->display();
-    xcb_connection_t* connection = x11->connection();
-    const auto id = static_cast<Window>(window.winId());
-
-    XWindowAttributes attributes{};
-    ASSERT_TRUE(XGetWindowAttributes(display, id, &attributes));
-    EXPECT_EQ(attributes.map_state, IsViewable);
-    EXPECT_TRUE(attributes.override_redirect) << "a window manager would manage and focus it";
-    XWMHints* hints = XGetWMHints(display, id);
-    ASSERT_NE(hints, nullptr) << "no WM_HINTS";
-    EXPECT_TRUE((hints->flags & InputHint) != 0 && !hints->input) << "WM_HINTS ask for the keyboard";
-    XFree(hints);
-
-    xcb_shape_get_rectangles_reply_t* input = xcb_shape_get_rectangles_reply(
-        connection, xcb_shape_get_rectangles(connection, static_cast<xcb_window_t>(id), XCB_SHAPE_SK_INPUT),
-        nullptr);
-    ASSERT_NE(input, nullptr);
-    EXPECT_EQ(xcb_shape_get_rectangles_rectangles_length(input), 0) << "the window has an input region";
-    std::free(input);
-
-    const QPoint middle = window.geometry().center();
-    const Window root = DefaultRootWindow(display);
-    XWarpPointer(display, None, root, 0, 0, 0, 0, middle.x(), middle.y());
-    Window pointerRoot = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int x = 0;
-    int y = 0;
-    unsigned mask = 0;
-    XQueryPointer(display, root, &pointerRoot, &child, &rootX, &rootY, &x, &y, &mask);
-    EXPECT_EQ(QPoint(rootX, rootY), middle);
-    EXPECT_NE(child, id) << "the server gives the pill the clicks over it";
 }
 
 // Where nothing blurs what lies behind a glass pill, a dark backing stands in: it shows only under a
