@@ -15,6 +15,7 @@
 #include <QMetaObject>
 
 #include "core/automation/automation_parser.h"
+#include "system/scheduling/worker_roster.h"
 
 namespace orvanta {
 
@@ -164,7 +165,8 @@ int AutomationNotifications::attempts() const {
 }
 
 void AutomationNotifications::start() {
-    if (listening_)
+    // Not once the program ends: a listener left behind would take this start for its own.
+    if (listening_ || WorkerRoster::isEnding())
         return;
     shared_->stopping = false;
     // A stop of an earlier listening may still be written there.
