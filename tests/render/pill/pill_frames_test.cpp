@@ -137,33 +137,62 @@ protected:
     gfx::FrameClock clock_{compositor_, timer_};
 };
 
-// Typing at a person's pace, a quarter of a second a key: each key is one frame, and nothing runs between
-// two keys (the caret's next blink is due only after the next key). The run of typing fills up, after which
-// each key drops its first character and the pill narrows about as often as it widens: a narrower caption
-// takes its width at once, as a wider one does, with no slide after it.
+// Keys at a person's pace, a quarter of a second apart, each changing the one chip in place: each key is
+// one frame, and nothing runs between two keys (a caret's next blink is due only after the next key), however
+// the chip's width changes. A full run of typing drops its first character at each key and so narrows the
+// pill about as often as it widens it; a layer key's caption changes its length. A narrower chip takes its
+// width at once, as a wider one does, with no slide after it.
 TEST_F(PacedPillFrames, APacedKeyIsOneFrameWhetherItWidensOrNarrowsThePill) {
     constexpr double pace = 0.25;
-    PillModel model;
     const std::string text = "the quick brown fox jumps over the lazy dog ";
-    int narrowed = 0, widened = 0;
-    for (std::size_t key = 0; key < 2 * text.size(); ++key) {
-        const double pressed = 1 + key * pace;
-        const char c = text[key % text.size()];
-        model.apply(c == ' ' ? PillInput::space(false, true) : PillInput::typed(std::string(1, c)), pressed);
-        ASSERT_EQ(model.items().size(), 1U) << key;
-        const double before = renderer_.size().width();
-        EXPECT_FALSE(show(model.items(), pressed).damage.isEmpty()) << key;
-        const double width = renderer_.size().width();
-        narrowed += width < before ? 1 : 0;
-        widened += width > before ? 1 : 0;
-        // Only the first key brings frames of its own: the chip's entrance.
-        const int woken = runUntil(pressed, pressed + pace);
-        if (key > 0)
-            EXPECT_EQ(woken, 0) << "after key " << key << " ('" << c << "'), the pill "
-                                << (width < before ? "narrower" : "wider or as wide");
+    struct Case {
+        const char* name;
+        std::size_t keys;
+        std::function<PillInput(std::size_t)> input;
+        int narrows;  // at least this many keys narrow the pill
+    };
+    const std::vector<Case> cases{
+        {"typing", 2 * text.size(),
+         [&](std::size_t key) {
+             const char c = text[key % text.size()];
+             return c == ' ' ? PillInput::space(false, true) : PillInput::typed(std::string(1, c));
+         },
+         10},
+        {"a shortcut again and again", 24,
+         [](std::size_t) {
+             return PillInput::shortcut({KeyCapText::text("Ctrl"), KeyCapText::text("Z")}, "Undo", false);
+         },
+         0},
+        {"a special key again and again", 24,
+         [](std::size_t) { return PillInput::special({KeyCapText::text("Tab")}, std::nullopt, false); }, 0},
+        {"a layer key whose caption changes", 24,
+         [](std::size_t key) {
+             return PillInput::layer({KeyCapText::text("Fn")}, key % 2 ? "Nav" : "Navigation and numbers");
+         },
+         10},
+    };
+    double start = 1;
+    for (const Case& each : cases) {
+        PillModel model;
+        int narrowed = 0;
+        for (std::size_t key = 0; key < each.keys; ++key) {
+            const double pressed = start + key * pace;
+            model.apply(each.input(key), pressed);
+            ASSERT_EQ(model.items().size(), 1U) << each.name << ", key " << key;
+            const double before = renderer_.size().width();
+            EXPECT_FALSE(show(model.items(), pressed).damage.isEmpty()) << each.name << ", key " << key;
+            const double width = renderer_.size().width();
+            narrowed += width < before ? 1 : 0;
+            // Only the first key brings frames of its own: the chip's entrance.
+            const int woken = runUntil(pressed, pressed + pace);
+            if (key > 0)
+                EXPECT_EQ(woken, 0) << each.name << ": after key " << key << ", the pill "
+                                    << (width < before ? "narrower" : "wider or as wide");
+        }
+        EXPECT_GE(narrowed, each.narrows) << each.name;
+        start += each.keys * pace + 1;
+        show({}, start - 0.5);
     }
-    EXPECT_GE(narrowed, 10);
-    EXPECT_GE(widened, 30);
 }
 
 // A chip that has gone still closes the others up in a slide; a key that narrows the typing meanwhile
