@@ -263,17 +263,27 @@ void PillRenderer::layout() {
     // keeps its place and its room, the background round it, until the model lets it go; only then do the
     // others close up, sliding with the background. Anything that takes more room (a chip coming in, a
     // typed key widening its chip) takes it at once, background and all: a slide there would leave the
-    // new chip outside the background, or over the one before it, for the slide's frames.
+    // new chip outside the background, or over the one before it, for the slide's frames. A chip that
+    // narrows (a full run of typing dropping its first character, a correction) takes its width at once
+    // too: the key is one frame, not a slide's worth, as it is when the chip widens.
     content_ = QRectF(0, 0, width, height);
     // The window keeps the pill centred on its anchor: what was on screen stands this far over now.
     const double shift = widthBefore > 0 ? (width - widthBefore) / 2 : 0;
-    bool closesUp = !reduceMotion_ && widthBefore > 0 && width < widthBefore;
+    const bool gone = std::ranges::any_of(before, [&](const auto& was) {
+        return std::ranges::none_of(visible, [&](const auto& each) { return each.first == was.first; });
+    });
+    // A close-up still under way follows a chip that narrows meanwhile, and ends when it would have.
+    const double now = scene_->now();
+    const gfx::Animation* closing = background_->animation(gfx::keyPath(gfx::Property::bounds));
+    const double closingEnd = closing ? closing->beginTime + closing->duration : now;
+    bool closesUp = !reduceMotion_ && widthBefore > 0 &&
+                    ((gone && width < widthBefore) || (closingEnd > now && width <= widthBefore));
     for (const auto& [id, view] : visible) {
         const auto was = before.find(id);
         if (was == before.end() || view->size().width() > was->second.width())
             closesUp = false;
     }
-    constexpr double duration = 0.18;
+    const double duration = gone ? 0.18 : closingEnd - now;
     auto place = [&](gfx::Layer& layer, gfx::Property property, const gfx::Value& from,
                      const gfx::Value& to) {
         if (!closesUp) {
