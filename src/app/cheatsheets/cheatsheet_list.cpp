@@ -5,7 +5,7 @@
 #include "app/overlay/coordinator.h"
 #include "core/brand.h"
 #include "system/files/atomic_file.h"
-#include "system/scheduling/thread_task_queue.h"
+#include "system/scheduling/idle_ending_queue.h"
 
 namespace orvanta {
 
@@ -168,7 +168,7 @@ void CheatsheetList::draw(const AppShortcuts& app, CheatsheetExportFormat format
     // file being made.
     std::weak_ptr<CheatsheetListHost> host = host_;
     if (!composer_)
-        composer_ = std::make_shared<ThreadTaskQueue>(std::string(Brand::bundleIdentifier) + ".sheetfiles");
+        composer_ = std::make_shared<IdleEndingQueue>(std::string(Brand::bundleIdentifier) + ".sheetfiles");
     CheatsheetExporter::render(
         app, format, set, overlay_.settings(), overlay_.theme(), overlay_.geometry(), overlay_.legends(),
         host_->paperSize(),

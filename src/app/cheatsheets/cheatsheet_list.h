@@ -88,7 +88,8 @@ private:
     // Where the panel stood, at its size, when it last closed.
     std::optional<QRect> lastFrame_;
     bool isOpen_ = false;
-    // Composes export files; its end, with the list's, waits for a file being composed.
+    // Composes export files, on a worker that goes when idle; its end, with the list's, waits for a file
+    // being composed.
     std::shared_ptr<TaskQueue> composer_;
     // What closures handed out hold: the list while it lives, nothing after.
     std::shared_ptr<CheatsheetList*> self_ = std::make_shared<CheatsheetList*>(this);

@@ -92,6 +92,7 @@
 #include "system/loop/qt_main_thread_queue.h"
 #include "system/memory/heap_trim.h"
 #include "system/paths/xdg_paths.h"
+#include "system/scheduling/idle_ending_queue.h"
 #include "system/scheduling/run_loop_one_shot.h"
 #include "system/scheduling/thread_task_queue.h"
 
@@ -162,10 +163,11 @@ private:
 struct LiveServices {
     QtMainLoop loop;
     QtMainThreadQueue mainQueue;
-    // Desktop entries and /proc are read here, off the main thread.
-    ThreadTaskQueue appQueue{std::string(Brand::bundleIdentifier) + ".apps"};
+    // Desktop entries and /proc are read here, off the main thread, and the choosers' icons drawn. Both
+    // draw with the toolkit, whose caches for the thread go once it has been idle a while.
+    IdleEndingQueue appQueue{std::string(Brand::bundleIdentifier) + ".apps"};
     // Application icons for the settings window's choosers, one at a time.
-    ThreadTaskQueue iconQueue{std::string(Brand::bundleIdentifier) + ".icons"};
+    IdleEndingQueue iconQueue{std::string(Brand::bundleIdentifier) + ".icons"};
     // The desktop's settings portal is asked here: it may take its time to start.
     ThreadTaskQueue settingsQueue{std::string(Brand::bundleIdentifier) + ".settings"};
     // The desktop's display options, read on settingsQueue and kept.
@@ -440,8 +442,9 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             studio.keyScheduler = &services->studioKeys;
             const std::string label(Brand::bundleIdentifier);
             auto main = std::make_shared<ForwardingMainQueue>(services->mainQueue);
+            // Thumbnails are drawn with the toolkit on a worker that goes, with its caches, once idle.
             studio.thumbnails = std::make_shared<LibraryThumbnails>(std::make_shared<QueueThumbnailMaker>(
-                std::make_unique<ThreadTaskQueue>(label + ".thumbnails"), main, LibraryThumbnails::render));
+                std::make_unique<IdleEndingQueue>(label + ".thumbnails"), main, LibraryThumbnails::render));
             studio.fonts = std::make_shared<InstalledFonts>(
                 std::make_shared<ThreadTaskQueue>(label + ".fonts"), main, InstalledFonts::liveFamilies);
             UserDefaults* defaults = services->defaults.get();
