@@ -64,6 +64,10 @@ session() {
     local fixtureWindow
     fixtureWindow=$(xdotool search --name '^Cheatsheet fixture$' | head -1)
 
+    # An assistive program listens, so that the list's search field can be read as one reads it.
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+        string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null ||
+        failed "the accessibility bus did not start"
     "$app" >"$home/app.log" 2>&1 8>&- &
     local appPid=$!
     waitFor 20 boardShown || { failed "the board never showed"; cat "$home/app.log"; }
@@ -121,10 +125,14 @@ session() {
         exiftool -s "$home/out/Fixture.png" | grep -q '^Title[-a-z0-9]* *: .* · .* shortcuts$' || failed "the PNG's title is not its page's"
     fi
 
-    # Escape clears the search, a second one closes the list.
+    # Escape clears the search, a second one closes the list. The search field is read as an assistive
+    # program reads it: the first Escape is judged once the field no longer holds the search.
+    searchHolds() { /usr/bin/python3 "$here/accessible_text.py" "$appPid" "Cheatsheet List" bold; }
+    searchCleared() { ! searchHolds; }
     xdotool windowactivate --sync "$list" 2>/dev/null
+    waitFor 10 searchHolds || failed "the list's search field does not hold the search typed"
     xdotool key Escape
-    sleep 0.5
+    waitFor 10 searchCleared || failed "the first Escape left the search in the field"
     [ -n "$(listWindow)" ] || failed "the first Escape closed the list"
     xdotool key Escape
     waitFor 5 bash -c '[ -z "$(xdotool search --onlyvisible --name "^Cheatsheet List\$" 2>/dev/null)" ]' ||
@@ -137,6 +145,6 @@ session() {
 }
 
 export -f session shot listWindow activeName exportAs
-export app fixture home fail
+export app fixture home here fail
 testBus bash -c 'session; exit $fail'
 exit $?

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The grip, where the status menu opens on a desktop without a tray, shows whenever the pointer comes over
 # the board, however it got there: set there at once (xdotool's mousemove, a warp that sends no raw
-# motion) or moved there by XTest motion as a hand moves it. It goes again when the pointer leaves.
+# motion) or moved there by XTest motion as a hand moves it. It goes again when the pointer leaves. Read
+# from the windows on the screen; that none shows at the start is judged once the program's log says the
+# start is over.
 # Usage: grip_hover_test.sh ORVANTA
 set -u
 app=$1
@@ -22,7 +24,8 @@ session() {
     "$app" >"$home/app.log" 2>&1 &
     local appPid=$!
     waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app.log"; }
-    sleep 1
+    # Once the start is over, with the pointer away, no grip shows.
+    started "$home/app.log" || failed "the program never said its start was over"
     gripGone || failed "the grip shows with the pointer away from the board"
     local board bx by bw bh
     board=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' | head -1)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Pill Only: the pill and its grip (on a desktop without a tray the only way to the menu) stay while the
 # pointer rests on them, past the time the chips last, and leave as usual once the pointer goes. Read from
-# the screen (GetImage of the root window) and from the windows on screen; a pointer warped away ends the
-# rest as one moved away does.
+# the screen (GetImage of the root window) and from the windows on screen, once the program's log says the
+# chips' time ran out while the pointer rested; a pointer warped away ends the rest as one moved away does.
 # Usage: pill_rest_test.sh ORVANTA
 set -u
 app=$1
@@ -19,6 +19,19 @@ pillShown() { xdotool search --onlyvisible --name '^Orvanta Pill$' >/dev/null 2>
 pillGone() { ! pillShown; }
 # Whether the pill's middle shows on the screen rather than the window behind it (#2080e0).
 pillOnScreen() { pillShown && [ "$(pixel "$mx" "$my")" != "32 128 224" ]; }
+# outlived FROM: the program said, after the log's first FROM lines, that the chips' time ran out while the
+# pointer rested on the pill or its grip.
+outlived() { logged "$home/app.log" "$1" "the pill's chips outlast their time: the pointer rests on it"; }
+# onGrip: the pointer from the pill onto the middle of its grip.
+onGrip() {
+    local grip gx gy gw gh
+    grip=$(xdotool search --onlyvisible --name '^Orvanta Grip$' | head -1)
+    [ -n "$grip" ] || return 1
+    read -r gx gy gw gh < <(xwininfo -id "$grip" |
+        awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF}
+             END {print x, y, w, h}')
+    moveTo $((gx + gw / 2)) $((gy + gh / 2))
+}
 # restOnPill: brings the pill up and rests the pointer on its middle until the grip shows. On a busy
 # machine the chips may have faded before the pointer gets there: then typing brings the pill up again
 # under the pointer, and a nudge gives the motion over it.
@@ -62,23 +75,32 @@ session() {
              END {print x, y, w, h}')
     # The pill sits in the middle of its band.
     mx=$((px + pw / 2)) my=$((py + ph / 2))
+    local from
+    from=$(logLines "$home/app.log")
     restOnPill || failed "the pointer on the pill did not show its grip"
-    # Well past the 2.5 s the chips last.
-    sleep 5
+    # Past the 2.5 s the chips last, as the program says.
+    waitFor 10 outlived "$from" || failed "the program never said the chips' time ran out with the pointer resting"
     pillOnScreen || failed "the pill left with the pointer resting on it"
     gripShown || failed "the grip left with the pointer resting on the pill"
     [ -n "${ORVANTA_SCREENSHOTS:-}" ] && python3 "$here/root_shot.py" "$ORVANTA_SCREENSHOTS/pill-rest.png"
-    # On the grip too.
-    local grip gx gy gw gh
-    grip=$(xdotool search --onlyvisible --name '^Orvanta Grip$' | head -1)
-    if [ -n "$grip" ]; then
-        read -r gx gy gw gh < <(xwininfo -id "$grip" |
-            awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF}
-                 END {print x, y, w, h}')
-        moveTo $((gx + gw / 2)) $((gy + gh / 2))
-        sleep 3
+    # On the grip too: a rest begun on the pill goes on there, and the chips' time runs out with the pointer
+    # on the grip. Where it ran out before the pointer got there, the pill is brought up afresh.
+    local try rested=
+    for try in 1 2 3; do
+        moveTo 200 200
+        waitFor 6 pillGone || { failed "the pill stayed after the pointer went"; break; }
+        from=$(logLines "$home/app.log")
+        restOnPill || { failed "the pointer on the pill did not show its grip"; break; }
+        onGrip
+        local moved
+        moved=$(logLines "$home/app.log")
+        waitFor 10 outlived "$from" || { failed "the program never said the chips' time ran out with the pointer on the grip"; break; }
+        outlived "$moved" || continue
+        rested=1
         pillOnScreen || failed "the pill left with the pointer resting on its grip"
-    fi
+        break
+    done
+    [ -n "$rested" ] || failed "the chips' time never ran out with the pointer on the grip"
     # The pointer leaves from the pill's middle by motion, and by a warp onto the editor, which reports no
     # motion the program sees.
     local way
@@ -96,7 +118,7 @@ session() {
     wait $pid $logo $editor 2>/dev/null
 }
 
-export -f session pixel pillShown pillGone pillOnScreen restOnPill
+export -f session pixel pillShown pillGone pillOnScreen restOnPill outlived onGrip
 export app home fail here
 testBus bash -c 'session; exit $fail'
 exit $?

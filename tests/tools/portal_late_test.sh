@@ -2,8 +2,9 @@
 # The desktop's settings portal coming after the program, on the X display of the test run with a session
 # bus of its own: the program starts with no portal on the bus and draws the board (a theme whose caps
 # Increase Contrast changes) as the desktop asks nothing; a portal that says "more contrast" takes its name
-# 3 s later, and the board on screen takes the contrast. Without such a portal's coming being heard, the
-# board kept its first look until the program was started again.
+# once the program has read the options without it, and the board on screen takes the contrast. Without such
+# a portal's coming being heard, the board kept its first look until the program was started again. Read from
+# the screen (GetImage of the root window) and the program's log (what it read of the desktop).
 set -u
 app=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -68,16 +69,26 @@ session() {
     "$app" >"$home/app.log" 2>&1 &
     local pid=$!
     waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app.log"; kill -9 $pid; return; }
-    # The board at rest, as drawn while the desktop asks nothing.
-    sleep 2
-    local before
-    before=$(boardPixels)
-    sleep 1
-    [ "$(boardPixels)" = "$before" ] || failed "the board was still changing before the portal came"
+    # The board at rest, as drawn while the desktop asks nothing: once the start is over and the program has
+    # read the display options, as its log says, the picture two reads agree on (the paint of what it read
+    # comes after the line).
+    started "$home/app.log" || failed "the program never said its start was over"
+    waitFor 10 logged "$home/app.log" 0 "display options read: more contrast off" ||
+        failed "the program never read the display options before the portal came"
+    local before= now
+    for _ in $(seq 50); do
+        now=$(boardPixels)
+        [ "$now" = "$before" ] && break
+        before=$now
+    done
+    local from
+    from=$(logLines "$home/app.log")
     portal &
     local portalPid=$!
+    waitFor 10 logged "$home/app.log" "$from" "display options read: more contrast on" ||
+        failed "the program never heard the portal that came after it"
     waitFor 10 bash -c '[ "$(boardPixels)" != "'"$before"'" ]' ||
-        failed "the board never took the contrast of the portal that came 3 s after the program"
+        failed "the board never took the contrast of the portal that came after the program"
     kill $portalPid
     kill -TERM $pid
     waitFor 10 bash -c "! kill -0 $pid 2>/dev/null" || { failed "still running 10 s after SIGTERM"; kill -9 $pid; }

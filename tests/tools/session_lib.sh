@@ -226,6 +226,14 @@ geometryOf() {
     [ -n "$id" ] || return 1
     windowBox "$id"
 }
+# logged LOG FROM TEXT: the program's log LOG has a line holding TEXT after its first FROM lines: what
+# the program says it decided, the sign a judgement of what must not be on screen waits for.
+logged() { tail -n +$(($2 + 1)) "$1" 2>/dev/null | grep -qF -- "$3"; }
+# logLines LOG: how many lines the log has now, for a later `logged LOG FROM ...`.
+logLines() { wc -l <"$1" 2>/dev/null || echo 0; }
+# started LOG [SECONDS]: the program writing LOG says its start is over, with what it put on screen of its
+# own accord (the welcome, the settings): the windows a start opens are judged after it.
+started() { waitFor "${2:-30}" grep -qF '[app] debug: started: ' "$1"; }
 boardShown() { xdotool search --onlyvisible --name '^Orvanta Keyboard$' >/dev/null 2>&1; }
 boardGone() { ! boardShown; }
 
@@ -272,4 +280,4 @@ openGripMenu() {
     sleep 1
 }
 
-export -f say failed waitFor wmRunning wmGone startWindowManager stopWindowManager welcomeDone owned boardShown boardGone moveTo gripShown openGripMenu windowBox managedFrame seen overlap shown geometryOf
+export -f say failed waitFor logged logLines started wmRunning wmGone startWindowManager stopWindowManager welcomeDone owned boardShown boardGone moveTo gripShown openGripMenu windowBox managedFrame seen overlap shown geometryOf

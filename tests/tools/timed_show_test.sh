@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A timed showing from the orvanta tool (`orvanta show --seconds 1`) leaves the overlay as it was, and the
 # next start puts something on screen on a desktop without a tray: the board when it was shown, the
-# settings when the person had hidden it (a tray icon that no tray host shows counts for nothing).
+# settings when the person had hidden it (a tray icon that no tray host shows counts for nothing). Read from
+# the windows on the screen; that a showing left the board is judged once the program's log says the showing
+# ended, and what a start shows once it says the start is over.
 # Usage: timed_show_test.sh ORVANTA
 set -u
 app=$1
@@ -22,11 +24,10 @@ settingsShown() { xdotool search --onlyvisible --name '^General .+ Orvanta$' >/d
 restart() {
     kill -TERM $appPid
     wait $appPid
-    "$app" >>"$home/app.log" 2>&1 &
+    "$app" >"$home/app.log.$1" 2>&1 &
     appPid=$!
     waitFor 20 owned || failed "$1: the program did not start again"
-    # The start is over once its name is on the bus; what it shows comes right after.
-    sleep 2
+    started "$home/app.log.$1" || failed "$1: the program never said its start was over"
 }
 
 session() {
@@ -35,9 +36,12 @@ session() {
     waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app.log"; }
 
     # Shown before: the board stays after the showing ends, and shows at the next start.
+    local from
+    from=$(logLines "$home/app.log")
     "$tool" show --seconds 1 || failed "the tool refused a timed showing"
-    sleep 2.5
-    boardShown || failed "a timed showing of a shown board hid it when it ended"
+    waitFor 10 logged "$home/app.log" "$from" "the timed showing ended" || failed "the timed showing never ended"
+    logged "$home/app.log" "$from" "the timed showing ended: the overlay stays" && boardShown ||
+        failed "a timed showing of a shown board hid it when it ended"
     restart "shown"
     waitFor 10 boardShown || failed "after a timed showing of a shown board, the next start showed no board"
 

@@ -12,8 +12,18 @@
 #include "core/automation/key_name.h"
 #include "core/brand.h"
 #include "core/catalogue/built_in_themes.h"
+#include "core/log/log.h"
 
 namespace orvanta {
+
+namespace {
+
+const Logger& automationControllerLog() {
+    static const Logger logger(LogCategory::automation);
+    return logger;
+}
+
+}  // namespace
 
 // MARK: the small parts
 
@@ -319,6 +329,8 @@ void AutomationController::briefShowingEnded() {
     parts_.overlay->visibilityPolicyChanged();
     parts_.overlay->setNextHideFade(std::nullopt);
     endOverrides();
+    automationControllerLog().debug("the timed showing ended: the overlay {}",
+                                    parts_.overlay->countsShown() ? "stays" : "hides");
 }
 
 void AutomationController::hiding(std::optional<int64_t> fadeOutMS) {

@@ -194,12 +194,16 @@ void LiveCheatsheetListHost::returnKeyboard(CheatsheetListPanel*, std::optional<
         if (auto held = weak.lock(); held && activePID() == std::optional<int32_t>(target))
             QTimer::singleShot(0, qApp, [held] { held->finish(); });
     });
-    QTimer::singleShot(static_cast<int>(activationWait * 1000), qApp, [wait] {
+    auto timedOut = [wait] {
         if (wait->then)
             cheatsheetListHostLog().debug(
                 "the front application's window was not active within the wait; keys go anyway");
         wait->finish();
-    });
+    };
+    if (desktop_.after)
+        desktop_.after(activationWait, std::move(timedOut));
+    else
+        QTimer::singleShot(static_cast<int>(activationWait * 1000), qApp, std::move(timedOut));
 }
 
 std::optional<CheatsheetListHost::Destination> LiveCheatsheetListHost::destination(

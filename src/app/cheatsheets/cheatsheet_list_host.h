@@ -63,11 +63,13 @@ public:
 };
 
 // What the live host needs of the desktop's windows: the process of the active window, a way to
-// activate a process's window, and the announcement that the active window changed.
+// activate a process's window, and the announcement that the active window changed; and the clock
+// its wait for that announcement runs on (a timer of the main loop unless given).
 struct DesktopActivation {
     WorkspaceEvents* events = nullptr;
     std::function<std::optional<int32_t>()> activePID;
     std::function<bool(int32_t pid)> activate;
+    std::function<void(double seconds, std::function<void()> action)> after;
 };
 
 // The "Format:" choice of the save dialog: when the person switches format, a suggested name they

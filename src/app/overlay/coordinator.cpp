@@ -7,9 +7,15 @@
 #include "core/geometry/cap_lighting.h"
 #include "core/keys/synthetic_events.h"
 #include "core/layers/layer_key.h"
+#include "core/log/log.h"
 
 namespace orvanta {
 namespace {
+
+const Logger& coordinatorLog() {
+    static const Logger logger(LogCategory::app);
+    return logger;
+}
 
 // Keys of modifier kind other than Caps Lock: the ones that count as held for faces and layers.
 const KeySet& heldModifierKeys() {
@@ -107,6 +113,7 @@ void Coordinator::attach(std::shared_ptr<PillSurface> pill, std::shared_ptr<Shor
             if (resting == pillRested_)
                 return;
             pillRested_ = resting;
+            restOutlived_ = false;
             // Chips whose time ran out meanwhile leave once the pointer goes, as they would have.
             armTimer();
         };
@@ -341,7 +348,8 @@ void Coordinator::armTimer() {
         if (deadline && (!earliest || *deadline < *earliest))
             earliest = deadline;
     };
-    if (pillActive() && !pillRested_)
+    // While the pointer rests, the chips' time is only marked as it runs out, once.
+    if (pillActive() && (!pillRested_ || !restOutlived_))
         consider(pillModel_.nextDeadline());
     if (showsBoard())
         consider(faceState_.nextDeadline());
@@ -387,6 +395,12 @@ void Coordinator::tick() {
         rebuildFace();
     }
 
+    if (pillActive() && pillRested_ && !restOutlived_) {
+        if (const std::optional<double> due = pillModel_.nextDeadline(); due && *due <= now) {
+            restOutlived_ = true;
+            coordinatorLog().debug("the pill's chips outlast their time: the pointer rests on it");
+        }
+    }
     if (pillActive() && !pillRested_ && pillModel_.tick(now))
         renderPill();
     recordCPUSample();

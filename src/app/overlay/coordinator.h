@@ -294,6 +294,8 @@ private:
     std::shared_ptr<PillSurface> pill_;
     // The pointer rests on the pill or its grip: its chips wait.
     bool pillRested_ = false;
+    // This rest has outlasted the chips' time, which is said once a rest.
+    bool restOutlived_ = false;
     std::shared_ptr<ShortcutBookReader> book_;
     std::shared_ptr<LayerControlling> layers_;
     std::shared_ptr<KeySoundSink> sounds_;

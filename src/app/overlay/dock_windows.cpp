@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/shell/toolkit_connection.h"
+#include "core/log/log.h"
 
 namespace orvanta::DockWindows {
 
@@ -240,6 +241,8 @@ void Watch::lookAgain() {
     if (changed_) {
         changed_();
     }
+    static const Logger log(LogCategory::app);
+    log.debug("docks on screen: {}; the overlay took its places again", seen_.size());
 }
 
 }  // namespace orvanta::DockWindows

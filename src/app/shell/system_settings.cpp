@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <utility>
 
+#include "core/log/log.h"
 #include "input/xkb/key_repeat.h"
 
 namespace orvanta {
@@ -192,7 +193,13 @@ void DisplayOptionsReader::refresh() {
         const AccessibilityDisplayOptions options = read();
         toMain([weak, options] {
             const auto state = weak.lock();
-            if (!state || state->current == options)
+            if (!state)
+                return;
+            static const Logger log(LogCategory::app);
+            log.debug("display options read: more contrast {}, less motion {}, less transparency {}",
+                      options.increaseContrast ? "on" : "off", options.reduceMotion ? "on" : "off",
+                      options.reduceTransparency ? "on" : "off");
+            if (state->current == options)
                 return;
             state->current = options;
             if (state->changed)

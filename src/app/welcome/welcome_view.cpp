@@ -19,11 +19,17 @@
 #include "app/welcome/welcome_copy.h"
 #include "app/welcome/welcome_tiles.h"
 #include "app/welcome/welcome_window_controller.h"
+#include "core/log/log.h"
 #include "render/board/color_conversion.h"
 
 namespace orvanta {
 
 namespace {
+
+const Logger& welcomeViewLog() {
+    static const Logger logger(LogCategory::welcome);
+    return logger;
+}
 
 // The measures of the regular and the compact layout, in points.
 struct WelcomeMeasures {
@@ -537,10 +543,12 @@ void WelcomeView::changeStep() {
     if (leaving_)
         delete leaving_.data();
     const bool animate = old && !(reduceMotion_ && reduceMotion_()) && area.width() > 0;
+    // Said once the page stands still: a look at the window judges the page then.
     if (!animate) {
         delete old;
         page_->show();
         takeTyping();
+        welcomeViewLog().debug("the welcome's page is in place");
         return;
     }
     leaving_ = old;
@@ -574,6 +582,7 @@ void WelcomeView::changeStep() {
         // Drawn without the effect once still: text stays crisp.
         if (arriving)
             arriving->setGraphicsEffect(nullptr);
+        welcomeViewLog().debug("the welcome's page is in place");
     });
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }

@@ -12,6 +12,7 @@
 #include "app/welcome/welcome_copy.h"
 #include "app/welcome/welcome_tiles.h"
 #include "app/welcome/welcome_view.h"
+#include "core/log/log.h"
 #include "core/welcome/welcome_placement.h"
 
 namespace orvanta {
@@ -150,8 +151,11 @@ void WelcomeWindowController::build() {
 void WelcomeWindowController::drawNextTile(std::size_t index) {
     // Each preview is a whole board drawn off screen: one per turn of the event loop, after the window is
     // up, so that keys, hot keys and a second start are heard between them.
-    if (index >= WelcomeModel::looks().size())
+    if (index >= WelcomeModel::looks().size()) {
+        static const Logger log(LogCategory::welcome);
+        log.debug("the welcome's look previews are all drawn");
         return;
+    }
     QTimer::singleShot(0, window_.get(), [this, index] {
         const Theme& theme = WelcomeModel::looks()[index];
         if (view_)

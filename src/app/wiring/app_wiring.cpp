@@ -1080,8 +1080,11 @@ void AppWiring::start() {
 
     if (product_) {
         product_->launchFinished();
-        if (!product_->showWelcomeAtLaunch())
-            openSettingsIfNothingShows();
+        const bool welcome = product_->showWelcomeAtLaunch();
+        const bool settings = !welcome && openSettingsIfNothingShows();
+        // What the start put on screen of its own accord: what a look at the screen after it judges.
+        appWiringLog().debug("started: the welcome {}, the settings {}", welcome ? "shows" : "stays closed",
+                             settings ? "open" : "stay closed");
     }
     // Every hot key has been registered by now: the Shortcuts pane starts from their outcomes.
     if (shortcutsPane_)
@@ -1384,13 +1387,14 @@ void AppWiring::shortcutRecordingChanged(bool anyRecording) {
         layerController_->setSuspended(anyRecording);
 }
 
-void AppWiring::openSettingsIfNothingShows() {
+bool AppWiring::openSettingsIfNothingShows() {
     // An ordinary start with neither the tray item nor the overlay would put nothing on screen: the
     // settings open instead, where both are turned back on. A start at login or by a link stays quiet.
     if (!product_ || product_->launchReason() != LaunchReason::opened || coordinator_->isVisible() ||
         traysItem())
-        return;
+        return false;
     settingsWindow_->show(SettingsPane::general);
+    return true;
 }
 
 bool AppWiring::traysItem() const {

@@ -372,8 +372,9 @@ private:
     bool keptClickToType_ = false;
     // Says on the board what the start set aside, after everything else of the start.
     void tellStartNotices();
-    // At the end of an ordinary start: the General pane opens when nothing else would show.
-    void openSettingsIfNothingShows();
+    // At the end of an ordinary start: the General pane opens when nothing else would show; answers
+    // whether it opened.
+    bool openSettingsIfNothingShows();
     // Whether the status menu's item is in a tray where the person sees it.
     bool traysItem() const;
     // One of the program's own windows has the keyboard: no other application is in front.

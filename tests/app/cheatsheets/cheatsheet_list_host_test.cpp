@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <QTimer>
 #include <map>
+#include <utility>
 
 #include "app/cheatsheets/cheatsheet_list_host.h"
 #include "support/app_test_support.h"
@@ -81,13 +82,15 @@ TEST(CheatsheetListHost, TheFailureAlertSaysWhetherDrawingOrSavingFailed) {
                                                    "Choose another folder and try again."}));
 }
 
-// A desktop whose active window the test moves.
+// A desktop whose active window the test moves, and the clock of the host's wait, which runs out only
+// when the test says so.
 struct FakeDesktop final : WorkspaceEvents {
     std::optional<int32_t> active;
     std::vector<int32_t> activated;
     bool hasWindows = true;
     std::map<int, std::function<void()>> observers;
     int next = 1;
+    std::vector<std::pair<double, std::function<void()>>> timers;
 
     int observe(WorkspaceEvent event, std::function<void()> handler) override {
         EXPECT_EQ(event, WorkspaceEvent::applicationActivated);
@@ -101,14 +104,29 @@ struct FakeDesktop final : WorkspaceEvents {
         for (auto& [token, handler] : copy)
             handler();
     }
+    void runOut() {
+        auto due = std::exchange(timers, {});
+        for (auto& [seconds, action] : due)
+            action();
+    }
     DesktopActivation activation() {
         return {this, [this] { return active; },
                 [this](int32_t pid) {
                     activated.push_back(pid);
                     return hasWindows;
+                },
+                [this](double seconds, std::function<void()> action) {
+                    timers.emplace_back(seconds, std::move(action));
                 }};
     }
 };
+
+// Runs the main loop until what was posted to it before this call has run: the host's next turn.
+void runPosted() {
+    bool reached = false;
+    QTimer::singleShot(0, [&] { reached = true; });
+    ASSERT_TRUE(runEventsUntil([&] { return reached; }));
+}
 
 constexpr int32_t own = 100;
 constexpr int32_t front = 200;
@@ -120,30 +138,34 @@ TEST(CheatsheetListHost, KeysWaitForTheFrontWindowToBeActive) {
     bool sent = false;
     host.returnKeyboard(nullptr, front, [&] { sent = true; });
     EXPECT_EQ(desktop.activated, std::vector<int32_t>{front});
+    ASSERT_EQ(desktop.timers.size(), 1u);
+    EXPECT_DOUBLE_EQ(desktop.timers.front().first, LiveCheatsheetListHost::activationWait);
     // Another window's activation is not the one waited for.
     desktop.becomeActive(300);
-    runEventsUntil([] { return false; }, 50);
+    runPosted();
     EXPECT_FALSE(sent);
-    QElapsedTimer clock;
-    clock.start();
+    // The one waited for sends the keys, with the wait still running.
     desktop.becomeActive(front);
     EXPECT_TRUE(runEventsUntil([&] { return sent; }, 2000));
-    EXPECT_LT(clock.elapsed(), 400);
     EXPECT_TRUE(desktop.observers.empty());
+    desktop.runOut();
 }
 
-TEST(CheatsheetListHost, KeysGoAfterHalfASecondWhenNoActivationIsAnnounced) {
+TEST(CheatsheetListHost, KeysGoOnceTheWaitRunsOutWhenNoActivationIsAnnounced) {
     FakeDesktop desktop;
     desktop.active = own;
     LiveCheatsheetListHost host(desktop.activation(), own, nullptr);
     int sent = 0;
-    QElapsedTimer clock;
-    clock.start();
     host.returnKeyboard(nullptr, front, [&] { ++sent; });
-    EXPECT_TRUE(runEventsUntil([&] { return sent > 0; }, 3000));
-    EXPECT_GE(clock.elapsed(), 450);
+    runPosted();
+    EXPECT_EQ(sent, 0);
+    ASSERT_EQ(desktop.timers.size(), 1u);
+    EXPECT_DOUBLE_EQ(desktop.timers.front().first, LiveCheatsheetListHost::activationWait);
+    desktop.runOut();
+    EXPECT_EQ(sent, 1);
+    EXPECT_TRUE(desktop.observers.empty());
     desktop.becomeActive(front);  // late: the keys went once
-    runEventsUntil([] { return false; }, 50);
+    runPosted();
     EXPECT_EQ(sent, 1);
 }
 
@@ -166,10 +188,10 @@ TEST(CheatsheetListHost, NothingToActivateSendsOnTheNextTurn) {
         bool sent = false;
         host.returnKeyboard(nullptr, c.pid, [&] { sent = true; });
         EXPECT_FALSE(sent) << c.what;
-        QElapsedTimer clock;
-        clock.start();
-        EXPECT_TRUE(runEventsUntil([&] { return sent; }, 2000)) << c.what;
-        EXPECT_LT(clock.elapsed(), 400) << c.what;
+        // Sent on the next turn of the main loop, with no wait begun.
+        runPosted();
+        EXPECT_TRUE(sent) << c.what;
+        EXPECT_TRUE(desktop.timers.empty()) << c.what;
         host.returnFocus(c.pid);
         const std::size_t expected = c.pid && c.active == own ? 2 : 0;
         EXPECT_EQ(desktop.activated.size(), expected) << c.what;

@@ -221,6 +221,8 @@ TEST_F(PillFeeding, ChipsWaitWhileThePointerRestsOnThePillAndLeaveOnceItGoes) {
     for (int i = 0; i < 10 && scheduler.isArmed(); ++i)
         fireTimer();
     EXPECT_FALSE(pill->last.empty()) << "the chips left with the pointer resting on the pill";
+    // Their time running out is marked once; the rest then runs no timer.
+    EXPECT_FALSE(scheduler.isArmed());
     ASSERT_FALSE(pill->last.empty());
     EXPECT_TRUE(pill->last.front().isLive());
 
