@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+#include "support/eventually.h"
 #include "support/manual_scheduler.h"
 #include "support/qt_event_loop.h"
 
@@ -19,17 +20,7 @@ namespace orvanta {
 namespace {
 
 using namespace std::chrono_literals;
-
-template <class Done>
-bool eventually(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using testing::eventually;
 
 // Something a worker keeps for itself in the toolkit's per-thread storage, as Qt's font cache is kept:
 // it tells when the toolkit let go of it.

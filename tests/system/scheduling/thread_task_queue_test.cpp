@@ -12,10 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/eventually.h"
+
 namespace orvanta {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::eventually;
 
 TEST(ThreadTaskQueue, RunsTasksOneAtATimeInOrderOffTheCallingThread) {
     ThreadTaskQueue queue("test.order");
@@ -41,18 +44,6 @@ TEST(ThreadTaskQueue, RunsTasksOneAtATimeInOrderOffTheCallingThread) {
     ASSERT_EQ(order.size(), 50u);
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(order[i], i);
-}
-
-// Waits on the clock for `done`, at most five seconds: what a test checks, not a fixed time.
-template <class Done>
-bool eventually(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 TEST(ThreadTaskQueue, DelayedTasksJoinTheOrderWhenTheyFallDue) {
