@@ -24,10 +24,14 @@ session() {
 
     # A theme file opened with the program lands among the person's themes and opens in the Studio.
     cp "$here/../data/theme/rich.orvantatheme" "$home/Harbour.orvantatheme"
+    local from
+    from=$(logLines "$home/app.log")
     "$app" "$home/Harbour.orvantatheme" >"$home/second.log" 2>&1
     studioShown() { [ -n "$(shown '^Theme Studio$')" ]; }
     waitFor 20 studioShown || { failed "the Studio never opened"; cat "$home/app.log"; }
-    sleep 1.5
+    # Judged once the program has looked at the Studio in front, as its log says.
+    waitFor 10 logged "$home/app.log" "$from" "windows of ours in front: 1," ||
+        failed "the program never saw the Studio in front"
     local studio board
     studio=$(shown '^Theme Studio$')
     board=$(shown '^Orvanta Keyboard$')

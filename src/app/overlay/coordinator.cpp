@@ -114,6 +114,7 @@ void Coordinator::attach(std::shared_ptr<PillSurface> pill, std::shared_ptr<Shor
                 return;
             pillRested_ = resting;
             restOutlived_ = false;
+            restGoneAt_.reset();
             // Chips whose time ran out meanwhile leave once the pointer goes, as they would have.
             armTimer();
         };
@@ -348,9 +349,11 @@ void Coordinator::armTimer() {
         if (deadline && (!earliest || *deadline < *earliest))
             earliest = deadline;
     };
-    // While the pointer rests, the chips' time is only marked as it runs out, once.
-    if (pillActive() && (!pillRested_ || !restOutlived_))
+    // While the pointer rests, the chips' time is only marked once, when they would have left.
+    if (pillActive() && !pillRested_)
         consider(pillModel_.nextDeadline());
+    else if (pillActive() && !restOutlived_)
+        consider(restGoneAt_ ? restGoneAt_ : pillModel_.nextDeadline());
     if (showsBoard())
         consider(faceState_.nextDeadline());
     consider(keyState_.nextDeadline());
@@ -395,14 +398,17 @@ void Coordinator::tick() {
         rebuildFace();
     }
 
-    if (pillActive() && pillRested_ && !restOutlived_) {
-        if (const std::optional<double> due = pillModel_.nextDeadline(); due && *due <= now) {
-            restOutlived_ = true;
-            coordinatorLog().debug("the pill's chips outlast their time: the pointer rests on it");
-        }
+    if (pillActive() && pillRested_ && !restGoneAt_) {
+        if (const std::optional<double> due = pillModel_.nextDeadline(); due && *due <= now)
+            restGoneAt_ = *due + PillModel::leaveDuration;
     }
     if (pillActive() && !pillRested_ && pillModel_.tick(now))
         renderPill();
+    // Said after the chips' own turn: a look at the pill then sees whatever that turn did.
+    if (pillActive() && pillRested_ && !restOutlived_ && restGoneAt_ && *restGoneAt_ <= now) {
+        restOutlived_ = true;
+        coordinatorLog().debug("the pill's chips outlast their time: the pointer rests on it");
+    }
     recordCPUSample();
     armTimer();
 }

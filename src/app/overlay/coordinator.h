@@ -294,7 +294,9 @@ private:
     std::shared_ptr<PillSurface> pill_;
     // The pointer rests on the pill or its grip: its chips wait.
     bool pillRested_ = false;
-    // This rest has outlasted the chips' time, which is said once a rest.
+    // When this rest's chips would have left, once their time ran out; that the rest lasted past it is
+    // said once a rest.
+    std::optional<double> restGoneAt_;
     bool restOutlived_ = false;
     std::shared_ptr<ShortcutBookReader> book_;
     std::shared_ptr<LayerControlling> layers_;
