@@ -185,9 +185,10 @@ TEST_F(PacedPillFrames, APacedKeyIsOneFrameWhetherItWidensOrNarrowsThePill) {
             narrowed += width < before ? 1 : 0;
             // Only the first key brings frames of its own: the chip's entrance.
             const int woken = runUntil(pressed, pressed + pace);
-            if (key > 0)
+            if (key > 0) {
                 EXPECT_EQ(woken, 0) << each.name << ": after key " << key << ", the pill "
                                     << (width < before ? "narrower" : "wider or as wide");
+            }
         }
         EXPECT_GE(narrowed, each.narrows) << each.name;
         start += each.keys * pace + 1;
