@@ -10,6 +10,7 @@
 #include "render/gfx/compositor.h"
 #include "render/gfx/frame_clock.h"
 #include "render/gfx/transaction.h"
+#include "support/manual_frame_timer.h"
 
 namespace orvanta::keyboard::testing {
 namespace {
@@ -151,16 +152,7 @@ TEST_F(BoardFrames, AReleasedCapFadesWithinAStepOfTheEngineAndRestsExactly) {
 // within one of each channel of the engine's drawing of the moment it shows, the last exactly the board at
 // rest; a press on the resting board is painted as the engine draws it.
 TEST_F(BoardFrames, AFadeAloneIsPaintedAtHalfTheDisplaysRateAndEndsExactly) {
-    struct PaceTimer final : gfx::FrameTimer {
-        void start(double s) override {
-            active = true;
-            seconds = s;
-        }
-        void stop() override { active = false; }
-        bool isActive() const override { return active; }
-        bool active = false;
-        double seconds = 0;
-    };
+    using PaceTimer = orvanta::testing::ManualFrameTimer;
     constexpr double period = 1.0 / 60;
     // The theme's fade and the rise within it (press.fadeMs, and the cap's rise limit).
     constexpr double fadeSeconds = 0.26;

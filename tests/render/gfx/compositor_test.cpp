@@ -12,6 +12,7 @@
 #include "render/gfx/offscreen.h"
 #include "render/gfx/shape_layer.h"
 #include "render/gfx/text_layer.h"
+#include "support/manual_frame_timer.h"
 
 namespace orvanta::gfx {
 namespace {
@@ -667,17 +668,7 @@ TEST_F(Board, StructuralChangesDamageOldAndNewAreas) {
     EXPECT_EQ(compositor.image(), renderImage(*root, {200, 80}, 2));
 }
 
-// A frame timer that only says whether the clock keeps it running, and how long its next tick waits.
-struct FakeTimer final : FrameTimer {
-    void start(double wait) override {
-        active = true;
-        seconds = wait;
-    }
-    void stop() override { active = false; }
-    bool isActive() const override { return active; }
-    bool active = false;
-    double seconds = 0;
-};
+using FakeTimer = orvanta::testing::ManualFrameTimer;
 
 TEST_F(Board, AnimationsDamageWhileTheyRunAndTheClockStopsAfter) {
     FakeTimer timer;

@@ -13,6 +13,7 @@
 #include "render/gfx/offscreen.h"
 #include "render/gfx/transaction.h"
 #include "render/pill/pill_renderer.h"
+#include "support/manual_frame_timer.h"
 
 namespace orvanta {
 namespace {
@@ -67,16 +68,7 @@ class PacedPillFrames : public ClockTest {
 protected:
     static constexpr double period = 1.0 / 60;
 
-    struct PaceTimer final : gfx::FrameTimer {
-        void start(double s) override {
-            active = true;
-            seconds = s;
-        }
-        void stop() override { active = false; }
-        bool isActive() const override { return active; }
-        bool active = false;
-        double seconds = 0;
-    };
+    using PaceTimer = orvanta::testing::ManualFrameTimer;
 
     PacedPillFrames() {
         setTime(time_);
