@@ -252,6 +252,8 @@ private:
     void layoutChildren();
     void layoutNotice();
     std::optional<std::string> savePosition();
+    // The displays that are on, as placing the board sees them; says when the last goes off or one comes.
+    std::vector<DisplayInfo> displaysOn();
     void installPointerMonitors(const PointerMonitorInstaller& installer);
     void orderChildren();
 

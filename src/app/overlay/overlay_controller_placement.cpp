@@ -40,12 +40,8 @@ RenderOptions OverlayController::renderOptions(double unit) const {
     return options;
 }
 
-void OverlayController::place() {
-    if (!theme_) {
-        return;
-    }
-    const std::vector<DisplayInfo> displays =
-        parts_.displays ? parts_.displays() : std::vector<DisplayInfo>{};
+std::vector<DisplayInfo> OverlayController::displaysOn() {
+    std::vector<DisplayInfo> displays = parts_.displays ? parts_.displays() : std::vector<DisplayInfo>{};
     // With every output off nothing can be seen: said once, and the board is placed again when a display
     // comes, as the screens' changes tell.
     if (parts_.displays && displays.empty() != noDisplay_) {
@@ -55,6 +51,14 @@ void OverlayController::place() {
         else
             placementLog().info("a display is on: the board is placed on it");
     }
+    return displays;
+}
+
+void OverlayController::place() {
+    if (!theme_) {
+        return;
+    }
+    const std::vector<DisplayInfo> displays = displaysOn();
     const double u = placementOverride_ && placementOverride_->unit ? *placementOverride_->unit : unit_;
     const RenderOptions options = renderOptions(u);
     renderer_->apply(options);
@@ -412,17 +416,7 @@ void OverlayController::resizeEnded(ScreenPoint point) {
 }
 
 std::optional<std::string> OverlayController::savePosition() {
-    const std::vector<DisplayInfo> displays =
-        parts_.displays ? parts_.displays() : std::vector<DisplayInfo>{};
-    // With every output off nothing can be seen: said once, and the board is placed again when a display
-    // comes, as the screens' changes tell.
-    if (parts_.displays && displays.empty() != noDisplay_) {
-        noDisplay_ = displays.empty();
-        if (noDisplay_)
-            placementLog().notice("no display is on: the board waits for one");
-        else
-            placementLog().info("a display is on: the board is placed on it");
-    }
+    const std::vector<DisplayInfo> displays = displaysOn();
     const std::optional<DisplayInfo> display =
         OverlayPlacement::displayContainingMostOf(boardFrame_, displays);
     if (!display) {
