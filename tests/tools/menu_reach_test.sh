@@ -46,15 +46,6 @@ settingsShown() { xdotool search --onlyvisible --name '^General — Orvanta$' >/
 pillShown() { xdotool search --onlyvisible --name '^Orvanta Pill$' >/dev/null 2>&1; }
 pillGone() { ! pillShown; }
 gripGone() { ! gripShown; }
-# The status menu, popped up: a mapped override-redirect window of the program's named as it is.
-menuOpen() {
-    local id
-    for id in $(xwininfo -root -children | awk '/"Orvanta": \("Orvanta" "Orvanta"\)/ {print $1}'); do
-        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
-        xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
-    done
-    return 1
-}
 menuClosed() { ! menuOpen; }
 storedVisible() {
     python3 - "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" "$1" <<'EOF'
@@ -199,7 +190,7 @@ session() {
 }
 
 openSession config/orvanta
-export -f session pillOf settingsShown pillShown pillGone gripGone menuOpen menuClosed storedVisible reachByGrip \
+export -f session pillOf settingsShown pillShown pillGone gripGone menuClosed storedVisible reachByGrip \
     storeValue
 export app home fail here
 export rowsText="$(printf '%s\n' "${rows[@]}")"

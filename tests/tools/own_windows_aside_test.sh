@@ -45,15 +45,6 @@ picture() { [ -n "${ORVANTA_SCREENSHOTS:-}" ] && python3 "$here/root_shot.py" "$
 menu() { /usr/bin/python3 "$here/status_notifier_menu.py" "$service" "$@"; }
 # The status menu's first item without its keys: what it says of the overlay.
 word() { menu labels | awk -F'\t' 'NR == 1 {print $2}'; }
-# popupOpen: a mapped override-redirect window of the program's (its menu) is on the screen.
-popupOpen() {
-    local id
-    for id in $(xwininfo -root -children | awk '/"Orvanta": \("Orvanta" "Orvanta"\)/ {print $1}'); do
-        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
-        xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
-    done
-    return 1
-}
 
 session() {
     local pids=()
@@ -128,7 +119,7 @@ session() {
             popup)
                 xdotool mousemove "$cx" "$cy"
                 menu activate "$cx" "$cy"
-                waitFor 10 popupOpen || { failed "$kind: a click on the icon opened no menu"; continue; }
+                waitFor 10 menuOpen || { failed "$kind: a click on the icon opened no menu"; continue; }
                 ;;
             panel) menu click '^Settings…$' || { failed "$kind: the menu has no Settings item"; continue; } ;;
         esac
@@ -185,7 +176,7 @@ session() {
             waitFor 10 bash -c "[ -z \"\$(xdotool search --onlyvisible --name '$name' 2>/dev/null)\" ]" ||
                 failed "$kind: it did not close"
         else
-            waitFor 10 bash -c '! popupOpen' || failed "$kind: it did not close"
+            waitFor 10 bash -c '! menuOpen' || failed "$kind: it did not close"
         fi
         xdotool mousemove 5 5
         waitFor 10 boardBack || failed "$kind: the board did not come back once it closed"
@@ -199,7 +190,7 @@ session() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
 }
 
-export -f session x11 picture menu word popupOpen pixel
+export -f session x11 picture menu word pixel
 export app home here fail
 export table_rows
 table_rows=$(printf '%s\n' "${table[@]}")

@@ -262,6 +262,15 @@ EOF
 }
 
 gripShown() { xdotool search --onlyvisible --name '^Orvanta Grip$' >/dev/null 2>&1; }
+# menuOpen: a menu of the program's is on the screen (a mapped override-redirect window named after it).
+menuOpen() {
+    local id
+    for id in $(xwininfo -root -children | awk '/"Orvanta": \("Orvanta" "Orvanta"\)/ {print $1}'); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+    done
+    return 1
+}
 
 # openGripMenu X Y WIDTH HEIGHT: opens the status menu from the board's grip, which shows while the pointer
 # moves over the board (given by its frame on the screen), with a right click on the grip.
@@ -280,4 +289,4 @@ openGripMenu() {
     sleep 1
 }
 
-export -f say failed waitFor logged logLines started wmRunning wmGone startWindowManager stopWindowManager welcomeDone owned boardShown boardGone moveTo gripShown openGripMenu windowBox managedFrame seen overlap shown geometryOf
+export -f say failed waitFor logged logLines started wmRunning wmGone startWindowManager stopWindowManager welcomeDone owned boardShown boardGone moveTo gripShown menuOpen openGripMenu windowBox managedFrame seen overlap shown geometryOf

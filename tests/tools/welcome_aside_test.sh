@@ -23,15 +23,6 @@ x11() { python3 "$here/x11_windows.py" "$@"; }
 picture() { [ -n "${ORVANTA_SCREENSHOTS:-}" ] && python3 "$here/root_shot.py" "$ORVANTA_SCREENSHOTS/welcome_aside_$1.png"; return 0; }
 # docked: the icon the X tray docked, as "WINDOW X Y".
 docked() { awk '/^dock / {line = $2 " " $3 " " $4} END {if (line) print line}' "$home/tray.log"; }
-# menuOpen: the program's menu is on the screen (a mapped override-redirect window named after it).
-menuOpen() {
-    local id
-    for id in $(xwininfo -root -children | awk '/"Orvanta": \("Orvanta" "Orvanta"\)/ {print $1}'); do
-        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
-        xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
-    done
-    return 1
-}
 # boardOver WINDOW: a board panel on the screen lies over the window, or the board's middle shows the
 # board's picture.
 boardOver() {
@@ -116,7 +107,7 @@ session() {
     kill $tray 2>/dev/null
 }
 
-export -f session x11 picture docked menuOpen boardOver sawFront pixel
+export -f session x11 picture docked boardOver sawFront pixel
 export app home here fail
 testBus bash -c 'session; exit $fail'
 exit $?
