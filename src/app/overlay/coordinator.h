@@ -316,6 +316,8 @@ private:
     FaceState faceState_;
     KeySet latches_;
     std::optional<FaceLabels> appliedFace_;
+    // The kind of face the log last named (the index of BoardFace's alternative).
+    std::size_t loggedFace_ = 0;
     KeySet faceHeld_;
     CharacterLayer renderedLayer_ = CharacterLayer::base;
     std::optional<Combo> previewCombo_;
