@@ -298,6 +298,9 @@ private:
     // said once a rest.
     std::optional<double> restGoneAt_;
     bool restOutlived_ = false;
+    // The press of the key held now, and whether its repeats were said to have outlasted its chip.
+    std::optional<double> heldSince_;
+    bool heldPastChip_ = false;
     std::shared_ptr<ShortcutBookReader> book_;
     std::shared_ptr<LayerControlling> layers_;
     std::shared_ptr<KeySoundSink> sounds_;
