@@ -301,6 +301,8 @@ private:
     // The press of the key held now, and whether its repeats were said to have outlasted its chip.
     std::optional<double> heldSince_;
     bool heldPastChip_ = false;
+    // Whether a key that came while the overlay stands aside was said, once a standing aside.
+    bool keysAsideTold_ = false;
     std::shared_ptr<ShortcutBookReader> book_;
     std::shared_ptr<LayerControlling> layers_;
     std::shared_ptr<KeySoundSink> sounds_;
