@@ -32,9 +32,12 @@ session() {
     local rest
     rest=$(light "$home/rest.json")
 
+    local from
+    from=$(logLines "$home/app.log")
     xdotool keydown alt
-    # Past the hold delay and the key state's own, whichever face Alt brings is on the board.
-    sleep 1.5
+    # Judged once the program says Alt's cheatsheet is on the board, past the hold delay.
+    waitFor 10 logged "$home/app.log" "$from" "the board's face: a cheatsheet" ||
+        failed "holding Alt never brought its cheatsheet"
     python3 "$here/xwd_stats.py" "$board" "$home/alt.json"
     xdotool keyup alt
     local held

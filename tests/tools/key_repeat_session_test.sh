@@ -79,17 +79,21 @@ session() {
 
     # A held letter types again at each repeat: one X before the first repeat, many a second later.
     rate 1000 50
+    local from
+    from=$(logLines "$home/app.log")
     xdotool keydown x
     waitFor 3 pillShown || failed "holding X brought no letter to the pill"
     sleep 0.25
     shot letter-early
-    sleep 1.3
+    # Once the program says the repeats went on past the time the press's chip would have left by.
+    waitFor 10 logged "$home/app.log" "$from" "a held key repeats past its chip's time" ||
+        failed "holding X: the program heard no repeats past the chip's time"
     shot letter-late
     xdotool keyup x
     local figures early late
     figures=($(light letter-early letter-late))
     early=${figures[0]} late=${figures[1]}
-    say "X held: light pixels of the pill at first $early, 1.3 s later $late"
+    say "X held: light pixels of the pill at first $early, past the chip's time $late"
     [ "$early" -gt 0 ] && [ "$late" -ge $((early * 3)) ] ||
         failed "the typed text did not grow while X was held ($early, then $late)"
     waitFor 10 pillGone || failed "the typed text never faded"
@@ -99,17 +103,21 @@ session() {
     rate 500 50
     local keys
     for keys in ctrl+z BackSpace; do
+        from=$(logLines "$home/app.log")
         xdotool keydown $keys
         waitFor 3 pillShown || failed "holding $keys brought no chip to the pill"
         # Once the chip is fully in.
         sleep 0.5
         shot "$keys-early"
-        sleep 2.2
+        # Once the program says the repeats went on past the time the press's chip would have left by:
+        # a chip they did not keep is gone then, and chips they added are there.
+        waitFor 10 logged "$home/app.log" "$from" "a held key repeats past its chip's time" ||
+            failed "holding $keys: the program heard no repeats past the chip's time"
         shot "$keys-late"
         xdotool keyup $keys
         figures=($(light "$keys-early" "$keys-late"))
         early=${figures[0]} late=${figures[1]}
-        say "$keys held: light pixels of the pill at first $early, 2.2 s later $late"
+        say "$keys held: light pixels of the pill at first $early, past the chip's time $late"
         [ "$early" -gt 0 ] && [ "$late" -ge $((early * 9 / 10)) ] && [ "$late" -le $((early * 11 / 10)) ] ||
             failed "the chip of a held $keys did not stay as it was ($early, then $late)"
         waitFor 10 pillGone || failed "the chip of $keys never faded"

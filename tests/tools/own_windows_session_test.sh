@@ -47,6 +47,19 @@ uncovered() {
     done
 }
 
+# lookedAt FROM: the program's log says, after its first FROM lines, that it looked at a window of its
+# own in front with the keyboard: what it does with the board and the pill for that window is done.
+lookedAt() {
+    tail -n +$(($1 + 1)) "$home/app.log" 2>/dev/null |
+        grep -Eq 'windows of ours in front: [1-9][0-9]*, the keyboard with us'
+}
+# keyboardGiven GONE: the window manager has given the keyboard to a window, not to GONE (one that closed).
+keyboardGiven() {
+    local active
+    active=$(x11 active)
+    [ -n "$active" ] && [ "$active" != "$1" ] && xwininfo -id "$active" >/dev/null 2>&1
+}
+
 # above A B: A is higher than B in the window manager's stacking order.
 above() {
     local order
@@ -225,34 +238,41 @@ session() {
     xdotool windowsize "$editor" 1500 900 windowmove "$editor" 200 60
     sleep 0.5
 
+    # An assistive program listens, so that the cheatsheet list's search field can be read as one reads it.
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+        string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null ||
+        failed "the accessibility bus did not start"
     "$app" >"$home/app.log" 2>&1 &
     local appPid=$!
     waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app.log"; }
     sleep 1
 
     # Without a tray, a second start opens Settings.
+    local from
+    from=$(logLines "$home/app.log")
     "$app" >"$home/second.log" 2>&1
     settingsShown() { [ -n "$(shown '^General .+ Orvanta$')" ]; }
     waitFor 20 settingsShown || { failed "a second start opened no Settings"; cat "$home/app.log"; }
     local settings
     settings=$(shown '^General .+ Orvanta$')
-    sleep 1.5
+    waitFor 10 lookedAt "$from" || failed "the program never looked at Settings in front"
     picture settings
     uncovered "Settings" "$settings"
 
-    # reopenFrom WINDOW-NAME: the window opened from Settings, closed as its close button closes it.
+    # closedBack CASE WINDOW-NAME FROM: the window opened from Settings (the log's length before was FROM),
+    # closed as its close button closes it.
     closedBack() {
-        local case=$1 name=$2 opened
+        local case=$1 name=$2 from=$3 opened
         waitFor 20 bash -c "[ -n \"\$(xdotool search --onlyvisible --name '$name' 2>/dev/null)\" ]" ||
             { failed "$case: the window never opened"; return; }
         opened=$(shown "$name")
-        sleep 1.5
+        waitFor 10 lookedAt "$from" || failed "$case: the program never looked at the window in front"
         picture "$case-open"
         uncovered "$case, opened from Settings" "$opened"
         x11 close "$opened"
         waitFor 10 bash -c "[ -z \"\$(xdotool search --onlyvisible --name '$name' 2>/dev/null)\" ]" ||
             { failed "$case: the close button left the window open"; return; }
-        sleep 1
+        waitFor 10 keyboardGiven "$opened" || failed "$case: closing it left the keyboard with no window"
         picture "$case-closed"
         local active
         active=$(x11 active)
@@ -284,11 +304,22 @@ session() {
     waitFor 10 bash -c "[ -n \"\$(xdotool search --onlyvisible --name '^Keyboard .+ Orvanta$' 2>/dev/null)\" ]" ||
         failed "the Keyboard pane did not open"
     # The Size menu: Small, Medium, Large.
+    local board boardWidth
+    board=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' | head -1)
+    read -r _ _ boardWidth _ <<<"$(seen "$board")"
+    from=$(logLines "$home/app.log")
     clickIn 333 105
     sleep 0.7
     xdotool key End Return
     waitFor 10 grep -Eqs '"(unit|bothUnit)": *48' "$settingsFile" || failed "Large was not chosen"
-    sleep 1.5
+    # Judged once the board is Large on the screen, or the program says it stands aside.
+    grownOrAside() {
+        local width
+        logged "$home/app.log" "$from" "the overlay stands aside" && return 0
+        read -r _ _ width _ <<<"$(seen "$board" 2>/dev/null)"
+        [ -n "$width" ] && [ "$width" -gt "$boardWidth" ]
+    }
+    waitFor 10 grownOrAside || failed "the board never took the Large size"
     picture large
     uncovered "Settings at the Large size" "$settings"
 
@@ -297,8 +328,9 @@ session() {
     waitFor 10 bash -c "[ -n \"\$(xdotool search --onlyvisible --name '^About .+ Orvanta$' 2>/dev/null)\" ]" ||
         failed "the About pane did not open"
     picture about
+    from=$(logLines "$home/app.log")
     clickIn 458 408
-    closedBack welcome '^Welcome to Orvanta$'
+    closedBack welcome '^Welcome to Orvanta$' "$from"
 
     # The Theme Studio from the Keyboard pane's button.
     sidebar Down
@@ -306,12 +338,14 @@ session() {
         failed "the Keyboard pane did not open"
     picture keyboard
     # Theme Studio…, beside the theme's menu.
+    from=$(logLines "$home/app.log")
     clickIn 467 169
-    closedBack studio '^Theme Studio$'
+    closedBack studio '^Theme Studio$' "$from"
 
     # The cheatsheet list over mousepad; a search previews its first find on the board.
     xdotool windowactivate --sync "$editor" 2>/dev/null
     sleep 1.5
+    from=$(logLines "$home/app.log")
     xdotool key ctrl+shift+l
     waitFor 10 bash -c '[ -n "$(xdotool search --onlyvisible --name "^Cheatsheet List\$" 2>/dev/null)" ]' ||
         failed "the hot key did not open the cheatsheet list"
@@ -319,7 +353,11 @@ session() {
     list=$(shown '^Cheatsheet List$')
     sleep 0.5
     xdotool type --delay 60 "save"
-    sleep 1.5
+    # Judged once the program has looked at the list in front and its search field, read as an assistive
+    # program reads it, holds the search.
+    waitFor 10 lookedAt "$from" || failed "the program never looked at the cheatsheet list in front"
+    searchHolds() { /usr/bin/python3 "$here/accessible_text.py" "$appPid" "Cheatsheet List" save; }
+    waitFor 10 searchHolds || failed "the list's search field does not hold the search typed"
     picture list
     [ -n "$list" ] && uncovered "the cheatsheet list while searching" "$list"
     waitFor 10 escapeList || failed "Escape left the cheatsheet list open"
@@ -333,7 +371,7 @@ session() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
 }
 
-export -f session x11 picture uncovered above standingAside draggedOver pixel escapeList
+export -f session x11 picture uncovered above standingAside draggedOver pixel escapeList lookedAt keyboardGiven
 export app home here fail settingsFile
 testBus bash -c 'session; exit $fail'
 exit $?

@@ -43,8 +43,12 @@ session() {
 
     # Typing to try the theme brings the pill up; it must not come over the Studio either.
     xdotool windowactivate --sync "$studio" 2>/dev/null
+    from=$(logLines "$home/app.log")
     xdotool type --delay 80 "try the pill"
-    sleep 0.3
+    # Judged once the program has handled the typed keys: it says so for the first while it stands aside
+    # for the Studio, and the pill then shows them.
+    keysHandled() { logged "$home/app.log" "$from" "a key came while the overlay stands aside" || [ -n "$(shown '^Orvanta Pill$')" ]; }
+    waitFor 10 keysHandled || failed "the program never handled the keys typed in the Studio"
     local pill
     pill=$(shown '^Orvanta Pill$')
     [ -n "$pill" ] && say "pill: $(seen "$pill")"

@@ -211,6 +211,11 @@ void Coordinator::handle(const KeyEvent& event) {
             }
             feedPill(event, pressed, now, privacy_.typing != TypingVisibility::hidden, repeated);
         }
+        // Said once a standing aside, after the key is handled: a look then sees what the key did.
+        if (!keysAsideTold_ && standsAside()) {
+            keysAsideTold_ = true;
+            coordinatorLog().debug("a key came while the overlay stands aside");
+        }
     }
 
     releaseLayerModifiersIfNeeded(event);

@@ -298,6 +298,11 @@ private:
     // said once a rest.
     std::optional<double> restGoneAt_;
     bool restOutlived_ = false;
+    // The press of the key held now, and whether its repeats were said to have outlasted its chip.
+    std::optional<double> heldSince_;
+    bool heldPastChip_ = false;
+    // Whether a key that came while the overlay stands aside was said, once a standing aside.
+    bool keysAsideTold_ = false;
     std::shared_ptr<ShortcutBookReader> book_;
     std::shared_ptr<LayerControlling> layers_;
     std::shared_ptr<KeySoundSink> sounds_;
@@ -316,6 +321,8 @@ private:
     FaceState faceState_;
     KeySet latches_;
     std::optional<FaceLabels> appliedFace_;
+    // The kind of face the log last named (the index of BoardFace's alternative).
+    std::size_t loggedFace_ = 0;
     KeySet faceHeld_;
     CharacterLayer renderedLayer_ = CharacterLayer::base;
     std::optional<Combo> previewCombo_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/log/log.h"
+
 namespace orvanta {
 
 // MARK: faces
@@ -108,13 +110,21 @@ void Coordinator::rebuildFace() {
         if (previewCombo_ && labels)
             labels->sendsShownSet = true;
     }
-    if (labels == appliedFace_)
-        return;
-    appliedFace_ = std::move(labels);
-    openKeyTransaction();
-    transactions_.begin();
-    surface_->apply(appliedFace_);
-    transactions_.commit();
+    if (labels != appliedFace_) {
+        appliedFace_ = std::move(labels);
+        openKeyTransaction();
+        transactions_.begin();
+        surface_->apply(appliedFace_);
+        transactions_.commit();
+    }
+    // Said once the face is applied, so that a look at the board then sees it.
+    if (face.value.index() != loggedFace_) {
+        loggedFace_ = face.value.index();
+        static constexpr const char* kinds[] = {"the keys", "a cheatsheet", "a layer", "the tool keys"};
+        static_assert(std::size(kinds) == std::variant_size_v<decltype(BoardFace::value)>);
+        static const Logger log(LogCategory::app);
+        log.debug("the board's face: {}", kinds[loggedFace_]);
+    }
 }
 
 std::optional<LayerFace> Coordinator::layerFace(const UUID& id) const {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/layers/layer_key.h"
+#include "core/log/log.h"
 #include "render/legends/legend_metrics.h"
 
 namespace orvanta {
@@ -159,14 +160,25 @@ void Coordinator::feedPill(const KeyEvent& event, const KeySet& held, double now
         const bool applied = pillModel_.apply(std::move(*answer), now);
         changed = applied || changed;
     }
-    if (!changed)
-        return;
-    openKeyTransaction();
-    transactions_.begin();
-    pill_->render(pillModel_.items());
-    const uint64_t t1 = uptimeNs_ ? uptimeNs_() : 0;
-    transactions_.commit();
-    perf_.recordPill(static_cast<double>(t1 - t0) / 1000.0);
+    if (changed) {
+        openKeyTransaction();
+        transactions_.begin();
+        pill_->render(pillModel_.items());
+        const uint64_t t1 = uptimeNs_ ? uptimeNs_() : 0;
+        transactions_.commit();
+        perf_.recordPill(static_cast<double>(t1 - t0) / 1000.0);
+    }
+    // A key held past the time its press's chip would have left by, as its repeats come: said once a
+    // hold, after the repeat is drawn, so that a look at the pill then sees what the repeats kept.
+    if (down && !repeat) {
+        heldSince_ = now;
+        heldPastChip_ = false;
+    } else if (down && heldSince_ && !heldPastChip_ &&
+               now >= *heldSince_ + pillModel_.settings().fadeAfter() + PillModel::leaveDuration) {
+        heldPastChip_ = true;
+        static const Logger log(LogCategory::app);
+        log.debug("a held key repeats past its chip's time");
+    }
 }
 
 bool Coordinator::composingTakes(const KeyEvent& event, const KeySet& held, const KeyTyping* typing,

@@ -44,6 +44,8 @@ void Coordinator::setVisibilityPolicy(std::weak_ptr<VisibilityPolicy> policy) {
 }
 
 void Coordinator::visibilityPolicyChanged() {
+    if (!standsAside())
+        keysAsideTold_ = false;
     if (shown() != shownApplied_)
         applyShown(true);
     else if (previewCombo_ && !showsBoard() && previewShowsBoard() != surface_->isShown())

@@ -173,9 +173,9 @@ void WindowAside::look() {
     const bool aside = over && rule.overruledFor == nullptr;
     rule.asideFor = aside ? first : nullptr;
     rule.takesAShowByHand = !aside || takesAShowByHand;
-    // What the look found, each time it differs from the last: where the keyboard is, how many windows of
-    // ours stand in front, and what the overlay does.
-    const Seen seen{front.size(), parts_.windows->hasKeyboard(), aside};
+    // What the look found, each time it differs from the last (another window of ours in front counts):
+    // where the keyboard is, how many windows of ours stand in front, and what the overlay does.
+    const Seen seen{first, front.size(), parts_.windows->hasKeyboard(), aside};
     if (seen != lastSeen_) {
         lastSeen_ = seen;
         asideLog().debug("windows of ours in front: {}, the keyboard {}, the overlay {}", seen.inFront,

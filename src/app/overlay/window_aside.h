@@ -66,6 +66,7 @@ private:
     std::shared_ptr<Rule> rule_;
     std::optional<QRect> lastPillFrame_;
     struct Seen {
+        const void* first = nullptr;  // the window in front with the keyboard, or the menu's owner
         std::size_t inFront = 0;
         bool keyboard = false;
         bool aside = false;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "app/automation/automation_intents.h"
 #include "app/automation/automation_notifications.h"
@@ -150,9 +151,21 @@ TEST(NotificationListener, AMissingBusIsLookedForLessAndLessOften) {
     AutomationNotifications listener("unix:path=/nonexistent/orvanta-test-bus",
                                      {[] { return 0.0; }, nullptr, nullptr, nullptr});
     listener.start();
-    // Tries at 0, 1 and 3 seconds; one a second would have made four by now.
-    std::this_thread::sleep_for(std::chrono::milliseconds(3600));
-    EXPECT_EQ(listener.attempts(), 3);
+    // Tries at 0, 1, 3 and 7 seconds: the pauses between tries, each seen as its try is counted, grow.
+    // A late look only lengthens the pause it ends, so the bounds are well below the doubled pauses.
+    std::vector<std::chrono::steady_clock::time_point> tries;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (tries.size() < 4 && std::chrono::steady_clock::now() < deadline) {
+        if (listener.attempts() > static_cast<int>(tries.size()))
+            tries.push_back(std::chrono::steady_clock::now());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(tries.size(), 4u);
+    const auto pause = [&](std::size_t after) {
+        return std::chrono::duration<double>(tries[after + 1] - tries[after]).count();
+    };
+    EXPECT_GE(pause(1), 1.5) << "the second pause";
+    EXPECT_GE(pause(2), 3.0) << "the third pause";
     EXPECT_FALSE(listener.isConnected());
     listener.stop();
 }

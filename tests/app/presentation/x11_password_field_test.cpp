@@ -1,8 +1,12 @@
+#include <atspi/atspi.h>
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <atomic>
+#include <mutex>
+#include <vector>
 
 #include "app/presentation/privacy_controller.h"
 #include "input/secure/atspi_secure_input.h"
@@ -11,6 +15,7 @@
 #include "support/memory_user_defaults.h"
 #include "support/private_bus.h"
 #include "support/qt_event_loop.h"
+#include "system/accessibility/accessibility_bus.h"
 
 namespace orvanta {
 namespace {
@@ -86,15 +91,52 @@ TEST_F(X11PasswordField, TypingIsHiddenWhileAPasswordFieldHasTheFocus) {
     EXPECT_EQ(privacy.state(), PrivacyState::open());
 }
 
+// The accessibility bus's own word that a password field took the focus, heard beside the stand-in on
+// the same thread: once it is heard and the thread has gone on, the stand-in has had the event too.
+void heardPasswordFocus(AtspiEvent* event, void* heard) {
+    if (event == nullptr)
+        return;
+    AccessibilityBus::keepConnectionsHere();
+    if (event->source != nullptr && event->detail1 != 0 &&
+        atspi_accessible_get_role(event->source, nullptr) == ATSPI_ROLE_PASSWORD_TEXT)
+        static_cast<std::atomic<bool>*>(heard)->store(true);
+    g_boxed_free(ATSPI_TYPE_EVENT, event);
+}
+
+// The focus goes from the name field to a button, then to the password field: only the password field
+// turns it on.
 TEST_F(X11PasswordField, AnOrdinaryTextFieldIsNotSecure) {
     auto secure = std::make_shared<AtspiSecureInput>();
+    std::mutex mutex;
+    std::vector<bool> changes;
+    secure->setOnChange([&] {
+        const std::lock_guard lock(mutex);
+        changes.push_back(secure->isOn());
+    });
     secure->listen();
     ASSERT_TRUE(secure->waitUntilSettled(10000));
     // Not listening, it would report no secure field whatever has the focus.
     ASSERT_TRUE(secure->isListening());
+    const std::shared_ptr<AccessibilityBus> bus = AccessibilityBus::shared();
+    std::atomic<bool> heard{false};
+    AtspiEventListener* listener = nullptr;
+    bus->run([&] {
+        listener = atspi_event_listener_new(heardPasswordFocus, &heard, nullptr);
+        atspi_event_listener_register(listener, "object:state-changed:focused", nullptr);
+    });
     ASSERT_TRUE(open(false));
-    testing::runEventsUntil([] { return false; }, 1500);
-    EXPECT_FALSE(secure->isOn());
+    window.readAll();
+    window.write("button\n");
+    ASSERT_TRUE(testing::runEventsUntil([&] { return window.canReadLine(); }, 10000));
+    window.write("password\n");
+    EXPECT_TRUE(testing::runEventsUntil([&] { return heard.load(); }, 10000));
+    bus->run([&] {
+        atspi_event_listener_deregister(listener, "object:state-changed:focused", nullptr);
+        g_object_unref(listener);
+    });
+    secure->setOnChange(nullptr);
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(changes, std::vector<bool>{true});
 }
 
 }  // namespace

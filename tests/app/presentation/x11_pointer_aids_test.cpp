@@ -210,10 +210,14 @@ TEST_F(X11PointerAids, TheHoldHotKeyShowsTheSpotlightWhileHeld) {
                                   [this] { return now; },
                                   [](MousePanel::Role role) { return std::make_unique<MousePanel>(role); });
     // Control, option and S.
+    int released = 0;
     auto key = hold(
         HotKeyCombo{1, HotKeyModifiers::control | HotKeyModifiers::option},
         [&] { spotlight.shortcutPressed(HoldHotKey::eventTime()); },
-        [&] { spotlight.shortcutReleased(HoldHotKey::eventTime()); });
+        [&] {
+            spotlight.shortcutReleased(HoldHotKey::eventTime());
+            ++released;
+        });
     ASSERT_NE(key, nullptr);
     hand.location = {300, up(300)};
 
@@ -226,10 +230,10 @@ TEST_F(X11PointerAids, TheHoldHotKeyShowsTheSpotlightWhileHeld) {
     EXPECT_TRUE(
         testing::runEventsUntil([] { return testing::screenPixel(1000, 700) == qRgb(255, 255, 255); }));
 
-    // A tap leaves it on.
+    // A tap leaves it on, once its release is handled.
+    ASSERT_TRUE(testing::runEventsUntil([&] { return released == 1; }));
     ASSERT_TRUE(testing::run("xdotool key ctrl+alt+s"));
-    EXPECT_TRUE(testing::runEventsUntil([&] { return spotlight.isOn(); }));
-    testing::runEventsUntil([] { return false; }, 500);
+    EXPECT_TRUE(testing::runEventsUntil([&] { return released == 2; }));
     EXPECT_TRUE(spotlight.isOn());
     spotlight.stop();
 }

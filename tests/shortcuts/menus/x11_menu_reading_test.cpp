@@ -227,12 +227,34 @@ TEST_F(X11MenuReading, DebianEditor) {
     EXPECT_GE(table.items().size(), 25u);
 }
 
+// Waits up to the time given for the watcher's answer to be the one wanted.
+bool answers(const AXWatcher& watcher, bool textInput, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (watcher.isTextInputFocused() != textInput) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 TEST_F(X11MenuReading, AWindowWithoutMenusIsReadOnce) {
     ASSERT_TRUE(start("/usr/bin/python3", {QString(ORVANTA_TEST_DATA) + "/presentation/password_entry.py"}));
     const auto pid = static_cast<int32_t>(app.processId());
     std::optional<ShortcutTable> table;
-    // Give the window time to register, then read it as the program would.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Once the window is on the bus, as its focused field read there says, it is read as the program would.
+    {
+        // Asked again until it answers: a watch reads the focused field once, and the window may register
+        // after it.
+        AXWatcher watcher(bus, {});
+        bool registered = false;
+        for (int attempt = 0; attempt < 20 && !registered; ++attempt) {
+            watcher.watch(pid);
+            registered = answers(watcher, true, 500);
+        }
+        watcher.watch(std::nullopt);
+        ASSERT_TRUE(registered) << "the window never showed on the accessibility bus";
+    }
     const auto start = std::chrono::steady_clock::now();
     bus->run([&] { table = LiveMenuReader::read(*bus, pid, "org.example.Password", "Password"); });
     const double elapsed =
@@ -264,17 +286,6 @@ TEST_F(X11MenuReading, AWindowOpenedInTheWatchedApplicationIsReportedOnce) {
     EXPECT_EQ(reports.load(), 1);
     EXPECT_EQ(reported.load(), static_cast<int32_t>(app.processId()));
     watcher.watch(std::nullopt);
-}
-
-// Waits up to the time given for the watcher's answer to be the one wanted.
-bool answers(const AXWatcher& watcher, bool textInput, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (watcher.isTextInputFocused() != textInput) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 // The application brought to the front already has a text field focused: no focus event comes, and
