@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QLabel>
 #include <QWindow>
 
@@ -64,11 +65,15 @@ TEST(X11ShortcutsPane, ARecordedHotKeyWorksAtOnceAndOneAnotherClientHoldsIsRefus
     EXPECT_FALSE(model->note("command.cheatsheetList"));
     EXPECT_EQ(preferences.value().shortcuts.combo(AppCommand::cheatsheetList),
               Combo(KeyModifiers::control | KeyModifiers::shift, KeyID::keyU));
-    // The keys that ended the recording ran nothing; the next press does.
-    runEventsUntil([] { return false; }, 300);
-    EXPECT_EQ(opened, 0);
+    // The keys that ended the recording ran nothing; the next press does, once. Every event of that press
+    // has reached this client once a round trip has come back: had the recording's keys run the command
+    // too, it would have run twice by then.
     ASSERT_TRUE(run("xdotool key ctrl+shift+u"));
-    EXPECT_TRUE(runEventsUntil([&] { return opened == 1; }));
+    ASSERT_TRUE(runEventsUntil([&] { return opened >= 1; }));
+    XSync((*x11)->display(), False);
+    (*x11)->dispatch();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, 1);
     view.close();
 }
 
