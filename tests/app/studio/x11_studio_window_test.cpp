@@ -332,8 +332,9 @@ TEST_F(X11StudioWindow, TheColourDialogLeavesTheKeyBeingColouredInSight) {
     stage().popover().keycapWell().click();
     QColorDialog* dialog = controller_->colourDialog().dialog();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(runEventsUntil([&] { return dialog->isVisible(); }));
-    runEventsUntil([] { return false; }, 300);
+    // Judged where it stands once the X server shows it.
+    ASSERT_TRUE(
+        runEventsUntil([&] { return dialog->windowHandle() && dialog->windowHandle()->isExposed(); }));
     const QRect key(stage().mapToGlobal(cap.topLeft().toPoint()), cap.size().toSize());
     EXPECT_FALSE(dialog->frameGeometry().intersects(key));
     EXPECT_FALSE(dialog->frameGeometry().intersects(onScreen(stage().popover())));
