@@ -53,16 +53,8 @@ session() {
     waitFor 15 bash -c 'xdotool search --onlyvisible --class mousepad >/dev/null 2>&1' || failed "mousepad never showed"
     local editor
     editor=$(xdotool search --onlyvisible --class mousepad | head -1)
-    /usr/bin/python3 "$here/fake_status_notifier_watcher.py" >"$home/watcher.log" 2>&1 &
-    pids+=($!)
-    waitFor 10 grep -q '^ready' "$home/watcher.log" || failed "the panel never started"
-
-    "$app" >"$home/app.log" 2>&1 &
-    local appPid=$!
-    waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app.log"; }
-    waitFor 30 grep -q '^item ' "$home/watcher.log" || failed "the panel never got the item"
-    service=$(awk '/^item / {print $2; exit}' "$home/watcher.log")
-    export service
+    local appPid
+    startWithPanel
 
     # Every item that opens a window has its row.
     local label row covered

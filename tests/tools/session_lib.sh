@@ -236,6 +236,21 @@ logLines() { wc -l <"$1" 2>/dev/null || echo 0; }
 started() { waitFor "${2:-30}" grep -qF '[app] debug: started: ' "$1"; }
 boardShown() { xdotool search --onlyvisible --name '^Orvanta Keyboard$' >/dev/null 2>&1; }
 boardGone() { ! boardShown; }
+# startWithPanel: starts a desktop panel's tray (a status-notifier watcher that logs what it is given) and
+# the program with it, from the caller's $here, $app and $home; adds the panel to the caller's pids, sets
+# appPid, and exports service, the bus name of the program's tray item. Fails the test where either never
+# comes.
+startWithPanel() {
+    /usr/bin/python3 "$here/fake_status_notifier_watcher.py" >"$home/watcher.log" 2>&1 &
+    pids+=($!)
+    waitFor 10 grep -q '^ready' "$home/watcher.log" || failed "the panel never started"
+    "$app" >"$home/app.log" 2>&1 &
+    appPid=$!
+    waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app.log"; }
+    waitFor 30 grep -q '^item ' "$home/watcher.log" || failed "the panel never got the item"
+    service=$(awk '/^item / {print $2; exit}' "$home/watcher.log")
+    export service
+}
 
 # moveTo X Y: moves the pointer by XTest motion in small steps, as a hand would. A warp (xdotool
 # mousemove) sends no raw motion, and the grip and the pointer aids show only for real motion.
@@ -289,4 +304,4 @@ openGripMenu() {
     sleep 1
 }
 
-export -f say failed waitFor logged logLines started wmRunning wmGone startWindowManager stopWindowManager welcomeDone owned boardShown boardGone moveTo gripShown menuOpen openGripMenu windowBox managedFrame seen overlap shown geometryOf
+export -f say failed waitFor logged logLines started wmRunning wmGone startWindowManager stopWindowManager welcomeDone owned boardShown boardGone moveTo gripShown menuOpen openGripMenu startWithPanel windowBox managedFrame seen overlap shown geometryOf
