@@ -31,13 +31,7 @@ protected:
 
     void make() {
         fs::create_directories(folder.path() / "Themes");
-        library = ThemeLibrary::make(
-            std::make_shared<ThemeStore>(folder.path() / "Themes", queue, main,
-                                         [](const fs::path& path) -> std::expected<void, FileError> {
-                                             fs::remove(path);
-                                             return {};
-                                         }),
-            std::nullopt, [] { return 2u; });
+        library = themeLibraryIn(folder.path() / "Themes", queue, main);
         auto all = parts();
         all.themeLibrary = library;
         all.cheatsheetListHost = listHost;

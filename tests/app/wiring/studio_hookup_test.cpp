@@ -33,13 +33,7 @@ protected:
         own.name = "Harbour";
         fs::create_directories(folder.path() / "Themes");
         writeFile(folder.path() / "Themes" / (ownID + ".orvantatheme"), *ThemeCodec::encode(own));
-        library = ThemeLibrary::make(
-            std::make_shared<ThemeStore>(folder.path() / "Themes", queue, main,
-                                         [](const fs::path& path) -> std::expected<void, FileError> {
-                                             fs::remove(path);
-                                             return {};
-                                         }),
-            std::nullopt, [] { return 2u; });
+        library = themeLibraryIn(folder.path() / "Themes", queue, main);
 
         auto withStudio = parts();
         withStudio.themeLibrary = library;

@@ -1,10 +1,14 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/studio/theme_library.h"
+#include "app/studio/theme_store.h"
 #include "app/wiring/app_wiring.h"
 #include "support/app_test_support.h"
 #include "support/fake_hot_key_platform.h"
@@ -14,6 +18,20 @@
 #include "support/recording_overlay_surfaces.h"
 
 namespace orvanta::testing {
+
+// The theme library of a Themes folder, on the test's queues, with a Trash that removes the file and a
+// fixed random source.
+inline std::shared_ptr<ThemeLibrary> themeLibraryIn(const std::filesystem::path& themes,
+                                                    std::shared_ptr<TaskQueue> queue,
+                                                    std::shared_ptr<MainThreadQueue> main) {
+    return ThemeLibrary::make(
+        std::make_shared<ThemeStore>(themes, std::move(queue), std::move(main),
+                                     [](const std::filesystem::path& path) -> std::expected<void, FileError> {
+                                         std::filesystem::remove(path);
+                                         return {};
+                                     }),
+        std::nullopt, [] { return 2u; });
+}
 
 // The board as the wiring sees it: remembers what it was told, and writes its Click to Type work into
 // the test's journal so that the order of the stop work shows.
