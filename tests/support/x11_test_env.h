@@ -79,6 +79,20 @@ inline bool run(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// The top-level window under the pointer: the one the X server gives a click there to, as its input shape
+// holds the point.
+inline Window windowUnderPointer(Display* display) {
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned mask = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask);
+    return child;
+}
+
 // Grabs the key of `keysym` with `modifiers` on the root window from `display`, under every Caps Lock and
 // Num Lock state, as another program's global shortcut holds it.
 inline void grabKeyAsAnotherClient(Display* display, const char* keysym, unsigned modifiers) {

@@ -108,16 +108,7 @@ protected:
     // input shape holds it.
     Window windowTakingClicksAt(QPoint p) {
         fakeMove(p);
-        Window root = 0;
-        Window child = 0;
-        int rootX = 0;
-        int rootY = 0;
-        int x = 0;
-        int y = 0;
-        unsigned mask = 0;
-        XQueryPointer(tool.get(), DefaultRootWindow(tool.get()), &root, &child, &rootX, &rootY, &x, &y,
-                      &mask);
-        return child;
+        return windowUnderPointer(tool.get());
     }
 
     // Applies the default look at 38-point keys and shows the board.

@@ -103,15 +103,7 @@ ServerView serverView(const PanelWindow& window) {
     const QPoint middle = window.geometry().center();
     const Window root = DefaultRootWindow(display);
     XWarpPointer(display, None, root, 0, 0, 0, 0, middle.x(), middle.y());
-    Window pointerRoot = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int x = 0;
-    int y = 0;
-    unsigned mask = 0;
-    XQueryPointer(display, root, &pointerRoot, &child, &rootX, &rootY, &x, &y, &mask);
-    view.takesClicksAtItsMiddle = child == id;
+    view.takesClicksAtItsMiddle = testing::windowUnderPointer(display) == id;
     return view;
 }
 
