@@ -42,6 +42,16 @@ std::string Privacy::secureInputOn(const std::optional<std::string>& owner) {
     return "A password field has the keyboard. " + name + " shows no keys until you leave the field.";
 }
 
+std::string Privacy::unseenFront(const std::string& app, UnseenReason reason) {
+    const std::string name(Brand::name);
+    const std::string who = app.empty() ? std::string("this app") : app;
+    if (reason == UnseenReason::notOnBus)
+        return who + " started before " + name + " could see its password fields, so " + name +
+               " hides what you type in it; shortcuts still show. Restart " + who + " to show your typing.";
+    return name + " cannot read the pages of " + who + ", so it hides what you type there; shortcuts still " +
+           "show. To show your typing, start " + who + " with --force-renderer-accessibility.";
+}
+
 const std::string& Privacy::pauseFooter() {
     const std::string name(Brand::name);
     static const std::string text =

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/presentation/privacy_controller.h"
+#include "input/secure/atspi_front_window.h"
 #include "input/secure/atspi_secure_input.h"
 #include "support/app_test_support.h"
 #include "support/manual_scheduler.h"
@@ -41,18 +42,24 @@ protected:
         }
     }
 
-    bool open(bool passwordFocused) {
+    // Opens the window in `process` (the fixture's own by default); `onBus` false keeps its toolkit off
+    // the accessibility bus, though it holds the bridge all the same.
+    bool open(bool passwordFocused, bool onBus = true, QProcess* process = nullptr) {
+        QProcess& opened = process != nullptr ? *process : window;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DBUS_SESSION_BUS_ADDRESS", address);
         env.insert("GTK_A11Y", "atspi");
-        env.remove("NO_AT_BRIDGE");
-        window.setProcessEnvironment(env);
+        if (onBus)
+            env.remove("NO_AT_BRIDGE");
+        else
+            env.insert("NO_AT_BRIDGE", "1");
+        opened.setProcessEnvironment(env);
         QStringList arguments{QString(ORVANTA_TEST_DATA) + "/presentation/password_entry.py"};
         if (passwordFocused)
             arguments << "--password";
-        window.start("/usr/bin/python3", arguments);
-        return window.waitForStarted(5000) &&
-               testing::runEventsUntil([&] { return window.canReadLine(); }, 15000);
+        opened.start("/usr/bin/python3", arguments);
+        return opened.waitForStarted(5000) &&
+               testing::runEventsUntil([&] { return opened.canReadLine(); }, 15000);
     }
 
     QString address;
@@ -137,6 +144,31 @@ TEST_F(X11PasswordField, AnOrdinaryTextFieldIsNotSecure) {
     secure->setOnChange(nullptr);
     const std::lock_guard lock(mutex);
     EXPECT_EQ(changes, std::vector<bool>{true});
+}
+
+// A window whose program holds the accessibility bridge but stays off the bus cannot be seen into: a
+// password field of it would go unheard. One on the bus can be. Each is settled only after the looks
+// again, which give a late program the time to show itself.
+TEST_F(X11PasswordField, AWindowOffTheBusWhoseProgramHoldsABridgeIsUnseen) {
+    AtspiFrontWindow front;
+    std::atomic<int> changes{0};
+    front.setOnChange([&] { ++changes; });
+    front.start();
+    ASSERT_TRUE(open(true, false));
+    const auto off = static_cast<int32_t>(window.processId());
+    front.frontChanged(off);
+    const UnseenFront unseen{off, UnseenReason::notOnBus, true};
+    EXPECT_TRUE(testing::runEventsUntil([&] { return front.unseen() == unseen; }, 30000));
+
+    QProcess seen;
+    ASSERT_TRUE(open(true, true, &seen));
+    const int before = changes.load();
+    front.frontChanged(static_cast<int32_t>(seen.processId()));
+    EXPECT_TRUE(testing::runEventsUntil([&] { return !front.unseen(); }, 15000));
+    EXPECT_EQ(changes.load(), before + 1);
+    front.setOnChange(nullptr);
+    seen.closeWriteChannel();
+    seen.waitForFinished(3000);
 }
 
 }  // namespace
