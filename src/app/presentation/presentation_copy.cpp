@@ -43,13 +43,12 @@ std::string Privacy::secureInputOn(const std::optional<std::string>& owner) {
 }
 
 std::string Privacy::unseenFront(const std::string& app, UnseenReason reason) {
-    const std::string name(Brand::name);
-    const std::string who = app.empty() ? std::string("this app") : app;
+    // A notice shows its first sentence on one line and its last on another: each is kept short.
+    const std::string first =
+        std::string(Brand::name) + " cannot read " + (app.empty() ? std::string("this app") : app) + ".";
     if (reason == UnseenReason::notOnBus)
-        return who + " started before " + name + " could see its password fields, so " + name +
-               " hides what you type in it; shortcuts still show. Restart " + who + " to show your typing.";
-    return name + " cannot read the pages of " + who + ", so it hides what you type there; shortcuts still " +
-           "show. To show your typing, start " + who + " with --force-renderer-accessibility.";
+        return first + " It started first: restart it to show typing.";
+    return first + " Start it with --force-renderer-accessibility.";
 }
 
 const std::string& Privacy::pauseFooter() {

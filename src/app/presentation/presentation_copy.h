@@ -115,8 +115,8 @@ inline constexpr std::string_view hideLettersHelp =
 inline constexpr std::string_view pause = "Pause";
 inline constexpr std::string_view pauseShortcut = "Pause shortcut";
 const std::string& pauseFooter();
-// Said once on the board when the window in front is one we cannot see into, for `app`: why its typing
-// is hidden, and how to let the program see its pages.
+// Said once on the board when the window in front is one we cannot see into, for `app` (its typing is
+// hidden, as the status says): why, and how to let the program see into it.
 std::string unseenFront(const std::string& app, UnseenReason reason);
 // The Privacy status where no accessibility bus can be reached.
 inline constexpr std::string_view passwordFieldsUnrecognised =
