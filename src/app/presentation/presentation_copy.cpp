@@ -47,7 +47,7 @@ std::string Privacy::unseenFront(const std::string& app, UnseenReason reason) {
     const std::string first =
         std::string(Brand::name) + " cannot read " + (app.empty() ? std::string("this app") : app) + ".";
     if (reason == UnseenReason::notOnBus)
-        return first + " It started first: restart it to show typing.";
+        return first + " Restart it to show typing there.";
     return first + " Start it with --force-renderer-accessibility.";
 }
 
