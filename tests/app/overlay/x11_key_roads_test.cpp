@@ -31,8 +31,9 @@ namespace {
 // An X client as applications are: a window with the keyboard's focus that spells every key press it
 // gets from the server's keymap of that moment, composing through libxkbcommon's tables of the locale as
 // the toolkits that use them do (a sequence that goes nowhere types nothing; the key that ends it is the
-// input method's). Navigation keys are written [Name], with Shift in front ([Shift+Home]) where the
-// application gets Shift with the key: where Shift did not choose the symbol.
+// input method's). Navigation keys are written [Name], with Shift in front ([Shift+Home]) where Shift
+// is held: the application gets it with the key and extends a selection, whether or not Shift took the
+// keypad from its digits to the key.
 class SpellingClient {
 public:
     explicit SpellingClient(testing::PollLoop& loop) : loop_(loop), display_(testing::openDisplay()) {
@@ -121,10 +122,7 @@ private:
             }
         }
         if (const char* name = navigation(sym)) {
-            // Shift reaches the application where it did not choose the symbol.
-            const bool shift =
-                (key.state & ShiftMask) != 0 && lookUp(key.keycode, key.state & ~ShiftMask) == sym;
-            spelled_ += std::string("[") + (shift ? "Shift+" : "") + name + "]";
+            spelled_ += std::string("[") + ((key.state & ShiftMask) != 0 ? "Shift+" : "") + name + "]";
             return;
         }
         std::array<char, 16> text{};
@@ -213,6 +211,7 @@ protected:
         OverlaySettings settings;
         settings.mode = OverlayMode::both;
         settings.model = model;
+        settings.pill.setHistoryLength(PillSettings::historyRange.upper);
         make(settings);
         attachPill();
         tap_ = std::make_unique<EventTap>(
@@ -311,7 +310,22 @@ protected:
 
 constexpr unsigned kA = 38, kS = 39, kD = 40, kE = 26, kG = 42, kH = 43, kO = 32, kX = 53, kZ = 52;
 constexpr unsigned kShift = 50, kAltGr = 108, kEscape = 9, kBackSpace = 22, kLeft = 113, kApostrophe = 48;
-constexpr unsigned kKP7 = 79, kKP8 = 80, kKP4 = 83, kKP0 = 90, kVolumeUp = 123;
+constexpr unsigned kVolumeUp = 123;
+// The keypad's keys that navigate or type digits: 7 8 9 4 5 6, and 1 2 3 0 and the decimal key.
+constexpr std::initializer_list<unsigned> keypadTop = {79, 80, 81, 83, 84, 85};
+constexpr std::initializer_list<unsigned> keypadBottom = {87, 88, 89, 90, 91};
+
+std::function<void(X11KeyRoads&)> keypadKeys(bool numLock, bool shift,
+                                             std::initializer_list<unsigned> codes) {
+    return [=](X11KeyRoads& t) {
+        t.numLock(numLock);
+        if (shift)
+            t.keys({{kShift, true}});
+        t.tap(codes);
+        if (shift)
+            t.keys({{kShift, false}});
+    };
+}
 
 // Every road by which a key reaches an application other than as a plain press in a settled keymap, each
 // as the application got it: the pill spells what the client spelled.
@@ -367,29 +381,23 @@ TEST_F(X11KeyRoads, ThePillSpellsWhatTheApplicationGot) {
              t.tap({kA, kAltGr, kO, kLeft, kH});
          },
          "ah"},
-        // The keypad with Shift, as the keymap's keypad type has it.
-        {"keypad, Num Lock off, Shift",
-         [](X11KeyRoads& t) {
-             t.numLock(false);
-             t.keys({{kShift, true}});
-             t.tap({kKP7, kKP8, kKP4, kKP0});
-             t.keys({{kShift, false}});
-         },
-         "[Shift+Home][Shift+Up][Shift+Left][Shift+Insert]"},
-        {"keypad, Num Lock on",
-         [](X11KeyRoads& t) {
-             t.numLock(true);
-             t.tap({kKP7, kKP8, kKP0});
-         },
-         "780"},
-        {"keypad, Num Lock on, Shift",
-         [](X11KeyRoads& t) {
-             t.numLock(true);
-             t.keys({{kShift, true}});
-             t.tap({kKP7, kKP0});
-             t.keys({{kShift, false}});
-         },
-         "[Home][Insert]"},
+        // The keypad with Num Lock and Shift, as the keymap's keypad type has it: Shift held with a
+        // navigation key reaches the application, also where it took Num Lock's digit away. Each of its
+        // eleven keys, in two rows that the pill's chips hold.
+        {"keypad, Num Lock off", keypadKeys(false, false, keypadTop),
+         "[Home][Up][Page Up][Left][Begin][Right]"},
+        {"keypad, Num Lock off", keypadKeys(false, false, keypadBottom),
+         "[End][Down][Page Down][Insert][Delete]"},
+        {"keypad, Num Lock off, Shift", keypadKeys(false, true, keypadTop),
+         "[Shift+Home][Shift+Up][Shift+Page Up][Shift+Left][Shift+Begin][Shift+Right]"},
+        {"keypad, Num Lock off, Shift", keypadKeys(false, true, keypadBottom),
+         "[Shift+End][Shift+Down][Shift+Page Down][Shift+Insert][Shift+Delete]"},
+        {"keypad, Num Lock on", keypadKeys(true, false, keypadTop), "789456"},
+        {"keypad, Num Lock on", keypadKeys(true, false, keypadBottom), "1230."},
+        {"keypad, Num Lock on, Shift", keypadKeys(true, true, keypadTop),
+         "[Shift+Home][Shift+Up][Shift+Page Up][Shift+Left][Shift+Begin][Shift+Right]"},
+        {"keypad, Num Lock on, Shift", keypadKeys(true, true, keypadBottom),
+         "[Shift+End][Shift+Down][Shift+Page Down][Shift+Insert][Shift+Delete]"},
         // A held Shift pressed again and again, as remote desktops send it: still one word.
         {"Shift pressed again while held",
          [](X11KeyRoads& t) {
