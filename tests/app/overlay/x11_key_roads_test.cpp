@@ -18,6 +18,7 @@
 #include "app/overlay/coordinator_fixture.h"
 #include "core/keys/event_tap.h"
 #include "core/legends/legend_provider.h"
+#include "core/text/unicode.h"
 #include "input/x11/x11_tap_system.h"
 #include "input/xkb/input_source.h"
 #include "input/xkb/keymap_in_force.h"
@@ -311,6 +312,19 @@ protected:
 constexpr unsigned kA = 38, kS = 39, kD = 40, kE = 26, kG = 42, kH = 43, kO = 32, kX = 53, kZ = 52;
 constexpr unsigned kShift = 50, kAltGr = 108, kEscape = 9, kBackSpace = 22, kLeft = 113, kApostrophe = 48;
 constexpr unsigned kVolumeUp = 123;
+
+// Whether `shown` is `text` with some characters left out, and none in their place.
+bool leavesOutOnly(const std::string& shown, const std::string& text) {
+    const std::u32string part = unicode::decodeUTF8(shown), whole = unicode::decodeUTF8(text);
+    std::size_t at = 0;
+    for (char32_t c : part) {
+        while (at < whole.size() && whole[at] != c)
+            ++at;
+        if (at++ == whole.size())
+            return false;
+    }
+    return true;
+}
 // The keypad's keys that navigate or type digits: 7 8 9 4 5 6, and 1 2 3 0 and the decimal key.
 constexpr std::initializer_list<unsigned> keypadTop = {79, 80, 81, 83, 84, 85};
 constexpr std::initializer_list<unsigned> keypadBottom = {87, 88, 89, 90, 91};
@@ -342,6 +356,14 @@ TEST_F(X11KeyRoads, ThePillSpellsWhatTheApplicationGot) {
         {"xdotool type",
          [](X11KeyRoads& t) { t.runAlongside("xdotool type --delay 160 'héllo→wörld✓日本ß€'"); },
          "héllo→wörld✓日本ß€"},
+        // As text expanders and remote desktops type: each keycode is lent and taken back within a few
+        // milliseconds, and every character is spelled from the keymap it came in.
+        {"xdotool type, 8 ms a key",
+         [](X11KeyRoads& t) { t.runAlongside("xdotool type --delay 8 'naïve café, Straße ✓'"); },
+         "naïve café, Straße ✓"},
+        {"xdotool type, 5 ms a key",
+         [](X11KeyRoads& t) { t.runAlongside("xdotool type --delay 5 'ö→ï€ déjà vu ½ ñ'"); },
+         "ö→ï€ déjà vu ½ ñ"},
         // A key typed at once after a change of the keymap.
         {"xmodmap",
          [](X11KeyRoads& t) {
@@ -417,9 +439,10 @@ TEST_F(X11KeyRoads, ThePillSpellsWhatTheApplicationGot) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.road);
         // The judge is an X client too: on a loaded machine it may look a lent keycode up only after the
-        // tool took it back, and lose that character as any application would. Such a round tells
-        // nothing of the program, so it is typed again; the pill is judged against a round the judge got
-        // whole.
+        // tool took it back, and lose that character as any application would; the program may too,
+        // and then leaves the character out. Such a round is typed again, the pill judged against a
+        // round both got whole; but in no round does the pill show a character that was not typed
+        // there, such as a neighbour's.
         for (int round = 0; round < 5; ++round) {
             testing::run("setxkbmap -layout us -option compose:ralt");
             numLock(false);
@@ -427,7 +450,8 @@ TEST_F(X11KeyRoads, ThePillSpellsWhatTheApplicationGot) {
             fresh();
             c.send(*this);
             settle();
-            if (client_->spelled() == c.spelled)
+            EXPECT_TRUE(leavesOutOnly(pillSpelling(), c.spelled)) << pillSpelling();
+            if (client_->spelled() == c.spelled && pillSpelling() == c.spelled)
                 break;
         }
         EXPECT_EQ(client_->spelled(), c.spelled);
