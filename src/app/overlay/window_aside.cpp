@@ -43,6 +43,18 @@ public:
         auto inner = inner_.lock();
         return inner ? inner->personToggled(personVisible) : !personVisible;
     }
+    bool askedToggled(bool personVisible) override {
+        // A command's choice is kept as asked and shows once the window goes; the board stays aside, and
+        // one a command brings back stands aside at once where it would lie over the window.
+        auto inner = inner_.lock();
+        const bool choice = inner ? inner->askedToggled(personVisible) : !personVisible;
+        if (choice && !personVisible && !aside && wouldLieOver)
+            if (const void* window = wouldLieOver()) {
+                aside = true;
+                asideFor = window;
+            }
+        return choice;
+    }
     bool standsAside(bool personVisible) override {
         if (!aside)
             return false;
@@ -58,6 +70,9 @@ public:
 
     bool aside = false;
     bool takesAShowByHand = true;
+    // The window in front that the board and the pill would lie over were they on screen; none when
+    // they would lie clear (or were shown over it by hand).
+    std::function<const void*()> wouldLieOver;
     // The window in front it stands aside for, and the one it was shown over by hand.
     const void* asideFor = nullptr;
     const void* overruledFor = nullptr;
@@ -139,6 +154,25 @@ std::vector<QRect> WindowAside::standingFrames() {
     return frames;
 }
 
+const void* WindowAside::windowUnderOverlay() {
+    if (stopped_ || !parts_.coordinator || !parts_.board || !parts_.windows)
+        return nullptr;
+    const std::vector<OwnWindows::InFront> front = parts_.windows->inFront();
+    if (front.empty() || (rule_ && front.front().id == rule_->overruledFor))
+        return nullptr;
+    const Coordinator& coordinator = *parts_.coordinator;
+    std::vector<QRect> frames;
+    if (coordinator.mode() != OverlayMode::pill)
+        frames.push_back(ScreenSpace::toQt(parts_.board->occupiedFrame()).toAlignedRect());
+    if (lastPillFrame_ && coordinator.mode() != OverlayMode::keyboard)
+        frames.push_back(*lastPillFrame_);
+    for (const OwnWindows::InFront& window : front)
+        for (const QRect& overlay : frames)
+            if (overlay.intersects(window.frame))
+                return front.front().id;
+    return nullptr;
+}
+
 void WindowAside::look() {
     pending_ = false;
     if (stopped_ || !parts_.coordinator || !parts_.board || !parts_.windows)
@@ -149,6 +183,10 @@ void WindowAside::look() {
             return;
         // Laid over the rules there are by the time a window of ours first comes to the front.
         rule_ = std::make_shared<Rule>(parts_.coordinator->visibilityPolicy());
+        rule_->wouldLieOver = [weak = std::weak_ptr<WindowAside*>(self_)]() -> const void* {
+            auto self = weak.lock();
+            return self && *self ? (*self)->windowUnderOverlay() : nullptr;
+        };
         parts_.coordinator->setVisibilityPolicy(rule_);
     }
     Rule& rule = *rule_;

@@ -61,6 +61,8 @@ private:
     // Where the board and the pill stand while they show, Qt's coordinates; while they stand aside the
     // pill, which has no place then, is taken to be where it was.
     std::vector<QRect> standingFrames();
+    // The window in front of ours that the board and the pill would lie over were they on screen now.
+    const void* windowUnderOverlay();
 
     Parts parts_;
     std::shared_ptr<Rule> rule_;

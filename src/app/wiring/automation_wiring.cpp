@@ -200,10 +200,15 @@ void AppWiring::buildAutomation() {
     sources.keyMap = [keyMaps = parts_.commandKeyMaps] {
         return keyMaps ? keyMaps().first : CommandKeyMap::us();
     };
-    sources.clickToType = weakly([](AppWiring& self, bool on) {
-        if (self.parts_.overlay->isClickToTypeOn() != on)
-            self.clickToTypeRequested();
-    });
+    sources.clickToType = [weak = std::weak_ptr<AppWiring*>(self_)](bool on) {
+        auto self = weak.lock();
+        if (!self || !*self)
+            return false;
+        AppWiring& wiring = **self;
+        if (wiring.parts_.overlay->isClickToTypeOn() != on)
+            wiring.clickToTypeRequested();
+        return wiring.parts_.overlay->isClickToTypeOn() == on;
+    };
     sources.documents = documentDestinations_.get();
     if (parts_.shortcuts && parts_.shortcuts->sheets)
         sources.sheet = [sheets = std::weak_ptr<SheetStore>(parts_.shortcuts->sheets)](

@@ -2,8 +2,12 @@
 
 #include <QAction>
 
+#include "app/automation/automation_controller.h"
+#include "app/automation/live_automation_overlay.h"
 #include "app/overlay/screen_space.h"
 #include "app/overlay/window_aside.h"
+#include "app/shell/settings_slot.h"
+#include "core/automation/automation_parser.h"
 #include "support/fake_own_windows.h"
 #include "support/manual_main_thread_queue.h"
 #include "wiring_fixture.h"
@@ -117,6 +121,52 @@ TEST_F(WindowAsideTest, AShowByHandHoldsForTheWindowItWasGivenOver) {
     EXPECT_TRUE(board->shown) << "moved, the same window keeps the board shown over it";
     inFront({{&dialog, over}});
     EXPECT_FALSE(board->shown) << "the next window in front has the board stand aside";
+}
+
+// What a command asks for while the board stands aside for a window of ours is kept as asked: the choice
+// is stored (and answered by its write), the board stays aside, and shows it once the window goes.
+TEST_F(WindowAsideTest, ACommandWhileTheBoardStandsAsideIsKeptAsAsked) {
+    const QRect over = boardPlace().adjusted(10, 10, 10, 10);
+    AutomationController::Parts parts;
+    parts.overlay = std::make_shared<LiveAutomationOverlay>(wiring->weakCoordinator(), board);
+    parts.settings = [this]() -> UserDefaults* { return &defaults; };
+    AutomationController executor(std::move(parts));
+    const auto ask = [&](std::string_view link) {
+        auto command = AutomationParser::parseLink(link);
+        EXPECT_TRUE(command) << link;
+        return executor.perform(*command, AutomationSource::commandLine);
+    };
+    const struct {
+        const char* link;
+        bool visibleBefore;
+        bool visibleAfter;
+    } cases[] = {
+        {"orvanta://hide", true, false}, {"orvanta://hide", false, false},  {"orvanta://show", false, true},
+        {"orvanta://show", true, true},  {"orvanta://toggle", true, false}, {"orvanta://toggle", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.link) + (c.visibleBefore ? " over a shown board" : " over a hidden one"));
+        if (wiring->coordinator().settings().visible != c.visibleBefore)
+            wiring->toggleOverlay();
+        settle();
+        inFront({{&settings, over}});
+        ASSERT_FALSE(board->shown);
+        EXPECT_EQ(ask(c.link), AutomationOutcome::done());
+        settle();
+        EXPECT_EQ(wiring->coordinator().settings().visible, c.visibleAfter);
+        EXPECT_FALSE(board->shown) << "the board came up in front of the window";
+        inFront({});
+        EXPECT_EQ(board->shown, c.visibleAfter) << "once the window went";
+    }
+    // Its answer is its write's.
+    inFront({{&settings, over}});
+    defaults.failing = true;
+    for (const char* link : {"orvanta://hide", "orvanta://hide", "orvanta://show", "orvanta://toggle"}) {
+        SCOPED_TRACE(link);
+        EXPECT_EQ(ask(link), AutomationOutcome::fileFailure(settingsNotSaved(SaveProblem::noSpace)));
+    }
+    EXPECT_FALSE(wiring->coordinator().settings().visible);
+    EXPECT_FALSE(board->shown);
 }
 
 // A menu opened from a grip or at the pointer goes where it covers neither the board nor the pill, so that
