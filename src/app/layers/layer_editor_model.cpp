@@ -912,7 +912,25 @@ std::expected<int, std::string> LayerEditorModel::importLayers(const fs::path& f
     return importLayers(*decoded);
 }
 
+const LayerEditorModel::LastImport* LayerEditorModel::heldImport() const {
+    if (!lastImport_ || !store_.saveProblem() || store_.writes() != lastImport_->writes)
+        return nullptr;
+    for (const UUID& id : lastImport_->ids)
+        if (std::none_of(layers_.begin(), layers_.end(), [&](const Layer& layer) { return layer.id == id; }))
+            return nullptr;
+    return &*lastImport_;
+}
+
 int LayerEditorModel::importLayers(const LayerFile& file) {
+    if (const LastImport* held = heldImport(); held && held->file == file) {
+        // Asked again after its write failed: the layers are there already, to be written.
+        const int count = static_cast<int>(held->ids.size());
+        setSelectedLayer(held->ids.front());
+        importNote_ = LayersCopy::importNote(count, file.unparsedFromNewer,
+                                             static_cast<int>(file.unparsed.size()) - file.unparsedFromNewer);
+        Q_EMIT changed();
+        return count;
+    }
     std::set<std::string> names;
     for (const Layer& layer : layers_)
         names.insert(layer.name);
@@ -934,6 +952,10 @@ int LayerEditorModel::importLayers(const LayerFile& file) {
         if (!commit(std::move(list)))
             return 0;  // commit set the overfill sentence
         setSelectedLayer(added.front().id);
+        LastImport last{file, {}, store_.writes()};
+        for (const Layer& layer : added)
+            last.ids.push_back(layer.id);
+        lastImport_ = std::move(last);
     }
     importNote_ = LayersCopy::importNote(static_cast<int>(added.size()), newer, unreadable);
     Q_EMIT changed();

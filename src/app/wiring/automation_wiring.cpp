@@ -107,9 +107,10 @@ void AppWiring::buildAutomation() {
         // None added: the pane's note says why (no usable layer, or a file that would grow too large).
         if (self.layerEditor_->importLayers(*file) == 0)
             return self.layerEditor_->importNote().value_or(LayersCopy::importNote(0, 0, 0));
-        // An import is written at once: whoever imported may read the layers file next.
+        // An import is written at once: whoever imported may read the layers file next. One that could
+        // not be written is kept, as a change of a layer is, and the same file imported again finds it.
         if (!self.layerEditor_->saveNow())
-            return std::string(message(ExportRefusal::couldNotWrite));
+            return LayersCopy::importNotWritten();
         return std::nullopt;
     };
     destinations.placeSheet = [weak = std::weak_ptr<AppWiring*>(self_), refuse](
