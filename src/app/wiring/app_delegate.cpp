@@ -57,6 +57,7 @@
 #include "app/studio/theme_library.h"
 #include "app/welcome/welcome_copy.h"
 #include "app/wiring/performance_report.h"
+#include "app/wiring/write_leftovers.h"
 #include "audio/player/key_sound_player.h"
 #include "audio/player/output_device.h"
 #include "core/brand.h"
@@ -280,6 +281,9 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         DisplayOptionsReader* displayOptions = services->displayOptions.get();
         auto currentDisplayOptions = [displayOptions] { return displayOptions->current(); };
 
+        // The home is this program's by now: what a write killed half-way left goes before any store
+        // writes.
+        sweepAtomicWriteLeftovers();
         // The move from the former name runs before any store reads anything.
         services->defaults = FileUserDefaults::standard();
         {
