@@ -570,6 +570,9 @@ startPaths() {
             failed "no notice on the board for a $kind at the start's paths"
         stop
         ls "$XDG_DATA_HOME/Orvanta" | grep -q '^Layers.json.bad-' || failed "the layers file's $kind was not set aside"
+        # One rule for every theme file that cannot be read, whatever it is.
+        ls "$XDG_DATA_HOME/Orvanta/Themes" | grep -q '^mine-0000abcd.orvantatheme.bad-' ||
+            failed "the theme file's $kind was not set aside"
         # The next round starts from files again.
         find "$disk" -name '*.bad-*' -delete
         while read -r path; do rm -f "$path"; echo '{}' >"$path"; done <"$home/start-paths"
