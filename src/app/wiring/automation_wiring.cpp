@@ -99,7 +99,7 @@ void AppWiring::buildAutomation() {
                                 refuse](const std::optional<LayerFile>& file) -> std::optional<std::string> {
         auto held = weak.lock();
         if (!held || !*held)
-            return std::nullopt;
+            return DocumentOpener::quitting();
         AppWiring& self = **held;
         if (!file)
             return refuse(ExportKind::layers);
@@ -117,7 +117,7 @@ void AppWiring::buildAutomation() {
                                   const std::optional<SheetOverrides>& sheet) -> std::optional<std::string> {
         auto held = weak.lock();
         if (!held || !*held)
-            return std::nullopt;
+            return DocumentOpener::quitting();
         AppWiring& self = **held;
         if (!sheet)
             return refuse(ExportKind::sheet);
@@ -150,7 +150,7 @@ void AppWiring::buildAutomation() {
         auto held = library.lock();
         if (!held) {
             if (done)
-                done(std::nullopt);
+                done(DocumentOpener::quitting());
             return;
         }
         held->keep(mine, [coordinator, mine, done = std::move(done)](ThemeStore::Result kept) {
@@ -170,7 +170,7 @@ void AppWiring::buildAutomation() {
         auto held = library.lock();
         if (!held) {
             if (done)
-                done(std::nullopt);
+                done(DocumentOpener::quitting());
             return;
         }
         held->importTheme(file, [coordinator, name, openTheme,
