@@ -113,7 +113,7 @@ void AppWiring::buildAutomation() {
             return LayersCopy::importNotWritten();
         return std::nullopt;
     };
-    destinations.placeSheet = [weak = std::weak_ptr<AppWiring*>(self_), refuse](
+    destinations.placeSheet = [weak = std::weak_ptr<AppWiring*>(self_), refuse, coordinator](
                                   const std::optional<SheetOverrides>& sheet) -> std::optional<std::string> {
         auto held = weak.lock();
         if (!held || !*held)
@@ -121,11 +121,16 @@ void AppWiring::buildAutomation() {
         AppWiring& self = **held;
         if (!sheet)
             return refuse(ExportKind::sheet);
-        self.settingsWindow_->show(SettingsPane::cheatsheets);
         // Stored at once under the application the file names, whichever the editor shows, and answered once
-        // it is on disk; nothing is asked first.
-        if (!self.sheetEditing_->pane()->storeImported(*sheet))
-            return std::string(message(ExportRefusal::couldNotWrite));
+        // it is on disk; nothing is asked first. The pane opens on a stored sheet; one that could not be
+        // stored is not kept, so nothing opens for it, and the board says why.
+        if (!self.sheetEditing_->pane()->storeImported(*sheet)) {
+            std::string sentence(message(ExportRefusal::couldNotWrite));
+            if (auto board = coordinator.lock())
+                board->showNotice(sentence);
+            return sentence;
+        }
+        self.settingsWindow_->show(SettingsPane::cheatsheets);
         return std::nullopt;
     };
     destinations.ownThemes = [library]() -> std::optional<std::vector<Theme>> {
