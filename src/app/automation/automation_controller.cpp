@@ -125,6 +125,13 @@ const std::string& AutomationController::overlayNotThere() {
     return text;
 }
 
+std::string_view AutomationController::clickToTypeNotAsAsked(bool on) {
+    if (on)
+        return "Click to Type could not be turned on: it works only while the board is on screen, where "
+               "Orvanta may type.";
+    return "Click to Type could not be turned off. Try again in a moment.";
+}
+
 const std::string& AutomationController::notAnOrvantaFile() {
     static const std::string text =
         fmt::format("file must end in .{}, .{} or .{}.", Brand::layer.fileExtension,
@@ -285,6 +292,9 @@ AutomationOutcome AutomationController::dispatching(const AutomationCommand& com
                 return importRoad(request, source, std::move(landed));
             } else if constexpr (std::is_same_v<Request, AutomationCommand::ClickToType>) {
                 clickToTypeAsAsked_ = parts_.clickToType && parts_.clickToType(request.on);
+                // It turns on only where the board is on screen and the program may type.
+                if (!clickToTypeAsAsked_)
+                    return ignore(verb, std::string(clickToTypeNotAsAsked(request.on)), source);
                 return AutomationOutcome::done();
             } else {
                 return layerRoad(command, source);

@@ -102,6 +102,8 @@ public:
     static std::string_view roadName(AutomationSource source);
     static const std::string& overlayNotThere();
     static const std::string& notAnOrvantaFile();
+    // Click to Type asked for and not as asked afterwards.
+    static std::string_view clickToTypeNotAsAsked(bool on);
     // The board's copy of a saved layer: it looks the same, but none of its keys types or sends.
     static Layer showOnlyCopy(const Layer& layer, const LegendSet& legends);
 

@@ -70,7 +70,7 @@ protected:
         };
         parts.clickToType = [this](bool on) {
             clicks.push_back(on);
-            return true;
+            return clickToTypeAsAsked;
         };
         parts.log = [this](const std::string& line) { log.push_back(line); };
         parts.settings = [this]() -> UserDefaults* { return &settings; };
@@ -94,6 +94,7 @@ protected:
     ManualScheduler scheduler;
     std::vector<std::optional<PlacementOverride>> placements;
     std::vector<bool> clicks;
+    bool clickToTypeAsAsked = true;  // Click to Type is as asked afterwards
     std::vector<std::string> log;
     FakeDocumentDestinations destinations;
     std::shared_ptr<ManualTaskQueue> queue = std::make_shared<ManualTaskQueue>();
@@ -114,6 +115,12 @@ TEST_F(Executor, ChecksComeBeforeAnythingElse) {
         executor->perform(AutomationCommand{AutomationCommand::ClickToType{true}}, AutomationSource::intent)
             .isDone());
     EXPECT_EQ(clicks, std::vector<bool>{true});
+    // One that does not turn on (the board is not on screen) is not answered as done.
+    clickToTypeAsAsked = false;
+    EXPECT_EQ(
+        executor->perform(AutomationCommand{AutomationCommand::ClickToType{true}}, AutomationSource::intent)
+            .ignored,
+        std::string(AutomationController::clickToTypeNotAsAsked(true)));
 
     std::string eight = "orvanta://layer/show?";
     for (int i = 0; i < 8; ++i)

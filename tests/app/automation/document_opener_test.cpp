@@ -124,8 +124,9 @@ TEST_F(Opening, ADocumentWhoseTakerWentIsAnsweredAsNotTaken) {
     testing::writeFile(folder / "Notes.orvantasheet", "{}");
     std::vector<std::optional<std::string>> answers;
     for (const char* name : {"Set.orvantalayer", "Night.orvantatheme", "Notes.orvantasheet"})
-        ASSERT_TRUE(opener->open(folder / name, [this] { ++refusals; },
-                                 [&answers](std::optional<std::string> failure) { answers.push_back(failure); }));
+        ASSERT_TRUE(opener->open(
+            folder / name, [this] { ++refusals; },
+            [&answers](std::optional<std::string> failure) { answers.push_back(failure); }));
     destinations.taking.clear();
     settle();
     EXPECT_EQ(answers, std::vector<std::optional<std::string>>(3, DocumentOpener::quitting()));
