@@ -74,7 +74,7 @@ sentence() {  # sentence CLASS CAUSE
         theme:*) echo "Orvanta could not save “Paper White 2”." ;;
         notLayers:*) echo "That file holds no layers Orvanta can read. Choose a .orvantalayer file Orvanta exported." ;;
         notSheet:*) echo "That file is not a cheatsheet Orvanta can read. Choose a .orvantasheet file Orvanta exported." ;;
-        layersKept:*) echo "The imported layers could not be written to your layers file, so they are kept in Layers until Orvanta can write them. Check that the folder can be written to and the disk has room, then import the file again." ;;
+        layersKept:*) echo "The imported layers could not be written to your layers file, so they are kept in Layers until Orvanta can write them. Check that the folder can be written to and the disk has room." ;;
         burst:intent) echo "More than 20 calls a second came. The rest are dropped until they slow down." ;;
         burst:*) echo "Orvanta dropped the command: it came in a burst of more than 20 commands a second. Wait a moment, then try again." ;;
         *) echo "" ;;
@@ -263,8 +263,28 @@ layerGone() { ! "$tool" layers list --json | python3 -c 'import json, sys; sys.e
 sheetListed() { "$tool" sheets list | grep -qF "$1"; }
 
 # ask ROW: runs one row's command; sets $status (0 done, 1 refused, 3 a file problem, else something else)
-# and $said, the sentence.
+# and $said, the sentence. The table asks faster than the program takes commands (20 a second): a row it
+# dropped for that is asked again once the program takes them again, except amid the burst of its own.
 ask() {
+    local try road
+    IFS='|' read -r road _ <<<"$1"
+    for try in 1 2 3; do
+        askOnce "$1"
+        [ -z "${inBurst:-}" ] && [ "$said" = "$(sentence burst "$road")" ] || break
+        say "$(column "$1" 1) $(column "$1" 2): dropped amid the table's own pace (try $try); asked again"
+        waitFor 10 takesCommands "$road"
+    done
+}
+takesCommands() {  # takesCommands ROAD: a command on the road is taken now
+    if [ "$1" = intent ]; then
+        ! dbus-send --session --print-reply --dest=com.brindlewick.orvanta /com/brindlewick/orvanta/Intents \
+            com.brindlewick.orvanta.Intents.ShowLayer string:none int32:5 2>&1 | grep -q 'More than 20'
+    else
+        dbus-send --session --print-reply --dest=com.brindlewick.orvanta /com/brindlewick/orvanta/Automation \
+            com.brindlewick.orvanta.Automation.Perform string:orvanta://layer/reset >/dev/null 2>&1
+    fi
+}
+askOnce() {
     local road name what
     IFS='|' read -r road name what _ <<<"$1"
     what=$(eval echo "\"$what\"")
@@ -320,8 +340,9 @@ expect() {
     local road name
     IFS='|' read -r road name _ <<<"$row"
     # An intent says every refusal as a refusal; its sentence is the one that counts.
-    [ "$road" = intent ] && [ "$want" = 3 ] && [ $status = 1 ] && status=3
-    [ "$status" = "$want" ] || failed "$road $name $4: status $status, not $want [$said]"
+    local got=$status
+    [ "$road" = intent ] && [ "$want" = 3 ] && [ $got = 1 ] && got=3
+    [ "$got" = "$want" ] || failed "$road $name $4: status $got, not $want [$said]"
     if [ -n "$class" ]; then
         words=$(sentence "$class" "$3")
         [ "$said" = "$words" ] || failed "$road $name $4 said [$said], not [$words]"
@@ -373,6 +394,8 @@ leftOnDisk() {  # leftOnDisk WHEN COLUMN
     for row in "${rows[@]}"; do
         check=$(checkOf "$row" "$2")
         [ -n "$check" ] || continue
+        # Click to Type ends as the board hides, which a later row does.
+        [[ $check == clickToTypeIs* ]] && continue
         # Only the last row to change a thing decides what is on disk.
         [ "$(lastRowFor "$check" "$2")" = "$row" ] || continue
         eval "$check" || failed "$1: $(column "$row" 1) $(column "$row" 2) left on disk other than [$check]"

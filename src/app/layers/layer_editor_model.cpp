@@ -197,7 +197,11 @@ void LayerEditorModel::reload() {
 }
 
 bool LayerEditorModel::saveNow() {
-    return store_.saveNow();
+    const bool saved = store_.saveNow();
+    // An import not yet written when a write it waits for fails is refused: asked again, it is found.
+    if (!saved && lastImport_ && store_.writes() == lastImport_->writes)
+        lastImport_->refused = true;
+    return saved;
 }
 
 // Commits.
@@ -912,8 +916,8 @@ std::expected<int, std::string> LayerEditorModel::importLayers(const fs::path& f
     return importLayers(*decoded);
 }
 
-const LayerEditorModel::LastImport* LayerEditorModel::heldImport() const {
-    if (!lastImport_ || !store_.saveProblem() || store_.writes() != lastImport_->writes)
+LayerEditorModel::LastImport* LayerEditorModel::refusedImport() {
+    if (!lastImport_ || !lastImport_->refused)
         return nullptr;
     for (const UUID& id : lastImport_->ids)
         if (std::none_of(layers_.begin(), layers_.end(), [&](const Layer& layer) { return layer.id == id; }))
@@ -922,8 +926,11 @@ const LayerEditorModel::LastImport* LayerEditorModel::heldImport() const {
 }
 
 int LayerEditorModel::importLayers(const LayerFile& file) {
-    if (const LastImport* held = heldImport(); held && held->file == file) {
-        // Asked again after its write failed: the layers are there already, to be written.
+    if (LastImport* held = refusedImport(); held && held->file == file) {
+        // Asked again after its write was refused: the layers are there already, to be written. Asked once
+        // more after that, the file is imported anew.
+        held->refused = false;
+        held->writes = store_.writes();
         const int count = static_cast<int>(held->ids.size());
         setSelectedLayer(held->ids.front());
         importNote_ = LayersCopy::importNote(count, file.unparsedFromNewer,

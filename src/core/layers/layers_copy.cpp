@@ -62,9 +62,7 @@ const std::string& importWouldOverfill() {
 const std::string& importNotWritten() {
     static const std::string text =
         "The imported layers could not be written to your layers file, so they are kept in Layers until " +
-        product() +
-        " can write them. Check that the folder can be written to and the disk has room, then import the "
-        "file again.";
+        product() + " can write them. Check that the folder can be written to and the disk has room.";
     return text;
 }
 

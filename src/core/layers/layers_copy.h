@@ -123,7 +123,7 @@ inline constexpr std::string_view newLayerName = "Layer";
 inline constexpr std::string_view allLayersFileName = "Layers";
 const std::string& importWouldOverfill();
 // Imported layers that the layers file could not take: they stay in Layers, and importing the same file
-// again writes them rather than adding them twice.
+// next writes them rather than adding them twice.
 const std::string& importNotWritten();
 
 std::string exportOne(std::string_view name);

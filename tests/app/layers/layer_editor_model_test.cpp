@@ -208,8 +208,9 @@ TEST_F(LayerEditorTest, ImportedLayersArriveOffMarkedRenamedAndSelected) {
     EXPECT_EQ(host.notices[0].message, "This file is not an Orvanta layers file.");
 }
 
-// An import the layers file could not take stays, held until it can be written; the same file imported
-// again meanwhile finds it and adds nothing. Once it is on disk, a second import adds a copy, as ever.
+// An import whose write was refused stays, to be written later; the same file imported next finds it and
+// adds nothing, also when a later change wrote it meanwhile. A second import of a file whose first was
+// written adds a copy, as ever.
 TEST_F(LayerEditorTest, AnImportThatCouldNotBeWrittenIsFoundWhenImportedAgain) {
     const auto file = LayerCodec::decodeFile(*LayerCodec::encode(std::vector<Layer>{sampleLayer("Carried")}));
     ASSERT_TRUE(file);
@@ -229,12 +230,13 @@ TEST_F(LayerEditorTest, AnImportThatCouldNotBeWrittenIsFoundWhenImportedAgain) {
     EXPECT_EQ(model->importNote(), LayersCopy::importNote(1, 0, 0));
 
     std::filesystem::remove(folder / "Layers.json");
+    model->newLayer();  // written, and the import with it
     EXPECT_EQ(model->importLayers(*file), 1);
     EXPECT_TRUE(model->saveNow());
-    ASSERT_EQ(onDisk().size(), 1u);
-    EXPECT_EQ(onDisk()[0].name, "Carried");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Carried", "Layer 1"}));
+    EXPECT_EQ(onDisk().size(), 2u);
     EXPECT_EQ(model->importLayers(*file), 1);
-    EXPECT_EQ(names(), (std::vector<std::string>{"Carried", "Carried 2"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"Carried", "Layer 1", "Carried 2"}));
 }
 
 TEST_F(LayerEditorTest, ExportWritesTheChosenLayersInListOrder) {
