@@ -560,7 +560,7 @@ inFrontAndInBursts() {
         IFS='|' read -r road name _ <<<"$row"
         /usr/bin/python3 -c "$floodProgram" "$road" >"$home/flood.log" 2>&1 &
         flooder=$!
-        waitFor 10 grep -q flooding "$home/flood.log" || failed "the flood did not start"
+        waitFor 10 grep -q full "$home/flood.log" || failed "the flood did not start"
         inBurst=1 ask "$row"
         kill $flooder
         wait $flooder 2>/dev/null
@@ -587,26 +587,33 @@ snapshot() {
     "$tool" themes list --json
     "$tool" sheets list
 }
-# A flood of commands on the road: 100 a second for as long as it runs (harmless ones: a layer reset, an
-# intent for no layer, which the rate counts before it refuses it); it says "flooding" once the program
-# drops some.
+# A flood of commands on the road (harmless ones: a layer reset; an intent for no layer, which the rate
+# counts before it refuses it): 40 at once, which fill the second's 20 within a moment, and 40 again each
+# time those 20 run out a second later, so that no room stays open. It says "full" once a batch filled the
+# room (some taken, the rest dropped): whatever comes within the next second is dropped too.
 floodProgram='
 import sys
 from gi.repository import Gio, GLib
 bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 intent = sys.argv[1] == "intent"
-told = False
+state = {"waiting": 0, "dropped": 0, "told": False}
 def answered(connection, result):
-    # Once the program drops some, the flood is on: whatever comes next, while it lasts, is dropped too.
-    global told
     try:
         connection.call_finish(result)
     except GLib.Error as error:
-        if not told and ("Dropped" in error.message or "More than 20" in error.message):
-            told = True
-            print("flooding", flush=True)
-def send():
-    for _ in range(5):
+        if "Dropped" in error.message or "More than 20" in error.message:
+            state["dropped"] += 1
+    state["waiting"] -= 1
+    if state["waiting"] == 0:
+        # Some taken and the rest dropped: the room of this second was filled now. All dropped: by an earlier
+        # flood, whose room opens again soon; the next batch fills it.
+        if 0 < state["dropped"] < 40 and not state["told"]:
+            state["told"] = True
+            print("full", flush=True)
+        GLib.timeout_add(1010, batch)
+def batch():
+    state["waiting"], state["dropped"] = 40, 0
+    for _ in range(40):
         if intent:
             bus.call("com.brindlewick.orvanta", "/com/brindlewick/orvanta/Intents", "com.brindlewick.orvanta.Intents",
                      "ShowLayer", GLib.Variant("(si)", ("no layer", 5)), None, Gio.DBusCallFlags.NONE, -1, None,
@@ -615,9 +622,8 @@ def send():
             bus.call("com.brindlewick.orvanta", "/com/brindlewick/orvanta/Automation",
                      "com.brindlewick.orvanta.Automation", "Perform", GLib.Variant("(s)", ("orvanta://layer/reset",)),
                      None, Gio.DBusCallFlags.NONE, -1, None, answered)
-    return True
-send()
-GLib.timeout_add(50, send)
+    return False
+batch()
 GLib.MainLoop().run()
 '
 
