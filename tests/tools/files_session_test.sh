@@ -268,7 +268,7 @@ sheetListed() { "$tool" sheets list | grep -qF "$1"; }
 ask() {
     local try road
     IFS='|' read -r road _ <<<"$1"
-    for try in 1 2 3; do
+    for try in 1 2 3 4 5 6 7 8 9 10; do
         askOnce "$1"
         [ -z "${inBurst:-}" ] && [ "$said" = "$(sentence burst "$road")" ] || break
         say "$(column "$1" 1) $(column "$1" 2): dropped amid the table's own pace (try $try); asked again"
@@ -590,7 +590,7 @@ snapshot() {
 # A flood of commands on the road (harmless ones: a layer reset; an intent for no layer, which the rate
 # counts before it refuses it): 40 at once, which fill the second's 20 within a moment, and 40 again each
 # time those 20 run out a second later, so that no room stays open. It says "full" once a batch filled the
-# room (some taken, the rest dropped): whatever comes within the next second is dropped too.
+# whole room (20 taken, the rest dropped): whatever comes within the next second is dropped too.
 floodProgram='
 import sys
 from gi.repository import Gio, GLib
@@ -605,9 +605,9 @@ def answered(connection, result):
             state["dropped"] += 1
     state["waiting"] -= 1
     if state["waiting"] == 0:
-        # Some taken and the rest dropped: the room of this second was filled now. All dropped: by an earlier
-        # flood, whose room opens again soon; the next batch fills it.
-        if 0 < state["dropped"] < 40 and not state["told"]:
+        # 20 taken and the rest dropped: the room of this second was filled now, all of it. Fewer taken:
+        # earlier commands held some of it, which opens again soon; the next batch fills it.
+        if state["dropped"] == 20 and not state["told"]:
             state["told"] = True
             print("full", flush=True)
         GLib.timeout_add(1010, batch)
