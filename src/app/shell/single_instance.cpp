@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 
 #include "core/log/log.h"
+#include "system/ending/program_ending.h"
 
 namespace orvanta {
 
@@ -26,6 +27,8 @@ SingleInstance::SingleInstance(QDBusConnection bus, std::optional<HomeLock::Plac
 
 SingleInstance::~SingleInstance() {
     if (registered_) {
+        // Letting go of the name waits for the bus's answer.
+        const PeerCall call(EndingPeer::sessionBus);
         bus_.unregisterObject(objectPath);
         bus_.unregisterService(serviceName);
     }
