@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/automation/automation_bus.h"
@@ -36,6 +37,16 @@
 
 namespace {
 
+// The application object. Its end closes the toolkit's X connection, which waits on the X server: the
+// toolkit wakes its event reader through the server and closes its Xlib connection with a round trip.
+struct Toolkit {
+    std::optional<QApplication> application;
+    ~Toolkit() {
+        const orvanta::PeerCall call(orvanta::EndingPeer::xServer);
+        application.reset();
+    }
+};
+
 // Everything the program makes lives in here, so that it is all gone by the time main decides how the
 // process ends (ProgramEnding::finish).
 int run(int argc, char** argv) {
@@ -58,7 +69,8 @@ int run(int argc, char** argv) {
     HeapTrim::keepPicturesInHeap();
     LaunchHeap launchHeap;
     AccessibilityBus::leaveTheDefaultContextAlone();
-    QApplication app(argc, argv);
+    Toolkit toolkit;
+    QApplication& app = toolkit.application.emplace(argc, argv);
     // From here on every ending takes the one road: a quit of the main loop by anyone, and what the
     // toolkit and the libraries would end the process with.
     installEndingTriggers();

@@ -3,8 +3,10 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QSocketNotifier>
 
 #include "core/log/log.h"
+#include "system/ending/program_ending.h"
 
 namespace orvanta {
 
@@ -25,6 +27,8 @@ SingleInstance::SingleInstance(QDBusConnection bus, std::optional<HomeLock::Plac
 
 SingleInstance::~SingleInstance() {
     if (registered_) {
+        // Letting go of the name waits for the bus's answer.
+        const PeerCall call(EndingPeer::sessionBus);
         bus_.unregisterObject(objectPath);
         bus_.unregisterService(serviceName);
     }
@@ -37,6 +41,21 @@ InstanceRole SingleInstance::claim(const QStringList& arguments) {
     }
     // Taken after the bus: two starts on one bus settle there, and the second hands over.
     home_ = HomeLock::take(homePlaces_);
+    if (const std::optional<long> stranger = home_.passedOver()) {
+        if (*stranger >= 0)
+            singleInstanceLog().notice(
+                "the home's name among the machine's sockets is held by a process of another user (uid {}); "
+                "passed over",
+                *stranger);
+        else
+            singleInstanceLog().notice(
+                "the home's name among the machine's sockets is held by a process that does not answer "
+                "for it; passed over");
+    }
+    if (home_.answeringSocket() >= 0) {
+        knocks_ = std::make_unique<QSocketNotifier>(home_.answeringSocket(), QSocketNotifier::Read);
+        QObject::connect(knocks_.get(), &QSocketNotifier::activated, this, [this] { home_.letKnocksGo(); });
+    }
     switch (home_.state()) {
         case HomeLock::State::held:
             if (home_.heldBy() != "config")

@@ -4,9 +4,12 @@
 #include <QStringList>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "system/files/home_lock.h"
+
+class QSocketNotifier;
 
 namespace orvanta {
 
@@ -53,6 +56,8 @@ private:
     QDBusConnection bus_;
     HomeLock::Places homePlaces_;
     HomeLock home_;
+    // Starts that knock at the home's name to learn who holds it.
+    std::unique_ptr<QSocketNotifier> knocks_;
     bool registered_ = false;
 };
 

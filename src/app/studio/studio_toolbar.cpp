@@ -1,7 +1,6 @@
 #include "app/studio/studio_toolbar.h"
 
 #include <QButtonGroup>
-#include <QCursor>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -153,7 +152,7 @@ void StudioNameView::setEditing(bool editing) {
 }
 
 void StudioNameView::followPointer() {
-    const bool over = isVisible() && highlightArea().contains(mapFromGlobal(QCursor::pos()));
+    const bool over = isVisible() && pointer_ && highlightArea().contains(*pointer_);
     if (over != hovering_) {
         hovering_ = over;
         update();
@@ -172,11 +171,13 @@ void StudioNameView::paintEvent(QPaintEvent*) {
 
 void StudioNameView::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
+    pointer_ = event->position();
     followPointer();
 }
 
 void StudioNameView::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
+    pointer_.reset();
     if (hovering_) {
         hovering_ = false;
         update();
@@ -185,6 +186,7 @@ void StudioNameView::leaveEvent(QEvent* event) {
 
 void StudioNameView::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
+    pointer_ = event->position();
     followPointer();
 }
 
@@ -198,7 +200,10 @@ bool StudioNameView::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::FocusIn) {
             setEditing(true);
         } else if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave ||
-                   event->type() == QEvent::HoverMove || event->type() == QEvent::Leave) {
+                   event->type() == QEvent::HoverMove) {
+            pointer_ = QPointF(field_->mapTo(this, static_cast<QHoverEvent*>(event)->position().toPoint()));
+            followPointer();
+        } else if (event->type() == QEvent::Leave) {
             followPointer();
         } else if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);

@@ -1113,39 +1113,24 @@ void AppWiring::stop() {
     if (stopped_)
         return;
     stopped_ = true;
-    if (windowAside_)
-        windowAside_->stop();
-    // The library's pictures are laid out on a worker with the toolkit that the quit takes apart next.
-    if (parts_.studio && parts_.studio->thumbnails)
-        parts_.studio->thumbnails->stop();
     if (listening_ && !started_) {
         // A quit in the board's first moments: only the listening had started.
+        if (windowAside_)
+            windowAside_->stop();
+        if (parts_.studio && parts_.studio->thumbnails)
+            parts_.studio->thumbnails->stop();
         permission_->stop();
         tap_->stop();
         return;
     }
-    keepClickToType();
-    // What could not be written before gets another chance.
-    if (parts_.defaults)
-        parts_.defaults->writePending();
-    parts_.overlay->releaseHeldKeys();
-    // The grabs of the own hot keys go with the program; dropping them first keeps a late press from
-    // reaching a half-stopped overlay.
-    ownHotKeys_.clear();
-    if (permission_)
-        permission_->stop();
-    tap_->stop();
-    if (layerController_) {
-        layerController_->uninstall();
-        parts_.layers->store->saveNow();
-    }
-    if (presentation_)
-        presentation_->stop();
-    if (parts_.stopLast)
-        parts_.stopLast();
-    if (product_)
-        product_->stop();
-    // A draft being edited in the Studio is saved with the rest.
+    // What is pending is written first, before any worker or peer is stopped: a stop that then hangs on
+    // a peer (a bus or an X server that does not answer) costs the peer's goodbye, never a person's edit.
+    writeBeforeQuitting();
+    stopParts();
+}
+
+void AppWiring::writeBeforeQuitting() {
+    // A draft being edited in the Studio, with a name still in its field, is saved with the rest.
     if (studio_)
         studio_->flush();
     if (studioModel_)
@@ -1153,6 +1138,36 @@ void AppWiring::stop() {
     // A theme saved a moment ago is on disk before the program ends.
     if (parts_.themeLibrary && !parts_.themeLibrary->writePendingNow())
         appWiringLog().error("some themes could not be written before quitting");
+    if (layerController_)
+        parts_.layers->store->saveNow();
+    keepClickToType();
+    // Last, so that it takes what the others kept in the settings; what could not be written before gets
+    // another chance.
+    if (parts_.defaults)
+        parts_.defaults->writePending();
+}
+
+void AppWiring::stopParts() {
+    if (windowAside_)
+        windowAside_->stop();
+    // The library's pictures are laid out on a worker with the toolkit that the quit takes apart next.
+    if (parts_.studio && parts_.studio->thumbnails)
+        parts_.studio->thumbnails->stop();
+    parts_.overlay->releaseHeldKeys();
+    // The grabs of the own hot keys go with the program; dropping them first keeps a late press from
+    // reaching a half-stopped overlay.
+    ownHotKeys_.clear();
+    if (permission_)
+        permission_->stop();
+    tap_->stop();
+    if (layerController_)
+        layerController_->uninstall();
+    if (presentation_)
+        presentation_->stop();
+    if (parts_.stopLast)
+        parts_.stopLast();
+    if (product_)
+        product_->stop();
 }
 
 ThemeMenuContent AppWiring::themeChoices() const {

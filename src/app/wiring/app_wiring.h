@@ -367,6 +367,9 @@ private:
     // The written keys of a command's hot key in force; none when it has none.
     std::optional<std::string> commandKeys(AppCommand command) const;
     void keepClickToType();
+    // The two halves of the orderly stop: what is pending written, then every part stopped.
+    void writeBeforeQuitting();
+    void stopParts();
     // The board's Click to Type as the entry accounts for it: as the start or a hand edit of the entry made
     // it, or as last written.
     bool keptClickToType_ = false;

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -14,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/automation/automation_notifications.h"
@@ -108,9 +111,10 @@ private:
 // Every kind of thread the program starts, each made as the program makes it, is a worker the roster
 // knows by the name it runs under, and once all run, every thread of the process is one of them, the
 // main thread or a library's own: a thread started past the roster runs under its starter's name and
-// fails the count. At the end they stop together under the ending's one deadline; the one that hangs (a
-// bus that does not answer) is named and left behind, its owner goes at once, and what it touches when
-// it wakes later is its own (the sanitizer build reports any use of its owner).
+// fails the count. At the end they stop together under the ending's one deadline, the listener that
+// waits for a bus that does not answer among them; the one that hangs (a task that does not end) is
+// named and left behind, its owner goes at once, and what it touches when it wakes later is its own (the
+// sanitizer build reports any use of its owner).
 TEST(X11ProgramThreads, EveryThreadIsAWorkerTheRosterStopsUnderOneDeadline) {
     if (std::getenv("DISPLAY") == nullptr)
         ORVANTA_CANNOT_RUN_HERE("no X display");
@@ -128,6 +132,7 @@ TEST(X11ProgramThreads, EveryThreadIsAWorkerTheRosterStopsUnderOneDeadline) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
     };
     const AutomationNotifications::Parts noParts{[] { return 0.0; }, nullptr, nullptr, nullptr};
+    auto released = std::make_shared<std::atomic<bool>>(false);
     std::vector<std::string> hangs;
     const struct Row {
         std::string name;  // as enlisted
@@ -170,13 +175,23 @@ TEST(X11ProgramThreads, EveryThreadIsAWorkerTheRosterStopsUnderOneDeadline) {
          }},
         {"ax-watcher", false, [] { return AccessibilityBus::shared(); }},
         {"ax-focus", false, [] { return std::make_shared<AtspiFocusReader>([](bool) {}); }},
-        // Waits for the bus's answer to its greeting, which never comes.
-        {"notifications", true,
+        // Waits for the bus's answer to its greeting, which never comes, and hears the stop meanwhile.
+        {"notifications", false,
          [&silentBus, &noParts] {
              auto listener = std::make_shared<AutomationNotifications>(silentBus.address(), noParts);
              listener->start();
              EXPECT_TRUE(silentBus.greeted()) << "the listener never spoke to the bus";
              return listener;
+         }},
+        // A task that does not end, holding what it touches.
+        {"test.hangs", true,
+         [released] {
+             auto queue = std::make_shared<ThreadTaskQueue>("test.hangs");
+             queue->async([released] {
+                 while (!released->load())
+                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+             });
+             return queue;
          }},
     };
 
@@ -223,9 +238,9 @@ TEST(X11ProgramThreads, EveryThreadIsAWorkerTheRosterStopsUnderOneDeadline) {
             << row.name << " still runs";
     }
 
-    // The hung bus goes at last: the thread left behind wakes, finds its stop and ends on what it owns.
-    silentBus.close();
-    EXPECT_TRUE(testing::runEventsUntil([] { return processThreads().count("notifications") == 0; }, 30000))
+    // The task ends at last: the thread left behind finds its stop and ends on what it owns.
+    released->store(true);
+    EXPECT_TRUE(testing::runEventsUntil([] { return processThreads().count("test.hangs") == 0; }, 30000))
         << "the thread left behind never ended";
 }
 
