@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QWindow>
 #include <cmath>
 
 #include "app/studio/studio_colours.h"
@@ -91,6 +92,12 @@ void StudioColourDialog::pick(Client client, const std::vector<QRect>& inSight, 
             if (closed)
                 closed();
         });
+    }
+    if (QWidget* window = owner ? owner() : nullptr) {
+        dialog_->winId();
+        window->winId();
+        if (dialog_->windowHandle()->transientParent() != window->windowHandle())
+            dialog_->windowHandle()->setTransientParent(window->windowHandle());
     }
     client_ = client;
     chosen_ = std::move(chosen);

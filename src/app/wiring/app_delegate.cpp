@@ -613,9 +613,9 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             return std::shared_ptr<AppWatching>(
                 std::make_shared<AXWatcher>(accessibility, std::move(onWindowsChanged)));
         };
-        parts.showPerformanceReport = [](Coordinator& coordinator,
-                                         const std::vector<std::string>& soundLines) {
-            PerformanceReport::show(coordinator, soundLines);
+        parts.showPerformanceReport = [](Coordinator& coordinator, const std::vector<std::string>& soundLines,
+                                         QWidget* owner) {
+            PerformanceReport::show(coordinator, soundLines, owner);
         };
 
         // The presentation aids and key sounds.

@@ -521,25 +521,8 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     }
 
     // The board's and the pill's context menu is the status menu itself.
-    // It opens clear of the board and the pill where the screen has room, so that neither covers it
-    // and they need not stand aside for it.
-    auto popUp = weakly([](AppWiring& self, QWindow* window, const QPointF& point) {
-        if (!self.parts_.popUpMenu)
-            return;
-        QMenu& menu = self.statusMenu_->menu();
-        if (window == nullptr) {
-            self.parts_.popUpMenu(menu, window, point);
-            return;
-        }
-        const QPoint at = window->mapToGlobal(point.toPoint());
-        const QScreen* screen = QGuiApplication::screenAt(at);
-        if (screen == nullptr)
-            screen = window->screen();
-        menu.ensurePolished();
-        const QPoint place = WindowAside::menuPlace(at, menu.sizeHint(), self.overlayFrames(),
-                                                    screen ? screen->availableGeometry() : QRect());
-        self.parts_.popUpMenu(menu, nullptr, place);
-    });
+    auto popUp = weakly(
+        [](AppWiring& self, QWindow* window, const QPointF& point) { self.popUpStatusMenu(window, point); });
     parts_.overlay->showMenu = popUp;
     if (parts_.pill)
         parts_.pill->showMenu = popUp;
@@ -1279,8 +1262,10 @@ void AppWiring::attachBoardPanes() {
             studio_ ? std::function<void()>(weakly([](AppWiring& self) { self.showStudio(); })) : nullptr,
             parts_.displayOptions));
     auto about = std::make_shared<AboutPaneModel>(
-        parts_.bundleInfo ? parts_.bundleInfo() : JSONObject{}, parts_.openURL,
-        weakly([](AppWiring& self) { self.showPerformanceReport(); }),
+        parts_.bundleInfo ? parts_.bundleInfo() : JSONObject{}, parts_.openURL, weakly([](AppWiring& self) {
+            self.showPerformanceReport(self.settingsWindow_->isBuilt() ? &self.settingsWindow_->window()
+                                                                       : nullptr);
+        }),
         product_ ? weakly([](AppWiring& self) { self.showWelcomeAgain(); }) : std::function<void()>{});
     if (product_ && product_->updates()) {
         AppPreferencesStore* preferences = parts_.product->preferences;
@@ -1309,10 +1294,32 @@ void AppWiring::toggleOverlay() {
     coordinator_->toggleVisible();
 }
 
-void AppWiring::showPerformanceReport() {
+void AppWiring::popUpStatusMenu(QWindow* window, const QPointF& point) {
+    if (!parts_.popUpMenu)
+        return;
+    QMenu& menu = statusMenu_->menu();
+    if (window == nullptr) {
+        parts_.popUpMenu(menu, window, point);
+        return;
+    }
+    // It opens clear of the board and the pill where the screen has room, so that neither covers it and
+    // they need not stand aside for it: measured as it opens, with the items opening brings (the front
+    // application's, the profiles).
+    statusMenu_->prepareToOpen();
+    const QPoint at = window->mapToGlobal(point.toPoint());
+    const QScreen* screen = QGuiApplication::screenAt(at);
+    if (screen == nullptr)
+        screen = window->screen();
+    menu.ensurePolished();
+    const QPoint place = WindowAside::menuPlace(at, menu.sizeHint(), overlayFrames(),
+                                                screen ? screen->availableGeometry() : QRect());
+    parts_.popUpMenu(menu, nullptr, place);
+}
+
+void AppWiring::showPerformanceReport(QWidget* owner) {
     if (parts_.showPerformanceReport)
         parts_.showPerformanceReport(
-            *coordinator_, presentation_ ? presentation_->reportLines() : std::vector<std::string>{});
+            *coordinator_, presentation_ ? presentation_->reportLines() : std::vector<std::string>{}, owner);
 }
 
 void AppWiring::showState(bool trusted) {

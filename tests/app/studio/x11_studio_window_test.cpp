@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -337,6 +338,8 @@ TEST_F(X11StudioWindow, TheColourDialogLeavesTheKeyBeingColouredInSight) {
         runEventsUntil([&] { return dialog->windowHandle() && dialog->windowHandle()->isExposed(); }));
     const QRect key(stage().mapToGlobal(cap.topLeft().toPoint()), cap.size().toSize());
     EXPECT_FALSE(dialog->frameGeometry().intersects(key));
+    // It belongs to the Studio's window, which the window manager keeps it over.
+    EXPECT_EQ(dialog->windowHandle()->transientParent(), controller_->window()->windowHandle());
     EXPECT_FALSE(dialog->frameGeometry().intersects(onScreen(stage().popover())));
     // Dark, as the Studio is.
     EXPECT_LT(dialog->palette().color(QPalette::Window).lightness(), 80);
