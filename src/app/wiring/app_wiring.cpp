@@ -1311,8 +1311,10 @@ void AppWiring::popUpStatusMenu(QWindow* window, const QPointF& point) {
     if (screen == nullptr)
         screen = window->screen();
     menu.ensurePolished();
-    const QPoint place = WindowAside::menuPlace(at, menu.sizeHint(), overlayFrames(),
-                                                screen ? screen->availableGeometry() : QRect());
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QPoint place = windowAside_
+                             ? windowAside_->menuPlace(at, menu.sizeHint(), area)
+                             : WindowAside::menuPlace(at, menu.sizeHint(), overlayFrames(), {}, area);
     parts_.popUpMenu(menu, nullptr, place);
 }
 
