@@ -43,6 +43,7 @@
 #include "app/settings/pickers/installed_apps.h"
 #include "app/shell/application_lookup.h"
 #include "app/shell/codename_mover.h"
+#include "app/shell/display_screens.h"
 #include "app/shell/live_updates.h"
 #include "app/shell/login_item.h"
 #include "app/shell/presentation_store.h"
@@ -1007,18 +1008,18 @@ AutomationPerforming* AppDelegate::automation() const {
     return &launched_.wiring->product()->automation();
 }
 
-bool AppDelegate::reopen() {
+bool AppDelegate::reopen(QScreen* screen) {
     if (launched_.wiring) {
         finishStart();
-        launched_.wiring->reopen();
+        launched_.wiring->reopen(screen);
     }
     return false;
 }
 
-void AppDelegate::received(const QStringList& arguments) {
+void AppDelegate::received(const QStringList& arguments, const QString& display) {
     const std::vector<QUrl> handed = urls(arguments);
     if (handed.empty()) {
-        reopen();
+        reopen(DisplayScreens::screenOf(display, qEnvironmentVariable("DISPLAY")));
         return;
     }
     open(handed);

@@ -19,6 +19,7 @@
 #include "app/settings/pill/pill_pane.h"
 #include "app/settings/presentation/presentation_panes.h"
 #include "app/settings/shortcuts/shortcuts_pane.h"
+#include "app/shell/display_screens.h"
 #include "app/wiring/update_menu_items.h"
 #include "core/brand.h"
 #include "core/catalogue/built_in_themes.h"
@@ -1151,16 +1152,16 @@ void AppWiring::themesChanged() {
     settingsModel_->refresh();
 }
 
-void AppWiring::reopen() {
+void AppWiring::reopen(QScreen* screen) {
     const bool shown = coordinator_->isVisible();
     coordinator_->showIfHidden();
     if (!product_)
         return;
     // Showing a hidden overlay is answer enough while the menu's item is there to reach the rest;
     // otherwise a second start always reaches the settings.
-    if (!shown && traysItem())
+    if (!shown && traysItem() && !DisplayScreens::elsewhere(screen))
         return;
-    settingsWindow_->show(SettingsPane::general);
+    settingsWindow_->show(SettingsPane::general, std::nullopt, screen);
 }
 
 void AppWiring::attachSettingsPanes() {

@@ -245,7 +245,9 @@ public:
     // permission polling, so that no key is missed while the rest waits for the first picture.
     void startListening();
     // The person opened the running program again: the overlay shows when it is hidden.
-    void reopen();
+    // A second start: the overlay back, and the settings (on `screen`, another X screen of the display
+    // it was made on; none: where the person is).
+    void reopen(QScreen* screen = nullptr);
     // The orderly stop; the will-terminate observer runs it once.
     void stop();
 
