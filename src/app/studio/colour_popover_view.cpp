@@ -122,6 +122,9 @@ void StudioColourDialog::pick(Client client, const std::vector<QRect>& inSight, 
             };
             if (covers(inSight.front()))
                 frame = StudioPlacement::clearOf(area, size, {inSight.front()});
+            // A screen too small to leave even the keys clear (a scale of 2): as much of them as it can.
+            if (covers(inSight.front()))
+                frame = StudioPlacement::leastOver(area, size, inSight.front());
             dialog_->move(frame.topLeft());
         }
     }
@@ -162,7 +165,11 @@ std::vector<QRect> ColourPopoverView::inSight() const {
     for (const QRectF& frame : keyFrames_)
         keys |= stage ? QRect(stage->mapToGlobal(frame.topLeft().toPoint()), frame.size().toSize()) : QRect();
     const QRect popover(mapToGlobal(QPoint(0, 0)), size());
-    return {keys.isValid() ? keys | popover : popover};
+    // The keys apart from the popover: where the screen has no room clear of both (a small screen, a
+    // scale of 2), the dialog still leaves the keys in sight.
+    if (!keys.isValid())
+        return {popover};
+    return {keys, popover};
 }
 
 // ---- Custom colour well ----
