@@ -2,6 +2,8 @@
 # The program's menu as Xfce's panel draws it, opened with a right click on the program's icon in the
 # panel's tray, over a Large board under openbox: the panel asks for the menu at every opening and never
 # says it closed, so what tells of the closing is its menu's own window going.
+# - The first opening of the run shows the whole menu, as every later one does: nothing in it changes as
+#   it opens (which would cut it short with a scroll arrow).
 # - With another program in front, the board is back once the panel's menu has closed.
 # - With Settings over the board's place and the keyboard, three openings in a row each keep the board
 #   aside, read from the screen (GetImage of the root window): the board's place shows Settings, not the
@@ -116,7 +118,8 @@ session() {
     local tx ty tw th
     read -r tx ty tw th <<<"$(trayFrame)"
     # openPanelMenu WHEN: a right click on the program's icon, as a person opens the menu.
-    # The screen is judged once the program has seen the keyboard go to the menu.
+    # openPanelMenu WHEN [ours]: with ours, a window of the program's is there, and the screen is judged once
+    # the program has seen the keyboard go to the menu.
     openPanelMenu() {
         local before
         before=$(logLines "$home/app.log")
@@ -124,6 +127,16 @@ session() {
         xdotool click 3
         waitFor 10 panelMenu >/dev/null || { failed "$1: the panel's menu never opened"; return 1; }
         say "$1: the panel's menu at $(panelMenu)"
+        # As tall as at the first opening: every item there (a title may change with the front program).
+        if [ -z "$wholeMenu" ]; then
+            wholeMenu=$(panelMenu)
+        else
+            local h
+            read -r _ _ _ h <<<"$(panelMenu)"
+            [ "$h" = "$(echo "$wholeMenu" | awk '{print $4}')" ] ||
+                failed "$1: the menu opened $h high, the run's first opening $(echo "$wholeMenu" | awk '{print $4}'): one of them is cut short"
+        fi
+        [ "${2:-}" = ours ] || return 0
         waitFor 10 logged "$home/app.log" "$before" 'the keyboard elsewhere' ||
             failed "$1: the program never saw the keyboard go to the panel's menu"
     }
@@ -131,6 +144,16 @@ session() {
         xdotool key Escape
         waitFor 10 panelMenuGone || failed "$1: the panel's menu did not close"
     }
+
+    # The run's first opening, over mousepad.
+    local wholeMenu=
+    if openPanelMenu "the first opening"; then
+        picture first-open
+        closePanelMenu "the first opening"
+    fi
+    local w h
+    read -r _ _ w h <<<"${wholeMenu:-0 0 0 0}"
+    [ "$h" -ge 400 ] || failed "the first opening shows ${w}x$h, not the whole menu"
 
     # Settings over the board's place, then mousepad in front of it.
     /usr/bin/python3 "$here/status_notifier_menu.py" "$service" click '^Settings…$' ||
@@ -146,7 +169,7 @@ session() {
     waitFor 10 boardBack || failed "with mousepad in front the board is not on screen"
 
     # The panel's menu over mousepad: once it has closed, nothing of ours stands in front.
-    if openPanelMenu "over mousepad"; then
+    if openPanelMenu "over mousepad" ours; then
         picture over-mousepad-open
         closePanelMenu "over mousepad"
         waitFor 10 activeIs "$editor" || failed "over mousepad: mousepad did not get the keyboard back"
@@ -159,7 +182,7 @@ session() {
     waitFor 10 boardGone || failed "the board does not stand aside for Settings"
     local opening
     for opening in 1 2 3; do
-        openPanelMenu "opening $opening over Settings" || continue
+        openPanelMenu "opening $opening over Settings" ours || continue
         # The menu holds the keyboard now; the board stays aside for Settings all the while.
         boardGone || failed "opening $opening: the board came over Settings as the panel's menu opened"
         boardPictured && failed "opening $opening: the board's place shows the board"

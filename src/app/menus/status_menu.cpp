@@ -479,6 +479,12 @@ void StatusMenu::update() {
     validate();
 }
 
+void StatusMenu::itemsChanged() {
+    refreshLayers();
+    refreshProfiles();
+    validate();
+}
+
 void StatusMenu::showAlternates(bool optionHeld) {
     quitItem_->setVisible(!optionHeld);
     performanceItem_->setVisible(optionHeld);

@@ -189,6 +189,10 @@ public:
     // The overlay came on screen or went: the Show/Hide item says what is on screen, also while the
     // menu is open.
     void overlayShownChanged();
+    // What the layer and profile items show may have changed (the profiles loaded at the start, one
+    // added): the items follow at once, so that a tray that reads the menu before it opens has them,
+    // and its first opening changes none of them (which would cut it short with a scroll arrow).
+    void itemsChanged();
     // Shows Performance Report in place of Quit while Alt is held.
     void showAlternates(bool optionHeld);
 

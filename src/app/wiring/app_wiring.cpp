@@ -603,6 +603,7 @@ void AppWiring::buildProfiles() {
         return std::nullopt;
     };
     profileController_ = std::make_unique<ProfileController>(std::move(profiles));
+    profileController_->onChange = weakly([](AppWiring& self) { self.statusMenu_->itemsChanged(); });
     if (presentation_) {
         profileController_->registerSection(std::make_shared<MouseProfileSection>(presentation_->store()));
         profileController_->registerSection(std::make_shared<SoundProfileSection>(presentation_->store()));
@@ -1060,6 +1061,7 @@ void AppWiring::start() {
     if (profileController_) {
         profileController_->start(false);
         profileController_->registerShortcuts();
+        statusMenu_->itemsChanged();
     }
 
     if (product_) {
