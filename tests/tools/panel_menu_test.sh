@@ -9,6 +9,8 @@
 #   aside, read from the screen (GetImage of the root window): the board's place shows Settings, not the
 #   board; the board stays aside once each has closed and Settings has the keyboard back.
 # - Settings closed, the board is back.
+# The same three openings over Settings from tint2's tray, where the program's icon is a window of its own
+# docked in the panel (XEmbed) and the menu its own popup.
 # ORVANTA_SCREENSHOTS=FOLDER keeps the screen's pictures.
 # Usage: panel_menu_test.sh ORVANTA
 set -u
@@ -16,7 +18,7 @@ app=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-needTools openbox xfce4-panel xdotool xwininfo mousepad dbus-send
+needTools openbox xfce4-panel tint2 xdotool xwininfo mousepad dbus-send
 needDisplay
 
 openSession config/orvanta config/xfce4/xfconf/xfce-perchannel-xml
@@ -205,7 +207,52 @@ session() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
 }
 
-export -f session picture items trayFrame panelMenu panelMenuGone activeIs pixel
+# tint2Session: the menu from tint2's tray, three times over Settings.
+tint2Session() {
+    local pids=()
+    tint2 >"$home/tint2.log" 2>&1 &
+    pids+=($!)
+    waitFor 15 bash -c 'xdotool search --class tint2 >/dev/null 2>&1' || { failed "tint2 never showed"; return; }
+    "$app" >"$home/app2.log" 2>&1 &
+    local appPid=$!
+    waitFor 30 boardShown || { failed "tint2: the board never showed"; return; }
+    # The program's icon: its window docked into the panel's.
+    local icon
+    waitFor 20 bash -c "xwininfo -tree -id \$(xdotool search --class tint2 | head -1) | grep -q '\"Orvanta\": (\"Orvanta\"'" ||
+        { failed "tint2: the program's icon never docked"; return; }
+    icon=$(xwininfo -tree -id "$(xdotool search --class tint2 | head -1)" | awk '/"Orvanta": \("Orvanta"/ {print $1; exit}')
+    # A second start without the menu's Settings: the way to it here.
+    "$app" >"$home/second.log" 2>&1
+    waitFor 20 bash -c '[ -n "$(shown "^General — Orvanta\$")" ]' || { failed "tint2: no Settings opened"; return; }
+    local settings board bx by bw bh sw sh ix iy iw ih opening
+    settings=$(shown '^General — Orvanta$')
+    board=$(xdotool search --name '^Orvanta Keyboard$' | head -1)
+    read -r bx by bw bh <<<"$(windowBox "$board")"
+    read -r _ _ sw sh <<<"$(windowBox "$settings")"
+    xdotool windowmove --sync "$settings" $((bx + bw / 2 - sw / 2)) $((by + bh / 2 - sh / 2)) 2>/dev/null
+    xdotool windowactivate --sync "$settings" 2>/dev/null
+    waitFor 10 boardGone || failed "tint2: the board does not stand aside for Settings"
+    read -r ix iy iw ih <<<"$(windowBox "$icon")"
+    for opening in 1 2 3; do
+        xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2))
+        xdotool click 3
+        waitFor 10 menuOpen || { failed "tint2, opening $opening: no menu opened"; continue; }
+        boardGone || failed "tint2, opening $opening: the board came over Settings as the menu opened"
+        picture "tint2-$opening"
+        xdotool key Escape
+        waitFor 10 bash -c '! menuOpen' || failed "tint2, opening $opening: the menu did not close"
+        waitFor 10 activeIs "$settings" || failed "tint2, opening $opening: Settings did not get the keyboard back"
+        boardGone || failed "tint2, opening $opening: the board came over Settings as the menu closed"
+    done
+    kill -TERM $appPid
+    waitFor 10 bash -c "! kill -0 $appPid 2>/dev/null" || { failed "tint2: still running 10 s after SIGTERM"; kill -9 $appPid; }
+    wait $appPid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+}
+
+export -f session tint2Session picture items trayFrame panelMenu panelMenuGone activeIs pixel
 export app home here fail
-testBus bash -c 'session; exit $fail'
-exit $?
+# Each on a session bus of its own: the toolkit picks the tray's protocol once for the program's life.
+testBus bash -c 'session; exit $fail' || fail=1
+testBus bash -c 'tint2Session; exit $fail' || fail=1
+exit $fail
