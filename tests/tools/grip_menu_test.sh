@@ -27,6 +27,19 @@ menuFrame() {
     done
 }
 
+# compositing: the owner of the screen's compositing manager selection, if any.
+compositing() { python3 - <<'PY'
+import ctypes
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+d = ctypes.c_void_p(x.XOpenDisplay(None))
+owner = x.XGetSelectionOwner(d, x.XInternAtom(d, b"_NET_WM_CM_S0", 0))
+print(owner if owner else "")
+PY
+}
+
 # session SCALE: three openings of the grip's menu in one run.
 session() {
     local scale=$1 pids=()
@@ -52,7 +65,11 @@ session() {
             failed "scale $scale, opening $opening: the program never looked at the menu"
         frame=$(menuFrame)
         say "scale $scale, opening $opening: the menu at $frame, the board at $bx $by ${bw}x$bh"
-        overlap "$frame" "$bx $by $bw $bh" && failed "scale $scale, opening $opening: the menu lies over the board"
+        # The board's shape is what it draws where no compositing manager runs; with one, its window is
+        # the whole room it keeps, and only the board's staying on screen tells.
+        if [ -z "$(compositing)" ]; then
+            overlap "$frame" "$bx $by $bw $bh" && failed "scale $scale, opening $opening: the menu lies over the board"
+        fi
         boardShown || failed "scale $scale, opening $opening: the board left the screen for a menu beside it"
         picture "scale${scale}_$opening"
         xdotool key Escape
@@ -67,7 +84,7 @@ session() {
     stopWindowManager
 }
 
-export -f session picture menuFrame pixel
+export -f session picture menuFrame pixel compositing
 export app here fail
 
 privateHome config/orvanta
