@@ -59,7 +59,8 @@ public:
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
                           XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
         xcb_map_window(c_, window);
-        xcb_flush(c_);
+        // Made on the server before this returns: the program may ask about it at once.
+        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
         return window;
     }
     void unmap(xcb_window_t window) {
