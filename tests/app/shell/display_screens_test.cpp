@@ -32,8 +32,9 @@ TEST(DisplayScreens, OnlyAScreenOfTheOwnServerIsAPlaceToGo) {
     for (const char* display : {":5.1", "otherhost:4.1", "", "bogus"})
         EXPECT_EQ(DisplayScreens::screenOf(display, ":4.0"), nullptr) << display;
     // The program's server has one X screen here: a second one names none.
-    if (QGuiApplication::screens().size() == 1)
+    if (QGuiApplication::screens().size() == 1) {
         EXPECT_EQ(DisplayScreens::screenOf(":4.1", ":4"), nullptr);
+    }
 }
 
 }  // namespace
