@@ -234,7 +234,9 @@ tint2Session() {
     waitFor 10 boardGone || failed "tint2: the board does not stand aside for Settings"
     read -r ix iy iw ih <<<"$(windowBox "$icon")"
     for opening in 1 2 3; do
-        xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2))
+        # Each click a few pixels from the last, as a hand's are: two at one spot in quick succession are
+        # a double click, which opens no menu.
+        xdotool mousemove $((ix + iw * (2 * opening - 1) / 6)) $((iy + ih / 2))
         xdotool click 3
         waitFor 10 menuOpen || { failed "tint2, opening $opening: no menu opened"; continue; }
         boardGone || failed "tint2, opening $opening: the board came over Settings as the menu opened"

@@ -21,9 +21,10 @@ namespace orvanta {
 // thread only.
 class HostMenuWindows final : public QObject, public QAbstractNativeEventFilter {
 public:
-    // `closed` runs once each time a menu asked for is seen to close. `connection`: the toolkit's.
+    // `closed` runs once each time a menu asked for is seen to close. `connection`: the toolkit's. The
+    // bound leaves a panel on a busy machine time to draw the menu after it asked.
     HostMenuWindows(xcb_connection_t* connection, std::function<void()> closed,
-                    std::chrono::milliseconds bound = std::chrono::seconds(3));
+                    std::chrono::milliseconds bound = std::chrono::seconds(5));
     ~HostMenuWindows() override;
     HostMenuWindows(const HostMenuWindows&) = delete;
     HostMenuWindows& operator=(const HostMenuWindows&) = delete;
