@@ -98,7 +98,7 @@ int run(int argc, char** argv) {
     AutomationBus automationBus(QDBusConnection::sessionBus());
     automationBus.registerObject();
     const QStringList handed = AppDelegate::handOverArguments(arguments, QDir::currentPath());
-    switch (instance.claim(handed)) {
+    switch (instance.claim(handed, qEnvironmentVariable("DISPLAY"))) {
         case InstanceRole::handedOver:
             return 0;
         case InstanceRole::refused:
@@ -122,7 +122,9 @@ int run(int argc, char** argv) {
         "fonts-ready", [] { QFontDatabase::families(); }, [] {});
 
     AppDelegate delegate(AppDelegate::liveLaunch(), arguments);
-    instance.onOpen = [&delegate](const QStringList& later) { delegate.received(later); };
+    instance.onOpen = [&delegate](const QStringList& later, const QString& display) {
+        delegate.received(later, display);
+    };
     automationBus.onLink = [&delegate](const std::string& link,
                                        std::function<void(const LinkAnswer&)> answer) {
         delegate.performLink(link, std::move(answer));

@@ -111,27 +111,34 @@ void WindowAside::changed() {
         QTimer::singleShot(0, std::move(look));
 }
 
-QPoint WindowAside::menuPlace(QPoint at, QSize size, const std::vector<QRect>& avoid, const QRect& screen) {
-    std::vector<QPoint> candidates{at, at - QPoint(0, size.height()), at - QPoint(size.width(), 0),
-                                   at - QPoint(size.width(), size.height())};
-    // A grip lies on the edge of the board or the pill it carries: the menu of a point inside one goes
-    // just above or below it.
-    for (const QRect& frame : avoid)
-        if (frame.contains(at))
-            for (const int x : {at.x(), at.x() - size.width()})
-                for (const int y : {frame.top() - size.height(), frame.bottom() + 1})
-                    candidates.emplace_back(x, y);
-    for (const QPoint& corner : candidates) {
-        const QRect menu(corner, size);
-        if (!screen.contains(menu))
-            continue;
-        if (std::ranges::none_of(avoid, [&](const QRect& frame) { return frame.intersects(menu); }))
-            return corner;
+QPoint WindowAside::menuPlace(QPoint at, QSize size, const std::vector<QRect>& avoid,
+                              const std::vector<QRect>& shown, const QRect& screen) {
+    for (const std::vector<QRect>* clearOf : {&avoid, &shown}) {
+        std::vector<QPoint> candidates{at, at - QPoint(0, size.height()), at - QPoint(size.width(), 0),
+                                       at - QPoint(size.width(), size.height())};
+        // A grip lies on the edge of the board or the pill it carries: the menu of a point inside one
+        // goes just above or below it.
+        for (const QRect& frame : *clearOf)
+            if (frame.contains(at))
+                for (const int x : {at.x(), at.x() - size.width()})
+                    for (const int y : {frame.top() - size.height(), frame.bottom() + 1})
+                        candidates.emplace_back(x, y);
+        for (const QPoint& corner : candidates) {
+            const QRect menu(corner, size);
+            if (!screen.contains(menu))
+                continue;
+            if (std::ranges::none_of(*clearOf, [&](const QRect& frame) { return frame.intersects(menu); }))
+                return corner;
+        }
     }
     return at;
 }
 
-std::vector<QRect> WindowAside::standingFrames() {
+QPoint WindowAside::menuPlace(QPoint at, QSize size, const QRect& screen) {
+    return menuPlace(at, size, standingFrames(), standingFrames(false), screen);
+}
+
+std::vector<QRect> WindowAside::standingFrames(bool kept) {
     // A previewed shortcut brings the board up in any mode and even while hidden.
     const Coordinator& coordinator = *parts_.coordinator;
     std::vector<QRect> frames;
@@ -148,7 +155,8 @@ std::vector<QRect> WindowAside::standingFrames() {
         return frames;
     }
     if (coordinator.mode() != OverlayMode::pill || previewing)
-        frames.push_back(ScreenSpace::toQt(parts_.board->occupiedFrame()).toAlignedRect());
+        frames.push_back(ScreenSpace::toQt(kept ? parts_.board->occupiedFrame() : parts_.board->boardFrame())
+                             .toAlignedRect());
     if (lastPillFrame_ && coordinator.mode() != OverlayMode::keyboard)
         frames.push_back(*lastPillFrame_);
     return frames;
@@ -161,13 +169,22 @@ const void* WindowAside::windowUnderOverlay() {
     if (front.empty() || (rule_ && front.front().id == rule_->overruledFor))
         return nullptr;
     const Coordinator& coordinator = *parts_.coordinator;
-    std::vector<QRect> frames;
-    if (coordinator.mode() != OverlayMode::pill)
-        frames.push_back(ScreenSpace::toQt(parts_.board->occupiedFrame()).toAlignedRect());
-    if (lastPillFrame_ && coordinator.mode() != OverlayMode::keyboard)
-        frames.push_back(*lastPillFrame_);
+    // As a look judges it: a menu beside the board leaves it, a window with the keyboard keeps clear of
+    // the room kept above the board too.
+    const auto frames = [&](bool kept) {
+        std::vector<QRect> each;
+        if (coordinator.mode() != OverlayMode::pill)
+            each.push_back(
+                ScreenSpace::toQt(kept ? parts_.board->occupiedFrame() : parts_.board->boardFrame())
+                    .toAlignedRect());
+        if (lastPillFrame_ && coordinator.mode() != OverlayMode::keyboard)
+            each.push_back(*lastPillFrame_);
+        return each;
+    };
+    const std::vector<QRect> kept = frames(true);
+    const std::vector<QRect> shown = frames(false);
     for (const OwnWindows::InFront& window : front)
-        for (const QRect& overlay : frames)
+        for (const QRect& overlay : window.popup ? shown : kept)
             if (overlay.intersects(window.frame))
                 return front.front().id;
     return nullptr;
@@ -197,8 +214,11 @@ void WindowAside::look() {
     bool over = false;
     bool takesAShowByHand = true;
     const std::vector<QRect> frames = standingFrames();
+    // A menu beside the board leaves it: a window with the keyboard also keeps clear of the room kept
+    // above the board, which typing fills with the docked pill.
+    const std::vector<QRect> shown = standingFrames(false);
     for (const OwnWindows::InFront& window : front)
-        for (const QRect& overlay : frames)
+        for (const QRect& overlay : window.popup ? shown : frames)
             if (overlay.intersects(window.frame)) {
                 over = true;
                 takesAShowByHand =

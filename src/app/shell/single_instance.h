@@ -38,20 +38,22 @@ public:
         : SingleInstance(std::move(bus), HomeLock::Places{homeLockFile, {}, {}}) {}
     ~SingleInstance() override;
 
-    InstanceRole claim(const QStringList& arguments);
+    // `display`: the second start's X display, as its DISPLAY names it, so that what it opens shows on
+    // the X screen it was started on.
+    InstanceRole claim(const QStringList& arguments, const QString& display = {});
 
     // What a refused start says.
     static constexpr const char* refusedSentence =
         "Orvanta is already running for this home and did not answer, so this one does not start.";
 
-    // On the primary instance: the arguments of a later start.
-    std::function<void(const QStringList&)> onOpen;
+    // On the primary instance: the arguments of a later start, and its display (empty when it gave none).
+    std::function<void(const QStringList&, const QString& display)> onOpen;
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
 private:
-    InstanceRole claimOnBus(const QStringList& arguments);
+    InstanceRole claimOnBus(const QStringList& arguments, const QString& display);
 
     QDBusConnection bus_;
     HomeLock::Places homePlaces_;

@@ -52,6 +52,8 @@ StudioNameView::StudioNameView(std::function<void(const std::string&)> onCommit,
     field_->installEventFilter(this);
     field_->setAttribute(Qt::WA_Hover);
     status_->setFont(StudioWidgets::font(11.5));
+    // A warning too long for the room beside the name takes two smaller lines.
+    status_->setTwoLinesIn(StudioWidgets::font(9.5));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(15, 0, 0, 0);
@@ -63,7 +65,8 @@ StudioNameView::StudioNameView(std::function<void(const std::string&)> onCommit,
                                                  StudioColours::qColor(StudioColours::ink),
                                                  SymbolWeight::regular, this));
     statusIcon_->hide();
-    setFixedHeight(28);
+    // Room for a status of two lines within the toolbar.
+    setFixedHeight(viewHeight);
 
     connect(field_, &QLineEdit::textEdited, this, [this] { showName(); });
     connect(field_, &QLineEdit::editingFinished, this, [this] {
@@ -76,11 +79,11 @@ StudioNameView::StudioNameView(std::function<void(const std::string&)> onCommit,
 }
 
 QSize StudioNameView::sizeHint() const {
-    return {15 + field_->width() + 11 + 200, 28};
+    return {15 + field_->width() + 11 + 200, viewHeight};
 }
 
 QSize StudioNameView::minimumSizeHint() const {
-    return {15 + field_->width(), 28};
+    return {15 + field_->width(), viewHeight};
 }
 
 void StudioNameView::show(const std::string& name, const std::string& status,
@@ -90,7 +93,7 @@ void StudioNameView::show(const std::string& name, const std::string& status,
         showName();
     status_->setFullText(QString::fromStdString(status));
     if (warnings.empty()) {
-        status_->setStyleSheet(QStringLiteral("color: %1;").arg(toolbarColour(StudioColours::sub)));
+        status_->setInk(StudioColours::qColor(StudioColours::sub));
         status_->setOwnToolTip({});
         status_->setAccessibleName({});
         statusIcon_->hide();
@@ -98,7 +101,7 @@ void StudioNameView::show(const std::string& name, const std::string& status,
     }
     // The warning mark leads the line; the tooltip lists every warning.
     statusIcon_->show();
-    status_->setStyleSheet(QStringLiteral("color: %1;").arg(toolbarColour(StudioColours::ink)));
+    status_->setInk(StudioColours::qColor(StudioColours::ink));
     QStringList all;
     for (const auto& warning : warnings)
         all << QString::fromStdString(warning);

@@ -26,6 +26,8 @@ struct Words;
 class StudioNameView final : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int viewHeight = 44;
+
     StudioNameView(std::function<void(const std::string&)> onCommit, QWidget* parent = nullptr);
 
     // Shows the model's name (never over text being typed), the status and the warnings' texts.

@@ -43,6 +43,7 @@
 #include "app/settings/pickers/installed_apps.h"
 #include "app/shell/application_lookup.h"
 #include "app/shell/codename_mover.h"
+#include "app/shell/display_screens.h"
 #include "app/shell/live_updates.h"
 #include "app/shell/login_item.h"
 #include "app/shell/presentation_store.h"
@@ -622,9 +623,9 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             return std::shared_ptr<AppWatching>(
                 std::make_shared<AXWatcher>(accessibility, std::move(onWindowsChanged)));
         };
-        parts.showPerformanceReport = [](Coordinator& coordinator,
-                                         const std::vector<std::string>& soundLines) {
-            PerformanceReport::show(coordinator, soundLines);
+        parts.showPerformanceReport = [](Coordinator& coordinator, const std::vector<std::string>& soundLines,
+                                         QWidget* owner) {
+            PerformanceReport::show(coordinator, soundLines, owner);
         };
 
         // The presentation aids and key sounds.
@@ -1017,18 +1018,18 @@ AutomationPerforming* AppDelegate::automation() const {
     return &launched_.wiring->product()->automation();
 }
 
-bool AppDelegate::reopen() {
+bool AppDelegate::reopen(QScreen* screen) {
     if (launched_.wiring) {
         finishStart();
-        launched_.wiring->reopen();
+        launched_.wiring->reopen(screen);
     }
     return false;
 }
 
-void AppDelegate::received(const QStringList& arguments) {
+void AppDelegate::received(const QStringList& arguments, const QString& display) {
     const std::vector<QUrl> handed = urls(arguments);
     if (handed.empty()) {
-        reopen();
+        reopen(DisplayScreens::screenOf(display, qEnvironmentVariable("DISPLAY")));
         return;
     }
     open(handed);

@@ -19,6 +19,7 @@
 #include "app/settings/pill/pill_pane.h"
 #include "app/settings/presentation/presentation_panes.h"
 #include "app/settings/shortcuts/shortcuts_pane.h"
+#include "app/shell/display_screens.h"
 #include "app/wiring/update_menu_items.h"
 #include "core/brand.h"
 #include "core/catalogue/built_in_themes.h"
@@ -521,25 +522,8 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     }
 
     // The board's and the pill's context menu is the status menu itself.
-    // It opens clear of the board and the pill where the screen has room, so that neither covers it
-    // and they need not stand aside for it.
-    auto popUp = weakly([](AppWiring& self, QWindow* window, const QPointF& point) {
-        if (!self.parts_.popUpMenu)
-            return;
-        QMenu& menu = self.statusMenu_->menu();
-        if (window == nullptr) {
-            self.parts_.popUpMenu(menu, window, point);
-            return;
-        }
-        const QPoint at = window->mapToGlobal(point.toPoint());
-        const QScreen* screen = QGuiApplication::screenAt(at);
-        if (screen == nullptr)
-            screen = window->screen();
-        menu.ensurePolished();
-        const QPoint place = WindowAside::menuPlace(at, menu.sizeHint(), self.overlayFrames(),
-                                                    screen ? screen->availableGeometry() : QRect());
-        self.parts_.popUpMenu(menu, nullptr, place);
-    });
+    auto popUp = weakly(
+        [](AppWiring& self, QWindow* window, const QPointF& point) { self.popUpStatusMenu(window, point); });
     parts_.overlay->showMenu = popUp;
     if (parts_.pill)
         parts_.pill->showMenu = popUp;
@@ -619,6 +603,7 @@ void AppWiring::buildProfiles() {
         return std::nullopt;
     };
     profileController_ = std::make_unique<ProfileController>(std::move(profiles));
+    profileController_->onChange = weakly([](AppWiring& self) { self.statusMenu_->itemsChanged(); });
     if (presentation_) {
         profileController_->registerSection(std::make_shared<MouseProfileSection>(presentation_->store()));
         profileController_->registerSection(std::make_shared<SoundProfileSection>(presentation_->store()));
@@ -1076,6 +1061,7 @@ void AppWiring::start() {
     if (profileController_) {
         profileController_->start(false);
         profileController_->registerShortcuts();
+        statusMenu_->itemsChanged();
     }
 
     if (product_) {
@@ -1183,16 +1169,16 @@ void AppWiring::themesChanged() {
     settingsModel_->refresh();
 }
 
-void AppWiring::reopen() {
+void AppWiring::reopen(QScreen* screen) {
     const bool shown = coordinator_->isVisible();
     coordinator_->showIfHidden();
     if (!product_)
         return;
     // Showing a hidden overlay is answer enough while the menu's item is there to reach the rest;
     // otherwise a second start always reaches the settings.
-    if (!shown && traysItem())
+    if (!shown && traysItem() && !DisplayScreens::elsewhere(screen))
         return;
-    settingsWindow_->show(SettingsPane::general);
+    settingsWindow_->show(SettingsPane::general, std::nullopt, screen);
 }
 
 void AppWiring::attachSettingsPanes() {
@@ -1294,8 +1280,10 @@ void AppWiring::attachBoardPanes() {
             studio_ ? std::function<void()>(weakly([](AppWiring& self) { self.showStudio(); })) : nullptr,
             parts_.displayOptions));
     auto about = std::make_shared<AboutPaneModel>(
-        parts_.bundleInfo ? parts_.bundleInfo() : JSONObject{}, parts_.openURL,
-        weakly([](AppWiring& self) { self.showPerformanceReport(); }),
+        parts_.bundleInfo ? parts_.bundleInfo() : JSONObject{}, parts_.openURL, weakly([](AppWiring& self) {
+            self.showPerformanceReport(self.settingsWindow_->isBuilt() ? &self.settingsWindow_->window()
+                                                                       : nullptr);
+        }),
         product_ ? weakly([](AppWiring& self) { self.showWelcomeAgain(); }) : std::function<void()>{});
     if (product_ && product_->updates()) {
         AppPreferencesStore* preferences = parts_.product->preferences;
@@ -1324,10 +1312,34 @@ void AppWiring::toggleOverlay() {
     coordinator_->toggleVisible();
 }
 
-void AppWiring::showPerformanceReport() {
+void AppWiring::popUpStatusMenu(QWindow* window, const QPointF& point) {
+    if (!parts_.popUpMenu)
+        return;
+    QMenu& menu = statusMenu_->menu();
+    if (window == nullptr) {
+        parts_.popUpMenu(menu, window, point);
+        return;
+    }
+    // It opens clear of the board and the pill where the screen has room, so that neither covers it and
+    // they need not stand aside for it: measured as it opens, with the items opening brings (the front
+    // application's, the profiles).
+    statusMenu_->prepareToOpen();
+    const QPoint at = window->mapToGlobal(point.toPoint());
+    const QScreen* screen = QGuiApplication::screenAt(at);
+    if (screen == nullptr)
+        screen = window->screen();
+    menu.ensurePolished();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QPoint place = windowAside_
+                             ? windowAside_->menuPlace(at, menu.sizeHint(), area)
+                             : WindowAside::menuPlace(at, menu.sizeHint(), overlayFrames(), {}, area);
+    parts_.popUpMenu(menu, nullptr, place);
+}
+
+void AppWiring::showPerformanceReport(QWidget* owner) {
     if (parts_.showPerformanceReport)
         parts_.showPerformanceReport(
-            *coordinator_, presentation_ ? presentation_->reportLines() : std::vector<std::string>{});
+            *coordinator_, presentation_ ? presentation_->reportLines() : std::vector<std::string>{}, owner);
 }
 
 void AppWiring::showState(bool trusted) {

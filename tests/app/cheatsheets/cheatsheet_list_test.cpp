@@ -120,12 +120,22 @@ TEST(CheatsheetList, TheMenuOffersPdfThenPngAndTheListOneFormatWithItsSetInTheNa
     EXPECT_NE(f.host->asked[1].names[0], f.host->asked[0].names[1]);
 }
 
+// From the menu the dialog belongs to no window and the keyboard goes back to the front application;
+// from the open list it belongs to the list's panel, which has the keyboard back once it closes.
 TEST(CheatsheetList, CancellingWritesNothingAndGivesTheKeyboardBack) {
     Fixture f;
     f.list->exportFromMenu();
     EXPECT_EQ(f.host->calls, (std::vector<std::string>{"activate", "destination", "returnFocus 4242"}));
+    EXPECT_EQ(f.host->asked.back().owner, nullptr);
     EXPECT_TRUE(f.drawings.empty());
     EXPECT_FALSE(f.list->model().isExporting());
+
+    f.list->open();
+    f.host->calls.clear();
+    f.list->exportAs(CheatsheetExportFormat::png);
+    EXPECT_EQ(f.host->calls, (std::vector<std::string>{"activate", "destination"}));
+    EXPECT_EQ(f.host->asked.back().owner, f.list->panel());
+    EXPECT_TRUE(f.drawings.empty());
 }
 
 TEST(CheatsheetList, ExportsWriteTheirFilesAndReportFailures) {
@@ -164,6 +174,14 @@ TEST(CheatsheetList, ExportsWriteTheirFilesAndReportFailures) {
     EXPECT_EQ(f.host->calls, (std::vector<std::string>{"activate", "saveFailed", "returnFocus 4242",
                                                        "activate", "saveFailed", "returnFocus 4242"}));
     EXPECT_FALSE(f.list->model().isExporting());
+
+    // With the list open the alert belongs to its panel, which keeps the keyboard.
+    f.list->open();
+    f.list->exportAs(CheatsheetExportFormat::png);
+    f.host->calls.clear();
+    f.finish(QByteArray());
+    EXPECT_EQ(f.host->calls, (std::vector<std::string>{"activate", "saveFailed"}));
+    EXPECT_EQ(f.host->failures.back().owner, f.list->panel());
 }
 
 TEST(CheatsheetList, AFolderThatCannotBeWrittenIsCouldNotSave) {

@@ -81,6 +81,23 @@ TEST_F(WindowAsideTest, TheBoardStandsAsideForAnythingOfOursOverItsPlace) {
     }
 }
 
+// Above the board lies the room it keeps for the docked pill, empty until typing fills it: a menu there,
+// beside the board, leaves the board on screen; a window with the keyboard there, into which the person
+// types, does not.
+TEST_F(WindowAsideTest, AMenuBesideTheBoardInTheRoomKeptForThePillLeavesIt) {
+    board->roomAbove = 80;
+    const QRect board = ScreenSpace::toQt(this->board->boardFrame()).toAlignedRect();
+    const QRect room(board.x(), board.y() - 80, board.width(), 80);
+    inFront({{&menu, room.adjusted(0, -200, 0, 0), true}});
+    EXPECT_TRUE(this->board->shown) << "the board stood aside for a menu beside it";
+    inFront({{&menu, room.adjusted(0, -200, 0, 1), true}});
+    EXPECT_FALSE(this->board->shown) << "the board stays over a menu that reaches onto it";
+    inFront({{&settings, room.adjusted(0, -200, 0, 0)}});
+    EXPECT_FALSE(this->board->shown) << "the board stays over a window with the keyboard in the room kept";
+    inFront({});
+    EXPECT_TRUE(this->board->shown);
+}
+
 // However many changes come in one turn, one look follows; the board hidden by it may move and ask
 // again, and that look comes on a later turn, never from inside the one that hid it.
 TEST_F(WindowAsideTest, ChangesAreLookedAtOnceOnALaterTurnAndNeverFromInside) {
@@ -177,25 +194,41 @@ TEST(WindowAsideMenu, AMenuOpensClearOfTheBoardAndThePill) {
     const QRect board(600, 600, 700, 300);
     // The pill's band: the screen's whole width at its bottom, with the grip on its top edge.
     const QRect band(0, 1000, 1920, 56);
+    // The board of a small screen with the room it keeps above itself for the docked pill, where a menu
+    // fits only beside the board itself.
+    const QRect small(0, 0, 1280, 800);
+    const QRect kept(282, 460, 717, 316);
+    const QRect drawn = kept.adjusted(0, 79, 0, 0);
+    const QSize tall(372, 488);
     const struct {
         const char* what;
         QPoint at;
+        QSize size;
         std::vector<QRect> avoid;
+        std::vector<QRect> shown;
+        QRect screen;
         QPoint placed;
     } cases[] = {
-        {"nothing in the way", {100, 100}, {board}, {100, 100}},
-        {"near the screen's corner", {1900, 1000}, {}, {1700, 700}},
-        {"the pill's grip, on its band", {960, 1002}, {band}, {960, 700}},
-        {"the board's grip, on its top edge", {900, 602}, {board, band}, {900, 300}},
-        {"no room anywhere", {100, 100}, {screen}, {100, 100}},
+        {"nothing in the way", {100, 100}, menu, {board}, {board}, screen, {100, 100}},
+        {"near the screen's corner", {1900, 1000}, menu, {}, {}, screen, {1700, 700}},
+        {"the pill's grip, on its band", {960, 1002}, menu, {band}, {band}, screen, {960, 700}},
+        {"the board's grip, on its top edge",
+         {900, 602},
+         menu,
+         {board, band},
+         {board, band},
+         screen,
+         {900, 300}},
+        {"room beside the board only", {600, 545}, tall, {kept}, {drawn}, small, {600, 51}},
+        {"no room anywhere", {100, 100}, menu, {screen}, {screen}, screen, {100, 100}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QPoint placed = WindowAside::menuPlace(c.at, menu, c.avoid, screen);
+        const QPoint placed = WindowAside::menuPlace(c.at, c.size, c.avoid, c.shown, c.screen);
         EXPECT_EQ(placed, c.placed);
         if (c.placed != c.at) {
-            for (const QRect& frame : c.avoid)
-                EXPECT_FALSE(QRect(placed, menu).intersects(frame));
+            for (const QRect& frame : c.shown)
+                EXPECT_FALSE(QRect(placed, c.size).intersects(frame));
         }
     }
 }
