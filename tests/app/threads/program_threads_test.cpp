@@ -184,13 +184,17 @@ TEST(X11ProgramThreads, EveryThreadIsAWorkerTheRosterStopsUnderOneDeadline) {
              return listener;
          }},
         // A task that does not end, holding what it touches.
+        // It is running before the end comes: a queue stopped before it took the task up drops it and ends.
         {"test.hangs", true,
          [released] {
              auto queue = std::make_shared<ThreadTaskQueue>("test.hangs");
-             queue->async([released] {
+             auto running = std::make_shared<std::atomic<bool>>(false);
+             queue->async([released, running] {
+                 running->store(true);
                  while (!released->load())
                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
              });
+             EXPECT_TRUE(testing::runEventsUntil([&] { return running->load(); })) << "the task never ran";
              return queue;
          }},
     };
