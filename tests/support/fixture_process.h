@@ -1,0 +1,76 @@
+#pragma once
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <string>
+
+#include "support/cannot_run.h"
+
+namespace orvanta::testing {
+
+// How the start of a fixture went (a program the test drives: a toolkit window, a server).
+struct FixtureStart {
+    bool ready = false;
+    // It ended with status 77: it lacks a library this machine has not installed.
+    bool cannotRunHere = false;
+    // What it said on its error output, when it is not ready.
+    std::string words;
+};
+
+// Starts the fixture and waits until it writes its first line on standard output, its sign that it is
+// ready: one that ends before, or says nothing within the time, is not, and says why in its own words.
+inline FixtureStart startFixture(QProcess& process, const QString& program, const QStringList& arguments,
+                                 std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+    // Named by its script where it has one (python3 runs most).
+    QString name = QFileInfo(program).fileName();
+    for (const QString& argument : arguments)
+        if (argument.endsWith(".py")) {
+            name = QFileInfo(argument).fileName();
+            break;
+        }
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(program, arguments);
+    FixtureStart start;
+    if (!process.waitForStarted(10000)) {
+        start.words = (name + " did not start: " + process.errorString()).toStdString();
+        return start;
+    }
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!process.canReadLine()) {
+        if (process.state() == QProcess::NotRunning) {
+            start.cannotRunHere = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 77;
+            start.words = (name + " ended (status " + QString::number(process.exitCode()) +
+                           ") before it was ready: " + QString::fromUtf8(process.readAllStandardError()))
+                              .toStdString();
+            return start;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            start.words = (name + " was not ready within " + QString::number(timeout.count() / 1000) +
+                           " s: " + QString::fromUtf8(process.readAllStandardError()))
+                              .toStdString();
+            return start;
+        }
+        // Back at its output, at its end or at the time-out, whichever comes first.
+        process.waitForReadyRead(static_cast<int>(left.count()));
+    }
+    start.ready = true;
+    return start;
+}
+
+}  // namespace orvanta::testing
+
+// Starts a fixture (see startFixture) with the arguments that follow the program, in a test or its SetUp,
+// and ends the test where it is not ready: as one this machine cannot run where the fixture says so, and
+// as a failure with its words otherwise.
+#define ORVANTA_START_FIXTURE(process, program, ...)                                          \
+    do {                                                                                      \
+        const ::orvanta::testing::FixtureStart fixtureStart_ =                                \
+            ::orvanta::testing::startFixture((process), (program), QStringList{__VA_ARGS__}); \
+        if (fixtureStart_.cannotRunHere)                                                      \
+            ORVANTA_CANNOT_RUN_HERE(fixtureStart_.words);                                     \
+        ASSERT_TRUE(fixtureStart_.ready) << fixtureStart_.words;                              \
+    } while (false)
