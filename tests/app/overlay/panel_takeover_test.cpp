@@ -59,7 +59,7 @@ class X11PanelTakeover : public ::testing::Test {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != "xcb") {
-            GTEST_SKIP() << "needs an X display";
+            ORVANTA_CANNOT_RUN_HERE("needs an X display");
         }
         for (const char* tool : {"picom", "xcompmgr"})
             if (QStandardPaths::findExecutable(tool).isEmpty())

@@ -42,7 +42,7 @@ class X11PillController : public ::testing::Test {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != "xcb") {
-            GTEST_SKIP() << "needs an X display";
+            ORVANTA_CANNOT_RUN_HERE("needs an X display");
         }
         store = std::make_unique<SettingsStore>(defaults);
     }

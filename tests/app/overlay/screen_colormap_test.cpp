@@ -16,6 +16,7 @@
 
 #include "app/overlay/panel_window.h"
 #include "support/app_test_support.h"
+#include "support/cannot_run.h"
 #include "support/qt_event_loop.h"
 
 namespace orvanta {
@@ -67,9 +68,9 @@ class X11ScreenColormap : public ::testing::Test {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != "xcb")
-            GTEST_SKIP() << "needs an X display";
+            ORVANTA_CANNOT_RUN_HERE("needs an X display");
         if (PanelWindow::compositorActive())
-            GTEST_SKIP() << "a compositing manager runs";
+            ORVANTA_CANNOT_RUN_HERE("a compositing manager runs");
     }
 };
 
