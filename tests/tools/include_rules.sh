@@ -80,10 +80,14 @@ report "a file is opened for reading other than through readRegularFile" -e '::o
 # Every thread the program starts for itself is a WorkerThread or a ThreadTaskQueue, enlisted in the
 # WorkerRoster: the end of the program stops them all under one deadline and leaves one that hangs
 # behind. Nothing else starts a thread, but for the ending's own watchdog, the bound on that stop.
+# A QThread of its own (a variable, a member, one made with new or held by a pointer that owns it) starts
+# one too, and moving an object onto a thread is what such a thread is for.
 report "a thread is started other than as a WorkerThread or a ThreadTaskQueue" \
     -e '\bstd::j?thread\b($|[^:])' -e '\bpthread_create\b' -e '\bstd::async\b' -e '\bQThread\s*::\s*create\b' \
     -e ':\s*public\s+QThread\b' -e '\bQtConcurrent\b' -e '\bQThreadPool\b' -e '\bg_thread_(try_)?new\b' \
-    -e '\bthrd_create\b' -e '\.detach\s*\(\s*\)' \
+    -e '\bthrd_create\b' -e '\.detach\s*\(\s*\)' -e '\bQThread\s+[A-Za-z_]' -e '\bnew\s+QThread\b' \
+    -e '(unique_ptr|shared_ptr|make_unique|make_shared|QScopedPointer|QPointer)\s*<\s*QThread\s*>' \
+    -e '\bmoveToThread\s*\(' \
     --exclude=worker_thread.h --exclude=worker_thread.cpp --exclude=thread_task_queue.h \
     --exclude=thread_task_queue.cpp --exclude=program_ending.cpp .
 

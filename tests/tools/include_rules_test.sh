@@ -32,7 +32,15 @@ check() {
 while IFS='|' read -r want path text; do
     [ -n "$want" ] && check "$want" "$path" "$text"
 done <<'CASES'
+refused|src/app/overlay/mover.cpp|QThread thread; mover->moveToThread(&thread); thread.start();
+refused|src/app/overlay/mover.h|    QThread worker_;
+refused|src/app/overlay/mover.cpp|auto* thread = new QThread(this);
+refused|src/app/overlay/mover.cpp|auto thread = std::make_unique<QThread>();
+refused|src/app/overlay/mover.cpp|object->moveToThread(elsewhere);
 refused|src/app/overlay/mover.cpp|std::thread([] {}).detach();
+held|src/app/overlay/mover.cpp|#include <QThread>
+held|src/app/overlay/mover.cpp|if (QThread::currentThread() != qApp->thread()) return;
+held|src/app/overlay/mover.cpp|QThread* const thread = QThread::currentThread();
 refused|tests/app/overlay/x11_mover_test.cpp|        GTEST_SKIP() << "needs an X display";
 held|tests/app/overlay/x11_mover_test.cpp|        ORVANTA_CANNOT_RUN_HERE("needs an X display");
 held|tests/support/cannot_run.h|        GTEST_SKIP() << (reason);
