@@ -7,6 +7,8 @@
 # This folder, for the scripts beside this file (the screen's reader).
 sessionTools=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export sessionTools
+# The program writes what it decides moment by moment (its trace lines), which the tests wait on.
+export ORVANTA_TRACE=1
 fail=0
 say() { echo "$*"; }
 failed() { say "FAIL $*"; fail=1; }

@@ -329,7 +329,7 @@ void AutomationController::briefShowingEnded() {
     parts_.overlay->visibilityPolicyChanged();
     parts_.overlay->setNextHideFade(std::nullopt);
     endOverrides();
-    automationControllerLog().debug("the timed showing ended: the overlay {}",
+    automationControllerLog().trace("the timed showing ended: the overlay {}",
                                     parts_.overlay->countsShown() ? "stays" : "hides");
 }
 
