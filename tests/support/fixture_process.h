@@ -1,27 +1,35 @@
 #pragma once
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "support/cannot_run.h"
 
 namespace orvanta::testing {
 
-// How the start of a fixture went (a program the test drives: a toolkit window, a server).
+// How the start of a fixture went (a program the test drives: a toolkit window, a server, a compositing
+// manager).
 struct FixtureStart {
     bool ready = false;
-    // It ended with status 77: it lacks a library this machine has not installed.
+    // It could not be started (not installed), or ended with status 77: it lacks what this machine has not
+    // installed.
     bool cannotRunHere = false;
     // What it said on its error output, when it is not ready.
     std::string words;
 };
 
-// Starts the fixture and waits until it writes its first line on standard output, its sign that it is
-// ready: one that ends before, or says nothing within the time, is not, and says why in its own words.
+// Starts the fixture and waits until it is ready: until `ready` holds, or without one until it writes its
+// first line on standard output. One that ends before, or is not ready within the time, is not, and
+// says why in its own words.
 inline FixtureStart startFixture(QProcess& process, const QString& program, const QStringList& arguments,
+                                 const std::function<bool()>& ready = {},
                                  std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
     // Named by its script where it has one (python3 runs most).
     QString name = QFileInfo(program).fileName();
@@ -34,12 +42,16 @@ inline FixtureStart startFixture(QProcess& process, const QString& program, cons
     process.start(program, arguments);
     FixtureStart start;
     if (!process.waitForStarted(10000)) {
-        start.words = (name + " did not start: " + process.errorString()).toStdString();
+        start.cannotRunHere = process.error() == QProcess::FailedToStart;
+        start.words =
+            (name + " did not start: " + process.errorString() + " (scripts/packages.txt)").toStdString();
         return start;
     }
     const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!process.canReadLine()) {
+    while (!(ready ? ready() : process.canReadLine())) {
         if (process.state() == QProcess::NotRunning) {
+            if (ready && ready())
+                break;
             start.cannotRunHere = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 77;
             start.words = (name + " ended (status " + QString::number(process.exitCode()) +
                            ") before it was ready: " + QString::fromUtf8(process.readAllStandardError()))
@@ -54,8 +66,16 @@ inline FixtureStart startFixture(QProcess& process, const QString& program, cons
                               .toStdString();
             return start;
         }
-        // Back at its output, at its end or at the time-out, whichever comes first.
-        process.waitForReadyRead(static_cast<int>(left.count()));
+        // Back at its output, at its end or at the time-out, whichever comes first. A condition of its own
+        // is looked at again every few milliseconds, with the toolkit's events handled between (what it
+        // asks may follow the X server's notices).
+        if (ready) {
+            if (QCoreApplication::instance() != nullptr)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            process.waitForFinished(static_cast<int>(std::min<long long>(left.count(), 10)));
+        } else {
+            process.waitForReadyRead(static_cast<int>(left.count()));
+        }
     }
     start.ready = true;
     return start;
@@ -64,13 +84,16 @@ inline FixtureStart startFixture(QProcess& process, const QString& program, cons
 }  // namespace orvanta::testing
 
 // Starts a fixture (see startFixture) with the arguments that follow the program, in a test or its SetUp,
-// and ends the test where it is not ready: as one this machine cannot run where the fixture says so, and
-// as a failure with its words otherwise.
-#define ORVANTA_START_FIXTURE(process, program, ...)                                          \
-    do {                                                                                      \
-        const ::orvanta::testing::FixtureStart fixtureStart_ =                                \
-            ::orvanta::testing::startFixture((process), (program), QStringList{__VA_ARGS__}); \
-        if (fixtureStart_.cannotRunHere)                                                      \
-            ORVANTA_CANNOT_RUN_HERE(fixtureStart_.words);                                     \
-        ASSERT_TRUE(fixtureStart_.ready) << fixtureStart_.words;                              \
+// and ends the test where it is not ready: as one this machine cannot run where the fixture cannot, and
+// as a failure with its words otherwise. ORVANTA_START_FIXTURE_UNTIL waits for a condition of its own
+// instead of the first line (a compositing manager holding the screen).
+#define ORVANTA_START_FIXTURE_UNTIL(condition, process, program, ...)                                      \
+    do {                                                                                                   \
+        const ::orvanta::testing::FixtureStart fixtureStart_ =                                             \
+            ::orvanta::testing::startFixture((process), (program), QStringList{__VA_ARGS__}, (condition)); \
+        if (fixtureStart_.cannotRunHere)                                                                   \
+            ORVANTA_CANNOT_RUN_HERE(fixtureStart_.words);                                                  \
+        ASSERT_TRUE(fixtureStart_.ready) << fixtureStart_.words;                                           \
     } while (false)
+#define ORVANTA_START_FIXTURE(process, program, ...) \
+    ORVANTA_START_FIXTURE_UNTIL(std::function<bool()>{}, process, program, __VA_ARGS__)

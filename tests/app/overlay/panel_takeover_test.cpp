@@ -17,6 +17,7 @@
 #include "app/presentation/mouse_panel.h"
 #include "render/gfx/transaction.h"
 #include "support/cannot_run.h"
+#include "support/fixture_process.h"
 #include "support/manual_scheduler.h"
 #include "support/memory_user_defaults.h"
 #include "support/qt_event_loop.h"
@@ -97,18 +98,20 @@ protected:
     void takeOver(const char* manager) {
         stopCompositor();
         if (manager != nullptr) {
-            compositor_.start(manager, manager == std::string("picom")
-                                           ? QStringList{"--backend", "xrender", "--config", "/dev/null"}
-                                           : QStringList{});
-            ASSERT_TRUE(compositor_.waitForStarted(3000)) << manager;
+            const testing::FixtureStart started = testing::startFixture(
+                compositor_, manager,
+                manager == std::string("picom") ? QStringList{"--backend", "xrender", "--config", "/dev/null"}
+                                                : QStringList{},
+                [this] { return XGetSelectionOwner(display_.get(), selection_) != 0; });
+            ASSERT_TRUE(started.ready) << started.words;
+            return;
         }
-        const bool wanted = manager != nullptr;
         for (int tries = 0; tries < 300; ++tries) {
-            if ((XGetSelectionOwner(display_.get(), selection_) != 0) == wanted)
+            if (XGetSelectionOwner(display_.get(), selection_) == 0)
                 return;
             compositor_.waitForFinished(10);
         }
-        FAIL() << (wanted ? "the manager never took the screen" : "the manager never let go");
+        FAIL() << "the manager never let go";
     }
     void stopCompositor() {
         if (compositor_.state() != QProcess::NotRunning) {

@@ -36,10 +36,8 @@ uint32_t colormapOf(QWindow& window) {
 }
 
 // How many colours a screenshot by xwd, which reads the screen window by window with each window's
-// colormap, shows within a rectangle of the screen; none without xwd.
+// colormap, shows within a rectangle of the screen; none where xwd read no screen.
 std::optional<std::size_t> coloursInScreenshot(const QRect& area) {
-    if (QStandardPaths::findExecutable("xwd").isEmpty())
-        return std::nullopt;
     QProcess xwd;
     xwd.start("xwd", {"-root", "-silent"});
     if (!xwd.waitForFinished(20000))
@@ -77,6 +75,8 @@ protected:
 // A panel beside a window with an open drop-down list: every window shares the screen's colormap, and a
 // screenshot taken window by window shows the list, not a black box.
 TEST_F(X11ScreenColormap, ListsAndPanelsShareTheScreensColormapAndShowInAScreenshot) {
+    if (QStandardPaths::findExecutable("xwd").isEmpty())
+        ORVANTA_CANNOT_RUN_HERE("xwd is not installed (scripts/packages.txt)");
     ScreenColormap::followEveryWindow();
     PanelWindow panel("Colormap panel", true);
     QImage board(QSize(200, 80), QImage::Format_ARGB32_Premultiplied);
@@ -112,9 +112,9 @@ TEST_F(X11ScreenColormap, ListsAndPanelsShareTheScreensColormapAndShowInAScreens
     EXPECT_EQ(colormapOf(*popup->windowHandle()), screenColormap);
 
     const QRect area(popup->mapToGlobal(QPoint(0, 0)), popup->size());
-    if (const auto colours = coloursInScreenshot(area.adjusted(2, 2, -2, -2))) {
-        EXPECT_GT(*colours, 8u) << "the list is a flat box in the screenshot";
-    }
+    const auto colours = coloursInScreenshot(area.adjusted(2, 2, -2, -2));
+    ASSERT_TRUE(colours) << "xwd read no screen";
+    EXPECT_GT(*colours, 8u) << "the list is a flat box in the screenshot";
     list->hidePopup();
 }
 
