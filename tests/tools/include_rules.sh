@@ -65,7 +65,8 @@ fi
 # files (which hands its descriptor to the reader), the lock on the home, the folder flush of atomic writes,
 # the screen-recorder scan, which reads the start of the kernel's process files (/proc/N/cmdline), the
 # terminal-prompt check, which reads the kernel's process files and asks a terminal device for its settings
-# without reading from it, and the program's own icon, drawn by the toolkit from the program's folder.
+# without reading from it, the front window's check for an accessibility bridge, which reads the kernel's
+# map of a process (/proc/N/maps), and the program's own icon, drawn by the toolkit from the program's folder.
 report "a file is read other than through readRegularFile" \
     -e '#\s*include\s*<fstream>' -e '\b(fopen|freopen|fread)\s*\(' \
     -e '\bread(Whole|All)File\b' -e '\.readAll\s*\(' -e '\bQSettings\b' -e '\bQTextStream\b' \
@@ -75,7 +76,7 @@ report "a file is read other than through readRegularFile" \
     --exclude=screen_watcher.cpp --exclude=program_icon.cpp .
 report "a file is opened for reading other than through readRegularFile" -e '::open(at)?\s*\(.*O_RDONLY' \
     --exclude=regular_file.cpp --exclude=file_access.cpp --exclude=home_lock.cpp --exclude=atomic_file.cpp \
-    --exclude=screen_watcher.cpp --exclude=proc_terminal_prompts.cpp .
+    --exclude=screen_watcher.cpp --exclude=proc_terminal_prompts.cpp --exclude=unseen_front.cpp .
 
 # Every thread the program starts for itself is a WorkerThread or a ThreadTaskQueue, enlisted in the
 # WorkerRoster: the end of the program stops them all under one deadline and leaves one that hangs

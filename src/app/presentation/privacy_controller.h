@@ -45,6 +45,8 @@ public:
     void secureInputChanged() { poll(); }
     // Everything behind secure entry reports its changes through secureInputChanged(): no polling.
     void setSecureInputReported(bool reported);
+    // The window in front is one we cannot see into (typing there is hidden), or no longer is.
+    void frontUnseenChanged(bool unseen);
 
     const PrivacyState& state() const { return state_; }
     bool secureInputOn() const { return secureInputOn_; }
@@ -90,6 +92,7 @@ private:
     bool paneOpen_ = false;
     bool soundsWhileHidden_ = false;
     bool reported_ = false;
+    bool frontUnseen_ = false;
     // The key that ended secure entry while it went down: secure entry ends with its release.
     std::optional<KeyID> closingKey_;
     PrivacyState state_ = PrivacyState::open();

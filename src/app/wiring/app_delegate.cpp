@@ -70,6 +70,7 @@
 #include "input/posting/xtest_connection.h"
 #include "input/posting/xtest_key_poster.h"
 #include "input/posting/xtest_text_poster.h"
+#include "input/secure/atspi_front_window.h"
 #include "input/secure/atspi_secure_input.h"
 #include "input/secure/proc_terminal_prompts.h"
 #include "input/x11/x11_desktop_windows.h"
@@ -202,6 +203,8 @@ struct LiveServices {
     // Password fields and the terminal in front waiting for a password: the desktop's one secure input.
     std::shared_ptr<DesktopSecureInput> secureInput =
         std::make_shared<DesktopSecureInput>(passwordFields, std::make_shared<ProcTerminalPrompts>());
+    // Whether the window in front can be seen into at all, through the same bus.
+    std::shared_ptr<AtspiFrontWindow> frontWindows = std::make_shared<AtspiFrontWindow>(accessibility);
     std::shared_ptr<ScreenLock> screenLock;
     std::unique_ptr<PresentationStore> presentation;
     std::unique_ptr<PointerWatcher> pointer;
@@ -490,6 +493,8 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
                 live->passwordFields->setOnChange(
                     [live, action = std::move(action)] { live->mainQueue.post(action); });
             });
+        presentation.useUnseenFront(services->frontWindows,
+                                    [live](std::function<void()> action) { live->mainQueue.post(action); });
         parts.secureInputOn = presentation.secureInput;
         parts.makeTap = [live](KeyHandler onEvent, ReenableHandler onReenabled) -> std::unique_ptr<KeyTap> {
             if (!live->connection)
@@ -906,6 +911,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         std::weak_ptr<ShortcutBook> book = launched.wiring->shortcutBook();
         launched.startRest = [live, book] {
             live->passwordFields->listen();
+            live->frontWindows->start();
             live->appQueue.async([live, book] {
                 auto packs = std::make_shared<const PackLibrary>(PackLibrary::bundled());
                 live->mainQueue.post([book, packs = std::move(packs)] {

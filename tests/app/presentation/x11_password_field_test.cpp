@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/presentation/privacy_controller.h"
+#include "input/secure/atspi_front_window.h"
 #include "input/secure/atspi_secure_input.h"
 #include "support/app_test_support.h"
 #include "support/fixture_process.h"
@@ -40,13 +41,18 @@ protected:
         }
     }
 
-    // The window's environment, for its start with ORVANTA_START_FIXTURE.
-    void prepare() {
+    // The window's environment, for its start with ORVANTA_START_FIXTURE in `process` (the fixture's own by
+    // default); `onBus` false keeps its toolkit off the accessibility bus, though it holds the bridge all
+    // the same.
+    void prepare(bool onBus = true, QProcess* process = nullptr) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DBUS_SESSION_BUS_ADDRESS", address);
         env.insert("GTK_A11Y", "atspi");
-        env.remove("NO_AT_BRIDGE");
-        window.setProcessEnvironment(env);
+        if (onBus)
+            env.remove("NO_AT_BRIDGE");
+        else
+            env.insert("NO_AT_BRIDGE", "1");
+        (process != nullptr ? *process : window).setProcessEnvironment(env);
     }
 
     QString address;
@@ -134,6 +140,35 @@ TEST_F(X11PasswordField, AnOrdinaryTextFieldIsNotSecure) {
     secure->setOnChange(nullptr);
     const std::lock_guard lock(mutex);
     EXPECT_EQ(changes, std::vector<bool>{true});
+}
+
+// A window whose program holds the accessibility bridge but stays off the bus cannot be seen into: a
+// password field of it would go unheard. One on the bus can be. Each is settled only after the looks
+// again, which give a late program the time to show itself.
+TEST_F(X11PasswordField, AWindowOffTheBusWhoseProgramHoldsABridgeIsUnseen) {
+    AtspiFrontWindow front;
+    std::atomic<int> changes{0};
+    front.setOnChange([&] { ++changes; });
+    front.start();
+    prepare(false);
+    ORVANTA_START_FIXTURE(window, "/usr/bin/python3", ORVANTA_TEST_DATA "/presentation/password_entry.py",
+                          "--password");
+    const auto off = static_cast<int32_t>(window.processId());
+    front.frontChanged(off);
+    const UnseenFront unseen{off, UnseenReason::notOnBus, true};
+    EXPECT_TRUE(testing::runEventsUntil([&] { return front.unseen() == unseen; }, 30000));
+
+    QProcess seen;
+    prepare(true, &seen);
+    ORVANTA_START_FIXTURE(seen, "/usr/bin/python3", ORVANTA_TEST_DATA "/presentation/password_entry.py",
+                          "--password");
+    const int before = changes.load();
+    front.frontChanged(static_cast<int32_t>(seen.processId()));
+    EXPECT_TRUE(testing::runEventsUntil([&] { return !front.unseen(); }, 15000));
+    EXPECT_EQ(changes.load(), before + 1);
+    front.setOnChange(nullptr);
+    seen.closeWriteChannel();
+    seen.waitForFinished(3000);
 }
 
 }  // namespace
