@@ -66,16 +66,18 @@ inline FixtureStart startFixture(QProcess& process, const QString& program, cons
                               .toStdString();
             return start;
         }
-        // Back at its output, at its end or at the time-out, whichever comes first. A condition of its own
-        // is looked at again every few milliseconds, with the toolkit's events handled between (what it
-        // asks may follow the X server's notices).
-        if (ready) {
-            if (QCoreApplication::instance() != nullptr)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            process.waitForFinished(static_cast<int>(std::min<long long>(left.count(), 10)));
-        } else {
-            process.waitForReadyRead(static_cast<int>(left.count()));
-        }
+        // Back at its output, at its end or at the time-out, whichever comes first. With a toolkit, its
+        // events are handled every few milliseconds meanwhile (the test's own windows and buses go on, and
+        // a condition of the test's may follow the X server's notices), and so is a condition looked at.
+        const bool events = QCoreApplication::instance() != nullptr;
+        if (events)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const int wait =
+            static_cast<int>(ready || events ? std::min<long long>(left.count(), 10) : left.count());
+        if (ready)
+            process.waitForFinished(wait);
+        else
+            process.waitForReadyRead(wait);
     }
     start.ready = true;
     return start;
