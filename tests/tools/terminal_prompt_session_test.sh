@@ -185,12 +185,9 @@ session() {
     # show nothing either. The status chip comes with the field's focus; it goes when the focus moves on.
     say "== password field"
     statusWidth=$(statusChipWidth python3)
-    mkfifo "$home/field.in"
-    env -u NO_AT_BRIDGE GTK_A11Y=atspi /usr/bin/python3 "$here/../data/presentation/password_entry.py" --password \
-        <"$home/field.in" >"$home/field.out" 2>"$home/field.log" &
-    local field=$!
-    exec 9>"$home/field.in"
-    waitFor 20 grep -q ready "$home/field.out" || failed "the password field never had the focus"
+    startFixture --input 9 "$home/field.log" ready env -u NO_AT_BRIDGE GTK_A11Y=atspi /usr/bin/python3 \
+        "$here/../data/presentation/password_entry.py" --password
+    local field=$fixturePid
     waitFor 20 statusAlone "$statusWidth" || failed "the password field's focus never brought the status chip"
     local first=$(($(frameCount) + 1))
     keys down:Control_L

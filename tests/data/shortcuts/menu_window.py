@@ -7,7 +7,13 @@ import sys
 
 import gi
 
-gi.require_version("Gtk", "3.0")
+# Every library at the version the fixture is written for, whatever else is installed.
+try:
+    gi.require_version("GLib", "2.0")
+    gi.require_version("Gtk", "3.0")
+except ValueError as missing:
+    print(f"cannot run here: {missing} (gir1.2-gtk-3.0)", file=sys.stderr)
+    sys.exit(77)
 from gi.repository import GLib, Gtk  # noqa: E402
 
 title = "Orvanta menu test"
