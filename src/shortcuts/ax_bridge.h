@@ -90,13 +90,15 @@ std::string_view batchNames();
 
 }  // namespace AX
 
-// The live tree of the application with this process id on the accessibility bus. Bus thread only,
-// after a successful AccessibilityBus::connect(). An application that is not on the bus shows no
-// menu bar and no windows.
-std::unique_ptr<AXApplication> openAtspiApplication(int32_t pid);
+class AccessibilityLink;
+
+// The live tree of the application with this process id on the accessibility bus, read through the
+// link of the thread that owns it, once connected. An application that is not on the bus shows no menu
+// bar and no windows.
+std::unique_ptr<AXApplication> openAtspiApplication(AccessibilityLink& link, int32_t pid);
 // The application object of that process on the accessibility bus; empty when it is not there.
-AXElement atspiApplicationElement(int32_t pid);
+AXElement atspiApplicationElement(AccessibilityLink& link, int32_t pid);
 // The number of the element's children (an application's are its windows); none when the read fails.
-std::optional<int> atspiChildCount(const AXElement& element);
+std::optional<int> atspiChildCount(AccessibilityLink& link, const AXElement& element);
 
 }  // namespace orvanta

@@ -1,6 +1,9 @@
 #include "shortcuts/ax_watcher.h"
 
-#include <atspi/atspi.h>
+#include <glib.h>
+
+#include <string>
+#include <vector>
 
 #include "shortcuts/ax_bridge.h"
 #include "system/accessibility/accessibility_bus.h"
@@ -11,6 +14,7 @@ struct AXWatcher::Session {
     AXWatcher* watcher = nullptr;
     int32_t pid = 0;
     AXElement app;
+    uint64_t bus = 0;  // the link's connection the application was found on
     // The window count last seen; none when no count is at hand.
     std::optional<int> baseline;
     GSource* timer = nullptr;  // the pending window-count check
@@ -43,7 +47,7 @@ struct AXWatcher::Session {
         // Called from the timer itself: the source is finished with once this returns.
         g_source_unref(timer);
         timer = nullptr;
-        const std::optional<int> count = atspiChildCount(app);
+        const std::optional<int> count = atspiChildCount(watcher->bus_->link(), app);
         const std::optional<int> previous = baseline;
         baseline = count;
         if (count && previous && *count != *previous && watcher->onWindowsChanged_)
@@ -52,22 +56,6 @@ struct AXWatcher::Session {
 };
 
 namespace {
-
-void onEvent(AtspiEvent* event, void* data) {
-    auto* watcher = static_cast<AXWatcher::Session**>(data);
-    AXWatcher::Session* session = *watcher;
-    if (event == nullptr)
-        return;
-    if (session != nullptr && event->source != nullptr) {
-        AccessibilityBus::keepConnectionsHere();
-        GError* error = nullptr;
-        const guint pid = atspi_accessible_get_process_id(event->source, &error);
-        if (error == nullptr && static_cast<int32_t>(pid) == session->pid)
-            session->windowEvent();
-        g_clear_error(&error);
-    }
-    g_boxed_free(ATSPI_TYPE_EVENT, event);
-}
 
 constexpr const char* watchedEvents[] = {"window:create", "window:destroy"};
 
@@ -83,16 +71,22 @@ AXWatcher::AXWatcher(std::shared_ptr<AccessibilityBus> bus, std::function<void(i
 
 AXWatcher::~AXWatcher() {
     bus_->run([this] {
-        current_ = nullptr;
         session_.reset();
-        if (listener_ != nullptr) {
-            auto* listener = static_cast<AtspiEventListener*>(listener_);
-            for (const char* event : watchedEvents)
-                atspi_event_listener_deregister(listener, event, nullptr);
-            g_object_unref(listener);
-            listener_ = nullptr;
-        }
+        if (listener_)
+            bus_->link().stopListening(*listener_);
+        listener_.reset();
     });
+}
+
+void AXWatcher::startSession(int32_t pid) {
+    AccessibilityLink& link = bus_->link();
+    auto session = std::make_unique<Session>();
+    session->watcher = this;
+    session->pid = pid;
+    session->bus = link.generation();
+    session->app = atspiApplicationElement(link, pid);
+    session->baseline = atspiChildCount(link, session->app);
+    session_ = std::move(session);
 }
 
 void AXWatcher::watch(std::optional<int32_t> pid) {
@@ -100,26 +94,34 @@ void AXWatcher::watch(std::optional<int32_t> pid) {
     focus_.store(false);
     focusReader_.watch(pid);
     bus_->post([this, pid] {
-        current_ = nullptr;
         session_.reset();
-        if (!pid || !bus_->connect())
+        watched_ = pid;
+        if (!pid)
             return;
-        if (listener_ == nullptr) {
-            auto* listener = atspi_event_listener_new(onEvent, &current_, nullptr);
-            if (listener == nullptr)
-                return;
-            for (const char* event : watchedEvents)
-                atspi_event_listener_register(listener, event, nullptr);
-            listener_ = listener;
+        // Connected first, so that the listener joins the view it reads now; a bus that comes later
+        // builds it.
+        const bool connected = bus_->connect();
+        if (!listener_) {
+            std::vector<std::string> events(std::begin(watchedEvents), std::end(watchedEvents));
+            listener_ = bus_->link().listen(
+                {std::move(events),
+                 [this](const AccessibilityLink::Event& event) {
+                     if (session_ && bus_->link().processOf(event.source.name) == session_->pid)
+                         session_->windowEvent();
+                 },
+                 [this] {
+                     if (!watched_)
+                         return;
+                     // Found again on a new bus, whose menus are read again; a new registry changes
+                     // neither.
+                     const bool newBus = !session_ || session_->bus != bus_->link().generation();
+                     startSession(*watched_);
+                     if (newBus && onWindowsChanged_)
+                         onWindowsChanged_(*watched_);
+                 }});
         }
-        auto session = std::make_unique<Session>();
-        session->watcher = this;
-        session->pid = *pid;
-        session->app = atspiApplicationElement(*pid);
-        AccessibilityBus::keepConnectionsHere();
-        session->baseline = atspiChildCount(session->app);
-        session_ = std::move(session);
-        current_ = session_.get();
+        if (connected)
+            startSession(*pid);
     });
 }
 

@@ -18,8 +18,9 @@ enum class FocusRole : uint8_t { textField, textArea, comboBox, other };
 // Follows one process, the front application, through the accessibility bus's events: whether the
 // focused element takes text, and when its number of windows changed (its menus may have changed with
 // them). Window events within a second share one count, and only a changed count is reported; they
-// are followed on the accessibility bus thread, where the window callback is called. The focus has a
-// reader of its own, which no menu read holds up.
+// are followed on the accessibility bus thread, where the window callback is called. A new bus is
+// reported too: what was read of the application on the former one may be gone. The focus has a reader
+// of its own, which no menu read holds up.
 class AXWatcher final : public AppWatching {
 public:
     static constexpr double checkDelay = 1.0;
@@ -43,9 +44,10 @@ private:
     std::atomic<bool> focus_{false};
     AtspiFocusReader focusReader_{[this](bool textInput) { focus_.store(textInput); }};
     // Bus thread only.
+    void startSession(int32_t pid);
     std::unique_ptr<Session> session_;
-    Session* current_ = nullptr;  // what the event listener reaches
-    void* listener_ = nullptr;
+    std::optional<int32_t> watched_;
+    std::optional<uint64_t> listener_;
 };
 
 }  // namespace orvanta
