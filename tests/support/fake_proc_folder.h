@@ -27,6 +27,8 @@ public:
         std::string exe = "/usr/bin/true";
         std::string comm = "proc";
         uint64_t startTicks = 1;
+        // The arguments, each ended by a NUL as /proc gives them; none written when empty.
+        std::string cmdline;
     };
 
     void add(const Process& process) {
@@ -39,6 +41,10 @@ public:
                                     << " 1000 100\n";
         std::filesystem::remove(dir / "exe");
         std::filesystem::create_symlink(process.exe, dir / "exe");
+        if (!process.cmdline.empty())
+            std::ofstream(dir / "cmdline", std::ios::binary) << process.cmdline;
+        // The kernel names the process made last.
+        std::ofstream(folder_ / "loadavg") << "0.01 0.02 0.03 1/99 " << ++made_ << "\n";
     }
     void open(int32_t pid, int fd, const std::string& target) {
         const auto link = folder_ / std::to_string(pid) / "fd" / std::to_string(fd);
@@ -62,6 +68,7 @@ public:
 
 private:
     TemporaryFolder folder_;
+    int made_ = 0;
 };
 
 // A real pseudo-terminal whose settings the test sets as a program on it would.

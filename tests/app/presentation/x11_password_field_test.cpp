@@ -93,6 +93,25 @@ TEST_F(X11PasswordField, TypingIsHiddenWhileAPasswordFieldHasTheFocus) {
     EXPECT_EQ(privacy.state(), PrivacyState::open());
 }
 
+// The password field had the focus before the stand-in listened, so no event tells of it: when its window
+// comes to the front, its application is asked, once, and the answer is not assumed either way.
+TEST_F(X11PasswordField, AFieldFocusedBeforeTheViewWasBuiltIsAskedWhenItsWindowComesToTheFront) {
+    ASSERT_TRUE(open(true));
+    auto secure = std::make_shared<AtspiSecureInput>();
+    secure->listen();
+    ASSERT_TRUE(secure->waitUntilSettled(10000));
+    ASSERT_TRUE(secure->isListening());
+    EXPECT_FALSE(secure->isOn()) << "on before any window came to the front";
+    const auto pid = static_cast<int32_t>(window.processId());
+    secure->frontChanged(pid);
+    EXPECT_TRUE(testing::runEventsUntil([&] { return secure->isOn(); }, 10000));
+    EXPECT_EQ(secure->ownerPID(), pid);
+    // Once asked, its focus events tell.
+    window.readAll();
+    window.write("name\n");
+    EXPECT_TRUE(testing::runEventsUntil([&] { return !secure->isOn(); }, 10000));
+}
+
 // The focus goes from the name field to a button, then to the password field: only the password field
 // turns it on.
 TEST_F(X11PasswordField, AnOrdinaryTextFieldIsNotSecure) {
