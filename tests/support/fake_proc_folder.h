@@ -25,7 +25,8 @@ public:
         uint32_t ttyNr = 0;
         int32_t tpgid = -1;
         std::string exe = "/usr/bin/true";
-        std::string comm = "proc";
+        // The command name; the executable's, as the kernel keeps it, when none is given.
+        std::string comm;
         uint64_t startTicks = 1;
         // The arguments, each ended by a NUL as /proc gives them; none written when empty.
         std::string cmdline;
@@ -33,9 +34,12 @@ public:
 
     void add(const Process& process) {
         const auto dir = folder_ / std::to_string(process.pid);
+        const std::string comm = !process.comm.empty()
+                                     ? process.comm
+                                     : std::filesystem::path(process.exe).filename().string().substr(0, 15);
         std::filesystem::create_directories(dir / "fd");
         std::filesystem::create_directories(dir / "fdinfo");
-        std::ofstream(dir / "stat") << process.pid << " (" << process.comm << ") S 1 " << process.pgrp << ' '
+        std::ofstream(dir / "stat") << process.pid << " (" << comm << ") S 1 " << process.pgrp << ' '
                                     << process.session << ' ' << process.ttyNr << ' ' << process.tpgid
                                     << " 4194560 100 0 0 0 1 1 0 0 20 0 1 0 " << process.startTicks
                                     << " 1000 100\n";

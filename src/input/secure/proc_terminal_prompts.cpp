@@ -222,8 +222,11 @@ bool ProcTerminalPrompts::anyWaits(int32_t host, int depth) {
             continue;
         if (isPasswordPrompt(*now))
             return true;
-        if ((now->c_lflag & ICANON) != 0)
+        if ((now->c_lflag & ICANON) != 0) {
+            for (Servers& known : servers_)
+                known.stale = known.stale || known.device == device;
             continue;
+        }
         // A program reads this device's keys one by one: a prompt that draws itself, or a multiplexer's
         // client.
         const Servers& known = servers(device, *now);
@@ -290,10 +293,10 @@ std::optional<termios> ProcTerminalPrompts::mode(int device) const {
 }
 
 const ProcTerminalPrompts::Servers& ProcTerminalPrompts::servers(int device, const termios& now) {
-    const std::optional<int64_t> newest = (now.c_lflag & ECHO) == 0 ? newestProcess() : std::nullopt;
     const auto found = [&] {
         Servers made = findServers(device);
-        made.newest = newest;
+        if (made.boxes)
+            made.newest = newestProcess();
         made.iflag = now.c_iflag;
         made.oflag = now.c_oflag;
         made.cflag = now.c_cflag;
@@ -303,10 +306,11 @@ const ProcTerminalPrompts::Servers& ProcTerminalPrompts::servers(int device, con
     for (Servers& known : servers_) {
         if (known.device != device)
             continue;
-        // Another program took the device since, or the prompt that held it ended: who holds it is found
-        // again.
-        if (known.iflag != now.c_iflag || known.oflag != now.c_oflag || known.cflag != now.c_cflag ||
-            known.lflag != now.c_lflag || known.newest != newest ||
+        // Another program took the device since (it read lines meanwhile, or its settings changed), or the
+        // prompt that held it ended: who holds it is found again.
+        if (known.stale || known.iflag != now.c_iflag || known.oflag != now.c_oflag ||
+            known.cflag != now.c_cflag || known.lflag != now.c_lflag ||
+            (known.boxes && newestProcess() != known.newest) ||
             std::ranges::any_of(known.prompts, [&](int32_t pid) { return !isRunning(pid); }))
             known = found();
         return known;
@@ -338,7 +342,8 @@ bool ProcTerminalPrompts::isRunning(int32_t pid) const {
 
 ProcTerminalPrompts::Servers ProcTerminalPrompts::findServers(int device) const {
     ++resolutions_;
-    Servers servers{.device = device};
+    Servers servers;
+    servers.device = device;
     std::vector<int32_t>& found = servers.pids;
     if (!proc_ || !devices_)
         return servers;
@@ -355,6 +360,7 @@ ProcTerminalPrompts::Servers ProcTerminalPrompts::findServers(int device) const 
     std::vector<ProcessStat> onDevice;
     std::vector<int32_t> detached;
     std::vector<ProcessStat> prompts;
+    std::vector<ProcessStat> boxes;
     const FileHandle folder(::openat(proc_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder)
         return servers;
@@ -375,14 +381,23 @@ ProcTerminalPrompts::Servers ProcTerminalPrompts::findServers(int device) const 
             onDevice.push_back(*stat);
         else if (stat->ttyNr == 0)
             detached.push_back(stat->pid);
+        // The command name, which the kernel keeps in the stat line, picks the few whose program is read.
+        const std::string_view line(text, static_cast<std::size_t>(length));
+        const auto open = line.find('(');
+        const auto close = line.rfind(')');
+        const std::string_view command = line.substr(open + 1, close - open - 1);
+        if (!command.starts_with("pinentry") && !command.starts_with("systemd-") && command != "whiptail" &&
+            command != "dialog")
+            return;
         if (const std::string program = executable(proc_.get(), stat->pid); isPromptProgram(program, {})) {
             prompts.push_back(*stat);
         } else if (program.ends_with("/whiptail") || program.ends_with("/dialog")) {
             std::snprintf(path, sizeof path, "%d/cmdline", *pid);
             char arguments[4096];
             const ssize_t read = readSmall(proc_.get(), path, arguments, sizeof arguments);
-            if (read > 0 && isPromptProgram(program, {arguments, static_cast<std::size_t>(read)}))
-                prompts.push_back(*stat);
+            (read > 0 && isPromptProgram(program, {arguments, static_cast<std::size_t>(read)}) ? prompts
+                                                                                               : boxes)
+                .push_back(*stat);
         }
     });
 
@@ -408,6 +423,7 @@ ProcTerminalPrompts::Servers ProcTerminalPrompts::findServers(int device) const 
     for (const ProcessStat& prompt : prompts)
         if (holds(prompt).second)
             servers.prompts.push_back(prompt.pid);
+    servers.boxes = std::ranges::any_of(boxes, [&](const ProcessStat& box) { return holds(box).second; });
     if (onDevice.empty())
         return servers;
     const int32_t foreground = onDevice.front().tpgid;
@@ -428,7 +444,9 @@ ProcTerminalPrompts::Servers ProcTerminalPrompts::findServers(int device) const 
             break;
         if (!programs.contains(executable(proc_.get(), pid)))
             continue;
-        if (const auto [hasMasters, hasDevice] = holds({.pid = pid}); hasMasters && hasDevice)
+        ProcessStat process;
+        process.pid = pid;
+        if (const auto [hasMasters, hasDevice] = holds(process); hasMasters && hasDevice)
             found.push_back(pid);
     }
     return servers;

@@ -39,7 +39,7 @@ struct ProcessStat {
 // puts the device in the mode an editor does, so only the program tells it apart. gpg's agent starts
 // pinentry away from the terminal's jobs and hands it the device by name: the programs are found among
 // all of the person's processes that hold the device, found again when the device's settings change and,
-// while it is read without echo, when a process was made since (debconf shows one box after another in
+// while whiptail or dialog holds it, when a process was made since (debconf shows one box after another in
 // the same settings).
 class ProcTerminalPrompts final : public TerminalPrompts {
 public:
@@ -70,9 +70,14 @@ private:
     struct Servers {
         int device = 0;
         tcflag_t iflag = 0, oflag = 0, cflag = 0, lflag = 0;
-        std::optional<int64_t> newest;  // the newest process when they were found
         std::vector<int32_t> pids;
         std::vector<int32_t> prompts;
+        // whiptail or dialog holds the device with another box: the next box may ask for a password in
+        // the same settings, so a process made since (the newest when they were found) finds them again.
+        bool boxes = false;
+        std::optional<int64_t> newest;
+        // The device was seen reading lines since: whoever reads it key by key next is found again.
+        bool stale = false;
     };
 
     static constexpr int maxDepth = 3;

@@ -315,9 +315,14 @@ TEST(TerminalPrompts, AProgramThatDrawsItsOwnPasswordPrompt) {
              proc.open(204, 5, other.path());
          },
          std::nullopt},
-        {"debconf asks for a yes", Mode::raw,
+        {"apt runs", Mode::cooked,
          [&] {
              proc.remove(204);
+             job(104, "/usr/bin/apt");
+         },
+         std::nullopt},
+        {"debconf asks for a yes", Mode::raw,
+         [&] {
              job(105, "/usr/bin/whiptail",
                  commandLine({"whiptail", "--yesno", "Set a password?", "8", "40"}));
          },
@@ -329,7 +334,12 @@ TEST(TerminalPrompts, AProgramThatDrawsItsOwnPasswordPrompt) {
              job(106, "/usr/bin/whiptail", commandLine({"whiptail", "--passwordbox", "Password", "8", "40"}));
          },
          100},
-        {"back at the shell", Mode::lineEditor, [&] { proc.remove(106); }, std::nullopt},
+        {"back at the shell", Mode::lineEditor,
+         [&] {
+             proc.remove(106);
+             proc.remove(104);
+         },
+         std::nullopt},
         {"systemd-ask-password reads its own terminal", Mode::raw,
          [&] {
              proc.add({.pid = 107,
