@@ -26,10 +26,10 @@ public:
         int32_t tpgid = -1;
         std::string exe = "/usr/bin/true";
         // The command name; the executable's, as the kernel keeps it, when none is given.
-        std::string comm;
+        std::string comm = {};
         uint64_t startTicks = 1;
         // The arguments, each ended by a NUL as /proc gives them; none written when empty.
-        std::string cmdline;
+        std::string cmdline = {};
     };
 
     void add(const Process& process) {
