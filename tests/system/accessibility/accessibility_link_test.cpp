@@ -208,7 +208,7 @@ protected:
 // Every listener of the link, and everything the link holds on the buses for them, is whole again after
 // each change the bus sees under a running program, within moments: the registry holds each event, each
 // listener's signals reach it, and each listener is told its view was built again. An object found on a
-// bus that went is no object of the next one.
+// bus that went is no object of the next one, and what the link knew of that bus's connections is gone.
 TEST_F(AccessibilityLinkSession, EveryListenerIsWholeAgainAfterEachChange) {
     AccessibilityLink link(context);
     ASSERT_TRUE(link.connect());
@@ -290,6 +290,8 @@ TEST_F(AccessibilityLinkSession, EveryListenerIsWholeAgainAfterEachChange) {
         EXPECT_EQ(held.registered, std::set<std::string>(everyEvent.begin(), everyEvent.end()));
         EXPECT_EQ(registeredFor(bus, held.connection), static_cast<int>(held.registered.size()));
         EXPECT_EQ(link.generation() != generation, c.newBus);
+        // A new bus gives the same names again: what the link knew of the former one's connections is gone.
+        EXPECT_EQ(link.processOf(held.registry), processOf(bus, "org.a11y.atspi.Registry"));
         for (std::size_t i = 0; i < listeners.size(); ++i) {
             EXPECT_EQ(heard[i].rebuilt, rebuilds) << "listener " << i;
             for (const std::string& event : listeners[i]) {
