@@ -96,7 +96,9 @@ TEST_F(X11PasswordField, TypingIsHiddenWhileAPasswordFieldHasTheFocus) {
 // The password field had the focus before the stand-in listened, so no event tells of it: when its window
 // comes to the front, its application is asked, once, and the answer is not assumed either way.
 TEST_F(X11PasswordField, AFieldFocusedBeforeTheViewWasBuiltIsAskedWhenItsWindowComesToTheFront) {
-    ASSERT_TRUE(open(true));
+    prepare();
+    ORVANTA_START_FIXTURE(window, "/usr/bin/python3", ORVANTA_TEST_DATA "/presentation/password_entry.py",
+                          "--password");
     auto secure = std::make_shared<AtspiSecureInput>();
     secure->listen();
     ASSERT_TRUE(secure->waitUntilSettled(10000));
