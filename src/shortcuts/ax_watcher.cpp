@@ -113,10 +113,10 @@ void AXWatcher::watch(std::optional<int32_t> pid) {
                      if (!watched_)
                          return;
                      // Found again on a new bus, whose menus are read again; a new registry changes
-                     // neither.
+                     // neither. An application that stayed on the former bus has nothing to read.
                      const bool newBus = !session_ || session_->bus != bus_->link().generation();
                      startSession(*watched_);
-                     if (newBus && onWindowsChanged_)
+                     if (newBus && session_->app && onWindowsChanged_)
                          onWindowsChanged_(*watched_);
                  }});
         }
