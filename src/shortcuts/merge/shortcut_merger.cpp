@@ -165,12 +165,25 @@ AppShortcuts merge(std::optional<std::string> bundleID, std::string_view appName
         }
     }
 
+    // The commands the pack names, by their names as a menu would show them: a menu item whose key is
+    // suspect yields to the pack's keys for the same command.
+    std::unordered_set<std::string> packCommands;
+    if (pack != nullptr && menu != nullptr)
+        for (const PackGroup& group : pack->groups)
+            for (const PackEntry& entry : group.entries)
+                packCommands.insert(
+                    unicode::lowercased(MenuTitle::harvested(MenuTitle::normalize(entry.name))));
+
     if (menu != nullptr) {
         Submenus submenus;
         std::unordered_map<std::string, std::string> groups;
         for (const HarvestedItem& item : menu->items()) {
             std::string name = menuName(item, submenus);
             if (name.empty())
+                continue;
+            if (item.suspect &&
+                (packCommands.contains(unicode::lowercased(name)) ||
+                 packCommands.contains(unicode::lowercased(MenuTitle::harvested(item.title)))))
                 continue;
             const auto combo = map.combo(item.signature);
             if (!combo) {
@@ -202,7 +215,12 @@ AppShortcuts merge(std::optional<std::string> bundleID, std::string_view appName
                 if ((entry.command && removedCommands.contains(*entry.command)) ||
                     removedSteps.contains(*steps))
                     continue;
-                sheet.place(*steps, makeShortcut(*steps, entry.name, group.name, ShortcutSource::pack,
+                // Where the application's own menu names the command on these keys, its name wins.
+                std::string name = entry.name;
+                if (const auto slot = sheet.owner(*steps))
+                    if (const Shortcut& held = *sheet.slots()[*slot]; held.source == ShortcutSource::menu)
+                        name = held.name;
+                sheet.place(*steps, makeShortcut(*steps, std::move(name), group.name, ShortcutSource::pack,
                                                  entry.command));
             }
         }

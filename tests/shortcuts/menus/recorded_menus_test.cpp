@@ -1,0 +1,186 @@
+// The menus real applications put on the accessibility bus (recorded in tests/data/shortcuts/menus/),
+// read and merged with their shipped packs as the program does, and what the book then names.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+
+#include "core/legends/legend_set.h"
+#include "core/pill/pill_classifier.h"
+#include "shortcuts/harvest_service.h"
+#include "shortcuts/menu_harvester.h"
+#include "shortcuts/merge/shortcut_merger.h"
+#include "shortcuts/packs/pack_library.h"
+#include "support/recorded_menus.h"
+
+namespace orvanta {
+namespace {
+
+constexpr KeyModifiers none{};
+constexpr KeyModifiers ctrl = KeyModifiers::control;
+constexpr KeyModifiers shift = KeyModifiers::shift;
+
+const PackLibrary& shippedPacks() {
+    static const PackLibrary library = PackLibrary::fromDirectory(std::filesystem::path(ORVANTA_TEST_DATA) /
+                                                                  ".." / ".." / "resources" / "Packs");
+    return library;
+}
+
+ShortcutTable read(std::string_view file, std::string_view part, const std::string& bundleID) {
+    testing::FakeAXApplication app = testing::recordedMenus(file, part);
+    return MenuHarvester::harvest(app, bundleID, bundleID, {}, 0, [] { return 0.0; });
+}
+
+AppShortcuts merged(const ShortcutTable* menu, const std::string& bundleID) {
+    return ShortcutMerger::merge(bundleID, bundleID, menu, shippedPacks().pack(bundleID), {}, {}, nullptr,
+                                 CommandKeyMap::us(), CommandKeyMap::us());
+}
+
+std::optional<std::string> nameAt(const AppShortcuts& set, KeyModifiers modifiers, KeyID key) {
+    if (const Shortcut* found = set.shortcut(Combo(modifiers, key)))
+        return found->name;
+    return std::nullopt;
+}
+
+// What the pill shows for the key, in a text field or not, with nothing else to say about it.
+std::optional<PillInput> chip(const AppShortcuts& set, KeyModifiers modifiers, KeyID key, std::string typed,
+                              bool textField) {
+    KeySet held{key};
+    if (modifiers.contains(KeyModifiers::shift))
+        held.insert(KeyID::shiftLeft);
+    if (modifiers.contains(KeyModifiers::control))
+        held.insert(KeyID::controlLeft);
+    const auto lookup = [&](const Combo& combo) -> std::optional<std::string> {
+        if (const Shortcut* found = set.shortcut(combo))
+            return found->name;
+        return std::nullopt;
+    };
+    const auto tool = [&](const Combo& combo) -> std::optional<std::string> {
+        if (const Shortcut* found = set.tool(combo))
+            return found->name;
+        return std::nullopt;
+    };
+    const auto chord = [](const Combo&, const Combo&) -> std::optional<std::string> { return std::nullopt; };
+    const auto focus = [&] { return textField; };
+    const auto compose = [&](KeyID, KeyModifiers) -> std::optional<ComposedText> { return TypedText{typed}; };
+    const auto keypad = [](KeyID, bool, bool) -> std::optional<KeypadLevel> { return std::nullopt; };
+    const LegendSet legends;
+    return PillClassifier::classify(KeyDown{.key = key}, held, false, legends, true, TopRowMode::functionKeys,
+                                    lookup, tool, true, false, focus, std::nullopt, chord, compose, KeySet{},
+                                    KeySet{}, keypad);
+}
+
+TEST(RecordedMenus, WritersPlainLettersAreTextAndItsFunctionKeysComeFromItsPack) {
+    const ShortcutTable table = read("libreoffice-writer.json", "tree", "libreoffice-writer");
+    EXPECT_FALSE(table.incomplete());
+    const AppShortcuts set = merged(&table, "libreoffice-writer");
+
+    // Writer names each item's own underlined letter where its key is a function key: none is a command,
+    // and typing them shows the typed text, in the document or not.
+    const struct {
+        KeyModifiers modifiers;
+        KeyID key;
+        std::string typed;
+    } letters[] = {{none, KeyID::keyR, "r"},  {none, KeyID::keyS, "s"},  {none, KeyID::keyV, "v"},
+                   {none, KeyID::keyY, "y"},  {none, KeyID::keyH, "h"},  {none, KeyID::keyF, "f"},
+                   {shift, KeyID::keyS, "S"}, {shift, KeyID::keyH, "H"}, {shift, KeyID::keyF, "F"},
+                   {shift, KeyID::keyO, "O"}, {shift, KeyID::keyP, "P"}};
+    for (const auto& letter : letters) {
+        SCOPED_TRACE(letter.typed);
+        EXPECT_EQ(set.tool(Combo(letter.modifiers, letter.key)), nullptr);
+        for (bool textField : {true, false})
+            EXPECT_EQ(chip(set, letter.modifiers, letter.key, letter.typed, textField),
+                      PillInput::typed(letter.typed));
+    }
+
+    const struct {
+        KeyModifiers modifiers;
+        KeyID key;
+        std::optional<std::string> name;
+    } keys[] = {
+        {ctrl, KeyID::keyT, std::nullopt},  // Writer says Insert Table and Thesaurus; it honours neither
+        {ctrl, KeyID::f12, "Insert Table"},
+        {ctrl, KeyID::f7, "Thesaurus"},
+        {none, KeyID::f5, "Navigator"},
+        {none, KeyID::f11, "Styles"},
+        {none, KeyID::f7, "Spelling"},
+        {ctrl, KeyID::enter, "Page Break"},
+        {ctrl, KeyID::f9, "Field Names"},
+        {ctrl, KeyID::keyP, "Print"},       // not Page Break, which Writer also puts there
+        {ctrl, KeyID::keyA, "Select All"},  // its letters are right where a letter is the key
+        {ctrl, KeyID::keyZ, "Undo"},        // whatever the last edit was
+        {ctrl, KeyID::keyX, "Cut"},
+        {KeyModifiers::option, KeyID::keyO, std::nullopt},  // Options is said to be there: its mnemonic
+    };
+    for (const auto& key : keys)
+        EXPECT_EQ(nameAt(set, key.modifiers, key.key), key.name) << rawValue(key.key);
+    EXPECT_TRUE(set.toolKeys().empty());
+    EXPECT_FALSE(set.search("Thesaurus").empty());
+}
+
+TEST(RecordedMenus, FirefoxsMenusAreReadAgainOnceTheyOpenAndAnEmptyReadKeepsThem) {
+    const ShortcutTable before = read("firefox-esr.json", "before", "firefox-esr");
+    const ShortcutTable after = read("firefox-esr.json", "after", "firefox-esr");
+    // Top menus without items are no complete read, and reading again before one opens finds the same.
+    EXPECT_TRUE(before.items().empty());
+    EXPECT_TRUE(before.incomplete());
+    EXPECT_TRUE(before.awaitsOpening());
+    EXPECT_FALSE(after.incomplete());
+
+    // The harvest service as the book drives it: the first activation reads the empty bar, a menu's
+    // opening reads again, and a later empty read (a new window's bar) keeps the full one.
+    std::deque<std::function<void()>> queued;
+    std::deque<ShortcutTable> answers{before, after, before};
+    double now = 100;
+    HarvestService service(
+        [&](const FrontApp&) {
+            ShortcutTable next = answers.front();
+            answers.pop_front();
+            return next;
+        },
+        [&](std::function<void()> work) { queued.push_back(std::move(work)); },
+        [&](std::function<void()> work) { queued.push_back(std::move(work)); }, [&] { return now; });
+    const FrontApp firefox{7, "firefox-esr", "Firefox ESR", "153"};
+    const auto refresh = [&](HarvestReason reason) {
+        service.refresh(firefox, reason, {});
+        while (!queued.empty()) {
+            auto work = std::move(queued.front());
+            queued.pop_front();
+            work();
+        }
+        return service.cached(firefox)->items().size();
+    };
+    EXPECT_EQ(refresh(HarvestReason::activated), 0u);
+    now += 5;
+    const std::size_t full = refresh(HarvestReason::windowsChanged);
+    EXPECT_EQ(full, after.items().size());
+    now += 5;
+    EXPECT_EQ(refresh(HarvestReason::windowsChanged), full);
+
+    const ShortcutTable cached = *service.cached(firefox);
+    const AppShortcuts set = merged(&cached, "firefox-esr");
+    const struct {
+        KeyID key;
+        std::string name;
+    } menus[] = {{KeyID::keyO, "Open File"},  {KeyID::keyQ, "Quit"},        {KeyID::keyZ, "Undo"},
+                 {KeyID::keyX, "Cut"},        {KeyID::keyC, "Copy"},        {KeyID::keyV, "Paste"},
+                 {KeyID::keyA, "Select All"}, {KeyID::keyF, "Find in Page"}};
+    for (const auto& menu : menus)
+        EXPECT_EQ(nameAt(set, ctrl, menu.key), menu.name) << menu.name;
+}
+
+TEST(RecordedMenus, AQtEditorsShortcutsAreItsMenusAndItsMnemonicsAreNone) {
+    const ShortcutTable table = read("featherpad.json", "tree", "featherpad");
+    EXPECT_FALSE(table.incomplete());
+    const AppShortcuts set = merged(&table, "featherpad");
+    EXPECT_EQ(nameAt(set, ctrl, KeyID::keyI), "Auto-Indentation");
+    EXPECT_EQ(nameAt(set, ctrl, KeyID::keyM), "Save/Restore Session");
+    EXPECT_EQ(nameAt(set, ctrl, KeyID::keyS), "Save");
+    EXPECT_EQ(nameAt(set, ctrl.inserting(shift), KeyID::keyS), "Save As");
+    // "Save with Encoding" is reported as Alt+E, its underlined letter.
+    EXPECT_EQ(nameAt(set, KeyModifiers::option, KeyID::keyE), std::nullopt);
+    EXPECT_TRUE(set.toolKeys().empty());
+}
+
+}  // namespace
+}  // namespace orvanta
