@@ -5,6 +5,7 @@
 #include <deque>
 #include <filesystem>
 
+#include "core/combos/key_spec.h"
 #include "core/legends/legend_set.h"
 #include "core/pill/pill_classifier.h"
 #include "shortcuts/harvest_service.h"
@@ -68,6 +69,73 @@ std::optional<PillInput> chip(const AppShortcuts& set, KeyModifiers modifiers, K
     return PillClassifier::classify(KeyDown{.key = key}, held, false, legends, true, TopRowMode::functionKeys,
                                     lookup, tool, true, false, focus, std::nullopt, chord, compose, KeySet{},
                                     KeySet{}, keypad);
+}
+
+// Every road by which the book can hold a command on a printable key alone, or with Shift alone: in a
+// text field the key types whatever the entry says; elsewhere the entry names it.
+TEST(RecordedMenus, APrintableKeyInATextFieldIsTextByEveryRoad) {
+    const std::string bundleID = "org.example.Editor";
+    const auto signature = [](std::string_view spec) { return KeySpec::parse(spec)->front(); };
+    const struct {
+        std::string_view road;
+        std::function<AppShortcuts(std::string_view spec)> merged;
+    } roads[] = {
+        {"menu",
+         [&](std::string_view spec) {
+             // A key that is no mnemonic of its item: the menu keeps it.
+             testing::FakeAXApplication app;
+             const int view = app.menu(0, "View");
+             app.item(view, "Vertical Guide", std::string(";;") + (spec == "v" ? "v" : "<Shift>v"));
+             const ShortcutTable table =
+                 MenuHarvester::harvest(app, bundleID, "Editor", {}, 0, [] { return 0.0; });
+             return ShortcutMerger::merge(bundleID, "Editor", &table, nullptr, {}, {}, nullptr,
+                                          CommandKeyMap::us(), CommandKeyMap::us());
+         }},
+        {"pack",
+         [&](std::string_view spec) {
+             Pack pack;
+             pack.app = "Editor";
+             pack.bundleIDs = {bundleID};
+             pack.groups = {
+                 {"Tools", {PackEntry{{signature(spec)}, "Vertical Guide", std::nullopt, false, {}}}, {}}};
+             return ShortcutMerger::merge(bundleID, "Editor", nullptr, &pack, {}, {}, nullptr,
+                                          CommandKeyMap::us(), CommandKeyMap::us());
+         }},
+        {"keybinding file",
+         [&](std::string_view spec) {
+             const std::vector<FileBinding> files{
+                 {{signature(spec)}, "guide.vertical", "Vertical Guide", false}};
+             return ShortcutMerger::merge(bundleID, "Editor", nullptr, nullptr, files, {}, nullptr,
+                                          CommandKeyMap::us(), CommandKeyMap::us());
+         }},
+        {"sheet",
+         [&](std::string_view spec) {
+             SheetOverrides sheet;
+             sheet.bundleID = bundleID;
+             const std::vector<KeySignature> keys{signature(spec)};
+             EXPECT_TRUE(sheet.add(keys, "Vertical Guide", "Mine"));
+             return ShortcutMerger::merge(bundleID, "Editor", nullptr, nullptr, {}, {}, &sheet,
+                                          CommandKeyMap::us(), CommandKeyMap::us());
+         }},
+        {"desktop",
+         [&](std::string_view spec) {
+             const std::vector<SystemShortcut> system{{1, "Vertical Guide", signature(spec), true}};
+             return ShortcutMerger::merge(bundleID, "Editor", nullptr, nullptr, {}, system, nullptr,
+                                          CommandKeyMap::us(), CommandKeyMap::us());
+         }},
+    };
+    for (const auto& road : roads) {
+        for (const auto& [spec, modifiers, typed] :
+             {std::tuple{"v", none, "v"}, std::tuple{"shift+v", shift, "V"}}) {
+            SCOPED_TRACE(std::string(road.road) + " " + spec);
+            const AppShortcuts set = road.merged(spec);
+            ASSERT_NE(set.tool(Combo(modifiers, KeyID::keyV)), nullptr);
+            EXPECT_EQ(chip(set, modifiers, KeyID::keyV, typed, true), PillInput::typed(typed));
+            EXPECT_EQ(chip(set, modifiers, KeyID::keyV, typed, false),
+                      PillInput::shortcut(Combo(modifiers, KeyID::keyV).keycaps(LegendSet{}),
+                                          "Vertical Guide", false));
+        }
+    }
 }
 
 TEST(RecordedMenus, WritersPlainLettersAreTextAndItsFunctionKeysComeFromItsPack) {
