@@ -178,6 +178,7 @@ TEST(RecordedMenus, WritersPlainLettersAreTextAndItsFunctionKeysComeFromItsPack)
         {ctrl, KeyID::keyA, "Select All"},  // its letters are right where a letter is the key
         {ctrl, KeyID::keyZ, "Undo"},        // whatever the last edit was
         {ctrl, KeyID::keyX, "Cut"},
+        {ctrl, KeyID::keyM, "Clear Direct Formatting"},     // not More Fields, which Writer says is there
         {KeyModifiers::option, KeyID::keyO, std::nullopt},  // Options is said to be there: its mnemonic
     };
     for (const auto& key : keys)

@@ -122,6 +122,7 @@ TEST(ShortcutMerger, ASuspectMenuKeyYieldsToThePacksKeysForTheSameCommand) {
         suspect(item("Thesaurus", "ctrl+t", {"Tools", "Thesaurus"})),
         suspect(item("Save", "ctrl+s", {"File", "Save"})),      // the pack does not name it otherwise
         suspect(item("Zoom In", "plus", {"View", "Zoom In"})),  // nor this one
+        suspect(item("More Fields", "ctrl+p", {"Insert", "More Fields"})),
         item("Find", "ctrl+f", {"Edit", "Find"}),
     });
     sources.pack = pack({{"Tools",
@@ -135,6 +136,8 @@ TEST(ShortcutMerger, ASuspectMenuKeyYieldsToThePacksKeysForTheSameCommand) {
     EXPECT_EQ(set.shortcut(Combo(ctrl, KeyID::keyS))->name, "Save");
     EXPECT_EQ(set.shortcut(Combo(shift, KeyID::equal))->name, "Zoom In");
     EXPECT_EQ(set.shortcut(Combo(ctrl, KeyID::keyF))->name, "Find");
+    // A doubtful menu key lends its name to no pack entry on the same keys.
+    EXPECT_EQ(set.shortcut(Combo(ctrl, KeyID::keyP))->name, "Print");
 }
 
 TEST(ShortcutMerger, FileBindingNamesComeFromThePackThenTheBindingThenTheCommand) {
