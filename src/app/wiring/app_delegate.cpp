@@ -254,6 +254,12 @@ FrameStore framesKeptIn(UserDefaults* defaults, const std::string& key) {
         }};
 }
 
+// Whose typing is hidden, named as the cheatsheets name the application ("LibreOffice Writer", not its
+// process "soffice.bin"). Main thread, where the front application is followed.
+std::optional<std::string> secureInputOwnerName(const LiveServices& live, int32_t pid) {
+    return PrivacyController::applicationName(pid, live.frontApps ? live.frontApps->current() : std::nullopt);
+}
+
 }  // namespace
 
 AppDelegate::AppDelegate(Launch launch, QStringList arguments)
@@ -484,7 +490,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         PresentationParts presentation;
         presentation.useSecureInput(
             services->secureInput, [live] { return live->passwordFields->isListening(); },
-            services->screenLock, [](int32_t pid) { return PrivacyController::processCommandName(pid); },
+            services->screenLock, [live](int32_t pid) { return secureInputOwnerName(*live, pid); },
             [live](std::function<void()> action) {
                 // Focus changes arrive on the accessibility bus thread.
                 live->passwordFields->setOnChange(
