@@ -13,30 +13,56 @@ struct AXWatcher::Session {
     AXElement app;
     // The window count last seen; none when no count is at hand.
     std::optional<int> baseline;
-    GSource* timer = nullptr;  // the pending window-count check
+    // The top menus of the application's menu bar: some toolkits put a menu's items on the bus only
+    // when it first opens, and say so with a children-changed event of the menu.
+    std::vector<AXElement> topMenus;
+    GSource* timer = nullptr;      // the pending window-count check
+    GSource* menuTimer = nullptr;  // the pending report of menus that filled
 
-    ~Session() { cancelCheck(); }
+    ~Session() {
+        cancel(timer);
+        cancel(menuTimer);
+    }
 
-    void cancelCheck() {
-        if (timer != nullptr) {
-            g_source_destroy(timer);
-            g_source_unref(timer);
-            timer = nullptr;
+    static void cancel(GSource*& source) {
+        if (source != nullptr) {
+            g_source_destroy(source);
+            g_source_unref(source);
+            source = nullptr;
         }
     }
 
-    void windowEvent() {
-        if (timer != nullptr)
+    void schedule(GSource*& source, void (*check)(Session&)) {
+        if (source != nullptr)
             return;
-        timer = g_timeout_source_new(static_cast<guint>(AXWatcher::checkDelay * 1000));
+        source = g_timeout_source_new(static_cast<guint>(AXWatcher::checkDelay * 1000));
+        struct Call {
+            Session* session;
+            void (*check)(Session&);
+        };
         g_source_set_callback(
-            timer,
+            source,
             [](gpointer data) -> gboolean {
-                static_cast<Session*>(data)->checkWindows();
+                const auto* call = static_cast<Call*>(data);
+                call->check(*call->session);
                 return G_SOURCE_REMOVE;
             },
-            this, nullptr);
-        g_source_attach(timer, watcher->bus_->context());
+            new Call{this, check}, [](gpointer data) { delete static_cast<Call*>(data); });
+        g_source_attach(source, watcher->bus_->context());
+    }
+
+    void windowEvent() {
+        schedule(timer, [](Session& session) { session.checkWindows(); });
+    }
+    void menuEvent() {
+        schedule(menuTimer, [](Session& session) { session.menusFilled(); });
+    }
+
+    bool isTopMenu(const void* object) const {
+        for (const AXElement& menu : topMenus)
+            if (isSameElement(menu, object))
+                return true;
+        return false;
     }
 
     void checkWindows() {
@@ -46,7 +72,17 @@ struct AXWatcher::Session {
         const std::optional<int> count = atspiChildCount(app);
         const std::optional<int> previous = baseline;
         baseline = count;
-        if (count && previous && *count != *previous && watcher->onWindowsChanged_)
+        if (count && previous && *count != *previous) {
+            topMenus = atspiTopMenus(app);
+            if (watcher->onWindowsChanged_)
+                watcher->onWindowsChanged_(pid);
+        }
+    }
+
+    void menusFilled() {
+        g_source_unref(menuTimer);
+        menuTimer = nullptr;
+        if (watcher->onWindowsChanged_)
             watcher->onWindowsChanged_(pid);
     }
 };
@@ -60,16 +96,24 @@ void onEvent(AtspiEvent* event, void* data) {
         return;
     if (session != nullptr && event->source != nullptr) {
         AccessibilityBus::keepConnectionsHere();
-        GError* error = nullptr;
-        const guint pid = atspi_accessible_get_process_id(event->source, &error);
-        if (error == nullptr && static_cast<int32_t>(pid) == session->pid)
-            session->windowEvent();
-        g_clear_error(&error);
+        if (event->type != nullptr && g_str_has_prefix(event->type, "object:children-changed")) {
+            // Every application's trees change all the time: only the front application's top menus,
+            // known without asking the bus, count.
+            if (session->isTopMenu(event->source))
+                session->menuEvent();
+        } else {
+            GError* error = nullptr;
+            const guint pid = atspi_accessible_get_process_id(event->source, &error);
+            if (error == nullptr && static_cast<int32_t>(pid) == session->pid)
+                session->windowEvent();
+            g_clear_error(&error);
+        }
     }
     g_boxed_free(ATSPI_TYPE_EVENT, event);
 }
 
-constexpr const char* watchedEvents[] = {"window:create", "window:destroy"};
+// Every event the watcher's one listener is registered for, on the accessibility bus thread.
+constexpr const char* watchedEvents[] = {"window:create", "window:destroy", "object:children-changed"};
 
 }  // namespace
 
@@ -118,6 +162,7 @@ void AXWatcher::watch(std::optional<int32_t> pid) {
         session->app = atspiApplicationElement(*pid);
         AccessibilityBus::keepConnectionsHere();
         session->baseline = atspiChildCount(session->app);
+        session->topMenus = atspiTopMenus(session->app);
         session_ = std::move(session);
         current_ = session_.get();
     });

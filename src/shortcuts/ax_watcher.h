@@ -16,10 +16,11 @@ class AccessibilityBus;
 enum class FocusRole : uint8_t { textField, textArea, comboBox, other };
 
 // Follows one process, the front application, through the accessibility bus's events: whether the
-// focused element takes text, and when its number of windows changed (its menus may have changed with
-// them). Window events within a second share one count, and only a changed count is reported; they
-// are followed on the accessibility bus thread, where the window callback is called. The focus has a
-// reader of its own, which no menu read holds up.
+// focused element takes text, and when its menus may have changed: its number of windows changed, or a
+// top menu of its menu bar got items (toolkits that build a menu when it first opens). Events within a
+// second share one check, and only a changed window count is reported; they are followed on the
+// accessibility bus thread, where the callback is called. The focus has a reader of its own, which no
+// menu read holds up.
 class AXWatcher final : public AppWatching {
 public:
     static constexpr double checkDelay = 1.0;
