@@ -23,8 +23,9 @@ constexpr const char* rootPath = "/org/a11y/atspi/accessible/root";
 constexpr const char* accessibleInterface = "org.a11y.atspi.Accessible";
 constexpr const char* focusEventName = "object:state-changed:focused";
 // A tree walk for the focused element gives up after this many elements or this long: a huge document
-// must not hold the answer, and the next focus event answers anyway.
-constexpr int walkLimit = 600;
+// must not hold the answer, and the next focus event answers anyway. A writer's toolbars and panels come
+// before its document: its paragraph is some 800 elements into the walk.
+constexpr int walkLimit = 2000;
 constexpr double walkSeconds = 1.0;
 
 FocusRole focusRoleOf(uint32_t role) {
@@ -225,7 +226,6 @@ struct AtspiFocusReader::Thread {
     // The focused element of the process's windows, the active ones first, in a walk of the visible
     // elements that stops at its limits.
     std::optional<Element> focusedElement(int32_t process) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(walkSeconds);
         std::deque<Element> active;
         std::deque<Element> others;
         for (const Element& app : childrenOf({registryName, rootPath})) {
@@ -234,21 +234,38 @@ struct AtspiFocusReader::Thread {
             for (const Element& window : childrenOf({app.name, rootPath}))
                 (hasState(statesOf(window), ATSPI_STATE_ACTIVE) ? active : others).push_back(window);
         }
-        for (std::deque<Element>* queue : {&active, &others}) {
+        return focusedWithin({std::move(active), std::move(others)});
+    }
+
+    // The first focused element of the queues' elements and their visible descendants, queue by queue.
+    std::optional<Element> focusedWithin(std::vector<std::deque<Element>> queues) {
+        // A document that manages its descendants shows only its visible paragraphs as children, and
+        // its focused one says nothing when the caret moves within it.
+        constexpr std::size_t documentChildren = 200;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(walkSeconds);
+        for (std::deque<Element>& queue : queues) {
             int seen = 0;
-            while (!queue->empty() && seen++ < walkLimit && std::chrono::steady_clock::now() < deadline) {
-                const Element element = std::move(queue->front());
-                queue->pop_front();
+            while (!queue.empty() && seen++ < walkLimit && std::chrono::steady_clock::now() < deadline) {
+                const Element element = std::move(queue.front());
+                queue.pop_front();
                 const std::vector<uint32_t> states = statesOf(element);
                 if (hasState(states, ATSPI_STATE_FOCUSED))
                     return element;
                 // Nothing hidden has the focus, and a container that manages its descendants may hold
-                // thousands of rows.
-                if (!hasState(states, ATSPI_STATE_SHOWING) ||
-                    hasState(states, ATSPI_STATE_MANAGES_DESCENDANTS))
+                // thousands of rows; an editable one is a document, whose children are its paragraphs.
+                if (!hasState(states, ATSPI_STATE_SHOWING))
                     continue;
-                for (Element& child : childrenOf(element))
-                    queue->push_back(std::move(child));
+                std::vector<Element> children;
+                if (!hasState(states, ATSPI_STATE_MANAGES_DESCENDANTS))
+                    children = childrenOf(element);
+                else if (hasState(states, ATSPI_STATE_EDITABLE))
+                    children = childrenOf(element);
+                else
+                    continue;
+                if (hasState(states, ATSPI_STATE_MANAGES_DESCENDANTS) && children.size() > documentChildren)
+                    children.resize(documentChildren);
+                for (Element& child : children)
+                    queue.push_back(std::move(child));
             }
         }
         return std::nullopt;
@@ -277,7 +294,16 @@ struct AtspiFocusReader::Thread {
         if (!gained || processOf(sender) != *pid)
             return;
         const Element element{sender, path};
-        report(takesText(element, statesOf(element)));
+        if (takesText(element, statesOf(element))) {
+            report(true);
+            return;
+        }
+        // A window's pane may take the focus while the caret sits in a paragraph inside it (a writer's
+        // document after its menu closed): the focused element beneath it answers.
+        std::vector<Element> children = childrenOf(element);
+        const std::optional<Element> inside =
+            focusedWithin({std::deque<Element>(children.begin(), children.end())});
+        report(inside && takesText(*inside, statesOf(*inside)));
     }
 };
 
