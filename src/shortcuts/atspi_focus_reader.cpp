@@ -234,7 +234,41 @@ struct AtspiFocusReader::Thread {
             for (const Element& window : childrenOf({app.name, rootPath}))
                 (hasState(statesOf(window), ATSPI_STATE_ACTIVE) ? active : others).push_back(window);
         }
+        for (std::deque<Element>* windows : {&active, &others})
+            for (const Element& window : *windows)
+                if (std::optional<std::optional<Element>> asked = focusedBelow(window); asked && *asked)
+                    return *asked;
         return focusedWithin({std::move(active), std::move(others)});
+    }
+
+    // The focused element below this one, asked of the application in one call (its toolkit's bridge
+    // searches its own tree); none when the application cannot answer that way.
+    std::optional<std::optional<Element>> focusedBelow(const Element& element) const {
+        GVariantBuilder states;
+        g_variant_builder_init(&states, G_VARIANT_TYPE("ai"));
+        const auto focused = static_cast<uint32_t>(ATSPI_STATE_FOCUSED);
+        for (uint32_t word = 0; word < 2; ++word)
+            g_variant_builder_add(&states, "i",
+                                  static_cast<gint32>(focused / 32 == word ? 1u << (focused % 32) : 0u));
+        constexpr gint32 matchAll = 1;  // every state given; nothing asked of the rest
+        GVariant* rule = g_variant_new("(aiia{ss}iaiiasib)", &states, matchAll, nullptr, matchAll, nullptr,
+                                       matchAll, nullptr, matchAll, FALSE);
+        constexpr guint32 canonicalOrder = 1;
+        GVariant* reply =
+            call(element.name, element.path, "org.a11y.atspi.Collection", "GetMatches",
+                 g_variant_new("(@(aiia{ss}iaiiasib)uib)", rule, canonicalOrder, 1, TRUE), "(a(so))");
+        if (reply == nullptr)
+            return std::nullopt;
+        std::optional<Element> found;
+        GVariantIter* items = nullptr;
+        g_variant_get(reply, "(a(so))", &items);
+        const gchar* name = nullptr;
+        const gchar* path = nullptr;
+        if (g_variant_iter_next(items, "(&s&o)", &name, &path))
+            found = Element{name, path};
+        g_variant_iter_free(items);
+        g_variant_unref(reply);
+        return found;
     }
 
     // The first focused element of the queues' elements and their visible descendants, queue by queue.
@@ -300,9 +334,13 @@ struct AtspiFocusReader::Thread {
         }
         // A window's pane may take the focus while the caret sits in a paragraph inside it (a writer's
         // document after its menu closed): the focused element beneath it answers.
-        std::vector<Element> children = childrenOf(element);
-        const std::optional<Element> inside =
-            focusedWithin({std::deque<Element>(children.begin(), children.end())});
+        std::optional<Element> inside;
+        if (const std::optional<std::optional<Element>> asked = focusedBelow(element)) {
+            inside = *asked;
+        } else {
+            std::vector<Element> children = childrenOf(element);
+            inside = focusedWithin({std::deque<Element>(children.begin(), children.end())});
+        }
         report(inside && takesText(*inside, statesOf(*inside)));
     }
 };

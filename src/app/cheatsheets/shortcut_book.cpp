@@ -1,5 +1,6 @@
 #include "app/cheatsheets/shortcut_book.h"
 
+#include "core/log/log.h"
 #include "core/shortcuts/face_builder.h"
 #include "shortcuts/merge/shortcut_merger.h"
 
@@ -111,6 +112,11 @@ void ShortcutBook::menusArrived(const FrontApp& app) {
         }
     }
     const bool wasReading = std::exchange(isReadingMenus_, false);
+    if (const auto table = parts_.harvest->cached(app)) {
+        static const Logger log(LogCategory::shortcuts);
+        log.debug("the menus of {} were read: {} shortcuts{}", app.name, table->items().size(),
+                  table->incomplete() ? ", incomplete" : "");
+    }
     AppShortcuts merged = merge(frontApp_);
     if (!wasReading && merged == current_)
         return;
