@@ -81,6 +81,7 @@
 #include "shortcuts/keybindings/inotify_watcher.h"
 #include "shortcuts/keybindings/keybinding_readers.h"
 #include "shortcuts/keybindings/keybinding_store.h"
+#include "shortcuts/live_menu_reader.h"
 #include "shortcuts/system/desktop_shortcuts.h"
 #include "system/accessibility/accessibility_bus.h"
 #include "system/bundle/app_bundle.h"
@@ -562,6 +563,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             HarvestService::liveQueue(services->accessibility), parts.toMain, parts.clock);
         shortcuts.sheets = std::make_shared<SheetStore>(SheetStore::standardDirectory());
         shortcuts.systemList = [] { return DesktopShortcuts::current(); };
+        shortcuts.lacksMenuBridge = [](int32_t pid) { return LiveMenuReader::lacksGtk2Bridge(pid); };
         shortcuts.toMain = parts.toMain;
         // The bindings the person wrote into other programs' keybinding files, read and watched on a
         // thread of their own; the reading starts once the book listens.

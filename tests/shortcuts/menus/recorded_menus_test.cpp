@@ -4,15 +4,18 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 
 #include "core/combos/key_spec.h"
 #include "core/legends/legend_set.h"
 #include "core/pill/pill_classifier.h"
 #include "shortcuts/harvest_service.h"
+#include "shortcuts/live_menu_reader.h"
 #include "shortcuts/menu_harvester.h"
 #include "shortcuts/merge/shortcut_merger.h"
 #include "shortcuts/packs/pack_library.h"
 #include "support/recorded_menus.h"
+#include "support/temporary_folder.h"
 
 namespace orvanta {
 namespace {
@@ -249,6 +252,33 @@ TEST(RecordedMenus, AQtEditorsShortcutsAreItsMenusAndItsMnemonicsAreNone) {
     // "Save with Encoding" is reported as Alt+E, its underlined letter.
     EXPECT_EQ(nameAt(set, KeyModifiers::option, KeyID::keyE), std::nullopt);
     EXPECT_TRUE(set.toolKeys().empty());
+}
+
+// GIMP 2.10 on GTK 2 is not on the accessibility bus unless it was started with the toolkit's bridge; the
+// libraries it mapped say which it is.
+TEST(RecordedMenus, AGtk2ProgramWithoutItsBridgeIsKnownByItsLibraries) {
+    testing::TemporaryFolder proc;
+    const std::string gtk2 =
+        "7f0000000000-7f0000001000 r-xp 00000000 08:01 1 "
+        "/usr/lib/x86_64-linux-gnu/libgtk-x11-2.0.so.0.2400.33\n";
+    const std::string bridge =
+        "7f0000002000-7f0000003000 r-xp 00000000 08:01 2 "
+        "/usr/lib/x86_64-linux-gnu/gtk-2.0/modules/libatk-bridge.so\n";
+    const std::string gtk3 =
+        "7f0000004000-7f0000005000 r-xp 00000000 08:01 3 /usr/lib/x86_64-linux-gnu/libgtk-3.so.0\n";
+    const struct {
+        int32_t pid;
+        std::optional<std::string> maps;
+        bool lacks;
+    } cases[] = {
+        {101, gtk2, true}, {102, gtk2 + bridge, false}, {103, gtk3, false}, {104, std::nullopt, false}};
+    for (const auto& c : cases) {
+        if (c.maps) {
+            std::filesystem::create_directories(proc.path() / std::to_string(c.pid));
+            std::ofstream(proc.path() / std::to_string(c.pid) / "maps") << *c.maps;
+        }
+        EXPECT_EQ(LiveMenuReader::lacksGtk2Bridge(c.pid, proc.path().string()), c.lacks) << c.pid;
+    }
 }
 
 }  // namespace
