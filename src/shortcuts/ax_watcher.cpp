@@ -2,6 +2,7 @@
 
 #include <atspi/atspi.h>
 
+#include "core/log/log.h"
 #include "shortcuts/ax_bridge.h"
 #include "system/accessibility/accessibility_bus.h"
 
@@ -116,6 +117,16 @@ void onEvent(AtspiEvent* event, void* data) {
 constexpr const char* watchedEvents[] = {"window:create", "window:destroy", "object:children-changed"};
 
 }  // namespace
+
+void AXWatcher::focusRead(bool textInput) {
+    if (focus_.exchange(textInput) == textInput)
+        return;
+    static const Logger log(LogCategory::shortcuts);
+    if (textInput)
+        log.debug("the focus is in a text field");
+    else
+        log.debug("the focus left the text field");
+}
 
 bool AXWatcher::isTextInput(FocusRole role, bool editable) {
     return editable || role == FocusRole::textField || role == FocusRole::textArea ||

@@ -39,10 +39,13 @@ public:
     struct Session;
 
 private:
+    // The focus reader's thread.
+    void focusRead(bool textInput);
+
     std::shared_ptr<AccessibilityBus> bus_;
     std::function<void(int32_t)> onWindowsChanged_;
     std::atomic<bool> focus_{false};
-    AtspiFocusReader focusReader_{[this](bool textInput) { focus_.store(textInput); }};
+    AtspiFocusReader focusReader_{[this](bool textInput) { focusRead(textInput); }};
     // Bus thread only.
     std::unique_ptr<Session> session_;
     Session* current_ = nullptr;  // what the event listener reaches

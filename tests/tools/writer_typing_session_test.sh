@@ -2,10 +2,11 @@
 # Typing into a LibreOffice Writer document shows the typed text, never a command's name. Writer puts the
 # underlined letter of its menu items on the accessibility bus where their keys are function keys
 # (Navigator as V, Styles as Y, Edit Formula as R, Spelling as S, Help as H, Update Fields as F), and the
-# person's sheet binds V alone to a command of their own: once the program has read Writer's menus, a
-# sentence with those letters typed into the document shows in the pill as the sentence alone. On the
-# X display of the test run under openbox, with a fresh home, a session bus of its own and the
-# accessibility bus started on it, the pill alone on screen, read from the root window.
+# person's sheet binds V alone to a command of their own: once the program has read Writer's menus and
+# knows its document for a text field, a sentence with those letters typed into the document shows in the
+# pill as the sentence alone. On the X display of the test run under openbox, with a fresh home, a session
+# bus of its own and the accessibility bus started on it, the pill alone on screen, read from the root
+# window.
 # Usage: writer_typing_session_test.sh ORVANTA ORVANTA-PROBE
 set -u
 app=$1
@@ -51,14 +52,17 @@ session() {
     local writer
     writer=$(xdotool search --onlyvisible --name 'LibreOffice Writer$' | head -1)
 
+    # Writer is in front when the program starts, as a person starts it over their work.
+    xdotool windowactivate --sync "$writer" 2>/dev/null
     "$app" >"$home/app.log" 2>&1 &
     local appPid=$!
     local from
     from=$(logLines "$home/app.log")
     started "$home/app.log" 60 || { failed "the program never started"; cat "$home/app.log"; }
-    xdotool windowactivate --sync "$writer" 2>/dev/null
     waitFor 60 logged "$home/app.log" "$from" "the menus of LibreOffice Writer were read" ||
         failed "Writer's menus were never read: $(tail -5 "$home/app.log")"
+    waitFor 30 logged "$home/app.log" "$from" "the focus is in a text field" ||
+        failed "Writer's document was never known as a text field: $(tail -5 "$home/app.log")"
 
     # The pill shows the sentence alone once it is as wide as the probe draws the sentence's one chip: a
     # command's name beside a key, or a key's chip, would make it wider. The caret blinks in its chip, so
