@@ -17,6 +17,16 @@ struct AXWatcher::Session {
     // The top menus of the application's menu bar: some toolkits put a menu's items on the bus only
     // when it first opens, and say so with a children-changed event of the menu.
     std::vector<AXElement> topMenus;
+
+    // Reads the top menus again; those events are listened to only while one of them has no items, as
+    // every application on the bus sends them for every change of its trees while anyone listens.
+    void readTopMenus() {
+        topMenus = atspiTopMenus(app);
+        bool waiting = false;
+        for (const AXElement& menu : topMenus)
+            waiting = waiting || atspiChildCount(menu) == std::optional<int>(0);
+        watcher->listenForMenuFill(waiting);
+    }
     GSource* timer = nullptr;      // the pending window-count check
     GSource* menuTimer = nullptr;  // the pending report of menus that filled
 
@@ -74,7 +84,7 @@ struct AXWatcher::Session {
         const std::optional<int> previous = baseline;
         baseline = count;
         if (count && previous && *count != *previous) {
-            topMenus = atspiTopMenus(app);
+            readTopMenus();
             if (watcher->onWindowsChanged_)
                 watcher->onWindowsChanged_(pid);
         }
@@ -83,6 +93,7 @@ struct AXWatcher::Session {
     void menusFilled() {
         g_source_unref(menuTimer);
         menuTimer = nullptr;
+        readTopMenus();
         if (watcher->onWindowsChanged_)
             watcher->onWindowsChanged_(pid);
     }
@@ -113,8 +124,10 @@ void onEvent(AtspiEvent* event, void* data) {
     g_boxed_free(ATSPI_TYPE_EVENT, event);
 }
 
-// Every event the watcher's one listener is registered for, on the accessibility bus thread.
-constexpr const char* watchedEvents[] = {"window:create", "window:destroy", "object:children-changed"};
+// Every event the watcher's one listener is registered for, on the accessibility bus thread: the
+// window events always, the menu events while a top menu of the front application waits for its items.
+constexpr const char* watchedEvents[] = {"window:create", "window:destroy"};
+constexpr const char* menuFillEvents[] = {"object:children-changed"};
 
 }  // namespace
 
@@ -126,6 +139,19 @@ void AXWatcher::focusRead(bool textInput) {
         log.debug("the focus is in a text field");
     else
         log.debug("the focus left the text field");
+}
+
+void AXWatcher::listenForMenuFill(bool listen) {
+    if (listen == listeningForMenuFill_ || listener_ == nullptr)
+        return;
+    auto* listener = static_cast<AtspiEventListener*>(listener_);
+    for (const char* event : menuFillEvents) {
+        if (listen)
+            atspi_event_listener_register(listener, event, nullptr);
+        else
+            atspi_event_listener_deregister(listener, event, nullptr);
+    }
+    listeningForMenuFill_ = listen;
 }
 
 bool AXWatcher::isTextInput(FocusRole role, bool editable) {
@@ -144,6 +170,7 @@ AXWatcher::~AXWatcher() {
             auto* listener = static_cast<AtspiEventListener*>(listener_);
             for (const char* event : watchedEvents)
                 atspi_event_listener_deregister(listener, event, nullptr);
+            listenForMenuFill(false);
             g_object_unref(listener);
             listener_ = nullptr;
         }
@@ -157,6 +184,7 @@ void AXWatcher::watch(std::optional<int32_t> pid) {
     bus_->post([this, pid] {
         current_ = nullptr;
         session_.reset();
+        listenForMenuFill(false);
         if (!pid || !bus_->connect())
             return;
         if (listener_ == nullptr) {
@@ -173,8 +201,8 @@ void AXWatcher::watch(std::optional<int32_t> pid) {
         session->app = atspiApplicationElement(*pid);
         AccessibilityBus::keepConnectionsHere();
         session->baseline = atspiChildCount(session->app);
-        session->topMenus = atspiTopMenus(session->app);
         session_ = std::move(session);
+        session_->readTopMenus();
         current_ = session_.get();
     });
 }

@@ -38,6 +38,9 @@ public:
 
     struct Session;
 
+    // Bus thread only: the listener takes the events of top menus getting their items, or stops.
+    void listenForMenuFill(bool listen);
+
 private:
     // The focus reader's thread.
     void focusRead(bool textInput);
@@ -50,6 +53,7 @@ private:
     std::unique_ptr<Session> session_;
     Session* current_ = nullptr;  // what the event listener reaches
     void* listener_ = nullptr;
+    bool listeningForMenuFill_ = false;
 };
 
 }  // namespace orvanta
