@@ -425,6 +425,21 @@ std::unique_ptr<AXApplication> openAtspiApplication(AccessibilityLink& link, int
     return std::make_unique<AtspiApplication>(link, atspiApplicationElement(link, pid));
 }
 
+std::vector<AXElement> atspiTopMenus(AccessibilityLink& link, const AXElement& application) {
+    if (!application)
+        return {};
+    AtspiApplication app(link, application);
+    auto bar = app.menuBar();
+    if (!bar || !*bar)
+        return {};
+    auto menus = app.children(**bar);
+    return menus ? std::move(*menus) : std::vector<AXElement>{};
+}
+
+bool isSameElement(const AXElement& element, const AccessibleRef& source) {
+    return element && object(element) == source;
+}
+
 std::optional<int> atspiChildCount(AccessibilityLink& link, const AXElement& element) {
     if (!element)
         return std::nullopt;

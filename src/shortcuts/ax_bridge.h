@@ -91,6 +91,7 @@ std::string_view batchNames();
 }  // namespace AX
 
 class AccessibilityLink;
+struct AccessibleRef;
 
 // The live tree of the application with this process id on the accessibility bus, read through the
 // link of the thread that owns it, once connected. An application that is not on the bus shows no menu
@@ -98,6 +99,10 @@ class AccessibilityLink;
 std::unique_ptr<AXApplication> openAtspiApplication(AccessibilityLink& link, int32_t pid);
 // The application object of that process on the accessibility bus; empty when it is not there.
 AXElement atspiApplicationElement(AccessibilityLink& link, int32_t pid);
+// The top menus of the application's menu bar (that of its active window first); none without one.
+std::vector<AXElement> atspiTopMenus(AccessibilityLink& link, const AXElement& application);
+// Whether the element is that object of the bus (an event's source).
+bool isSameElement(const AXElement& element, const AccessibleRef& source);
 // The number of the element's children (an application's are its windows); none when the read fails.
 std::optional<int> atspiChildCount(AccessibilityLink& link, const AXElement& element);
 

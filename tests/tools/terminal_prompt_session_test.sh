@@ -4,13 +4,13 @@
 # asks for a password with echo off (`read -rsp`), straight in xterm and in a tmux pane inside it. The
 # prompt starts while xterm is in front and no key is down, so that its first key is judged at its press. From the first key
 # of the password (Shift+H) to its Enter, every frame of the board is the board at rest and the pill shows
-# nothing but the one "Typing hidden in xterm" chip; once the prompt has ended, the next key lights its cap
-# and shows in the pill again. The terminal got every key: bash reads the password's length back. So does
-# gpg decrypting a file in xterm, whose agent's pinentry-curses draws the prompt itself and reads it key by
-# key: gpg decrypts with what was typed. A toolkit's password field (known through the accessibility bus)
-# shows nothing of Ctrl+A, the password or its Enter either; nor after the accessibility bus's registry was
-# replaced under the running program (a field of a window open before), nor after its launcher was, which
-# takes the bus with it (a window opened afterwards).
+# nothing but the one "Typing hidden in XTerm" chip (xterm named as its cheatsheet names it); once the prompt
+# has ended, the next key lights its cap and shows in the pill again. The terminal got every key: bash reads
+# the password's length back. So does gpg decrypting a file in xterm, whose agent's pinentry-curses draws
+# the prompt itself and reads it key by key: gpg decrypts with what was typed. A toolkit's password field
+# (known through the accessibility bus) shows nothing of Ctrl+A, the password or its Enter either; nor
+# after the accessibility bus's registry was replaced under the running program (a field of a window open
+# before), nor after its launcher was, which takes the bus with it (a window opened afterwards).
 # Usage: terminal_prompt_session_test.sh ORVANTA ORVANTA-PROBE
 set -u
 app=$1
@@ -124,6 +124,12 @@ replace() {
     waitFor 20 listensForFocus || { failed "the program never listened for focus at the new $1"; return 1; }
 }
 
+# frontName FROM: the name the program gives the application in front, which the status chip says too, as
+# its log says once it has read that application's menus (after the log's first FROM lines).
+frontName() {
+    waitFor 20 logged "$home/app.log" "$1" "the menus of " || return 1
+    tail -n +$(($1 + 1)) "$home/app.log" | sed -n 's/.*the menus of \(.*\) were read.*/\1/p' | head -1
+}
 # statusChipWidth NAME: the width the pill's body takes with the chip "Typing hidden in NAME" alone, as
 # the probe draws it.
 statusChipWidth() {
@@ -175,8 +181,7 @@ session() {
         failed "the board never came to rest"
     rest=$(lastFrame | awk '{print $2}')
 
-    local statusWidth
-    statusWidth=$(statusChipWidth xterm)
+    local statusWidth name
 
     local case
     for case in xterm tmux pinentry; do
@@ -206,11 +211,17 @@ session() {
                 bash --norc --noprofile -c "$script" bash "$home/$case" &
         fi
         terminal=$!
+        local fromLog
+        fromLog=$(logLines "$home/app.log")
         local window=
         waitFor 20 bash -c "xdotool search --onlyvisible --pid $terminal >/dev/null" ||
             { failed "$case: xterm never showed"; kill $terminal; continue; }
         window=$(xdotool search --onlyvisible --pid $terminal | head -1)
         waitFor 10 xtermActive "$window" || failed "$case: xterm never came to the front"
+        if [ $case = xterm ]; then
+            name=$(frontName "$fromLog") || failed "the program never named xterm"
+            statusWidth=$(statusChipWidth "$name")
+        fi
         # A line typed while the terminal echoes shows; once read, the prompt asks.
         local tty
         if [ $case != tmux ]; then
@@ -266,23 +277,25 @@ session() {
     # it is after the bus's registry was replaced under the program, for the field of a window that was open
     # before (whose toolkit registers with the new registry), and after the bus's launcher was, for a window
     # opened afterwards (the windows of the former bus are gone with it).
-    statusWidth=$(statusChipWidth python3)
-    local change
+    local change fromLog
     for change in none registry launcher; do
-        local name="password field"
-        [ $change = none ] || name="password field after the $change was replaced"
-        say "== $name"
+        local label="password field"
+        [ $change = none ] || label="password field after the $change was replaced"
+        say "== $label"
         [ $change != launcher ] || replace launcher || continue
         local focus=--password
         [ $change != registry ] || focus=
+        fromLog=$(logLines "$home/app.log")
         startFixture --input 9 "$home/field-$change.log" ready env -u NO_AT_BRIDGE GTK_A11Y=atspi /usr/bin/python3 \
             "$here/../data/presentation/password_entry.py" $focus
         local field=$fixturePid
+        name=$(frontName "$fromLog") || failed "$label: the program never named the field's application"
+        statusWidth=$(statusChipWidth "$name")
         if [ $change = registry ]; then
             replace registry
             echo password >&9
         fi
-        waitFor 20 statusAlone "$statusWidth" || failed "$name: the field's focus never brought the status chip"
+        waitFor 20 statusAlone "$statusWidth" || failed "$label: the field's focus never brought the status chip"
         local first=$(($(frameCount) + 1))
         keys down:Control_L
         press a
@@ -290,15 +303,15 @@ session() {
         afterFrames 3
         for key in s e c r e t Return; do press $key; done
         echo name >&9
-        waitFor 20 restNow || failed "$name: the status chip never went when the focus left the field"
+        waitFor 20 restNow || failed "$label: the status chip never went when the focus left the field"
         local after=$(($(frameCount) + 1))
         keys down:x
-        waitFor 10 showsAgain "$after" "$statusWidth" || failed "$name: the key in the ordinary field never showed"
+        waitFor 10 showsAgain "$after" "$statusWidth" || failed "$label: the key in the ordinary field never showed"
         keys up:x
-        judge "$name" "$first" "$after" "$statusWidth"
+        judge "$label" "$first" "$after" "$statusWidth"
         exec 9>&-
         wait $field
-        waitFor 20 restNow || failed "$name: the board and the pill never came to rest after the window"
+        waitFor 20 restNow || failed "$label: the board and the pill never came to rest after the window"
     done
 
     [ -n "${ORVANTA_SCREENSHOTS:-}" ] && cp "$frames" "$ORVANTA_SCREENSHOTS"/
@@ -311,7 +324,7 @@ session() {
 }
 
 export -f session keys frameCount lastFrame afterFrames press restNow xtermActive promptWaits pinentryWaits \
-    a11yAddress ownerProcess launcherRuns listensForFocus replace statusChipWidth statusAlone showsAgain judge
+    a11yAddress ownerProcess launcherRuns listensForFocus replace frontName statusChipWidth statusAlone showsAgain judge
 export app probe home here fail frames stop
 testBus bash -c 'session; exit $fail'
 exit $?

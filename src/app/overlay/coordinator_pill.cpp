@@ -102,7 +102,7 @@ void Coordinator::feedPill(const KeyEvent& event, const KeySet& held, double now
     };
     auto focused = [&] { return textInputFocused_ && textInputFocused_(); };
     auto tool = [&](const Combo& combo) -> std::optional<std::string> {
-        if (dotted || focused())
+        if (dotted)
             return std::nullopt;
         return book.toolName(combo);
     };

@@ -84,6 +84,7 @@
 #include "shortcuts/keybindings/inotify_watcher.h"
 #include "shortcuts/keybindings/keybinding_readers.h"
 #include "shortcuts/keybindings/keybinding_store.h"
+#include "shortcuts/live_menu_reader.h"
 #include "shortcuts/system/desktop_shortcuts.h"
 #include "system/accessibility/accessibility_bus.h"
 #include "system/bundle/app_bundle.h"
@@ -257,6 +258,12 @@ FrameStore framesKeptIn(UserDefaults* defaults, const std::string& key) {
             defaults->set(key,
                           fmt::format("{} {} {} {}", frame.x(), frame.y(), frame.width(), frame.height()));
         }};
+}
+
+// Whose typing is hidden, named as the cheatsheets name the application ("LibreOffice Writer", not its
+// process "soffice.bin"). Main thread, where the front application is followed.
+std::optional<std::string> secureInputOwnerName(const LiveServices& live, int32_t pid) {
+    return PrivacyController::applicationName(pid, live.frontApps ? live.frontApps->current() : std::nullopt);
 }
 
 }  // namespace
@@ -492,7 +499,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         PresentationParts presentation;
         presentation.useSecureInput(
             services->secureInput, [live] { return live->passwordFields->isListening(); },
-            services->screenLock, [](int32_t pid) { return PrivacyController::processCommandName(pid); },
+            services->screenLock, [live](int32_t pid) { return secureInputOwnerName(*live, pid); },
             [live](std::function<void()> action) {
                 // Focus changes arrive on the accessibility bus thread.
                 live->passwordFields->setOnChange(
@@ -566,6 +573,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             HarvestService::liveQueue(services->accessibility), parts.toMain, parts.clock);
         shortcuts.sheets = std::make_shared<SheetStore>(SheetStore::standardDirectory());
         shortcuts.systemList = [] { return DesktopShortcuts::current(); };
+        shortcuts.lacksMenuBridge = [](int32_t pid) { return LiveMenuReader::lacksGtk2Bridge(pid); };
         shortcuts.toMain = parts.toMain;
         // The bindings the person wrote into other programs' keybinding files, read and watched on a
         // thread of their own; the reading starts once the book listens.

@@ -5,13 +5,9 @@
 #include <chrono>
 #include <thread>
 
+#include "system/accessibility/accessibility_events.h"
+
 namespace orvanta {
-
-namespace {
-
-constexpr const char* focusEvent = "object:state-changed:focused";
-
-}  // namespace
 
 AtspiSecureInput::AtspiSecureInput(std::shared_ptr<AccessibilityBus> bus) : bus_(std::move(bus)) {}
 
@@ -21,7 +17,7 @@ void AtspiSecureInput::listen() {
     bus_->post([this] {
         AccessibilityLink& link = bus_->link();
         const bool connected = bus_->connect();
-        listener_ = link.listen({{focusEvent},
+        listener_ = link.listen({AccessibilityEvents::focus(),
                                  [this](const AccessibilityLink::Event& event) { heard(event); },
                                  [this] {
                                      // What events told before is asked again of each application as
@@ -62,10 +58,13 @@ void AtspiSecureInput::askFocus(int32_t pid) {
     askedSinceBuilt_.insert(pid);
     AccessibilityLink& link = bus_->link();
     // An application that is not on the bus, or shows no focused element, tells nothing new.
-    const auto focused = link.focusedIn(pid);
+    const auto isPassword = [&link](const AccessibleRef& element, const std::vector<uint32_t>&) {
+        return link.role(element) == ATSPI_ROLE_PASSWORD_TEXT;
+    };
+    const auto focused = link.focusedIn(pid, isPassword);
     if (!focused)
         return;
-    state_.focusChanged({true, link.role(*focused) == ATSPI_ROLE_PASSWORD_TEXT, pid});
+    state_.focusChanged({true, isPassword(*focused, {}), pid});
 }
 
 AtspiSecureInput::~AtspiSecureInput() {

@@ -23,8 +23,9 @@ constexpr const char* accessibleInterface = "org.a11y.atspi.Accessible";
 constexpr const char* busName = "org.freedesktop.DBus";
 constexpr const char* busPath = "/org/freedesktop/DBus";
 // A walk for the focused element gives up after this many elements or this long: a huge document must
-// not hold the thread, and the next focus event answers anyway.
-constexpr int walkLimit = 600;
+// not hold the thread, and the next focus event answers anyway. A writer's toolbars and panels come
+// before its document: its paragraph is some 800 elements into the walk.
+constexpr int walkLimit = 2000;
 constexpr double walkSeconds = 1.0;
 // A lost bus is asked for again after these pauses, then at the last one's pace until it comes.
 constexpr unsigned retryMs[] = {250, 500, 1000, 2000, 5000};
@@ -664,30 +665,88 @@ std::optional<AccessibleRef> AccessibilityLink::applicationOf(int32_t pid) {
     return found;
 }
 
-std::optional<AccessibleRef> AccessibilityLink::focusedIn(int32_t pid) {
+std::optional<AccessibleRef> AccessibilityLink::focusedIn(int32_t pid, const Sought& sought) {
     const auto app = applicationOf(pid);
     if (!app)
         return std::nullopt;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(walkSeconds);
     std::deque<AccessibleRef> active;
     std::deque<AccessibleRef> others;
     for (const AccessibleRef& window : children(*app))
         (hasState(states(window), ATSPI_STATE_ACTIVE) ? active : others).push_back(window);
-    for (std::deque<AccessibleRef>* queue : {&active, &others}) {
+    for (std::deque<AccessibleRef>* windows : {&active, &others})
+        for (const AccessibleRef& window : *windows)
+            if (std::optional<std::optional<AccessibleRef>> asked = focusedBelow(window); asked && *asked)
+                return *asked;
+    return focusedWithin({std::move(active), std::move(others)}, sought);
+}
+
+std::optional<std::optional<AccessibleRef>> AccessibilityLink::focusedBelow(const AccessibleRef& element) {
+    GVariantBuilder states;
+    g_variant_builder_init(&states, G_VARIANT_TYPE("ai"));
+    const auto focused = static_cast<uint32_t>(ATSPI_STATE_FOCUSED);
+    for (uint32_t word = 0; word < 2; ++word)
+        g_variant_builder_add(&states, "i",
+                              static_cast<gint32>(focused / 32 == word ? 1u << (focused % 32) : 0u));
+    constexpr gint32 matchAll = 1;  // every state given; nothing asked of the rest
+    GVariant* rule = g_variant_new("(aiia{ss}iaiiasib)", &states, matchAll, nullptr, matchAll, nullptr,
+                                   matchAll, nullptr, matchAll, FALSE);
+    constexpr guint32 canonicalOrder = 1;
+    GError* error = nullptr;
+    GVariant* reply =
+        call(element, "org.a11y.atspi.Collection", "GetMatches",
+             g_variant_new("(@(aiia{ss}iaiiasib)uib)", rule, canonicalOrder, 1, TRUE), "(a(so))", &error);
+    g_clear_error(&error);
+    if (reply == nullptr)
+        return std::nullopt;
+    std::optional<AccessibleRef> found;
+    GVariantIter* items = nullptr;
+    g_variant_get(reply, "(a(so))", &items);
+    const gchar* name = nullptr;
+    const gchar* path = nullptr;
+    if (g_variant_iter_next(items, "(&s&o)", &name, &path))
+        found = AccessibleRef{name, path, element.bus};
+    g_variant_iter_free(items);
+    g_variant_unref(reply);
+    return found;
+}
+
+std::optional<AccessibleRef> AccessibilityLink::focusedWithin(std::vector<std::deque<AccessibleRef>> queues,
+                                                              const Sought& sought) {
+    // A document that manages its descendants shows only its visible paragraphs as children, and its
+    // focused one says nothing when the caret moves within it.
+    constexpr std::size_t documentChildren = 200;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(walkSeconds);
+    std::optional<AccessibleRef> found;
+    for (std::deque<AccessibleRef>& queue : queues) {
         int seen = 0;
-        while (!queue->empty() && seen++ < walkLimit && std::chrono::steady_clock::now() < deadline) {
-            const AccessibleRef element = std::move(queue->front());
-            queue->pop_front();
+        while (!queue.empty() && seen++ < walkLimit && std::chrono::steady_clock::now() < deadline) {
+            const AccessibleRef element = std::move(queue.front());
+            queue.pop_front();
             const std::vector<uint32_t> now = states(element);
-            if (hasState(now, ATSPI_STATE_FOCUSED))
-                return element;
+            // Some toolkits mark the panes around the focused field focused too: a focused element that
+            // is not the one sought is the answer only when nothing focused lies beneath it, and only
+            // beneath it is looked further.
+            if (hasState(now, ATSPI_STATE_FOCUSED)) {
+                if (sought(element, now))
+                    return element;
+                found = element;
+                queue.clear();
+            }
             // Nothing hidden has the focus, and a container that manages its descendants may hold
-            // thousands of rows.
-            if (!hasState(now, ATSPI_STATE_SHOWING) || hasState(now, ATSPI_STATE_MANAGES_DESCENDANTS))
+            // thousands of rows; an editable one is a document, whose children are its paragraphs.
+            if (!hasState(now, ATSPI_STATE_SHOWING))
                 continue;
-            for (AccessibleRef& child : children(element))
-                queue->push_back(std::move(child));
+            const bool manages = hasState(now, ATSPI_STATE_MANAGES_DESCENDANTS);
+            if (manages && !hasState(now, ATSPI_STATE_EDITABLE))
+                continue;
+            std::vector<AccessibleRef> below = children(element);
+            if (manages && below.size() > documentChildren)
+                below.resize(documentChildren);
+            for (AccessibleRef& child : below)
+                queue.push_back(std::move(child));
         }
+        if (found)
+            return found;
     }
     return std::nullopt;
 }

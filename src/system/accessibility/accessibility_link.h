@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -140,9 +141,20 @@ public:
     // (a toolkit that did not register again with a registry that replaced the one it knew) is found
     // among the bus's connections.
     std::optional<AccessibleRef> applicationOf(int32_t pid);
-    // The element with the keyboard focus in the process's windows, the active ones first, in a walk of
-    // the showing elements that gives up after 600 elements or a second.
-    std::optional<AccessibleRef> focusedIn(int32_t pid);
+    // Whether a focused element is the one looked for (one that takes text, given its states).
+    using Sought = std::function<bool(const AccessibleRef& element, const std::vector<uint32_t>& states)>;
+    // The element with the keyboard focus in the process's windows, the active ones first: asked of
+    // each window's own search, else in a walk of the showing elements that gives up after 2000 elements
+    // or a second. A focused element that is not the one looked for (a pane around the field) answers
+    // only when nothing focused lies beneath it.
+    std::optional<AccessibleRef> focusedIn(int32_t pid, const Sought& sought);
+    // The focused element below this one, asked of its application in one call (its toolkit's bridge
+    // searches its own tree, but not what a container that manages its descendants holds); none when the
+    // application cannot answer that way.
+    std::optional<std::optional<AccessibleRef>> focusedBelow(const AccessibleRef& element);
+    // The walk of focusedIn over the queues' elements and their showing descendants, queue by queue.
+    std::optional<AccessibleRef> focusedWithin(std::vector<std::deque<AccessibleRef>> queues,
+                                               const Sought& sought);
 
     Holdings holdings() const;
 

@@ -284,6 +284,32 @@ TEST_F(X11MenuReading, AWindowOpenedInTheWatchedApplicationIsReportedOnce) {
     watcher.watch(std::nullopt);
 }
 
+// A top menu that gets its items only later (as a browser's do when they first open) is reported, and
+// the read after it finds them.
+TEST_F(X11MenuReading, ATopMenuThatFillsIsReported) {
+    ORVANTA_START_FIXTURE(app, "/usr/bin/python3", ORVANTA_TEST_DATA "/shortcuts/menu_window.py",
+                          "--late-menu");
+    double elapsed = 0;
+    const ShortcutTable before = read(elapsed);
+    ASSERT_FALSE(before.items().empty());
+    EXPECT_EQ(find(before, "Word Count"), nullptr);
+    std::atomic<int> reports{0};
+    AXWatcher watcher(bus, [&](int32_t) { ++reports; });
+    watcher.watch(static_cast<int32_t>(app.processId()));
+    // The watch is set up on the accessibility thread: once a task queued after it has run, it listens.
+    bus->run([] {});
+    app.write("fill\n");
+    app.waitForBytesWritten(1000);
+    for (int i = 0; i < 200 && reports == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_GE(reports.load(), 1);
+    const ShortcutTable after = read(elapsed);
+    const HarvestedItem* count = find(after, "Word Count");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->menuPath, (std::vector<std::string>{"Tools", "Word Count"}));
+    watcher.watch(std::nullopt);
+}
+
 // The application brought to the front already has a text field focused: no focus event comes, and
 // the watcher reads the focused element itself.
 TEST_F(X11MenuReading, TheNewlyWatchedApplicationsFocusedFieldIsRead) {

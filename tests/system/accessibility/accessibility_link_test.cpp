@@ -16,6 +16,7 @@
 
 #include "support/cannot_run.h"
 #include "support/temporary_folder.h"
+#include "system/accessibility/accessibility_events.h"
 
 namespace orvanta {
 namespace {
@@ -205,7 +206,7 @@ protected:
     std::vector<int32_t> strays;  // buses whose launcher was killed
 };
 
-// Every listener of the link, and everything the link holds on the buses for them, is whole again after
+// Every listener of the program, and everything the link holds on the buses for them, is whole again after
 // each change the bus sees under a running program, within moments: the registry holds each event, each
 // listener's signals reach it, and each listener is told its view was built again. An object found on a
 // bus that went is no object of the next one, and what the link knew of that bus's connections is gone.
@@ -216,11 +217,8 @@ TEST_F(AccessibilityLinkSession, EveryListenerIsWholeAgainAfterEachChange) {
         std::map<std::string, int> events;
         int rebuilt = 0;
     };
-    const std::vector<std::vector<std::string>> listeners = {
-        {"object:state-changed:focused"},
-        {"window:create", "window:destroy"},
-        {"object:children-changed"},
-    };
+    // Every listener the program holds at most, with its events.
+    const std::vector<std::vector<std::string>> listeners = AccessibilityEvents::everyListener();
     std::vector<Heard> heard(listeners.size());
     std::multiset<std::string> everyEvent;
     for (std::size_t i = 0; i < listeners.size(); ++i) {
