@@ -11,6 +11,7 @@
 #include <map>
 
 #include "core/log/log.h"
+#include "system/accessibility/accessibility_status.h"
 
 namespace orvanta {
 
@@ -103,6 +104,7 @@ struct AccessibilityLink::State : std::enable_shared_from_this<State> {
 
     ~State() {
         detach();
+        AccessibilityStatus::release(session, this);
         if (session != nullptr) {
             if (launcherWatch != 0)
                 g_dbus_connection_signal_unsubscribe(session, launcherWatch);
@@ -221,19 +223,8 @@ struct AccessibilityLink::State : std::enable_shared_from_this<State> {
     }
 
     // Toolkits that build their trees only for an assistive program (Qt, GTK 4) are told one listens;
-    // each launcher keeps that of its own.
-    void announce() const {
-        if (session == nullptr)
-            return;
-        GError* error = nullptr;
-        GVariant* reply = g_dbus_connection_call_sync(
-            session, launcherName, "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-            g_variant_new("(ssv)", "org.a11y.Status", "IsEnabled", g_variant_new_boolean(TRUE)), nullptr,
-            G_DBUS_CALL_FLAGS_NONE, replyTimeoutMs * 4, nullptr, &error);
-        if (reply != nullptr)
-            g_variant_unref(reply);
-        g_clear_error(&error);
-    }
+    // each launcher keeps that of its own, and the desktop's setting remembers it past the program.
+    void announce() { AccessibilityStatus::hold(session, this); }
 
     GVariant* busCall(const char* destination, const char* path, const char* interface, const char* method,
                       GVariant* arguments, const char* replyType, GError** error) const {

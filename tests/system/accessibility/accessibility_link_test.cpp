@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -17,11 +18,15 @@
 #include "support/cannot_run.h"
 #include "support/temporary_folder.h"
 #include "system/accessibility/accessibility_events.h"
+#include "system/accessibility/accessibility_status.h"
 
 namespace orvanta {
 namespace {
 
 constexpr const char* launcherProgram = "/usr/libexec/at-spi-bus-launcher";
+// The desktop's settings, where the launcher keeps its IsEnabled status.
+constexpr const char* settingsService = "/usr/share/dbus-1/services/ca.desrt.dconf.service";
+constexpr const char* enabledKey = "/org/gnome/desktop/interface/toolkit-accessibility";
 
 TEST(AccessibilityLink, EventsAreTheRegistrysSignals) {
     using Match = AccessibilityLink::SignalMatch;
@@ -56,6 +61,8 @@ protected:
         std::filesystem::permissions(folder / "runtime", std::filesystem::perms::owner_all);
         std::ofstream(folder / "services" / "org.a11y.Bus.service")
             << "[D-BUS Service]\nName=org.a11y.Bus\nExec=" << launcherProgram << "\n";
+        if (QFile::exists(settingsService))
+            std::filesystem::copy_file(settingsService, folder / "services" / "ca.desrt.dconf.service");
         std::ofstream(folder / "bus.conf")
             << "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
             << "<servicedir>" << (folder / "services").string() << "</servicedir>"
@@ -64,6 +71,12 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         // The launcher's bus lands in the test's folder, and no display tells applications of it.
         env.insert("XDG_RUNTIME_DIR", QString::fromStdString((folder / "runtime").string()));
+        // The desktop's settings of the test's own, and the program's support folder.
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString((folder / "config").string()));
+        settingsEnvironment = env;
+        if (const char* before = std::getenv("XDG_DATA_HOME"))
+            savedData = before;
+        setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
         env.remove("DISPLAY");
         env.remove("AT_SPI_BUS_ADDRESS");
         daemon.setProcessEnvironment(env);
@@ -103,6 +116,10 @@ protected:
             unsetenv("DBUS_SESSION_BUS_ADDRESS");
         if (savedBus)
             setenv("AT_SPI_BUS_ADDRESS", savedBus->c_str(), 1);
+        if (savedData)
+            setenv("XDG_DATA_HOME", savedData->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
     }
 
     static GDBusConnection* connectTo(const std::string& address) {
@@ -196,7 +213,38 @@ protected:
         return true;
     }
 
+    // The launcher's status property; none where it does not answer.
+    std::optional<bool> launcherStatus(const char* name) const {
+        GVariant* reply = ask(session, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get",
+                              g_variant_new("(ss)", "org.a11y.Status", name), "(v)");
+        if (reply == nullptr)
+            return std::nullopt;
+        GVariant* value = nullptr;
+        g_variant_get(reply, "(v)", &value);
+        const bool on = g_variant_get_boolean(value) != FALSE;
+        g_variant_unref(value);
+        g_variant_unref(reply);
+        return on;
+    }
+    // Sets it as another program would.
+    void setLauncherStatus(const char* name, bool on) const {
+        if (GVariant* reply = ask(session, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties",
+                                  "Set", g_variant_new("(ssv)", "org.a11y.Status", name, g_variant_new_boolean(on)),
+                                  "()"))
+            g_variant_unref(reply);
+    }
+    // The desktop's setting as its own tool reads it: "true", "false", or empty where it is not set.
+    std::string enabledSetting() const {
+        QProcess read;
+        read.setProcessEnvironment(settingsEnvironment);
+        read.start("dconf", {"read", enabledKey});
+        read.waitForFinished(5000);
+        return QString::fromUtf8(read.readAllStandardOutput()).trimmed().toStdString();
+    }
+
     testing::TemporaryFolder folder;
+    QProcessEnvironment settingsEnvironment;
+    std::optional<std::string> savedData;
     QProcess daemon;
     std::string sessionAddress;
     std::optional<std::string> savedSession;
@@ -310,6 +358,64 @@ TEST_F(AccessibilityLinkSession, EveryListenerIsWholeAgainAfterEachChange) {
     EXPECT_EQ(registeredFor(bus, left.connection), 0);
     g_dbus_connection_close_sync(bus, nullptr, nullptr);
     g_object_unref(bus);
+}
+
+// The launcher keeps the IsEnabled status in the desktop's settings, where it outlives the launcher and the
+// program and makes every application started later build its accessibility: the program turns it on only
+// where it finds it off, and leaves the status and the setting as it found them once its links let go,
+// also where the launcher was replaced meanwhile (the next one starts with the setting) or where a former
+// run ended without putting it back.
+TEST_F(AccessibilityLinkSession, TheStatusTurnedOnIsPutBackAtTheEnd) {
+    if (!QFile::exists(settingsService) || QStandardPaths::findExecutable("dconf").isEmpty())
+        ORVANTA_CANNOT_RUN_HERE("the desktop's settings are not installed (dconf-service, dconf-cli)");
+    launchersBus();
+    ASSERT_EQ(launcherStatus("IsEnabled"), false);
+    const struct {
+        const char* name;
+        bool onBefore;         // another program turned it on first
+        bool noteLeft;         // a former run turned it on and ended without putting it back
+        bool launcherReplaced;
+        bool onAfter;
+    } cases[] = {
+        {"off", false, false, false, false},
+        {"on already", true, false, false, true},
+        {"a former run left it on", true, true, false, false},
+        {"the launcher replaced meanwhile", false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setLauncherStatus("IsEnabled", c.onBefore);
+        if (c.noteLeft) {
+            std::filesystem::create_directories(AccessibilityStatus::notePath().parent_path());
+            std::ofstream(AccessibilityStatus::notePath()) << "left by a run that crashed\n";
+        }
+        // The launcher writes the setting only when the status changes: off may be unset.
+        ASSERT_TRUE(until([&] { return (enabledSetting() == "true") == c.onBefore; }));
+        {
+            AccessibilityLink link(context);
+            AccessibilityLink other(context);  // a second thread's link
+            ASSERT_TRUE(link.connect());
+            ASSERT_TRUE(other.connect());
+            EXPECT_EQ(launcherStatus("IsEnabled"), true);
+            EXPECT_TRUE(until([&] { return enabledSetting() == "true"; })) << "the launcher kept nothing";
+            EXPECT_EQ(std::filesystem::exists(AccessibilityStatus::notePath()), !c.onBefore || c.noteLeft);
+            if (c.launcherReplaced) {
+                const auto pid = processOf(session, "org.a11y.Bus");
+                ASSERT_TRUE(pid);
+                ::kill(*pid, SIGTERM);
+                ASSERT_TRUE(until([&] {
+                    return !launchersBus().empty() && link.holdings().address == launchersBus() &&
+                           other.holdings().address == launchersBus();
+                }));
+                EXPECT_EQ(launcherStatus("IsEnabled"), true) << "the next launcher";
+            }
+        }
+        // The links let go: the status, the setting and the note are as they were found.
+        EXPECT_EQ(launcherStatus("IsEnabled"), c.onAfter);
+        EXPECT_TRUE(until([&] { return (enabledSetting() == "true") == c.onAfter; }))
+            << "the setting holds " << enabledSetting();
+        EXPECT_FALSE(std::filesystem::exists(AccessibilityStatus::notePath()));
+    }
 }
 
 }  // namespace
