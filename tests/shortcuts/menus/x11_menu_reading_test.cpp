@@ -272,7 +272,8 @@ TEST_F(X11MenuReading, AWindowOpenedInTheWatchedApplicationIsReportedOnce) {
         ++reports;
     });
     watcher.watch(static_cast<int32_t>(app.processId()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The watch is set up on the accessibility thread: once a task queued after it has run, it listens.
+    bus->run([] {});
     app.write("window\n");
     app.waitForBytesWritten(1000);
     for (int i = 0; i < 100 && reports == 0; ++i)
