@@ -289,9 +289,14 @@ session() {
         startFixture --input 9 "$home/field-$change.log" ready env -u NO_AT_BRIDGE GTK_A11Y=atspi /usr/bin/python3 \
             "$here/../data/presentation/password_entry.py" $focus
         local field=$fixturePid
-        name=$(frontName "$fromLog") || failed "$label: the program never named the field's application"
-        statusWidth=$(statusChipWidth "$name")
+        # The same program each time: its menus are read once, and its name with them.
+        if [ $change = none ]; then
+            name=$(frontName "$fromLog") || failed "$label: the program never named the field's application"
+            statusWidth=$(statusChipWidth "$name")
+        fi
         if [ $change = registry ]; then
+            waitFor 20 logged "$home/app.log" "$fromLog" "the focus is in a text field" ||
+                failed "$label: the program never heard of the window's text field"
             replace registry
             echo password >&9
         fi
