@@ -84,7 +84,8 @@ void hold(GDBusConnection* session, const void* holder) {
         // A run that did not put the status back left its note: what it found is what this one puts back.
         h.ours = std::filesystem::exists(notePath(), error);
         if (h.ours)
-            statusLog().info("a former run left the accessibility status on: it is put back as this one ends");
+            statusLog().info(
+                "a former run left the accessibility status on: it is put back as this one ends");
     }
     h.holders.insert(holder);
     if (status(session, "IsEnabled").value_or(true))

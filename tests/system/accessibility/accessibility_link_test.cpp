@@ -215,8 +215,8 @@ protected:
 
     // The launcher's status property; none where it does not answer.
     std::optional<bool> launcherStatus(const char* name) const {
-        GVariant* reply = ask(session, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get",
-                              g_variant_new("(ss)", "org.a11y.Status", name), "(v)");
+        GVariant* reply = ask(session, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties",
+                              "Get", g_variant_new("(ss)", "org.a11y.Status", name), "(v)");
         if (reply == nullptr)
             return std::nullopt;
         GVariant* value = nullptr;
@@ -228,9 +228,9 @@ protected:
     }
     // Sets it as another program would.
     void setLauncherStatus(const char* name, bool on) const {
-        if (GVariant* reply = ask(session, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties",
-                                  "Set", g_variant_new("(ssv)", "org.a11y.Status", name, g_variant_new_boolean(on)),
-                                  "()"))
+        if (GVariant* reply =
+                ask(session, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                    g_variant_new("(ssv)", "org.a11y.Status", name, g_variant_new_boolean(on)), "()"))
             g_variant_unref(reply);
     }
     // The desktop's setting as its own tool reads it: "true", "false", or empty where it is not set.
@@ -372,8 +372,8 @@ TEST_F(AccessibilityLinkSession, TheStatusTurnedOnIsPutBackAtTheEnd) {
     ASSERT_EQ(launcherStatus("IsEnabled"), false);
     const struct {
         const char* name;
-        bool onBefore;         // another program turned it on first
-        bool noteLeft;         // a former run turned it on and ended without putting it back
+        bool onBefore;  // another program turned it on first
+        bool noteLeft;  // a former run turned it on and ended without putting it back
         bool launcherReplaced;
         bool onAfter;
     } cases[] = {
