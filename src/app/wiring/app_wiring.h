@@ -146,6 +146,13 @@ private:
     void sleepOrWake(bool sleeping);
     void accessibilityOptionsChanged();
     void shortcutRecordingChanged(bool anyRecording);
+    // The status menu, its Theme submenu, and the board's and the pill's context menu, which is the
+    // status menu itself.
+    void buildStatusMenu();
+    void buildThemeMenu();
+    void hookMenuPopUps();
+    // The status item as the General settings show and remove it; the menu is made after the panes.
+    std::unique_ptr<StatusItemControl> lateStatusItem();
     void buildLayers();
     void buildSheetEditing();
     void buildPresentationPanes();
