@@ -153,11 +153,13 @@ private:
     void hookMenuPopUps();
     // The status item as the General settings show and remove it; the menu is made after the panes.
     std::unique_ptr<StatusItemControl> lateStatusItem();
+    void buildSettingsWindow();
     void buildLayers();
     void buildSheetEditing();
     void buildPresentationPanes();
     void buildShortcutsPane();
     void buildProfiles();
+    void readDesktopShortcuts();
     // The profiles' rows of the Shortcuts pane; none without profiles.
     std::shared_ptr<ProfileShortcuts> profileShortcuts() const;
     // What automation reaches of the layers, the profiles and the settings panes; after the panes.
