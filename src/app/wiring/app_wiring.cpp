@@ -28,44 +28,6 @@ const Logger& appWiringLog() {
     return logger;
 }
 
-// What the cheatsheet list reads: the shortcut book once it has its sources; without them the
-// application in front, with none of its shortcuts known.
-class FrontAppListBook final : public CheatsheetListBook {
-public:
-    FrontAppListBook(std::weak_ptr<FrontAppTracker> frontApps, std::weak_ptr<const ShortcutBook> book)
-        : frontApps_(std::move(frontApps)), book_(std::move(book)) {}
-
-    AppShortcuts current() const override {
-        if (auto book = book_.lock())
-            return book->current();
-        const auto app = frontApp();
-        if (!app)
-            return AppShortcuts(std::nullopt, std::string(SystemShortcutIndex::group), {}, {},
-                                CommandKeyMap::us());
-        return AppShortcuts(app->bundleID, app->name, {}, {}, CommandKeyMap::us());
-    }
-    std::optional<FrontApp> frontApp() const override {
-        if (auto book = book_.lock())
-            return book->frontApp();
-        auto tracker = frontApps_.lock();
-        return tracker ? tracker->current() : std::nullopt;
-    }
-    bool isReadingMenus() const override {
-        auto book = book_.lock();
-        return book && book->isReadingMenus();
-    }
-    // The book lives as long as the wiring, which outlives the list.
-    const SystemShortcutIndex& system() const override {
-        auto book = book_.lock();
-        return book ? book->system() : system_;
-    }
-
-private:
-    std::weak_ptr<FrontAppTracker> frontApps_;
-    std::weak_ptr<const ShortcutBook> book_;
-    SystemShortcutIndex system_;
-};
-
 }  // namespace
 
 const std::vector<AppWiring::OwnHotKey>& AppWiring::ownHotKeyTable() {
@@ -169,48 +131,10 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         buildSheetEditing();
     coordinator_->ownWindowIsKey =
         weaklyAnswering([](const AppWiring& self) { return self.ownWindowHasKeyboard(); });
-    // The cheatsheet list: opened from the status menu and its hot key; it previews on the board.
-    std::shared_ptr<CheatsheetListHost> listHost = parts_.cheatsheetListHost;
-    if (!listHost)
-        listHost = std::make_shared<LiveCheatsheetListHost>(DesktopActivation{}, 0, nullptr);
-    // The list's previews bring the board up wherever it would stand, also in Pill Only or hidden, with
-    // the tag that names the previewed shortcuts (and its shadow) above or below it.
-    listHost->overlayFrames = [board = parts_.overlay, pill = parts_.pill] {
-        constexpr int tagShadow = 12;
-        const int tag = static_cast<int>(std::ceil(OverlayController::tagRoom)) + tagShadow;
-        std::vector<QRect> frames{
-            ScreenSpace::toQt(board->occupiedFrame()).toAlignedRect().adjusted(0, -tag, 0, tag)};
-        if (pill)
-            if (const auto occupied = pill->occupiedFrame())
-                frames.push_back(ScreenSpace::toQt(*occupied).toAlignedRect());
-        return frames;
-    };
-    listBook_ = std::make_unique<FrontAppListBook>(parts_.frontApps, shortcutBook_);
-    CheatsheetList::Overlay listOverlay = CheatsheetList::overlay(coordinator_);
-    // A preview brings the board up also where it was hidden: it may come over the list.
-    listOverlay.preview = [preview = std::move(listOverlay.preview), standAside = weakly([](AppWiring& self) {
-                                                                         self.ownWindowInFrontChanged();
-                                                                     })](const std::optional<Combo>& combo) {
-        preview(combo);
-        standAside();
-    };
-    cheatsheetList_ = std::make_unique<CheatsheetList>(*listBook_, std::move(listOverlay),
-                                                       std::move(listHost), nullptr, parts_.windowRelease);
-    coordinator_->onPreviewEnded = weakly([](AppWiring& self) { self.cheatsheetList_->previewEnded(); });
+    buildCheatsheetList();
     board.onLatchesChanged = [weakCoordinator](const KeySet& latched) {
         if (auto coordinator = weakCoordinator.lock())
             coordinator->latchesChanged(latched);
-    };
-    // Keys clicked during a preview wait until the front application has the keyboard again.
-    std::weak_ptr<AppWiring*> previewOwner = self_;
-    board.onPreviewClick = [previewOwner](std::function<void()> then) {
-        auto self = previewOwner.lock();
-        if (self && *self && (*self)->cheatsheetList_) {
-            (*self)->cheatsheetList_->previewClicked(std::move(then));
-            return;
-        }
-        if (then)
-            then();
     };
     board.onClickToTypeButton = weakly([](AppWiring& self) { self.clickToTypeRequested(); });
     if (parts_.layers)
@@ -262,7 +186,7 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         std::map<AppCommand, std::function<void()>> actions{
             {AppCommand::showHide, weakly([](AppWiring& self) { self.toggleOverlay(); })},
             {AppCommand::clickToType, weakly([](AppWiring& self) { self.clickToTypeRequested(); })},
-            {AppCommand::cheatsheetList, weakly([](AppWiring& self) { self.cheatsheetList_->open(); })},
+            {AppCommand::cheatsheetList, weakly([](AppWiring& self) { self.cheatsheetList().open(); })},
             {AppCommand::editCheatsheet, weakly([](AppWiring& self) {
                  std::optional<AppCandidate> app;
                  if (self.parts_.frontApps && self.parts_.frontApps->current())
@@ -347,25 +271,7 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         return (*self)->clickToTypeKeys();
     };
 
-    if (shortcutBook_) {
-        std::weak_ptr<AppWiring*> weakSelf = self_;
-        shortcutBook_->onChange = [weakCoordinator, weakSelf] {
-            if (auto coordinator = weakCoordinator.lock())
-                coordinator->shortcutsChanged();
-            if (auto self = weakSelf.lock(); self && *self && (*self)->cheatsheetList_)
-                (*self)->cheatsheetList_->shortcutsChanged();
-            // The sheet editor follows while the settings window can show it; opening the window
-            // reloads it anyway.
-            if (auto self = weakSelf.lock();
-                self && *self && (*self)->sheetEditing_ && (*self)->settingsWindow_->isOpen())
-                (*self)->sheetEditing_->pane()->shortcutsChanged();
-        };
-        shortcutBook_->onOtherAppsChanged = weakly([](AppWiring& self, const std::set<std::string>& ids) {
-            if (self.sheetEditing_ && self.settingsWindow_->isOpen())
-                self.sheetEditing_->pane()->otherAppsChanged({ids.begin(), ids.end()});
-        });
-    }
-
+    hookShortcutBookChanges();
     hookMenuPopUps();
 
     if (parts_.defaults && parts_.settings)
@@ -950,7 +856,7 @@ void AppWiring::ownWindowInFrontChanged() {
 }
 
 bool AppWiring::ownWindowHasKeyboard() const {
-    const CheatsheetListPanel* list = cheatsheetList_ ? cheatsheetList_->panel() : nullptr;
+    const CheatsheetListPanel* list = cheatsheets_ ? cheatsheets_->list().panel() : nullptr;
     return (parts_.ownWindows && parts_.ownWindows->hasKeyboard()) ||
            (settingsWindow_ && settingsWindow_->isActive()) || (list && list->isActiveWindow());
 }
@@ -1080,8 +986,8 @@ void AppWiring::frontAppChanged(const std::optional<FrontApp>& app) {
     if (shortcutBook_)
         shortcutBook_->frontAppChanged(app);
     // Without the book's sources nothing announces a change: the list names the new application.
-    else if (cheatsheetList_)
-        cheatsheetList_->shortcutsChanged();
+    else if (cheatsheets_)
+        cheatsheets_->list().shortcutsChanged();
     if (presentation_)
         presentation_->frontAppChanged(app);
     if (profileController_)

@@ -20,6 +20,7 @@
 #include "app/shell/permission_monitor.h"
 #include "app/studio/studio_model.h"
 #include "app/wiring/app_wiring_parts.h"
+#include "app/wiring/cheatsheet_list_wiring.h"
 
 namespace orvanta {
 
@@ -83,7 +84,7 @@ public:
     ThemeMenu& themeMenu() const { return *themeMenu_; }
     SettingsModel& settingsModel() const { return *settingsModel_; }
     SettingsWindowController& settingsWindow() const { return *settingsWindow_; }
-    CheatsheetList& cheatsheetList() const { return *cheatsheetList_; }
+    CheatsheetList& cheatsheetList() const { return cheatsheets_->list(); }
     // The Cheatsheets pane and what it edits through; none without the shortcut book.
     SheetEditing* sheetEditing() const { return sheetEditing_.get(); }
     // The global shortcuts of the commands the status menu shows beside its items.
@@ -154,6 +155,9 @@ private:
     // The status item as the General settings show and remove it; the menu is made after the panes.
     std::unique_ptr<StatusItemControl> lateStatusItem();
     void buildSettingsWindow();
+    // The cheatsheet list and the board's clicks while it previews.
+    void buildCheatsheetList();
+    void hookShortcutBookChanges();
     void buildLayers();
     void buildSheetEditing();
     void buildPresentationPanes();
@@ -247,9 +251,7 @@ private:
     std::shared_ptr<SettingsHost> settingsHost_;
     std::unique_ptr<SettingsWindowController> settingsWindow_;
     std::unique_ptr<StatusItemControl> statusItem_;
-    // What the cheatsheet list reads of the front application, and the list.
-    std::unique_ptr<CheatsheetListBook> listBook_;
-    std::unique_ptr<CheatsheetList> cheatsheetList_;
+    std::unique_ptr<WiredCheatsheetList> cheatsheets_;
     std::unique_ptr<SheetEditing> sheetEditing_;
     std::unique_ptr<StatusMenu> statusMenu_;
     std::unique_ptr<ThemeMenu> themeMenu_;

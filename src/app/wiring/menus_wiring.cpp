@@ -82,13 +82,13 @@ void AppWiring::buildStatusMenu() {
     }
     menuParts.cheatsheetApp = [weakSelf]() -> std::optional<std::string> {
         auto self = weakSelf.lock();
-        if (!self || !*self || !(*self)->listBook_)
+        if (!self || !*self || !(*self)->cheatsheets_)
             return std::nullopt;
-        const AppShortcuts current = (*self)->listBook_->current();
+        const AppShortcuts current = (*self)->cheatsheets_->book().current();
         return current.bundleID() ? std::optional<std::string>(current.appName()) : std::nullopt;
     };
-    menuParts.onCheatsheetList = weakly([](AppWiring& self) { self.cheatsheetList_->open(); });
-    menuParts.onExportCheatsheet = weakly([](AppWiring& self) { self.cheatsheetList_->exportFromMenu(); });
+    menuParts.onCheatsheetList = weakly([](AppWiring& self) { self.cheatsheetList().open(); });
+    menuParts.onExportCheatsheet = weakly([](AppWiring& self) { self.cheatsheetList().exportFromMenu(); });
     menuParts.onSettings = weakly([](AppWiring& self) { self.settingsWindow_->show(SettingsPane::general); });
     menuParts.onEditCheatsheet = weakly([](AppWiring& self, const std::optional<AppCandidate>& app) {
         self.settingsWindow_->show(SettingsPane::cheatsheets, app);
