@@ -30,19 +30,6 @@ const Logger& appWiringLog() {
 
 }  // namespace
 
-const std::vector<AppWiring::OwnHotKey>& AppWiring::ownHotKeyTable() {
-    static const std::vector<OwnHotKey> table{
-        {HotKeyCombo::showHide, "could not register Control Alt Super K"},
-        {HotKeyCombo::clickToType, "could not register Control Alt Super T; Click to Type stays in the menu"},
-    };
-    return table;
-}
-
-std::string AppWiring::clickToTypeNotice(const std::optional<std::string>& appName) {
-    return "Click a key to type it in " + appName.value_or("the app in front") +
-           ". Click the button again to stop.";
-}
-
 std::optional<Theme> AppWiring::builtInTheme(const std::string& id) {
     if (const Theme* theme = BuiltInThemes::theme(id))
         return *theme;
@@ -136,7 +123,6 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         if (auto coordinator = weakCoordinator.lock())
             coordinator->latchesChanged(latched);
     };
-    board.onClickToTypeButton = weakly([](AppWiring& self) { self.clickToTypeRequested(); });
     if (parts_.layers)
         buildLayers();
 
@@ -262,15 +248,7 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
         product_->setWelcomeSources(std::move(welcome));
     }
 
-    // The label beside the Click to Type button names its hot key only while one is in force.
-    std::weak_ptr<AppWiring*> weakWiring = self_;
-    parts_.overlay->clickToTypeKeys = [weakWiring]() -> std::optional<std::string> {
-        auto self = weakWiring.lock();
-        if (!self || !*self)
-            return std::nullopt;
-        return (*self)->clickToTypeKeys();
-    };
-
+    hookClickToType();
     hookShortcutBookChanges();
     hookMenuPopUps();
 
@@ -566,10 +544,7 @@ void AppWiring::start() {
     }
 
     // Click to Type comes back as the person left it.
-    if (parts_.defaults && parts_.defaults->truth(clickToTypeKey).value_or(false) && isAccessibilityOn_ &&
-        !parts_.overlay->isClickToTypeOn())
-        parts_.overlay->toggleClickToType();
-    keptClickToType_ = parts_.overlay->isClickToTypeOn();
+    clickToType_.restore(isAccessibilityOn_);
     if (parts_.shortcutRecording)
         recordingToken_ = parts_.shortcutRecording->observe(
             weakly([](AppWiring& self, bool anyRecording) { self.shortcutRecordingChanged(anyRecording); }));
@@ -711,7 +686,7 @@ void AppWiring::writeBeforeQuitting() {
         appWiringLog().error("some themes could not be written before quitting");
     if (layerController_)
         parts_.layers->store->saveNow();
-    keepClickToType();
+    clickToType_.keep();
     // Last, so that it takes what the others kept in the settings; what could not be written before gets
     // another chance.
     if (parts_.defaults)
@@ -861,76 +836,6 @@ bool AppWiring::ownWindowHasKeyboard() const {
            (settingsWindow_ && settingsWindow_->isActive()) || (list && list->isActiveWindow());
 }
 
-void AppWiring::registerOwnHotKeys() {
-    if (!parts_.registerHotKey)
-        return;
-    for (const OwnHotKey& row : ownHotKeyTable()) {
-        const bool showHide = row.combo == HotKeyCombo::showHide;
-        std::function<void()> action =
-            showHide ? std::function<void()>(weakly([](AppWiring& self) { self.toggleOverlay(); }))
-                     : std::function<void()>(weakly([](AppWiring& self) { self.clickToTypeRequested(); }));
-        if (auto hotKey = parts_.registerHotKey(row.combo, std::move(action)))
-            ownHotKeys_.emplace_back(row.combo, std::move(hotKey));
-        else
-            appWiringLog().error("{}", row.failure);
-    }
-}
-
-std::optional<std::string> AppWiring::clickToTypeKeys() const {
-    return commandKeys(AppCommand::clickToType);
-}
-
-std::optional<std::string> AppWiring::commandKeys(AppCommand command) const {
-    std::optional<Combo> combo;
-    if (product_) {
-        const auto active = product_->commandHotKeys().active();
-        if (auto found = active.find(command); found != active.end())
-            combo = found->second;
-    } else {
-        const auto registered = registeredOwnHotKeys();
-        const auto assigned = CommandShortcuts::defaults().assigned;
-        const HotKeyCombo own =
-            command == AppCommand::showHide ? HotKeyCombo::showHide : HotKeyCombo::clickToType;
-        if (command != AppCommand::showHide && command != AppCommand::clickToType)
-            return std::nullopt;
-        if (std::ranges::find(registered, own) != registered.end())
-            if (auto found = assigned.find(command); found != assigned.end())
-                combo = found->second;
-    }
-    if (!combo)
-        return std::nullopt;
-    std::vector<std::string> names;
-    for (const KeyCapText& cap : combo->keycaps(coordinator_->currentLegends())) {
-        // A key drawn as a picture has no letters for the label.
-        if (cap.isSymbol())
-            return std::nullopt;
-        names.push_back(cap.string());
-    }
-    return joinKeyNames(names);
-}
-
-std::vector<HotKeyCombo> AppWiring::registeredOwnHotKeys() const {
-    std::vector<HotKeyCombo> combos;
-    for (const auto& [combo, hotKey] : ownHotKeys_)
-        combos.push_back(combo);
-    return combos;
-}
-
-void AppWiring::clickToTypeRequested() {
-    if (!isAccessibilityOn_)
-        return;
-    parts_.overlay->toggleClickToType();
-    const bool on = parts_.overlay->isClickToTypeOn();
-    keepClickToType();
-    if (on && !hasExplainedClickToType_) {
-        hasExplainedClickToType_ = true;
-        std::optional<std::string> name;
-        if (parts_.frontApps && parts_.frontApps->current())
-            name = parts_.frontApps->current()->name;
-        parts_.overlay->showClickToTypeNotice(clickToTypeNotice(name), clickToTypeNoticeSeconds);
-    }
-}
-
 void AppWiring::settingsChangedOnDisk(const std::vector<std::string>& keys) {
     for (const std::string& key : keys) {
         if (key == SettingsStore::key) {
@@ -946,10 +851,7 @@ void AppWiring::settingsChangedOnDisk(const std::vector<std::string>& keys) {
             if (profileStore_ && profileStore_->reload() && profileController_)
                 profileController_->storedSetChanged();
         } else if (key == clickToTypeKey) {
-            const bool wanted = parts_.defaults && parts_.defaults->truth(clickToTypeKey).value_or(false);
-            if (wanted != parts_.overlay->isClickToTypeOn() && (!wanted || isAccessibilityOn_))
-                parts_.overlay->toggleClickToType();
-            keptClickToType_ = parts_.overlay->isClickToTypeOn();
+            clickToType_.reload(isAccessibilityOn_);
         }
     }
 }
@@ -957,17 +859,6 @@ void AppWiring::settingsChangedOnDisk(const std::vector<std::string>& keys) {
 std::function<void(const std::vector<std::string>&)> AppWiring::settingsChangedHandler() {
     return weakly(
         [](AppWiring& self, const std::vector<std::string>& keys) { self.settingsChangedOnDisk(keys); });
-}
-
-void AppWiring::keepClickToType() {
-    // Only a change on the board since the entry was read or written is written: a state that is what the
-    // entry made of it (off for an odd entry, or for want of the permission to type) leaves the entry as
-    // the person left it.
-    const bool on = parts_.overlay->isClickToTypeOn();
-    if (!parts_.defaults || on == keptClickToType_)
-        return;
-    parts_.defaults->set(clickToTypeKey, on);
-    keptClickToType_ = on;
 }
 
 void AppWiring::frontAppChanged(const std::optional<FrontApp>& app) {

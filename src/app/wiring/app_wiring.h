@@ -21,6 +21,7 @@
 #include "app/studio/studio_model.h"
 #include "app/wiring/app_wiring_parts.h"
 #include "app/wiring/cheatsheet_list_wiring.h"
+#include "app/wiring/own_hot_keys.h"
 
 namespace orvanta {
 
@@ -37,21 +38,16 @@ public:
     using StudioParts = AppWiringStudioParts;
     using Parts = AppWiringParts;
 
-    // The defaults key of the Click to Type choice, a truth value.
-    static constexpr std::string_view clickToTypeKey = "clickToType.on";
-
-    static constexpr double clickToTypeNoticeSeconds = 5.0;
+    // Click to Type and the wiring's own two hot keys (own_hot_keys.h).
+    static constexpr std::string_view clickToTypeKey = KeptClickToType::key;
+    static constexpr double clickToTypeNoticeSeconds = KeptClickToType::noticeSeconds;
+    static std::string clickToTypeNotice(const std::optional<std::string>& appName) {
+        return KeptClickToType::notice(appName);
+    }
+    using OwnHotKey = OwnHotKeys::Row;
+    static const std::vector<OwnHotKey>& ownHotKeyTable() { return OwnHotKeys::table(); }
     // How long after a recording ends its last key may still arrive from the listener.
     static constexpr double recordingQuietSeconds = 0.5;
-    // The one-time explanation when Click to Type is turned on; none names the front application.
-    static std::string clickToTypeNotice(const std::optional<std::string>& appName);
-
-    // The wiring's own two hot keys, registered when no product wiring brings the command hot keys.
-    struct OwnHotKey {
-        HotKeyCombo combo;
-        const char* failure;  // the log line when it cannot be registered
-    };
-    static const std::vector<OwnHotKey>& ownHotKeyTable();
 
     explicit AppWiring(Parts parts);
     ~AppWiring();
@@ -104,7 +100,7 @@ public:
     ProfileHotKeys* profileHotKeys() const { return profileHotKeys_.get(); }
     const PermissionMonitor* permission() const { return permission_.get(); }
     bool isAccessibilityOn() const { return isAccessibilityOn_; }
-    bool hasExplainedClickToType() const { return hasExplainedClickToType_; }
+    bool hasExplainedClickToType() const { return clickToType_.hasExplained(); }
     // The Click to Type hot key in force, written as the label beside the button shows it; none when
     // no hot key is registered for it.
     std::optional<std::string> clickToTypeKeys() const;
@@ -143,6 +139,7 @@ private:
     bool isTapMissing() const;
     void tapMayBeMissing();
     void registerOwnHotKeys();
+    void hookClickToType();
     void frontAppChanged(const std::optional<FrontApp>& app);
     void sleepOrWake(bool sleeping);
     void accessibilityOptionsChanged();
@@ -204,13 +201,9 @@ private:
     void setOverlayBehaviour(const OverlaySettings& value);
     // The written keys of a command's hot key in force; none when it has none.
     std::optional<std::string> commandKeys(AppCommand command) const;
-    void keepClickToType();
     // The two halves of the orderly stop: what is pending written, then every part stopped.
     void writeBeforeQuitting();
     void stopParts();
-    // The board's Click to Type as the entry accounts for it: as the start or a hand edit of the entry made
-    // it, or as last written.
-    bool keptClickToType_ = false;
     // Says on the board what the start set aside, after everything else of the start.
     void tellStartNotices();
     // At the end of an ordinary start: the General pane opens when nothing else would show; answers
@@ -241,6 +234,7 @@ private:
     }
 
     Parts parts_;
+    KeptClickToType clickToType_{*parts_.overlay, parts_.defaults};
     std::shared_ptr<Coordinator> coordinator_;
     std::shared_ptr<ShortcutBookReader> book_;
     std::shared_ptr<ShortcutBook> shortcutBook_;
@@ -290,13 +284,12 @@ private:
     // Applications seen in front this session, most recent last: the running applications as far as
     // the Apps layer needs them.
     std::vector<AppCandidate> seenApps_;
-    std::vector<std::pair<HotKeyCombo, std::unique_ptr<HotKey>>> ownHotKeys_;
+    OwnHotKeys ownHotKeys_;
     PointerMonitorToken pointerMonitor_;
     ShortcutRecording::Token recordingToken_ = 0;
     bool recordingShortcut_ = false;
     std::optional<double> quietUntil_;
     bool isAccessibilityOn_ = false;
-    bool hasExplainedClickToType_ = false;
     bool started_ = false;
     // Command hot keys pressed after the board showed and before the start, run once it is done.
     std::vector<std::function<void()>> pressedBeforeStart_;
