@@ -836,31 +836,6 @@ bool AppWiring::ownWindowHasKeyboard() const {
            (settingsWindow_ && settingsWindow_->isActive()) || (list && list->isActiveWindow());
 }
 
-void AppWiring::settingsChangedOnDisk(const std::vector<std::string>& keys) {
-    for (const std::string& key : keys) {
-        if (key == SettingsStore::key) {
-            if (parts_.settings && parts_.settings->reload())
-                coordinator_->reloadSettings();
-        } else if (key == PresentationStore::key) {
-            if (parts_.presentation && parts_.presentation->store)
-                parts_.presentation->store->reload();
-        } else if (key == AppPreferencesStore::key) {
-            if (parts_.product && parts_.product->preferences)
-                parts_.product->preferences->reload();
-        } else if (key == ProfileStore::key) {
-            if (profileStore_ && profileStore_->reload() && profileController_)
-                profileController_->storedSetChanged();
-        } else if (key == clickToTypeKey) {
-            clickToType_.reload(isAccessibilityOn_);
-        }
-    }
-}
-
-std::function<void(const std::vector<std::string>&)> AppWiring::settingsChangedHandler() {
-    return weakly(
-        [](AppWiring& self, const std::vector<std::string>& keys) { self.settingsChangedOnDisk(keys); });
-}
-
 void AppWiring::frontAppChanged(const std::optional<FrontApp>& app) {
     if (app) {
         std::erase_if(seenApps_, [&](const AppCandidate& seen) { return seen.bundleID == app->bundleID; });
