@@ -10,7 +10,6 @@
 #include "app/overlay/overlay_controller.h"
 #include "app/overlay/screen_space.h"
 #include "app/shell/display_screens.h"
-#include "app/wiring/update_menu_items.h"
 #include "core/brand.h"
 #include "core/catalogue/built_in_themes.h"
 #include "core/combos/key_modifiers.h"
@@ -35,6 +34,44 @@ std::optional<Theme> AppWiring::builtInTheme(const std::string& id) {
 }
 
 AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
+    buildShortcutBook();
+    buildCoordinator();
+    buildTap();
+    hookBoard();
+    buildSettingsWindow();
+    if (shortcutBook_ && parts_.sheetEditing && parts_.shortcuts)
+        buildSheetEditing();
+    buildCheatsheetList();
+    if (parts_.layers)
+        buildLayers();
+    if (parts_.pill)
+        hookPill();
+    buildStatusMenu();
+    buildStudio();
+    buildThemeMenu();
+    // After the menus: the presentation aids own menu items that sit in the status menu.
+    if (parts_.presentation)
+        buildPresentation();
+    hookStudioSounds();
+    if (parts_.product)
+        buildProduct();
+    hookClickToType();
+    hookShortcutBookChanges();
+    hookMenuPopUps();
+    if (parts_.defaults && parts_.settings)
+        buildProfiles();
+    if (presentation_)
+        buildPresentationPanes();
+    if (product_)
+        buildShortcutsPane();
+    readDesktopShortcuts();
+    // Last: panes may need any part made above.
+    attachSettingsPanes();
+    buildAutomation();
+}
+
+// The front application's shortcuts, and the watch on its menus.
+void AppWiring::buildShortcutBook() {
     if (parts_.shortcuts && parts_.commandKeyMaps) {
         auto [layout, ascii] = parts_.commandKeyMaps();
         shortcutBook_ = ShortcutBook::make(*parts_.shortcuts, std::move(layout), std::move(ascii));
@@ -56,7 +93,9 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
             });
         });
     }
+}
 
+void AppWiring::buildCoordinator() {
     CoordinatorParts coordinatorParts;
     coordinatorParts.surface = parts_.overlay;
     coordinatorParts.settings = parts_.settings;
@@ -83,14 +122,18 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     // once, at its final size.
     parts_.overlay->setDocksPill(parts_.pill != nullptr);
     coordinator_ = std::make_shared<Coordinator>(std::move(coordinatorParts));
+}
 
+// The listening key tap, and the layout it reads keys in.
+void AppWiring::buildTap() {
     tap_ = parts_.makeTap(weakly([](AppWiring& self, const KeyEvent& event) { self.keyEvent(event); }),
                           weakly([](AppWiring& self) { self.coordinator_->resetKeys(); }));
 
     if (parts_.inputSource)
         parts_.inputSource->onChange = weakly([](AppWiring& self) { self.inputSourceChanged(); });
+}
 
-    // The board's own events.
+void AppWiring::hookBoard() {
     OverlaySurface& board = *parts_.overlay;
     std::weak_ptr<Coordinator> weakCoordinator = coordinator_;
     board.onUnitChosen = [weakCoordinator](double unit) {
@@ -111,155 +154,47 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     };
     coordinator_->boardFrameChanged(board.boardFrame());
     coordinator_->attach(book_);
-    buildSettingsWindow();
-    if (shortcutBook_ && parts_.sheetEditing && parts_.shortcuts)
-        buildSheetEditing();
     coordinator_->ownWindowIsKey =
         weaklyAnswering([](const AppWiring& self) { return self.ownWindowHasKeyboard(); });
-    buildCheatsheetList();
     board.onLatchesChanged = [weakCoordinator](const KeySet& latched) {
         if (auto coordinator = weakCoordinator.lock())
             coordinator->latchesChanged(latched);
     };
-    if (parts_.layers)
-        buildLayers();
+}
 
-    if (parts_.pill) {
-        std::weak_ptr<Coordinator> coordinator = coordinator_;
-        auto fnKeysAreStandard = parts_.fnKeysAreStandard;
-        coordinator_->attach(
-            parts_.pill, book_, [watcher = appWatcher_] { return watcher && watcher->isTextInputFocused(); },
-            [coordinator, fnKeysAreStandard] {
-                if (auto held = coordinator.lock(); held && !held->topRowPrintsMedia())
-                    return TopRowMode::functionKeys;
-                return fnKeysAreStandard && fnKeysAreStandard() ? TopRowMode::functionKeys
-                                                                : TopRowMode::media;
-            });
-        // Dragging the docked pill moves the board.
-        std::weak_ptr<OverlaySurface> board = parts_.overlay;
-        parts_.pill->onDragMovesBoard = [board](double dx, double dy) {
-            if (auto held = board.lock())
-                held->dragBoard(dx, dy);
-        };
-        parts_.pill->onDragEnded = [board] {
-            if (auto held = board.lock())
-                held->endBoardDrag();
-        };
-    }
+void AppWiring::hookPill() {
+    std::weak_ptr<Coordinator> coordinator = coordinator_;
+    auto fnKeysAreStandard = parts_.fnKeysAreStandard;
+    coordinator_->attach(
+        parts_.pill, book_, [watcher = appWatcher_] { return watcher && watcher->isTextInputFocused(); },
+        [coordinator, fnKeysAreStandard] {
+            if (auto held = coordinator.lock(); held && !held->topRowPrintsMedia())
+                return TopRowMode::functionKeys;
+            return fnKeysAreStandard && fnKeysAreStandard() ? TopRowMode::functionKeys : TopRowMode::media;
+        });
+    // Dragging the docked pill moves the board.
+    std::weak_ptr<OverlaySurface> board = parts_.overlay;
+    parts_.pill->onDragMovesBoard = [board](double dx, double dy) {
+        if (auto held = board.lock())
+            held->dragBoard(dx, dy);
+    };
+    parts_.pill->onDragEnded = [board] {
+        if (auto held = board.lock())
+            held->endBoardDrag();
+    };
+}
 
-    buildStatusMenu();
-    buildStudio();
-    buildThemeMenu();
-
-    if (parts_.presentation) {
-        StatusMenu* menu = statusMenu_.get();
-        PresentationMenuHost host{
-            [menu](std::vector<QAction*> items, std::function<void()> onOpen) {
-                menu->add(items, StatusMenu::Anchor::afterCheatsheetItems, std::move(onOpen));
-            },
-            [menu](std::vector<QAction*> items, std::function<void()> onOpen) {
-                menu->add(items, StatusMenu::Anchor::afterClickToType, std::move(onOpen));
-            }};
-        presentation_ = std::make_unique<PresentationWiring>(std::move(*parts_.presentation), *coordinator_,
-                                                             host, parts_.registerHotKey);
-    }
-    hookStudioSounds();
-
-    if (parts_.product) {
-        // The commands the program can perform so far; the others get their hot keys once they exist.
-        std::map<AppCommand, std::function<void()>> actions{
-            {AppCommand::showHide, weakly([](AppWiring& self) { self.toggleOverlay(); })},
-            {AppCommand::clickToType, weakly([](AppWiring& self) { self.clickToTypeRequested(); })},
-            {AppCommand::cheatsheetList, weakly([](AppWiring& self) { self.cheatsheetList().open(); })},
-            {AppCommand::editCheatsheet, weakly([](AppWiring& self) {
-                 std::optional<AppCandidate> app;
-                 if (self.parts_.frontApps && self.parts_.frontApps->current())
-                     app = AppCandidate{self.parts_.frontApps->current()->bundleID,
-                                        self.parts_.frontApps->current()->name, std::nullopt, std::nullopt};
-                 self.settingsWindow_->show(SettingsPane::cheatsheets, app);
-             })},
-            {AppCommand::settings,
-             weakly([](AppWiring& self) { self.settingsWindow_->show(SettingsPane::general); })},
-        };
-        if (studio_)
-            actions.emplace(AppCommand::themeStudio, weakly([](AppWiring& self) { self.showStudio(); }));
-        std::weak_ptr<OverlaySurface> weakBoard = parts_.overlay;
-        std::vector<PlacementSlots::Target> placementTargets{
-            [weakBoard](const std::optional<PlacementOverride>& placement) {
-                if (auto board = weakBoard.lock())
-                    board->setPlacementOverride(placement);
-            }};
-        if (parts_.pill) {
-            std::weak_ptr<PillOverlay> weakPill = parts_.pill;
-            placementTargets.push_back([weakPill](const std::optional<PlacementOverride>& placement) {
-                if (auto pill = weakPill.lock())
-                    pill->setPlacementOverride(placement);
-            });
-        }
-        // The hot keys listen from the moment the board shows, before the rest has started: a press
-        // meanwhile waits for the start instead of going unheard.
-        for (auto& [command, action] : actions)
-            action = [weak = std::weak_ptr<AppWiring*>(self_), action = std::move(action)] {
-                auto self = weak.lock();
-                if (!self || !*self)
-                    return;
-                if ((*self)->started_)
-                    action();
-                else
-                    (*self)->pressedBeforeStart_.push_back(action);
-            };
-        ProductParts product = *parts_.product;
-        product.windowRelease = parts_.windowRelease;
-        product_ = std::make_unique<ProductWiring>(std::move(product), coordinator_, parts_.registerHotKey,
-                                                   std::move(actions), nullptr, parts_.overlay,
-                                                   parts_.settings, std::move(placementTargets));
-        if (parts_.product->makeUpdates)
-            product_->setUpdates(parts_.product->makeUpdates(weakly([](AppWiring& self) {
-                // The package installer takes the keyboard: nothing may stay shown as held.
-                self.parts_.overlay->releaseHeldKeys();
-                self.coordinator_->resetKeys();
-            })));
-        if (product_->updates())
-            new UpdateMenuItems(*statusMenu_, product_->updates(), weakly([](AppWiring& self) {
-                self.settingsWindow_->show(SettingsPane::about);
-            }));
-        WelcomeSources welcome;
-        welcome.pill = parts_.pill;
-        welcome.systemTrusted = weaklyAnswering(
-            [](const AppWiring& self) { return self.permission_ && self.permission_->isTrusted(); });
-        welcome.showHideKeys = [weak = std::weak_ptr<AppWiring*>(self_)]() -> std::optional<std::string> {
-            auto self = weak.lock();
-            return self && *self ? (*self)->commandKeys(AppCommand::showHide) : std::nullopt;
-        };
-        welcome.themes = builtInTheme;
-        welcome.trayShown = weaklyAnswering([](const AppWiring& self) { return self.traysItem(); });
-        welcome.returnToOpener =
-            weaklyAnswering([](AppWiring& self) { return self.returnToSettings(self.welcomeFromSettings_); });
-        welcome.reduceMotion = [options = parts_.displayOptions] {
-            return options && options().reduceMotion;
-        };
-        welcome.frontPID = [frontApps = parts_.frontApps]() -> std::optional<int32_t> {
-            if (frontApps && frontApps->current())
-                return frontApps->current()->pid;
-            return std::nullopt;
-        };
-        product_->setWelcomeSources(std::move(welcome));
-    }
-
-    hookClickToType();
-    hookShortcutBookChanges();
-    hookMenuPopUps();
-
-    if (parts_.defaults && parts_.settings)
-        buildProfiles();
-    if (presentation_)
-        buildPresentationPanes();
-    if (product_)
-        buildShortcutsPane();
-    readDesktopShortcuts();
-    // Last: panes may need any part made above.
-    attachSettingsPanes();
-    buildAutomation();
+void AppWiring::buildPresentation() {
+    StatusMenu* menu = statusMenu_.get();
+    PresentationMenuHost host{[menu](std::vector<QAction*> items, std::function<void()> onOpen) {
+                                  menu->add(items, StatusMenu::Anchor::afterCheatsheetItems,
+                                            std::move(onOpen));
+                              },
+                              [menu](std::vector<QAction*> items, std::function<void()> onOpen) {
+                                  menu->add(items, StatusMenu::Anchor::afterClickToType, std::move(onOpen));
+                              }};
+    presentation_ = std::make_unique<PresentationWiring>(std::move(*parts_.presentation), *coordinator_, host,
+                                                         parts_.registerHotKey);
 }
 
 AppWiring::~AppWiring() {

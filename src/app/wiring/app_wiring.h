@@ -129,6 +129,16 @@ public:
     const SystemShortcutIndex& desktopShortcuts() const { return desktopShortcuts_; }
 
 private:
+    // The parts the constructor builds, in its order.
+    void buildShortcutBook();
+    void buildCoordinator();
+    void buildTap();
+    // The board's own events.
+    void hookBoard();
+    // The pill reads the book and the layout's top row; dragging the docked pill moves the board.
+    void hookPill();
+    void buildPresentation();
+    void buildProduct();
     void keyEvent(const KeyEvent& event);
     void inputSourceChanged();
     void placeDesktopShortcuts();
