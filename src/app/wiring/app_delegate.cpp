@@ -3,7 +3,6 @@
 
 #include <time.h>
 #include <unistd.h>
-#include <cstdio>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -13,7 +12,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
@@ -44,6 +42,7 @@
 #include "app/shell/application_lookup.h"
 #include "app/shell/codename_mover.h"
 #include "app/shell/display_screens.h"
+#include "app/shell/kept_frames.h"
 #include "app/shell/live_updates.h"
 #include "app/shell/login_item.h"
 #include "app/shell/presentation_store.h"
@@ -87,6 +86,7 @@
 #include "shortcuts/system/desktop_shortcuts.h"
 #include "system/accessibility/accessibility_bus.h"
 #include "system/bundle/app_bundle.h"
+#include "system/defaults/defaults_file_watcher.h"
 #include "system/defaults/file_user_defaults.h"
 #include "system/desktop/desktop_entries.h"
 #include "system/ending/program_ending.h"
@@ -114,52 +114,6 @@ uint64_t uptimeNanoseconds() {
     return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000ULL + static_cast<uint64_t>(now.tv_nsec);
 }
 
-// The main loop's queue, handed to what needs one of its own to hold; the queue outlives them.
-class ForwardingMainQueue final : public MainThreadQueue {
-public:
-    explicit ForwardingMainQueue(MainThreadQueue& queue) : queue_(queue) {}
-    void post(std::function<void()> work) override { queue_.post(std::move(work)); }
-
-private:
-    MainThreadQueue& queue_;
-};
-
-// A key tap where keys cannot be seen (no X display, or one without the extensions the listener
-// needs): it never runs, and the overlay shows its notice.
-class UnavailableKeyTap final : public KeyTap {
-public:
-    TapStatus start() override { return TapStatus::notTrusted; }
-    void stop() override {}
-    bool isRunning() const override { return false; }
-};
-
-// The desktop's tray, made when the status item is first put there, which is after the board is on
-// screen: asking whether a tray host is there may wait on the desktop's status-item service over the
-// session bus. Without a host yet, the item comes when one appears.
-class LateSystemStatusBar final : public StatusBarHosting {
-public:
-    QObject* addItem(QMenu& menu) override {
-        if (!bar_) {
-            bar_ = std::make_unique<SystemStatusBar>();
-            bar_->updateBeforeHostsRead(update_);
-        }
-        return bar_->addItem(menu);
-    }
-    void removeItem(QObject* handle) override {
-        if (bar_)
-            bar_->removeItem(handle);
-    }
-    void updateBeforeHostsRead(std::function<void()> update) override {
-        update_ = update;
-        if (bar_)
-            bar_->updateBeforeHostsRead(std::move(update));
-    }
-
-private:
-    std::function<void()> update_;
-    std::unique_ptr<SystemStatusBar> bar_;
-};
-
 // Everything the live launch makes that the wiring uses, kept for the life of the process. Members go
 // in reverse order, so the connection outlives everything reading it and the loop outlives the
 // connection.
@@ -177,7 +131,7 @@ struct LiveServices {
     std::unique_ptr<DisplayOptionsReader> displayOptions;
     std::unique_ptr<FileUserDefaults> defaults;
     // The settings file's folder: a person's edit of the file is taken in as it lands.
-    std::unique_ptr<QFileSystemWatcher> settingsWatcher;
+    std::unique_ptr<DefaultsFileWatcher> settingsWatcher;
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<AppPreferencesStore> preferences;
     std::unique_ptr<MainAppLoginItem> loginItem;
@@ -240,24 +194,6 @@ struct LiveServices {
     RunLoopOneShot studioAutosave{0.01};
     RunLoopOneShot studioKeys{0.01};
 };
-
-// A window's frame kept in the defaults under `key` as "x y width height"; a text that is not four whole
-// numbers is no frame.
-template <typename FrameStore>
-FrameStore framesKeptIn(UserDefaults* defaults, const std::string& key) {
-    return FrameStore{
-        [defaults, key]() -> std::optional<QRect> {
-            const auto text = defaults->text(key);
-            int x = 0, y = 0, width = 0, height = 0;
-            if (!text || std::sscanf(text->c_str(), "%d %d %d %d", &x, &y, &width, &height) != 4)
-                return std::nullopt;
-            return QRect(x, y, width, height);
-        },
-        [defaults, key](const QRect& frame) {
-            defaults->set(key,
-                          fmt::format("{} {} {} {}", frame.x(), frame.y(), frame.width(), frame.height()));
-        }};
-}
 
 }  // namespace
 
@@ -887,23 +823,8 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
                                                   const std::vector<std::string>& keys) {
             live->mainQueue.post([changed, keys] { changed(keys); });
         };
-        // The folder tells of a file put in place (an editor's rename, the program's own writes), the file of
-        // one written where it stands; a file replaced is watched anew.
-        services->settingsWatcher = std::make_unique<QFileSystemWatcher>();
-        const QString settingsFile = QString::fromStdString(services->defaults->path().string());
-        services->settingsWatcher->addPath(
-            QString::fromStdString(services->defaults->path().parent_path().string()));
-        services->settingsWatcher->addPath(settingsFile);
-        const auto lookAgain = [watcher = services->settingsWatcher.get(),
-                                defaults = services->defaults.get(), settingsFile] {
-            if (!watcher->files().contains(settingsFile))
-                watcher->addPath(settingsFile);
-            defaults->takeInOutsideChanges();
-        };
-        QObject::connect(services->settingsWatcher.get(), &QFileSystemWatcher::directoryChanged,
-                         services->settingsWatcher.get(), lookAgain);
-        QObject::connect(services->settingsWatcher.get(), &QFileSystemWatcher::fileChanged,
-                         services->settingsWatcher.get(), lookAgain);
+        // The domain takes in a hand edit of its file as it lands.
+        services->settingsWatcher = std::make_unique<DefaultsFileWatcher>(*services->defaults);
         launched.openLinks = [productWiring](const std::vector<QUrl>& urls) { productWiring->open(urls); };
         launched.performLink = [productWiring](const std::string& link,
                                                std::function<void(const LinkAnswer&)> answer) {
