@@ -59,6 +59,9 @@ int run(int argc, char** argv) {
 
     Logging::installSink(std::make_shared<FanOutLogSink>(std::vector<std::shared_ptr<LogSink>>{
         std::make_shared<StderrLogSink>(), std::make_shared<JournalLogSink>()}));
+    // What the program decides moment by moment goes to the log only when asked (the session tests wait
+    // on those lines): a person's journal would get a line at every held modifier.
+    Logging::setTracing(qEnvironmentVariableIntValue("ORVANTA_TRACE") != 0);
 
     // The overlay's windows and the key listener need an X display; without one there is nothing to run.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

@@ -593,6 +593,9 @@ snapshot() {
 # whole room (20 taken, the rest dropped): whatever comes within the next second is dropped too.
 floodProgram='
 import sys
+import gi
+gi.require_version("Gio", "2.0")
+gi.require_version("GLib", "2.0")
 from gi.repository import Gio, GLib
 bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 intent = sys.argv[1] == "intent"

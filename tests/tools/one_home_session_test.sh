@@ -9,8 +9,7 @@ app=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-privateHome
-welcomeDone
+openSession --no-window-manager
 needDisplay
 
 sentence='Orvanta is already running for this home and did not answer'

@@ -193,9 +193,8 @@ session() {
             # The panel opens its menu and takes the keyboard; the window under it keeps its place.
             local before panelMenu
             before=$(grep -c 'the keyboard elsewhere' "$home/app.log")
-            menu panel >"$home/panel.log" 2>&1 &
-            panelMenu=$!
-            waitFor 10 grep -q '^open' "$home/panel.log" || failed "$kind: the panel's menu never opened"
+            startFixture "$home/panel.log" open menu panel
+            panelMenu=$fixturePid
             waitFor 10 bash -c "[ \$(grep -c 'the keyboard elsewhere' '$home/app.log') -gt $before ]" ||
                 failed "$kind: the program never saw the keyboard go to the panel's menu"
             boardGone || failed "$kind: the board came over Settings as the panel's menu opened"

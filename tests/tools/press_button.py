@@ -10,7 +10,8 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+gi.require_version("GLib", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
 
 pid, window, label = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 BUTTONS = {Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON}
@@ -27,7 +28,7 @@ def button(root):
             if element.get_role() in BUTTONS and element.get_name() == label:
                 return element
             queue.extend(element.get_child_at_index(i) for i in range(element.get_child_count()))
-        except (gi.repository.GLib.Error, TypeError, AttributeError):
+        except (GLib.Error, TypeError, AttributeError):
             continue
     return None
 
@@ -47,10 +48,10 @@ def press():
                 if found is not None:
                     try:
                         Atspi.Action.do_action(found, 0)
-                    except gi.repository.GLib.Error:
+                    except GLib.Error:
                         pass  # the answer did not come in time: a modal dialog holds it
                     return True
-        except (gi.repository.GLib.Error, TypeError, AttributeError):
+        except (GLib.Error, TypeError, AttributeError):
             continue
     return False
 

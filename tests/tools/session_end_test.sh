@@ -19,8 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 needTools Xvfb openbox mousepad xdotool dbus-daemon dbus-send
 [ -x /usr/libexec/at-spi-bus-launcher ] || cannotRun "the accessibility bus launcher is not installed (at-spi2-core)"
 
-privateHome data/Orvanta/Themes
-welcomeDone
+openSession --no-window-manager data/Orvanta/Themes
 atExit='stopServer; stopBus'
 
 # ownServer: an X server of the test's own, on a display it picks itself; DISPLAY names it, $server is its
@@ -192,10 +191,9 @@ ownServer && startWindowManager && {
     mousepad "$home/notes.txt" >"$home/mousepad.log" 2>&1 &
     editor=$!
     # The window quits when its standard input closes, with the test.
-    mkfifo "$home/other.in"
-    /usr/bin/python3 "$here/../data/shortcuts/menu_window.py" --title "Other window" <"$home/other.in" >"$home/other.log" 2>&1 &
-    other=$!
-    exec 9>"$home/other.in"
+    startFixture --input 9 "$home/other.log" ready /usr/bin/python3 "$here/../data/shortcuts/menu_window.py" \
+        --title "Other window"
+    other=$fixturePid
     editorShown() { [ -n "$(shown 'notes')" ] && [ -n "$(shown '^Other window$')" ]; }
     waitFor 30 editorShown || failed "the two windows never showed"
     start bus

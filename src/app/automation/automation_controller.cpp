@@ -392,7 +392,7 @@ void AutomationController::briefShowingEnded() {
     parts_.overlay->visibilityPolicyChanged();
     parts_.overlay->setNextHideFade(std::nullopt);
     endOverrides();
-    automationControllerLog().debug("the timed showing ended: the overlay {}",
+    automationControllerLog().trace("the timed showing ended: the overlay {}",
                                     parts_.overlay->countsShown() ? "stays" : "hides");
 }
 

@@ -236,7 +236,7 @@ void WindowAside::look() {
     const Seen seen{first, front.size(), parts_.windows->hasKeyboard(), aside};
     if (seen != lastSeen_) {
         lastSeen_ = seen;
-        asideLog().debug("windows of ours in front: {}, the keyboard {}, the overlay {}", seen.inFront,
+        asideLog().trace("windows of ours in front: {}, the keyboard {}, the overlay {}", seen.inFront,
                          seen.keyboard ? "with us" : "elsewhere", seen.aside ? "stands aside" : "may show");
     }
     if (aside == rule.aside)

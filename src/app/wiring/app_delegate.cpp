@@ -38,6 +38,12 @@ uint64_t uptimeNanoseconds() {
     return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000ULL + static_cast<uint64_t>(now.tv_nsec);
 }
 
+// Whose typing is hidden, named as the cheatsheets name the application ("LibreOffice Writer", not its
+// process "soffice.bin"). Main thread, where the front application is followed.
+std::optional<std::string> secureInputOwnerName(const LiveServices& live, int32_t pid) {
+    return PrivacyController::applicationName(pid, live.frontApps ? live.frontApps->current() : std::nullopt);
+}
+
 }  // namespace
 
 AppDelegate::AppDelegate(Launch launch, QStringList arguments)
@@ -271,7 +277,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         PresentationParts presentation;
         presentation.useSecureInput(
             services->secureInput, [live] { return live->passwordFields->isListening(); },
-            services->screenLock, [](int32_t pid) { return PrivacyController::processCommandName(pid); },
+            services->screenLock, [live](int32_t pid) { return secureInputOwnerName(*live, pid); },
             [live](std::function<void()> action) {
                 // Focus changes arrive on the accessibility bus thread.
                 live->passwordFields->setOnChange(

@@ -37,6 +37,10 @@ public:
         auto book = book_.lock();
         return book && book->isReadingMenus();
     }
+    bool lacksMenuBridge() const override {
+        auto book = book_.lock();
+        return book && book->lacksMenuBridge();
+    }
     // The book lives as long as the wiring, which outlives the list.
     const SystemShortcutIndex& system() const override {
         auto book = book_.lock();

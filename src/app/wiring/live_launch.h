@@ -68,6 +68,7 @@
 #include "shortcuts/keybindings/inotify_watcher.h"
 #include "shortcuts/keybindings/keybinding_readers.h"
 #include "shortcuts/keybindings/keybinding_store.h"
+#include "shortcuts/live_menu_reader.h"
 #include "shortcuts/system/desktop_shortcuts.h"
 #include "system/accessibility/accessibility_bus.h"
 #include "system/bundle/app_bundle.h"

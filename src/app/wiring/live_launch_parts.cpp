@@ -23,6 +23,7 @@ void addLiveShortcuts(AppWiring::Parts& parts, LiveServices* live) {
                                                          parts.toMain, parts.clock);
     shortcuts.sheets = std::make_shared<SheetStore>(SheetStore::standardDirectory());
     shortcuts.systemList = [] { return DesktopShortcuts::current(); };
+    shortcuts.lacksMenuBridge = [](int32_t pid) { return LiveMenuReader::lacksGtk2Bridge(pid); };
     shortcuts.toMain = parts.toMain;
     // The bindings the person wrote into other programs' keybinding files, read and watched on a
     // thread of their own; the reading starts once the book listens.

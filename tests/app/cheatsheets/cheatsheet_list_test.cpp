@@ -9,6 +9,7 @@
 
 #include "app/cheatsheets/cheatsheet_list.h"
 #include "support/app_test_support.h"
+#include "support/cannot_run.h"
 #include "support/fake_cheatsheet_list_book.h"
 #include "support/fake_cheatsheet_list_host.h"
 #include "support/qt_event_loop.h"
@@ -186,7 +187,7 @@ TEST(CheatsheetList, ExportsWriteTheirFilesAndReportFailures) {
 
 TEST(CheatsheetList, AFolderThatCannotBeWrittenIsCouldNotSave) {
     if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes anywhere";
+        ORVANTA_PERMISSIONS_DO_NOT_BIND("the superuser writes anywhere");
     testing::TemporaryFolder folder;
     std::filesystem::create_directory(folder / "locked");
     ::chmod((folder / "locked").c_str(), 0555);

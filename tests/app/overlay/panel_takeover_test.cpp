@@ -17,6 +17,7 @@
 #include "app/presentation/mouse_panel.h"
 #include "render/gfx/transaction.h"
 #include "support/cannot_run.h"
+#include "support/fixture_process.h"
 #include "support/manual_scheduler.h"
 #include "support/memory_user_defaults.h"
 #include "support/qt_event_loop.h"
@@ -67,7 +68,7 @@ class X11PanelTakeover : public ::testing::Test {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != "xcb") {
-            GTEST_SKIP() << "needs an X display";
+            ORVANTA_CANNOT_RUN_HERE("needs an X display");
         }
         for (const char* tool : {"picom", "xcompmgr"})
             if (QStandardPaths::findExecutable(tool).isEmpty())
@@ -107,20 +108,21 @@ protected:
         stopCompositor();
         if (manager != nullptr) {
             const std::string name(manager);
-            if (name.starts_with("picom"))
-                compositor_.start(
-                    "picom", {"--backend", name == "picom" ? "xrender" : "glx", "--config", "/dev/null"});
-            else
-                compositor_.start(manager, {});
-            ASSERT_TRUE(compositor_.waitForStarted(3000)) << manager;
+            const bool picom = name.starts_with("picom");
+            const testing::FixtureStart started = testing::startFixture(
+                compositor_, picom ? "picom" : manager,
+                picom ? QStringList{"--backend", name == "picom" ? "xrender" : "glx", "--config", "/dev/null"}
+                      : QStringList{},
+                [this] { return XGetSelectionOwner(display_.get(), selection_) != 0; });
+            ASSERT_TRUE(started.ready) << manager << ": " << started.words;
+            return;
         }
-        const bool wanted = manager != nullptr;
         for (int tries = 0; tries < 300; ++tries) {
-            if ((XGetSelectionOwner(display_.get(), selection_) != 0) == wanted)
+            if (XGetSelectionOwner(display_.get(), selection_) == 0)
                 return;
             compositor_.waitForFinished(10);
         }
-        FAIL() << (wanted ? "the manager never took the screen" : "the manager never let go");
+        FAIL() << "the manager never let go";
     }
     void stopCompositor() {
         if (compositor_.state() != QProcess::NotRunning) {

@@ -15,6 +15,7 @@
 #include "core/catalogue/built_in_themes.h"
 #include "core/theme/theme_codec.h"
 #include "core/theme/theme_file.h"
+#include "support/cannot_run.h"
 #include "support/manual_main_thread_queue.h"
 #include "support/manual_task_queue.h"
 #include "support/temporary_folder.h"
@@ -259,7 +260,7 @@ TEST_F(ThemeStoreTest, AReadOnlyFolderLoadsAndLosesNothing) {
     writeFile(at("mine-0000000f.orvantatheme"), "garbage");
     ReadOnlyFolder locked(dir());
     if (!locked.holds())
-        GTEST_SKIP() << "this file system lets the test write to a read-only folder";
+        ORVANTA_PERMISSIONS_DO_NOT_BIND("this file system lets the test write to a read-only folder");
     auto store = makeStore();
     const ThemeStoreLoad result = load(*store);
     EXPECT_EQ(idsOf(result.themes), std::vector<std::string>{"mine-0000000e"});
