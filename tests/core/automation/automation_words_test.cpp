@@ -142,8 +142,9 @@ TEST(KeyAssignment, TooLongOnlyWhereTheWordsAloneAreRefused) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(KeyAssignment::isTextTooLong(c.text), c.tooLong) << c.text;
-        if (c.tooLong)
+        if (c.tooLong) {
             EXPECT_FALSE(KeyAssignment::parse(c.text)) << c.text;
+        }
     }
 }
 
