@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -33,6 +34,7 @@
 #include "app/overlay/overlay_controller.h"
 #include "app/overlay/pill_controller.h"
 #include "app/overlay/screen_space.h"
+#include "app/presentation/ibus_watcher.h"
 #include "app/presentation/pointer_watcher.h"
 #include "app/presentation/privacy_controller.h"
 #include "app/presentation/screen_lock.h"
@@ -73,6 +75,7 @@
 #include "input/secure/atspi_front_window.h"
 #include "input/secure/atspi_secure_input.h"
 #include "input/secure/proc_terminal_prompts.h"
+#include "input/x11/evdev_keys.h"
 #include "input/x11/x11_desktop_windows.h"
 #include "input/x11/x11_tap_system.h"
 #include "input/xkb/keymap_in_force.h"
@@ -206,6 +209,7 @@ struct LiveServices {
     // Whether the window in front can be seen into at all, through the same bus.
     std::shared_ptr<AtspiFrontWindow> frontWindows = std::make_shared<AtspiFrontWindow>(accessibility);
     std::shared_ptr<ScreenLock> screenLock;
+    std::unique_ptr<IBusWatcher> inputMethod;
     std::unique_ptr<PresentationStore> presentation;
     std::unique_ptr<PointerWatcher> pointer;
     std::unique_ptr<KeySoundPlayer> soundPlayer;
@@ -255,6 +259,28 @@ FrameStore framesKeptIn(UserDefaults* defaults, const std::string& key) {
             defaults->set(key,
                           fmt::format("{} {} {} {}", frame.x(), frame.y(), frame.width(), frame.height()));
         }};
+}
+
+// The input method the keys go through, as ibus tells it: while it composes text of its own, the pill
+// shows the text it commits rather than the keys it took.
+void watchInputMethod(LiveServices& services, const std::weak_ptr<Coordinator>& coordinator) {
+    const char* display = std::getenv("DISPLAY");
+    if (!services.connection || display == nullptr)
+        return;
+    IBusWatcher::Parts parts;
+    parts.display = display;
+    parts.configHome = XDGPaths::configHome().string();
+    if (const char* address = std::getenv("IBUS_ADDRESS"))
+        parts.address = address;
+    parts.keyOf = [inForce = services.keymapInForce](uint8_t xKeycode) {
+        return keyIDForXKeycode(xKeycode, inForce->standard());
+    };
+    parts.told = [coordinator](const InputMethodNews& news) {
+        if (auto held = coordinator.lock())
+            held->inputMethodSaid(news);
+    };
+    services.inputMethod = std::make_unique<IBusWatcher>(std::move(parts));
+    services.inputMethod->start();
 }
 
 }  // namespace
@@ -857,6 +883,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         ProductWiring* productWiring = launched.wiring->product();
         // A new look (a theme, a mode, a size, a profile's) makes and drops the windows' pictures at
         // once: the heap is trimmed as soon as its frames are done.
+        watchInputMethod(*services, launched.wiring->weakCoordinator());
         Coordinator& coordinator = launched.wiring->coordinator();
         coordinator.onSettingsChanged = [previous = std::move(coordinator.onSettingsChanged),
                                          trim = &services->heapTrim] {
