@@ -48,6 +48,8 @@ public:
     void stop();
     // Whether ibus's bus let the watcher listen and answered for its engine; for tests.
     bool isListening() const;
+    // How often the watcher has tried to reach ibus's bus; for tests.
+    int attempts() const;
 
     // The file ibus writes its bus's address to for the display: CONFIG/ibus/bus/MACHINE-HOST-NUMBER, the
     // host "unix" for a display of this machine; nothing for a name that is no display.

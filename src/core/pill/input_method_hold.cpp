@@ -99,6 +99,10 @@ void InputMethodHold::tick(double now) {
         if (!held.resolved && held.since + answerWait <= now) {
             held.shows = {held.asKeys};
             held.resolved = true;
+            // Where the focus was not known, the window in front is no client of the input method: the
+            // keys after it show at once.
+            if (focus_ == InputMethodFocus::unknown)
+                focus_ = InputMethodFocus::none;
         }
     flush();
     expireEarly(now);

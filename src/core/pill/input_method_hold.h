@@ -60,7 +60,8 @@ struct InputMethodNews {
 // engine composes, or a composition stands open, and the focus is not known to be elsewhere), each such
 // key is held until the input method says whether the application got it: a key it kept is never shown as
 // typed, the text it commits is, in the order the application got both. A key it never answers for in
-// `answerWait` seconds shows as the key itself (its cap), not as text: what it typed cannot be known.
+// `answerWait` seconds shows as the key itself (its cap), not as text: what it typed cannot be known; where
+// the focus was not known then, it is taken to be on a window that is no client of the input method.
 // Answers may come before the key they are for, which they then wait for a while. Times in seconds.
 class InputMethodHold {
 public:

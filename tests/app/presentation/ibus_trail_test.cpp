@@ -54,10 +54,13 @@ std::vector<IBusMessage> trace(const std::string& name) {
 
 // Replays a trace as the program lives it: each key press the application hands ibus reaches the program
 // too, as the pill would show it, when the client asks ibus about it or, `late`, only once ibus answered.
-// Answers what the pill was given as text.
-std::string replay(const std::string& name, bool late) {
+// `engine` is what the bus said of its engine when the program began to follow it: nothing where it
+// could not name one. Answers what the pill was given as text.
+std::string replay(const std::string& name, bool late, std::optional<std::string_view> engine) {
     IBusTrail trail;
     InputMethodHold hold;
+    for (const IBusTrail::Said& said : trail.engine(engine))
+        hold.hear(said.news, 0);
     std::string shown;
     auto press = [&](uint32_t keyval, uint32_t keycode) {
         const auto key = keyIDForXKeycode(static_cast<uint8_t>(keycode + 8));
@@ -103,17 +106,24 @@ std::string replay(const std::string& name, bool late) {
 
 // The text is what mousepad saved, each time.
 TEST(IBusTrail, TellsWhatTheApplicationGot) {
+    const std::optional<std::string_view> layout = "xkb:us::eng";
     const struct {
         const char* trace;
         bool late;
+        std::optional<std::string_view> engine;
         std::string got;
     } cases[] = {
-        {"xim-greek.tsv", false, "καλιμερα"},   {"xim-greek.tsv", true, "καλιμερα"},
-        {"xim-devanagari.tsv", false, "नम स्ते"}, {"gtk-devanagari.tsv", false, "नमस्ते "},
-        {"gtk-devanagari.tsv", true, "नमस्ते "},
+        {"xim-greek.tsv", false, layout, "καλιμερα"},
+        {"xim-greek.tsv", true, layout, "καλιμερα"},
+        {"xim-devanagari.tsv", false, layout, "नम स्ते"},
+        {"gtk-devanagari.tsv", false, layout, "नमस्ते "},
+        {"gtk-devanagari.tsv", true, layout, "नमस्ते "},
+        // Another input method standing in for ibus, which answers each key before it commits its text.
+        {"fcitx-gtk-russian.tsv", false, std::nullopt, "привет щи "},
+        {"fcitx-gtk-russian.tsv", true, std::nullopt, "привет щи "},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(replay(c.trace, c.late), c.got) << c.trace << (c.late ? ", keys late" : "");
+        EXPECT_EQ(replay(c.trace, c.late, c.engine), c.got) << c.trace << (c.late ? ", keys late" : "");
 }
 
 TEST(IBusTrail, FollowsTheFocusAndTheEngine) {

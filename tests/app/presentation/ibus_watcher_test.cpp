@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -18,6 +20,7 @@
 #include "support/private_bus.h"
 #include "support/qt_event_loop.h"
 #include "support/temporary_folder.h"
+#include "system/files/regular_file.h"
 
 namespace orvanta {
 namespace {
@@ -160,6 +163,28 @@ TEST_F(IBusWatcherTest, AnIBusThatHangsOrGoesCostsNothingButItsNews) {
     following->stop();
 }
 
+// A daemon that is there but does not let the watcher in is tried again ever less often; one whose file
+// outlived it is not tried at all, until a file is written anew.
+TEST_F(IBusWatcherTest, TriesALiveDaemonNowAndThenAndADeadOneNever) {
+    std::filesystem::create_directories(folder / "config/ibus/bus");
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    std::ofstream(file()) << "IBUS_ADDRESS=unix:path=" << (folder / "nothing").string() << "\n"
+                          << "IBUS_DAEMON_PID=" << ended << "\n";
+    auto following = watcher();
+    following->start();
+    std::ofstream(folder / "config/ibus/bus/another") << "not ibus's\n";
+    std::ofstream(file()) << "IBUS_ADDRESS=unix:path=" << (folder / "nothing").string() << "\n"
+                          << "IBUS_DAEMON_PID=" << ::getpid() << "\n";
+    ASSERT_TRUE(testing::runEventsUntil([&] { return following->attempts() >= 2; }));
+    EXPECT_LT(following->attempts(), 4);
+    EXPECT_FALSE(following->isListening());
+    following->stop();
+}
+
 TEST(IBusWatcherFiles, FindsTheBusAsIBusClientsDo) {
     const struct {
         std::string display;
@@ -176,6 +201,14 @@ TEST(IBusWatcherFiles, FindsTheBusAsIBusClientsDo) {
         EXPECT_EQ(IBusWatcher::addressFile("/home/ann/.config", "ab12", c.display), c.file) << c.display;
 
     const std::string self = std::to_string(::getpid());
+    const pid_t zombie = ::fork();
+    if (zombie == 0)
+        ::_exit(0);
+    ASSERT_GT(zombie, 0);
+    ASSERT_TRUE(testing::runEventsUntil([&] {
+        const auto stat = readRegularFile("/proc/" + std::to_string(zombie) + "/stat", 4096);
+        return stat && stat->find(") Z") != std::string::npos;
+    }));
     const struct {
         std::string text;
         std::optional<std::string> address;
@@ -186,10 +219,13 @@ TEST(IBusWatcherFiles, FindsTheBusAsIBusClientsDo) {
         // A daemon that ended left its file behind.
         {"IBUS_ADDRESS=unix:path=/tmp/y\nIBUS_DAEMON_PID=999999999\n", std::nullopt},
         {"IBUS_ADDRESS=\n", std::nullopt},
+        // Nor does one that ended and was not yet reaped.
+        {"IBUS_ADDRESS=unix:path=/tmp/y\nIBUS_DAEMON_PID=" + std::to_string(zombie) + "\n", std::nullopt},
         {"nothing of ibus's", std::nullopt},
     };
     for (const auto& c : texts)
         EXPECT_EQ(IBusWatcher::addressIn(c.text), c.address) << c.text;
+    ::waitpid(zombie, nullptr, 0);
 }
 
 }  // namespace

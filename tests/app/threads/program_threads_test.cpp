@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/automation/automation_notifications.h"
+#include "app/presentation/ibus_watcher.h"
 #include "core/brand.h"
 #include "input/layertap/x11_layer_tap.h"
 #include "input/posting/xtest_connection.h"
@@ -118,6 +119,8 @@ TEST(X11ProgramThreads, EveryThreadIsAWorkerTheRosterStopsUnderOneDeadline) {
     testing::TemporaryFolder folder;
     SilentBus silentBus(folder / "silent-bus");
     ASSERT_TRUE(silentBus.ok());
+    SilentBus silentIBus(folder / "silent-ibus");
+    ASSERT_TRUE(silentIBus.ok());
     auto x11 = X11Connection::open(nullptr);
     if (!x11)
         ORVANTA_CANNOT_RUN_HERE("the X display does not open");
@@ -167,6 +170,23 @@ TEST(X11ProgramThreads, EveryThreadIsAWorkerTheRosterStopsUnderOneDeadline) {
                             {40}}};
              tap->install(routes);
              return tap;
+         }},
+        // Waits for ibus to write where its bus is, in a folder that is not there.
+        {"ibus", false,
+         [&folder] {
+             auto watcher = std::make_shared<IBusWatcher>(
+                 IBusWatcher::Parts{.display = ":0", .configHome = (folder / "config").string()});
+             watcher->start();
+             return watcher;
+         }},
+        // Waits for the answer to its greeting without blocking on it: its stop reaches it.
+        {"ibus", false,
+         [&silentIBus] {
+             auto watcher =
+                 std::make_shared<IBusWatcher>(IBusWatcher::Parts{.address = silentIBus.address()});
+             watcher->start();
+             EXPECT_TRUE(silentIBus.greeted()) << "the ibus watcher never spoke to the bus";
+             return watcher;
          }},
         {"ax-watcher", false, [] { return AccessibilityBus::shared(); }},
         {"ax-focus", false, [] { return std::make_shared<AtspiFocusReader>([](bool) {}); }},

@@ -142,6 +142,20 @@ TEST(InputMethodHold, HoldsWhileTheInputMethodMayCompose) {
         hold.hear({InputMethodNews::Gone{}}, 0);
         EXPECT_FALSE(hold.holds());
     }
+
+    // A key no client of the input method asked about: where the focus was not known, the window in front
+    // is none of its clients; where it was, the input method hangs, and keys are still held.
+    for (const bool focusKnown : {false, true}) {
+        InputMethodHold hold;
+        hold.hear({InputMethodNews::Engine{true}}, 0);
+        if (focusKnown)
+            hold.hear({InputMethodNews::Focus{InputMethodFocus::context}}, 0);
+        hold.hold(KeyID::keyK, PillInput::typed("k"), PillInput::typed("K"), 0);
+        hold.tick(InputMethodHold::answerWait);
+        EXPECT_EQ(hold.holds(), focusKnown);
+        hold.hear({InputMethodNews::Focus{InputMethodFocus::context}}, 2);
+        EXPECT_TRUE(hold.holds());
+    }
 }
 
 TEST(InputMethodHold, WakesOnlyForAKeyStillWaiting) {
