@@ -46,11 +46,11 @@ focusedOn() { [ "$(currentContext)" != "$1" ]; }
 saved() { [ "$(cat "$home/$1.txt" 2>/dev/null)" = "$2" ]; }
 pillGone() { ! xdotool search --onlyvisible --name '^Orvanta Pill$' >/dev/null 2>&1; }
 
-# route NAME ENGINE TYPED GOT ENVIRONMENT...: an editor started with the environment takes TYPED through
-# ENGINE, and both the pill and the saved file say GOT.
+# route NAME ENGINE DELAY TYPED GOT ENVIRONMENT...: an editor started with the environment takes TYPED
+# through ENGINE, a key each DELAY milliseconds, and both the pill and the saved file say GOT.
 route() {
-    local name=$1 engine=$2 typed=$3 got=$4
-    shift 4
+    local name=$1 engine=$2 delay=$3 typed=$4 got=$5
+    shift 5
     waitFor 60 inForce "$engine" || { failed "$name: ibus never took the engine $engine"; return; }
     local idle
     idle=$(currentContext)
@@ -60,7 +60,7 @@ route() {
         { failed "$name: mousepad never showed"; kill $editor; return; }
     xdotool windowactivate --sync "$(xdotool search --onlyvisible --class mousepad | tail -1)"
     waitFor 30 focusedOn "$idle" || { failed "$name: mousepad's input context never had the focus"; kill $editor; return; }
-    xdotool type --delay 80 "$typed"
+    xdotool type --delay "$delay" "$typed"
     python3 "$here/pill_watch.py" 30 "$(python3 -c 'import json, sys; print(json.dumps([{"typing": sys.argv[1]}]))' "$got")" \
         "$probe" "$home/pill-$name.png" >/dev/null ||
         failed "$name: the pill never said \"$got\", the text the input method committed"
@@ -82,11 +82,11 @@ session() {
 
     "$app" >"$home/app.log" 2>&1 &
     local pid=$!
-    waitFor 60 grep -qF "ibus's bus is followed" "$home/app.log" ||
+    waitFor 60 logged "$home/app.log" 0 "ibus's bus is followed" ||
         { failed "the program never followed ibus's bus"; cat "$home/app.log"; kill $pid $ibus; return; }
 
-    route xim m17n:el:kbd kalimera καλιμερα GTK_IM_MODULE=xim XMODIFIERS=@im=ibus
-    route gtk m17n:ru:translit "privet shchi " "привет щи " GTK_IM_MODULE=ibus
+    route xim m17n:el:kbd 100 kalimera καλιμερα GTK_IM_MODULE=xim XMODIFIERS=@im=ibus
+    route gtk m17n:ru:translit 100 "privet shchi " "привет щи " GTK_IM_MODULE=ibus
 
     kill -TERM $pid
     wait $pid || failed "the program did not end cleanly on SIGTERM"
