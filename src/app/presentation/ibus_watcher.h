@@ -38,7 +38,6 @@ public:
         std::function<std::optional<KeyID>(uint8_t xKeycode)> keyOf;
         // Each piece of news, on the main thread.
         std::function<void(const InputMethodNews&)> told;
-        std::function<void(const std::string&)> log;
     };
 
     explicit IBusWatcher(Parts parts);

@@ -174,16 +174,19 @@ TEST(X11ProgramThreads, EveryThreadIsAWorkerTheRosterStopsUnderOneDeadline) {
         // Waits for ibus to write where its bus is, in a folder that is not there.
         {"ibus", false,
          [&folder] {
-             auto watcher = std::make_shared<IBusWatcher>(
-                 IBusWatcher::Parts{.display = ":0", .configHome = (folder / "config").string()});
+             IBusWatcher::Parts parts;
+             parts.display = ":0";
+             parts.configHome = (folder / "config").string();
+             auto watcher = std::make_shared<IBusWatcher>(std::move(parts));
              watcher->start();
              return watcher;
          }},
         // Waits for the answer to its greeting without blocking on it: its stop reaches it.
         {"ibus", false,
          [&silentIBus] {
-             auto watcher =
-                 std::make_shared<IBusWatcher>(IBusWatcher::Parts{.address = silentIBus.address()});
+             IBusWatcher::Parts parts;
+             parts.address = silentIBus.address();
+             auto watcher = std::make_shared<IBusWatcher>(std::move(parts));
              watcher->start();
              EXPECT_TRUE(silentIBus.greeted()) << "the ibus watcher never spoke to the bus";
              return watcher;
