@@ -51,7 +51,8 @@ public:
     int attempts() const;
 
     // The file ibus writes its bus's address to for the display: CONFIG/ibus/bus/MACHINE-HOST-NUMBER, the
-    // host "unix" for a display of this machine; nothing for a name that is no display.
+    // host "unix" for a display of this machine (where the machine's id cannot be read, the display's
+    // newest such file is taken); nothing for a name that is no display.
     static std::optional<std::string> addressFile(const std::string& configHome, const std::string& machineID,
                                                   const std::string& display);
     // The address in such a file (its IBUS_ADDRESS line), where the daemon that wrote it still runs.

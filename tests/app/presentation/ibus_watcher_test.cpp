@@ -81,11 +81,13 @@ protected:
                               << "IBUS_ADDRESS=" << address.toStdString() << "\n"
                               << "IBUS_DAEMON_PID=" << daemon.processId() << "\n";
     }
-    std::unique_ptr<IBusWatcher> watcher() {
+    std::unique_ptr<IBusWatcher> watcher(bool machineKnown = true) {
         IBusWatcher::Parts parts;
         parts.display = ":7.0";
         parts.configHome = (folder / "config").string();
-        parts.machineIDFiles = {(folder / "none").string(), (folder / "machine-id").string()};
+        parts.machineIDFiles = {(folder / "none").string()};
+        if (machineKnown)
+            parts.machineIDFiles.push_back((folder / "machine-id").string());
         parts.keyOf = [](uint8_t xKeycode) -> std::optional<KeyID> {
             return xKeycode == 45 ? std::optional(KeyID::keyK) : std::nullopt;
         };
@@ -132,6 +134,23 @@ TEST_F(IBusWatcherTest, FollowsIBusFromTheFileItWritesWithoutAnsweringForIt) {
     ASSERT_TRUE(testing::runEventsUntil([&] { return answer.isFinished(); }));
     ASSERT_TRUE(answer.isValid()) << answer.error().message().toStdString();
     EXPECT_TRUE(answer.value());
+    following->stop();
+}
+
+// Where the machine's id cannot be read, ibus's file for the display is found all the same.
+TEST_F(IBusWatcherTest, FindsTheFileOfAMachineWhoseIdCannotBeRead) {
+    if (address.isEmpty())
+        GTEST_SKIP();
+    QDBusConnection ibusBus = connect(QStringLiteral("ibus"));
+    ASSERT_TRUE(ibusBus.registerService(QStringLiteral("org.freedesktop.IBus")));
+    StandInIBus ibus(ibusBus);
+    ASSERT_TRUE(ibusBus.registerVirtualObject(QStringLiteral("/org/freedesktop/IBus"), &ibus,
+                                              QDBusConnection::SubPath));
+    writeAddressFile();
+    std::ofstream(folder / "config/ibus/bus/0123abcd-unix-8") << "IBUS_ADDRESS=unix:path=/nothing\n";
+    auto following = watcher(false);
+    following->start();
+    ASSERT_TRUE(testing::runEventsUntil([&] { return following->isListening(); }));
     following->stop();
 }
 
@@ -199,6 +218,8 @@ TEST(IBusWatcherFiles, FindsTheBusAsIBusClientsDo) {
     };
     for (const auto& c : files)
         EXPECT_EQ(IBusWatcher::addressFile("/home/ann/.config", "ab12", c.display), c.file) << c.display;
+    // An id that is empty makes a name as ibus makes it then.
+    EXPECT_EQ(IBusWatcher::addressFile("/c", "", ":2"), "/c/ibus/bus/-unix-2");
 
     const std::string self = std::to_string(::getpid());
     const pid_t zombie = ::fork();
