@@ -106,7 +106,7 @@ session() {
 
     # What the accessibility bus says of the focus, as any assistive program hears it. Only roles and
     # names are read: that asks no toolkit to build anything.
-    /usr/bin/python3 -u - >"$home/focus.log" 2>&1 <<'PY' &
+    startFixture "$home/focus.log" listening /usr/bin/python3 -u - <<'PY'
 import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi
@@ -121,8 +121,7 @@ listener.register("object:state-changed:focused")
 print("listening", flush=True)
 Atspi.event_main()
 PY
-    local focusLog=$!
-    waitFor 20 grep -q '^listening' "$home/focus.log" || failed "the focus log never listened"
+    local focusLog=$fixturePid
 
     say "== chromium"
     cat >"$home/login.html" <<'EOF'

@@ -179,6 +179,14 @@ std::function<std::optional<std::string>()> PrivacyController::liveOwnerName(
     };
 }
 
+std::optional<std::string> PrivacyController::applicationName(int32_t pid,
+                                                              const std::optional<FrontApp>& front,
+                                                              const std::string& procRoot) {
+    if (front && front->pid == pid && !front->name.empty())
+        return front->name;
+    return processCommandName(pid, procRoot);
+}
+
 std::optional<std::string> PrivacyController::processCommandName(int32_t pid, const std::string& procRoot) {
     if (pid <= 0)
         return std::nullopt;

@@ -45,6 +45,7 @@
 #include "app/settings/pickers/installed_apps.h"
 #include "app/shell/application_lookup.h"
 #include "app/shell/codename_mover.h"
+#include "app/shell/display_screens.h"
 #include "app/shell/live_updates.h"
 #include "app/shell/login_item.h"
 #include "app/shell/presentation_store.h"
@@ -59,6 +60,7 @@
 #include "app/studio/theme_library.h"
 #include "app/welcome/welcome_copy.h"
 #include "app/wiring/performance_report.h"
+#include "app/wiring/write_leftovers.h"
 #include "audio/player/key_sound_player.h"
 #include "audio/player/output_device.h"
 #include "core/brand.h"
@@ -85,6 +87,7 @@
 #include "shortcuts/keybindings/inotify_watcher.h"
 #include "shortcuts/keybindings/keybinding_readers.h"
 #include "shortcuts/keybindings/keybinding_store.h"
+#include "shortcuts/live_menu_reader.h"
 #include "shortcuts/system/desktop_shortcuts.h"
 #include "system/accessibility/accessibility_bus.h"
 #include "system/bundle/app_bundle.h"
@@ -283,6 +286,12 @@ void watchInputMethod(LiveServices& services, const std::weak_ptr<Coordinator>& 
     services.inputMethod->start();
 }
 
+// Whose typing is hidden, named as the cheatsheets name the application ("LibreOffice Writer", not its
+// process "soffice.bin"). Main thread, where the front application is followed.
+std::optional<std::string> secureInputOwnerName(const LiveServices& live, int32_t pid) {
+    return PrivacyController::applicationName(pid, live.frontApps ? live.frontApps->current() : std::nullopt);
+}
+
 }  // namespace
 
 AppDelegate::AppDelegate(Launch launch, QStringList arguments)
@@ -306,6 +315,9 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         DisplayOptionsReader* displayOptions = services->displayOptions.get();
         auto currentDisplayOptions = [displayOptions] { return displayOptions->current(); };
 
+        // The home is this program's by now: what a write killed half-way left goes before any store
+        // writes.
+        sweepAtomicWriteLeftovers();
         // The move from the former name runs before any store reads anything.
         services->defaults = FileUserDefaults::standard();
         {
@@ -513,7 +525,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         PresentationParts presentation;
         presentation.useSecureInput(
             services->secureInput, [live] { return live->passwordFields->isListening(); },
-            services->screenLock, [](int32_t pid) { return PrivacyController::processCommandName(pid); },
+            services->screenLock, [live](int32_t pid) { return secureInputOwnerName(*live, pid); },
             [live](std::function<void()> action) {
                 // Focus changes arrive on the accessibility bus thread.
                 live->passwordFields->setOnChange(
@@ -587,6 +599,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             HarvestService::liveQueue(services->accessibility), parts.toMain, parts.clock);
         shortcuts.sheets = std::make_shared<SheetStore>(SheetStore::standardDirectory());
         shortcuts.systemList = [] { return DesktopShortcuts::current(); };
+        shortcuts.lacksMenuBridge = [](int32_t pid) { return LiveMenuReader::lacksGtk2Bridge(pid); };
         shortcuts.toMain = parts.toMain;
         // The bindings the person wrote into other programs' keybinding files, read and watched on a
         // thread of their own; the reading starts once the book listens.
@@ -644,9 +657,9 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             return std::shared_ptr<AppWatching>(
                 std::make_shared<AXWatcher>(accessibility, std::move(onWindowsChanged)));
         };
-        parts.showPerformanceReport = [](Coordinator& coordinator,
-                                         const std::vector<std::string>& soundLines) {
-            PerformanceReport::show(coordinator, soundLines);
+        parts.showPerformanceReport = [](Coordinator& coordinator, const std::vector<std::string>& soundLines,
+                                         QWidget* owner) {
+            PerformanceReport::show(coordinator, soundLines, owner);
         };
 
         // The presentation aids and key sounds.
@@ -1040,18 +1053,18 @@ AutomationPerforming* AppDelegate::automation() const {
     return &launched_.wiring->product()->automation();
 }
 
-bool AppDelegate::reopen() {
+bool AppDelegate::reopen(QScreen* screen) {
     if (launched_.wiring) {
         finishStart();
-        launched_.wiring->reopen();
+        launched_.wiring->reopen(screen);
     }
     return false;
 }
 
-void AppDelegate::received(const QStringList& arguments) {
+void AppDelegate::received(const QStringList& arguments, const QString& display) {
     const std::vector<QUrl> handed = urls(arguments);
     if (handed.empty()) {
-        reopen();
+        reopen(DisplayScreens::screenOf(display, qEnvironmentVariable("DISPLAY")));
         return;
     }
     open(handed);

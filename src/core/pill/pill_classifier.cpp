@@ -206,7 +206,9 @@ std::optional<PillInput> classifyCharacterKey(KeyID key, const Held& held, const
         return PillInput::space(rep, textInputFocused());
     }
 
-    if (auto toolName = tool(c))
+    // A printable key alone, or with Shift alone, types text into a text field whatever an application's
+    // shortcuts say of it.
+    if (auto toolName = tool(c); toolName && !textInputFocused())
         return PillInput::shortcut(c.keycaps(legends), std::move(toolName), rep);
     const auto composed = compose(key, held.mods);
     if (composed) {

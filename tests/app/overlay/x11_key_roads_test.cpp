@@ -1,12 +1,6 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
-
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -22,7 +16,16 @@
 #include "input/x11/x11_tap_system.h"
 #include "input/xkb/input_source.h"
 #include "input/xkb/keymap_in_force.h"
+#include "support/cannot_run.h"
+#include "support/x11_key_test.h"
 #include "support/x11_test_env.h"
+
+// Last: Xlib's macros would break the toolkit's headers above.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 extern char** environ;
 
@@ -177,16 +180,12 @@ private:
 // The live key road from the X server to the pill and the board: the display tap on the shared
 // connection, keeping the keymap in force, feeding the coordinator; beside it a client of its own that
 // spells what an application got. The legends stay those of the start, as they do until a change settles.
-class X11KeyRoads : public testing::CoordinatorTest {
+class X11KeyRoads : public testing::X11KeyTest<testing::CoordinatorTest> {
 protected:
     void SetUp() override {
-        if (!testing::hasDisplay())
-            GTEST_SKIP() << "needs an X display";
-        ASSERT_TRUE(hold_.ok());
-        ASSERT_TRUE(testing::run("setxkbmap -layout us -option ''"));
-        auto opened = X11Connection::open(&loop_);
-        ASSERT_TRUE(opened) << message(opened.error());
-        x11_ = std::move(*opened);
+        X11KeyTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         keymap_ = std::make_shared<KeymapInForce>();
         typingInForce = keymap_;
         legends = LegendProvider::legends(InputSource::layout("xkb:us"));
@@ -199,11 +198,9 @@ protected:
         if (tap_)
             tap_->stop();
         client_.reset();
-        if (testing::hasDisplay()) {
-            testing::run("setxkbmap -layout us -option ''");
-            if (xtest_)
-                numLock(false);
-        }
+        if (xtest_)
+            numLock(false);
+        X11KeyTest::TearDown();
     }
 
     void startOn(KeyboardModel model) {
@@ -296,10 +293,6 @@ protected:
         return text;
     }
 
-    testing::PrivateHome home_;
-    testing::ServerHold hold_;
-    testing::PollLoop loop_;
-    std::shared_ptr<X11Connection> x11_;
     std::shared_ptr<KeymapInForce> keymap_;
     std::unique_ptr<EventTap> tap_;
     std::unique_ptr<SpellingClient> client_;

@@ -12,6 +12,7 @@
 #include "input/secure/atspi_front_window.h"
 #include "input/secure/atspi_secure_input.h"
 #include "support/app_test_support.h"
+#include "support/fixture_process.h"
 #include "support/manual_scheduler.h"
 #include "support/memory_user_defaults.h"
 #include "support/private_bus.h"
@@ -27,12 +28,10 @@ class X11PasswordField : public ::testing::Test {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != "xcb")
-            GTEST_SKIP() << "needs an X display";
-        if (QProcess::execute("/usr/bin/python3", {"-c", "import gi; gi.require_version('Gtk', '3.0')"}) != 0)
-            GTEST_SKIP() << "no toolkit for Python (gir1.2-gtk-3.0)";
+            ORVANTA_CANNOT_RUN_HERE("needs an X display");
         address = testing::programSessionBus();
         if (address.isEmpty())
-            GTEST_SKIP() << "dbus-daemon could not start";
+            ORVANTA_CANNOT_RUN_HERE("dbus-daemon could not start");
     }
     void TearDown() override {
         if (window.state() != QProcess::NotRunning) {
@@ -42,10 +41,10 @@ protected:
         }
     }
 
-    // Opens the window in `process` (the fixture's own by default); `onBus` false keeps its toolkit off
-    // the accessibility bus, though it holds the bridge all the same.
-    bool open(bool passwordFocused, bool onBus = true, QProcess* process = nullptr) {
-        QProcess& opened = process != nullptr ? *process : window;
+    // The window's environment, for its start with ORVANTA_START_FIXTURE in `process` (the fixture's own by
+    // default); `onBus` false keeps its toolkit off the accessibility bus, though it holds the bridge all
+    // the same.
+    void prepare(bool onBus = true, QProcess* process = nullptr) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DBUS_SESSION_BUS_ADDRESS", address);
         env.insert("GTK_A11Y", "atspi");
@@ -53,13 +52,7 @@ protected:
             env.remove("NO_AT_BRIDGE");
         else
             env.insert("NO_AT_BRIDGE", "1");
-        opened.setProcessEnvironment(env);
-        QStringList arguments{QString(ORVANTA_TEST_DATA) + "/presentation/password_entry.py"};
-        if (passwordFocused)
-            arguments << "--password";
-        opened.start("/usr/bin/python3", arguments);
-        return opened.waitForStarted(5000) &&
-               testing::runEventsUntil([&] { return opened.canReadLine(); }, 15000);
+        (process != nullptr ? *process : window).setProcessEnvironment(env);
     }
 
     QString address;
@@ -82,7 +75,9 @@ TEST_F(X11PasswordField, TypingIsHiddenWhileAPasswordFieldHasTheFocus) {
             secure, {}, [](int32_t pid) { return PrivacyController::processCommandName(pid); }),
         "com.brindlewick.orvanta", [](const PrivacyState&) {});
 
-    ASSERT_TRUE(open(true));
+    prepare();
+    ORVANTA_START_FIXTURE(window, "/usr/bin/python3", ORVANTA_TEST_DATA "/presentation/password_entry.py",
+                          "--password");
     EXPECT_TRUE(testing::runEventsUntil([&] { return secure->isOn(); }, 10000));
     EXPECT_EQ(secure->ownerPID(), int32_t(window.processId()));
     privacy.keyArriving(KeyDown{KeyID::keyA, false, 0, 0});
@@ -131,7 +126,8 @@ TEST_F(X11PasswordField, AnOrdinaryTextFieldIsNotSecure) {
         listener = atspi_event_listener_new(heardPasswordFocus, &heard, nullptr);
         atspi_event_listener_register(listener, "object:state-changed:focused", nullptr);
     });
-    ASSERT_TRUE(open(false));
+    prepare();
+    ORVANTA_START_FIXTURE(window, "/usr/bin/python3", ORVANTA_TEST_DATA "/presentation/password_entry.py");
     window.readAll();
     window.write("button\n");
     ASSERT_TRUE(testing::runEventsUntil([&] { return window.canReadLine(); }, 10000));
@@ -154,14 +150,18 @@ TEST_F(X11PasswordField, AWindowOffTheBusWhoseProgramHoldsABridgeIsUnseen) {
     std::atomic<int> changes{0};
     front.setOnChange([&] { ++changes; });
     front.start();
-    ASSERT_TRUE(open(true, false));
+    prepare(false);
+    ORVANTA_START_FIXTURE(window, "/usr/bin/python3", ORVANTA_TEST_DATA "/presentation/password_entry.py",
+                          "--password");
     const auto off = static_cast<int32_t>(window.processId());
     front.frontChanged(off);
     const UnseenFront unseen{off, UnseenReason::notOnBus, true};
     EXPECT_TRUE(testing::runEventsUntil([&] { return front.unseen() == unseen; }, 30000));
 
     QProcess seen;
-    ASSERT_TRUE(open(true, true, &seen));
+    prepare(true, &seen);
+    ORVANTA_START_FIXTURE(seen, "/usr/bin/python3", ORVANTA_TEST_DATA "/presentation/password_entry.py",
+                          "--password");
     const int before = changes.load();
     front.frontChanged(static_cast<int32_t>(seen.processId()));
     EXPECT_TRUE(testing::runEventsUntil([&] { return !front.unseen(); }, 15000));

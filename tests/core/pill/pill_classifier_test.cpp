@@ -317,6 +317,16 @@ TEST(PillClassifier, ToolKeysShowAsShortcutsOnlyWhileTypingShows) {
     EXPECT_EQ(desk.classify(down(KeyID::keyV)), std::nullopt);
     EXPECT_EQ(desk.toolCalls, 1);
     EXPECT_EQ(desk.composeCalls, 0);
+
+    // In a text field the key types, with Shift too, whatever the tool binding says.
+    desk.typingVisible = true;
+    desk.textFieldFocused = true;
+    desk.composed = TypedText{"v"};
+    EXPECT_EQ(desk.classify(down(KeyID::keyV)), PillInput::typed("v"));
+    desk.held = {KeyID::shiftLeft, KeyID::keyV};
+    desk.tools.emplace(Combo(shift, KeyID::keyV), "Vertical Guide");
+    desk.composed = TypedText{"V"};
+    EXPECT_EQ(desk.classify(down(KeyID::keyV)), PillInput::typed("V"));
 }
 
 TEST(PillClassifier, SpaceBar) {
