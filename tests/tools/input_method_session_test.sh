@@ -7,7 +7,11 @@
 #   reaches it as "привет щи ".
 # Each time the pill shows the text the editor got, not the letters of the keys: read from the screen
 # (GetImage of the root window) against the pill the probe draws, and the editor's text read back from the
-# file it saves. ibus that does not start fails the test with its own words.
+# file it saves.
+# - through ibus's XIM server again, with the Greek engine, ibus stopped (SIGSTOP) once the editor has the
+#   focus: what the editor gets cannot be known, and the pill shows "kal" as the keys K, A, L, never as
+#   the text "kal".
+# ibus that does not start fails the test with its own words.
 # Usage: input_method_session_test.sh ORVANTA ORVANTA-PROBE
 set -u
 app=$1
@@ -73,6 +77,31 @@ route() {
     waitFor 30 pillGone || failed "$name: the pill never emptied"
 }
 
+# unanswered ENGINE TYPED ITEMS ENVIRONMENT...: an editor started with the environment has the focus, ibus
+# stops, TYPED is typed, and the pill shows ITEMS (the chips as `orvanta-probe replay` prints them).
+unanswered() {
+    local engine=$1 typed=$2 items=$3
+    shift 3
+    waitFor 60 inForce "$engine" || { failed "unanswered: ibus never took the engine $engine"; return; }
+    local idle
+    idle=$(currentContext)
+    env "$@" mousepad "$home/unanswered.txt" >"$home/unanswered-editor.log" 2>&1 &
+    local editor=$!
+    waitFor 60 bash -c '[ -n "$(xdotool search --onlyvisible --class mousepad 2>/dev/null)" ]' ||
+        { failed "unanswered: mousepad never showed"; kill $editor; return; }
+    xdotool windowactivate --sync "$(xdotool search --onlyvisible --class mousepad | tail -1)"
+    waitFor 30 focusedOn "$idle" || { failed "unanswered: mousepad's input context never had the focus"; kill $editor; return; }
+    kill -STOP $ibus
+    xdotool type --delay 100 "$typed"
+    python3 "$here/pill_watch.py" 30 "$items" "$probe" "$home/pill-unanswered.png" >/dev/null ||
+        failed "unanswered: the pill never showed the keys of \"$typed\" as keys with ibus not answering"
+    [ -n "${ORVANTA_SCREENSHOTS:-}" ] && cp "$home/pill-unanswered.png" "$ORVANTA_SCREENSHOTS/"
+    kill $editor
+    wait $editor 2>/dev/null
+    kill -CONT $ibus
+    waitFor 30 pillGone || failed "unanswered: the pill never emptied"
+}
+
 session() {
     ibus-daemon --xim --panel disable --emoji-extension disable >"$home/ibus.log" 2>&1 &
     local ibus=$!
@@ -87,6 +116,8 @@ session() {
 
     route xim m17n:el:kbd 100 kalimera καλιμερα GTK_IM_MODULE=xim XMODIFIERS=@im=ibus
     route gtk m17n:ru:translit 100 "privet shchi " "привет щи " GTK_IM_MODULE=ibus
+    local cap='{"keycaps":[{"text":"%s"}],"kind":"special"}'
+    unanswered m17n:el:kbd kal "[$(printf "$cap,$cap,$cap" K A L)]" GTK_IM_MODULE=xim XMODIFIERS=@im=ibus
 
     kill -TERM $pid
     wait $pid || failed "the program did not end cleanly on SIGTERM"
@@ -94,7 +125,7 @@ session() {
     wait $ibus 2>/dev/null
 }
 
-export -f session route ibusSays currentContext ibusListens ximServes inForce focusedOn saved pillGone
+export -f session route unanswered ibusSays currentContext ibusListens ximServes inForce focusedOn saved pillGone
 export app probe home here fail
 testBus bash -c 'session; exit $fail'
 exit $?
