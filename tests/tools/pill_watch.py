@@ -3,10 +3,10 @@
 handled, after which what must not have happened meanwhile can be judged.
 Usage: pill_watch.py SECONDS ITEMS_JSON PROBE SHOT.png
 ITEMS_JSON are the chips, oldest first, as `orvanta-probe replay` prints them; the probe draws them at scale
-1 in the dark style. The pill stands centred in its window (named "Orvanta Pill"), which spans the screen and
+1 in the dark style. The pill stands centred on the bottom of its window (named "Orvanta Pill"), which spans the screen and
 the shadow room; the screen is read from the root window (GetImage) again and again. Prints the mean
 difference of the last look (0 to 255); exits 0 once it is under 12, 2 when it never was within SECONDS (the
-last look is kept at SHOT.png)."""
+look nearest the drawing is kept at SHOT.png: chips that did not match may have left by the end)."""
 import json
 import os
 import re
@@ -29,14 +29,14 @@ width, height = layout["size"]
 
 
 def window():
-    """The pill's window on the screen as [x, y, width], or None while none is mapped."""
+    """The pill's window on the screen as [x, y, width, height], or None while none is mapped."""
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Orvanta Pill$"],
                            capture_output=True, text=True).stdout.split()
     if not found:
         return None
     info = subprocess.run(["xwininfo", "-id", found[0]], capture_output=True, text=True).stdout
     values = [re.search(pattern + r"\s+(-?\d+)", info) for pattern in
-              ("Absolute upper-left X:", "Absolute upper-left Y:", "Width:")]
+              ("Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:")]
     return [int(value.group(1)) for value in values] if all(values) else None
 
 
@@ -45,9 +45,10 @@ def look():
     where = window()
     if where is None:
         return 255.0, None
-    wx, wy, ww = where
+    wx, wy, ww, wh = where
     x0 = round(wx + left + (ww - left - right - width) / 2)
-    gx, gy = max(x0 - 1, 0), max(wy + top, 0)
+    # The pill stands on the bottom of its band, which may be taller than this pill.
+    gx, gy = max(x0 - 1, 0), max(wy + wh - bottom - height, 0)
     rows = grab(gx, gy, width + 2, height)
     best = 255.0
     for shift in (-1, 0, 1):
@@ -66,12 +67,15 @@ def look():
 
 
 end = time.monotonic() + seconds
+best, seen = 256.0, None
 while True:
     score, rows = look()
+    if rows and score < best:
+        best, seen = score, rows
     if score < 12 or time.monotonic() > end:
         break
     time.sleep(0.05)
-if rows:
-    open(shot, "wb").write(png(width + 2, height, rows))
+if seen:
+    open(shot, "wb").write(png(width + 2, height, seen))
 print("%.2f" % score)
 sys.exit(0 if score < 12 else 2)

@@ -362,6 +362,8 @@ void Coordinator::armTimer() {
     if (showsBoard())
         consider(faceState_.nextDeadline());
     consider(keyState_.nextDeadline());
+    if (pillActive())
+        consider(inputMethodHold_.nextDeadline());
     if (!earliest) {
         scheduler_.cancel();
         return;
@@ -403,6 +405,11 @@ void Coordinator::tick() {
         rebuildFace();
     }
 
+    if (pillActive()) {
+        inputMethodHold_.tick(now);
+        if (applyInputMethod(now))
+            renderPill();
+    }
     if (pillActive() && pillRested_ && !restGoneAt_) {
         if (const std::optional<double> due = pillModel_.nextDeadline(); due && *due <= now)
             restGoneAt_ = *due + PillModel::leaveDuration;
