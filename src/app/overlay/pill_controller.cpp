@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "render/gfx/transaction.h"
+#include "system/trace/key_stages.h"
 
 namespace orvanta {
 
@@ -141,6 +142,7 @@ void PillController::hide() {
 
 void PillController::render(const std::vector<PillItem>& items) {
     renderer_->update(items);
+    KeyStages::mark(KeyStage::layout);
     panel_->host().requestFrameAtOnce();
     sync();
 }

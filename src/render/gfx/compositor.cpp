@@ -15,6 +15,7 @@
 #include "render/gfx/offscreen.h"
 #include "render/gfx/transaction.h"
 #include "render/gfx/tree_painter.h"
+#include "system/trace/key_stages.h"
 
 namespace orvanta::gfx {
 
@@ -582,6 +583,7 @@ Frame Compositor::paint(double time, const QRegion& extra) {
     if (runEndChanges(scene_->transactions())) {
         damage(time);
     }
+    KeyStages::mark(KeyStage::tree);
     const QRegion exposed = extra & QRegion(image_.rect());
     pending_ += exposed;
     otherPending_ += exposed;
@@ -633,6 +635,7 @@ Frame Compositor::paint(double time, const QRegion& extra) {
                     QRect(QPoint(0, 0), ends.area.size()), image_, ends.area.topLeft());
         ++mixedSteps_;
     }
+    KeyStages::mark(KeyStage::painted);
     return frame;
 }
 
