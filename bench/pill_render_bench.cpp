@@ -24,9 +24,10 @@ void ensureApplication() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    // The allocator as the program sets it: a pill that widens makes larger pictures frame after frame.
+    // The allocator as the program sets it once its launch is over.
     static const bool heap = [] {
         HeapTrim::keepPicturesInHeap();
+        HeapTrim::picturesApart();
         return true;
     }();
     (void)heap;
