@@ -136,6 +136,9 @@ void PillController::hide() {
         gripPanel_->window().fade(0, 0);
     }
     panel_->orderOut();
+    // Hidden here the pill stays off (another mode, the overlay hidden): its pictures are made again if
+    // it shows.
+    panel_->host().dropPictures();
     scheduler_.cancel();
     syncNotice();
 }

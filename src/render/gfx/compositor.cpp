@@ -575,7 +575,22 @@ double Compositor::steadyUntil(const Layer& layer, double time, const AnimationS
     return until;
 }
 
+void Compositor::dropPictures() {
+    image_ = QImage();
+    still_ = {};
+    keptOps_.clear();
+    fades_.clear();
+    blendEnds_.clear();
+    blendSteps_.clear();
+    drawList_.clear();
+    root_->releaseParts();
+    root_->isolated_ = {};
+}
+
 Frame Compositor::paint(double time, const QRegion& extra) {
+    if (image_.isNull()) {
+        setSize(size_, scale_);
+    }
     const bool wasResting = !animating_ && fades_.empty();
     damage(time);
     // What the end of a retired animation changes (a released cap dropping back among its neighbours)
