@@ -29,4 +29,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # menus and password fields through, and the desktop schemas it reads the interface settings from.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "fonts-droid-fallback, hyphen-en-us, hyphen-en-gb, hyphen-de, hyphen-fr, hyphen-es, hyphen-it, at-spi2-core, gsettings-desktop-schemas")
+# Read by cpack as it makes the package: it refuses to make one that would name none of the linked libraries.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package_check.cmake)
 include(CPack)

@@ -91,7 +91,7 @@ AppHandOver::Answer AppHandOver::hand(const std::string& link) const {
                                        QString::fromLatin1(AutomationBusNames::perform));
     call << QString::fromStdString(link);
     // The program answers once it has done the command; one it refuses is answered with the sentence, one
-    // it drops in a flood with an error of its own.
+    // it drops in a burst with an error of its own.
     while (remainingMs() > 0) {
         const QDBusMessage answer = bus.call(call, QDBus::Block, remainingMs());
         if (answer.type() == QDBusMessage::ReplyMessage)
@@ -101,6 +101,8 @@ AppHandOver::Answer AppHandOver::hand(const std::string& link) const {
             return {Outcome::refused, answer.errorMessage().toStdString()};
         if (error == QLatin1String(AutomationBusNames::fileProblemError))
             return {Outcome::fileProblem, answer.errorMessage().toStdString()};
+        if (error == QLatin1String(AutomationBusNames::droppedError))
+            return {Outcome::droppedInBurst, {}};
         // A program still starting may own its name before its method is there.
         if (error != QLatin1String("org.freedesktop.DBus.Error.UnknownObject") &&
             error != QLatin1String("org.freedesktop.DBus.Error.UnknownMethod") &&

@@ -9,7 +9,16 @@ namespace orvanta {
 // first when none runs. Everything, the start included, must be done within one time limit.
 class AppHandOver final {
 public:
-    enum class Outcome { taken, refused, fileProblem, notDelivered, notInstalled, noDisplay, noSessionBus };
+    enum class Outcome {
+        taken,
+        refused,
+        fileProblem,
+        droppedInBurst,
+        notDelivered,
+        notInstalled,
+        noDisplay,
+        noSessionBus
+    };
     struct Answer {
         Outcome outcome = Outcome::notDelivered;
         std::string sentence;  // why the program refused the command, or what file stopped it

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/automation/automation_bus.h"
@@ -36,6 +37,16 @@
 
 namespace {
 
+// The application object. Its end closes the toolkit's X connection, which waits on the X server: the
+// toolkit wakes its event reader through the server and closes its Xlib connection with a round trip.
+struct Toolkit {
+    std::optional<QApplication> application;
+    ~Toolkit() {
+        const orvanta::PeerCall call(orvanta::EndingPeer::xServer);
+        application.reset();
+    }
+};
+
 // Everything the program makes lives in here, so that it is all gone by the time main decides how the
 // process ends (ProgramEnding::finish).
 int run(int argc, char** argv) {
@@ -48,6 +59,9 @@ int run(int argc, char** argv) {
 
     Logging::installSink(std::make_shared<FanOutLogSink>(std::vector<std::shared_ptr<LogSink>>{
         std::make_shared<StderrLogSink>(), std::make_shared<JournalLogSink>()}));
+    // What the program decides moment by moment goes to the log only when asked (the session tests wait
+    // on those lines): a person's journal would get a line at every held modifier.
+    Logging::setTracing(qEnvironmentVariableIntValue("ORVANTA_TRACE") != 0);
 
     // The overlay's windows and the key listener need an X display; without one there is nothing to run.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -58,7 +72,8 @@ int run(int argc, char** argv) {
     HeapTrim::keepPicturesInHeap();
     LaunchHeap launchHeap;
     AccessibilityBus::leaveTheDefaultContextAlone();
-    QApplication app(argc, argv);
+    Toolkit toolkit;
+    QApplication& app = toolkit.application.emplace(argc, argv);
     // From here on every ending takes the one road: a quit of the main loop by anyone, and what the
     // toolkit and the libraries would end the process with.
     installEndingTriggers();
@@ -86,7 +101,7 @@ int run(int argc, char** argv) {
     AutomationBus automationBus(QDBusConnection::sessionBus());
     automationBus.registerObject();
     const QStringList handed = AppDelegate::handOverArguments(arguments, QDir::currentPath());
-    switch (instance.claim(handed)) {
+    switch (instance.claim(handed, qEnvironmentVariable("DISPLAY"))) {
         case InstanceRole::handedOver:
             return 0;
         case InstanceRole::refused:
@@ -110,7 +125,9 @@ int run(int argc, char** argv) {
         "fonts-ready", [] { QFontDatabase::families(); }, [] {});
 
     AppDelegate delegate(AppDelegate::liveLaunch(), arguments);
-    instance.onOpen = [&delegate](const QStringList& later) { delegate.received(later); };
+    instance.onOpen = [&delegate](const QStringList& later, const QString& display) {
+        delegate.received(later, display);
+    };
     automationBus.onLink = [&delegate](const std::string& link,
                                        std::function<void(const LinkAnswer&)> answer) {
         delegate.performLink(link, std::move(answer));

@@ -228,6 +228,8 @@ int send(const AutomationCommand& command) {
             return say(answer.sentence, Exit::fileProblem);
         case AppHandOver::Outcome::notInstalled:
             return say(CLI::notInstalled(), Exit::notInstalled);
+        case AppHandOver::Outcome::droppedInBurst:
+            return say(CLI::droppedInBurst, Exit::notDelivered);
         case AppHandOver::Outcome::notDelivered:
             return say(CLI::notDelivered, Exit::notDelivered);
         case AppHandOver::Outcome::noDisplay:

@@ -3,6 +3,7 @@
 #include <atspi/atspi-constants.h>
 #include <gio/gio.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -23,8 +24,9 @@ constexpr const char* rootPath = "/org/a11y/atspi/accessible/root";
 constexpr const char* accessibleInterface = "org.a11y.atspi.Accessible";
 constexpr const char* focusEventName = "object:state-changed:focused";
 // A tree walk for the focused element gives up after this many elements or this long: a huge document
-// must not hold the answer, and the next focus event answers anyway.
-constexpr int walkLimit = 600;
+// must not hold the answer, and the next focus event answers anyway. A writer's toolbars and panels come
+// before its document: its paragraph is some 800 elements into the walk.
+constexpr int walkLimit = 2000;
 constexpr double walkSeconds = 1.0;
 
 FocusRole focusRoleOf(uint32_t role) {
@@ -89,6 +91,7 @@ struct AtspiFocusReader::Thread {
     std::atomic<uint64_t> generation{0};
 
     ~Thread() {
+        cancelRecheck();
         g_main_loop_unref(loop);
         // Work still queued is dropped with the context.
         g_main_context_unref(context);
@@ -225,7 +228,6 @@ struct AtspiFocusReader::Thread {
     // The focused element of the process's windows, the active ones first, in a walk of the visible
     // elements that stops at its limits.
     std::optional<Element> focusedElement(int32_t process) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(walkSeconds);
         std::deque<Element> active;
         std::deque<Element> others;
         for (const Element& app : childrenOf({registryName, rootPath})) {
@@ -234,27 +236,91 @@ struct AtspiFocusReader::Thread {
             for (const Element& window : childrenOf({app.name, rootPath}))
                 (hasState(statesOf(window), ATSPI_STATE_ACTIVE) ? active : others).push_back(window);
         }
-        for (std::deque<Element>* queue : {&active, &others}) {
+        for (std::deque<Element>* windows : {&active, &others})
+            for (const Element& window : *windows)
+                if (std::optional<std::optional<Element>> asked = focusedBelow(window); asked && *asked)
+                    return *asked;
+        return focusedWithin({std::move(active), std::move(others)});
+    }
+
+    // The focused element below this one, asked of the application in one call (its toolkit's bridge
+    // searches its own tree, but not what a container that manages its descendants holds); none when the
+    // application cannot answer that way.
+    std::optional<std::optional<Element>> focusedBelow(const Element& element) const {
+        GVariantBuilder states;
+        g_variant_builder_init(&states, G_VARIANT_TYPE("ai"));
+        const auto focused = static_cast<uint32_t>(ATSPI_STATE_FOCUSED);
+        for (uint32_t word = 0; word < 2; ++word)
+            g_variant_builder_add(&states, "i",
+                                  static_cast<gint32>(focused / 32 == word ? 1u << (focused % 32) : 0u));
+        constexpr gint32 matchAll = 1;  // every state given; nothing asked of the rest
+        GVariant* rule = g_variant_new("(aiia{ss}iaiiasib)", &states, matchAll, nullptr, matchAll, nullptr,
+                                       matchAll, nullptr, matchAll, FALSE);
+        constexpr guint32 canonicalOrder = 1;
+        GVariant* reply =
+            call(element.name, element.path, "org.a11y.atspi.Collection", "GetMatches",
+                 g_variant_new("(@(aiia{ss}iaiiasib)uib)", rule, canonicalOrder, 1, TRUE), "(a(so))");
+        if (reply == nullptr)
+            return std::nullopt;
+        std::optional<Element> found;
+        GVariantIter* items = nullptr;
+        g_variant_get(reply, "(a(so))", &items);
+        const gchar* name = nullptr;
+        const gchar* path = nullptr;
+        if (g_variant_iter_next(items, "(&s&o)", &name, &path))
+            found = Element{name, path};
+        g_variant_iter_free(items);
+        g_variant_unref(reply);
+        return found;
+    }
+
+    // The focused element of the queues' elements and their visible descendants, queue by queue: the
+    // first that takes text, else the deepest focused one.
+    std::optional<Element> focusedWithin(std::vector<std::deque<Element>> queues) {
+        // A document that manages its descendants shows only its visible paragraphs as children, and
+        // its focused one says nothing when the caret moves within it.
+        constexpr std::size_t documentChildren = 200;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(walkSeconds);
+        std::optional<Element> found;
+        for (std::deque<Element>& queue : queues) {
             int seen = 0;
-            while (!queue->empty() && seen++ < walkLimit && std::chrono::steady_clock::now() < deadline) {
-                const Element element = std::move(queue->front());
-                queue->pop_front();
+            while (!queue.empty() && seen++ < walkLimit && std::chrono::steady_clock::now() < deadline) {
+                const Element element = std::move(queue.front());
+                queue.pop_front();
                 const std::vector<uint32_t> states = statesOf(element);
-                if (hasState(states, ATSPI_STATE_FOCUSED))
-                    return element;
+                // Some toolkits mark the panes around the focused field focused too: a focused element
+                // that takes no text is the answer only when nothing focused lies beneath it, and only
+                // beneath it is looked further.
+                if (hasState(states, ATSPI_STATE_FOCUSED)) {
+                    if (takesText(element, states))
+                        return element;
+                    found = element;
+                    queue.clear();
+                }
                 // Nothing hidden has the focus, and a container that manages its descendants may hold
-                // thousands of rows.
-                if (!hasState(states, ATSPI_STATE_SHOWING) ||
-                    hasState(states, ATSPI_STATE_MANAGES_DESCENDANTS))
+                // thousands of rows; an editable one is a document, whose children are its paragraphs.
+                if (!hasState(states, ATSPI_STATE_SHOWING))
                     continue;
-                for (Element& child : childrenOf(element))
-                    queue->push_back(std::move(child));
+                std::vector<Element> children;
+                if (!hasState(states, ATSPI_STATE_MANAGES_DESCENDANTS))
+                    children = childrenOf(element);
+                else if (hasState(states, ATSPI_STATE_EDITABLE))
+                    children = childrenOf(element);
+                else
+                    continue;
+                if (hasState(states, ATSPI_STATE_MANAGES_DESCENDANTS) && children.size() > documentChildren)
+                    children.resize(documentChildren);
+                for (Element& child : children)
+                    queue.push_back(std::move(child));
             }
+            if (found)
+                return found;
         }
         return std::nullopt;
     }
 
     void watch(std::optional<int32_t> process, uint64_t generation) {
+        cancelRecheck();
         pid = process;
         // A later watch is queued behind this one: its answer is the one that counts.
         if (!process || generation != this->generation.load() || !connect())
@@ -276,8 +342,71 @@ struct AtspiFocusReader::Thread {
         // The element losing the focus says so too; the one gaining it answers.
         if (!gained || processOf(sender) != *pid)
             return;
+        cancelRecheck();
         const Element element{sender, path};
-        report(takesText(element, statesOf(element)));
+        if (takesText(element, statesOf(element))) {
+            report(true);
+            return;
+        }
+        const bool text = textBelow(element);
+        report(text);
+        if (!text)
+            scheduleRecheck(element, 0);
+    }
+
+    // A window's pane may take the focus while the caret sits in a paragraph inside it (a writer's
+    // document after its menu closed): the focused element beneath it answers. The application's own
+    // search leaves out what a document that manages its descendants holds: where it finds no text
+    // field, the walk looks.
+    bool textBelow(const Element& element) {
+        if (const std::optional<Element> asked = focusedBelow(element).value_or(std::nullopt);
+            asked && takesText(*asked, statesOf(*asked)))
+            return true;
+        std::vector<Element> children = childrenOf(element);
+        const std::optional<Element> inside =
+            focusedWithin({std::deque<Element>(children.begin(), children.end())});
+        return inside && takesText(*inside, statesOf(*inside));
+    }
+
+    // A writer gives its window the focus first and moves it into its document a moment later without
+    // a word: the pane that took the focus is looked into again then, twice at most, until the next
+    // focus event or watch.
+    static constexpr std::array<guint, 2> recheckMs{400, 1600};
+    GSource* recheck = nullptr;
+
+    void cancelRecheck() {
+        if (recheck == nullptr)
+            return;
+        g_source_destroy(recheck);
+        g_source_unref(recheck);
+        recheck = nullptr;
+    }
+
+    void scheduleRecheck(const Element& element, std::size_t round) {
+        if (round >= recheckMs.size())
+            return;
+        struct Look {
+            Thread* thread;
+            Element element;
+            std::size_t round;
+        };
+        recheck = g_timeout_source_new(recheckMs[round]);
+        g_source_set_callback(
+            recheck,
+            [](gpointer data) -> gboolean {
+                const auto* look = static_cast<Look*>(data);
+                Thread* thread = look->thread;
+                // Called from the source itself: it is finished with once this returns.
+                g_source_unref(thread->recheck);
+                thread->recheck = nullptr;
+                if (thread->textBelow(look->element))
+                    thread->report(true);
+                else
+                    thread->scheduleRecheck(look->element, look->round + 1);
+                return G_SOURCE_REMOVE;
+            },
+            new Look{this, element, round}, [](gpointer data) { delete static_cast<Look*>(data); });
+        g_source_attach(recheck, context);
     }
 };
 

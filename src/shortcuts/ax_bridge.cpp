@@ -327,6 +327,21 @@ std::unique_ptr<AXApplication> openAtspiApplication(int32_t pid) {
     return std::make_unique<AtspiApplication>(atspiApplicationElement(pid));
 }
 
+std::vector<AXElement> atspiTopMenus(const AXElement& application) {
+    if (!application)
+        return {};
+    AtspiApplication app(application);
+    auto bar = app.menuBar();
+    if (!bar || !*bar)
+        return {};
+    auto menus = app.children(**bar);
+    return menus ? std::move(*menus) : std::vector<AXElement>{};
+}
+
+bool isSameElement(const AXElement& element, const void* object) {
+    return element && element.ref.get() == object;
+}
+
 std::optional<int> atspiChildCount(const AXElement& element) {
     if (!element)
         return std::nullopt;

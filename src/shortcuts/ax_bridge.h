@@ -96,6 +96,11 @@ std::string_view batchNames();
 std::unique_ptr<AXApplication> openAtspiApplication(int32_t pid);
 // The application object of that process on the accessibility bus; empty when it is not there.
 AXElement atspiApplicationElement(int32_t pid);
+// The top menus of the application's menu bar (that of its active window first); none without one.
+std::vector<AXElement> atspiTopMenus(const AXElement& application);
+// Whether the element is that object of the accessibility client (an event's source): the client keeps
+// one object per element while it lives.
+bool isSameElement(const AXElement& element, const void* object);
 // The number of the element's children (an application's are its windows); none when the read fails.
 std::optional<int> atspiChildCount(const AXElement& element);
 

@@ -16,10 +16,11 @@ class AccessibilityBus;
 enum class FocusRole : uint8_t { textField, textArea, comboBox, other };
 
 // Follows one process, the front application, through the accessibility bus's events: whether the
-// focused element takes text, and when its number of windows changed (its menus may have changed with
-// them). Window events within a second share one count, and only a changed count is reported; they
-// are followed on the accessibility bus thread, where the window callback is called. The focus has a
-// reader of its own, which no menu read holds up.
+// focused element takes text, and when its menus may have changed: its number of windows changed, or a
+// top menu of its menu bar got items (toolkits that build a menu when it first opens). Events within a
+// second share one check, and only a changed window count is reported; they are followed on the
+// accessibility bus thread, where the callback is called. The focus has a reader of its own, which no
+// menu read holds up.
 class AXWatcher final : public AppWatching {
 public:
     static constexpr double checkDelay = 1.0;
@@ -37,15 +38,22 @@ public:
 
     struct Session;
 
+    // Bus thread only: the listener takes the events of top menus getting their items, or stops.
+    void listenForMenuFill(bool listen);
+
 private:
+    // The focus reader's thread.
+    void focusRead(bool textInput);
+
     std::shared_ptr<AccessibilityBus> bus_;
     std::function<void(int32_t)> onWindowsChanged_;
     std::atomic<bool> focus_{false};
-    AtspiFocusReader focusReader_{[this](bool textInput) { focus_.store(textInput); }};
+    AtspiFocusReader focusReader_{[this](bool textInput) { focusRead(textInput); }};
     // Bus thread only.
     std::unique_ptr<Session> session_;
     Session* current_ = nullptr;  // what the event listener reaches
     void* listener_ = nullptr;
+    bool listeningForMenuFill_ = false;
 };
 
 }  // namespace orvanta

@@ -95,11 +95,12 @@ void HarvestService::refresh(const FrontApp& app, HarvestReason reason, Completi
                 changed = true;
             } else {
                 const ShortcutTable& before = previous->second.table;
-                if (table.truncated() && before.truncated()) {
+                if (table.truncated() && before.truncated())
                     entry.atBudget = true;
-                    if (table.items().size() < before.items().size())
-                        entry.table = before;
-                }
+                // A read that is not the whole menu (menus not yet built in a new window, a read cut
+                // short) never takes away what a fuller read found.
+                if (table.incomplete() && table.items().size() < before.items().size())
+                    entry.table = before;
                 changed = before.incomplete() != entry.table.incomplete() ||
                           asSet(before.items()) != asSet(entry.table.items());
             }

@@ -21,6 +21,11 @@ constexpr double budget = 2.0;
 ShortcutTable read(AccessibilityBus& bus, int32_t pid, const std::string& bundleID,
                    const std::string& appName, HarvestTrace* trace = nullptr);
 
+// Whether the process is a GTK 2 program without the toolkit's accessibility bridge loaded: its menus
+// never reach the bus until it is started with the bridge (GTK_MODULES=gail:atk-bridge). Read from the
+// libraries the process has mapped under `procRoot`.
+bool lacksGtk2Bridge(int32_t pid, const std::string& procRoot = "/proc");
+
 // Seconds of a steady clock, for deadlines; and of the wall clock, for dating tables.
 double steadySeconds();
 double wallSeconds();

@@ -95,6 +95,9 @@ struct WalkState {
     int visited = 0;
     bool truncated = false;
     int64_t errors = 0;
+    // Top menus with a title, and those of them that had no items when read.
+    int topMenus = 0;
+    int emptyTopMenus = 0;
 };
 
 AXFailureReport reporterAt(HarvestTrace* trace, std::vector<std::string> path) {
@@ -132,6 +135,8 @@ void walk(WalkState& state, const AXElement& menu, const std::vector<std::string
     if (depth > state.budget.maxDepth)
         return;
     const auto children = AX::children(state.app, menu, state.errors, reporterAt(state.trace, path));
+    if (depth == 1 && children.empty())
+        ++state.emptyTopMenus;
     int position = 0;
     for (const AXElement& child : children) {
         ++position;
@@ -157,10 +162,18 @@ void walk(WalkState& state, const AXElement& menu, const std::vector<std::string
         }
         if (read.keyBinding) {
             if (auto signature = MenuHarvester::signature(*read.keyBinding, title)) {
-                std::vector<std::string> menuPath = path;
-                menuPath.push_back(title);
-                state.items.push_back(WalkedItem{HarvestedItem{title, *signature, std::move(menuPath)},
-                                                 read.identifier, state.topMenu});
+                const Suspicion suspicion = MenuHarvester::suspicion(*signature, mnemonic(*read.keyBinding));
+                // The underlined letter pressed alone, or with Alt, is the mnemonic itself: no shortcut.
+                const bool mnemonicItself =
+                    suspicion.namesMnemonic &&
+                    (suspicion.printableAlone || signature->modifiers == KeyModifiers::option);
+                if (!mnemonicItself) {
+                    std::vector<std::string> menuPath = path;
+                    menuPath.push_back(title);
+                    state.items.push_back(
+                        WalkedItem{HarvestedItem{title, *signature, std::move(menuPath), suspicion.any()},
+                                   read.identifier, state.topMenu});
+                }
             }
         }
         std::vector<std::string> subPath = path;
@@ -217,6 +230,7 @@ ShortcutTable harvest(AXApplication& app, const std::string& bundleID, const std
         if (title.empty())
             continue;
         state.topMenu = static_cast<int>(i);
+        ++state.topMenus;
         if (isWindowMenu(MenuTitle::normalize(title)))
             state.windowMenus.insert(state.topMenu);
         auto role = app.role(topItems[i]);
@@ -224,8 +238,11 @@ ShortcutTable harvest(AXApplication& app, const std::string& bundleID, const std
         if (state.truncated)
             break;
     }
+    // Some toolkits put a menu's items on the bus only once it has been opened: a bar of such menus is
+    // not the application's whole menu.
+    const bool unopened = state.topMenus > 0 && state.emptyTopMenus == state.topMenus;
     return ShortcutTable(bundleID, appName, leavingOutWindows(state.items, state.windowMenus, windowTitles),
-                         now, fingerprint(topTitles), state.truncated, state.errors, false);
+                         now, fingerprint(topTitles), state.truncated, state.errors, false, unopened);
 }
 
 ShortcutTable harvestSettled(const std::string& bundleID, const std::string& appName, const Read& read,
@@ -244,8 +261,10 @@ ShortcutTable harvestSettled(const std::string& bundleID, const std::string& app
                 return table;
             // A complete reading with nothing in it (no menu bar, or menus without shortcuts) is the
             // application's whole answer: reading again only costs the application bus traffic. Not
-            // after a read that found items: the tree was changing, and the reads disagree.
-            if (table.items().empty() && !table.incomplete() && (!best || best->items().empty()))
+            // after a read that found items: the tree was changing, and the reads disagree. Menus
+            // that are not built before they open stay empty however often they are read.
+            if (table.items().empty() && (!table.incomplete() || table.awaitsOpening()) &&
+                (!best || best->items().empty()))
                 return table;
             if (!best || table.items().size() >= best->items().size())
                 best = table;
@@ -258,6 +277,32 @@ ShortcutTable harvestSettled(const std::string& bundleID, const std::string& app
     if (best)
         return best->markedIncomplete();
     return ShortcutTable(bundleID, appName, {}, now, 0, false, 0, true);
+}
+
+std::optional<std::string> mnemonic(std::string_view keyBinding) {
+    const auto end = keyBinding.find(';');
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    std::string_view field = keyBinding.substr(0, end);
+    // A top menu's mnemonic comes with the modifier that opens it: "<Alt>f".
+    while (!field.empty() && field.front() == '<') {
+        const auto close = field.find('>');
+        if (close == std::string_view::npos)
+            return std::nullopt;
+        field.remove_prefix(close + 1);
+    }
+    if (unicode::decodeUTF8(field).size() != 1)
+        return std::nullopt;
+    return unicode::lowercased(field);
+}
+
+Suspicion suspicion(const KeySignature& signature, const std::optional<std::string>& mnemonic) {
+    Suspicion found;
+    if (!signature.character)
+        return found;
+    found.printableAlone = signature.modifiers.removing(KeyModifiers::shift).isEmpty();
+    found.namesMnemonic = mnemonic && unicode::lowercased(*signature.character) == *mnemonic;
+    return found;
 }
 
 bool isWindowMenu(std::string_view normalizedTitle) {

@@ -66,7 +66,9 @@ struct WalkedItem {
 using Clock = std::function<double()>;
 
 // One walk of the menus. Blocks the calling thread. `now` dates the table. Never fails: an
-// application whose menus cannot be read gives an empty table, marked incomplete when a read failed.
+// application whose menus cannot be read gives an empty table, marked incomplete when a read failed, and
+// so is a menu bar none of whose top menus had items. An item whose key is its own mnemonic letter,
+// alone or with Alt, is left out; one whose key is otherwise suspect is marked so.
 ShortcutTable harvest(AXApplication& app, const std::string& bundleID, const std::string& appName,
                       const Budget& budget, double now, const Clock& clock, HarvestTrace* trace = nullptr);
 
@@ -82,6 +84,20 @@ ShortcutTable harvestSettled(const std::string& bundleID, const std::string& app
 // Qt writes "Ctrl+Shift+S" (and, for an item without a shortcut, its mnemonic as "Alt+" and the
 // underlined letter of the title, which is no shortcut). Super is command, Ctrl control, Alt option.
 std::optional<KeySignature> signature(std::string_view keyBinding, std::string_view title);
+
+// The mnemonic of a GTK key binding text ("v;<Alt>vv;v", "<Alt>f;<Alt>f;"), lower-cased; none in Qt's.
+std::optional<std::string> mnemonic(std::string_view keyBinding);
+
+// Why a shortcut read from a menu may not be one the application honours. Some applications report the
+// item's own mnemonic letter in place of a key they cannot spell (a writer's F5 as "v", Ctrl+F7 as
+// "<Control>T"), and a printable key without a modifier, or with Shift alone, types text wherever a
+// text field has the focus.
+struct Suspicion {
+    bool namesMnemonic = false;
+    bool printableAlone = false;
+    bool any() const { return namesMnemonic || printableAlone; }
+};
+Suspicion suspicion(const KeySignature& signature, const std::optional<std::string>& mnemonic);
 
 // Whether a top-level menu lists the application's windows: its title says so, or one of its items is a
 // window command by identifier.

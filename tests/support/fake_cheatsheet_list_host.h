@@ -15,10 +15,12 @@ public:
     struct Asked {
         std::vector<CheatsheetExportFormat> formats;
         std::vector<std::string> names;  // the suggestion for each offered format
+        QWidget* owner = nullptr;
     };
     struct Failed {
         CheatsheetSaveFailure failure;
         std::filesystem::path path;
+        QWidget* owner = nullptr;
     };
 
     std::vector<std::string> calls;
@@ -44,9 +46,10 @@ public:
         });
     }
     std::optional<Destination> destination(const SuggestedName& suggestedName,
-                                           const std::vector<CheatsheetExportFormat>& formats) override {
+                                           const std::vector<CheatsheetExportFormat>& formats,
+                                           QWidget* owner) override {
         calls.push_back("destination");
-        Asked question{formats, {}};
+        Asked question{formats, {}, owner};
         for (CheatsheetExportFormat format : formats)
             question.names.push_back(suggestedName(format));
         asked.push_back(std::move(question));
@@ -54,9 +57,10 @@ public:
     }
     QSizeF paperSize() const override { return {595.276, 841.89}; }
     QImage appIcon(const std::string&) const override { return {}; }
-    void saveFailed(const CheatsheetSaveFailure& failure, const std::filesystem::path& path) override {
+    void saveFailed(const CheatsheetSaveFailure& failure, const std::filesystem::path& path,
+                    QWidget* owner) override {
         calls.push_back("saveFailed");
-        failures.push_back({failure, path});
+        failures.push_back({failure, path, owner});
     }
 };
 

@@ -19,11 +19,22 @@ public:
         ++writes;
         if (failing)
             ++failures;
+        unsaved = failing;
         values.insert_or_assign(std::string(key), std::move(value));
     }
     std::uint64_t failedSaves() const override { return failures; }
     std::optional<SaveProblem> saveProblem() const override {
         return failing ? std::optional(SaveProblem::noSpace) : std::nullopt;
+    }
+    bool holdsEveryChange() const override { return !unsaved; }
+    bool writePending() override {
+        if (!unsaved)
+            return true;
+        ++writes;
+        if (failing)
+            ++failures;
+        unsaved = failing;
+        return !failing;
     }
     void remove(std::string_view key) override {
         ++writes;
@@ -42,6 +53,8 @@ public:
     // Every write from now on fails to reach the file (the values are held all the same).
     bool failing = false;
     std::uint64_t failures = 0;
+    // A change is held only in memory: the last write failed.
+    bool unsaved = false;
 };
 
 }  // namespace orvanta::testing

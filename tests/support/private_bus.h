@@ -7,17 +7,20 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "support/cannot_run.h"
+#include "support/fixture_process.h"
+
 namespace orvanta::testing {
 
 // A session bus of the test's own (a dbus-daemon started for the test), so that nothing on the
-// machine's bus is touched. The test is skipped when no daemon starts.
+// machine's bus is touched. Where no daemon starts, this machine cannot run the test.
 class PrivateBusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-        if (!daemon.waitForStarted(5000) || !daemon.waitForReadyRead(5000)) {
-            GTEST_SKIP() << "dbus-daemon could not start";
-        }
+        const FixtureStart started =
+            startFixture(daemon, "dbus-daemon", {"--session", "--nofork", "--print-address"});
+        if (!started.ready)
+            ORVANTA_CANNOT_RUN_HERE("dbus-daemon could not start: " + started.words);
         address = QString::fromUtf8(daemon.readLine()).trimmed();
     }
     void TearDown() override {
@@ -47,12 +50,11 @@ inline QString programSessionBus() {
     class Daemon {
     public:
         Daemon() {
-            process_->start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-            if (!process_->waitForStarted(5000))
+            const FixtureStart started =
+                startFixture(*process_, "dbus-daemon", {"--session", "--nofork", "--print-address"});
+            if (!started.ready)
                 return;
             pid_ = static_cast<pid_t>(process_->processId());
-            if (!process_->waitForReadyRead(5000))
-                return;
             address_ = QString::fromUtf8(process_->readLine()).trimmed();
             qputenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8());
             qunsetenv("AT_SPI_BUS_ADDRESS");

@@ -7,7 +7,8 @@ import sys
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+gi.require_version("GLib", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
 
 pid, window, prefix = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 TEXT_ROLES = {Atspi.Role.ENTRY, Atspi.Role.TEXT, Atspi.Role.PASSWORD_TEXT}
@@ -32,7 +33,7 @@ def found(root):
                     return True
             if role not in SKIPPED:
                 queue.extend(element.get_child_at_index(i) for i in range(element.get_child_count()))
-        except (gi.repository.GLib.Error, TypeError, AttributeError):
+        except (GLib.Error, TypeError, AttributeError):
             continue
     return False
 
@@ -47,6 +48,6 @@ for index in range(desktop.get_child_count()):
             frame = app.get_child_at_index(at)
             if frame is not None and frame.get_name() == window and found(frame):
                 sys.exit(0)
-    except (gi.repository.GLib.Error, TypeError, AttributeError):
+    except (GLib.Error, TypeError, AttributeError):
         continue
 sys.exit(1)

@@ -11,8 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 needTools xdotool xwd
 needDisplay
 
-privateHome
-welcomeDone
+openSession --no-window-manager
 # The person chose to keep the legends of keys without a shortcut, so a cheatsheet with none keeps every
 # legend in sight.
 storeValue overlay.v1 '{"visible": true, "mode": "keyboard",

@@ -13,8 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
 pids=()
-privateHome data/Orvanta data/applications
-welcomeDone
+openSession --no-window-manager data/Orvanta data/applications
 layers=$XDG_DATA_HOME/Orvanta/Layers.json
 
 cat >"$XDG_DATA_HOME/applications/org.orvanta.LayerProbe.desktop" <<EOF

@@ -8,7 +8,7 @@ app=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-privateHome
+openSession --first-run --no-window-manager
 
 # The former product's settings and support folder, as a person upgrading has them.
 mkdir -p "$XDG_CONFIG_HOME/fennick" "$XDG_DATA_HOME/Fennick/Themes"

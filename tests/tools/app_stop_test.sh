@@ -9,7 +9,7 @@ app=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-privateHome
+openSession --first-run --no-window-manager
 atExit='setxkbmap -layout us -option "" 2>/dev/null'
 settings=$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json
 

@@ -10,8 +10,7 @@ app=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-privateHome
-welcomeDone
+openSession --no-window-manager
 tool=$(dirname "$app")/Helpers/orvanta
 # The system's Python, which has the GLib bindings (a Python of the person's own may not).
 py=$(command -v /usr/bin/python3 || command -v python3)
@@ -134,6 +133,9 @@ answeredWithWhatCameOfTheWrite() {
 
 flood() {
     "$py" - <<'PY'
+import gi
+gi.require_version("Gio", "2.0")
+gi.require_version("GLib", "2.0")
 from gi.repository import Gio, GLib
 bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 large = {"h": "x" * (8 << 20)}
@@ -150,6 +152,9 @@ PY
 burst() {
     "$py" - <<'PY'
 import time
+import gi
+gi.require_version("Gio", "2.0")
+gi.require_version("GLib", "2.0")
 from gi.repository import Gio, GLib
 bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 large = {"h": "x" * 40000}

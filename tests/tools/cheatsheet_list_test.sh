@@ -56,11 +56,8 @@ session() {
     unset AT_SPI_BUS_ADDRESS NO_AT_BRIDGE
     export GTK_A11Y=atspi
     # The fixture quits when its standard input closes: this shell holds the writing end on fd 8.
-    mkfifo "$home/fixture.in"
-    /usr/bin/python3 "$fixture" --title "Cheatsheet fixture" <"$home/fixture.in" >"$home/fixture.log" 2>&1 &
-    pids+=($!)
-    exec 8>"$home/fixture.in"
-    waitFor 20 grep -q ready "$home/fixture.log" || failed "the menu window never showed"
+    startFixture --input 8 "$home/fixture.log" ready /usr/bin/python3 "$fixture" --title "Cheatsheet fixture"
+    pids+=("$fixturePid")
     local fixtureWindow
     fixtureWindow=$(xdotool search --name '^Cheatsheet fixture$' | head -1)
 

@@ -48,8 +48,8 @@ run() {
 session() {
     local mode=$1 when=$2 dock
     if [ "$when" = before ]; then
-        python3 "$here/dock_window.py" $dockX $dockY $dockW $dockH &
-        dock=$!
+        startFixture "$home/dock.log" ready python3 "$here/dock_window.py" $dockX $dockY $dockW $dockH
+        dock=$fixturePid
         waitFor 10 dockInSight || { failed "$mode: the dock never showed"; kill $dock; return; }
     fi
     xdotool mousemove 100 100
@@ -66,8 +66,8 @@ session() {
         before=$(boardFrame)
         overlap "$before" "$dockX $dockY $dockW $dockH" || failed "$mode: the board does not stand where the dock comes"
         from=$(logLines "$home/app.log")
-        python3 "$here/dock_window.py" $dockX $dockY $dockW $dockH &
-        dock=$!
+        startFixture "$home/dock.log" ready python3 "$here/dock_window.py" $dockX $dockY $dockW $dockH
+        dock=$fixturePid
         waitFor 10 logged "$home/app.log" "$from" "docks on screen: 1;" || failed "$mode: the program never saw the dock come"
         waitFor 10 bash -c '[ "$(boardFrame)" != "'"$before"'" ]' || failed "$mode: the board stayed over the dock that came after it"
     fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """A dock that reserves no room at the screen's edge, as Xfce's bottom dock is: a red window of type
-_NET_WM_WINDOW_TYPE_DOCK with no strut, at the given place, until it is stopped.
+_NET_WM_WINDOW_TYPE_DOCK with no strut, at the given place, until it is stopped. It prints "ready" once
+it has asked for the window to be mapped.
 
 Usage: dock_window.py X Y WIDTH HEIGHT
 """
@@ -53,6 +54,7 @@ def main():
     x11.XStoreName(display, window, b"Dock")
     x11.XMapWindow(display, window)
     x11.XFlush(display)
+    print("ready", flush=True)
     while True:
         time.sleep(1)
 

@@ -10,7 +10,11 @@ each, ITEMS being the menu's visible items. SIGTERM ends it, and the name goes w
 import signal
 import sys
 
-from gi.repository import Gio, GLib
+import gi
+
+gi.require_version("Gio", "2.0")
+gi.require_version("GLib", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
 
 NAME = "org.kde.StatusNotifierWatcher"
 PATH = "/StatusNotifierWatcher"

@@ -2,8 +2,10 @@
 # The files Orvanta keeps, on one table, as a person and a script meet them:
 #  - every command of the tool, every link verb and every intent (the lists come from the tool's help, the
 #    probe's list of verbs and the program's own bus description, so that one added later fails here until
-#    it has a row) is run on a full disk (a small tmpfs) and on a read-only folder: its exit status and
-#    sentence, then what is on disk once space is back and the program has quit, and again after a restart;
+#    it has a row) is run on a full disk (a small tmpfs), twice in a row and once more after its refusal
+#    once space is back, and on a read-only folder: its exit status and sentence, then what is on disk
+#    once space is back and the program has quit, and again after a restart; then on a well disk while
+#    Settings stands in front of the board, and amid a burst of commands;
 #  - the program is started with a pipe, a link to /dev/zero and a 50 MB file at every path of the home it
 #    opens at the start (found with strace in a home that has a file at every place the program reads): a
 #    board on the screen, a notice, and SIGTERM ends it;
@@ -16,10 +18,11 @@ probe=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 tool=$(dirname "$app")/Helpers/orvanta
+status= said=
 
 if [ "${FILES_SESSION_BUS:-}" != 1 ]; then
     needDisplay
-    needTools strace dbus-send xdotool xprop python3 findmnt
+    needTools strace dbus-send xdotool xprop python3 findmnt openbox
     [ "$(id -u)" = 0 ] || cannotRun "a small disk and a read-only folder are mounted, which needs root"
     openSession --no-window-manager
     # Whatever is mounted under the home goes before the home does, also when the test fails half-way.
@@ -71,6 +74,9 @@ sentence() {  # sentence CLASS CAUSE
         theme:*) echo "Orvanta could not save “Paper White 2”." ;;
         notLayers:*) echo "That file holds no layers Orvanta can read. Choose a .orvantalayer file Orvanta exported." ;;
         notSheet:*) echo "That file is not a cheatsheet Orvanta can read. Choose a .orvantasheet file Orvanta exported." ;;
+        layersKept:*) echo "The imported layers could not be written to your layers file, so they are kept in Layers until Orvanta can write them. Check that the folder can be written to and the disk has room." ;;
+        burst:intent) echo "More than 20 calls a second came. The rest are dropped until they slow down." ;;
+        burst:*) echo "Orvanta dropped the command: it came in a burst of more than 20 commands a second. Wait a moment, then try again." ;;
         *) echo "" ;;
     esac
 }
@@ -128,61 +134,71 @@ for interface in node.iter("interface"):
             print(method.get("name"))'
 }
 
-# The table. Each row: ROAD | NAME | what is asked | the class of sentence when its write fails (none: it
-# writes nothing of the person's) | what is on disk once space is back and the program quit, and after a
-# restart (a check below; none: nothing to look for). Rows run in order; the state each leaves is the next
-# one's start. $fx holds the files the rows import; $out is a folder on the disk under test.
+# The table. Each row:
+#   ROAD | NAME | what is asked
+#   | FAILS: the class of sentence when its write fails (none: it writes nothing of the person's)
+#   | KEPT: what is on disk once space is back and the program quit, and after a restart (a check; none:
+#     nothing to look for)
+#   | DONE: its answer on a well disk and what is on disk at once: STATUS[:CLASS] [CHECK]
+#   | asked twice in a row: the second answer on a full disk (same: as the first)
+#   | while Settings is in front: the answer with Settings over the board, on a well disk (done: as DONE;
+#     Click to Type turns on only while the board is on screen)
+#   | after a refusal: the answer once space is back, asked again after it was refused (done: as DONE)
+#   | in a burst: asked amid more than 20 commands a second (dropped: told so, nothing done; taken: the
+#     tool answers it itself, or its road is not rated)
+# Rows run in order; the state each leaves is the next one's start. $fx holds the files the rows import;
+# $out is a folder on the disk under test.
 rows=(
-    "tool|hide|hide|settings|visibleIs false"
-    "tool|show|show|settings|visibleIs true"
-    "tool|toggle|toggle|settings|visibleIs false"
-    "tool|layer show|layer show --text a=hi|settings|visibleIs true"
-    "tool|layer reset|layer reset|none|"
-    "tool|profile|profile Presenting|settings|profileIs Presenting"
-    "tool|profile|profile Recording|settings|profileIs Recording"
-    "tool|theme|theme Silver|settings|themeIs silver"
-    "link|hide|orvanta://hide|settings|visibleIs false"
-    "link|show|orvanta://show|settings|visibleIs true"
-    "link|toggle|orvanta://toggle|settings|visibleIs false"
-    "link|layer/show|orvanta://layer/show?a=text:hi|settings|visibleIs true"
-    "link|layer/reset|orvanta://layer/reset|none|"
-    "link|profile|orvanta://profile?name=Learning|settings|profileIs Learning"
-    "link|profile|orvanta://profile?name=Recording|settings|profileIs Recording"
-    "link|theme|orvanta://theme?name=Ink|settings|themeIs ink"
-    "link|clickToType|orvanta://clickToType?on=true|refused|"
-    "intent|HideOverlay|HideOverlay|settings|visibleIs false"
-    "intent|ShowOverlay|ShowOverlay|settings|visibleIs true"
-    "intent|SetClickToType|SetClickToType;boolean:true|\$clickToTypeWrites|"
-    "intent|ToggleOverlay|ToggleOverlay|settings|visibleIs false"
-    "intent|ShowLayer|ShowLayer;string:\$keptID;int32:5|none|"
-    "intent|ShowOverlay|ShowOverlay|settings|visibleIs true"
-    "intent|SetProfile|SetProfile;string:Presenting|settings|profileIs Presenting"
-    "intent|SetTheme|SetTheme;string:Paper White|settings|themeIs paper-white"
-    "intent|Entities|Entities;string:theme;array:string:silver|none|"
-    "intent|MatchEntities|MatchEntities;string:theme;string:Ink|none|"
-    "intent|SuggestedEntities|SuggestedEntities;string:theme|none|"
-    "tool|layers store|layers store --modifiers rsuper-rshift --name Stored --text a=hi|file|layerIs Stored 1"
-    "tool|layers edit|layers edit --name Kept --text b=ho|file|layerIs Kept 2"
-    "tool|layers remove|layers remove --name Doomed|trash|layerIs Doomed 1"
-    "tool|layers import|layers import \$fx/in.orvantalayer|file|layerIs Carried 1"
-    "tool|layers export|layers export --name Kept -f \$out/kept.orvantalayer|file|absent \$out/kept.orvantalayer"
-    "tool|layers list|layers list|none|"
-    "tool|themes import|themes import \$fx/in.orvantatheme|theme|mineThemes 1"
-    "tool|themes import|themes import \$fx/in.orvantatheme|theme|mineThemes 1"
-    "tool|themes export|themes export --name Silver -f \$out/silver.orvantatheme|file|absent \$out/silver.orvantatheme"
-    "tool|themes list|themes list|none|"
-    "tool|sheets import|sheets import \$fx/other.orvantasheet|file|"
-    "tool|sheets export|sheets export --app org.example.Notes -f \$out/notes.orvantasheet|file|absent \$out/notes.orvantasheet"
-    "tool|sheets list|sheets list|none|"
-    "tool|help|help|none|"
-    "tool|version|version|none|"
-    "link|layer/store|orvanta://layer/store?modifiers=rsuper-ralt&name=Linked&a=text:x|file|layerIs Linked 1"
-    "link|layer/edit|orvanta://layer/edit?name=Kept&c=text:y|file|layerIs Kept 3"
-    "link|layer/remove|orvanta://layer/remove?name=Doomed|trash|layerIs Doomed 1"
-    "link|export|orvanta://export?what=theme&name=Ink&file=\$out/ink.orvantatheme|file|absent \$out/ink.orvantatheme"
-    "link|import|orvanta://import?file=\$fx/in.orvantalayer|file|layerIs Carried 2"
-    "link|import|orvanta://import?file=\$fx/bad.orvantalayer|notLayers|"
-    "link|import|orvanta://import?file=\$fx/bad.orvantasheet|notSheet|"
+    "tool|hide|hide|settings|visibleIs false|0 visibleIs false|same|done|done|dropped"
+    "tool|show|show|settings|visibleIs true|0 visibleIs true|same|done|done|dropped"
+    "tool|toggle|toggle|settings|visibleIs false|0 visibleIs false|same|done|done|dropped"
+    "tool|layer show|layer show --text a=hi|settings|visibleIs true|0 visibleIs true|same|done|done|dropped"
+    "tool|layer reset|layer reset|none||0|same|done|done|dropped"
+    "tool|profile|profile Presenting|settings|profileIs Presenting|0 profileIs Presenting|same|done|done|dropped"
+    "tool|profile|profile Recording|settings|profileIs Recording|0 profileIs Recording|same|done|done|dropped"
+    "tool|theme|theme Silver|settings|themeIs silver|0 themeIs silver|same|done|done|dropped"
+    "link|hide|orvanta://hide|settings|visibleIs false|0 visibleIs false|same|done|done|dropped"
+    "link|show|orvanta://show|settings|visibleIs true|0 visibleIs true|same|done|done|dropped"
+    "link|toggle|orvanta://toggle|settings|visibleIs false|0 visibleIs false|same|done|done|dropped"
+    "link|layer/show|orvanta://layer/show?a=text:hi|settings|visibleIs true|0 visibleIs true|same|done|done|dropped"
+    "link|layer/reset|orvanta://layer/reset|none||0|same|done|done|dropped"
+    "link|profile|orvanta://profile?name=Learning|settings|profileIs Learning|0 profileIs Learning|same|done|done|dropped"
+    "link|profile|orvanta://profile?name=Recording|settings|profileIs Recording|0 profileIs Recording|same|done|done|dropped"
+    "link|theme|orvanta://theme?name=Ink|settings|themeIs ink|0 themeIs ink|same|done|done|dropped"
+    "link|clickToType|orvanta://clickToType?on=true|refused||1|same|done|done|dropped"
+    "intent|HideOverlay|HideOverlay|settings|visibleIs false|0 visibleIs false|same|done|done|dropped"
+    "intent|ShowOverlay|ShowOverlay|settings|visibleIs true|0 visibleIs true|same|done|done|dropped"
+    "intent|SetClickToType|SetClickToType;boolean:true|\$clickToTypeWrites||\$clickToTypeDone|same|1|done|dropped"
+    "intent|ToggleOverlay|ToggleOverlay|settings|visibleIs false|0 visibleIs false|same|done|done|dropped"
+    "intent|ShowLayer|ShowLayer;string:\$keptID;int32:5|none||0|same|done|done|dropped"
+    "intent|ShowOverlay|ShowOverlay|settings|visibleIs true|0 visibleIs true|same|done|done|dropped"
+    "intent|SetProfile|SetProfile;string:Presenting|settings|profileIs Presenting|0 profileIs Presenting|same|done|done|dropped"
+    "intent|SetTheme|SetTheme;string:Paper White|settings|themeIs paper-white|0 themeIs paper-white|same|done|done|dropped"
+    "intent|Entities|Entities;string:theme;array:string:silver|none||0|same|done|done|taken"
+    "intent|MatchEntities|MatchEntities;string:theme;string:Ink|none||0|same|done|done|taken"
+    "intent|SuggestedEntities|SuggestedEntities;string:theme|none||0|same|done|done|taken"
+    "tool|layers store|layers store --modifiers rsuper-rshift --name Stored --text a=hi|file|layerIs Stored 1|0 layerIs Stored 1|same|done|done|dropped"
+    "tool|layers edit|layers edit --name Kept --text b=ho|file|layerIs Kept 2|0 layerIs Kept 2|same|done|done|dropped"
+    "tool|layers remove|layers remove --name Doomed|trash|layerIs Doomed 1|0 layerGone Doomed|same|done|done|dropped"
+    "tool|layers import|layers import \$fx/in.orvantalayer|layersKept|layerIs Carried 1|0 layerIs Carried 1|same|done|done|dropped"
+    "tool|layers export|layers export --name Kept -f \$out/kept.orvantalayer|file|absent \$out/kept.orvantalayer|0 present \$out/kept.orvantalayer|same|done|done|taken"
+    "tool|layers list|layers list|none||0|same|done|done|taken"
+    "tool|themes import|themes import \$fx/in.orvantatheme|theme|mineThemes 1|0 mineThemes 1|same|done|done|dropped"
+    "tool|themes import|themes import \$fx/in.orvantatheme|theme|mineThemes 1|0 mineThemes 1|same|done|done|dropped"
+    "tool|themes export|themes export --name Silver -f \$out/silver.orvantatheme|file|absent \$out/silver.orvantatheme|0 present \$out/silver.orvantatheme|same|done|done|taken"
+    "tool|themes list|themes list|none||0|same|done|done|taken"
+    "tool|sheets import|sheets import \$fx/other.orvantasheet|file||0 sheetListed org.example.Other|same|done|done|dropped"
+    "tool|sheets export|sheets export --app org.example.Notes -f \$out/notes.orvantasheet|file|absent \$out/notes.orvantasheet|0 present \$out/notes.orvantasheet|same|done|done|taken"
+    "tool|sheets list|sheets list|none||0|same|done|done|taken"
+    "tool|help|help|none||0|same|done|done|taken"
+    "tool|version|version|none||0|same|done|done|taken"
+    "link|layer/store|orvanta://layer/store?modifiers=rsuper-ralt&name=Linked&a=text:x|file|layerIs Linked 1|0 layerIs Linked 1|same|done|done|dropped"
+    "link|layer/edit|orvanta://layer/edit?name=Kept&c=text:y|file|layerIs Kept 3|0 layerIs Kept 3|same|done|done|dropped"
+    "link|layer/remove|orvanta://layer/remove?name=Doomed|trash|layerIs Doomed 1|1|same|done|done|dropped"
+    "link|export|orvanta://export?what=theme&name=Ink&file=\$out/ink.orvantatheme|file|absent \$out/ink.orvantatheme|0 present \$out/ink.orvantatheme|same|done|done|dropped"
+    "link|import|orvanta://import?file=\$fx/in.orvantalayer|layersKept|layerIs Carried 1|0 layerIs Carried 2|same|done|done|dropped"
+    "link|import|orvanta://import?file=\$fx/bad.orvantalayer|notLayers||3:notLayers|same|done|done|dropped"
+    "link|import|orvanta://import?file=\$fx/bad.orvantasheet|notSheet||3:notSheet|same|done|done|dropped"
 )
 
 rowsOf() {  # rowsOf ROAD: the names the table has for the road, one a line
@@ -242,10 +258,33 @@ mineThemes() {
     [ "$("$tool" themes list --json | python3 -c 'import json, sys; print(len([r for r in json.load(sys.stdin) if r["id"].startswith("mine-")]))')" = "$1" ]
 }
 absent() { [ ! -e "$1" ]; }
+present() { [ -s "$1" ]; }
+layerGone() { ! "$tool" layers list --json | python3 -c 'import json, sys; sys.exit(0 if any(r["name"] == sys.argv[1] for r in json.load(sys.stdin)) else 1)' "$1"; }
+sheetListed() { "$tool" sheets list | grep -qF "$1"; }
 
 # ask ROW: runs one row's command; sets $status (0 done, 1 refused, 3 a file problem, else something else)
-# and $said, the sentence.
+# and $said, the sentence. The table asks faster than the program takes commands (20 a second): a row it
+# dropped for that is asked again once the program takes them again, except amid the burst of its own.
 ask() {
+    local try road
+    IFS='|' read -r road _ <<<"$1"
+    for try in 1 2 3 4 5 6 7 8 9 10; do
+        askOnce "$1"
+        [ -z "${inBurst:-}" ] && [ "$said" = "$(sentence burst "$road")" ] || break
+        say "$(column "$1" 1) $(column "$1" 2): dropped amid the table's own pace (try $try); asked again"
+        waitFor 10 takesCommands "$road"
+    done
+}
+takesCommands() {  # takesCommands ROAD: a command on the road is taken now
+    if [ "$1" = intent ]; then
+        ! dbus-send --session --print-reply --dest=com.brindlewick.orvanta /com/brindlewick/orvanta/Intents \
+            com.brindlewick.orvanta.Intents.ShowLayer string:none int32:5 2>&1 | grep -q 'More than 20'
+    else
+        dbus-send --session --print-reply --dest=com.brindlewick.orvanta /com/brindlewick/orvanta/Automation \
+            com.brindlewick.orvanta.Automation.Perform string:orvanta://layer/reset >/dev/null 2>&1
+    fi
+}
+askOnce() {
     local road name what
     IFS='|' read -r road name what _ <<<"$1"
     what=$(eval echo "\"$what\"")
@@ -257,7 +296,8 @@ ask() {
                 status=$?
                 # The tool gives the program five seconds, which a loaded machine's sanitizer build may
                 # pass over: the row is asked again once the program answers, for its outcome, not its speed.
-                [ $status = 5 ] || break
+                # Amid a burst a command is dropped at once, as it should be.
+                [ $status = 5 ] && [ -z "${inBurst:-}" ] || break
                 say "$road $name: not taken within the tool's time (try $try); asked again"
                 waitFor 60 "$tool" layers list >/dev/null 2>&1
             done
@@ -286,49 +326,89 @@ ask() {
     esac
 }
 
-# The row's command answers as its write went: CAUSE is full, readonly or well.
-answered() {
-    local row=$1 cause=$2 class name road
-    IFS='|' read -r road name _ class _ <<<"$row"
-    class=$(eval echo "$class")
-    ask "$row"
-    local want=0 words=""
-    if [ "$class" = refused ]; then
-        want=1
-    elif [ "$class" = notLayers ] || [ "$class" = notSheet ]; then
-        want=3
-        words=$(sentence "$class" "$cause")
-    elif [ "$cause" != well ] && [ "$class" != none ]; then
-        want=3
-        words=$(sentence "$class" "$cause")
-    fi
+# column ROW N: the row's Nth column (1: the road), with the names in it filled in.
+column() {
+    local fields
+    IFS='|' read -ra fields <<<"$1"
+    eval echo "\"${fields[$(($2 - 1))]:-}\""
+}
+# expect ROW STATUS[:CLASS] CAUSE WHEN: the answer $status and $said that ask left is that status, and
+# when a class is given, that class's sentence for the cause.
+expect() {
+    local row=$1 want=${2%%:*} class= words
+    [[ $2 == *:* ]] && class=${2#*:}
+    local road name
+    IFS='|' read -r road name _ <<<"$row"
     # An intent says every refusal as a refusal; its sentence is the one that counts.
-    [ "$road" = intent ] && [ $want = 3 ] && [ $status = 1 ] && status=3
-    [ $status = $want ] || failed "$road $name on a $cause disk: status $status, not $want [$said]"
-    if [ -n "$words" ] && [ "$said" != "$words" ]; then
-        failed "$road $name on a $cause disk said [$said], not [$words]"
+    local got=$status
+    [ "$road" = intent ] && [ "$want" = 3 ] && [ $got = 1 ] && got=3
+    [ "$got" = "$want" ] || failed "$road $name $4: status $got, not $want [$said]"
+    if [ -n "$class" ]; then
+        words=$(sentence "$class" "$3")
+        [ "$said" = "$words" ] || failed "$road $name $4 said [$said], not [$words]"
     fi
+}
+# The row's first answer on a disk that fails (CAUSE full or readonly): the class of its sentence.
+answered() {
+    local row=$1 cause=$2 class
+    class=$(column "$row" 4)
+    ask "$row"
+    case $class in
+        refused) expect "$row" 1 "$cause" "on a $cause disk" ;;
+        none) expect "$row" 0 "$cause" "on a $cause disk" ;;
+        *) expect "$row" "3:$class" "$cause" "on a $cause disk" ;;
+    esac
+}
+# asked ROW COLUMN CAUSE WHEN: the row asked once more answers as its column says (done: as its DONE
+# column, whose check then holds at once; same: as the answer before; else a STATUS[:CLASS] [CHECK] of
+# its own).
+asked() {
+    local row=$1 expected before="$status:$said" done check
+    expected=$(column "$row" "$2")
+    ask "$row"
+    case $expected in
+        same)
+            [ "$status:$said" = "$before" ] || failed "$(column "$row" 1) $(column "$row" 2) $4: [$status:$said], not as before [$before]"
+            ;;
+        *)
+            done=$expected
+            [ "$done" = done ] && done=$(column "$row" 6)
+            expect "$row" "${done%% *}" "$3" "$4"
+            check=${done#"${done%% *}"}
+            if [ -n "${check# }" ] && ! eval "$check"; then
+                failed "$(column "$row" 1) $(column "$row" 2) $4: on disk not [${check# }]"
+            fi
+            ;;
+    esac
 }
 
-# What each row left on disk, once the program quit.
-leftOnDisk() {
-    local row when=$1 road name check
+# What each row left on disk: by its KEPT column (5) once the program quit, or by its DONE column (6).
+checkOf() {
+    local check
+    check=$(column "$1" "$2")
+    [ "$2" = 6 ] && { check=${check#"${check%% *}"}; check=${check# }; }
+    echo "$check"
+}
+leftOnDisk() {  # leftOnDisk WHEN COLUMN
+    local row check
     for row in "${rows[@]}"; do
-        IFS='|' read -r road name _ _ check <<<"$row"
-        check=$(eval echo "\"$check\"")
+        check=$(checkOf "$row" "$2")
         [ -n "$check" ] || continue
+        # Click to Type ends as the board hides, which a later row does.
+        [[ $check == clickToTypeIs* ]] && continue
         # Only the last row to change a thing decides what is on disk.
-        [ "$(lastRowFor "$check")" = "$row" ] || continue
-        eval "$check" || failed "$when: $road $name left on disk other than [$check]"
+        [ "$(lastRowFor "$check" "$2")" = "$row" ] || continue
+        eval "$check" || failed "$1: $(column "$row" 1) $(column "$row" 2) left on disk other than [$check]"
     done
 }
-lastRowFor() {  # the last row whose check looks at the same thing
-    local row last="" road name check kind=${1%% *}
-    [ "$kind" = layerIs ] && kind="$1"
+lastRowFor() {  # lastRowFor CHECK COLUMN: the last row whose check looks at the same thing
+    local row last="" check kind=${1%% *}
     for row in "${rows[@]}"; do
-        IFS='|' read -r road name _ _ check <<<"$row"
+        check=$(checkOf "$row" "$2")
         case $kind in
-            layerIs*) [ "${check% *}" = "${kind% *}" ] && last=$row ;;
+            layerIs | layerGone) [ "$(echo $check | cut -d' ' -f2)" = "$(echo $1 | cut -d' ' -f2)" ] &&
+                [[ $check == layer* ]] && last=$row ;;
+            present | absent) [ "$check" = "$1" ] && last=$row ;;
             *) [ "${check%% *}" = "$kind" ] && last=$row ;;
         esac
     done
@@ -360,21 +440,23 @@ prepare() {
     keptID=$(dbus-send --session --print-reply --dest=com.brindlewick.orvanta /com/brindlewick/orvanta/Intents \
         com.brindlewick.orvanta.Intents.SuggestedEntities string:layer | grep -B1 '"Kept"' | head -1 | cut -d'"' -f2)
     [ -n "$keptID" ] || failed "prepare: the intents list no layer Kept"
-    # Click to Type turns on only where the program may type (the X server offers what it needs): there the
-    # intent writes its choice, elsewhere it changes nothing.
-    clickToTypeWrites=none
+    # Click to Type turns on only where the program may type (the X server offers what it needs) and the
+    # board is on screen: there the intent writes its choice, elsewhere it is refused.
+    clickToTypeWrites=refused clickToTypeDone=1
     local intents=(dbus-send --session --print-reply --dest=com.brindlewick.orvanta /com/brindlewick/orvanta/Intents)
     "${intents[@]}" com.brindlewick.orvanta.Intents.SetClickToType boolean:true >/dev/null 2>&1
     if clickToTypeIs true; then
-        clickToTypeWrites=settings
+        clickToTypeWrites=settings clickToTypeDone="0 clickToTypeIs true"
         "${intents[@]}" com.brindlewick.orvanta.Intents.SetClickToType boolean:false >/dev/null 2>&1
         clickToTypeIs false || failed "prepare: Click to Type did not go off"
     fi
     say "Click to Type can be turned on here: $clickToTypeWrites"
-    export keptID clickToTypeWrites
+    export keptID clickToTypeWrites clickToTypeDone
 }
 
-# oneCondition CAUSE: the whole table on a disk that is full, or read-only.
+# oneCondition CAUSE: the whole table on a disk that is full, or read-only. On the full disk each row is
+# asked twice in a row, and once space is back asked again after its refusal; on the read-only folder once,
+# and what could not be written is written at the quit.
 oneCondition() {
     local cause=$1 disk=$home/$1
     mkdir -p "$disk"
@@ -396,26 +478,157 @@ oneCondition() {
     local row
     for row in "${rows[@]}"; do
         answered "$row" "$cause"
+        [ "$cause" = full ] && asked "$row" 7 "$cause" "asked twice in a row on a full disk"
     done
-    # No dialog came up for any of it: nobody would answer one.
+    # No dialog came up for any of it: nobody would answer one; and a sheet that could not be stored
+    # opened no pane for it.
     local window
     for window in $(xdotool search --onlyvisible --pid $pid 2>/dev/null); do
         xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG &&
             failed "a dialog came up on the $cause disk: $(xdotool getwindowname "$window")"
     done
-    # Space is back: what could not be written is written at the quit.
+    [ -z "$(shown '^Cheatsheets — Orvanta$')" ] || failed "a sheet import refused on the $cause disk opened the Cheatsheets pane"
+    # Space is back.
     if [ "$cause" = full ]; then
         rm -f "$disk/filler"
+        for row in "${rows[@]}"; do
+            asked "$row" 9 well "asked again after a refusal"
+        done
+        stop
+        leftOnDisk "after the refusals were asked again and the program quit" 6
+        start "$home/$cause-again.log" || return
+        stop
+        leftOnDisk "after the refusals were asked again and a restart" 6
     else
+        # What could not be written is written at the quit.
         umount -l "$disk" || failed "the read-only folder could not be made writable again"
+        stop
+        leftOnDisk "after the $cause disk had space again and the program quit" 5
+        start "$home/$cause-again.log" || return
+        stop
+        leftOnDisk "after the $cause disk and a restart" 5
     fi
-    stop
-    leftOnDisk "after the $cause disk had space again and the program quit"
-    start "$home/$cause-again.log" || return
-    stop
-    leftOnDisk "after the $cause disk and a restart"
     umount -l "$disk"
 }
+
+# Settings in front of the board, on a well disk: every row answers and does as with nothing in front, the
+# board stays aside meanwhile, and shows what was asked once Settings goes. Then every row amid a burst
+# of commands: dropped and told so, or answered where nothing rates it, and nothing of it done.
+inFrontAndInBursts() {
+    local disk=$home/front
+    useFolders "$disk"
+    welcomeDone
+    out=$disk/exports
+    mkdir -p "$out"
+    export out
+    startWindowManager || return
+    # This part runs under the test's own bus, where no exit of the session's stops the window manager.
+    trap stopWindowManager EXIT
+    start "$home/front.log" || { stopWindowManager; return; }
+    prepare
+    # A second start opens Settings; it is laid over the board, which stands aside for it.
+    "$app" >>"$home/front.log" 2>&1
+    waitFor 30 bash -c '[ -n "$(shown "^General — Orvanta\$")" ]' || failed "Settings did not open"
+    local settings bx by
+    settings=$(shown '^General — Orvanta$')
+    read -r bx by _ <<<"$(geometryOf 'Orvanta Keyboard')"
+    xdotool windowmove --sync "$settings" "$bx" "$by" 2>/dev/null
+    xdotool windowactivate --sync "$settings" 2>/dev/null
+    waitFor 20 boardGone || failed "the board did not stand aside for Settings"
+    local row road name
+    for row in "${rows[@]}"; do
+        asked "$row" 8 well "while Settings is in front"
+        # The overlay's commands come first, while Settings alone is in front: none brings the board up.
+        IFS='|' read -r road name _ <<<"$row"
+        case $name in
+            hide | show | toggle | layer\ show | layer/show | HideOverlay | ShowOverlay | ToggleOverlay)
+                boardGone || failed "$road $name brought the board up in front of Settings" ;;
+        esac
+    done
+    # Settings and the Studio the theme import opened go: the board shows, as the last of them asked.
+    for settings in $(xdotool search --onlyvisible --name ' — Orvanta$|^Theme Studio$' 2>/dev/null); do
+        python3 "$here/x11_windows.py" close "$settings"
+    done
+    waitFor 20 boardShown || failed "the board did not show once Settings went, as the commands asked"
+
+    # Amid a burst: what the program rates is dropped, and the files stay as they were.
+    out=$disk/burst-exports
+    mkdir -p "$out"
+    local before after flooder
+    before=$(snapshot)
+    for row in "${rows[@]}"; do
+        IFS='|' read -r road name _ <<<"$row"
+        /usr/bin/python3 -c "$floodProgram" "$road" >"$home/flood.log" 2>&1 &
+        flooder=$!
+        waitFor 10 grep -q full "$home/flood.log" || failed "the flood did not start"
+        inBurst=1 ask "$row"
+        kill $flooder
+        wait $flooder 2>/dev/null
+        case $(column "$row" 10) in
+            dropped)
+                if [ "$road" = intent ]; then expect "$row" 1:burst intent "in a burst"; else expect "$row" 5:burst "$road" "in a burst"; fi ;;
+            taken)
+                [ "$said" != "$(sentence burst "$road")" ] || failed "$road $name in a burst was dropped, though nothing rates it" ;;
+        esac
+    done
+    after=$(snapshot)
+    [ "$before" = "$after" ] || failed "commands dropped in a burst changed the files: [$before] became [$after]"
+    stop
+    stopWindowManager
+}
+# What the commands change, as the files hold it: the overlay, the profile, Click to Type, the layers, the
+# own themes, the sheets.
+snapshot() {
+    settingsValue overlay.v1 visible
+    settingsValue overlay.v1 themeID
+    settingsValue clickToType.on
+    settingsValue profiles.v1 chosen
+    "$tool" layers list --json
+    "$tool" themes list --json
+    "$tool" sheets list
+}
+# A flood of commands on the road (harmless ones: a layer reset; an intent for no layer, which the rate
+# counts before it refuses it): 40 at once, which fill the second's 20 within a moment, and 40 again each
+# time those 20 run out a second later, so that no room stays open. It says "full" once a batch filled the
+# whole room (20 taken, the rest dropped): whatever comes within the next second is dropped too.
+floodProgram='
+import sys
+import gi
+gi.require_version("Gio", "2.0")
+gi.require_version("GLib", "2.0")
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+intent = sys.argv[1] == "intent"
+state = {"waiting": 0, "dropped": 0, "told": False}
+def answered(connection, result):
+    try:
+        connection.call_finish(result)
+    except GLib.Error as error:
+        if "Dropped" in error.message or "More than 20" in error.message:
+            state["dropped"] += 1
+    state["waiting"] -= 1
+    if state["waiting"] == 0:
+        # 20 taken and the rest dropped: the room of this second was filled now, all of it. Fewer taken:
+        # earlier commands held some of it, which opens again soon; the next batch fills it.
+        if state["dropped"] == 20 and not state["told"]:
+            state["told"] = True
+            print("full", flush=True)
+        GLib.timeout_add(1010, batch)
+def batch():
+    state["waiting"], state["dropped"] = 40, 0
+    for _ in range(40):
+        if intent:
+            bus.call("com.brindlewick.orvanta", "/com/brindlewick/orvanta/Intents", "com.brindlewick.orvanta.Intents",
+                     "ShowLayer", GLib.Variant("(si)", ("no layer", 5)), None, Gio.DBusCallFlags.NONE, -1, None,
+                     answered)
+        else:
+            bus.call("com.brindlewick.orvanta", "/com/brindlewick/orvanta/Automation",
+                     "com.brindlewick.orvanta.Automation", "Perform", GLib.Variant("(s)", ("orvanta://layer/reset",)),
+                     None, Gio.DBusCallFlags.NONE, -1, None, answered)
+    return False
+batch()
+GLib.MainLoop().run()
+'
 
 # Hand edits of the settings file and a settings file that reads but is large; a settings file that cannot
 # be read in a read-only folder.
@@ -570,6 +783,9 @@ startPaths() {
             failed "no notice on the board for a $kind at the start's paths"
         stop
         ls "$XDG_DATA_HOME/Orvanta" | grep -q '^Layers.json.bad-' || failed "the layers file's $kind was not set aside"
+        # One rule for every theme file that cannot be read, whatever it is.
+        ls "$XDG_DATA_HOME/Orvanta/Themes" | grep -q '^mine-0000abcd.orvantatheme.bad-' ||
+            failed "the theme file's $kind was not set aside"
         # The next round starts from files again.
         find "$disk" -name '*.bad-*' -delete
         while read -r path; do rm -f "$path"; echo '{}' >"$path"; done <"$home/start-paths"
@@ -583,6 +799,7 @@ conditions() {
     for cause in full readonly; do
         oneCondition $cause
     done
+    inFrontAndInBursts
 }
 
 fixtures

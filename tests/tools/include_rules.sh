@@ -7,8 +7,10 @@
 #   run) < wiring (the assembly), and a room includes only rooms below it;
 #   src/app/settings: its rooms stand the same way, the window's frame < the shared pickers < the shortcut
 #   recorder < the panes (a pane that shows another's model stands above it);
-# and a thread is started only as a WorkerThread or a ThreadTaskQueue.
-# Usage: include_rules.sh <src folder>
+# and a thread is started only as a WorkerThread or a ThreadTaskQueue. Beside src, in tests: a test that
+# cannot run ends only through tests/support/cannot_run.h (or cannotRun in the session scripts), and every
+# Python script there, in tools and in bench pins the version of each introspected library it imports.
+# Usage: include_rules.sh <src folder>   (the tests, tools and bench folders beside it are read too)
 set -uo pipefail
 src=${1:?usage: include_rules.sh <src folder>}
 cd "$src" || exit 2
@@ -63,7 +65,8 @@ fi
 # files (which hands its descriptor to the reader), the lock on the home, the folder flush of atomic writes,
 # the screen-recorder scan, which reads the start of the kernel's process files (/proc/N/cmdline), the
 # terminal-prompt check, which reads the kernel's process files and asks a terminal device for its settings
-# without reading from it, and the program's own icon, drawn by the toolkit from the program's folder.
+# without reading from it, the front window's check for an accessibility bridge, which reads the kernel's
+# map of a process (/proc/N/maps), and the program's own icon, drawn by the toolkit from the program's folder.
 report "a file is read other than through readRegularFile" \
     -e '#\s*include\s*<fstream>' -e '\b(fopen|freopen|fread)\s*\(' \
     -e '\bread(Whole|All)File\b' -e '\.readAll\s*\(' -e '\bQSettings\b' -e '\bQTextStream\b' \
@@ -73,17 +76,56 @@ report "a file is read other than through readRegularFile" \
     --exclude=screen_watcher.cpp --exclude=program_icon.cpp .
 report "a file is opened for reading other than through readRegularFile" -e '::open(at)?\s*\(.*O_RDONLY' \
     --exclude=regular_file.cpp --exclude=file_access.cpp --exclude=home_lock.cpp --exclude=atomic_file.cpp \
-    --exclude=screen_watcher.cpp --exclude=proc_terminal_prompts.cpp .
+    --exclude=screen_watcher.cpp --exclude=proc_terminal_prompts.cpp --exclude=unseen_front.cpp .
 
 # Every thread the program starts for itself is a WorkerThread or a ThreadTaskQueue, enlisted in the
 # WorkerRoster: the end of the program stops them all under one deadline and leaves one that hangs
 # behind. Nothing else starts a thread, but for the ending's own watchdog, the bound on that stop.
+# A QThread of its own (a variable, a member, one made with new or held by a pointer that owns it) starts
+# one too, and moving an object onto a thread is what such a thread is for.
 report "a thread is started other than as a WorkerThread or a ThreadTaskQueue" \
     -e '\bstd::j?thread\b($|[^:])' -e '\bpthread_create\b' -e '\bstd::async\b' -e '\bQThread\s*::\s*create\b' \
     -e ':\s*public\s+QThread\b' -e '\bQtConcurrent\b' -e '\bQThreadPool\b' -e '\bg_thread_(try_)?new\b' \
-    -e '\bthrd_create\b' -e '\.detach\s*\(\s*\)' \
+    -e '\bthrd_create\b' -e '\.detach\s*\(\s*\)' -e '\bQThread\s+[A-Za-z_]' -e '\bnew\s+QThread\b' \
+    -e '(unique_ptr|shared_ptr|make_unique|make_shared|QScopedPointer|QPointer)\s*<\s*QThread\s*>' \
+    -e '\bmoveToThread\s*\(' \
     --exclude=worker_thread.h --exclude=worker_thread.cpp --exclude=thread_task_queue.h \
     --exclude=thread_task_queue.cpp --exclude=program_ending.cpp .
+
+tests=../tests
+if [ -d "$tests" ]; then
+    # A test that lacks something (a display, a tool, a locale) ends through ORVANTA_CANNOT_RUN_HERE or a
+    # helper of tests/support/cannot_run.h built on it, which fails under CI; a plain skip passes there.
+    report "a test skips other than through tests/support/cannot_run.h" -e '\bGTEST_SKIP\b' \
+        --exclude=cannot_run.h "$tests"
+    # And a session script ends as a skip only through cannotRun (tests/tools/session_lib.sh).
+    hits=$(grep -rnE --include='*.sh' --exclude=include_rules_test.sh '\bexit\s+77\b' "$tests" |
+        grep -v '/session_lib\.sh:')
+    if [ -n "$hits" ]; then
+        echo "a session script skips other than through cannotRun:"
+        echo "$hits" | sed 's/^/  /'
+        found=1
+    fi
+fi
+
+# A library imported through GObject introspection without its version is whichever the machine has
+# newest: where GTK 4's is installed an unpinned Gdk is 4.0, and then Gtk 3.0 does not load.
+unpinned=
+for folder in ../tests ../tools ../bench; do
+    [ -d "$folder" ] || continue
+    # (Not the rules' own words, nor the table of cases that tries them.)
+    for file in $(grep -rlE 'gi\.repository' "$folder" --exclude=include_rules.sh --exclude=include_rules_test.sh); do
+        for name in $(grep -oE 'from gi\.repository import [A-Za-z0-9_, ]+|gi\.repository\.[A-Za-z0-9_]+' "$file" |
+            sed -E 's/.*import //; s/gi\.repository\.//' | tr ', ' '\n\n' | sort -u); do
+            grep -qE "require_version\(\s*[\"']$name[\"']" "$file" || unpinned+="  $file: $name"$'\n'
+        done
+    done
+done
+if [ -n "$unpinned" ]; then
+    echo "a Python script imports a library of GObject introspection without pinning its version:"
+    printf '%s' "$unpinned"
+    found=1
+fi
 
 if [ "$found" -eq 0 ]; then
     echo "include rules hold"

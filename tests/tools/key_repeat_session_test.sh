@@ -11,8 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 needTools xdotool xwd
 needDisplay
 
-privateHome
-welcomeDone
+openSession --no-window-manager
 # Chips fade a second after their last touch: a held key's chip that only its press touched is gone long
 # before the key is let go.
 storeValue overlay.v1 '{"visible": true, "mode": "pill", "pill": {"fadeAfter": 1.0}}'

@@ -11,11 +11,10 @@ app=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-privateHome config/orvanta
+openSession --no-window-manager config/orvanta
 
 # The spotlight on Control+Alt+Shift+S, as a person sets it in the settings.
 storeValue presentation.v1 '{"mouse": {"spotlightShortcut": {"modifiers": 14, "key": "KeyS"}}}'
-welcomeDone
 
 # The colours at the given points, one "r g b" line each: as the X server holds the screen (GetImage of
 # the root window), or with $reader=xwd as xwd composes it, window by window with each one's colormap.

@@ -7,7 +7,10 @@
 # board again afterwards; the board's window is unmapped meanwhile; the menu's first item says what is on
 # screen.
 # One table holds the kinds; every item of the status menu that opens a window ("…") must have its row,
-# so that a window added to the menu fails this test until it is covered.
+# so that a window added to the menu fails this test until it is covered. Each row names the window it
+# belongs to (WM_TRANSIENT_FOR: the window manager keeps it over that one and gives that one the keyboard
+# back), or none; and whatever the program shows meanwhile, every dialog of its own belongs to a window
+# unless its row says it belongs to none.
 # ORVANTA_SCREENSHOTS=FOLDER keeps the screen's pictures.
 # Usage: own_windows_aside_test.sh ORVANTA
 set -u
@@ -21,26 +24,32 @@ needDisplay
 openSession config/orvanta
 storeValue overlay.v1 '{"visible": true, "unit": 48}'
 
-# KIND|HOW IT OPENS|ITS WINDOW'S NAME (xdotool's pattern)|HOW IT CLOSES
+# KIND|HOW IT OPENS|ITS WINDOW'S NAME (xdotool's pattern)|HOW IT CLOSES|THE WINDOW IT BELONGS TO (- for none)
 #   menu:REGEX      the panel clicks the status menu's item whose label matches
 #   alt-menu:REGEX  the same with Alt held, which shows the item
 #   popup           a plain click on the icon pops the status menu up at the pointer, over the board
 #   panel           the panel's own menu, opened while Settings is over the board
+#   button:REGEX>WINDOW>LABEL  the menu's item opens the window, whose button LABEL is pressed
+#   list-export     the cheatsheet list opened from the menu, its Export menu's first format
 table=(
-    "Settings|menu:^Settings…$|^General — Orvanta$|close"
-    "the cheatsheet list|menu:^Cheatsheet List…$|^Cheatsheet List$|escape"
-    "the sheet editor|menu:^Edit Cheatsheet for |^Cheatsheets — Orvanta$|close"
-    "a file dialog (the cheatsheet's Save As)|menu:^Export Cheatsheet for |^Save As$|escape"
-    "the Layers pane|menu:^Edit Layers…$|^Layers — Orvanta$|close"
-    "the Profiles pane|menu:^Edit Profiles…$|^Profiles — Orvanta$|close"
-    "the Theme Studio|menu:^Theme Studio…$|^Theme Studio$|close"
-    "the About pane|menu:^Check for Updates…$|^About — Orvanta$|close"
-    "a message box (the performance report)|alt-menu:^Performance Report…$|^Orvanta$|escape"
-    "a menu (the status menu at the pointer)|popup|-|escape"
-    "the panel's menu, over Settings|panel|^General — Orvanta$|close"
+    "Settings|menu:^Settings…$|^General — Orvanta$|close|-"
+    "the cheatsheet list|menu:^Cheatsheet List…$|^Cheatsheet List$|escape|-"
+    "the sheet editor|menu:^Edit Cheatsheet for |^Cheatsheets — Orvanta$|close|-"
+    "a file dialog (the cheatsheet's Save As)|menu:^Export Cheatsheet for |^Save As$|escape|-"
+    "the Layers pane|menu:^Edit Layers…$|^Layers — Orvanta$|close|-"
+    "the Profiles pane|menu:^Edit Profiles…$|^Profiles — Orvanta$|close|-"
+    "the Theme Studio|menu:^Theme Studio…$|^Theme Studio$|close|-"
+    "the About pane|menu:^Check for Updates…$|^About — Orvanta$|close|-"
+    "a message box (the performance report)|alt-menu:^Performance Report…$|^Orvanta$|escape|-"
+    "a message box from a window (About's performance report)|button:^Check for Updates…$>About — Orvanta>Performance Report…|^Orvanta$|escape|^About — Orvanta$"
+    "a file dialog from a window (the cheatsheet list's export)|list-export|^Save As$|escape|^Cheatsheet List$"
+    "a menu (the status menu at the pointer)|popup|-|escape|-"
+    "the panel's menu, over Settings|panel|^General — Orvanta$|close|-"
 )
 
 x11() { python3 "$here/x11_windows.py" "$@"; }
+# ownerOf WINDOW: the window it belongs to, in decimal, or nothing.
+ownerOf() { python3 "$here/x11_windows.py" owner "$1"; }
 picture() { [ -n "${ORVANTA_SCREENSHOTS:-}" ] && python3 "$here/root_shot.py" "$ORVANTA_SCREENSHOTS/own_windows_aside_$1.png"; return 0; }
 menu() { /usr/bin/python3 "$here/status_notifier_menu.py" "$service" "$@"; }
 # The status menu's first item without its keys: what it says of the overlay.
@@ -53,6 +62,10 @@ session() {
     waitFor 15 bash -c 'xdotool search --onlyvisible --class mousepad >/dev/null 2>&1' || failed "mousepad never showed"
     local editor
     editor=$(xdotool search --onlyvisible --class mousepad | head -1)
+    # An assistive program listens, so that a button can be pressed as one presses it.
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+        string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null ||
+        failed "the accessibility bus did not start"
     local appPid
     startWithPanel
 
@@ -95,9 +108,9 @@ session() {
     boardPictured() { [ "$(pixel "${points[@]}")" = "$boardPixels" ]; }
     [ "$(word)" = "Hide Overlay" ] || failed "with the board on screen the menu says \"$(word)\""
 
-    local kind opens name closes window shot=0
+    local kind opens name closes owner window shot=0 list
     for row in "${table[@]}"; do
-        IFS='|' read -r kind opens name closes <<<"$row"
+        IFS='|' read -r kind opens name closes owner <<<"$row"
         shot=$((shot + 1))
         xdotool windowactivate --sync "$editor" 2>/dev/null
         window=
@@ -114,6 +127,29 @@ session() {
                 waitFor 10 menuOpen || { failed "$kind: a click on the icon opened no menu"; continue; }
                 ;;
             panel) menu click '^Settings…$' || { failed "$kind: the menu has no Settings item"; continue; } ;;
+            button:*)
+                local from press label
+                IFS='>' read -r from press label <<<"${opens#button:}"
+                menu click "$from" || { failed "$kind: the menu has no item for it"; continue; }
+                waitFor 20 bash -c "[ -n \"\$(xdotool search --onlyvisible --name '^$press\$' 2>/dev/null)\" ]" ||
+                    { failed "$kind: no window named $press opened"; continue; }
+                # The button's answer comes once the dialog it opens has closed.
+                /usr/bin/python3 "$here/press_button.py" "$appPid" "$press" "$label" >/dev/null 2>&1 &
+                ;;
+            list-export)
+                menu click '^Cheatsheet List…$' || { failed "$kind: the menu has no item for the list"; continue; }
+                waitFor 20 bash -c '[ -n "$(shown "^Cheatsheet List\$")" ]' || { failed "$kind: the list never opened"; continue; }
+                list=$(shown '^Cheatsheet List$')
+                local lx ly lw menus
+                read -r lx ly lw _ <<<"$(windowBox "$list")"
+                # The Export button closes the controls row, right under the search field's row; its menu
+                # is one more window of the program once it is up.
+                menus=$(xdotool search --onlyvisible --pid "$appPid" 2>/dev/null | wc -l)
+                xdotool mousemove $((lx + lw - 45)) $((ly + 60)) click 1
+                waitFor 10 bash -c "[ \$(xdotool search --onlyvisible --pid $appPid 2>/dev/null | wc -l) -gt $menus ]" ||
+                    { failed "$kind: the list's Export menu did not open"; continue; }
+                xdotool key Down Return
+                ;;
         esac
         if [ "$name" != - ]; then
             waitFor 20 bash -c "[ -n \"\$(xdotool search --onlyvisible --name '$name' 2>/dev/null)\" ]" ||
@@ -126,7 +162,25 @@ session() {
             xdotool windowactivate --sync "$window" 2>/dev/null
             waitFor 10 bash -c "[ \"\$(python3 '$here/x11_windows.py' active)\" = '$window' ]" ||
                 failed "$kind: the window does not have the keyboard"
+            # The window it belongs to, or none.
+            local ownerWindow
+            ownerWindow=$(ownerOf "$window")
+            if [ "$owner" = - ]; then
+                [ -z "$ownerWindow" ] || failed "$kind: it belongs to $(xdotool getwindowname "$ownerWindow" 2>/dev/null)"
+            elif [ -z "$ownerWindow" ]; then
+                failed "$kind: it belongs to no window, not to $owner"
+            else
+                [[ $(xdotool getwindowname "$ownerWindow" 2>/dev/null) =~ $owner ]] ||
+                    failed "$kind: it belongs to $(xdotool getwindowname "$ownerWindow" 2>/dev/null), not to $owner"
+            fi
         fi
+        # Every dialog of ours on screen belongs to a window, but the row's own that belongs to none.
+        local dialog dialogOwner dialogName
+        while read -r dialog dialogOwner dialogName; do
+            [ "$dialogOwner" = 0 ] || continue
+            [ "$owner" = - ] && [ "$dialog" = "$window" ] && continue
+            failed "$kind: the dialog \"$dialogName\" on screen belongs to no window"
+        done < <(x11 dialogs "$appPid")
         if ! waitFor 10 boardGone; then
             failed "$kind: the board does not stand aside for it"
         elif boardPictured; then
@@ -139,9 +193,8 @@ session() {
             # The panel opens its menu and takes the keyboard; the window under it keeps its place.
             local before panelMenu
             before=$(grep -c 'the keyboard elsewhere' "$home/app.log")
-            menu panel >"$home/panel.log" 2>&1 &
-            panelMenu=$!
-            waitFor 10 grep -q '^open' "$home/panel.log" || failed "$kind: the panel's menu never opened"
+            startFixture "$home/panel.log" open menu panel
+            panelMenu=$fixturePid
             waitFor 10 bash -c "[ \$(grep -c 'the keyboard elsewhere' '$home/app.log') -gt $before ]" ||
                 failed "$kind: the program never saw the keyboard go to the panel's menu"
             boardGone || failed "$kind: the board came over Settings as the panel's menu opened"
@@ -167,6 +220,19 @@ session() {
         if [ -n "$window" ]; then
             waitFor 10 bash -c "[ -z \"\$(xdotool search --onlyvisible --name '$name' 2>/dev/null)\" ]" ||
                 failed "$kind: it did not close"
+            # The window it belongs to has the keyboard back, and goes too.
+            if [ "$owner" != - ]; then
+                local ownerWindow
+                ownerWindow=$(shown "$owner")
+                waitFor 10 bash -c "[ \"\$(python3 '$here/x11_windows.py' active)\" = '$ownerWindow' ]" ||
+                    failed "$kind: once it closed, the window it belongs to does not have the keyboard"
+                case $opens in
+                    list-export) xdotool key Escape Escape ;;
+                    *) x11 close "$ownerWindow" ;;
+                esac
+                waitFor 10 bash -c "[ -z \"\$(xdotool search --onlyvisible --name '$owner' 2>/dev/null)\" ]" ||
+                    failed "$kind: the window it belongs to did not close"
+            fi
         else
             waitFor 10 bash -c '! menuOpen' || failed "$kind: it did not close"
         fi
@@ -182,7 +248,7 @@ session() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
 }
 
-export -f session x11 picture menu word pixel
+export -f session x11 ownerOf picture menu word pixel
 export app home here fail
 export table_rows
 table_rows=$(printf '%s\n' "${table[@]}")

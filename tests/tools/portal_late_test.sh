@@ -12,15 +12,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # The system's Python, which has the GLib bindings (a Python of the person's own may not).
 py=$(command -v /usr/bin/python3 || command -v python3)
-if ! "$py" -c 'from gi.repository import Gio' 2>/dev/null; then
-    echo "the GLib bindings for Python (python3-gi) are missing"
-    [ "${CI:-}" = true ] && exit 1
-    exit 77
-fi
+"$py" -c 'import gi; gi.require_version("Gio", "2.0")' 2>/dev/null ||
+    cannotRun "the GLib bindings for Python (python3-gi) are missing"
 needDisplay
 
-privateHome
-welcomeDone
+openSession --no-window-manager
 python3 - "$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json" <<'PY'
 import json, sys
 values = json.load(open(sys.argv[1]))
@@ -31,6 +27,9 @@ PY
 # A settings portal that asks for more contrast and less motion, as the desktop's would.
 portal() {
     "$py" - <<'PY'
+import gi
+gi.require_version("Gio", "2.0")
+gi.require_version("GLib", "2.0")
 from gi.repository import Gio, GLib
 xml = """<node><interface name="org.freedesktop.portal.Settings">
 <method name="ReadOne"><arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="out"/></method>

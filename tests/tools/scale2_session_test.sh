@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 needTools Xvfb openbox xdotool xwininfo xrdb mousepad
 
-privateHome config/orvanta
+openSession --first-run --no-window-manager config/orvanta
 # The server of its own, at the size the scale needs; it writes its number once it takes clients.
 Xvfb -displayfd 3 -screen 0 2560x1600x24 -noreset -nolisten tcp 3>"$home/display" 2>"$home/xvfb.log" &
 xvfb=$!

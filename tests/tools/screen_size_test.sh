@@ -13,8 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 needTools xdotool xwininfo xrandr xdpyinfo
 needDisplay
 
-privateHome config/orvanta
-welcomeDone
+openSession --no-window-manager config/orvanta
 # The Large board and the pill docked above it, on the bottom right, where a smaller screen cuts them off.
 storeValue overlay.v1 '{"visible": true, "unit": 48, "mode": "both"}'
 

@@ -4,9 +4,11 @@
 # draws its library's pictures (with a name typed into the Studio, which is saved when its editing ends),
 # and right after the board redrew (a theme from the tool, the settings opened by a second start, the
 # overlay shown by the tool); the session bus goes away (and the accessibility bus with it) while the
-# program follows the front application. Each ends with a status, never a signal, and without a
-# sanitizer report: a lost display with 1 and the log line, a lost bus keeps the program running until
-# SIGTERM ends it with 0. The typed name is on disk afterwards and at the next start.
+# program follows the front application; and the session bus, the X server or the accessibility bus stops
+# answering just before SIGTERM. Each ends with a status, never a signal, and without a sanitizer report:
+# a lost display with 1 and the log line, a lost bus keeps the program running until SIGTERM ends it with
+# 0, and a hung peer holds the quit up no longer than its call's bound. The typed names are on disk
+# afterwards, the first also at the next start.
 # Usage: session_end_test.sh ORVANTA
 set -u
 app=$1
@@ -17,17 +19,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 needTools Xvfb openbox mousepad xdotool dbus-daemon dbus-send
 [ -x /usr/libexec/at-spi-bus-launcher ] || cannotRun "the accessibility bus launcher is not installed (at-spi2-core)"
 
-privateHome data/Orvanta/Themes
-welcomeDone
+openSession --no-window-manager data/Orvanta/Themes
 atExit='stopServer; stopBus'
 
 # ownServer: an X server of the test's own, on a display it picks itself; DISPLAY names it, $server is its
-# process.
+# process. It never resets as its last client leaves, as the test run's own servers do not: one that reset
+# now and then left a window manager started on it without the screen.
 server=
 ownServer() {
     local number=$home/display
     rm -f "$number"
-    Xvfb -displayfd 7 -screen 0 1280x800x24 -nolisten tcp 7>"$number" 2>>"$home/xvfb.log" &
+    Xvfb -displayfd 7 -screen 0 1280x800x24 -nolisten tcp -noreset 7>"$number" 2>>"$home/xvfb.log" &
     server=$!
     waitFor 20 test -s "$number" || { failed "the X server never started"; return 1; }
     export DISPLAY=:$(head -1 "$number")
@@ -63,6 +65,12 @@ stopBus() {
     [ -n "$bus" ] && kill "$bus" 2>/dev/null
     bus=
 }
+# processOf BUS NAME: the process that owns the name on the bus (--session, or --bus=ADDRESS), as the bus
+# says.
+processOf() {
+    dbus-send "$1" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.GetConnectionUnixProcessID "string:$2" 2>/dev/null | awk '/uint32/ {print $2}'
+}
 
 pid=
 log=
@@ -74,15 +82,17 @@ start() {
     waitFor 30 owned && waitFor 30 boardShown || { failed "$1: the board never showed"; tail -20 "$log"; return 1; }
 }
 
-# ended STATUS WHAT: the program ends by itself with this status, never a signal, and without a
-# sanitizer report.
+# ended STATUS WHAT: the program ends by itself with this status (or one of several: 0|124), never a
+# signal, and without a sanitizer report; the status in $endStatus.
+endStatus=
 ended() {
     waitFor 30 bash -c "! kill -0 $pid 2>/dev/null" || { failed "$2: still running 30 s later"; kill -9 "$pid"; }
     wait "$pid"
     local status=$?
+    endStatus=$status
     if [ $status -gt 128 ]; then
         failed "$2: ended by signal $((status - 128))"
-    elif [ $status != "$1" ]; then
+    elif ! [[ $status =~ ^($1)$ ]]; then
         failed "$2: exit status $status, not $1"
     fi
     if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:|AddressSanitizer:DEADLYSIGNAL' "$log"; then
@@ -110,27 +120,44 @@ for n in $(seq 1 30); do
         -e 's/"font": "rounded"/"font": "handwritten"/' "$here/../data/theme/rich.orvantatheme" \
         >"$XDG_DATA_HOME/Orvanta/Themes/Hand $n.orvantatheme"
 done
-cp "$here/../data/theme/rich.orvantatheme" "$home/Harbour.orvantatheme"
-ownBus
-ownServer && startWindowManager && start studio && {
+# studioWithTypedName TAG NAME: opens the Studio through a second start on a copy of the rich theme (the
+# id and name of the copy made from TAG, "Harbour at Night" as it is for none) and types NAME into its name
+# field, where it waits until the editing ends or the quit takes it; $theme is the theme's file. The test
+# goes on once the field holds the name, as an assistive program reads it.
+studioWithTypedName() {
+    local opened="Harbour at Night"
+    if [ -n "$1" ]; then
+        opened="Harbour $1"
+        sed -e "s/\"id\": \"mine-0a1b2c3d\"/\"id\": \"mine-$1\"/" -e "s/\"name\": \"Harbour at Night\"/\"name\": \"$opened\"/" \
+            "$here/../data/theme/rich.orvantatheme" >"$home/Harbour.orvantatheme"
+    else
+        cp "$here/../data/theme/rich.orvantatheme" "$home/Harbour.orvantatheme"
+    fi
+    shift
     "$app" "$home/Harbour.orvantatheme" >"$home/second.log" 2>&1
     studioShown() { [ -n "$(shown '^Theme Studio$')" ]; }
-    waitFor 30 studioShown || failed "the Studio never opened"
-    waitFor 10 test -n "$(themeNamed 'Harbour at Night')" || failed "the opened theme is not among the person's themes"
-    theme=$(themeNamed 'Harbour at Night')
-    # The name stands at the toolbar's start; a click on it edits it. The test goes on once the field holds
-    # the typed name, as an assistive program reads it.
+    waitFor 30 studioShown || { failed "the Studio never opened"; return 1; }
+    waitFor 10 test -n "$(themeNamed "$opened")" || failed "the opened theme is not among the person's themes"
+    theme=$(themeNamed "$opened")
+    # The name stands at the toolbar's start; a click on it edits it.
+    local x y attempt
     read -r x y _ _ <<<"$(windowBox "$(shown '^Theme Studio$')")"
     xdotool mousemove $((x + 60)) $((y + 25)) click 1
-    typedName() { /usr/bin/python3 "$here/accessible_text.py" "$pid" "Theme Studio" "Kept Name"; }
+    typedName() { /usr/bin/python3 "$here/accessible_text.py" "$pid" "Theme Studio" "$1"; }
     for attempt in 1 2 3; do
         xdotool key ctrl+a
-        xdotool type --delay 20 "Kept Name"
-        waitFor 30 typedName && break
+        xdotool type --delay 20 "$1"
+        waitFor 30 typedName "$1" && break
         xdotool mousemove $((x + 60)) $((y + 25)) click 1
     done
-    typedName || failed "the Studio's name field never held the typed name"
-    grep -q '"name": "Kept Name"' "$theme" && say "the typed name was saved before the display went (the test shows less than it could)"
+    typedName "$1" || { failed "the Studio's name field never held the typed name ($opened)"; return 1; }
+    grep -q "\"name\": \"$1\"" "$theme" && say "the typed name was saved before the ending (the test shows less than it could)"
+    return 0
+}
+
+ownBus
+ownServer && startWindowManager && start studio && {
+    studioWithTypedName "" "Kept Name"
     displayGoes "while the Studio draws its pictures"
     grep -q '"name": "Kept Name"' "$theme" ||
         failed "the name typed into the Studio is not in its theme file: $(grep '"name"' "$theme")"
@@ -164,10 +191,9 @@ ownServer && startWindowManager && {
     mousepad "$home/notes.txt" >"$home/mousepad.log" 2>&1 &
     editor=$!
     # The window quits when its standard input closes, with the test.
-    mkfifo "$home/other.in"
-    /usr/bin/python3 "$here/../data/shortcuts/menu_window.py" --title "Other window" <"$home/other.in" >"$home/other.log" 2>&1 &
-    other=$!
-    exec 9>"$home/other.in"
+    startFixture --input 9 "$home/other.log" ready /usr/bin/python3 "$here/../data/shortcuts/menu_window.py" \
+        --title "Other window"
+    other=$fixturePid
     editorShown() { [ -n "$(shown 'notes')" ] && [ -n "$(shown '^Other window$')" ]; }
     waitFor 30 editorShown || failed "the two windows never showed"
     start bus
@@ -180,10 +206,6 @@ if [ -n "$pid" ]; then
     }
     waitFor 30 a11yUp || failed "the accessibility bus never started"
     # Its launcher on the session bus, and the accessibility bus's own daemon, as it says itself.
-    processOf() {
-        dbus-send "$1" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-            org.freedesktop.DBus.GetConnectionUnixProcessID "string:$2" 2>/dev/null | awk '/uint32/ {print $2}'
-    }
     launcher=$(processOf --session org.a11y.Bus)
     a11yAddress=$(dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null |
         awk -F'"' '/string/ {print $2}')
@@ -223,6 +245,94 @@ if [ -n "$pid" ]; then
     stopWindowManager
 fi
 stopServer
+# Also when the program never started there.
+stopBus
+
+# A peer that stops answering (SIGSTOP) under the running program, then SIGTERM, as at a log-out whose
+# session hangs: the quit waits for it no longer than the bound of the call that reaches it, or of a
+# worker that waits meanwhile (the accessibility bus's reader, which may be asking either bus; with the
+# Studio, it asks the Studio's field, whose focus the quit moves). The program ends with status 0, not the watchdog's own, saying what
+# it did not wait for, and the name typed into the Studio a moment before is in its theme file. Nothing of
+# the quit waits for the accessibility bus, so nothing needs saying there; but the toolkit itself answers
+# a listener that comes or goes on that bus with a call that waits for it, on the main thread, while the
+# program runs: caught there, the program ends by the watchdog armed at the signal, with its status and
+# its line. Each row on an X server and a session bus of its own, with the accessibility bus up.
+#   WHAT STOPS; WITH (studio: a name typed into the Studio; board: the board alone); STATUSES; WHAT THE
+#   LOG SAYS (extended patterns; empty: nothing needed)
+hungPeers=(
+    "bus;studio;0;the session bus did not answer|the worker .* did not stop in time"
+    "bus;board;0;the session bus did not answer|the worker .* did not stop in time"
+    "display;studio;0;the X server did not answer|the worker .* did not stop in time"
+    "a11y;studio;0|124;"
+)
+# a11ySettled: the accessibility registry lists listeners of live clients only (the reader of the typed
+# name has gone), and the program has answered a call over that bus since. The toolkit answers a listener
+# that comes or goes with a call of its own that waits, on the main thread: it must be over before a
+# peer it reaches (the registry is an X client too) is stopped.
+a11ySettled() {
+    local address name
+    address=$(dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null |
+        awk -F'"' '/string/ {print $2}')
+    [ -n "$address" ] || return 1
+    a11y() { dbus-send --bus="$address" --print-reply "$@" 2>/dev/null; }
+    for name in $(a11y --dest=org.a11y.atspi.Registry /org/a11y/atspi/registry \
+        org.a11y.atspi.Registry.GetRegisteredEvents | awk -F'"' '/string ":/ {print $2}' | sort -u); do
+        a11y --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner "string:$name" |
+            grep -q 'boolean true' || return 1
+    done
+    for name in $(a11y --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.ListNames |
+        awk -F'"' '/string ":/ {print $2}'); do
+        [ "$(processOf --bus="$address" "$name")" = "$pid" ] || continue
+        a11y --dest="$name" /org/a11y/atspi/accessible/root org.freedesktop.DBus.Properties.Get \
+            string:org.a11y.atspi.Accessible string:Name >/dev/null && return 0
+    done
+    return 1
+}
+for row in "${hungPeers[@]}"; do
+    IFS=';' read -r tag with statuses said <<<"$row"
+    case $tag in
+        bus) peer="the session bus" ;;
+        display) peer="the X server" ;;
+        a11y) peer="the accessibility bus" ;;
+    esac
+    what="$peer stopped, with the $with"
+    if ownBus && ownServer && startWindowManager && start "hung-$tag-$with" &&
+        { [ "$with" = board ] || studioWithTypedName "$tag" "Kept $tag"; }; then
+        started "$log" 60 || failed "$what: the start never ended"
+        waitFor 60 a11ySettled || failed "$what: the accessibility bus never settled"
+        case $tag in
+            bus) stopped=$bus ;;
+            display) stopped=$server ;;
+            a11y)
+                a11yAddress=$(dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null |
+                    awk -F'"' '/string/ {print $2}')
+                stopped=$(processOf --bus="$a11yAddress" org.freedesktop.DBus)
+                ;;
+        esac
+        [ -n "$stopped" ] || failed "$what: its process was not found"
+        kill -STOP $stopped
+        kill -TERM "$pid"
+        ended "$statuses" "SIGTERM with $what"
+        kill -CONT $stopped
+        if [ "$endStatus" = 124 ]; then
+            grep -q 'the quit did not finish' "$log" || failed "with $what, the watchdog's end said nothing"
+        else
+            grep -q 'the quit did not finish' "$log" && failed "with $what, the quit was cut short"
+            if [ -n "$said" ]; then
+                grep -qE "$said" "$log" || failed "with $what, no word of what was not waited for: $(tail -3 "$log")"
+            elif grep -qE 'did not answer|did not stop in time' "$log"; then
+                failed "with $what: $(grep -E 'did not answer|did not stop in time' "$log")"
+            fi
+            [ "$with" = board ] || grep -q "\"name\": \"Kept $tag\"" "$theme" ||
+                failed "with $what, the typed name is not in its theme file: $(grep '"name"' "$theme")"
+        fi
+    fi
+    [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+    pid=
+    stopWindowManager
+    stopServer
+    stopBus
+done
 
 [ $fail = 0 ] && echo "session end test passed"
 exit $fail

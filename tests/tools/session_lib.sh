@@ -7,14 +7,29 @@
 # This folder, for the scripts beside this file (the screen's reader).
 sessionTools=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export sessionTools
+# The program writes what it decides moment by moment (its trace lines), which the tests wait on.
+export ORVANTA_TRACE=1
 fail=0
 say() { echo "$*"; }
 failed() { say "FAIL $*"; fail=1; }
 
+# endJobs: ends the programs this shell started that still run, so that none outlives a test that stops
+# early (and keeps ctest waiting on its output).
+endJobs() {
+    local job
+    for job in $(jobs -p); do kill "$job" 2>/dev/null; done
+}
+# giveUp REASON: the test cannot go on: it fails at once, and what this shell started goes with it.
+giveUp() {
+    failed "$*"
+    endJobs
+    exit 1
+}
 # cannotRun REASON: this machine cannot run the test (a tool is missing, or the machine is not the kind
 # the test draws). The script ends as a skip that ctest reports (status 77, the entries'
 # SKIP_RETURN_CODE), and as a failure under CI=true, where every test must run.
 cannotRun() {
+    endJobs
     if [ "${CI:-}" = true ]; then
         echo "FAIL $* (under CI every test runs)"
         exit 1
@@ -226,6 +241,51 @@ geometryOf() {
     [ -n "$id" ] || return 1
     windowBox "$id"
 }
+# startFixture [--input FD] LOG WORD COMMAND...: starts a program the test drives (a toolkit window, a
+# tray, a panel, a dock) with its output in LOG and returns once it says WORD at the start of a line, its
+# sign that it is ready; its process is $fixturePid. With --input its standard input is a pipe whose
+# writing end this shell holds on the descriptor FD (closing it ends the fixtures that read it). One that
+# ends before it is ready, or is not within 30 s, ends the test at once with its own words: as a failure,
+# or where it ends with 77 (it lacks a library this machine has not installed) as cannotRun.
+fixturePid=
+startFixture() {
+    local input= log word name status end argument
+    if [ "$1" = --input ]; then
+        input=$2
+        shift 2
+    fi
+    log=$1 word=$2
+    shift 2
+    # Named by its script where it has one (python3 runs most).
+    name=$(basename "$1")
+    for argument; do
+        case $argument in *.py) name=$(basename "$argument") && break ;; esac
+    done
+    if [ -n "$input" ]; then
+        rm -f "$log.in"
+        mkfifo "$log.in"
+        "$@" <"$log.in" >"$log" 2>&1 &
+        fixturePid=$!
+        # Open once the fixture opens its end, which it does before it runs.
+        eval "exec $input>\"\$log.in\""
+    else
+        "$@" <&0 >"$log" 2>&1 &
+        fixturePid=$!
+    fi
+    end=$((${EPOCHREALTIME//[!0-9]/} + 30000000))
+    until grep -q "^$word" "$log" 2>/dev/null; do
+        if ! kill -0 "$fixturePid" 2>/dev/null; then
+            grep -q "^$word" "$log" 2>/dev/null && return 0
+            wait "$fixturePid"
+            status=$?
+            [ "$status" -eq 77 ] && cannotRun "$name: $(cat "$log")"
+            giveUp "$name ended (status $status) before it was ready: $(cat "$log")"
+        fi
+        [ "${EPOCHREALTIME//[!0-9]/}" -lt "$end" ] || giveUp "$name was not ready within 30 s: $(tail -n 5 "$log")"
+        sleep 0.1
+    done
+}
+
 # logged LOG FROM TEXT: the program's log LOG has a line holding TEXT after its first FROM lines: what
 # the program says it decided, the sign a judgement of what must not be on screen waits for.
 logged() { tail -n +$(($2 + 1)) "$1" 2>/dev/null | grep -qF -- "$3"; }
@@ -241,9 +301,8 @@ boardGone() { ! boardShown; }
 # appPid, and exports service, the bus name of the program's tray item. Fails the test where either never
 # comes.
 startWithPanel() {
-    /usr/bin/python3 "$here/fake_status_notifier_watcher.py" >"$home/watcher.log" 2>&1 &
-    pids+=($!)
-    waitFor 10 grep -q '^ready' "$home/watcher.log" || failed "the panel never started"
+    startFixture "$home/watcher.log" ready /usr/bin/python3 "$sessionTools/fake_status_notifier_watcher.py"
+    pids+=("$fixturePid")
     "$app" >"$home/app.log" 2>&1 &
     appPid=$!
     waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app.log"; }
@@ -304,4 +363,4 @@ openGripMenu() {
     sleep 1
 }
 
-export -f say failed waitFor logged logLines started wmRunning wmGone startWindowManager stopWindowManager welcomeDone owned boardShown boardGone moveTo gripShown menuOpen openGripMenu startWithPanel windowBox managedFrame seen overlap shown geometryOf
+export -f say failed endJobs giveUp cannotRun startFixture waitFor logged logLines started wmRunning wmGone startWindowManager stopWindowManager welcomeDone owned boardShown boardGone moveTo gripShown menuOpen openGripMenu startWithPanel windowBox managedFrame seen overlap shown geometryOf

@@ -7,8 +7,7 @@ app=$1
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
-privateHome
-welcomeDone
+openSession --no-window-manager
 needDisplay
 tool=$(dirname "$app")/Helpers/orvanta
 settings=$XDG_CONFIG_HOME/orvanta/com.brindlewick.orvanta.json

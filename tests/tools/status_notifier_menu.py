@@ -16,7 +16,11 @@ import re
 import signal
 import sys
 
-from gi.repository import Gio, GLib
+import gi
+
+gi.require_version("Gio", "2.0")
+gi.require_version("GLib", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
 
 MENU = "com.canonical.dbusmenu"
 ITEM = "org.kde.StatusNotifierItem"

@@ -4,7 +4,7 @@
 # asks for a password with echo off (`read -rsp`), straight in xterm and in a tmux pane inside it. The
 # prompt starts while xterm is in front and no key is down, so that its first key is judged at its press. From the first key
 # of the password (Shift+H) to its Enter, every frame of the board is the board at rest and the pill shows
-# nothing but the one "Typing hidden in xterm" chip; once the prompt has ended, the next key lights its cap
+# nothing but the one "Typing hidden in XTerm" chip (xterm named as its cheatsheet names it); once the prompt has ended, the next key lights its cap
 # and shows in the pill again. The terminal got every key: bash reads the password's length back. A
 # toolkit's password field (known through the accessibility bus) shows nothing of Ctrl+A, the password
 # or its Enter either.
@@ -66,6 +66,12 @@ xtermActive() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 # promptWaits TTY: the device's settings are a password prompt's: echo off, line editing on.
 promptWaits() { stty -a -F "$1" 2>/dev/null | tr ' ' '\n' | grep -qx -- -echo && stty -a -F "$1" | tr ' ' '\n' | grep -qx icanon; }
 
+# frontName FROM: the name the program gives the application in front, which the status chip says too, as
+# its log says once it has read that application's menus (after the log's first FROM lines).
+frontName() {
+    waitFor 20 logged "$home/app.log" "$1" "the menus of " || return 1
+    tail -n +$(($1 + 1)) "$home/app.log" | sed -n 's/.*the menus of \(.*\) were read.*/\1/p' | head -1
+}
 # statusChipWidth NAME: the width the pill's body takes with the chip "Typing hidden in NAME" alone, as
 # the probe draws it.
 statusChipWidth() {
@@ -117,8 +123,7 @@ session() {
         failed "the board never came to rest"
     rest=$(lastFrame | awk '{print $2}')
 
-    local statusWidth
-    statusWidth=$(statusChipWidth xterm)
+    local statusWidth name
 
     local case
     for case in xterm tmux; do
@@ -135,11 +140,17 @@ session() {
                 bash --norc --noprofile -c "$script" bash "$home/$case" &
         fi
         terminal=$!
+        local fromLog
+        fromLog=$(logLines "$home/app.log")
         local window=
         waitFor 20 bash -c "xdotool search --onlyvisible --pid $terminal >/dev/null" ||
             { failed "$case: xterm never showed"; kill $terminal; continue; }
         window=$(xdotool search --onlyvisible --pid $terminal | head -1)
         waitFor 10 xtermActive "$window" || failed "$case: xterm never came to the front"
+        if [ $case = xterm ]; then
+            name=$(frontName "$fromLog") || failed "the program never named xterm"
+            statusWidth=$(statusChipWidth "$name")
+        fi
         # A line typed while the terminal echoes shows; once read, the prompt asks.
         local tty
         if [ $case = xterm ]; then
@@ -184,13 +195,13 @@ session() {
     # A toolkit's password field, known through the accessibility bus: Ctrl+A, the password and its Enter
     # show nothing either. The status chip comes with the field's focus; it goes when the focus moves on.
     say "== password field"
-    statusWidth=$(statusChipWidth python3)
-    mkfifo "$home/field.in"
-    env -u NO_AT_BRIDGE GTK_A11Y=atspi /usr/bin/python3 "$here/../data/presentation/password_entry.py" --password \
-        <"$home/field.in" >"$home/field.out" 2>"$home/field.log" &
-    local field=$!
-    exec 9>"$home/field.in"
-    waitFor 20 grep -q ready "$home/field.out" || failed "the password field never had the focus"
+    local fromLog
+    fromLog=$(logLines "$home/app.log")
+    startFixture --input 9 "$home/field.log" ready env -u NO_AT_BRIDGE GTK_A11Y=atspi /usr/bin/python3 \
+        "$here/../data/presentation/password_entry.py" --password
+    local field=$fixturePid
+    name=$(frontName "$fromLog") || failed "the program never named the password field's application"
+    statusWidth=$(statusChipWidth "$name")
     waitFor 20 statusAlone "$statusWidth" || failed "the password field's focus never brought the status chip"
     local first=$(($(frameCount) + 1))
     keys down:Control_L
@@ -217,7 +228,7 @@ session() {
     wait $pid
 }
 
-export -f session keys frameCount lastFrame afterFrames press restNow xtermActive promptWaits statusChipWidth \
+export -f session keys frameCount lastFrame afterFrames press restNow xtermActive promptWaits statusChipWidth frontName \
     statusAlone showsAgain judge
 export app probe home here fail frames stop
 testBus bash -c 'session; exit $fail'

@@ -14,8 +14,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/session_lib.sh"
 
 needTools openbox xdotool xwininfo xprop /usr/bin/python3
-/usr/bin/python3 -c 'from gi.repository import Gio' 2>/dev/null ||
-    { echo "python3-gi is not installed (scripts/packages.txt)"; exit 1; }
+/usr/bin/python3 -c 'import gi; gi.require_version("Gio", "2.0")' 2>/dev/null ||
+    cannotRun "python3-gi is not installed (scripts/packages.txt)"
 needDisplay
 
 openSession --no-window-manager
@@ -58,8 +58,8 @@ xTray() {
     sleep 2
 
     local first second frame before icon
-    /usr/bin/python3 "$here/fake_tray_host.py" >"$home/tray1.log" 2>&1 &
-    first=$!
+    startFixture "$home/tray1.log" ready /usr/bin/python3 "$here/fake_tray_host.py"
+    first=$fixturePid
     waitFor 10 bash -c "[ -n \"\$(docked $home/tray1.log)\" ]" ||
         failed "a tray that started after the program never got its icon"
     read -r icon _ <<<"$(docked "$home/tray1.log")"
@@ -77,8 +77,8 @@ xTray() {
     kill $first
     wait $first 2>/dev/null
     sleep 1
-    /usr/bin/python3 "$here/fake_tray_host.py" >"$home/tray2.log" 2>&1 &
-    second=$!
+    startFixture "$home/tray2.log" ready /usr/bin/python3 "$here/fake_tray_host.py"
+    second=$fixturePid
     waitFor 10 bash -c "[ -n \"\$(docked $home/tray2.log)\" ]" ||
         failed "the icon did not come back when the tray restarted"
     if [ -n "$(docked "$home/tray2.log")" ] && [ -n "${before:-}" ]; then
@@ -121,16 +121,16 @@ notifierTray() {
     waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app2.log"; }
     sleep 2
     local watcher
-    /usr/bin/python3 "$here/fake_status_notifier_watcher.py" >"$home/watcher1.log" 2>&1 &
-    watcher=$!
+    startFixture "$home/watcher1.log" ready /usr/bin/python3 "$here/fake_status_notifier_watcher.py"
+    watcher=$fixturePid
     waitFor 10 bash -c "[ \"\$(items $home/watcher1.log)\" -ge 1 ]" ||
         { failed "a status-notifier watcher that started after the program never got its item"; cat "$home/watcher1.log"; }
     wholeMenu "$home/watcher1.log" "the first open"
     kill $watcher
     wait $watcher 2>/dev/null
     sleep 1
-    /usr/bin/python3 "$here/fake_status_notifier_watcher.py" >"$home/watcher2.log" 2>&1 &
-    watcher=$!
+    startFixture "$home/watcher2.log" ready /usr/bin/python3 "$here/fake_status_notifier_watcher.py"
+    watcher=$fixturePid
     waitFor 10 bash -c "[ \"\$(items $home/watcher2.log)\" -ge 1 ]" ||
         { failed "the item did not come back when the status-notifier watcher restarted"; cat "$home/watcher2.log"; }
     wholeMenu "$home/watcher2.log" "the first open after the restart"

@@ -38,9 +38,8 @@ boardOver() {
 sawFront() { tail -n +$((before + 1)) "$home/app.log" | grep -q "windows of ours in front: $1,"; }
 
 session() {
-    /usr/bin/python3 "$here/fake_tray_host.py" >"$home/tray.log" 2>&1 &
-    local tray=$!
-    waitFor 10 grep -q '^ready' "$home/tray.log" || failed "the tray never started"
+    startFixture "$home/tray.log" ready /usr/bin/python3 "$here/fake_tray_host.py"
+    local tray=$fixturePid
     "$app" >"$home/app.log" 2>&1 &
     local pid=$!
     waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app.log"; }

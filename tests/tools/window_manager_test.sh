@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The board and the pill stay on screen and on top of another program's window while window managers come
 # and go: a second openbox replacing the first, xfwm4 replacing it without and then with its own
-# compositing, a compositing xfwm4 replacing that one, and openbox again. A window manager that starts
+# compositing, a compositing xfwm4 replacing that one, openbox again, and that one killed with Settings
+# open. A window manager that starts
 # lays new frames over the windows it finds and, compositing, may never paint a window it found there: the
 # screen is read after each change (GetImage of the root window), and the stacking of the root's children.
 # Usage: window_manager_test.sh ORVANTA
@@ -95,6 +96,27 @@ session() {
     replaceWith openbox --replace
     look openbox-again
 
+    # Settings over the board's place with the logo's window in front, and the window manager killed: the
+    # windows it held are put back on the root, above everything, and the board comes back over them.
+    "$app" >>"$home/app.log" 2>&1
+    waitFor 20 bash -c '[ -n "$(shown "^General — Orvanta\$")" ]' || failed "a second start opened no Settings"
+    local settings board bx by bw bh sw sh
+    settings=$(shown '^General — Orvanta$')
+    board=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' | head -1)
+    if [ -n "$settings" ] && [ -n "$board" ]; then
+        read -r bx by bw bh <<<"$(windowBox "$board")"
+        read -r _ _ sw sh <<<"$(windowBox "$settings")"
+        xdotool windowmove --sync "$settings" $((bx + bw / 2 - sw / 2)) $((by + bh / 2 - sh / 2)) 2>/dev/null
+        xdotool windowactivate --sync "$logo" 2>/dev/null
+        waitFor 10 boardShown || failed "with the logo's window in front the board did not come back"
+        waitFor 10 stackedAbove "$board" "$settings" || failed "the board lies under Settings with the logo in front"
+        kill -KILL $wmPid
+        waitFor 10 wmGone || failed "the killed window manager still holds the screen"
+        waitFor 10 bash -c "stackedAbove $board $settings && stackedAbove $board $logo" ||
+            failed "once the window manager was killed, the board lies under the windows it held"
+        look window-manager-killed
+    fi
+
     # Typing brings the pill up over the logo's window too.
     xdotool type --delay 60 "hello"
     local pill
@@ -103,7 +125,7 @@ session() {
     pill=$(xdotool search --onlyvisible --name '^Orvanta Pill$' | head -1)
     [ -n "$pill" ] && { stackedAbove "$pill" "$logo" || failed "the pill lies under the other window"; }
 
-    kill -TERM $pid $logoPid $wmPid
+    kill -TERM $pid $logoPid $wmPid 2>/dev/null
     wait $pid $logoPid $wmPid 2>/dev/null
 }
 

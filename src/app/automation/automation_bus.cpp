@@ -4,6 +4,7 @@
 
 #include "app/automation/automation_bus_names.h"
 #include "core/automation/automation_parser.h"
+#include "core/automation/command_line_interface.h"
 
 namespace orvanta {
 
@@ -71,8 +72,10 @@ bool AutomationBus::handleMessage(const QDBusMessage& message, const QDBusConnec
                                                   QString::fromStdString(answer.sentence)));
                 return;
             case LinkAnswer::Kind::dropped:
-                bus.send(message.createErrorReply(QString::fromLatin1(AutomationBusNames::droppedError),
-                                                  QStringLiteral("The command was not taken.")));
+                bus.send(message.createErrorReply(
+                    QString::fromLatin1(AutomationBusNames::droppedError),
+                    QString::fromUtf8(CommandLineInterface::droppedInBurst.data(),
+                                      static_cast<qsizetype>(CommandLineInterface::droppedInBurst.size()))));
                 return;
         }
     });

@@ -35,6 +35,19 @@ bool BriefShowPolicy::isShown(bool personVisible) {
 }
 
 bool BriefShowPolicy::personToggled(bool personVisible) {
+    return toggled(personVisible, false);
+}
+
+bool BriefShowPolicy::askedToggled(bool personVisible) {
+    return toggled(personVisible, true);
+}
+
+bool BriefShowPolicy::standsAside(bool personVisible) {
+    auto inner = inner_.lock();
+    return inner && inner->standsAside(personVisible);
+}
+
+bool BriefShowPolicy::toggled(bool personVisible, bool asked) {
     auto inner = inner_.lock();
     if (briefShow_) {
         briefShow_ = false;
@@ -42,7 +55,9 @@ bool BriefShowPolicy::personToggled(bool personVisible) {
         if (!(inner ? inner->isShown(personVisible) : personVisible))
             return personVisible;
     }
-    return inner ? inner->personToggled(personVisible) : !personVisible;
+    if (!inner)
+        return !personVisible;
+    return asked ? inner->askedToggled(personVisible) : inner->personToggled(personVisible);
 }
 
 std::optional<AutomationApps::App> AutomationApps::app(const std::string& identifier) {
@@ -110,6 +125,13 @@ const std::string& AutomationController::overlayNotThere() {
     return text;
 }
 
+std::string_view AutomationController::clickToTypeNotAsAsked(bool on) {
+    if (on)
+        return "Click to Type could not be turned on: it works only while the board is on screen, where "
+               "Orvanta may type.";
+    return "Click to Type could not be turned off. Try again in a moment.";
+}
+
 const std::string& AutomationController::notAnOrvantaFile() {
     static const std::string text =
         fmt::format("file must end in .{}, .{} or .{}.", Brand::layer.fileExtension,
@@ -135,18 +157,47 @@ AutomationOutcome AutomationController::failFile(std::string_view verb, std::str
 }
 
 AutomationOutcome AutomationController::answeredByWrites(std::string_view verb, AutomationSource source,
-                                                         const std::function<AutomationOutcome()>& command) {
+                                                         const std::function<AutomationOutcome()>& command,
+                                                         const bool* keepsASetting) {
     UserDefaults* settings = parts_.settings ? parts_.settings() : nullptr;
     const std::uint64_t failedBefore = settings ? settings->failedSaves() : 0;
     AutomationOutcome outcome = [&] {
         const WindowHosting::ScriptScope script;
         return command();
     }();
+    if (!outcome.isDone() || !settings)
+        return outcome;
     // Whatever the command changed is in effect for this run either way; a script hears whether it was kept:
-    // one of the settings saves it made failed, so it is not answered as done.
-    if (outcome.isDone() && settings && settings->failedSaves() > failedBefore)
+    // one of the settings saves it made failed, so it is not answered as done. A choice that was made
+    // already may still be held only in memory: it is written now, and answered by that write.
+    const bool failed =
+        settings->failedSaves() > failedBefore ||
+        (keepsASetting && *keepsASetting && !settings->holdsEveryChange() && !settings->writePending());
+    if (failed)
         return failFile(verb, settingsNotSaved(settings->saveProblem().value_or(SaveProblem::other)), source);
     return outcome;
+}
+
+bool AutomationController::keepsASetting(const AutomationCommand& command) const {
+    return std::visit(
+        [this](const auto& request) {
+            using Request = std::decay_t<decltype(request)>;
+            if constexpr (std::is_same_v<Request, AutomationCommand::Hide> ||
+                          std::is_same_v<Request, AutomationCommand::Profile> ||
+                          std::is_same_v<Request, AutomationCommand::Theme>) {
+                return true;
+            } else if constexpr (std::is_same_v<Request, AutomationCommand::Show> ||
+                                 std::is_same_v<Request, AutomationCommand::LayerShow>) {
+                // A timed showing leaves the person's choice as it is.
+                return !request.options.hideAfterMS;
+            } else if constexpr (std::is_same_v<Request, AutomationCommand::Toggle>) {
+                return !request.options.hideAfterMS ||
+                       (parts_.overlay && parts_.overlay->isThere() && parts_.overlay->countsShown());
+            } else {
+                return false;
+            }
+        },
+        command.value);
 }
 
 AutomationOutcome AutomationController::refuse(const AutomationError& error, AutomationSource source) {
@@ -180,8 +231,18 @@ void AutomationController::perform(const AutomationCommand& command, AutomationS
 
 AutomationOutcome AutomationController::performing(const AutomationCommand& command, AutomationSource source,
                                                    Answer landed) {
-    return answeredByWrites(command.verb(), source,
-                            [&] { return dispatching(command, source, std::move(landed)); });
+    bool keeps = false;
+    return answeredByWrites(
+        command.verb(), source,
+        [&] {
+            // Asked before: a toggle keeps the choice when it hides.
+            keeps = keepsASetting(command);
+            AutomationOutcome outcome = dispatching(command, source, std::move(landed));
+            if (std::holds_alternative<AutomationCommand::ClickToType>(command.value))
+                keeps = clickToTypeAsAsked_;
+            return outcome;
+        },
+        &keeps);
 }
 
 AutomationOutcome AutomationController::dispatching(const AutomationCommand& command, AutomationSource source,
@@ -230,8 +291,10 @@ AutomationOutcome AutomationController::dispatching(const AutomationCommand& com
             } else if constexpr (std::is_same_v<Request, AutomationCommand::ImportFile>) {
                 return importRoad(request, source, std::move(landed));
             } else if constexpr (std::is_same_v<Request, AutomationCommand::ClickToType>) {
-                if (parts_.clickToType)
-                    parts_.clickToType(request.on);
+                clickToTypeAsAsked_ = parts_.clickToType && parts_.clickToType(request.on);
+                // It turns on only where the board is on screen and the program may type.
+                if (!clickToTypeAsAsked_)
+                    return ignore(verb, std::string(clickToTypeNotAsAsked(request.on)), source);
                 return AutomationOutcome::done();
             } else {
                 return layerRoad(command, source);
@@ -329,7 +392,7 @@ void AutomationController::briefShowingEnded() {
     parts_.overlay->visibilityPolicyChanged();
     parts_.overlay->setNextHideFade(std::nullopt);
     endOverrides();
-    automationControllerLog().debug("the timed showing ended: the overlay {}",
+    automationControllerLog().trace("the timed showing ended: the overlay {}",
                                     parts_.overlay->countsShown() ? "stays" : "hides");
 }
 

@@ -63,8 +63,9 @@ public:
         OneShotScheduler* scheduler = nullptr;
         // Lays an automation placement over the stored one on the board and the pill, or removes it.
         std::function<void(const std::optional<PlacementOverride>&)> setPlacement;
-        // Turns Click to Type on or off; nothing when it already is.
-        std::function<void(bool on)> clickToType;
+        // Turns Click to Type on or off; nothing when it already is. Answers whether it is as asked now
+        // (it may not turn on where the program cannot type).
+        std::function<bool(bool on)> clickToType;
         std::function<void(const std::string&)> log;
     };
 
@@ -101,6 +102,8 @@ public:
     static std::string_view roadName(AutomationSource source);
     static const std::string& overlayNotThere();
     static const std::string& notAnOrvantaFile();
+    // Click to Type asked for and not as asked afterwards.
+    static std::string_view clickToTypeNotAsAsked(bool on);
     // The board's copy of a saved layer: it looks the same, but none of its keys types or sends.
     static Layer showOnlyCopy(const Layer& layer, const LegendSet& legends);
 
@@ -110,8 +113,15 @@ private:
     AutomationOutcome failFile(std::string_view verb, std::string reason, AutomationSource source);
     // The one road of every command's answer: the command's own, or a file problem when a save of the
     // settings it made failed.
+    // A command that keeps a choice of the person's in the settings is answered done only once the
+    // settings are on disk, also when it found the choice made already: asked again after a refusal, it
+    // hears the write it asks for.
     AutomationOutcome answeredByWrites(std::string_view verb, AutomationSource source,
-                                       const std::function<AutomationOutcome()>& command);
+                                       const std::function<AutomationOutcome()>& command,
+                                       const bool* keepsASetting = nullptr);
+    // Whether the command, performed now, keeps a choice of the person's in the settings (the overlay
+    // shown or hidden, the theme, the profile); Click to Type tells only once it was done.
+    bool keepsASetting(const AutomationCommand& command) const;
     AutomationOutcome dispatching(const AutomationCommand& command, AutomationSource source, Answer landed);
     AutomationOutcome showingSavedLayer(const UUID& id, int seconds, AutomationSource source);
     AutomationOutcome showing(const ShowOptions& options, std::optional<Layer> layer, std::string_view verb,
@@ -145,6 +155,8 @@ private:
     double briefFade_ = defaultBriefFade;
     bool placed_ = false;
     std::optional<Theme> drawnTheme_;
+    // Set by the last Click to Type command: whether Click to Type is as it asked, a choice it keeps.
+    bool clickToTypeAsAsked_ = false;
 };
 
 }  // namespace orvanta

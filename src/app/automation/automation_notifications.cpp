@@ -1,6 +1,7 @@
 #include "app/automation/automation_notifications.h"
 
 #include <dbus/dbus.h>
+#include <fmt/format.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -9,7 +10,10 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include <QMetaObject>
@@ -140,11 +144,22 @@ struct AutomationNotifications::Listening {
     }
 
     void listen();
+    DBusConnection* connect();
+    DBusMessage* ask(DBusConnection* bus, DBusMessage* call);
+    // Reads and dispatches what the bus sent until `done` holds, the stop comes, the connection breaks or
+    // `until` passes (never, without one); answers whether `done` held.
+    bool serve(DBusConnection* bus, const std::function<bool()>& done,
+               std::optional<std::chrono::steady_clock::time_point> until);
     void arrived(DBusMessage* message);
 };
 
 AutomationNotifications::AutomationNotifications(std::string busAddress, Parts parts)
     : parts_(std::move(parts)), shared_(std::make_shared<Listening>()) {
+    // The session bus by its address, as libdbus finds it first, so that the greeting hears the stop
+    // (see connect).
+    if (const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        busAddress.empty() && session != nullptr)
+        busAddress = session;
     shared_->address = std::move(busAddress);
     shared_->clock = parts_.clock;
     shared_->owner = this;
@@ -188,28 +203,12 @@ void AutomationNotifications::stop() {
 }
 
 void AutomationNotifications::Listening::listen() {
-    const std::string rule = std::string("type='signal',path='") + path + "',interface='" + interface +
-                             "',member='" + member + "'";
+    const std::string rule =
+        fmt::format("type='signal',path='{}',interface='{}',member='{}'", path, interface, member);
     int waitMS = reconnectMS;
     while (!stopping) {
         ++attempts;
-        DBusError error;
-        dbus_error_init(&error);
-        DBusConnection* bus = nullptr;
-        if (address.empty()) {
-            bus = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
-        } else {
-            bus = dbus_connection_open_private(address.c_str(), &error);
-            if (bus && !dbus_bus_register(bus, &error)) {
-                dbus_connection_close(bus);
-                dbus_connection_unref(bus);
-                bus = nullptr;
-            }
-        }
-        dbus_error_free(&error);
-        if (bus) {
-            // Ours alone: a lost connection is made again, never a reason to end the program.
-            dbus_connection_set_exit_on_disconnect(bus, FALSE);
+        if (DBusConnection* bus = connect()) {
             dbus_connection_add_filter(
                 bus,
                 [](DBusConnection*, DBusMessage* message, void* self) {
@@ -220,23 +219,23 @@ void AutomationNotifications::Listening::listen() {
                     return DBUS_HANDLER_RESULT_HANDLED;
                 },
                 this, nullptr);
-            dbus_error_init(&error);
-            dbus_bus_add_match(bus, rule.c_str(), &error);
-            const bool matched = !dbus_error_is_set(&error);
-            dbus_error_free(&error);
-            connected = matched;
-            if (matched)
+            DBusMessage* match = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS,
+                                                              DBUS_INTERFACE_DBUS, "AddMatch");
+            const char* text = rule.c_str();
+            DBusMessage* matched = nullptr;
+            if (match != nullptr &&
+                dbus_message_append_args(match, DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID))
+                matched = ask(bus, match);
+            if (match != nullptr)
+                dbus_message_unref(match);
+            connected = matched != nullptr;
+            if (matched != nullptr) {
+                dbus_message_unref(matched);
                 waitMS = reconnectMS;
-            // Each message is judged and let go as it is read, so the connection never holds more than one.
-            int busSocket = -1;
-            if (matched && !dbus_connection_get_unix_fd(bus, &busSocket))
-                busSocket = -1;
-            while (busSocket >= 0 && !stopping && dbus_connection_read_write_dispatch(bus, 0)) {
-                if (dbus_connection_get_dispatch_status(bus) == DBUS_DISPATCH_DATA_REMAINS)
-                    continue;
-                pollfd ready[2] = {{busSocket, POLLIN, 0}, {stopSignal, POLLIN, 0}};
-                if (::poll(ready, stopSignal >= 0 ? 2 : 1, -1) < 0 && errno != EINTR)
-                    break;
+                // Each message is judged and let go as it is read, so the connection never holds more
+                // than one.
+                serve(
+                    bus, [] { return false; }, std::nullopt);
             }
             connected = false;
             dbus_connection_close(bus);
@@ -246,6 +245,87 @@ void AutomationNotifications::Listening::listen() {
         woken.wait_for(lock, std::chrono::milliseconds(waitMS), [this] { return stopping.load(); });
         waitMS = std::min(waitMS * 2, reconnectLongestMS);
     }
+}
+
+// A private connection to the bus, greeted: libdbus's own greeting (dbus_bus_register) waits up to 25 s
+// for a bus that does not answer and never hears the stop, so the greeting is asked as any call is.
+DBusConnection* AutomationNotifications::Listening::connect() {
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* bus = address.empty() ? dbus_bus_get_private(DBUS_BUS_SESSION, &error)
+                                          : dbus_connection_open_private(address.c_str(), &error);
+    dbus_error_free(&error);
+    if (bus == nullptr)
+        return nullptr;
+    // Ours alone: a lost connection is made again, never a reason to end the program.
+    dbus_connection_set_exit_on_disconnect(bus, FALSE);
+    if (address.empty())
+        return bus;
+    DBusMessage* hello =
+        dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
+    DBusMessage* answer = hello != nullptr ? ask(bus, hello) : nullptr;
+    if (hello != nullptr)
+        dbus_message_unref(hello);
+    const char* name = nullptr;
+    const bool greeted = answer != nullptr &&
+                         dbus_message_get_args(answer, nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID) &&
+                         dbus_bus_set_unique_name(bus, name);
+    if (answer != nullptr)
+        dbus_message_unref(answer);
+    if (greeted)
+        return bus;
+    dbus_connection_close(bus);
+    dbus_connection_unref(bus);
+    return nullptr;
+}
+
+// The bus's answer to `call`, or none: an error, a broken connection, the stop, or no answer within the
+// time libdbus gives one.
+DBusMessage* AutomationNotifications::Listening::ask(DBusConnection* bus, DBusMessage* call) {
+    constexpr auto answerWithin = std::chrono::milliseconds(25000);
+    DBusPendingCall* pending = nullptr;
+    if (!dbus_connection_send_with_reply(bus, call, &pending, static_cast<int>(answerWithin.count())) ||
+        pending == nullptr)
+        return nullptr;
+    const bool answered = serve(
+        bus, [pending] { return dbus_pending_call_get_completed(pending) != 0; },
+        std::chrono::steady_clock::now() + answerWithin);
+    DBusMessage* reply = answered ? dbus_pending_call_steal_reply(pending) : nullptr;
+    if (!answered)
+        dbus_pending_call_cancel(pending);
+    dbus_pending_call_unref(pending);
+    if (reply != nullptr && dbus_message_get_type(reply) != DBUS_MESSAGE_TYPE_METHOD_RETURN) {
+        dbus_message_unref(reply);
+        reply = nullptr;
+    }
+    return reply;
+}
+
+bool AutomationNotifications::Listening::serve(DBusConnection* bus, const std::function<bool()>& done,
+                                               std::optional<std::chrono::steady_clock::time_point> until) {
+    int busSocket = -1;
+    if (!dbus_connection_get_unix_fd(bus, &busSocket))
+        return false;
+    // The bus and the stop together, so that an idle program is never woken.
+    while (!stopping && dbus_connection_read_write_dispatch(bus, 0)) {
+        if (done())
+            return true;
+        if (dbus_connection_get_dispatch_status(bus) == DBUS_DISPATCH_DATA_REMAINS)
+            continue;
+        int timeoutMS = -1;
+        if (until) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(*until - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            timeoutMS = static_cast<int>(left.count());
+        }
+        const short events = POLLIN | (dbus_connection_has_messages_to_send(bus) ? POLLOUT : 0);
+        pollfd ready[2] = {{busSocket, events, 0}, {stopSignal, POLLIN, 0}};
+        if (::poll(ready, stopSignal >= 0 ? 2 : 1, timeoutMS) < 0 && errno != EINTR)
+            return false;
+    }
+    return false;
 }
 
 void AutomationNotifications::Listening::arrived(DBusMessage* message) {

@@ -65,6 +65,8 @@ public:
     virtual ~AutomationOverlay() = default;
     virtual bool isThere() const = 0;
     // The visibility policy's answer for the person's stored choice.
+    // The visibility policy's answer for the person's stored choice, as if no window of ours stood in
+    // front: a command's choice is kept as asked whatever stands there.
     virtual bool countsShown() const = 0;
     virtual void toggleVisible() = 0;
     virtual void showIfHidden() = 0;
@@ -123,8 +125,12 @@ public:
 
     bool isShown(bool personVisible) override;
     bool personToggled(bool personVisible) override;
+    bool askedToggled(bool personVisible) override;
+    bool standsAside(bool personVisible) override;
 
 private:
+    bool toggled(bool personVisible, bool asked);
+
     std::weak_ptr<VisibilityPolicy> inner_;
     bool briefShow_ = false;
 };

@@ -52,6 +52,12 @@ std::size_t DocumentOpener::limit(Kind kind) {
     return 0;
 }
 
+const std::string& DocumentOpener::quitting() {
+    static const std::string text =
+        std::string(Brand::name) + " is quitting, so the file was not taken. Try again once it runs.";
+    return text;
+}
+
 bool DocumentOpener::isReadableFile(const std::filesystem::path& path) {
     // Links are followed here as by the read, on every road a document comes by.
     struct stat status {};
@@ -148,7 +154,8 @@ void DocumentOpener::place(const std::filesystem::path& path, Kind kind, const R
     };
     DocumentDestinations* destinations = parts_.destinations ? parts_.destinations() : nullptr;
     if (!destinations || !destinations->canTake(kind)) {
-        land();
+        // What took it when it was opened went meanwhile: the program quits.
+        land(quitting());
         return;
     }
     switch (kind) {

@@ -84,6 +84,8 @@ public:
     using Landed = std::function<void(std::optional<std::string> failure)>;
     bool open(const std::filesystem::path& path, std::function<void()> refused, Landed landed = {});
 
+    // Why a document that came while the program quits was not taken: what would take it is gone.
+    static const std::string& quitting();
     static bool isReadableFile(const std::filesystem::path& path);
     static std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t limit);
     // An opened theme is one the person already has: equal apart from id and name, and named alike or

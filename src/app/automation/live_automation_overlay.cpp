@@ -14,17 +14,17 @@ bool LiveAutomationOverlay::isThere() const {
 
 bool LiveAutomationOverlay::countsShown() const {
     auto held = coordinator_.lock();
-    return held && held->isVisible();
+    return held && held->shownAsAsked();
 }
 
 void LiveAutomationOverlay::toggleVisible() {
     if (auto held = coordinator_.lock())
-        held->toggleVisible();
+        held->toggleAsAsked();
 }
 
 void LiveAutomationOverlay::showIfHidden() {
     if (auto held = coordinator_.lock())
-        held->showIfHidden();
+        held->showAsAsked();
 }
 
 void LiveAutomationOverlay::visibilityPolicyChanged() {
@@ -83,11 +83,13 @@ void LiveAutomationOverlay::observeShown(std::function<void(bool shown)> handler
     auto held = coordinator_.lock();
     if (!held)
         return;
-    held->onShownChange = [previous = std::move(held->onShownChange),
-                           handler = std::move(handler)](bool shown) {
+    // Standing aside for a window of ours is not hiding: what a command put on stays for when it goes.
+    held->onShownChange = [previous = std::move(held->onShownChange), handler = std::move(handler),
+                           weak = coordinator_](bool shown) {
         if (previous)
             previous(shown);
-        handler(shown);
+        auto coordinator = weak.lock();
+        handler(shown || (coordinator && coordinator->standsAside()));
     };
 }
 

@@ -138,6 +138,7 @@ void CheatsheetList::save(const std::vector<CheatsheetExportFormat>& formats) {
     const AppShortcuts app = book_.current();
     const KeyModifiers set = isOpen_ ? model_.exportSet() : CheatsheetListModel::firstSet(app);
     const std::optional<int32_t> pid = frontPID();
+    QWidget* owner = dialogOwner();
     host_->activate();
     const auto destination = host_->destination(
         [&app, set](CheatsheetExportFormat format) {
@@ -146,8 +147,9 @@ void CheatsheetList::save(const std::vector<CheatsheetExportFormat>& formats) {
                 format == CheatsheetExportFormat::png ? std::optional<KeyModifiers>(set) : std::nullopt,
                 fileExtension(format));
         },
-        formats);
-    host_->returnFocus(pid);
+        formats, owner);
+    if (owner == nullptr)
+        host_->returnFocus(pid);
     if (!destination)
         return;
     model_.exportStarted();
@@ -192,9 +194,15 @@ void CheatsheetList::finished(Drawn drawn, const std::filesystem::path& path, st
     model_.exportFinished();
     if (!failure)
         return;
+    QWidget* owner = dialogOwner();
     host_->activate();
-    host_->saveFailed(*failure, path);
-    host_->returnFocus(pid);
+    host_->saveFailed(*failure, path, owner);
+    if (owner == nullptr)
+        host_->returnFocus(pid);
+}
+
+QWidget* CheatsheetList::dialogOwner() const {
+    return isOpen_ ? panel_.get() : nullptr;
 }
 
 }  // namespace orvanta

@@ -75,6 +75,8 @@ private:
               std::function<void(Drawn)> done);
     void finished(Drawn drawn, const std::filesystem::path& path, std::optional<int32_t> pid);
     std::optional<int32_t> frontPID() const;
+    // The window an export's dialogs belong to: the panel while the list is open.
+    QWidget* dialogOwner() const;
     void closed();
     void tearDown();
 

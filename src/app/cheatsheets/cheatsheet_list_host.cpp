@@ -207,14 +207,14 @@ void LiveCheatsheetListHost::returnKeyboard(CheatsheetListPanel*, std::optional<
 }
 
 std::optional<CheatsheetListHost::Destination> LiveCheatsheetListHost::destination(
-    const SuggestedName& suggestedName, const std::vector<CheatsheetExportFormat>& formats) {
+    const SuggestedName& suggestedName, const std::vector<CheatsheetExportFormat>& formats, QWidget* owner) {
     if (formats.empty())
         return std::nullopt;
     FormatChooser::Names names;
     for (CheatsheetExportFormat format : formats)
         names.emplace_back(format, suggestedName(format));
 
-    QFileDialog dialog(nullptr);
+    QFileDialog dialog(owner);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -291,13 +291,13 @@ std::pair<std::string, std::string> LiveCheatsheetListHost::alertText(const Chea
 }
 
 void LiveCheatsheetListHost::saveFailed(const CheatsheetSaveFailure& failure,
-                                        const std::filesystem::path& path) {
+                                        const std::filesystem::path& path, QWidget* owner) {
     if (const auto* error = std::get_if<FileError>(&failure))
         cheatsheetListHostLog().error("cheatsheet export: {}", message(*error));
     const auto [text, informative] = alertText(failure, path);
     QMessageBox alert(QMessageBox::Warning,
                       QString::fromUtf8(Brand::name.data(), static_cast<qsizetype>(Brand::name.size())),
-                      QString::fromStdString(text), QMessageBox::Ok);
+                      QString::fromStdString(text), QMessageBox::Ok, owner);
     alert.setInformativeText(QString::fromStdString(informative));
     alert.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     alert.setWindowModality(Qt::ApplicationModal);

@@ -17,6 +17,8 @@
 #include "core/overlay/active_display_follower.h"
 #include "system/files/file_error.h"
 
+class QWidget;
+
 namespace orvanta {
 
 class CheatsheetListPanel;
@@ -47,15 +49,19 @@ public:
     virtual void returnKeyboard(CheatsheetListPanel* panel, std::optional<int32_t> pid,
                                 std::function<void()> then) = 0;
     // Where to save, offering the formats in order with the suggested name of each; none when the
-    // person cancels or no format is offered. Returns once the person has answered.
+    // person cancels or no format is offered. Returns once the person has answered. The dialog belongs
+    // to `owner` (the open list's panel), which has the keyboard back afterwards; none: to no window.
     virtual std::optional<Destination> destination(const SuggestedName& suggestedName,
-                                                   const std::vector<CheatsheetExportFormat>& formats) = 0;
+                                                   const std::vector<CheatsheetExportFormat>& formats,
+                                                   QWidget* owner) = 0;
     // The paper, in points, that PDF pages are laid out on.
     virtual QSizeF paperSize() const = 0;
     // The application's icon, or a null image.
     virtual QImage appIcon(const std::string& bundleID) const = 0;
-    // Tells the person the export to `path` failed; returns when they have dismissed it.
-    virtual void saveFailed(const CheatsheetSaveFailure& failure, const std::filesystem::path& path) = 0;
+    // Tells the person the export to `path` failed, in an alert that belongs to `owner` as the save
+    // dialog does; returns when they have dismissed it.
+    virtual void saveFailed(const CheatsheetSaveFailure& failure, const std::filesystem::path& path,
+                            QWidget* owner) = 0;
 
     // Where the always-on-top board (which the list's previews show) and the pill stand, in Qt's
     // coordinates: the panel opens clear of them.
@@ -100,10 +106,12 @@ public:
     void returnKeyboard(CheatsheetListPanel* panel, std::optional<int32_t> pid,
                         std::function<void()> then) override;
     std::optional<Destination> destination(const SuggestedName& suggestedName,
-                                           const std::vector<CheatsheetExportFormat>& formats) override;
+                                           const std::vector<CheatsheetExportFormat>& formats,
+                                           QWidget* owner) override;
     QSizeF paperSize() const override;
     QImage appIcon(const std::string& bundleID) const override;
-    void saveFailed(const CheatsheetSaveFailure& failure, const std::filesystem::path& path) override;
+    void saveFailed(const CheatsheetSaveFailure& failure, const std::filesystem::path& path,
+                    QWidget* owner) override;
 
     bool placed() const { return placed_; }
 

@@ -50,6 +50,13 @@ std::string CheatsheetListModel::Copy::reading(std::string_view app) {
     return "Reading " + std::string(app) + " menus…";
 }
 
+std::string CheatsheetListModel::Copy::gtk2Bridge(std::string_view app) {
+    return std::string(app) + " shows its menus to " + std::string(Brand::name) +
+           " only through the GTK 2 accessibility bridge: install libatk-adaptor and start " +
+           std::string(app) +
+           " with GTK_MODULES=gail:atk-bridge. Until then its shortcuts come from its pack alone.";
+}
+
 std::string CheatsheetListModel::Copy::none(std::string_view app) {
     return std::string(app) + " has no shortcuts " + std::string(Brand::name) +
            " can read yet. Add your own with Edit Cheatsheet.";
@@ -295,6 +302,12 @@ std::optional<std::string> CheatsheetListModel::emptyText() const {
     if (isReading())
         return Copy::reading(appName());
     return Copy::none(appName());
+}
+
+std::optional<std::string> CheatsheetListModel::menusNote() const {
+    if (!book_.lacksMenuBridge())
+        return std::nullopt;
+    return Copy::gtk2Bridge(appName());
 }
 
 KeyModifiers CheatsheetListModel::firstSet(const AppShortcuts& shortcuts) {

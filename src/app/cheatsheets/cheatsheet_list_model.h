@@ -26,6 +26,9 @@ public:
     virtual std::optional<FrontApp> frontApp() const = 0;
     virtual bool isReadingMenus() const = 0;
     virtual const SystemShortcutIndex& system() const = 0;
+    // The application in front cannot give its menus until it is started with its toolkit's
+    // accessibility bridge.
+    virtual bool lacksMenuBridge() const { return false; }
 };
 
 // The model behind the floating cheatsheet list: the search and its grouped results, the selected row
@@ -62,6 +65,7 @@ public:
         static std::string count(int64_t n);
         static std::string matches(int64_t a, int64_t b);
         static std::string reading(std::string_view app);
+        static std::string gtk2Bridge(std::string_view app);
         static std::string none(std::string_view app);
         static std::string noMatch(std::string_view app, std::string_view query);
         static std::string freeHeader(int64_t count, std::string_view app);
@@ -103,6 +107,8 @@ public:
     std::string countText() const;
     std::string placeholder() const { return Copy::placeholder(appName()); }
     std::optional<std::string> emptyText() const;
+    // What a person must do for the application's menus to be read, where its pack is all there is.
+    std::optional<std::string> menusNote() const;
     KeyModifiers exportSet() const;
     std::optional<std::string> exportStatus() const;
     // One list of keycaps per step.

@@ -230,6 +230,14 @@ CheatsheetListView::CheatsheetListView(CheatsheetListModel& model, int topInset,
     root->setSpacing(0);
     root->addWidget(buildHeader(topInset, leadingInset));
     root->addWidget(buildControls());
+    menusNote_ = new QLabel(this);
+    menusNote_->setWordWrap(true);
+    menusNote_->setTextFormat(Qt::PlainText);
+    menusNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    menusNote_->setContentsMargins(12, 0, 12, 8);
+    menusNote_->setFont(sized(menusNote_->font(), 12));
+    paintSecondary(*menusNote_);
+    root->addWidget(menusNote_);
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Sunken);
@@ -452,6 +460,9 @@ void CheatsheetListView::refresh() {
     headerSpinner_->setVisible(model_.isReading() && !empty);
     appName_->setText(QString::fromStdString(model_.appName()));
     count_->setText(QString::fromStdString(model_.countText()));
+    const std::optional<std::string> note = model_.menusNote();
+    menusNote_->setText(QString::fromStdString(note.value_or("")));
+    menusNote_->setVisible(note.has_value());
     shortcutsTab_->setChecked(!model_.showFreeKeys());
     freeKeysTab_->setChecked(model_.showFreeKeys());
     exporting_->setVisible(model_.isExporting());

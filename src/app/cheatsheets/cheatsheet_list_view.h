@@ -108,6 +108,7 @@ private:
     Spinner* headerSpinner_ = nullptr;
     QLabel* appName_ = nullptr;
     QLabel* count_ = nullptr;
+    QLabel* menusNote_ = nullptr;  // what a person must do for the menus to be read
     QToolButton* shortcutsTab_ = nullptr;
     QToolButton* freeKeysTab_ = nullptr;
     QWidget* exporting_ = nullptr;

@@ -1,5 +1,6 @@
 #include "app/cheatsheets/shortcut_book.h"
 
+#include "core/log/log.h"
 #include "core/shortcuts/face_builder.h"
 #include "shortcuts/merge/shortcut_merger.h"
 
@@ -75,6 +76,9 @@ void ShortcutBook::frontAppChanged(const std::optional<FrontApp>& app) {
         readSystemList();
     current_ = merge(frontApp_);
     rereads_ = 0;
+    lacksMenuBridge_ = false;
+    if (app)
+        noteMenuBridge(*app);
     if (app && parts_.harvest) {
         readMenus(*app, HarvestReason::activated);
         isReadingMenus_ = !parts_.harvest->cached(*app) && parts_.harvest->isReading(*app);
@@ -82,6 +86,21 @@ void ShortcutBook::frontAppChanged(const std::optional<FrontApp>& app) {
         isReadingMenus_ = false;
     }
     changed();
+}
+
+void ShortcutBook::noteMenuBridge(const FrontApp& app) {
+    const auto table = parts_.harvest ? parts_.harvest->cached(app) : std::nullopt;
+    if (!table || !table->items().empty() || !parts_.lacksMenuBridge) {
+        lacksMenuBridge_ = false;
+        return;
+    }
+    // Asked once per process: the libraries a process has loaded do not change their toolkit.
+    if (bridgeChecked_.size() > 64)
+        bridgeChecked_.clear();
+    auto known = bridgeChecked_.find(app.pid);
+    if (known == bridgeChecked_.end())
+        known = bridgeChecked_.emplace(app.pid, parts_.lacksMenuBridge(app.pid)).first;
+    lacksMenuBridge_ = known->second;
 }
 
 void ShortcutBook::menusMayHaveChanged(int32_t pid) {
@@ -111,6 +130,12 @@ void ShortcutBook::menusArrived(const FrontApp& app) {
         }
     }
     const bool wasReading = std::exchange(isReadingMenus_, false);
+    if (const auto table = parts_.harvest->cached(app)) {
+        static const Logger log(LogCategory::shortcuts);
+        log.debug("the menus of {} were read: {} shortcuts{}", app.name, table->items().size(),
+                  table->incomplete() ? ", incomplete" : "");
+    }
+    noteMenuBridge(app);
     AppShortcuts merged = merge(frontApp_);
     if (!wasReading && merged == current_)
         return;

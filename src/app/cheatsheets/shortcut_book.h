@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -38,6 +39,9 @@ public:
         // Subscribes the book to the applications whose keybinding files changed, reported on any thread;
         // called once, when the book is made, so that no report is missed. None: files never change.
         std::function<void(std::function<void(const std::set<std::string>& bundleIDs)>)> observeFileBindings;
+        // Whether a process is a program whose menus reach the accessibility bus only through a bridge it
+        // has not loaded (GTK 2 without its bridge); none: never.
+        std::function<bool(int32_t pid)> lacksMenuBridge;
     };
 
     // The application name of the set merged with no application in front.
@@ -50,6 +54,9 @@ public:
     const AppShortcuts& current() const { return current_; }
     std::optional<FrontApp> frontApp() const override { return frontApp_; }
     bool isReadingMenus() const override { return isReadingMenus_; }
+    // The application in front gave no menus, and cannot until it is started with its toolkit's
+    // accessibility bridge.
+    bool lacksMenuBridge() const { return lacksMenuBridge_; }
     const SystemShortcutIndex& system() const { return system_; }
     // The current layout's map when it types Latin letters, else the ASCII-capable one.
     const CommandKeyMap& keyMap() const;
@@ -87,6 +94,7 @@ private:
     void menusArrived(const FrontApp& app);
     void readMenus(const FrontApp& app, HarvestReason reason);
     void readSystemList();
+    void noteMenuBridge(const FrontApp& app);
     void systemListArrived(std::vector<SystemShortcut> list);
     void changed();
 
@@ -98,6 +106,8 @@ private:
     AppShortcuts current_;
     std::optional<FrontApp> frontApp_;
     bool isReadingMenus_ = false;
+    bool lacksMenuBridge_ = false;
+    std::map<int32_t, bool> bridgeChecked_;
     // Reads of the front application made again because the last one was incomplete, since it came
     // to the front.
     int rereads_ = 0;

@@ -197,7 +197,11 @@ void LayerEditorModel::reload() {
 }
 
 bool LayerEditorModel::saveNow() {
-    return store_.saveNow();
+    const bool saved = store_.saveNow();
+    // An import not yet written when a write it waits for fails is refused: asked again, it is found.
+    if (!saved && lastImport_ && store_.writes() == lastImport_->writes)
+        lastImport_->refused = true;
+    return saved;
 }
 
 // Commits.
@@ -912,7 +916,28 @@ std::expected<int, std::string> LayerEditorModel::importLayers(const fs::path& f
     return importLayers(*decoded);
 }
 
+LayerEditorModel::LastImport* LayerEditorModel::refusedImport() {
+    if (!lastImport_ || !lastImport_->refused)
+        return nullptr;
+    for (const UUID& id : lastImport_->ids)
+        if (std::none_of(layers_.begin(), layers_.end(), [&](const Layer& layer) { return layer.id == id; }))
+            return nullptr;
+    return &*lastImport_;
+}
+
 int LayerEditorModel::importLayers(const LayerFile& file) {
+    if (LastImport* held = refusedImport(); held && held->file == file) {
+        // Asked again after its write was refused: the layers are there already, to be written. Asked once
+        // more after that, the file is imported anew.
+        held->refused = false;
+        held->writes = store_.writes();
+        const int count = static_cast<int>(held->ids.size());
+        setSelectedLayer(held->ids.front());
+        importNote_ = LayersCopy::importNote(count, file.unparsedFromNewer,
+                                             static_cast<int>(file.unparsed.size()) - file.unparsedFromNewer);
+        Q_EMIT changed();
+        return count;
+    }
     std::set<std::string> names;
     for (const Layer& layer : layers_)
         names.insert(layer.name);
@@ -934,6 +959,10 @@ int LayerEditorModel::importLayers(const LayerFile& file) {
         if (!commit(std::move(list)))
             return 0;  // commit set the overfill sentence
         setSelectedLayer(added.front().id);
+        LastImport last{file, {}, store_.writes()};
+        for (const Layer& layer : added)
+            last.ids.push_back(layer.id);
+        lastImport_ = std::move(last);
     }
     importNote_ = LayersCopy::importNote(static_cast<int>(added.size()), newer, unreadable);
     Q_EMIT changed();

@@ -180,7 +180,9 @@ public:
                                                 const std::filesystem::path& file);
     void importFromPanel();
     void importFile(const std::filesystem::path& file);
-    // The number of layers added; the reading failure otherwise.
+    // The number of layers added; the reading failure otherwise. The layers of an import whose write was
+    // refused stay, to be written with the next change or at the quit; the same file imported next finds
+    // them (the answer counts them) and adds nothing.
     std::expected<int, std::string> importLayers(const std::filesystem::path& file);
     int importLayers(const LayerFile& file);
     void askToDelete();
@@ -220,6 +222,17 @@ private:
     std::optional<std::string> triggerProblem_;
     std::optional<AppsNote> appsNote_;
     std::optional<std::string> importNote_;
+    // The last import: the file, the layers it added, how often the store had written then, and whether
+    // the write asked for after it failed.
+    struct LastImport {
+        LayerFile file;
+        std::vector<UUID> ids;
+        std::uint64_t writes = 0;
+        bool refused = false;
+    };
+    std::optional<LastImport> lastImport_;
+    // The last import when its write was refused and each of its layers is still in the list.
+    LastImport* refusedImport();
     std::shared_ptr<LayerEditorModel*> self_ = std::make_shared<LayerEditorModel*>(this);
 };
 

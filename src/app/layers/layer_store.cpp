@@ -183,6 +183,7 @@ bool LayerStore::save() {
     if (auto written = writeFileAtomically(file_, *bytes); !written)
         return fail(message(written.error()));
     saveProblem_.reset();
+    ++writes_;
     return true;
 }
 

@@ -58,6 +58,8 @@ public:
     // Writes what changed now; false when it could not be written (it stays unsaved).
     bool saveNow();
     bool hasUnsavedChanges() const { return unsaved_; }
+    // How many times the file was written: a change made at one count is on disk once it grows.
+    std::uint64_t writes() const { return writes_; }
     // Moves the file to the trash and starts over empty.
     std::expected<void, FileError> reset();
     // Puts one layer, as a layer document, into the trash.
@@ -81,6 +83,7 @@ private:
     double delay_;
     OneShotScheduler* scheduler_;
     bool unsaved_ = false;
+    std::uint64_t writes_ = 0;
     std::optional<std::string> loadProblem_;
     std::optional<std::string> saveProblem_;
     std::shared_ptr<LayerStore*> self_ = std::make_shared<LayerStore*>(this);

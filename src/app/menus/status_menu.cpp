@@ -23,6 +23,7 @@
 #include <string>
 #include <utility>
 
+#include "app/menus/host_menu_windows.h"
 #include "app/menus/menu_title.h"
 #include "app/menus/tray_host_watcher.h"
 #include "app/overlay/coordinator.h"
@@ -264,22 +265,25 @@ void StatusMenu::build() {
     QMenu& menu = *menu_;
     QObject::connect(&menu, &QMenu::aboutToShow, this, &StatusMenu::menuWillOpen);
     // A panel that draws the menu itself asks for it over the session bus, which the toolkit tells as
-    // the menu's opening and closing while the menu's own window stays hidden: the menu is open on
-    // the screen all the same, and takes the keyboard.
+    // the menu's opening while the menu's own window stays hidden: the menu is open on the screen all
+    // the same, and takes the keyboard. Every request is an opening of its own, and the menu is open
+    // until the panel says it closed or its windows are gone (HostMenuWindows).
+    hostMenu_ = std::make_unique<HostMenuWindows>(toolkitConnection(), [this] { panelMenuClosed(); });
     QObject::connect(&menu, &QMenu::aboutToShow, this, [this] {
+        hostMenu_->asked();
         QTimer::singleShot(0, this, [this] {
-            if (menu_->isVisible() || panelMenuOpen_)
+            if (menu_->isVisible()) {
+                hostMenu_->forget();
                 return;
+            }
             panelMenuOpen_ = true;
             if (parts_.onPanelMenu)
                 parts_.onPanelMenu(true);
         });
     });
     QObject::connect(&menu, &QMenu::aboutToHide, this, [this] {
-        if (!std::exchange(panelMenuOpen_, false))
-            return;
-        if (parts_.onPanelMenu)
-            parts_.onPanelMenu(false);
+        hostMenu_->forget();
+        panelMenuClosed();
     });
     menu.installEventFilter(this);
 
@@ -369,6 +373,13 @@ void StatusMenu::build() {
     showAlternates(false);
 }
 
+void StatusMenu::panelMenuClosed() {
+    if (!std::exchange(panelMenuOpen_, false))
+        return;
+    if (parts_.onPanelMenu)
+        parts_.onPanelMenu(false);
+}
+
 // MARK: the status item
 
 void StatusMenu::install() {
@@ -443,7 +454,16 @@ void StatusMenu::add(const std::vector<QAction*>& items, Anchor anchor, std::fun
 
 // MARK: opening
 
+void StatusMenu::prepareToOpen() {
+    menuWillOpen();
+    // For the popping up that follows at once only.
+    prepared_ = true;
+    QTimer::singleShot(0, this, [this] { prepared_ = false; });
+}
+
 void StatusMenu::menuWillOpen() {
+    if (std::exchange(prepared_, false))
+        return;
     if (parts_.onMenuOpen) {
         parts_.onMenuOpen();
     }
@@ -456,6 +476,12 @@ void StatusMenu::update() {
     for (const auto& handler : openHandlers_) {
         handler();
     }
+    validate();
+}
+
+void StatusMenu::itemsChanged() {
+    refreshLayers();
+    refreshProfiles();
     validate();
 }
 

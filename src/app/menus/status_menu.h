@@ -22,6 +22,7 @@ class QSystemTrayIcon;
 namespace orvanta {
 
 class Coordinator;
+class HostMenuWindows;
 class TrayHostWatcher;
 
 // One row of the profile section.
@@ -182,9 +183,16 @@ public:
 
     // What opening the menu does: brings every item up to date.
     void menuWillOpen();
+    // Does it before the menu is popped up, so that it can be measured as it will open; the opening
+    // that follows does not do it again.
+    void prepareToOpen();
     // The overlay came on screen or went: the Show/Hide item says what is on screen, also while the
     // menu is open.
     void overlayShownChanged();
+    // What the layer and profile items show may have changed (the profiles loaded at the start, one
+    // added): the items follow at once, so that a tray that reads the menu before it opens has them,
+    // and its first opening changes none of them (which would cut it short with a scroll arrow).
+    void itemsChanged();
     // Shows Performance Report in place of Quit while Alt is held.
     void showAlternates(bool optionHeld);
 
@@ -216,6 +224,7 @@ private:
     void refreshLayers();
     void refreshProfiles();
     void validate();
+    void panelMenuClosed();
     bool validateMenuItem(QAction* item) const;
     bool overlayShown() const;
     // Sets an item's title with the hot key that does what it does, where it has one.
@@ -243,6 +252,8 @@ private:
 
     Coordinator& coordinator_;
     StatusMenuParts parts_;
+    // Before the menu, which may still tell of its closing as it goes.
+    std::unique_ptr<HostMenuWindows> hostMenu_;
     std::unique_ptr<QMenu> menu_;
     QObject* statusItem_ = nullptr;
 
@@ -280,6 +291,7 @@ private:
     std::map<Anchor, std::vector<QAction*>> added_;
     std::vector<std::function<void()>> openHandlers_;
     bool panelMenuOpen_ = false;
+    bool prepared_ = false;
 };
 
 }  // namespace orvanta

@@ -216,7 +216,7 @@ void Coordinator::handle(const KeyEvent& event) {
         // Said once a standing aside, after the key is handled: a look then sees what the key did.
         if (!keysAsideTold_ && standsAside()) {
             keysAsideTold_ = true;
-            coordinatorLog().debug("a key came while the overlay stands aside");
+            coordinatorLog().trace("a key came while the overlay stands aside");
         }
     }
 
@@ -414,7 +414,7 @@ void Coordinator::tick() {
     // Said after the chips' own turn: a look at the pill then sees whatever that turn did.
     if (pillActive() && pillRested_ && !restOutlived_ && restGoneAt_ && *restGoneAt_ <= now) {
         restOutlived_ = true;
-        coordinatorLog().debug("the pill's chips outlast their time: the pointer rests on it");
+        coordinatorLog().trace("the pill's chips outlast their time: the pointer rests on it");
     }
     recordCPUSample();
     armTimer();

@@ -117,6 +117,12 @@ public:
     bool standsAside() const;
     void toggleVisible();
     void showIfHidden();
+    // What a command asks for is kept as asked, whatever window of ours stands in front: whether the
+    // overlay counts as shown for a command (shown, or standing aside from showing), a command's toggle,
+    // and its show.
+    bool shownAsAsked() const { return shown() || standsAside(); }
+    void toggleAsAsked();
+    void showAsAsked();
     void setVisibilityPolicy(std::weak_ptr<VisibilityPolicy> policy);
     void visibilityPolicyChanged();
     const std::weak_ptr<VisibilityPolicy>& visibilityPolicy() const { return policy_; }
@@ -256,6 +262,8 @@ private:
     // Tells onShownChange when whether the overlay is on screen differs from what it was last told.
     void announceShown();
     void applyShown(bool keepingPreview);
+    // Stores the person's choice when it changed, and puts the overlay where the rules then have it.
+    void keepVisible(bool choice);
     // A previewed combination brings the board up where the policy lets it.
     bool previewShowsBoard() const;
 

@@ -123,7 +123,7 @@ void Coordinator::rebuildFace() {
         static constexpr const char* kinds[] = {"the keys", "a cheatsheet", "a layer", "the tool keys"};
         static_assert(std::size(kinds) == std::variant_size_v<decltype(BoardFace::value)>);
         static const Logger log(LogCategory::app);
-        log.debug("the board's face: {}", kinds[loggedFace_]);
+        log.trace("the board's face: {}", kinds[loggedFace_]);
     }
 }
 

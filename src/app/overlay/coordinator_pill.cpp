@@ -103,7 +103,7 @@ void Coordinator::feedPill(const KeyEvent& event, const KeySet& held, double now
     };
     auto focused = [&] { return textInputFocused_ && textInputFocused_(); };
     auto tool = [&](const Combo& combo) -> std::optional<std::string> {
-        if (dotted || focused())
+        if (dotted)
             return std::nullopt;
         return book.toolName(combo);
     };
@@ -179,7 +179,7 @@ void Coordinator::feedPill(const KeyEvent& event, const KeySet& held, double now
                now >= *heldSince_ + pillModel_.settings().fadeAfter() + PillModel::leaveDuration) {
         heldPastChip_ = true;
         static const Logger log(LogCategory::app);
-        log.debug("a held key repeats past its chip's time");
+        log.trace("a held key repeats past its chip's time");
     }
 }
 

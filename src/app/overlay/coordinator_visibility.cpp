@@ -24,18 +24,32 @@ bool Coordinator::showsBoard() const {
 void Coordinator::toggleVisible() {
     const bool before = personVisible();
     const auto policy = policy_.lock();
-    const bool choice = policy ? policy->personToggled(before) : !before;
-    if (choice != before) {
-        OverlaySettings value = store_.value();
-        value.visible = choice;
-        store(std::move(value));
-    }
-    applyShown(false);
+    keepVisible(policy ? policy->personToggled(before) : !before);
 }
 
 void Coordinator::showIfHidden() {
     if (!shown())
         toggleVisible();
+}
+
+void Coordinator::toggleAsAsked() {
+    const bool before = personVisible();
+    const auto policy = policy_.lock();
+    keepVisible(policy ? policy->askedToggled(before) : !before);
+}
+
+void Coordinator::showAsAsked() {
+    if (!shownAsAsked())
+        toggleAsAsked();
+}
+
+void Coordinator::keepVisible(bool choice) {
+    if (choice != personVisible()) {
+        OverlaySettings value = store_.value();
+        value.visible = choice;
+        store(std::move(value));
+    }
+    applyShown(false);
 }
 
 void Coordinator::setVisibilityPolicy(std::weak_ptr<VisibilityPolicy> policy) {

@@ -167,6 +167,10 @@ public:
     // Whether the overlay, hidden now, only stands aside for a while for a window of the program's own:
     // it would show otherwise.
     virtual bool standsAside(bool /*personVisible*/) { return false; }
+    // A command asked to toggle the overlay (a script, a link, an intent): answered as the person's toggle
+    // is, except that a rule standing aside for a while lets it through and goes on standing aside, so
+    // that what was asked for shows once the window goes.
+    virtual bool askedToggled(bool personVisible) { return personToggled(personVisible); }
 };
 
 // Drawing transactions: every drawing of one key event reaches the screen in one commit. Nested begin and

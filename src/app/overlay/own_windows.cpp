@@ -54,7 +54,9 @@ bool QtOwnWindows::popupOpen() const {
 
 std::vector<OwnWindows::InFront> QtOwnWindows::inFront() const {
     std::vector<InFront> windows;
-    auto add = [&](QWindow& window) { windows.push_back({&window, window.frameGeometry()}); };
+    auto add = [&](QWindow& window) {
+        windows.push_back({&window, window.frameGeometry(), window.type() == Qt::Popup});
+    };
     QWindow* key = QGuiApplication::focusWindow();
     if (key != nullptr && (key->type() == Qt::Popup || !counts(*key)))
         key = nullptr;

@@ -17,6 +17,8 @@ public:
     struct InFront {
         const void* id = nullptr;  // only compared, never followed
         QRect frame;               // Qt's coordinates, with the window manager's frame
+        // An open menu or list: what it covers matters, not what typing may bring up there.
+        bool popup = false;
         bool operator==(const InFront&) const = default;
     };
 

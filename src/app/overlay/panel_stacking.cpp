@@ -50,6 +50,15 @@ public:
             return false;
         }
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_REPARENT_NOTIFY) {
+            // A window of ours put back on the root is one no window manager holds any more (the one
+            // that held it has ended, and put its windows on top), or one it let go.
+            const auto* reparent = static_cast<const xcb_reparent_notify_event_t*>(message);
+            if (contains(roots_, reparent->parent) && !contains(roots_, reparent->event)) {
+                soon();
+            }
+            return false;
+        }
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) {
             return false;
         }
@@ -211,25 +220,25 @@ void restore() {
         tops = children(c, root);
     }
 
-    // The program's windows among the root's children: its own, and the frames a window manager put its
-    // other windows (the settings, the welcome) in, which keep their place among ours.
+    // The program's windows among the root's children that bypass the window manager (the panels, the
+    // grip, menus), which keep their place among ours. Its other windows (the settings, the welcome) and
+    // the frames a window manager put them in are covered as any program's are, while they are not in
+    // front: they count among the managed windows below, also once no window manager holds them.
     std::vector<std::uint32_t> ours;
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (window->handle() == nullptr) {
             continue;
         }
-        xcb_window_t top = xcb_window_t(window->winId());
-        if (window->isVisible() && !contains(tops, top)) {
-            for (int depth = 0; depth < 4; ++depth) {
-                xcb_window_t parent = XCB_WINDOW_NONE;
-                children(c, top, &parent);
-                if (parent == XCB_WINDOW_NONE || parent == root) {
-                    break;
-                }
-                top = parent;
-            }
+        // A window in a frame is one the window manager holds.
+        const xcb_window_t top = xcb_window_t(window->winId());
+        if (!contains(tops, top)) {
+            continue;
         }
-        ours.push_back(std::uint32_t(top));
+        auto attributes =
+            owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, top), nullptr));
+        if (attributes && attributes->override_redirect != 0) {
+            ours.push_back(std::uint32_t(top));
+        }
     }
     std::vector<std::uint32_t> panels;
     for (const auto& entry : shown) {

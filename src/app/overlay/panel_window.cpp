@@ -864,9 +864,13 @@ void PanelWindow::compositorChanged(bool newOwner) {
         format.setAlphaBufferSize(8);
         alphaVisual_ = true;
         if (handle() == nullptr) {
-            // Not made yet: it is made with one.
+            // Not made yet, or taken down by an earlier manager while hidden: it is made with one, and
+            // without the shape a screen without a manager gave it meanwhile, which would clip what it
+            // shows next to what it showed then.
             setFormat(format);
             composited_ = true;
+            shape_ = QRegion();
+            setMask(QRegion());
             return;
         }
         const bool shown = isVisible();

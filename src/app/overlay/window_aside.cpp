@@ -43,6 +43,18 @@ public:
         auto inner = inner_.lock();
         return inner ? inner->personToggled(personVisible) : !personVisible;
     }
+    bool askedToggled(bool personVisible) override {
+        // A command's choice is kept as asked and shows once the window goes; the board stays aside, and
+        // one a command brings back stands aside at once where it would lie over the window.
+        auto inner = inner_.lock();
+        const bool choice = inner ? inner->askedToggled(personVisible) : !personVisible;
+        if (choice && !personVisible && !aside && wouldLieOver)
+            if (const void* window = wouldLieOver()) {
+                aside = true;
+                asideFor = window;
+            }
+        return choice;
+    }
     bool standsAside(bool personVisible) override {
         if (!aside)
             return false;
@@ -58,6 +70,9 @@ public:
 
     bool aside = false;
     bool takesAShowByHand = true;
+    // The window in front that the board and the pill would lie over were they on screen; none when
+    // they would lie clear (or were shown over it by hand).
+    std::function<const void*()> wouldLieOver;
     // The window in front it stands aside for, and the one it was shown over by hand.
     const void* asideFor = nullptr;
     const void* overruledFor = nullptr;
@@ -96,27 +111,34 @@ void WindowAside::changed() {
         QTimer::singleShot(0, std::move(look));
 }
 
-QPoint WindowAside::menuPlace(QPoint at, QSize size, const std::vector<QRect>& avoid, const QRect& screen) {
-    std::vector<QPoint> candidates{at, at - QPoint(0, size.height()), at - QPoint(size.width(), 0),
-                                   at - QPoint(size.width(), size.height())};
-    // A grip lies on the edge of the board or the pill it carries: the menu of a point inside one goes
-    // just above or below it.
-    for (const QRect& frame : avoid)
-        if (frame.contains(at))
-            for (const int x : {at.x(), at.x() - size.width()})
-                for (const int y : {frame.top() - size.height(), frame.bottom() + 1})
-                    candidates.emplace_back(x, y);
-    for (const QPoint& corner : candidates) {
-        const QRect menu(corner, size);
-        if (!screen.contains(menu))
-            continue;
-        if (std::ranges::none_of(avoid, [&](const QRect& frame) { return frame.intersects(menu); }))
-            return corner;
+QPoint WindowAside::menuPlace(QPoint at, QSize size, const std::vector<QRect>& avoid,
+                              const std::vector<QRect>& shown, const QRect& screen) {
+    for (const std::vector<QRect>* clearOf : {&avoid, &shown}) {
+        std::vector<QPoint> candidates{at, at - QPoint(0, size.height()), at - QPoint(size.width(), 0),
+                                       at - QPoint(size.width(), size.height())};
+        // A grip lies on the edge of the board or the pill it carries: the menu of a point inside one
+        // goes just above or below it.
+        for (const QRect& frame : *clearOf)
+            if (frame.contains(at))
+                for (const int x : {at.x(), at.x() - size.width()})
+                    for (const int y : {frame.top() - size.height(), frame.bottom() + 1})
+                        candidates.emplace_back(x, y);
+        for (const QPoint& corner : candidates) {
+            const QRect menu(corner, size);
+            if (!screen.contains(menu))
+                continue;
+            if (std::ranges::none_of(*clearOf, [&](const QRect& frame) { return frame.intersects(menu); }))
+                return corner;
+        }
     }
     return at;
 }
 
-std::vector<QRect> WindowAside::standingFrames() {
+QPoint WindowAside::menuPlace(QPoint at, QSize size, const QRect& screen) {
+    return menuPlace(at, size, standingFrames(), standingFrames(false), screen);
+}
+
+std::vector<QRect> WindowAside::standingFrames(bool kept) {
     // A previewed shortcut brings the board up in any mode and even while hidden.
     const Coordinator& coordinator = *parts_.coordinator;
     std::vector<QRect> frames;
@@ -133,10 +155,39 @@ std::vector<QRect> WindowAside::standingFrames() {
         return frames;
     }
     if (coordinator.mode() != OverlayMode::pill || previewing)
-        frames.push_back(ScreenSpace::toQt(parts_.board->occupiedFrame()).toAlignedRect());
+        frames.push_back(ScreenSpace::toQt(kept ? parts_.board->occupiedFrame() : parts_.board->boardFrame())
+                             .toAlignedRect());
     if (lastPillFrame_ && coordinator.mode() != OverlayMode::keyboard)
         frames.push_back(*lastPillFrame_);
     return frames;
+}
+
+const void* WindowAside::windowUnderOverlay() {
+    if (stopped_ || !parts_.coordinator || !parts_.board || !parts_.windows)
+        return nullptr;
+    const std::vector<OwnWindows::InFront> front = parts_.windows->inFront();
+    if (front.empty() || (rule_ && front.front().id == rule_->overruledFor))
+        return nullptr;
+    const Coordinator& coordinator = *parts_.coordinator;
+    // As a look judges it: a menu beside the board leaves it, a window with the keyboard keeps clear of
+    // the room kept above the board too.
+    const auto frames = [&](bool kept) {
+        std::vector<QRect> each;
+        if (coordinator.mode() != OverlayMode::pill)
+            each.push_back(
+                ScreenSpace::toQt(kept ? parts_.board->occupiedFrame() : parts_.board->boardFrame())
+                    .toAlignedRect());
+        if (lastPillFrame_ && coordinator.mode() != OverlayMode::keyboard)
+            each.push_back(*lastPillFrame_);
+        return each;
+    };
+    const std::vector<QRect> kept = frames(true);
+    const std::vector<QRect> shown = frames(false);
+    for (const OwnWindows::InFront& window : front)
+        for (const QRect& overlay : window.popup ? shown : kept)
+            if (overlay.intersects(window.frame))
+                return front.front().id;
+    return nullptr;
 }
 
 void WindowAside::look() {
@@ -149,6 +200,10 @@ void WindowAside::look() {
             return;
         // Laid over the rules there are by the time a window of ours first comes to the front.
         rule_ = std::make_shared<Rule>(parts_.coordinator->visibilityPolicy());
+        rule_->wouldLieOver = [weak = std::weak_ptr<WindowAside*>(self_)]() -> const void* {
+            auto self = weak.lock();
+            return self && *self ? (*self)->windowUnderOverlay() : nullptr;
+        };
         parts_.coordinator->setVisibilityPolicy(rule_);
     }
     Rule& rule = *rule_;
@@ -159,8 +214,11 @@ void WindowAside::look() {
     bool over = false;
     bool takesAShowByHand = true;
     const std::vector<QRect> frames = standingFrames();
+    // A menu beside the board leaves it: a window with the keyboard also keeps clear of the room kept
+    // above the board, which typing fills with the docked pill.
+    const std::vector<QRect> shown = standingFrames(false);
     for (const OwnWindows::InFront& window : front)
-        for (const QRect& overlay : frames)
+        for (const QRect& overlay : window.popup ? shown : frames)
             if (overlay.intersects(window.frame)) {
                 over = true;
                 takesAShowByHand =
@@ -178,7 +236,7 @@ void WindowAside::look() {
     const Seen seen{first, front.size(), parts_.windows->hasKeyboard(), aside};
     if (seen != lastSeen_) {
         lastSeen_ = seen;
-        asideLog().debug("windows of ours in front: {}, the keyboard {}, the overlay {}", seen.inFront,
+        asideLog().trace("windows of ours in front: {}, the keyboard {}, the overlay {}", seen.inFront,
                          seen.keyboard ? "with us" : "elsewhere", seen.aside ? "stands aside" : "may show");
     }
     if (aside == rule.aside)

@@ -49,18 +49,26 @@ public:
     // The look itself, at once (what the posted look runs; for tests).
     void look();
     // Where a menu of `size` opened at `at` (all in Qt's global coordinates) goes so that it lies clear of
-    // the board and the pill (`avoid`) within `screen`: at the point, or turned up or to the left of it,
-    // or, for a point on the board or the pill (a grip), just above or below that, as far as one of those
-    // fits; where none does, at the point, and the board stands aside for it.
-    static QPoint menuPlace(QPoint at, QSize size, const std::vector<QRect>& avoid, const QRect& screen);
+    // the board and the pill with the room they keep (`avoid`) within `screen`: at the point, or turned
+    // up or to the left of it, or, for a point on the board or the pill (a grip), just above or below
+    // that, as far as one of those fits; else the same clear of what they show (`shown`: the board
+    // without the room it keeps for the docked pill), which the menu may then lie beside; where none
+    // does, at the point, and the board stands aside for it.
+    static QPoint menuPlace(QPoint at, QSize size, const std::vector<QRect>& avoid,
+                            const std::vector<QRect>& shown, const QRect& screen);
+    // The same for the board and the pill as they stand now.
+    QPoint menuPlace(QPoint at, QSize size, const QRect& screen);
     // No look follows any more: the program stops.
     void stop() { stopped_ = true; }
 
 private:
     class Rule;
     // Where the board and the pill stand while they show, Qt's coordinates; while they stand aside the
-    // pill, which has no place then, is taken to be where it was.
-    std::vector<QRect> standingFrames();
+    // pill, which has no place then, is taken to be where it was. `kept`: with the room the board keeps
+    // above itself (the docked pill's), which typing may fill; else what the board itself covers.
+    std::vector<QRect> standingFrames(bool kept = true);
+    // The window in front of ours that the board and the pill would lie over were they on screen now.
+    const void* windowUnderOverlay();
 
     Parts parts_;
     std::shared_ptr<Rule> rule_;

@@ -42,6 +42,15 @@ std::string Privacy::secureInputOn(const std::optional<std::string>& owner) {
     return "A password field has the keyboard. " + name + " shows no keys until you leave the field.";
 }
 
+std::string Privacy::unseenFront(const std::string& app, UnseenReason reason) {
+    // A notice shows its first sentence on one line and its last on another: each is kept short.
+    const std::string first =
+        std::string(Brand::name) + " cannot read " + (app.empty() ? std::string("this app") : app) + ".";
+    if (reason == UnseenReason::notOnBus)
+        return first + " Restart it to show typing there.";
+    return first + " Start it with --force-renderer-accessibility.";
+}
+
 const std::string& Privacy::pauseFooter() {
     const std::string name(Brand::name);
     static const std::string text =

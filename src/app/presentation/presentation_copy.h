@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "input/secure/unseen_front.h"
+
 // The presentation aids' own words, apart from the key sounds' (sounds_copy.h).
 namespace orvanta::PresentationCopy {
 
@@ -113,6 +115,9 @@ inline constexpr std::string_view hideLettersHelp =
 inline constexpr std::string_view pause = "Pause";
 inline constexpr std::string_view pauseShortcut = "Pause shortcut";
 const std::string& pauseFooter();
+// Said once on the board when the window in front is one we cannot see into, for `app` (its typing is
+// hidden, as the status says): why, and how to let the program see into it.
+std::string unseenFront(const std::string& app, UnseenReason reason);
 // The Privacy status where no accessibility bus can be reached.
 inline constexpr std::string_view passwordFieldsUnrecognised =
     "Password fields cannot be recognised: the accessibility bus is not reachable, so typing in them is "

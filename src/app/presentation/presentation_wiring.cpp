@@ -6,6 +6,7 @@
 #include "app/presentation/presentation_copy.h"
 #include "app/presentation/screen_lock.h"
 #include "core/geometry/keyboard_geometry.h"
+#include "core/log/log.h"
 
 namespace orvanta {
 
@@ -45,6 +46,19 @@ void PresentationParts::useSecureInput(std::shared_ptr<DesktopSecureInput> secur
             lock->onChange = [action = std::move(action)](bool) { action(); };
     };
     passwordFieldsRecognised = std::move(passwordFieldsListening);
+}
+
+void PresentationParts::useUnseenFront(std::shared_ptr<AtspiFrontWindow> windows,
+                                       std::function<void(std::function<void()>)> toMain) {
+    frontProcessChanged = [previous = std::move(frontProcessChanged), windows](int32_t pid) {
+        if (previous)
+            previous(pid);
+        windows->frontChanged(pid);
+    };
+    unseenFront = [windows] { return windows->unseen(); };
+    watchUnseenFront = [windows, toMain = std::move(toMain)](std::function<void()> action) {
+        windows->setOnChange([toMain, action = std::move(action)] { toMain(action); });
+    };
 }
 
 PresentationWiring::PresentationWiring(PresentationParts parts, Coordinator& coordinator,
@@ -102,6 +116,12 @@ PresentationWiring::PresentationWiring(PresentationParts parts, Coordinator& coo
                 (*self)->privacy_->secureInputChanged();
         });
         privacy_->setSecureInputReported(parts_.secureInputReported);
+    }
+    if (parts_.watchUnseenFront) {
+        parts_.watchUnseenFront([weak] {
+            if (auto self = weak.lock())
+                (*self)->unseenFrontChanged();
+        });
     }
 
     autoShow_ = std::make_shared<AutoShowController>(store, parts_.screenWatcher, *recordingScheduler_,
@@ -363,8 +383,23 @@ void PresentationWiring::frontAppChanged(const std::optional<FrontApp>& app) {
         parts_.frontProcessChanged(app ? app->pid : 0);
         privacy_->secureInputChanged();
     }
+    // What was found of the former front says nothing of this one, before the new front is judged.
+    unseenFrontChanged();
     activeApp_.activated(app);
     autoShow_->frontAppChanged(app);
+}
+
+void PresentationWiring::unseenFrontChanged() {
+    const std::optional<UnseenFront> unseen = parts_.unseenFront ? parts_.unseenFront() : std::nullopt;
+    const bool inFront = unseen && frontApp_ && frontApp_->pid == unseen->pid;
+    privacy_->frontUnseenChanged(inFront);
+    // Said once the program was asked all it could be, so that a page that shows itself late says nothing.
+    if (!inFront || !unseen->settled || !toldUnseen_.insert(frontApp_->name).second)
+        return;
+    const std::string sentence = PresentationCopy::Privacy::unseenFront(frontApp_->name, unseen->reason);
+    static const Logger log(LogCategory::app);
+    log.notice("said on the board: {}", sentence);
+    coordinator_.showNotice(sentence);
 }
 
 void PresentationWiring::accessibilityOptionsChanged() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "audio/player/key_sound_player.h"
 #include "audio/player/output_device.h"
 #include "core/brand.h"
+#include "input/secure/atspi_front_window.h"
 #include "recording/screen_watcher.h"
 #include "system/scheduling/one_shot_scheduler.h"
 
@@ -52,6 +54,10 @@ struct PresentationParts {
     bool secureInputReported = false;
     // Whether password fields can be recognised at all (an accessibility bus is there).
     std::function<bool()> passwordFieldsRecognised;
+    // The window in front while it is one we cannot see into, and the installer of the action to run on
+    // the main thread when that changes; none where nothing asks.
+    std::function<std::optional<UnseenFront>()> unseenFront;
+    std::function<void(std::function<void()>)> watchUnseenFront;
     MakeScheduler makeScheduler;
     MakeScheduler makeRecordingScheduler;  // none: makeScheduler
     PointerWatcher* pointer = nullptr;
@@ -87,6 +93,10 @@ struct PresentationParts {
                         std::function<bool()> passwordFieldsListening, std::shared_ptr<ScreenLock> lock,
                         std::function<std::optional<std::string>(int32_t)> processName,
                         std::function<void(std::function<void()>)> watchPasswordFields = {});
+    // Fills the unseen-front members from `windows`, which is told of each window that comes to the front
+    // after frontProcessChanged's work; its changes reach the main thread through `toMain`.
+    void useUnseenFront(std::shared_ptr<AtspiFrontWindow> windows,
+                        std::function<void(std::function<void()>)> toMain);
 };
 
 // Where the presentation items go in the status menu: after the cheatsheet items, and after Click to
@@ -154,6 +164,9 @@ private:
     void themeChanged(const Theme& theme);
     void soundsWhileHiddenStep();
     void registerSavedShortcuts();
+    // The front's unseen state changed, or the front did: typing is hidden there or shown again, and the
+    // board says once for each application why it is hidden.
+    void unseenFrontChanged();
 
     PresentationParts parts_;
     Coordinator& coordinator_;
@@ -170,6 +183,8 @@ private:
     std::unique_ptr<PresentationShortcuts> shortcuts_;
     std::unique_ptr<PresentationMenu> menu_;
     std::optional<FrontApp> frontApp_;
+    // The applications whose unseen windows the board has told of.
+    std::set<std::string> toldUnseen_;
     bool started_ = false;
     std::pair<std::string, std::optional<std::string>> themeSound_;
     std::function<void(const Theme&)> previousThemeHandler_;

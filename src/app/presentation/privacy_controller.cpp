@@ -63,6 +63,13 @@ void PrivacyController::setSecureInputReported(bool reported) {
     updatePolling();
 }
 
+void PrivacyController::frontUnseenChanged(bool unseen) {
+    if (unseen == frontUnseen_)
+        return;
+    frontUnseen_ = unseen;
+    recompute();
+}
+
 void PrivacyController::soundsPlayWhileHiddenChanged(bool plays) {
     if (plays == soundsWhileHidden_)
         return;
@@ -116,8 +123,8 @@ void PrivacyController::recompute() {
     std::optional<AppRef> front = activeApp_.current();
     if (front && front->bundleID == ownBundleID_)
         front.reset();  // the program's own windows are never a listed application
-    const PrivacyState next =
-        PrivacyRules::state(paused_, secureInputOn_, secureInputHolder_, front, store_.value().privacy);
+    const PrivacyState next = PrivacyRules::state(paused_, secureInputOn_, secureInputHolder_, front,
+                                                  store_.value().privacy, frontUnseen_);
     if (next == state_)
         return;
     state_ = next;
@@ -170,6 +177,14 @@ std::function<std::optional<std::string>()> PrivacyController::liveOwnerName(
             return std::nullopt;
         return processName(*pid);
     };
+}
+
+std::optional<std::string> PrivacyController::applicationName(int32_t pid,
+                                                              const std::optional<FrontApp>& front,
+                                                              const std::string& procRoot) {
+    if (front && front->pid == pid && !front->name.empty())
+        return front->name;
+    return processCommandName(pid, procRoot);
 }
 
 std::optional<std::string> PrivacyController::processCommandName(int32_t pid, const std::string& procRoot) {

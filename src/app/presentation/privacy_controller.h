@@ -10,6 +10,7 @@
 #include "app/shell/presentation_store.h"
 #include "core/keys/key_event.h"
 #include "core/presentation/privacy_rules.h"
+#include "core/shortcuts/front_app.h"
 #include "input/secure/secure_input.h"
 #include "system/scheduling/one_shot_scheduler.h"
 
@@ -45,6 +46,8 @@ public:
     void secureInputChanged() { poll(); }
     // Everything behind secure entry reports its changes through secureInputChanged(): no polling.
     void setSecureInputReported(bool reported);
+    // The window in front is one we cannot see into (typing there is hidden), or no longer is.
+    void frontUnseenChanged(bool unseen);
 
     const PrivacyState& state() const { return state_; }
     bool secureInputOn() const { return secureInputOn_; }
@@ -66,6 +69,10 @@ public:
         std::function<std::optional<std::string>(int32_t)> processName);
     // A process's command name from `procRoot`/<pid>/comm; none when it cannot be read.
     static std::optional<std::string> processCommandName(int32_t pid, const std::string& procRoot = "/proc");
+    // The name of the application a process belongs to, as the cheatsheets name it: the front
+    // application's own name when the process is its, else the process's command name.
+    static std::optional<std::string> applicationName(int32_t pid, const std::optional<FrontApp>& front,
+                                                      const std::string& procRoot = "/proc");
 
 private:
     void recompute();
@@ -90,6 +97,7 @@ private:
     bool paneOpen_ = false;
     bool soundsWhileHidden_ = false;
     bool reported_ = false;
+    bool frontUnseen_ = false;
     // The key that ended secure entry while it went down: secure entry ends with its release.
     std::optional<KeyID> closingKey_;
     PrivacyState state_ = PrivacyState::open();

@@ -15,8 +15,8 @@
 #include "app/shell/wall_clock_schedule.h"
 #include "core/brand.h"
 #include "system/files/regular_file.h"
+#include "system/scheduling/worker_roster.h"
 #include "system/scheduling/worker_thread.h"
-#include "updates/curl_update_transport.h"
 
 namespace orvanta {
 namespace {
@@ -108,28 +108,39 @@ OperatingSystemVersion liveSystemVersion(const std::filesystem::path& osRelease)
 std::shared_ptr<UpdateController> makeLiveUpdateController(AppPreferencesStore& preferences,
                                                            UserDefaults& defaults, int64_t currentBuild,
                                                            std::string currentVersion,
-                                                           std::function<void()> beforeInstall) {
+                                                           std::function<void()> beforeInstall,
+                                                           UpdateTransportMaker transport) {
     const auto key = AppcastSignature::publicKey();
-    // Set as the program ends: the check under way gives up at once, and no later one starts.
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    auto checker = std::make_shared<const UpdateChecker>(
-        *WebAddress::parse(Brand::appcastURL), currentBuild, std::move(currentVersion), liveSystemVersion(),
-        UpdateChecker::machineArchitecture(), std::make_shared<CurlUpdateTransport>(cancel),
-        UpdateChecker::liveStagingDirectory(), key);
+    if (!transport)
+        transport = [](CurlUpdateTransport::Cancel cancel) {
+            return std::make_shared<CurlUpdateTransport>(std::move(cancel));
+        };
+    // What every check reads the same; the transport, with its cancel, is each check's own.
+    auto makeChecker = [feed = *WebAddress::parse(Brand::appcastURL), currentBuild,
+                        version = std::move(currentVersion), system = liveSystemVersion(),
+                        architecture = UpdateChecker::machineArchitecture(),
+                        staging = UpdateChecker::liveStagingDirectory(), key,
+                        transport = std::move(transport)](CurlUpdateTransport::Cancel cancel) {
+        return std::make_shared<const UpdateChecker>(feed, currentBuild, version, system, architecture,
+                                                     transport(std::move(cancel)), staging, key);
+    };
     // Copies an earlier run handed to an installer are done with by now.
     UpdateChecker::sweepPrivateCopies(privateRootFolder());
     UpdateController::Parts parts;
     // The check runs on a thread of its own, one at a time; the end of the program cancels it and
-    // waits for it, as it does for every worker. What the thread touches it holds itself.
+    // waits for it, as it does for every worker. What the thread touches it holds itself. Each check
+    // has a cancel of its own: the thread of the last one is let go before the next starts, and that
+    // must not cancel the next.
     auto running = std::make_shared<std::optional<WorkerThread>>();
-    parts.check = [checker, cancel, running](std::function<void(UpdateResult)> done) {
-        if (cancel->load())
+    parts.check = [makeChecker, running](std::function<void(UpdateResult)> done) {
+        if (WorkerRoster::isEnding())
             return;
         // The controller asks again only once the last check answered: that thread is ending.
         running->reset();
+        auto cancel = std::make_shared<std::atomic<bool>>(false);
         running->emplace(
             std::string(Brand::bundleIdentifier) + ".updates",
-            [checker, cancel, done = std::move(done)] {
+            [checker = makeChecker(cancel), cancel, done = std::move(done)] {
                 UpdateResult result = checker->check();
                 if (!cancel->load())
                     onMainThread([done, result = std::move(result)] { done(result); });

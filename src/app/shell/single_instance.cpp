@@ -3,8 +3,10 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QSocketNotifier>
 
 #include "core/log/log.h"
+#include "system/ending/program_ending.h"
 
 namespace orvanta {
 
@@ -25,18 +27,35 @@ SingleInstance::SingleInstance(QDBusConnection bus, std::optional<HomeLock::Plac
 
 SingleInstance::~SingleInstance() {
     if (registered_) {
+        // Letting go of the name waits for the bus's answer.
+        const PeerCall call(EndingPeer::sessionBus);
         bus_.unregisterObject(objectPath);
         bus_.unregisterService(serviceName);
     }
 }
 
-InstanceRole SingleInstance::claim(const QStringList& arguments) {
-    const InstanceRole role = claimOnBus(arguments);
+InstanceRole SingleInstance::claim(const QStringList& arguments, const QString& display) {
+    const InstanceRole role = claimOnBus(arguments, display);
     if (role == InstanceRole::handedOver || homePlaces_.file.empty()) {
         return role;
     }
     // Taken after the bus: two starts on one bus settle there, and the second hands over.
     home_ = HomeLock::take(homePlaces_);
+    if (const std::optional<long> stranger = home_.passedOver()) {
+        if (*stranger >= 0)
+            singleInstanceLog().notice(
+                "the home's name among the machine's sockets is held by a process of another user (uid {}); "
+                "passed over",
+                *stranger);
+        else
+            singleInstanceLog().notice(
+                "the home's name among the machine's sockets is held by a process that does not answer "
+                "for it; passed over");
+    }
+    if (home_.answeringSocket() >= 0) {
+        knocks_ = std::make_unique<QSocketNotifier>(home_.answeringSocket(), QSocketNotifier::Read);
+        QObject::connect(knocks_.get(), &QSocketNotifier::activated, this, [this] { home_.letKnocksGo(); });
+    }
     switch (home_.state()) {
         case HomeLock::State::held:
             if (home_.heldBy() != "config")
@@ -60,7 +79,7 @@ InstanceRole SingleInstance::claim(const QStringList& arguments) {
     return InstanceRole::refused;
 }
 
-InstanceRole SingleInstance::claimOnBus(const QStringList& arguments) {
+InstanceRole SingleInstance::claimOnBus(const QStringList& arguments, const QString& display) {
     if (!bus_.isConnected() || bus_.interface() == nullptr) {
         singleInstanceLog().notice("no session bus: running without a check for another instance");
         return InstanceRole::alone;
@@ -77,9 +96,25 @@ InstanceRole SingleInstance::claimOnBus(const QStringList& arguments) {
         bus_.unregisterObject(objectPath);
         registered_ = false;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, "Open");
-    call << arguments;
-    const QDBusMessage answer = bus_.call(call, QDBus::Block, handOverTimeoutMs);
+    // With the display where the program knows it; a program of an earlier release knows only Open.
+    QDBusMessage answer;
+    if (!display.isEmpty()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, "OpenOn");
+        call << arguments << display;
+        answer = bus_.call(call, QDBus::Block, handOverTimeoutMs);
+    }
+    // A program that does not know the method answers so at once; one that does not answer at all is not
+    // asked again.
+    const bool unknown =
+        answer.type() == QDBusMessage::ErrorMessage &&
+        (answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod") ||
+         answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownInterface") ||
+         answer.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownObject"));
+    if (display.isEmpty() || unknown) {
+        QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, "Open");
+        call << arguments;
+        answer = bus_.call(call, QDBus::Block, handOverTimeoutMs);
+    }
     if (answer.type() == QDBusMessage::ReplyMessage) {
         return InstanceRole::handedOver;
     }
@@ -92,22 +127,29 @@ QString SingleInstance::introspect(const QString&) const {
     return QStringLiteral(
         "<interface name=\"com.brindlewick.orvanta.Application\">"
         "<method name=\"Open\"><arg name=\"arguments\" type=\"as\" direction=\"in\"/></method>"
+        "<method name=\"OpenOn\"><arg name=\"arguments\" type=\"as\" direction=\"in\"/>"
+        "<arg name=\"display\" type=\"s\" direction=\"in\"/></method>"
         "</interface>");
 }
 
 bool SingleInstance::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
-    if (message.interface() != QLatin1String(interfaceName) || message.member() != QLatin1String("Open")) {
+    const bool withDisplay = message.member() == QLatin1String("OpenOn");
+    if (message.interface() != QLatin1String(interfaceName) ||
+        (message.member() != QLatin1String("Open") && !withDisplay)) {
         return false;
     }
     const QList<QVariant> values = message.arguments();
-    if (values.size() != 1 || !values.front().canConvert<QStringList>()) {
-        connection.send(message.createErrorReply(QDBusError::InvalidArgs, "Open takes a list of texts"));
+    if (values.size() != (withDisplay ? 2 : 1) || !values.front().canConvert<QStringList>() ||
+        (withDisplay && values.back().typeId() != QMetaType::QString)) {
+        connection.send(message.createErrorReply(
+            QDBusError::InvalidArgs,
+            withDisplay ? "OpenOn takes a list of texts and a display" : "Open takes a list of texts"));
         return true;
     }
     const QStringList arguments = values.front().toStringList();
     connection.send(message.createReply());
     if (onOpen) {
-        onOpen(arguments);
+        onOpen(arguments, withDisplay ? values.back().toString() : QString());
     }
     return true;
 }

@@ -4,9 +4,12 @@
 #include <QStringList>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "system/files/home_lock.h"
+
+class QSocketNotifier;
 
 namespace orvanta {
 
@@ -35,24 +38,28 @@ public:
         : SingleInstance(std::move(bus), HomeLock::Places{homeLockFile, {}, {}}) {}
     ~SingleInstance() override;
 
-    InstanceRole claim(const QStringList& arguments);
+    // `display`: the second start's X display, as its DISPLAY names it, so that what it opens shows on
+    // the X screen it was started on.
+    InstanceRole claim(const QStringList& arguments, const QString& display = {});
 
     // What a refused start says.
     static constexpr const char* refusedSentence =
         "Orvanta is already running for this home and did not answer, so this one does not start.";
 
-    // On the primary instance: the arguments of a later start.
-    std::function<void(const QStringList&)> onOpen;
+    // On the primary instance: the arguments of a later start, and its display (empty when it gave none).
+    std::function<void(const QStringList&, const QString& display)> onOpen;
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
 private:
-    InstanceRole claimOnBus(const QStringList& arguments);
+    InstanceRole claimOnBus(const QStringList& arguments, const QString& display);
 
     QDBusConnection bus_;
     HomeLock::Places homePlaces_;
     HomeLock home_;
+    // Starts that knock at the home's name to learn who holds it.
+    std::unique_ptr<QSocketNotifier> knocks_;
     bool registered_ = false;
 };
 

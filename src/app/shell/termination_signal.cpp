@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "system/ending/program_ending.h"
+
 namespace orvanta {
 
 namespace {
@@ -22,6 +24,8 @@ int signalPipe[2] = {-1, -1};
 
 void onSignal(int) {
     const int saved = errno;
+    // The bound on the end runs from here, whatever the main thread is doing.
+    ProgramEnding::signalled();
     const char byte = 1;
     // A full pipe already holds a delivery the loop has not read: nothing is lost.
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);

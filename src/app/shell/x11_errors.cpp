@@ -1,11 +1,12 @@
 #include "app/shell/x11_errors.h"
 
-#include <X11/Xlib.h>
-
 #include <QGuiApplication>
 
 #include "core/log/log.h"
 #include "input/x11/x11_handles.h"
+
+// Last: Xlib's macros (Status, Bool) would break the toolkit's headers above.
+#include <X11/Xlib.h>
 
 namespace orvanta {
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QWindow>
 #include <cmath>
 
 #include "app/studio/studio_colours.h"
@@ -92,6 +93,12 @@ void StudioColourDialog::pick(Client client, const std::vector<QRect>& inSight, 
                 closed();
         });
     }
+    if (QWidget* window = owner ? owner() : nullptr) {
+        dialog_->winId();
+        window->winId();
+        if (dialog_->windowHandle()->transientParent() != window->windowHandle())
+            dialog_->windowHandle()->setTransientParent(window->windowHandle());
+    }
     client_ = client;
     chosen_ = std::move(chosen);
     closed_ = std::move(closed);
@@ -115,6 +122,9 @@ void StudioColourDialog::pick(Client client, const std::vector<QRect>& inSight, 
             };
             if (covers(inSight.front()))
                 frame = StudioPlacement::clearOf(area, size, {inSight.front()});
+            // A screen too small to leave even the keys clear (a scale of 2): as much of them as it can.
+            if (covers(inSight.front()))
+                frame = StudioPlacement::leastOver(area, size, inSight.front());
             dialog_->move(frame.topLeft());
         }
     }
@@ -155,7 +165,11 @@ std::vector<QRect> ColourPopoverView::inSight() const {
     for (const QRectF& frame : keyFrames_)
         keys |= stage ? QRect(stage->mapToGlobal(frame.topLeft().toPoint()), frame.size().toSize()) : QRect();
     const QRect popover(mapToGlobal(QPoint(0, 0)), size());
-    return {keys.isValid() ? keys | popover : popover};
+    // The keys apart from the popover: where the screen has no room clear of both (a small screen, a
+    // scale of 2), the dialog still leaves the keys in sight.
+    if (!keys.isValid())
+        return {popover};
+    return {keys, popover};
 }
 
 // ---- Custom colour well ----

@@ -45,6 +45,9 @@ public:
     Client client() const { return client_; }
     // Where else the dialog keeps clear of where there is room (the always-on-top overlay).
     std::function<std::vector<QRect>()> alsoClearOf;
+    // The window the dialog belongs to (the Studio's), which the window manager keeps it over and
+    // gives the keyboard back to. The dialog is no child of it: it may outlive that window.
+    std::function<QWidget*()> owner;
     QColorDialog* dialog() const { return dialog_.get(); }
 
 private:

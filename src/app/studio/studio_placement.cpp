@@ -61,4 +61,31 @@ QRect clearOf(const QRect& area, const QSize& size, const std::vector<QRect>& ov
     return centred;
 }
 
+QRect leastOver(const QRect& area, const QSize& size, const QRect& seen) {
+    constexpr int gap = 16;
+    constexpr int titleBar = 32;
+    const QSize whole(size.width(), size.height() + titleBar);
+    const QRect beside[] = {
+        {QPoint(seen.right() + 1 + gap, seen.center().y() - whole.height() / 2), whole},
+        {QPoint(seen.left() - gap - whole.width(), seen.center().y() - whole.height() / 2), whole},
+        {QPoint(seen.center().x() - whole.width() / 2, seen.top() - gap - whole.height()), whole},
+        {QPoint(seen.center().x() - whole.width() / 2, seen.bottom() + 1 + gap), whole},
+    };
+    const auto covered = [&](const QRect& frame) {
+        const QRect over = frame.intersected(seen);
+        return over.isEmpty() ? 0 : over.width() * over.height();
+    };
+    std::optional<QRect> best;
+    for (QRect frame : beside) {
+        frame.moveLeft(
+            std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+        frame.moveTop(
+            std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+        if (!best || covered(frame) < covered(*best))
+            best = frame;
+    }
+    // The content's frame, below the title bar's room.
+    return QRect(best->topLeft(), size);
+}
+
 }  // namespace orvanta::StudioPlacement

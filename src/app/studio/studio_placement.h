@@ -12,4 +12,8 @@ namespace orvanta::StudioPlacement {
 // the window manager's title bar is kept above the content.
 QRect clearOf(const QRect& area, const QSize& size, const std::vector<QRect>& keep, int minimumHeight = 0);
 
+// Where a window of `size` goes in `area` beside `seen`, with its title bar, when no place clears it: the
+// place beside one of its sides, moved onto the area, that leaves the most of it in sight.
+QRect leastOver(const QRect& area, const QSize& size, const QRect& seen);
+
 }  // namespace orvanta::StudioPlacement

@@ -1,7 +1,6 @@
 #include "app/studio/studio_toolbar.h"
 
 #include <QButtonGroup>
-#include <QCursor>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -53,6 +52,8 @@ StudioNameView::StudioNameView(std::function<void(const std::string&)> onCommit,
     field_->installEventFilter(this);
     field_->setAttribute(Qt::WA_Hover);
     status_->setFont(StudioWidgets::font(11.5));
+    // A warning too long for the room beside the name takes two smaller lines.
+    status_->setTwoLinesIn(StudioWidgets::font(9.5));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(15, 0, 0, 0);
@@ -64,7 +65,8 @@ StudioNameView::StudioNameView(std::function<void(const std::string&)> onCommit,
                                                  StudioColours::qColor(StudioColours::ink),
                                                  SymbolWeight::regular, this));
     statusIcon_->hide();
-    setFixedHeight(28);
+    // Room for a status of two lines within the toolbar.
+    setFixedHeight(viewHeight);
 
     connect(field_, &QLineEdit::textEdited, this, [this] { showName(); });
     connect(field_, &QLineEdit::editingFinished, this, [this] {
@@ -77,11 +79,11 @@ StudioNameView::StudioNameView(std::function<void(const std::string&)> onCommit,
 }
 
 QSize StudioNameView::sizeHint() const {
-    return {15 + field_->width() + 11 + 200, 28};
+    return {15 + field_->width() + 11 + 200, viewHeight};
 }
 
 QSize StudioNameView::minimumSizeHint() const {
-    return {15 + field_->width(), 28};
+    return {15 + field_->width(), viewHeight};
 }
 
 void StudioNameView::show(const std::string& name, const std::string& status,
@@ -91,7 +93,7 @@ void StudioNameView::show(const std::string& name, const std::string& status,
         showName();
     status_->setFullText(QString::fromStdString(status));
     if (warnings.empty()) {
-        status_->setStyleSheet(QStringLiteral("color: %1;").arg(toolbarColour(StudioColours::sub)));
+        status_->setInk(StudioColours::qColor(StudioColours::sub));
         status_->setOwnToolTip({});
         status_->setAccessibleName({});
         statusIcon_->hide();
@@ -99,7 +101,7 @@ void StudioNameView::show(const std::string& name, const std::string& status,
     }
     // The warning mark leads the line; the tooltip lists every warning.
     statusIcon_->show();
-    status_->setStyleSheet(QStringLiteral("color: %1;").arg(toolbarColour(StudioColours::ink)));
+    status_->setInk(StudioColours::qColor(StudioColours::ink));
     QStringList all;
     for (const auto& warning : warnings)
         all << QString::fromStdString(warning);
@@ -153,7 +155,7 @@ void StudioNameView::setEditing(bool editing) {
 }
 
 void StudioNameView::followPointer() {
-    const bool over = isVisible() && highlightArea().contains(mapFromGlobal(QCursor::pos()));
+    const bool over = isVisible() && pointer_ && highlightArea().contains(*pointer_);
     if (over != hovering_) {
         hovering_ = over;
         update();
@@ -172,11 +174,13 @@ void StudioNameView::paintEvent(QPaintEvent*) {
 
 void StudioNameView::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
+    pointer_ = event->position();
     followPointer();
 }
 
 void StudioNameView::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
+    pointer_.reset();
     if (hovering_) {
         hovering_ = false;
         update();
@@ -185,6 +189,7 @@ void StudioNameView::leaveEvent(QEvent* event) {
 
 void StudioNameView::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
+    pointer_ = event->position();
     followPointer();
 }
 
@@ -198,7 +203,10 @@ bool StudioNameView::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::FocusIn) {
             setEditing(true);
         } else if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave ||
-                   event->type() == QEvent::HoverMove || event->type() == QEvent::Leave) {
+                   event->type() == QEvent::HoverMove) {
+            pointer_ = QPointF(field_->mapTo(this, static_cast<QHoverEvent*>(event)->position().toPoint()));
+            followPointer();
+        } else if (event->type() == QEvent::Leave) {
             followPointer();
         } else if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct Words;
 class StudioNameView final : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int viewHeight = 44;
+
     StudioNameView(std::function<void(const std::string&)> onCommit, QWidget* parent = nullptr);
 
     // Shows the model's name (never over text being typed), the status and the warnings' texts.
@@ -54,7 +57,8 @@ protected:
 private:
     QRectF highlightArea() const;
     void setEditing(bool editing);
-    // The highlight follows where the pointer is now.
+    // The highlight follows the pointer, as the last event put it over the view: asking the X server where
+    // it is now would wait on the server, also when the quit takes the typed name.
     void followPointer();
     // The field shows the whole name while edited, else as much of it as fits.
     void showName();
@@ -64,6 +68,8 @@ private:
     ElidedLabel* status_;
     QLabel* statusIcon_;
     std::string shownName_;
+    // Where the pointer is over the view, in its coordinates; none once it left.
+    std::optional<QPointF> pointer_;
     bool hovering_ = false;
     bool editing_ = false;
     bool cancelling_ = false;

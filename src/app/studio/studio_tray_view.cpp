@@ -729,8 +729,7 @@ QWidget* StudioTrayView::noteLines(const std::vector<std::string>& texts, int wi
         row->addWidget(icon, 0, Qt::AlignVCenter);
         auto* label = new ElidedLabel(Qt::ElideRight, box);
         label->setFont(StudioWidgets::font(12));
-        label->setStyleSheet(
-            QStringLiteral("color: %1; background: transparent;").arg(trayColourText(StudioColours::sub)));
+        label->setInk(StudioColours::qColor(StudioColours::sub));
         // The last line that fits stands for the rest too.
         const bool more = i == room - 1 && static_cast<int>(texts.size()) > room;
         label->setFullText(all.at(i) + (more ? QStringLiteral(" \u2026") : QString()));

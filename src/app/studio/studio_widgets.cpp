@@ -54,6 +54,12 @@ void ElidedLabel::setFullText(const QString& text) {
     elide();
 }
 
+void ElidedLabel::setInk(const QColor& colour) {
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, colour);
+    setPalette(colours);
+}
+
 void ElidedLabel::setOwnToolTip(const QString& tip) {
     ownTip_ = tip;
     elide();
@@ -72,11 +78,44 @@ void ElidedLabel::resizeEvent(QResizeEvent* event) {
     elide();
 }
 
+void ElidedLabel::setTwoLinesIn(const QFont& font) {
+    oneLine_ = this->font();
+    twoLines_ = font;
+    elide();
+}
+
 void ElidedLabel::elide() {
-    const QString shown = fontMetrics().elidedText(full_, mode_, std::max(0, contentsRect().width()));
+    const int width = std::max(0, contentsRect().width());
+    QString shown;
+    bool cut = false;
+    if (twoLines_ && oneLine_ && QFontMetrics(*oneLine_).horizontalAdvance(full_) > width) {
+        // As many words as fit on the first line; the rest on the second, cut there if need be.
+        const QFontMetrics metrics(*twoLines_);
+        const QStringList words = full_.split(QLatin1Char(' '));
+        QString first;
+        qsizetype taken = 0;
+        for (; taken < words.size(); ++taken) {
+            const QString longer = first.isEmpty() ? words[taken] : first + QLatin1Char(' ') + words[taken];
+            if (metrics.horizontalAdvance(longer) > width && !first.isEmpty())
+                break;
+            first = longer;
+        }
+        const QString rest = words.mid(taken).join(QLatin1Char(' '));
+        const QString second = metrics.elidedText(rest, mode_, width);
+        cut = second != rest || metrics.horizontalAdvance(first) > width;
+        shown = rest.isEmpty() ? first : first + QLatin1Char('\n') + second;
+        if (font() != *twoLines_)
+            setFont(*twoLines_);
+    } else {
+        if (oneLine_ && font() != *oneLine_)
+            setFont(*oneLine_);
+        shown = fontMetrics().elidedText(full_, mode_, width);
+        cut = shown != full_;
+    }
     if (shown != text())
         setText(shown);
-    setToolTip(!ownTip_.isEmpty() ? ownTip_ : (shown != full_ ? full_ : QString()));
+    cut_ = cut;
+    setToolTip(!ownTip_.isEmpty() ? ownTip_ : (cut ? full_ : QString()));
 }
 
 }  // namespace orvanta

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QString>
+#include <optional>
 #include <string_view>
 
 #include "app/studio/studio_copy.h"
@@ -37,7 +38,13 @@ public:
     const QString& fullText() const { return full_; }
     // A tooltip shown whether or not the text is cut; empty gives the whole text where it is cut.
     void setOwnToolTip(const QString& tip);
-    bool isElided() const { return text() != full_; }
+    // The text's colour. Through the palette, not a style sheet, which the tooltip would take too: light
+    // ink on the desktop's pale tooltip.
+    void setInk(const QColor& colour);
+    // Where one line would cut the text, it takes two lines of `font` instead, and only the second is
+    // cut where it must be; the font it was given shows one line.
+    void setTwoLinesIn(const QFont& font);
+    bool isElided() const { return cut_; }
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
@@ -50,6 +57,9 @@ private:
     Qt::TextElideMode mode_;
     QString full_;
     QString ownTip_;
+    std::optional<QFont> oneLine_;
+    std::optional<QFont> twoLines_;
+    bool cut_ = false;
 };
 
 }  // namespace orvanta

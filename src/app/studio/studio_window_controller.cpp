@@ -73,6 +73,10 @@ StudioWindowController::StudioWindowController(std::shared_ptr<StudioModel> mode
       self_(std::make_shared<StudioWindowController*>(this)) {
     std::weak_ptr<StudioWindowController*> weak = self_;
     dialog_.alsoClearOf = services_.overlayFrames;
+    dialog_.owner = [weak]() -> QWidget* {
+        auto self = weak.lock();
+        return self ? (*self)->window_.data() : nullptr;
+    };
     model_->onChange = [weak] {
         if (auto self = weak.lock())
             (*self)->modelChanged();

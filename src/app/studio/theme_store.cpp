@@ -164,9 +164,20 @@ ThemeStoreLoad ThemeStore::readFolder() {
             continue;
         const std::filesystem::path file = directory_ / name;
         const auto status = linkStatus(file);
-        if (!status || !S_ISREG(status->st_mode))
+        if (!status)
             continue;
         const std::int64_t modified = modifiedNs(*status);
+        // One rule for every file at a theme file's name that cannot be read as one: a pipe, a device or a
+        // link to anything (never opened) is set aside and told, as a file too large or undecodable is. A
+        // folder is no file and stays.
+        if (S_ISDIR(status->st_mode))
+            continue;
+        if (!S_ISREG(status->st_mode)) {
+            std::lock_guard lock(fileLock_);
+            if (auto keptAs = keepAsideIfUnchanged(file, modified))
+                load.keptAside.push_back(std::move(*keptAs));
+            continue;
+        }
         Contents contents = readThemeFile(file);
         if (std::holds_alternative<Unreadable>(contents)) {
             themeStoreLog().error("a theme file could not be opened; left as it is");

@@ -32,7 +32,7 @@ struct KeptCopy {
 // What one read of the Themes folder found.
 struct ThemeStoreLoad {
     std::vector<Theme> themes;              // one per own id, in display order
-    std::vector<std::string> keptAside;     // new names of files too large or undecodable, sorted
+    std::vector<std::string> keptAside;     // new names of what did not read as a theme file, sorted
     std::vector<KeptCopy> keptCopies;       // sorted by keptAs
     std::vector<std::string> couldNotOpen;  // left untouched, in folder order
     bool folderUnreadable = false;          // the folder is there but could not be listed

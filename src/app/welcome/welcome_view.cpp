@@ -548,7 +548,7 @@ void WelcomeView::changeStep() {
         delete old;
         page_->show();
         takeTyping();
-        welcomeViewLog().debug("the welcome's page is in place");
+        welcomeViewLog().trace("the welcome's page is in place");
         return;
     }
     leaving_ = old;
@@ -582,7 +582,7 @@ void WelcomeView::changeStep() {
         // Drawn without the effect once still: text stays crisp.
         if (arriving)
             arriving->setGraphicsEffect(nullptr);
-        welcomeViewLog().debug("the welcome's page is in place");
+        welcomeViewLog().trace("the welcome's page is in place");
     });
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }

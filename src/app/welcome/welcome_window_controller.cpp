@@ -153,7 +153,7 @@ void WelcomeWindowController::drawNextTile(std::size_t index) {
     // up, so that keys, hot keys and a second start are heard between them.
     if (index >= WelcomeModel::looks().size()) {
         static const Logger log(LogCategory::welcome);
-        log.debug("the welcome's look previews are all drawn");
+        log.trace("the welcome's look previews are all drawn");
         return;
     }
     QTimer::singleShot(0, window_.get(), [this, index] {

@@ -43,6 +43,7 @@
 #include "app/settings/pickers/installed_apps.h"
 #include "app/shell/application_lookup.h"
 #include "app/shell/codename_mover.h"
+#include "app/shell/display_screens.h"
 #include "app/shell/live_updates.h"
 #include "app/shell/login_item.h"
 #include "app/shell/presentation_store.h"
@@ -57,6 +58,7 @@
 #include "app/studio/theme_library.h"
 #include "app/welcome/welcome_copy.h"
 #include "app/wiring/performance_report.h"
+#include "app/wiring/write_leftovers.h"
 #include "audio/player/key_sound_player.h"
 #include "audio/player/output_device.h"
 #include "core/brand.h"
@@ -70,6 +72,7 @@
 #include "input/posting/xtest_connection.h"
 #include "input/posting/xtest_key_poster.h"
 #include "input/posting/xtest_text_poster.h"
+#include "input/secure/atspi_front_window.h"
 #include "input/secure/atspi_secure_input.h"
 #include "input/secure/proc_terminal_prompts.h"
 #include "input/x11/x11_desktop_windows.h"
@@ -81,6 +84,7 @@
 #include "shortcuts/keybindings/inotify_watcher.h"
 #include "shortcuts/keybindings/keybinding_readers.h"
 #include "shortcuts/keybindings/keybinding_store.h"
+#include "shortcuts/live_menu_reader.h"
 #include "shortcuts/system/desktop_shortcuts.h"
 #include "system/accessibility/accessibility_bus.h"
 #include "system/bundle/app_bundle.h"
@@ -202,6 +206,8 @@ struct LiveServices {
     // Password fields and the terminal in front waiting for a password: the desktop's one secure input.
     std::shared_ptr<DesktopSecureInput> secureInput =
         std::make_shared<DesktopSecureInput>(passwordFields, std::make_shared<ProcTerminalPrompts>());
+    // Whether the window in front can be seen into at all, through the same bus.
+    std::shared_ptr<AtspiFrontWindow> frontWindows = std::make_shared<AtspiFrontWindow>(accessibility);
     std::shared_ptr<ScreenLock> screenLock;
     std::unique_ptr<PresentationStore> presentation;
     std::unique_ptr<PointerWatcher> pointer;
@@ -254,6 +260,12 @@ FrameStore framesKeptIn(UserDefaults* defaults, const std::string& key) {
         }};
 }
 
+// Whose typing is hidden, named as the cheatsheets name the application ("LibreOffice Writer", not its
+// process "soffice.bin"). Main thread, where the front application is followed.
+std::optional<std::string> secureInputOwnerName(const LiveServices& live, int32_t pid) {
+    return PrivacyController::applicationName(pid, live.frontApps ? live.frontApps->current() : std::nullopt);
+}
+
 }  // namespace
 
 AppDelegate::AppDelegate(Launch launch, QStringList arguments)
@@ -277,6 +289,9 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         DisplayOptionsReader* displayOptions = services->displayOptions.get();
         auto currentDisplayOptions = [displayOptions] { return displayOptions->current(); };
 
+        // The home is this program's by now: what a write killed half-way left goes before any store
+        // writes.
+        sweepAtomicWriteLeftovers();
         // The move from the former name runs before any store reads anything.
         services->defaults = FileUserDefaults::standard();
         {
@@ -484,12 +499,14 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         PresentationParts presentation;
         presentation.useSecureInput(
             services->secureInput, [live] { return live->passwordFields->isListening(); },
-            services->screenLock, [](int32_t pid) { return PrivacyController::processCommandName(pid); },
+            services->screenLock, [live](int32_t pid) { return secureInputOwnerName(*live, pid); },
             [live](std::function<void()> action) {
                 // Focus changes arrive on the accessibility bus thread.
                 live->passwordFields->setOnChange(
                     [live, action = std::move(action)] { live->mainQueue.post(action); });
             });
+        presentation.useUnseenFront(services->frontWindows,
+                                    [live](std::function<void()> action) { live->mainQueue.post(action); });
         parts.secureInputOn = presentation.secureInput;
         parts.makeTap = [live](KeyHandler onEvent, ReenableHandler onReenabled) -> std::unique_ptr<KeyTap> {
             if (!live->connection)
@@ -556,6 +573,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             HarvestService::liveQueue(services->accessibility), parts.toMain, parts.clock);
         shortcuts.sheets = std::make_shared<SheetStore>(SheetStore::standardDirectory());
         shortcuts.systemList = [] { return DesktopShortcuts::current(); };
+        shortcuts.lacksMenuBridge = [](int32_t pid) { return LiveMenuReader::lacksGtk2Bridge(pid); };
         shortcuts.toMain = parts.toMain;
         // The bindings the person wrote into other programs' keybinding files, read and watched on a
         // thread of their own; the reading starts once the book listens.
@@ -613,9 +631,9 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
             return std::shared_ptr<AppWatching>(
                 std::make_shared<AXWatcher>(accessibility, std::move(onWindowsChanged)));
         };
-        parts.showPerformanceReport = [](Coordinator& coordinator,
-                                         const std::vector<std::string>& soundLines) {
-            PerformanceReport::show(coordinator, soundLines);
+        parts.showPerformanceReport = [](Coordinator& coordinator, const std::vector<std::string>& soundLines,
+                                         QWidget* owner) {
+            PerformanceReport::show(coordinator, soundLines, owner);
         };
 
         // The presentation aids and key sounds.
@@ -906,6 +924,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         std::weak_ptr<ShortcutBook> book = launched.wiring->shortcutBook();
         launched.startRest = [live, book] {
             live->passwordFields->listen();
+            live->frontWindows->start();
             live->appQueue.async([live, book] {
                 auto packs = std::make_shared<const PackLibrary>(PackLibrary::bundled());
                 live->mainQueue.post([book, packs = std::move(packs)] {
@@ -1007,18 +1026,18 @@ AutomationPerforming* AppDelegate::automation() const {
     return &launched_.wiring->product()->automation();
 }
 
-bool AppDelegate::reopen() {
+bool AppDelegate::reopen(QScreen* screen) {
     if (launched_.wiring) {
         finishStart();
-        launched_.wiring->reopen();
+        launched_.wiring->reopen(screen);
     }
     return false;
 }
 
-void AppDelegate::received(const QStringList& arguments) {
+void AppDelegate::received(const QStringList& arguments, const QString& display) {
     const std::vector<QUrl> handed = urls(arguments);
     if (handed.empty()) {
-        reopen();
+        reopen(DisplayScreens::screenOf(display, qEnvironmentVariable("DISPLAY")));
         return;
     }
     open(handed);

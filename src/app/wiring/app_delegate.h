@@ -55,10 +55,12 @@ public:
     void performLink(const std::string& link, std::function<void(const LinkAnswer&)> answer);
     // The executor the intents road reaches, once the program can perform; none before.
     AutomationPerforming* automation() const;
-    // Answers false in every case: nothing else is to happen.
-    bool reopen();
-    // The arguments of a later start, handed over by it: links and documents, or none for a reopen.
-    void received(const QStringList& arguments);
+    // Answers false in every case: nothing else is to happen. `screen`: where a start on another X
+    // screen of the display wants the settings; none: where the person is.
+    bool reopen(QScreen* screen = nullptr);
+    // The arguments of a later start, handed over by it: links and documents, or none for a reopen; and
+    // its display, as its DISPLAY names it (empty when it gave none).
+    void received(const QStringList& arguments, const QString& display = {});
 
     // Runs once, as the rest of the start begins: the board is on screen, or was not waited for.
     std::function<void()> onFinishingStart;

@@ -19,6 +19,7 @@
 #include "app/settings/pill/pill_pane.h"
 #include "app/settings/presentation/presentation_panes.h"
 #include "app/settings/shortcuts/shortcuts_pane.h"
+#include "app/shell/display_screens.h"
 #include "app/wiring/update_menu_items.h"
 #include "core/brand.h"
 #include "core/catalogue/built_in_themes.h"
@@ -73,6 +74,10 @@ public:
     bool isReadingMenus() const override {
         auto book = book_.lock();
         return book && book->isReadingMenus();
+    }
+    bool lacksMenuBridge() const override {
+        auto book = book_.lock();
+        return book && book->lacksMenuBridge();
     }
     // The book lives as long as the wiring, which outlives the list.
     const SystemShortcutIndex& system() const override {
@@ -521,25 +526,8 @@ AppWiring::AppWiring(Parts parts) : parts_(std::move(parts)) {
     }
 
     // The board's and the pill's context menu is the status menu itself.
-    // It opens clear of the board and the pill where the screen has room, so that neither covers it
-    // and they need not stand aside for it.
-    auto popUp = weakly([](AppWiring& self, QWindow* window, const QPointF& point) {
-        if (!self.parts_.popUpMenu)
-            return;
-        QMenu& menu = self.statusMenu_->menu();
-        if (window == nullptr) {
-            self.parts_.popUpMenu(menu, window, point);
-            return;
-        }
-        const QPoint at = window->mapToGlobal(point.toPoint());
-        const QScreen* screen = QGuiApplication::screenAt(at);
-        if (screen == nullptr)
-            screen = window->screen();
-        menu.ensurePolished();
-        const QPoint place = WindowAside::menuPlace(at, menu.sizeHint(), self.overlayFrames(),
-                                                    screen ? screen->availableGeometry() : QRect());
-        self.parts_.popUpMenu(menu, nullptr, place);
-    });
+    auto popUp = weakly(
+        [](AppWiring& self, QWindow* window, const QPointF& point) { self.popUpStatusMenu(window, point); });
     parts_.overlay->showMenu = popUp;
     if (parts_.pill)
         parts_.pill->showMenu = popUp;
@@ -619,6 +607,7 @@ void AppWiring::buildProfiles() {
         return std::nullopt;
     };
     profileController_ = std::make_unique<ProfileController>(std::move(profiles));
+    profileController_->onChange = weakly([](AppWiring& self) { self.statusMenu_->itemsChanged(); });
     if (presentation_) {
         profileController_->registerSection(std::make_shared<MouseProfileSection>(presentation_->store()));
         profileController_->registerSection(std::make_shared<SoundProfileSection>(presentation_->store()));
@@ -1076,6 +1065,7 @@ void AppWiring::start() {
     if (profileController_) {
         profileController_->start(false);
         profileController_->registerShortcuts();
+        statusMenu_->itemsChanged();
     }
 
     if (product_) {
@@ -1113,39 +1103,24 @@ void AppWiring::stop() {
     if (stopped_)
         return;
     stopped_ = true;
-    if (windowAside_)
-        windowAside_->stop();
-    // The library's pictures are laid out on a worker with the toolkit that the quit takes apart next.
-    if (parts_.studio && parts_.studio->thumbnails)
-        parts_.studio->thumbnails->stop();
     if (listening_ && !started_) {
         // A quit in the board's first moments: only the listening had started.
+        if (windowAside_)
+            windowAside_->stop();
+        if (parts_.studio && parts_.studio->thumbnails)
+            parts_.studio->thumbnails->stop();
         permission_->stop();
         tap_->stop();
         return;
     }
-    keepClickToType();
-    // What could not be written before gets another chance.
-    if (parts_.defaults)
-        parts_.defaults->writePending();
-    parts_.overlay->releaseHeldKeys();
-    // The grabs of the own hot keys go with the program; dropping them first keeps a late press from
-    // reaching a half-stopped overlay.
-    ownHotKeys_.clear();
-    if (permission_)
-        permission_->stop();
-    tap_->stop();
-    if (layerController_) {
-        layerController_->uninstall();
-        parts_.layers->store->saveNow();
-    }
-    if (presentation_)
-        presentation_->stop();
-    if (parts_.stopLast)
-        parts_.stopLast();
-    if (product_)
-        product_->stop();
-    // A draft being edited in the Studio is saved with the rest.
+    // What is pending is written first, before any worker or peer is stopped: a stop that then hangs on
+    // a peer (a bus or an X server that does not answer) costs the peer's goodbye, never a person's edit.
+    writeBeforeQuitting();
+    stopParts();
+}
+
+void AppWiring::writeBeforeQuitting() {
+    // A draft being edited in the Studio, with a name still in its field, is saved with the rest.
     if (studio_)
         studio_->flush();
     if (studioModel_)
@@ -1153,6 +1128,36 @@ void AppWiring::stop() {
     // A theme saved a moment ago is on disk before the program ends.
     if (parts_.themeLibrary && !parts_.themeLibrary->writePendingNow())
         appWiringLog().error("some themes could not be written before quitting");
+    if (layerController_)
+        parts_.layers->store->saveNow();
+    keepClickToType();
+    // Last, so that it takes what the others kept in the settings; what could not be written before gets
+    // another chance.
+    if (parts_.defaults)
+        parts_.defaults->writePending();
+}
+
+void AppWiring::stopParts() {
+    if (windowAside_)
+        windowAside_->stop();
+    // The library's pictures are laid out on a worker with the toolkit that the quit takes apart next.
+    if (parts_.studio && parts_.studio->thumbnails)
+        parts_.studio->thumbnails->stop();
+    parts_.overlay->releaseHeldKeys();
+    // The grabs of the own hot keys go with the program; dropping them first keeps a late press from
+    // reaching a half-stopped overlay.
+    ownHotKeys_.clear();
+    if (permission_)
+        permission_->stop();
+    tap_->stop();
+    if (layerController_)
+        layerController_->uninstall();
+    if (presentation_)
+        presentation_->stop();
+    if (parts_.stopLast)
+        parts_.stopLast();
+    if (product_)
+        product_->stop();
 }
 
 ThemeMenuContent AppWiring::themeChoices() const {
@@ -1168,16 +1173,16 @@ void AppWiring::themesChanged() {
     settingsModel_->refresh();
 }
 
-void AppWiring::reopen() {
+void AppWiring::reopen(QScreen* screen) {
     const bool shown = coordinator_->isVisible();
     coordinator_->showIfHidden();
     if (!product_)
         return;
     // Showing a hidden overlay is answer enough while the menu's item is there to reach the rest;
     // otherwise a second start always reaches the settings.
-    if (!shown && traysItem())
+    if (!shown && traysItem() && !DisplayScreens::elsewhere(screen))
         return;
-    settingsWindow_->show(SettingsPane::general);
+    settingsWindow_->show(SettingsPane::general, std::nullopt, screen);
 }
 
 void AppWiring::attachSettingsPanes() {
@@ -1279,8 +1284,10 @@ void AppWiring::attachBoardPanes() {
             studio_ ? std::function<void()>(weakly([](AppWiring& self) { self.showStudio(); })) : nullptr,
             parts_.displayOptions));
     auto about = std::make_shared<AboutPaneModel>(
-        parts_.bundleInfo ? parts_.bundleInfo() : JSONObject{}, parts_.openURL,
-        weakly([](AppWiring& self) { self.showPerformanceReport(); }),
+        parts_.bundleInfo ? parts_.bundleInfo() : JSONObject{}, parts_.openURL, weakly([](AppWiring& self) {
+            self.showPerformanceReport(self.settingsWindow_->isBuilt() ? &self.settingsWindow_->window()
+                                                                       : nullptr);
+        }),
         product_ ? weakly([](AppWiring& self) { self.showWelcomeAgain(); }) : std::function<void()>{});
     if (product_ && product_->updates()) {
         AppPreferencesStore* preferences = parts_.product->preferences;
@@ -1309,10 +1316,34 @@ void AppWiring::toggleOverlay() {
     coordinator_->toggleVisible();
 }
 
-void AppWiring::showPerformanceReport() {
+void AppWiring::popUpStatusMenu(QWindow* window, const QPointF& point) {
+    if (!parts_.popUpMenu)
+        return;
+    QMenu& menu = statusMenu_->menu();
+    if (window == nullptr) {
+        parts_.popUpMenu(menu, window, point);
+        return;
+    }
+    // It opens clear of the board and the pill where the screen has room, so that neither covers it and
+    // they need not stand aside for it: measured as it opens, with the items opening brings (the front
+    // application's, the profiles).
+    statusMenu_->prepareToOpen();
+    const QPoint at = window->mapToGlobal(point.toPoint());
+    const QScreen* screen = QGuiApplication::screenAt(at);
+    if (screen == nullptr)
+        screen = window->screen();
+    menu.ensurePolished();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QPoint place = windowAside_
+                             ? windowAside_->menuPlace(at, menu.sizeHint(), area)
+                             : WindowAside::menuPlace(at, menu.sizeHint(), overlayFrames(), {}, area);
+    parts_.popUpMenu(menu, nullptr, place);
+}
+
+void AppWiring::showPerformanceReport(QWidget* owner) {
     if (parts_.showPerformanceReport)
         parts_.showPerformanceReport(
-            *coordinator_, presentation_ ? presentation_->reportLines() : std::vector<std::string>{});
+            *coordinator_, presentation_ ? presentation_->reportLines() : std::vector<std::string>{}, owner);
 }
 
 void AppWiring::showState(bool trusted) {

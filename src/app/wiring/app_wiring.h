@@ -146,8 +146,9 @@ public:
         // Pops a menu up at a point of one of the program's windows (from its top left), or at a point of
         // the screen without one.
         std::function<void(QMenu&, QWindow*, const QPointF&)> popUpMenu;
-        // Shows the performance report with the key sounds' lines.
-        std::function<void(Coordinator&, const std::vector<std::string>&)> showPerformanceReport;
+        // Shows the performance report with the key sounds' lines, in an alert that belongs to the given
+        // window (none: to no window).
+        std::function<void(Coordinator&, const std::vector<std::string>&, QWidget*)> showPerformanceReport;
         OneShotScheduler* keyScheduler = nullptr;
         OneShotScheduler* permissionScheduler = nullptr;
         DrawingTransactions* transactions = nullptr;
@@ -244,7 +245,9 @@ public:
     // permission polling, so that no key is missed while the rest waits for the first picture.
     void startListening();
     // The person opened the running program again: the overlay shows when it is hidden.
-    void reopen();
+    // A second start: the overlay back, and the settings (on `screen`, another X screen of the display
+    // it was made on; none: where the person is).
+    void reopen(QScreen* screen = nullptr);
     // The orderly stop; the will-terminate observer runs it once.
     void stop();
 
@@ -302,7 +305,10 @@ public:
     void settingsChangedOnDisk(const std::vector<std::string>& keys);
     // The same, holding the wiring weakly.
     std::function<void(const std::vector<std::string>&)> settingsChangedHandler();
-    void showPerformanceReport();
+    // Pops the status menu up at a point of one of the program's windows (a grip's), or of the screen.
+    void popUpStatusMenu(QWindow* window, const QPointF& point);
+    // `owner`: the window the report was asked for in; none from the menu.
+    void showPerformanceReport(QWidget* owner = nullptr);
     // The desktop's own shortcuts on the keys of the active layout.
     const SystemShortcutIndex& desktopShortcuts() const { return desktopShortcuts_; }
 
@@ -367,6 +373,9 @@ private:
     // The written keys of a command's hot key in force; none when it has none.
     std::optional<std::string> commandKeys(AppCommand command) const;
     void keepClickToType();
+    // The two halves of the orderly stop: what is pending written, then every part stopped.
+    void writeBeforeQuitting();
+    void stopParts();
     // The board's Click to Type as the entry accounts for it: as the start or a hand edit of the entry made
     // it, or as last written.
     bool keptClickToType_ = false;

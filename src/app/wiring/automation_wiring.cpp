@@ -99,7 +99,7 @@ void AppWiring::buildAutomation() {
                                 refuse](const std::optional<LayerFile>& file) -> std::optional<std::string> {
         auto held = weak.lock();
         if (!held || !*held)
-            return std::nullopt;
+            return DocumentOpener::quitting();
         AppWiring& self = **held;
         if (!file)
             return refuse(ExportKind::layers);
@@ -107,24 +107,30 @@ void AppWiring::buildAutomation() {
         // None added: the pane's note says why (no usable layer, or a file that would grow too large).
         if (self.layerEditor_->importLayers(*file) == 0)
             return self.layerEditor_->importNote().value_or(LayersCopy::importNote(0, 0, 0));
-        // An import is written at once: whoever imported may read the layers file next.
+        // An import is written at once: whoever imported may read the layers file next. One that could
+        // not be written is kept, as a change of a layer is, and the same file imported again finds it.
         if (!self.layerEditor_->saveNow())
-            return std::string(message(ExportRefusal::couldNotWrite));
+            return LayersCopy::importNotWritten();
         return std::nullopt;
     };
-    destinations.placeSheet = [weak = std::weak_ptr<AppWiring*>(self_), refuse](
+    destinations.placeSheet = [weak = std::weak_ptr<AppWiring*>(self_), refuse, coordinator](
                                   const std::optional<SheetOverrides>& sheet) -> std::optional<std::string> {
         auto held = weak.lock();
         if (!held || !*held)
-            return std::nullopt;
+            return DocumentOpener::quitting();
         AppWiring& self = **held;
         if (!sheet)
             return refuse(ExportKind::sheet);
-        self.settingsWindow_->show(SettingsPane::cheatsheets);
         // Stored at once under the application the file names, whichever the editor shows, and answered once
-        // it is on disk; nothing is asked first.
-        if (!self.sheetEditing_->pane()->storeImported(*sheet))
-            return std::string(message(ExportRefusal::couldNotWrite));
+        // it is on disk; nothing is asked first. The pane opens on a stored sheet; one that could not be
+        // stored is not kept, so nothing opens for it, and the board says why.
+        if (!self.sheetEditing_->pane()->storeImported(*sheet)) {
+            std::string sentence(message(ExportRefusal::couldNotWrite));
+            if (auto board = coordinator.lock())
+                board->showNotice(sentence);
+            return sentence;
+        }
+        self.settingsWindow_->show(SettingsPane::cheatsheets);
         return std::nullopt;
     };
     destinations.ownThemes = [library]() -> std::optional<std::vector<Theme>> {
@@ -149,7 +155,7 @@ void AppWiring::buildAutomation() {
         auto held = library.lock();
         if (!held) {
             if (done)
-                done(std::nullopt);
+                done(DocumentOpener::quitting());
             return;
         }
         held->keep(mine, [coordinator, mine, done = std::move(done)](ThemeStore::Result kept) {
@@ -169,7 +175,7 @@ void AppWiring::buildAutomation() {
         auto held = library.lock();
         if (!held) {
             if (done)
-                done(std::nullopt);
+                done(DocumentOpener::quitting());
             return;
         }
         held->importTheme(file, [coordinator, name, openTheme,
@@ -200,10 +206,15 @@ void AppWiring::buildAutomation() {
     sources.keyMap = [keyMaps = parts_.commandKeyMaps] {
         return keyMaps ? keyMaps().first : CommandKeyMap::us();
     };
-    sources.clickToType = weakly([](AppWiring& self, bool on) {
-        if (self.parts_.overlay->isClickToTypeOn() != on)
-            self.clickToTypeRequested();
-    });
+    sources.clickToType = [weak = std::weak_ptr<AppWiring*>(self_)](bool on) {
+        auto self = weak.lock();
+        if (!self || !*self)
+            return false;
+        AppWiring& wiring = **self;
+        if (wiring.parts_.overlay->isClickToTypeOn() != on)
+            wiring.clickToTypeRequested();
+        return wiring.parts_.overlay->isClickToTypeOn() == on;
+    };
     sources.documents = documentDestinations_.get();
     if (parts_.shortcuts && parts_.shortcuts->sheets)
         sources.sheet = [sheets = std::weak_ptr<SheetStore>(parts_.shortcuts->sheets)](

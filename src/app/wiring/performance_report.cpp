@@ -19,11 +19,11 @@ std::string text(const Coordinator& coordinator, const std::vector<std::string>&
                              cpuWindow, extra);
 }
 
-void show(Coordinator& coordinator, const std::vector<std::string>& extra,
+void show(Coordinator& coordinator, const std::vector<std::string>& extra, QWidget* owner,
           const std::function<void(QMessageBox&)>& shown) {
     const std::string report = text(coordinator, extra);
     coordinator.recordCPUSample();
-    QMessageBox alert;
+    QMessageBox alert(owner);
     alert.setWindowTitle(QStringLiteral("Orvanta"));
     alert.setText(QStringLiteral("Performance Report"));
     alert.setInformativeText(QString::fromStdString(report));

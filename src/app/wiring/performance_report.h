@@ -5,6 +5,7 @@
 #include "app/overlay/coordinator.h"
 
 class QMessageBox;
+class QWidget;
 
 namespace orvanta {
 
@@ -16,8 +17,9 @@ namespace PerformanceReport {
 std::string text(const Coordinator& coordinator, const std::vector<std::string>& extra);
 
 // Measures, records a CPU sample so that the next report measures from here, and runs the alert
-// modally until the person dismisses it. `shown` sees the alert before it runs (tests close it there).
-void show(Coordinator& coordinator, const std::vector<std::string>& extra,
+// modally until the person dismisses it. The alert belongs to `owner` (the window it was asked for in)
+// where there is one. `shown` sees the alert before it runs (tests close it there).
+void show(Coordinator& coordinator, const std::vector<std::string>& extra, QWidget* owner,
           const std::function<void(QMessageBox&)>& shown = {});
 
 }  // namespace PerformanceReport

@@ -171,8 +171,7 @@ void ProductWiring::buildAutomation() {
     };
     automation.clickToType = [sources](bool on) {
         const AutomationSources* held = sources();
-        if (held && held->clickToType)
-            held->clickToType(on);
+        return held && held->clickToType && held->clickToType(on);
     };
     automation.log = log;
     executor_ = std::make_unique<AutomationController>(std::move(automation));

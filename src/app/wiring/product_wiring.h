@@ -108,8 +108,8 @@ struct AutomationSources {
     std::function<AutomationLayerEditing*()> layers;
     std::function<AutomationProfiles*()> profiles;
     std::function<CommandKeyMap()> keyMap;
-    // Turns Click to Type on or off; nothing when it already is.
-    std::function<void(bool on)> clickToType;
+    // Turns Click to Type on or off; nothing when it already is. Answers whether it is as asked now.
+    std::function<bool(bool on)> clickToType;
     // Where opened documents go; none: no document is opened.
     DocumentDestinations* documents = nullptr;
     std::function<std::optional<SheetOverrides>(const std::string& bundleID)> sheet;

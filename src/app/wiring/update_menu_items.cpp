@@ -1,6 +1,7 @@
 #include "app/wiring/update_menu_items.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPointer>
 
 #include "app/settings/about/about_pane.h"

@@ -15,7 +15,7 @@ class PlayerLifecycle {
 public:
     static constexpr double restAfter = 30;
     static constexpr std::string_view startProblem =
-        "Sounds could not start. Check your sound output in Settings.";
+        "Sounds could not start. Check your sound output in the desktop's sound settings.";
 
     struct Bank {
         SoundPack pack = SoundPack::linear;

@@ -107,6 +107,10 @@ std::string shown(std::string_view text);
 std::string notInstalled();
 inline constexpr std::string_view notDelivered =
     "Orvanta did not take the command within 5 seconds. Open Orvanta, then try again.";
+// The program takes at most 20 commands a second and drops the rest unread.
+inline constexpr std::string_view droppedInBurst =
+    "Orvanta dropped the command: it came in a burst of more than 20 commands a second. Wait a moment, "
+    "then try again.";
 // The program is not running and cannot be started here, or cannot be reached at all: said at once.
 inline constexpr std::string_view noDisplay =
     "Orvanta is not running and cannot be started here: there is no X display. Run orvanta in your desktop "

@@ -59,6 +59,13 @@ const std::string& importWouldOverfill() {
     return text;
 }
 
+const std::string& importNotWritten() {
+    static const std::string text =
+        "The imported layers could not be written to your layers file, so they are kept in Layers until " +
+        product() + " can write them. Check that the folder can be written to and the disk has room.";
+    return text;
+}
+
 std::string exportOne(std::string_view name) {
     return "Export " + inQuotes(name) + "…";
 }

@@ -122,6 +122,9 @@ inline constexpr std::string_view pillNamesShortcut = "the pill names it as the 
 inline constexpr std::string_view newLayerName = "Layer";
 inline constexpr std::string_view allLayersFileName = "Layers";
 const std::string& importWouldOverfill();
+// Imported layers that the layers file could not take: they stay in Layers, and importing the same file
+// next writes them rather than adding them twice.
+const std::string& importNotWritten();
 
 std::string exportOne(std::string_view name);
 // "Instant" for 0, else "1 second" or the number in its shortest form and " seconds".

@@ -12,11 +12,9 @@
 namespace orvanta {
 
 // What a keypad key is with Num Lock and Shift as they are, as the keymap's keypad type decides: its
-// digit (or decimal sign), or the navigation key printed beneath it; and whether Shift went into
-// choosing that, so that the application does not get it.
+// digit (or decimal sign), or the navigation key printed beneath it.
 struct KeypadLevel {
     bool digit = false;
-    bool shiftSpent = false;
     bool operator==(const KeypadLevel&) const = default;
 };
 

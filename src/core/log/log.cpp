@@ -23,10 +23,17 @@ std::atomic<bool>& showPrivateFlag() {
     return flag;
 }
 
+std::atomic<bool>& tracingFlag() {
+    static std::atomic<bool> flag{false};
+    return flag;
+}
+
 }  // namespace
 
 std::string_view rawValue(LogLevel level) {
     switch (level) {
+        case LogLevel::trace:
+            return "trace";
         case LogLevel::debug:
             return "debug";
         case LogLevel::info:
@@ -61,6 +68,14 @@ void setShowPrivate(bool show) {
 
 bool showsPrivate() {
     return showPrivateFlag().load(std::memory_order_relaxed);
+}
+
+void setTracing(bool on) {
+    tracingFlag().store(on, std::memory_order_relaxed);
+}
+
+bool tracing() {
+    return tracingFlag().load(std::memory_order_relaxed);
 }
 
 }  // namespace Logging

@@ -12,9 +12,11 @@
 
 namespace orvanta {
 
-enum class LogLevel { debug, info, notice, error, fault };
+// `trace` is for what the program decided moment by moment (a face applied, a look at our windows), which
+// the session tests wait on and a person's log has no use for: written only while tracing is on.
+enum class LogLevel { trace, debug, info, notice, error, fault };
 
-// "debug", "info", "notice", "error", "fault".
+// "trace", "debug", "info", "notice", "error", "fault".
 std::string_view rawValue(LogLevel level);
 
 // The areas the program logs under, one category each.
@@ -65,6 +67,10 @@ bool hasSink();
 // Private arguments are written as "<private>" unless this is on (a debug setting).
 void setShowPrivate(bool show);
 bool showsPrivate();
+// Records at `trace` are written only while this is on (off unless the program is asked, see main);
+// otherwise they are not even formatted.
+void setTracing(bool on);
+bool tracing();
 }  // namespace Logging
 
 // A private argument: file paths, typed text, names the person chose. Holds a reference to an
@@ -86,6 +92,12 @@ public:
     const std::string& subsystem() const { return subsystem_; }
     const std::string& category() const { return category_; }
 
+    template <class... Args>
+    void trace(fmt::format_string<Args...> format, Args&&... args) const {
+        if (Logging::tracing()) {
+            log(LogLevel::trace, format, std::forward<Args>(args)...);
+        }
+    }
     template <class... Args>
     void debug(fmt::format_string<Args...> format, Args&&... args) const {
         log(LogLevel::debug, format, std::forward<Args>(args)...);

@@ -206,7 +206,9 @@ std::optional<PillInput> classifyCharacterKey(KeyID key, const Held& held, const
         return PillInput::space(rep, textInputFocused());
     }
 
-    if (auto toolName = tool(c))
+    // A printable key alone, or with Shift alone, types text into a text field whatever an application's
+    // shortcuts say of it.
+    if (auto toolName = tool(c); toolName && !textInputFocused())
         return PillInput::shortcut(c.keycaps(legends), std::move(toolName), rep);
     const auto composed = compose(key, held.mods);
     if (composed) {
@@ -442,15 +444,14 @@ std::optional<PillInput> classify(const KeyEvent& event, const KeySet& held, boo
     Held mods = describe(modifiers(held), held.intersects(levelThreeKeys));
     const bool rep = down->isRepeat || repeated;
     // The keypad's digits navigate while Num Lock is off, as the keymap's keypad type has it with Shift
-    // held or not; Shift stays in the chip where the application gets it with the navigation key. Without
-    // a keymap to ask, Shift turns either way round and is spent doing it.
+    // held or not; without a keymap to ask, Shift turns either way round. Shift is spent only where it
+    // chose the digit: with a navigation key the application gets it (Shift+Home extends a selection,
+    // also where Shift took the digit away under Num Lock), so the chip keeps it.
     const auto navigation = navigationOnKeypad(key);
     const bool numLock = (down->flags & EventFlags::numLock) != 0;
     const std::optional<KeypadLevel> level =
         navigation || key == KeyID::numpad5 ? keypad(key, mods.shift, numLock) : std::nullopt;
     if ((navigation || key == KeyID::numpad5) && (level ? !level->digit : numLock == mods.shift)) {
-        if (mods.shift && (!level || level->shiftSpent))
-            mods = describe(mods.mods.removing(KeyModifiers::shift), held.intersects(levelThreeKeys));
         if (!navigation) {
             std::vector<KeyCapText> caps = heldGlyphKeycaps(mods.mods);
             caps.push_back(KeyCapText::text(std::string(keypadBegin)));

@@ -60,7 +60,8 @@ const std::unordered_set<KeyID>& accentEnders();
 
 // `held`: the keys held once the event has been applied to the key state. `repeated`: the pill's own
 // repeat filter's verdict. `pcBoard`: the board pictures a PC keyboard, whose caps the pill names keys
-// by. `textInputFocused` is asked only for a space, `chordAfter` is the first step
+// by. `textInputFocused` is asked only for a space and for a key a tool binding names (in a text field
+// it types), `chordAfter` is the first step
 // of a pending two-step shortcut. `levelThreeKeys`: the Alt keys that type the layout's third level
 // (AltGr); any other Alt makes a shortcut, as Ctrl does. `composeKeys`: the keys the keymap in force
 // makes Compose keys. Nothing when the pill shows nothing for the event.

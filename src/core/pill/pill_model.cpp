@@ -27,14 +27,31 @@ void makeValidUTF8(std::string& text) {
         text = unicode::encodeUTF8(unicode::decodeUTF8(text));
 }
 
-// Keeps the last `limit` user-perceived characters of valid UTF-8 text.
-void keepLastCharacters(std::string& text, std::size_t limit) {
-    if (text.size() <= limit)
+constexpr std::string_view ellipsis = "\u2026";
+constexpr std::string_view blanks = " \t";
+
+// Keeps a typing run of valid UTF-8 within `limit` user-perceived characters: past it the oldest go,
+// up to the start of a word where one lies in what is left (a run cut in mid-word reads as a typo),
+// and an ellipsis in front, counted in the limit, says that the start is missing. `cut` says whether
+// the text begins with that ellipsis already.
+void fitTyping(std::string& text, bool& cut, std::size_t limit) {
+    std::string_view body(text);
+    if (cut)
+        body.remove_prefix(ellipsis.size());
+    const std::size_t room = cut ? limit - 1 : limit;
+    if (body.size() <= room)
         return;  // no character is shorter than a byte
-    const std::size_t count = unicode::graphemeCount(text);
-    if (count <= limit)
+    const std::size_t count = unicode::graphemeCount(body);
+    if (count <= room)
         return;
-    text.erase(0, unicode::prefixGraphemes(text, count - limit).size());
+    std::size_t start = unicode::prefixGraphemes(body, count - (limit - 1)).size();
+    const std::size_t word = body.find_first_not_of(
+        blanks,
+        blanks.find(body[start - 1]) == std::string_view::npos ? body.find_first_of(blanks, start) : start);
+    if (word != std::string_view::npos)
+        start = word;
+    text = std::string(ellipsis) + std::string(body.substr(start));
+    cut = true;
 }
 
 const std::vector<KeyCapText>& spaceKeycaps() {
@@ -72,7 +89,9 @@ bool PillModel::apply(PillInput input, double now) {
         makeValidUTF8(typed->text);
         if (typeIntoNewest(typed->text, now, changed))
             return changed;
-        keepLastCharacters(typed->text, typingLimit);
+        bool cut = false;
+        fitTyping(typed->text, cut, typingLimit);
+        cutRun_ = cut ? std::optional(nextID_) : std::nullopt;
         add(PillChip::typing(std::move(typed->text)), now);
         return true;
     }
@@ -267,19 +286,22 @@ bool PillModel::typeIntoNewest(std::string_view text, double now, bool& changed)
     }
     if (text.empty())
         return true;
+    bool cut = cutRun_ == item.id;
     if (changed) {
         typing->text.append(text);
-        keepLastCharacters(typing->text, typingLimit);
+        fitTyping(typing->text, cut, typingLimit);
     } else {
         // Only a run already full of the very character typed again, at the same instant, stays the same.
         std::string joined = typing->text;
         joined.append(text);
-        keepLastCharacters(joined, typingLimit);
+        fitTyping(joined, cut, typingLimit);
         if (joined != typing->text) {
             typing->text = std::move(joined);
             changed = true;
         }
     }
+    if (cut)
+        cutRun_ = item.id;
     return true;
 }
 

@@ -97,6 +97,8 @@ private:
     std::vector<PillItem> items_;
     PillSettings settings_;
     int64_t nextID_ = 1;
+    // The typing run whose start was cut off (it begins with an ellipsis); none when no run was.
+    std::optional<int64_t> cutRun_;
 };
 
 }  // namespace orvanta

@@ -49,7 +49,7 @@ const KeySet& typingKeys() {
 }  // namespace
 
 PrivacyState state(bool paused, bool secureInput, const std::optional<std::string>& secureInputHolder,
-                   const std::optional<AppRef>& front, const PrivacySettings& settings) {
+                   const std::optional<AppRef>& front, const PrivacySettings& settings, bool frontUnseen) {
     if (paused)
         return {true, TypingVisibility::hidden, PillStatus::paused()};
     if (secureInput) {
@@ -57,6 +57,8 @@ PrivacyState state(bool paused, bool secureInput, const std::optional<std::strin
             return {false, TypingVisibility::hidden, PillStatus::secureInputIn(*secureInputHolder)};
         return {false, TypingVisibility::hidden, PillStatus::secureInput()};
     }
+    if (front && frontUnseen)
+        return {false, TypingVisibility::hidden, PillStatus::hiddenIn(front->name)};
     if (front) {
         auto listed = std::find_if(settings.hiddenApps.begin(), settings.hiddenApps.end(),
                                    [&](const AppRef& app) { return app.bundleID == front->bundleID; });

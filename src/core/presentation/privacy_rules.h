@@ -36,11 +36,13 @@ struct PrivacyState {
 // The pure rules behind PrivacyState; the privacy controller feeds them the live situation.
 namespace PrivacyRules {
 
-// First matching situation wins: paused, secure input (named by its holder when there is one), a listed
-// application in front, and otherwise the person's choice of dotted letters. `front` is none when there is
-// no front application to report (or it is this program).
+// First matching situation wins: paused, secure input (named by its holder when there is one), a front
+// application we cannot see into (`frontUnseen`: what is typed there cannot be told from a password), a
+// listed application in front, and otherwise the person's choice of dotted letters. `front` is none when
+// there is no front application to report (or it is this program).
 PrivacyState state(bool paused, bool secureInput, const std::optional<std::string>& secureInputHolder,
-                   const std::optional<AppRef>& front, const PrivacySettings& settings);
+                   const std::optional<AppRef>& front, const PrivacySettings& settings,
+                   bool frontUnseen = false);
 
 // A key types a character by itself: character keys and the keypad but its Enter and Clear.
 bool typesAlone(KeyID key);

@@ -45,16 +45,22 @@ std::span<const std::string_view, 4> togglePhrases() {
     return phrases;
 }
 
+// The longest prefix that fits and ends after a whole word, followed by "…"; when none fits, the first
+// word all the same (followed by "…" unless it is the whole text): a cap says at least that much of a
+// name. A word ends at a space, and after a hyphen or a slash inside a word ("Auto-", "Save/").
 std::string prefixOf(std::string_view text, FunctionRef<bool(std::string_view)> fits) {
     std::vector<std::string> characters = unicode::graphemeClusters(text);
     auto isSpace = [](const std::string& c) { return c == " "; };
+    auto joins = [](const std::string& c) { return c == "-" || c == "/"; };
+    std::string shortest;
     for (std::size_t i = characters.size(); i-- > 1;) {
         const std::string& before = characters[i - 1];
         const std::string& at = characters[i];
         const bool wordEnds = isSpace(at) && !isSpace(before);
+        const bool joinEnds = joins(before) && !isSpace(at) && i >= 2 && !isSpace(characters[i - 2]);
         const bool scriptBreaks = !isSpace(before) && !isSpace(at) &&
                                   (breaksBetweenCharacters(before) || breaksBetweenCharacters(at));
-        if (!wordEnds && !scriptBreaks)
+        if (!wordEnds && !joinEnds && !scriptBreaks)
             continue;
         std::string candidate;
         for (std::size_t k = 0; k < i; ++k)
@@ -62,8 +68,9 @@ std::string prefixOf(std::string_view text, FunctionRef<bool(std::string_view)> 
         candidate += ellipsis;
         if (fits(candidate))
             return candidate;
+        shortest = std::move(candidate);
     }
-    return std::string(ellipsis);
+    return shortest.empty() ? std::string(text) : shortest;
 }
 
 }  // namespace
@@ -132,7 +139,9 @@ Fit fit(std::string_view name, FunctionRef<bool(std::string_view)> fits) {
     std::optional<std::string> withoutVerb = droppingLeadingVerb(label);
     if (withoutVerb && !wasCut && fits(*withoutVerb))
         return {*withoutVerb, true};
-    return {prefixOf(withoutVerb ? *withoutVerb : label, fits), true};
+    std::string prefix = prefixOf(withoutVerb ? *withoutVerb : label, fits);
+    const bool whole = !wasCut && prefix == label;
+    return {std::move(prefix), !whole};
 }
 
 }  // namespace orvanta::CheatLabel

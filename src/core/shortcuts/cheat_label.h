@@ -22,8 +22,9 @@ struct Fit {
 std::span<const std::string_view, 9> droppableVerbs();
 
 // The whole name when it fits, else the name without its leading verb, else the longest prefix
-// ending after a whole word (or between two characters of a script that breaks anywhere) followed by
-// "…". fits is the caller's measure and is asked about each candidate in that order.
+// ending after a whole word (at a space, after a hyphen or slash inside a word, or between two
+// characters of a script that breaks anywhere) followed by "…", else the first such word all the same.
+// fits is the caller's measure and is asked about each candidate in that order.
 Fit fit(std::string_view name, FunctionRef<bool(std::string_view)> fits);
 
 // Whether a line may break between this character and a neighbour without a space: Thai, Lao,

@@ -12,11 +12,14 @@ JSONValue toJSON(const HarvestedItem& item) {
     path.reserve(item.menuPath.size());
     for (const std::string& title : item.menuPath)
         path.emplace_back(title);
-    return JSONValue(JSONObject{
+    JSONObject object{
         {"title", JSONValue(item.title)},
         {"signature", toJSON(item.signature)},
         {"menuPath", JSONValue(std::move(path))},
-    });
+    };
+    if (item.suspect)
+        object.emplace("suspect", JSONValue(true));
+    return JSONValue(std::move(object));
 }
 
 std::expected<HarvestedItem, DecodeError> harvestedItemFromJSON(const JSONValue& json) {
@@ -41,7 +44,7 @@ std::expected<HarvestedItem, DecodeError> harvestedItemFromJSON(const JSONValue&
     const JSONArray* path = (*pathMember)->asArray();
     if (path == nullptr)
         return std::unexpected(DecodeError{Kind::typeMismatch, "menuPath", "Expected a list of titles"});
-    HarvestedItem item{*(*title)->asString(), *signature, {}};
+    HarvestedItem item{*(*title)->asString(), *signature, {}, reader.truth("suspect").value_or(false)};
     item.menuPath.reserve(path->size());
     for (const JSONValue& element : *path) {
         const std::string* text = element.asString();
@@ -54,7 +57,7 @@ std::expected<HarvestedItem, DecodeError> harvestedItemFromJSON(const JSONValue&
 
 ShortcutTable::ShortcutTable(std::string bundleID, std::string appName, std::vector<HarvestedItem> items,
                              double harvestedAt, int64_t structureHash, bool truncated, int64_t axErrors,
-                             bool incomplete)
+                             bool incomplete, bool awaitsOpening)
     : bundleID_(std::move(bundleID)),
       appName_(std::move(appName)),
       items_(std::move(items)),
@@ -62,7 +65,8 @@ ShortcutTable::ShortcutTable(std::string bundleID, std::string appName, std::vec
       structureHash_(structureHash),
       truncated_(truncated),
       axErrors_(axErrors),
-      incomplete_(incomplete || truncated || axErrors >= 1) {
+      incomplete_(incomplete || awaitsOpening || truncated || axErrors >= 1),
+      awaitsOpening_(awaitsOpening) {
     bySignature_.reserve(items_.size() * 2);
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const KeySignature& signature = items_[i].signature;
@@ -75,7 +79,7 @@ ShortcutTable::ShortcutTable(std::string bundleID, std::string appName, std::vec
 
 ShortcutTable ShortcutTable::markedIncomplete() const {
     return ShortcutTable(bundleID_, appName_, items_, harvestedAt_, structureHash_, truncated_, axErrors_,
-                         true);
+                         true, awaitsOpening_);
 }
 
 std::string ShortcutTable::keyCodeKey(KeyModifiers modifiers, uint16_t keyCode) {
@@ -101,7 +105,8 @@ bool ShortcutTable::operator==(const ShortcutTable& other) const {
     // The lookup follows from the items.
     return bundleID_ == other.bundleID_ && appName_ == other.appName_ && items_ == other.items_ &&
            harvestedAt_ == other.harvestedAt_ && structureHash_ == other.structureHash_ &&
-           truncated_ == other.truncated_ && axErrors_ == other.axErrors_ && incomplete_ == other.incomplete_;
+           truncated_ == other.truncated_ && axErrors_ == other.axErrors_ &&
+           incomplete_ == other.incomplete_ && awaitsOpening_ == other.awaitsOpening_;
 }
 
 }  // namespace orvanta

@@ -20,11 +20,15 @@ struct HarvestedItem {
     KeySignature signature;
     // The top menu's title as read, each submenu's normalised title, and the item's own title last.
     std::vector<std::string> menuPath;
+    // The application may not honour the key as read (it names the item's own mnemonic letter, or is a
+    // printable key without a modifier): what the shortcut pack says of the same command wins.
+    bool suspect = false;
 
     bool operator==(const HarvestedItem&) const = default;
 };
 
-// {"title", "signature", "menuPath"}; all three are needed to read one back.
+// {"title", "signature", "menuPath"}, and "suspect" when it is; the first three are needed to read one
+// back.
 JSONValue toJSON(const HarvestedItem& item);
 std::expected<HarvestedItem, DecodeError> harvestedItemFromJSON(const JSONValue& json);
 
@@ -34,7 +38,7 @@ class ShortcutTable {
 public:
     ShortcutTable(std::string bundleID, std::string appName, std::vector<HarvestedItem> items,
                   double harvestedAt, int64_t structureHash, bool truncated, int64_t axErrors,
-                  bool incomplete);
+                  bool incomplete, bool awaitsOpening = false);
 
     ShortcutTable markedIncomplete() const;
 
@@ -54,6 +58,9 @@ public:
     bool truncated() const { return truncated_; }
     int64_t axErrors() const { return axErrors_; }
     bool incomplete() const { return incomplete_; }
+    // Incomplete because the menus had no items yet: some toolkits build a menu only when it first
+    // opens, so reading again before then finds the same.
+    bool awaitsOpening() const { return awaitsOpening_; }
 
     // "modifiers:k<code>" and "modifiers:c<lower-case character>".
     static std::string keyCodeKey(KeyModifiers modifiers, uint16_t keyCode);
@@ -71,6 +78,7 @@ private:
     bool truncated_ = false;
     int64_t axErrors_ = 0;
     bool incomplete_ = false;
+    bool awaitsOpening_ = false;
 };
 
 }  // namespace orvanta

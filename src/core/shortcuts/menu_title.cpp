@@ -83,7 +83,9 @@ std::string withoutDanglingWords(std::string_view text) {
 
 std::string shortenedUndoRedo(std::string text) {
     for (std::string_view word : {std::string_view("Undo"), std::string_view("Redo")}) {
-        if (text == word || (text.size() > word.size() && text.starts_with(word) && text[word.size()] == ' '))
+        // "Undo Typing", and "Undo: Typing" as some applications write it.
+        if (text == word || (text.size() > word.size() && text.starts_with(word) &&
+                             (text[word.size()] == ' ' || text[word.size()] == ':')))
             return std::string(word);
     }
     return text;

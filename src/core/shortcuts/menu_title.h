@@ -27,8 +27,8 @@ std::span<const std::string_view, 13> danglingWords();
 std::string normalize(std::string_view title);
 
 // The name shown for a normalised title: quoted document names and the words they leave dangling
-// are removed, and "Undo Typing" or "Redo Paste Style" become just "Undo" or "Redo", so that the
-// name does not change with whatever the document or the last edit happens to be.
+// are removed, and "Undo Typing", "Undo: Typing" or "Redo Paste Style" become just "Undo" or "Redo", so that
+// the name does not change with whatever the document or the last edit happens to be.
 std::string harvested(std::string_view title);
 
 }  // namespace MenuTitle

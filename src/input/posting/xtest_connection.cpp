@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "system/ending/program_ending.h"
+
 namespace orvanta {
 
 std::string_view describe(PostingError error) {
@@ -39,7 +41,10 @@ XTestConnection::~XTestConnection() {
     for (auto it = down_.rbegin(); it != down_.rend(); ++it)
         send(*it, false);
     down_.clear();
-    XSync(display(), False);
+    {
+        const PeerCall call(EndingPeer::xServer);
+        XSync(display(), False);
+    }
     connection_->afterRoundTrip();
 }
 
@@ -68,6 +73,7 @@ void XTestConnection::flush() {
 }
 
 void XTestConnection::sync() {
+    const PeerCall call(EndingPeer::xServer);
     XSync(display(), False);
     connection_->afterRoundTrip();
 }

@@ -44,8 +44,11 @@ DisplayHandle openDisplay(const char* displayName) {
 }
 
 void DisplayCloser::operator()(Display* display) const {
-    if (display != nullptr)
-        XCloseDisplay(display);
+    if (display == nullptr)
+        return;
+    // Xlib waits for the server's answer to what it sent before it lets go.
+    const PeerCall call(EndingPeer::xServer);
+    XCloseDisplay(display);
 }
 
 void XcbDisconnector::operator()(xcb_connection_t* connection) const {

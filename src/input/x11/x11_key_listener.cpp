@@ -14,6 +14,7 @@
 #include "core/keys/synthetic_events.h"
 #include "input/posting/synthetic_ledger.h"
 #include "input/x11/evdev_keys.h"
+#include "input/x11/x11_lent_keycodes.h"
 #include "input/xkb/keymap_in_force.h"
 #include "system/trace/key_stages.h"
 
@@ -63,6 +64,27 @@ X11KeyListener::Role roleOf(xkb_keysym_t sym) {
         default:
             return Role::ordinary;
     }
+}
+
+// Whether a change of the keymap touches only keycodes that are no key of the board, as a character
+// lent for one press does: the keymap of the board's keys stays as it was read.
+bool touchesOnlyLentKeycodes(const XkbMapNotifyEvent& map, const std::array<int16_t, 256>& keyByCode) {
+    constexpr unsigned perKey =
+        XkbKeySymsMask | XkbKeyActionsMask | XkbKeyBehaviorsMask | XkbExplicitComponentsMask;
+    if ((map.changed & ~perKey) != 0)
+        return false;
+    const auto lent = [&](unsigned mask, int first, int count) {
+        if ((map.changed & mask) == 0)
+            return true;
+        for (int code = first; code < first + count; ++code)
+            if (code < 0 || code > 255 || keyByCode[static_cast<std::size_t>(code)] >= 0)
+                return false;
+        return true;
+    };
+    return lent(XkbKeySymsMask, map.first_key_sym, map.num_key_syms) &&
+           lent(XkbKeyActionsMask, map.first_key_act, map.num_key_acts) &&
+           lent(XkbKeyBehaviorsMask, map.first_key_behavior, map.num_key_behaviors) &&
+           lent(XkbExplicitComponentsMask, map.first_key_explicit, map.num_key_explicit);
 }
 
 }  // namespace
@@ -129,6 +151,7 @@ bool X11KeyListener::setUp() {
         return false;
 
     readKeymap(true);
+    lentKeycodes_ = std::make_unique<X11LentKeycodes>(display_);
     readXTestDevices();
     seedHeldKeys();
     repeats_ = X11ServerRepeats::open(*connection_, down_, [this](uint8_t code) { handleRepeat(code); });
@@ -158,6 +181,7 @@ void X11KeyListener::readKeymap(bool readLockState) {
         levelThreeLocked_ = levelThreeMask_ != 0 && (state.locked_mods & levelThreeMask_) == levelThreeMask_;
     }
     const uint32_t group = state.group;
+    group_ = group;
 
     standard_ = currentPhysicalStandard(connection, DefaultRootWindow(display_));
     for (unsigned code = 0; code < 256; ++code) {
@@ -248,7 +272,7 @@ void X11KeyListener::handleEvent(XEvent& event) {
             // The listener may let go of this object: nothing of it is touched after the key.
             if (raw->detail >= 8 && raw->detail <= 255)
                 handleKey(static_cast<uint8_t>(raw->detail), raw->sourceid, cookie->evtype == XI_RawKeyPress,
-                          static_cast<uint32_t>(raw->time), now);
+                          static_cast<uint32_t>(raw->time), cookie->serial, now);
         } else if (cookie->evtype == XI_HierarchyChanged) {
             devicesChanged_ = true;
         }
@@ -264,7 +288,8 @@ void X11KeyListener::handleEvent(XEvent& event) {
                 readKeymap(false);
                 keymapChanged_ = false;
             }
-            handleKey(static_cast<uint8_t>(code), -1, press, static_cast<uint32_t>(event.xkey.time), now);
+            handleKey(static_cast<uint8_t>(code), -1, press, static_cast<uint32_t>(event.xkey.time),
+                      event.xkey.serial, now);
         }
     } else if (event.type == xkbEventBase_) {
         const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
@@ -274,10 +299,21 @@ void X11KeyListener::handleEvent(XEvent& event) {
             levelThreeLocked_ =
                 levelThreeMask_ != 0 && (xkb.state.locked_mods & levelThreeMask_) == levelThreeMask_;
             // Another group may be another standard and put media keys elsewhere.
-            if (xkb.state.changed & XkbGroupStateMask)
+            if (xkb.state.changed & XkbGroupStateMask) {
+                group_ = static_cast<uint32_t>(xkb.state.group);
                 keymapChanged_ = true;
-        } else if (xkb.any.xkb_type == XkbNewKeyboardNotify || xkb.any.xkb_type == XkbMapNotify) {
+            }
+        } else if (xkb.any.xkb_type == XkbNewKeyboardNotify) {
+            if (lentKeycodes_)
+                lentKeycodes_->changed(0, 256, xkb.any.serial);
             keymapChanged_ = true;
+        } else if (xkb.any.xkb_type == XkbMapNotify) {
+            // Asked after at once: a character lent for one press is taken back within milliseconds.
+            if (lentKeycodes_ && (xkb.map.changed & XkbKeySymsMask) != 0)
+                lentKeycodes_->changed(static_cast<unsigned>(xkb.map.first_key_sym),
+                                       static_cast<unsigned>(xkb.map.num_key_syms), xkb.any.serial);
+            if (!touchesOnlyLentKeycodes(xkb.map, keyByCode_))
+                keymapChanged_ = true;
         } else if (xkb.any.xkb_type == XkbControlsNotify) {
             controlsChanged_ = true;
         }
@@ -298,6 +334,8 @@ void X11KeyListener::eventsRead() {
         if (repeats_)
             repeats_->readControls();
     }
+    if (lentKeycodes_)
+        lentKeycodes_->collect();
 }
 
 uint64_t X11KeyListener::currentFlags() const {
@@ -313,7 +351,7 @@ void X11KeyListener::deliver(const RawEvent& event) {
 }
 
 void X11KeyListener::handleKey(uint8_t code, int sourceDevice, bool press, uint32_t serverTime,
-                               uint64_t now) {
+                               unsigned long serial, uint64_t now) {
     // X servers now and then send a release twice.
     const bool again = press && down_.test(code);
     if (!press && !down_.test(code))
@@ -348,7 +386,7 @@ void X11KeyListener::handleKey(uint8_t code, int sourceDevice, bool press, uint3
     // repeat of its own, and then it is told as the server's. Without them it stands for one.
     if (again && repeats_)
         return;
-    tell(code, press, again, userData, now);
+    tell(code, press, again, serial, userData, now);
 }
 
 void X11KeyListener::handleRepeat(uint8_t code) {
@@ -359,15 +397,40 @@ void X11KeyListener::handleRepeat(uint8_t code) {
         readKeymap(false);
         keymapChanged_ = false;
     }
-    tell(code, true, true, ours_.test(code) ? SyntheticEvents::marker : 0, monotonicNowNs());
+    tell(code, true, true, 0, ours_.test(code) ? SyntheticEvents::marker : 0, monotonicNowNs());
 }
 
-void X11KeyListener::tell(uint8_t code, bool press, bool repeat, int64_t userData, uint64_t now) {
+void X11KeyListener::lend(uint8_t code, unsigned long serial) {
+    Lent& lent = lentAs_[code];
+    lent = {};
+    const auto syms = lentKeycodes_ ? lentKeycodes_->at(code, serial) : std::nullopt;
+    if (!syms)
+        return;  // a keymap that is not known any more spells nothing rather than a neighbour's character
+    const uint32_t plain = X11LentKeycodes::keysym(*syms, group_, false, false);
+    lent.role = roleOf(plain);
+    if (auto media = mediaKeyForKeysym(plain))
+        lent.media = static_cast<int8_t>(rawValue(*media));
+    const bool shift = (deviceBits_ & (DeviceModifierBits::leftShift | DeviceModifierBits::rightShift)) != 0;
+    const uint32_t c = xkb_keysym_to_utf32(X11LentKeycodes::keysym(*syms, group_, shift, capsLocked_));
+    // Control characters are the keys' own business (Return, Tab, Escape have keys of their own).
+    lent.character = c < 0x20 || c == 0x7F ? 0 : static_cast<char32_t>(c);
+}
+
+void X11KeyListener::tell(uint8_t code, bool press, bool repeat, unsigned long serial, int64_t userData,
+                          uint64_t now) {
     RawEvent event;
     event.timestamp = now;
     event.userData = userData;
 
-    if (roleByCode_[code] == Role::levelThree || roleByCode_[code] == Role::levelFive) {
+    // A keycode no key of the board sends is told as it was when it went down, also at its release:
+    // the tool that lent it takes it back before that.
+    const bool lent = keyByCode_[code] < 0;
+    if (lent && press && !repeat)
+        lend(code, serial);
+    const Role role = lent ? lentAs_[code].role : roleByCode_[code];
+    const int8_t media = lent ? lentAs_[code].media : mediaByCode_[code];
+
+    if (role == Role::levelThree || role == Role::levelFive) {
         // A key that shifts to another level is a modifier, whatever key it is (AltGr, Caps Lock or
         // the key left of Enter on some layouts, the keycode xdotool reaches level three with) and
         // never the caps lock. Level three is the right option key's flag, told with the key that is
@@ -378,7 +441,7 @@ void X11KeyListener::tell(uint8_t code, bool press, bool repeat, int64_t userDat
             if (auto bit = DeviceModifierBits::side(static_cast<KeyID>(keyByCode_[code])))
                 deviceBits_ &= ~*bit;
         }
-        const bool levelThree = roleByCode_[code] == Role::levelThree;
+        const bool levelThree = role == Role::levelThree;
         if (levelThree)
             levelThreeHeld_.set(code, press);
         event.type = EventDecoder::flagsChanged;
@@ -390,23 +453,18 @@ void X11KeyListener::tell(uint8_t code, bool press, bool repeat, int64_t userDat
         return;
     }
 
-    if (mediaByCode_[code] >= 0) {
+    if (media >= 0) {
         event.type = EventDecoder::systemDefined;
         event.subtype = EventDecoder::auxControlButtons;
-        event.data1 =
-            (int64_t{mediaByCode_[code]} << 16) | ((press ? mediaDown : mediaUp) << 8) | (repeat ? 1 : 0);
+        event.data1 = (int64_t{media} << 16) | ((press ? mediaDown : mediaUp) << 8) | (repeat ? 1 : 0);
         deliver(event);
         return;
     }
-    if (keyByCode_[code] < 0) {
-        // A keycode no key of the board sends: a tool lent it a character for this press.
-        if (!press || !keymapInForce_)
-            return;
-        const bool shift =
-            (deviceBits_ & (DeviceModifierBits::leftShift | DeviceModifierBits::rightShift)) != 0;
-        if (const char32_t character = keymapInForce_->character(code, shift, capsLocked_)) {
+    if (lent) {
+        // A tool lent the keycode a character for this press.
+        if (press && lentAs_[code].character != 0) {
             event.type = EventDecoder::unplacedKeyDown;
-            event.data1 = static_cast<int64_t>(character);
+            event.data1 = static_cast<int64_t>(lentAs_[code].character);
             event.isRepeat = repeat;
             event.flags = currentFlags();
             deliver(event);

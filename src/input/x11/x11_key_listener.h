@@ -18,6 +18,7 @@ namespace orvanta {
 
 class KeymapInForce;
 class SyntheticLedger;
+class X11LentKeycodes;
 
 // The global key stream of an X display, read on the shared connection: XInput2 raw key events from
 // every master device, turned into the raw events the key decoder reads (virtual key codes, the 64-bit
@@ -26,7 +27,8 @@ class SyntheticLedger;
 // synthetic-event marker. A held key's repeats are the server's own (X11ServerRepeats), marked as the
 // press they repeat was. Each keymap it reads goes to `keymapInForce` (when given) before the next key is
 // told, and a key on a keycode that is no key of the board, which only a character lent for the press
-// reaches, is told with the character it typed. One listener per connection.
+// reaches, is told as what that keycode was when the key came (X11LentKeycodes): the character it
+// typed, a media key or a shift to another level. One listener per connection.
 class X11KeyListener final : public X11EventHandler {
 public:
     static std::expected<std::unique_ptr<X11KeyListener>, X11Error> open(
@@ -56,9 +58,13 @@ private:
     void readKeymap(bool readLockState);
     void readXTestDevices();
     void seedHeldKeys();
-    void handleKey(uint8_t xKeycode, int sourceDevice, bool press, uint32_t serverTime, uint64_t now);
+    void handleKey(uint8_t xKeycode, int sourceDevice, bool press, uint32_t serverTime, unsigned long serial,
+                   uint64_t now);
     void handleRepeat(uint8_t xKeycode);
-    void tell(uint8_t xKeycode, bool press, bool repeat, int64_t userData, uint64_t now);
+    // `serial` places a press in the server's stream; a repeat or a release is what its press was.
+    void tell(uint8_t xKeycode, bool press, bool repeat, unsigned long serial, int64_t userData,
+              uint64_t now);
+    void lend(uint8_t xKeycode, unsigned long serial);
     uint64_t currentFlags() const;
     void deliver(const RawEvent& event);
 
@@ -84,6 +90,15 @@ private:
     PhysicalStandard standard_ = PhysicalStandard::ansi;
 
     std::array<Role, 256> roleByCode_{};
+    // For the keycodes that are no key of the board, what each was at its last press.
+    struct Lent {
+        Role role = Role::ordinary;
+        int8_t media = -1;
+        char32_t character = 0;
+    };
+    std::unique_ptr<X11LentKeycodes> lentKeycodes_;
+    std::array<Lent, 256> lentAs_{};
+    uint32_t group_ = 0;
     uint32_t levelThreeMask_ = 0;  // the real modifiers of level three, for its lock
     uint32_t numLockMask_ = 0;
 

@@ -6,17 +6,16 @@
 #include "core/legends/key_typing.h"
 
 struct xkb_keymap;
-struct xkb_state;
 
 namespace orvanta {
 
 class XkbLayout;
 
 // The keymap the X server types with at this moment, as the key listener reads it at each change, before
-// it hands out the next key: a key is spelled with the keymap it arrived in. Tools that type a character
-// the layout lacks lend a keycode that character for one press and take it back at once (xdotool type,
-// on-screen keyboards, text expanders, remote desktops), and a layout loaded a moment ago types at once,
-// while the legends wait until a change has settled. Main thread only.
+// it hands out the next key: a key is spelled with the keymap it arrived in. A layout loaded a moment ago
+// types at once, while the legends wait until a change has settled. (Characters lent on keycodes that
+// are no key of the board come and go faster than a keymap is read whole: the listener asks after those
+// keycodes alone.) Main thread only.
 class KeymapInForce final : public TypingInForce {
 public:
     KeymapInForce() = default;
@@ -32,15 +31,10 @@ public:
     const KeyTyping* typing() override;
     KeySet composeKeys() override;
 
-    // The character an X keycode types now with Shift and Caps Lock as given: for keycodes that are no
-    // key of the board, which only a lent character reaches. 0 when it types none.
-    char32_t character(uint8_t xKeycode, bool shift, bool capsLock) const;
-
 private:
     const XkbLayout* layout();
 
     xkb_keymap* keymap_ = nullptr;
-    xkb_state* state_ = nullptr;
     uint32_t group_ = 0;
     PhysicalStandard standard_ = PhysicalStandard::ansi;
     std::shared_ptr<const XkbLayout> layout_;

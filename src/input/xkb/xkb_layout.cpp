@@ -382,18 +382,12 @@ std::optional<KeypadLevel> XkbLayout::keypadLevel(uint16_t keyCode, bool shift, 
     std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> state(xkb_state_new(keymap_), xkb_state_unref);
     if (!state)
         return std::nullopt;
-    const uint32_t locked = numLock ? numLockMask_ : 0;
-    xkb_state_update_mask(state.get(), 0, 0, locked, 0, 0, group_);
-    const xkb_keysym_t plain = xkb_state_key_get_one_sym(state.get(), *code);
-    xkb_state_update_mask(state.get(), shift ? shiftMask_ : 0, 0, locked, 0, 0, group_);
+    xkb_state_update_mask(state.get(), shift ? shiftMask_ : 0, 0, numLock ? numLockMask_ : 0, 0, 0, group_);
     const xkb_keysym_t sym = xkb_state_key_get_one_sym(state.get(), *code);
     if (sym == XKB_KEY_NoSymbol)
         return std::nullopt;
-    const bool digit = (sym >= XKB_KEY_KP_0 && sym <= XKB_KEY_KP_9) || sym == XKB_KEY_KP_Decimal ||
-                       sym == XKB_KEY_KP_Separator;
-    // Shift is spent where it chose another symbol; where it did not, the application gets Shift with
-    // the key (and extends a selection, say).
-    return KeypadLevel{.digit = digit, .shiftSpent = shift && sym != plain};
+    return KeypadLevel{.digit = (sym >= XKB_KEY_KP_0 && sym <= XKB_KEY_KP_9) || sym == XKB_KEY_KP_Decimal ||
+                                sym == XKB_KEY_KP_Separator};
 }
 
 bool XkbLayout::isComposeSequence(uint32_t deadKeyState) const {

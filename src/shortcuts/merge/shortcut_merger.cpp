@@ -40,6 +40,20 @@ void forEachWord(std::string_view text, Visit&& visit) {
     }
 }
 
+// Whether two names share a word of three letters or more, without regard to case: the same command
+// named twice ("Find in Page", "Find in This Page").
+bool shareAWord(std::string_view one, std::string_view other) {
+    std::unordered_set<std::string> words;
+    forEachWord(one, [&](std::string_view word) {
+        if (unicode::graphemeCount(word) >= 3)
+            words.insert(unicode::lowercased(word));
+    });
+    bool shared = false;
+    forEachWord(other,
+                [&](std::string_view word) { shared = shared || words.contains(unicode::lowercased(word)); });
+    return shared;
+}
+
 // The working set: one slot per placed entry in placing order; a displaced or hidden entry leaves its
 // slot empty, so positions stay valid and nothing is shifted.
 class Sheet {
@@ -165,12 +179,28 @@ AppShortcuts merge(std::optional<std::string> bundleID, std::string_view appName
         }
     }
 
+    // The commands the pack names, by their names as a menu would show them: a menu item whose key is
+    // suspect yields to the pack's keys for the same command.
+    std::unordered_set<std::string> packCommands;
+    if (pack != nullptr && menu != nullptr)
+        for (const PackGroup& group : pack->groups)
+            for (const PackEntry& entry : group.entries)
+                packCommands.insert(
+                    unicode::lowercased(MenuTitle::harvested(MenuTitle::normalize(entry.name))));
+
+    // Keys a menu item holds on the application's doubtful word: the item's name is taken for a pack
+    // entry on them only where the two name the same command.
+    std::unordered_set<Steps, StepsHash> doubtfulSteps;
     if (menu != nullptr) {
         Submenus submenus;
         std::unordered_map<std::string, std::string> groups;
         for (const HarvestedItem& item : menu->items()) {
             std::string name = menuName(item, submenus);
             if (name.empty())
+                continue;
+            if (item.suspect &&
+                (packCommands.contains(unicode::lowercased(name)) ||
+                 packCommands.contains(unicode::lowercased(MenuTitle::harvested(item.title)))))
                 continue;
             const auto combo = map.combo(item.signature);
             if (!combo) {
@@ -183,6 +213,8 @@ AppShortcuts merge(std::optional<std::string> bundleID, std::string_view appName
                 std::string shown = MenuTitle::harvested(top);
                 group = groups.emplace(top, shown.empty() ? std::string(appName) : std::move(shown)).first;
             }
+            if (item.suspect)
+                doubtfulSteps.insert(Steps{*combo, std::nullopt});
             sheet.place(Steps{*combo, std::nullopt},
                         makeShortcut({*combo, std::nullopt}, std::move(name), group->second,
                                      ShortcutSource::menu, std::nullopt));
@@ -202,7 +234,14 @@ AppShortcuts merge(std::optional<std::string> bundleID, std::string_view appName
                 if ((entry.command && removedCommands.contains(*entry.command)) ||
                     removedSteps.contains(*steps))
                     continue;
-                sheet.place(*steps, makeShortcut(*steps, entry.name, group.name, ShortcutSource::pack,
+                // Where the application's own menu names the command on these keys, its name wins.
+                std::string name = entry.name;
+                if (const auto slot = sheet.owner(*steps))
+                    if (const Shortcut& held = *sheet.slots()[*slot];
+                        held.source == ShortcutSource::menu &&
+                        (!doubtfulSteps.contains(*steps) || shareAWord(held.name, entry.name)))
+                        name = held.name;
+                sheet.place(*steps, makeShortcut(*steps, std::move(name), group.name, ShortcutSource::pack,
                                                  entry.command));
             }
         }

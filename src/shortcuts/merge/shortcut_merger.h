@@ -18,7 +18,9 @@ namespace orvanta {
 
 // Turns the five sources of one application's shortcuts into its merged set. On equal keys the later
 // source wins (the person's sheet above the desktop, above their keybinding files, above the pack,
-// above the menus) and takes the end of the list; within one source the first entry stays.
+// above the menus) and takes the end of the list; within one source the first entry stays. A pack entry
+// that takes a menu item's keys takes the menu's name for them, unless the menu's key is suspect and the
+// two names share no word; a suspect menu item whose command the pack names gives way to the pack.
 namespace ShortcutMerger {
 
 // The group of every shortcut read from a keybinding file.

@@ -45,6 +45,7 @@ void installEndingTriggers() {
     if (toolkitHandler == nullptr)
         toolkitHandler = qInstallMessageHandler(onToolkitMessage);
     std::set_terminate([] { ProgramEnding::endNow(EndingCause::uncaughtException); });
+    ProgramEnding::startWatch();
 }
 
 }  // namespace orvanta

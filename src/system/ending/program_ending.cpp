@@ -1,16 +1,22 @@
 #include "system/ending/program_ending.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QThread>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <optional>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "core/log/log.h"
 #include "system/scheduling/worker_roster.h"
@@ -24,6 +30,14 @@ const Logger& endingLog() {
     return logger;
 }
 
+// A bound the watch keeps: a peer call under way while ending.
+struct Bound {
+    uint64_t id = 0;
+    EndingPeer peer{};
+    std::chrono::milliseconds length{};
+    ProgramEnding::Clock::time_point due{};
+};
+
 // Never freed: the end may be asked for from any thread, also while static objects are being destroyed.
 struct Ending {
     std::mutex mutex;
@@ -31,8 +45,17 @@ struct Ending {
     std::atomic<bool> begun = false;
     std::atomic<bool> mainReturned = false;
     std::atomic<int> status = 0;
-    std::atomic<bool> watchdogArmed = false;
+    // The watch's side.
+    std::mutex watchMutex;
+    bool watching = false;
+    std::optional<ProgramEnding::Clock::time_point> watchdogDue;
+    std::vector<Bound> bounds;
+    uint64_t lastBound = 0;
+    int wakeRead = -1;
 };
+
+// The write end of the watch's wake pipe, all that a signal handler touches; -1 without a watch.
+std::atomic<int> watchWake = -1;
 
 Ending& ending() {
     static Ending* const shared = new Ending;
@@ -44,26 +67,107 @@ bool onMainThread() {
     return application == nullptr || QThread::currentThread() == application->thread();
 }
 
-// The last bound: from the ending's start, whatever still runs is cut short. Sleeps on a clock alone, so
-// that nothing it waits on can be freed under it.
-void armWatchdog() {
-    Ending& state = ending();
-    if (state.watchdogArmed.exchange(true))
+// What the watch says as it ends the process: written straight to the standard error, since the
+// thread it cuts short may hold any lock, the log's and the C library's among them.
+[[noreturn]] void endFromTheWatch(const std::string& sentence, int status) {
+    const std::string line = fmt::format("{}[app] error: {}\n", Brand::bundleIdentifier, sentence);
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+    ::_exit(status);
+}
+
+// The watch's one pass: ends the process when a bound has passed; answers how long it may sleep.
+int watchOnce(Ending& state) {
+    std::lock_guard lock(state.watchMutex);
+    const auto now = ProgramEnding::Clock::now();
+    std::optional<ProgramEnding::Clock::time_point> next = state.watchdogDue;
+    for (const Bound& bound : state.bounds) {
+        if (bound.due <= now && !state.mainReturned.load())
+            endFromTheWatch(fmt::format("{} did not answer within {} ms while quitting; ending now",
+                                        peerName(bound.peer), bound.length.count()),
+                            state.status.load());
+        next = next ? std::min(*next, bound.due) : bound.due;
+    }
+    if (state.watchdogDue && *state.watchdogDue <= now) {
+        // The ordinary end: main returned and exit() runs the static destructors.
+        if (state.mainReturned.load())
+            return -1;
+        endFromTheWatch(fmt::format("the quit did not finish within {} ms; ending now",
+                                    ProgramEnding::watchdogBound.count()),
+                        ProgramEnding::cutShortStatus);
+    }
+    if (!next)
+        return -1;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - now).count();
+    return static_cast<int>(std::clamp<long long>(wait, 1, 60'000));
+}
+
+void armWatchdogLocked(Ending& state) {
+    if (!state.watchdogDue)
+        state.watchdogDue = ProgramEnding::Clock::now() + ProgramEnding::watchdogBound;
+}
+
+void wakeTheWatch(char reason) {
+    const int pipe = watchWake.load();
+    if (pipe < 0)
         return;
-    // The one thread of the program's own outside the roster: it is the bound on the roster's stop.
-    std::thread watchdog([] {
-        std::this_thread::sleep_for(ProgramEnding::watchdogBound);
-        Ending& late = ending();
-        if (late.mainReturned.load())
-            return;
-        const std::string line =
-            fmt::format("{}[app] error: the quit did not finish within {} ms; ending now\n",
-                        Brand::bundleIdentifier, ProgramEnding::watchdogBound.count());
-        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
-        ::_exit(late.status.load());
-    });
-    pthread_setname_np(watchdog.native_handle(), "ending-watch");
-    watchdog.detach();
+    [[maybe_unused]] const ssize_t written = ::write(pipe, &reason, 1);
+}
+
+constexpr char signalTaken = 's';
+
+// The last bound, and the peers' bounds while ending. Sleeps on a clock and its pipe alone, both never
+// freed, so that nothing it waits on can go under it; asleep for good until something wants a bound.
+void watch() {
+    Ending& state = ending();
+    for (;;) {
+        pollfd woken{state.wakeRead, POLLIN, 0};
+        if (::poll(&woken, 1, watchOnce(state)) <= 0)
+            continue;
+        std::array<char, 64> reasons{};
+        ssize_t count = 0;
+        while ((count = ::read(state.wakeRead, reasons.data(), reasons.size())) > 0) {
+            const auto end = reasons.begin() + count;
+            if (std::find(reasons.begin(), end, signalTaken) != end) {
+                std::lock_guard lock(state.watchMutex);
+                armWatchdogLocked(state);
+            }
+        }
+    }
+}
+
+void startWatching() {
+    Ending& state = ending();
+    std::lock_guard lock(state.watchMutex);
+    if (state.watching)
+        return;
+    int pipe[2] = {-1, -1};
+    if (::pipe2(pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    state.wakeRead = pipe[0];
+    try {
+        // The one thread of the program's own outside the roster: it is the bound on the roster's stop.
+        std::thread watching(watch);
+        pthread_setname_np(watching.native_handle(), "ending-watch");
+        watching.detach();
+    } catch (const std::system_error&) {
+        // No thread to be had (the memory is used up): the ending goes on unwatched rather than not at all.
+        state.wakeRead = -1;
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+        return;
+    }
+    state.watching = true;
+    watchWake = pipe[1];
+}
+
+void armWatchdog() {
+    startWatching();
+    Ending& state = ending();
+    {
+        std::lock_guard lock(state.watchMutex);
+        armWatchdogLocked(state);
+    }
+    wakeTheWatch('w');
 }
 
 void afterLibraryExit(int status, void*) {
@@ -76,6 +180,46 @@ void afterLibraryExit(int status, void*) {
 }
 
 }  // namespace
+
+std::string_view peerName(EndingPeer peer) {
+    switch (peer) {
+        case EndingPeer::sessionBus:
+            return "the session bus";
+        case EndingPeer::accessibilityBus:
+            return "the accessibility bus";
+        case EndingPeer::xServer:
+            return "the X server";
+    }
+    return "a peer";
+}
+
+void ProgramEnding::startWatch() {
+    startWatching();
+}
+
+void ProgramEnding::signalled() {
+    wakeTheWatch(signalTaken);
+}
+
+PeerCall::PeerCall(EndingPeer peer, std::chrono::milliseconds bound) {
+    Ending& state = ending();
+    if (!state.begun.load())
+        return;
+    {
+        std::lock_guard lock(state.watchMutex);
+        id_ = ++state.lastBound;
+        state.bounds.push_back(Bound{id_, peer, bound, ProgramEnding::Clock::now() + bound});
+    }
+    wakeTheWatch('p');
+}
+
+PeerCall::~PeerCall() {
+    if (id_ == 0)
+        return;
+    Ending& state = ending();
+    std::lock_guard lock(state.watchMutex);
+    std::erase_if(state.bounds, [this](const Bound& bound) { return bound.id == id_; });
+}
 
 std::string_view caseName(EndingCause cause) {
     switch (cause) {
@@ -155,8 +299,9 @@ void ProgramEnding::end(EndingCause cause) {
     if (!way.sentence.empty())
         endingLog().error("{}", way.sentence);
     armWatchdog();
-    // The stop work may end queues and threads itself; each waits only this long for its worker.
-    WorkerRoster::setEndingDeadline(Clock::now() + watchdogBound);
+    // The stop work may end queues and threads itself; together they wait only this long for their
+    // workers, well inside the watchdog.
+    WorkerRoster::setEndingDeadline(Clock::now() + workersBound);
     std::function<void()> work;
     {
         std::lock_guard lock(state.mutex);
@@ -165,6 +310,7 @@ void ProgramEnding::end(EndingCause cause) {
     if (work)
         work();
     WorkerRoster::setEndingDeadline(Clock::now() + workersBound);
+    WorkerRoster::stopLateWorkers();
     const std::vector<std::string> still = WorkerRoster::stopAll(WorkerRoster::endingDeadline());
     for (const std::string& name : still)
         endingLog().notice("the worker {} did not stop in time; it ends with the process", name);

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -34,14 +35,33 @@ struct EndingRoute {
 EndingRoute route(EndingCause cause);
 std::span<const EndingCause> allEndingCauses();
 
+// The peers the program talks to while it ends.
+enum class EndingPeer { sessionBus, accessibilityBus, xServer };
+// "the session bus", ...
+std::string_view peerName(EndingPeer peer);
+
 class ProgramEnding final {
 public:
     using Clock = std::chrono::steady_clock;
-    // How long the end waits for the workers once the stop work is done.
+    // How long the stop work waits for the workers it ends, and the end for the rest once it is done.
     static constexpr std::chrono::milliseconds workersBound{500};
-    // From the ending's start: a stop work that hangs (a file system that does not answer) is cut short
-    // here, with a log line, and the process ends with the route's status.
+    // The longest a call to a peer made while ending may take (see PeerCall).
+    static constexpr std::chrono::milliseconds peerBound{250};
+    // From the termination signal, or the ending's start when no signal came first: whatever still runs
+    // then (a stop work whose file system does not answer, a main thread that never got to the ending)
+    // is cut short with a log line, and the process ends with cutShortStatus.
     static constexpr std::chrono::milliseconds watchdogBound{2500};
+    // What a process that the watchdog cut short ends with, as a command that timeout(1) cut short
+    // does: what was pending may not all be written.
+    static constexpr int cutShortStatus = 124;
+
+    // Starts the ending's watch, one thread that sleeps until an ending, a peer call while ending or a
+    // termination signal wants a bound kept. Once, before signalled() may be called; an ending starts
+    // it by itself.
+    static void startWatch();
+    // Async-signal-safe, for the handler of a termination signal: the watchdog's bound runs from now,
+    // also when the main thread never gets to the ending (stuck in a lock). Without the watch, nothing.
+    static void signalled();
 
     // Main thread. What the program does before it ends: saves and writes what is pending and stops
     // what it started. Set once there is something to stop; runs at most once.
@@ -66,6 +86,21 @@ public:
 
 private:
     [[noreturn]] static void endProcess(int status);
+};
+
+// A call to a peer (a bus, the X server) that may come while the program ends: a peer that hangs costs
+// at most `bound`, and then the process ends at once with the ending's status. What was pending is
+// written before any peer is called (the stop work writes first), so only the peer's goodbye is lost.
+// Does nothing while the program runs, where each call has its own timeout or none.
+class PeerCall final {
+public:
+    explicit PeerCall(EndingPeer peer, std::chrono::milliseconds bound = ProgramEnding::peerBound);
+    ~PeerCall();
+    PeerCall(const PeerCall&) = delete;
+    PeerCall& operator=(const PeerCall&) = delete;
+
+private:
+    uint64_t id_ = 0;
 };
 
 }  // namespace orvanta

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,12 +79,27 @@ std::expected<void, FileError> writeFileAtomically(const std::filesystem::path& 
         return failure(made.value(), folder);
     }
 
-    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    FileHandle fd(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (fd.get() < 0) {
-        return failure(errno, path);
+    FileHandle fd;
+    std::filesystem::path temporary;
+    // A sweep may take a temporary file between its making and its lock; that one is gone, and the
+    // write takes another.
+    for (int attempt = 0;; ++attempt) {
+        std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+        fd = FileHandle(::mkostemp(pattern.data(), O_CLOEXEC));
+        if (fd.get() < 0) {
+            return failure(errno, path);
+        }
+        temporary = pattern;
+        // A file system without locks writes as well, unlocked: a sweep never takes what it cannot lock.
+        while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat made {};
+        if (::fstat(fd.get(), &made) != 0 || made.st_nlink > 0 || attempt == 3) {
+            break;
+        }
     }
-    const std::filesystem::path temporary = pattern;
+    // The lock is the open file's: this second handle keeps it through the close, up to the rename.
+    const FileHandle lock(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
     auto abandon = [&](int code) {
         ::unlink(temporary.c_str());
         return failure(code, path);
@@ -108,6 +124,53 @@ std::expected<void, FileError> writeFileAtomically(const std::filesystem::path& 
     }
     syncFolder(folder);
     return {};
+}
+
+bool isWriteTemporary(std::string_view fileName, std::string* target) {
+    constexpr std::size_t letters = 6;
+    if (fileName.size() < 1 + 1 + 1 + letters || fileName.front() != '.' ||
+        fileName[fileName.size() - letters - 1] != '.') {
+        return false;
+    }
+    for (const char c : fileName.substr(fileName.size() - letters)) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) {
+            return false;
+        }
+    }
+    if (target != nullptr) {
+        *target = std::string(fileName.substr(1, fileName.size() - letters - 2));
+    }
+    return true;
+}
+
+std::vector<std::filesystem::path> sweepWriteLeftovers(const std::filesystem::path& folder,
+                                                       const std::function<bool(std::string_view)>& ours) {
+    std::vector<std::filesystem::path> removed;
+    std::error_code error;
+    std::filesystem::directory_iterator listing(folder, error);
+    for (const std::filesystem::directory_iterator end; !error && listing != end; listing.increment(error)) {
+        const std::filesystem::path file = listing->path();
+        std::string target;
+        if (!isWriteTemporary(file.filename().string(), &target) || !ours(target)) {
+            continue;
+        }
+        struct stat named {};
+        if (::lstat(file.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
+            continue;
+        }
+        const FileHandle opened(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat held {};
+        // A write under way holds the lock; so does this sweep while it removes the file, and a write
+        // that locks a file the sweep took finds it unlinked and takes another.
+        if (opened.get() < 0 || ::flock(opened.get(), LOCK_EX | LOCK_NB) != 0 ||
+            ::fstat(opened.get(), &held) != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+            continue;
+        }
+        if (::unlink(file.c_str()) == 0) {
+            removed.push_back(file);
+        }
+    }
+    return removed;
 }
 
 std::expected<void, FileError> moveNoReplace(const std::filesystem::path& from,

@@ -2,8 +2,10 @@
 #include <chrono>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "system/files/file_error.h"
 
@@ -14,7 +16,19 @@ namespace orvanta {
 // to disk, renamed over the old one, then the folder flushed. A missing folder is created. The new
 // file keeps the permissions of the one it replaces (0644 when there was none). A symbolic link is
 // followed: its target is replaced and the link stays.
+// The temporary file is named "." + the file's name + "." + six letters or digits, and holds an
+// exclusive lock (flock) from its making to the rename: a write under way, in this program or another,
+// is told from a temporary file that a write killed half-way left (see sweepWriteLeftovers).
 std::expected<void, FileError> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Whether `fileName` is the name of a temporary file writeFileAtomically makes; `target` gets the name of
+// the file it was to replace.
+bool isWriteTemporary(std::string_view fileName, std::string* target = nullptr);
+// Removes from `folder` the temporary files of atomic writes to the names `ours` takes that no write is
+// using (none holds its lock): what a write killed between its temporary file and the rename left, a
+// copy of the whole file. Answers what it removed.
+std::vector<std::filesystem::path> sweepWriteLeftovers(const std::filesystem::path& folder,
+                                                       const std::function<bool(std::string_view)>& ours);
 
 // Renames a file or folder `from` to `to` unless `to` exists, in one step (exists when it does);
 // where the file system cannot do that, a hard link and an unlink do the same for a file, and an

@@ -4,11 +4,13 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <system_error>
 
 #include "core/brand.h"
@@ -18,7 +20,7 @@ namespace orvanta {
 
 namespace {
 
-enum class Take { held, heldByAnother, unavailable };
+enum class Take { held, heldByAnother, unavailable, passedOver };
 
 Take lockFile(const std::filesystem::path& file, FileHandle& kept) {
     std::error_code ignored;
@@ -44,12 +46,25 @@ Take lockFile(const std::filesystem::path& file, FileHandle& kept) {
     return errno == EWOULDBLOCK ? Take::heldByAnother : Take::unavailable;
 }
 
-Take bindAnswering(const std::string& name, FileHandle& kept) {
+// The uid of the process listening on the name, as the kernel tells it; none when nothing listens there
+// or its queue is full.
+std::optional<long> listenerOf(const sockaddr* address, socklen_t length) {
+    FileHandle knock(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!knock || ::connect(knock.get(), address, length) != 0)
+        return std::nullopt;
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(knock.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return std::nullopt;
+    return static_cast<long>(peer.uid);
+}
+
+Take bindAnswering(const std::string& name, FileHandle& kept, std::optional<long>& passedOver) {
     sockaddr_un address{};
     if (name.size() + 1 > sizeof address.sun_path) {
         return Take::unavailable;
     }
-    FileHandle socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    FileHandle socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!socket) {
         return Take::unavailable;
     }
@@ -57,10 +72,18 @@ Take bindAnswering(const std::string& name, FileHandle& kept) {
     // The abstract space: a leading NUL, no file anywhere, gone with the last descriptor.
     std::memcpy(address.sun_path + 1, name.data(), name.size());
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0) {
-        return errno == EADDRINUSE ? Take::heldByAnother : Take::unavailable;
+    const auto* where = reinterpret_cast<const sockaddr*>(&address);
+    if (::bind(socket.get(), where, length) != 0) {
+        if (errno != EADDRINUSE)
+            return Take::unavailable;
+        const std::optional<long> holder = listenerOf(where, length);
+        if (holder == static_cast<long>(::geteuid()))
+            return Take::heldByAnother;
+        passedOver = holder.value_or(-1);
+        return Take::passedOver;
     }
-    ::listen(socket.get(), 1);
+    // Room for the knocks of starts that come together; each is let go as it comes (letKnocksGo).
+    ::listen(socket.get(), 16);
     kept = std::move(socket);
     return Take::held;
 }
@@ -87,7 +110,7 @@ HomeLock::Places HomeLock::standardPlaces() {
     const std::string key = homeKey(folder);
     return Places{folder / "instance.lock",
                   XDGPaths::runtimeDir() / (std::string(Brand::slug) + "-home-" + key + ".lock"),
-                  std::string(Brand::bundleIdentifier) + ".home-" + key};
+                  fmt::format("{}.home-{}-{}", Brand::bundleIdentifier, ::geteuid(), key)};
 }
 
 HomeLock HomeLock::take(const Places& places) {
@@ -107,7 +130,7 @@ HomeLock HomeLock::take(const Places& places) {
         another = file == Take::heldByAnother;
     }
     if (!another && !places.answering.empty()) {
-        const Take answering = bindAnswering(places.answering, lock.answering_);
+        const Take answering = bindAnswering(places.answering, lock.answering_, lock.passedOver_);
         another = answering == Take::heldByAnother;
         if (answering == Take::held && lock.heldBy_.empty()) {
             lock.heldBy_ = "answering";
@@ -121,6 +144,17 @@ HomeLock HomeLock::take(const Places& places) {
     }
     lock.state_ = lock.heldBy_.empty() ? State::unavailable : State::held;
     return lock;
+}
+
+void HomeLock::letKnocksGo() const {
+    if (!answering_)
+        return;
+    for (;;) {
+        const int knock = ::accept4(answering_.get(), nullptr, nullptr, SOCK_CLOEXEC);
+        if (knock < 0)
+            return;
+        ::close(knock);
+    }
 }
 
 }  // namespace orvanta

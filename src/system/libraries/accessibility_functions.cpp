@@ -18,6 +18,9 @@ extern "C" {
 gchar* atspi_accessible_get_accessible_id(AtspiAccessible* obj, GError** error) {
     return ORVANTA_LATE_CALL(atspi(), atspi_accessible_get_accessible_id, obj, error);
 }
+GHashTable* atspi_accessible_get_attributes(AtspiAccessible* obj, GError** error) {
+    return ORVANTA_LATE_CALL(atspi(), atspi_accessible_get_attributes, obj, error);
+}
 AtspiAction* atspi_accessible_get_action_iface(AtspiAccessible* obj) {
     return ORVANTA_LATE_CALL(atspi(), atspi_accessible_get_action_iface, obj);
 }
@@ -35,6 +38,9 @@ guint atspi_accessible_get_process_id(AtspiAccessible* accessible, GError** erro
 }
 AtspiRole atspi_accessible_get_role(AtspiAccessible* obj, GError** error) {
     return ORVANTA_LATE_CALL(atspi(), atspi_accessible_get_role, obj, error);
+}
+gchar* atspi_accessible_get_toolkit_name(AtspiAccessible* obj, GError** error) {
+    return ORVANTA_LATE_CALL(atspi(), atspi_accessible_get_toolkit_name, obj, error);
 }
 AtspiStateSet* atspi_accessible_get_state_set(AtspiAccessible* obj) {
     return ORVANTA_LATE_CALL(atspi(), atspi_accessible_get_state_set, obj);

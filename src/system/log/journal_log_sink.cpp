@@ -18,6 +18,7 @@ JournalLogSink::JournalLogSink(const std::filesystem::path& socket) {
 
 int JournalLogSink::priority(LogLevel level) {
     switch (level) {
+        case LogLevel::trace:
         case LogLevel::debug:
             return LOG_DEBUG;
         case LogLevel::info:

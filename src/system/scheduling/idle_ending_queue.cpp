@@ -5,6 +5,7 @@
 #include "system/memory/heap_trim.h"
 #include "system/scheduling/run_loop_one_shot.h"
 #include "system/scheduling/thread_task_queue.h"
+#include "system/scheduling/worker_roster.h"
 
 namespace orvanta {
 
@@ -47,6 +48,10 @@ std::function<void()> IdleEndingQueue::counted(std::function<void()> task) {
 }
 
 void IdleEndingQueue::async(std::function<void()> task) {
+    // Once the ending has stopped the workers a fresh one would never be stopped, and the one there
+    // drops what comes: so is the task.
+    if (WorkerRoster::stopsLateWorkers())
+        return;
     {
         std::lock_guard lock(work_->mutex);
         worker().async(counted(std::move(task)));
@@ -55,6 +60,8 @@ void IdleEndingQueue::async(std::function<void()> task) {
 }
 
 void IdleEndingQueue::asyncAfter(double seconds, std::function<void()> task) {
+    if (WorkerRoster::stopsLateWorkers())
+        return;
     {
         std::lock_guard lock(work_->mutex);
         worker().asyncAfter(seconds, counted(std::move(task)));

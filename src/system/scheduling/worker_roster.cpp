@@ -20,6 +20,7 @@ struct Roster {
     std::vector<Entry> entries;
     std::vector<std::string> leftBehind;
     std::atomic<bool> ending = false;
+    std::atomic<bool> stopsLate = false;
     Worker::Clock::time_point deadline{};
 };
 
@@ -32,9 +33,13 @@ Roster& roster() {
 
 void WorkerRoster::enlist(std::string name, const std::shared_ptr<Worker>& worker) {
     Roster& all = roster();
-    std::lock_guard lock(all.mutex);
-    std::erase_if(all.entries, [](const Entry& entry) { return entry.worker.expired(); });
-    all.entries.push_back(Entry{std::move(name), worker});
+    {
+        std::lock_guard lock(all.mutex);
+        std::erase_if(all.entries, [](const Entry& entry) { return entry.worker.expired(); });
+        all.entries.push_back(Entry{std::move(name), worker});
+    }
+    if (all.stopsLate.load())
+        worker->askToStop();
 }
 
 std::vector<std::string> WorkerRoster::enlisted() {
@@ -76,6 +81,14 @@ void WorkerRoster::setEndingDeadline(Clock::time_point deadline) {
     std::lock_guard lock(all.mutex);
     all.deadline = deadline;
     all.ending = true;
+}
+
+void WorkerRoster::stopLateWorkers() {
+    roster().stopsLate = true;
+}
+
+bool WorkerRoster::stopsLateWorkers() {
+    return roster().stopsLate.load();
 }
 
 bool WorkerRoster::isEnding() {

@@ -40,6 +40,10 @@ public:
     static void setEndingDeadline(Clock::time_point deadline);
     static bool isEnding();
     static Clock::time_point endingDeadline();
+    // Once the ending stops every worker: one that enlists later, which nothing would stop, is asked to
+    // stop as it enlists.
+    static void stopLateWorkers();
+    static bool stopsLateWorkers();
 
     // A worker goes on running after its owner let go of it. Its tasks own what they touch; but a worker
     // left behind at the program's end may still use what the end of the process frees (the toolkit, the

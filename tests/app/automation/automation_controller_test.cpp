@@ -68,7 +68,10 @@ protected:
         parts.setPlacement = [this](const std::optional<PlacementOverride>& placement) {
             placements.push_back(placement);
         };
-        parts.clickToType = [this](bool on) { clicks.push_back(on); };
+        parts.clickToType = [this](bool on) {
+            clicks.push_back(on);
+            return clickToTypeAsAsked;
+        };
         parts.log = [this](const std::string& line) { log.push_back(line); };
         parts.settings = [this]() -> UserDefaults* { return &settings; };
         overlay->settings = &settings;
@@ -91,6 +94,7 @@ protected:
     ManualScheduler scheduler;
     std::vector<std::optional<PlacementOverride>> placements;
     std::vector<bool> clicks;
+    bool clickToTypeAsAsked = true;  // Click to Type is as asked afterwards
     std::vector<std::string> log;
     FakeDocumentDestinations destinations;
     std::shared_ptr<ManualTaskQueue> queue = std::make_shared<ManualTaskQueue>();
@@ -111,6 +115,12 @@ TEST_F(Executor, ChecksComeBeforeAnythingElse) {
         executor->perform(AutomationCommand{AutomationCommand::ClickToType{true}}, AutomationSource::intent)
             .isDone());
     EXPECT_EQ(clicks, std::vector<bool>{true});
+    // One that does not turn on (the board is not on screen) is not answered as done.
+    clickToTypeAsAsked = false;
+    EXPECT_EQ(
+        executor->perform(AutomationCommand{AutomationCommand::ClickToType{true}}, AutomationSource::intent)
+            .ignored,
+        std::string(AutomationController::clickToTypeNotAsAsked(true)));
 
     std::string eight = "orvanta://layer/show?";
     for (int i = 0; i < 8; ++i)
@@ -376,29 +386,36 @@ TEST_F(Executor, ACommandWhoseSettingsCouldNotBeKeptIsAFileProblem) {
     make();
     settings.failing = true;
     const auto couldNotWrite = AutomationOutcome::fileFailure(settingsNotSaved(SaveProblem::noSpace));
+    // A command that finds its choice made already (asked a second time in a row) writes what is held
+    // only in memory, and hears that write; what keeps no choice of the person's is done.
     const struct {
         std::string_view link;
-        bool writes;
+        bool keeps;
     } cases[] = {
         {"orvanta://theme?name=Paper%20White", true},
         {"orvanta://profile?name=Coding", true},
         {"orvanta://show", true},
-        {"orvanta://show", false},  // already shown: nothing to write
+        {"orvanta://show", true},  // already shown
         {"orvanta://hide", true},
+        {"orvanta://hide", true},  // already hidden
         {"orvanta://toggle", true},
         {"orvanta://toggle", true},
         {"orvanta://layer/show?h=s:arrow.left", true},
-        {"orvanta://layer/show?h=s:arrow.left", false},  // shown already
+        {"orvanta://layer/show?h=s:arrow.left", true},  // shown already
+        {"orvanta://show?seconds=5", false},            // a timed showing keeps nothing
         {"orvanta://layer/reset", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link);
         EXPECT_EQ(run(c.link, AutomationSource::commandLine),
-                  c.writes ? couldNotWrite : AutomationOutcome::done());
+                  c.keeps ? couldNotWrite : AutomationOutcome::done());
     }
     EXPECT_EQ(overlay->selected.size(), 1u);
     EXPECT_EQ(profiles.chosen.size(), 1u);
+    // Once there is room, the same command asked again is done, and what was held is on disk.
     settings.failing = false;
+    EXPECT_TRUE(run("orvanta://show", AutomationSource::commandLine).isDone());
+    EXPECT_TRUE(settings.holdsEveryChange());
     EXPECT_TRUE(run("orvanta://theme?name=Paper%20White", AutomationSource::commandLine).isDone());
 }
 

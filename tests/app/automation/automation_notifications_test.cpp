@@ -179,8 +179,6 @@ protected:
 };
 
 TEST_F(OnTheBus, ABroadcastSignalIsPerformed) {
-    if (address.isEmpty())
-        GTEST_SKIP();
     std::vector<AutomationCommand> performed;
     std::vector<std::string> log;
     AutomationNotifications listener(
@@ -213,8 +211,6 @@ TEST_F(OnTheBus, ABroadcastSignalIsPerformed) {
 // Large signals sent by any program never keep the program's own connection from being served, and the
 // listener keeps listening: what is too large is dropped unread, and told once.
 TEST_F(OnTheBus, LargeSignalsLeaveTheBusServed) {
-    if (address.isEmpty())
-        GTEST_SKIP();
     std::vector<AutomationCommand> performed;
     std::vector<std::string> log;
     std::atomic<double> now = 0;  // read on the listening thread
@@ -301,8 +297,6 @@ TEST_F(OnTheBus, LargeSignalsLeaveTheBusServed) {
 }
 
 TEST_F(OnTheBus, IntentsWaitForTheProgramAndAnswerWithItsSentences) {
-    if (address.isEmpty())
-        GTEST_SKIP();
     RecordingCenter center;
     bool ready = false;
     double now = 0;

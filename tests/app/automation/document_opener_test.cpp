@@ -115,6 +115,25 @@ TEST_F(Opening, RefusesWhatIsNoReadableFile) {
     EXPECT_FALSE(open(folder / "Set.orvantalayer"));
 }
 
+// A document whose taker went while it was read (the program quits) is answered as not taken, of every
+// kind.
+TEST_F(Opening, ADocumentWhoseTakerWentIsAnsweredAsNotTaken) {
+    Layer layer(UUID::random(), "Nav", true, LayerKind::custom, *TriggerText::parse("cmd+ctrl"));
+    testing::writeFile(folder / "Set.orvantalayer", *LayerCodec::encode(std::vector<Layer>{layer}));
+    testing::writeFile(folder / "Night.orvantatheme", *ThemeCodec::encode(BuiltInThemes::all().front()));
+    testing::writeFile(folder / "Notes.orvantasheet", "{}");
+    std::vector<std::optional<std::string>> answers;
+    for (const char* name : {"Set.orvantalayer", "Night.orvantatheme", "Notes.orvantasheet"})
+        ASSERT_TRUE(opener->open(
+            folder / name, [this] { ++refusals; },
+            [&answers](std::optional<std::string> failure) { answers.push_back(failure); }));
+    destinations.taking.clear();
+    settle();
+    EXPECT_EQ(answers, std::vector<std::optional<std::string>>(3, DocumentOpener::quitting()));
+    EXPECT_TRUE(destinations.layerFiles.empty());
+    EXPECT_TRUE(destinations.imported.empty());
+}
+
 TEST_F(Opening, FollowsALinkToADocumentLikeAnyRoad) {
     Theme theme = BuiltInThemes::all().front();
     testing::writeFile(folder / "real" / "Night.orvantatheme", *ThemeCodec::encode(theme));

@@ -179,6 +179,14 @@ TEST(CheatsheetListModel, CountsEmptyTextsAndExports) {
     f.model->shortcutsChanged();
     EXPECT_EQ(f.model->countText(), "1 shortcut");
     EXPECT_EQ(f.model->emptyText(), std::nullopt);
+    // A pack alone, where the application's menus wait for a bridge the person can start it with.
+    EXPECT_EQ(f.model->menusNote(), std::nullopt);
+    f.book.bridgeless = true;
+    EXPECT_EQ(
+        f.model->menusNote(),
+        "Editor shows its menus to Orvanta only through the GTK 2 accessibility bridge: install "
+        "libatk-adaptor and start Editor with GTK_MODULES=gail:atk-bridge. Until then its shortcuts come "
+        "from its pack alone.");
     f.model->exportStarted();
     f.model->exportStarted();
     f.model->exportFinished();

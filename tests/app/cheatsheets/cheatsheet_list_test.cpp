@@ -9,6 +9,7 @@
 
 #include "app/cheatsheets/cheatsheet_list.h"
 #include "support/app_test_support.h"
+#include "support/cannot_run.h"
 #include "support/fake_cheatsheet_list_book.h"
 #include "support/fake_cheatsheet_list_host.h"
 #include "support/qt_event_loop.h"
@@ -120,12 +121,22 @@ TEST(CheatsheetList, TheMenuOffersPdfThenPngAndTheListOneFormatWithItsSetInTheNa
     EXPECT_NE(f.host->asked[1].names[0], f.host->asked[0].names[1]);
 }
 
+// From the menu the dialog belongs to no window and the keyboard goes back to the front application;
+// from the open list it belongs to the list's panel, which has the keyboard back once it closes.
 TEST(CheatsheetList, CancellingWritesNothingAndGivesTheKeyboardBack) {
     Fixture f;
     f.list->exportFromMenu();
     EXPECT_EQ(f.host->calls, (std::vector<std::string>{"activate", "destination", "returnFocus 4242"}));
+    EXPECT_EQ(f.host->asked.back().owner, nullptr);
     EXPECT_TRUE(f.drawings.empty());
     EXPECT_FALSE(f.list->model().isExporting());
+
+    f.list->open();
+    f.host->calls.clear();
+    f.list->exportAs(CheatsheetExportFormat::png);
+    EXPECT_EQ(f.host->calls, (std::vector<std::string>{"activate", "destination"}));
+    EXPECT_EQ(f.host->asked.back().owner, f.list->panel());
+    EXPECT_TRUE(f.drawings.empty());
 }
 
 TEST(CheatsheetList, ExportsWriteTheirFilesAndReportFailures) {
@@ -164,11 +175,19 @@ TEST(CheatsheetList, ExportsWriteTheirFilesAndReportFailures) {
     EXPECT_EQ(f.host->calls, (std::vector<std::string>{"activate", "saveFailed", "returnFocus 4242",
                                                        "activate", "saveFailed", "returnFocus 4242"}));
     EXPECT_FALSE(f.list->model().isExporting());
+
+    // With the list open the alert belongs to its panel, which keeps the keyboard.
+    f.list->open();
+    f.list->exportAs(CheatsheetExportFormat::png);
+    f.host->calls.clear();
+    f.finish(QByteArray());
+    EXPECT_EQ(f.host->calls, (std::vector<std::string>{"activate", "saveFailed"}));
+    EXPECT_EQ(f.host->failures.back().owner, f.list->panel());
 }
 
 TEST(CheatsheetList, AFolderThatCannotBeWrittenIsCouldNotSave) {
     if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes anywhere";
+        ORVANTA_PERMISSIONS_DO_NOT_BIND("the superuser writes anywhere");
     testing::TemporaryFolder folder;
     std::filesystem::create_directory(folder / "locked");
     ::chmod((folder / "locked").c_str(), 0555);

@@ -22,6 +22,8 @@ struct Fixture {
     std::vector<HarvestedItem> menus;
     std::vector<SystemShortcut> system;
     std::map<std::string, std::vector<FileBinding>> files;
+    // Processes of a toolkit whose menus need a bridge they have not loaded.
+    std::set<int32_t> bridgeless;
     std::shared_ptr<HarvestService> harvest = std::make_shared<HarvestService>(
         [this](const FrontApp& app) {
             ++menuReads;
@@ -49,6 +51,7 @@ struct Fixture {
         parts.systemList = [this] { return system; };
         parts.fileBindings = [this](const std::string& id) { return files[id]; };
         parts.toMain = [this](std::function<void()> work) { main.push_back(std::move(work)); };
+        parts.lacksMenuBridge = [this](int32_t pid) { return bridgeless.contains(pid); };
         parts.observeFileBindings = [this](std::function<void(const std::set<std::string>&)> changed) {
             filesChanged = std::move(changed);
         };
@@ -121,6 +124,31 @@ TEST(ShortcutBook, MenusReadInTheBackgroundReachTheFaces) {
     EXPECT_EQ(f.menuReads, reads);
     EXPECT_EQ(f.changes, 1);
     EXPECT_EQ(f.saveName(), "Save");
+}
+
+// A program whose toolkit needs a bridge to show its menus, gave none: the book says so while it is in
+// front, and only then.
+TEST(ShortcutBook, AnApplicationWithoutItsMenuBridgeIsKnown) {
+    Fixture f;
+    f.run();
+    f.menus.clear();
+    f.bridgeless = {42};
+    f.book->frontAppChanged(editor);
+    f.run();
+    EXPECT_TRUE(f.book->lacksMenuBridge());
+    f.book->frontAppChanged(viewer);
+    f.run();
+    EXPECT_FALSE(f.book->lacksMenuBridge());
+    // Back in front with its empty menus cached: known without another read.
+    f.book->frontAppChanged(editor);
+    EXPECT_TRUE(f.book->lacksMenuBridge());
+
+    Fixture withMenus;
+    withMenus.run();
+    withMenus.bridgeless = {42};
+    withMenus.book->frontAppChanged(editor);
+    withMenus.run();
+    EXPECT_FALSE(withMenus.book->lacksMenuBridge());
 }
 
 // A busy machine: the first read runs out of time. The application in front is read again without

@@ -208,6 +208,37 @@ TEST_F(LayerEditorTest, ImportedLayersArriveOffMarkedRenamedAndSelected) {
     EXPECT_EQ(host.notices[0].message, "This file is not an Orvanta layers file.");
 }
 
+// An import whose write was refused stays, to be written later; the same file imported next finds it and
+// adds nothing, also when a later change wrote it meanwhile. A second import of a file whose first was
+// written adds a copy, as ever.
+TEST_F(LayerEditorTest, AnImportThatCouldNotBeWrittenIsFoundWhenImportedAgain) {
+    const auto file = LayerCodec::decodeFile(*LayerCodec::encode(std::vector<Layer>{sampleLayer("Carried")}));
+    ASSERT_TRUE(file);
+    const auto names = [this] {
+        std::vector<std::string> all;
+        for (const Layer& layer : model->layers())
+            all.push_back(layer.name);
+        return all;
+    };
+    // A folder where the layers file goes: no write reaches it.
+    std::filesystem::create_directory(folder / "Layers.json");
+    EXPECT_EQ(model->importLayers(*file), 1);
+    EXPECT_FALSE(model->saveNow());
+    EXPECT_EQ(model->importLayers(*file), 1);
+    EXPECT_FALSE(model->saveNow());
+    EXPECT_EQ(names(), std::vector<std::string>{"Carried"});
+    EXPECT_EQ(model->importNote(), LayersCopy::importNote(1, 0, 0));
+
+    std::filesystem::remove(folder / "Layers.json");
+    model->newLayer();  // written, and the import with it
+    EXPECT_EQ(model->importLayers(*file), 1);
+    EXPECT_TRUE(model->saveNow());
+    EXPECT_EQ(names(), (std::vector<std::string>{"Carried", "Layer 1"}));
+    EXPECT_EQ(onDisk().size(), 2u);
+    EXPECT_EQ(model->importLayers(*file), 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Carried", "Layer 1", "Carried 2"}));
+}
+
 TEST_F(LayerEditorTest, ExportWritesTheChosenLayersInListOrder) {
     const UUID a = model->newLayer();
     const UUID b = model->newLayer();

@@ -12,6 +12,7 @@
 #include "app/menus/theme_menu.h"
 #include "app/overlay/coordinator_fixture.h"
 #include "support/app_test_support.h"
+#include "support/cannot_run.h"
 #include "support/qt_event_loop.h"
 
 namespace orvanta {
@@ -521,7 +522,7 @@ class X11ThemeMenu : public testing::CoordinatorTest {
 protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs an X display";
+            ORVANTA_CANNOT_RUN_HERE("needs an X display");
         make();
     }
 

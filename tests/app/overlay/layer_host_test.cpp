@@ -14,6 +14,7 @@
 #include "render/gfx/layer.h"
 #include "render/gfx/transaction.h"
 #include "support/app_test_support.h"
+#include "support/cannot_run.h"
 #include "support/qt_event_loop.h"
 #include "support/screen_pixel.h"
 
@@ -24,7 +25,7 @@ class X11LayerHost : public ::testing::Test {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != "xcb") {
-            GTEST_SKIP() << "needs an X display";
+            ORVANTA_CANNOT_RUN_HERE("needs an X display");
         }
         window.setPosition(300, 200);
         root->setBounds(QRectF(0, 0, 100, 60));

@@ -11,6 +11,7 @@
 #include "app/overlay/screen_space.h"
 #include "core/catalogue/built_in_themes.h"
 #include "support/app_test_support.h"
+#include "support/cannot_run.h"
 #include "support/manual_scheduler.h"
 #include "support/memory_user_defaults.h"
 #include "support/qt_event_loop.h"
@@ -31,7 +32,7 @@ class OverlayControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != "xcb") {
-            GTEST_SKIP() << "needs an X display";
+            ORVANTA_CANNOT_RUN_HERE("needs an X display");
         }
         // Nothing of ours under the pointer when a test starts.
         run("xdotool mousemove 2 2");

@@ -5,6 +5,7 @@
 
 #include "overlay_controller_fixture.h"
 #include "support/cannot_run.h"
+#include "support/fixture_process.h"
 
 namespace orvanta {
 namespace {
@@ -230,11 +231,7 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        compositor_.start("xcompmgr", {});
-        if (!compositor_.waitForStarted(3000) ||
-            !testing::runEventsUntil([] { return PanelWindow::compositorActive(); }, 3000)) {
-            ORVANTA_CANNOT_RUN_HERE("xcompmgr did not start");
-        }
+        ORVANTA_START_FIXTURE_UNTIL([] { return PanelWindow::compositorActive(); }, compositor_, "xcompmgr");
     }
     void TearDown() override {
         controller.reset();

@@ -17,6 +17,7 @@
 #include "core/catalogue/built_in_themes.h"
 #include "render/gates/render_gates.h"
 #include "support/app_test_support.h"
+#include "support/cannot_run.h"
 #include "support/qt_event_loop.h"
 #include "support/screen_pixel.h"
 #include "support/x11_test_env.h"
@@ -47,7 +48,7 @@ class X11OverlayPanels : public ::testing::Test {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != "xcb") {
-            GTEST_SKIP() << "needs an X display";
+            ORVANTA_CANNOT_RUN_HERE("needs an X display");
         }
         // Nothing of ours under the pointer when a test starts.
         xdotool("mousemove 5 5");

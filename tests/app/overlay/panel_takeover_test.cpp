@@ -17,6 +17,7 @@
 #include "app/presentation/mouse_panel.h"
 #include "render/gfx/transaction.h"
 #include "support/cannot_run.h"
+#include "support/fixture_process.h"
 #include "support/manual_scheduler.h"
 #include "support/memory_user_defaults.h"
 #include "support/qt_event_loop.h"
@@ -48,6 +49,14 @@ struct Subject {
     // for the frame given, and a check of the screen of its own in place of the opaque points.
     std::function<ScreenRect()> windowFrame;
     std::function<std::string()> judge;
+    // Takes the panel off the screen as its owner does; none: the window is ordered out.
+    std::function<void()> hideByOwner;
+    void hide() {
+        if (hideByOwner)
+            hideByOwner();
+        else
+            window().orderOut();
+    }
 };
 
 // Every overlay panel is made again when a compositing manager takes the screen. One that moved or grew
@@ -59,7 +68,7 @@ class X11PanelTakeover : public ::testing::Test {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != "xcb") {
-            GTEST_SKIP() << "needs an X display";
+            ORVANTA_CANNOT_RUN_HERE("needs an X display");
         }
         for (const char* tool : {"picom", "xcompmgr"})
             if (QStandardPaths::findExecutable(tool).isEmpty())
@@ -93,28 +102,38 @@ protected:
     }
 
     // Starts (or, with none, stops) a compositing manager and waits, on a connection of the test's own,
-    // until the screen's selection says so; the program has not read the notice yet.
+    // until the screen's selection says so; the program has not read the notice yet. "picom" draws with
+    // X's rendering, "picom-glx" with OpenGL.
     void takeOver(const char* manager) {
         stopCompositor();
         if (manager != nullptr) {
-            compositor_.start(manager, manager == std::string("picom")
-                                           ? QStringList{"--backend", "xrender", "--config", "/dev/null"}
-                                           : QStringList{});
-            ASSERT_TRUE(compositor_.waitForStarted(3000)) << manager;
+            const std::string name(manager);
+            const bool picom = name.starts_with("picom");
+            const testing::FixtureStart started = testing::startFixture(
+                compositor_, picom ? "picom" : manager,
+                picom ? QStringList{"--backend", name == "picom" ? "xrender" : "glx", "--config", "/dev/null"}
+                      : QStringList{},
+                [this] { return XGetSelectionOwner(display_.get(), selection_) != 0; });
+            ASSERT_TRUE(started.ready) << manager << ": " << started.words;
+            return;
         }
-        const bool wanted = manager != nullptr;
         for (int tries = 0; tries < 300; ++tries) {
-            if ((XGetSelectionOwner(display_.get(), selection_) != 0) == wanted)
+            if (XGetSelectionOwner(display_.get(), selection_) == 0)
                 return;
             compositor_.waitForFinished(10);
         }
-        FAIL() << (wanted ? "the manager never took the screen" : "the manager never let go");
+        FAIL() << "the manager never let go";
     }
     void stopCompositor() {
         if (compositor_.state() != QProcess::NotRunning) {
             compositor_.terminate();
             compositor_.waitForFinished(3000);
         }
+    }
+
+    // Waits until the panels have read the notice that a manager took the screen or let go of it.
+    static bool noticeRead(bool managed) {
+        return testing::runEventsUntil([&] { return PanelWindow::compositorActive() == managed; }, 5000);
     }
 
     // What is wrong with the subject on screen at `frame`, or nothing.
@@ -204,6 +223,7 @@ TEST_F(X11PanelTakeover, EachPanelComesBackWholeAtTheFrameItWasGivenLast) {
                          },
                          plate,
                          {},
+                         {},
                          {}});
     // The board's grip, which grows by its Click to Type button.
     auto grip = std::make_shared<GripPanel>(true);
@@ -217,6 +237,7 @@ TEST_F(X11PanelTakeover, EachPanelComesBackWholeAtTheFrameItWasGivenLast) {
                          },
                          capsule,
                          {},
+                         {},
                          {}});
     auto label = std::make_shared<GripLabelPanel>();
     owners_.push_back(label);
@@ -227,6 +248,7 @@ TEST_F(X11PanelTakeover, EachPanelComesBackWholeAtTheFrameItWasGivenLast) {
                              label->window().orderFront();
                          },
                          capsule,
+                         {},
                          {},
                          {}});
     auto notice = std::make_shared<NoticePanel>();
@@ -239,6 +261,7 @@ TEST_F(X11PanelTakeover, EachPanelComesBackWholeAtTheFrameItWasGivenLast) {
                          },
                          capsule,
                          {},
+                         {},
                          {}});
     auto guides = std::make_shared<GuidePanel>();
     owners_.push_back(guides);
@@ -250,6 +273,7 @@ TEST_F(X11PanelTakeover, EachPanelComesBackWholeAtTheFrameItWasGivenLast) {
                          },
                          // Where the two centre lines cross.
                          {{0.5, 0.5}},
+                         {},
                          {},
                          {}});
     for (const auto role : {MousePanel::Role::effects, MousePanel::Role::spotlight}) {
@@ -268,6 +292,7 @@ TEST_F(X11PanelTakeover, EachPanelComesBackWholeAtTheFrameItWasGivenLast) {
                                  panel->show();
                              },
                              plate,
+                             {},
                              {},
                              {}});
     }
@@ -313,7 +338,8 @@ TEST_F(X11PanelTakeover, EachPanelComesBackWholeAtTheFrameItWasGivenLast) {
                          },
                          {},
                          [this] { return pill_->panel().frame(); },
-                         judgePill});
+                         judgePill,
+                         [this] { pill_->hide(); }});
 
     // Two frames for each, in a column of its own, far enough apart not to overlap: the first low and
     // small, the second higher and larger.
@@ -375,6 +401,36 @@ TEST_F(X11PanelTakeover, EachPanelComesBackWholeAtTheFrameItWasGivenLast) {
         if (::testing::Test::HasFailure())
             testing::saveScreen(("panel-takeover-step" + std::to_string(step)).c_str());
     }
+
+    // Hidden meanwhile, as the overlay is between two showings: the managers come and go with every
+    // panel off the screen, each change read before the next, and the panels shown again afterwards
+    // (the pill wider than when it went) come back whole, with no shape left from a screen without one.
+    for (Subject& subject : subjects_)
+        subject.hide();
+    const std::vector<const char*> hidden{nullptr, "xcompmgr", nullptr, "picom-glx", nullptr, "picom"};
+    for (std::size_t step = 0; step < hidden.size(); ++step) {
+        takeOver(hidden[step]);
+        ASSERT_TRUE(noticeRead(hidden[step] != nullptr))
+            << "the panels never read the notice of step " << step << " while hidden";
+    }
+    for (std::size_t i = 0; i < subjects_.size(); ++i)
+        subjects_[i].place(frames(i)[0]);
+    int right = 0;
+    testing::runEventsUntil(
+        [&] {
+            for (std::size_t i = 0; i < subjects_.size(); ++i)
+                if (!wrongWith(subjects_[i], frames(i)[0], frames(i)[1]).empty()) {
+                    right = 0;
+                    return false;
+                }
+            return ++right >= 2;
+        },
+        10000);
+    for (std::size_t i = 0; i < subjects_.size(); ++i)
+        EXPECT_EQ(wrongWith(subjects_[i], frames(i)[0], frames(i)[1]), "")
+            << subjects_[i].name << " shown again after takeovers made while it was hidden";
+    if (::testing::Test::HasFailure())
+        testing::saveScreen("panel-takeover-hidden");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "support/app_test_support.h"
+#include "support/cannot_run.h"
 #include "support/qt_event_loop.h"
 #include "support/screen_pixel.h"
 #include "support/temporary_folder.h"
@@ -41,7 +42,7 @@ class X11PanelWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != "xcb") {
-            GTEST_SKIP() << "needs an X display";
+            ORVANTA_CANNOT_RUN_HERE("needs an X display");
         }
     }
 };
@@ -72,7 +73,7 @@ TEST_F(X11PanelWindow, ShowsItsPictureAboveEverythingWithoutTakingFocus) {
 
 TEST_F(X11PanelWindow, WithoutACompositorItsShapeFollowsThePicture) {
     if (PanelWindow::compositorActive()) {
-        GTEST_SKIP() << "a compositing manager runs";
+        ORVANTA_CANNOT_RUN_HERE("a compositing manager runs");
     }
     PanelWindow panel("Orvanta Pill", false);
     const QImage first = picture(Qt::white, {10, 20, 30, 10});
@@ -87,7 +88,7 @@ TEST_F(X11PanelWindow, WithoutACompositorItsShapeFollowsThePicture) {
 
 TEST_F(X11PanelWindow, WithoutACompositorTranslucentPixelsShowTheirColourAndFaintOnesNothing) {
     if (PanelWindow::compositorActive()) {
-        GTEST_SKIP() << "a compositing manager runs";
+        ORVANTA_CANNOT_RUN_HERE("a compositing manager runs");
     }
     PanelWindow panel("Orvanta Pill", true);
     panel.setPosition(300, 200);
@@ -110,7 +111,7 @@ TEST_F(X11PanelWindow, WithoutACompositorTranslucentPixelsShowTheirColourAndFain
 // window paints again, and nothing it painted already.
 TEST_F(X11PanelWindow, AnExposeRepaintsOnlyWhatTheServerLost) {
     if (PanelWindow::compositorActive()) {
-        GTEST_SKIP() << "a compositing manager runs";
+        ORVANTA_CANNOT_RUN_HERE("a compositing manager runs");
     }
     PanelWindow panel("Orvanta Pill", true);
     panel.setPosition(400, 300);

@@ -15,6 +15,7 @@
 #include "support/app_test_support.h"
 #include "support/cannot_run.h"
 #include "support/fake_pointer_aids.h"
+#include "support/fixture_process.h"
 #include "support/manual_scheduler.h"
 #include "support/memory_user_defaults.h"
 #include "support/qt_event_loop.h"
@@ -42,7 +43,7 @@ class X11PillController : public ::testing::Test {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != "xcb") {
-            GTEST_SKIP() << "needs an X display";
+            ORVANTA_CANNOT_RUN_HERE("needs an X display");
         }
         store = std::make_unique<SettingsStore>(defaults);
     }
@@ -506,11 +507,7 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        compositor_.start("xcompmgr", {});
-        if (!compositor_.waitForStarted(3000) ||
-            !testing::runEventsUntil([] { return PanelWindow::compositorActive(); }, 3000)) {
-            ORVANTA_CANNOT_RUN_HERE("xcompmgr did not start");
-        }
+        ORVANTA_START_FIXTURE_UNTIL([] { return PanelWindow::compositorActive(); }, compositor_, "xcompmgr");
     }
     void TearDown() override {
         pill.reset();
@@ -608,12 +605,9 @@ protected:
             return;
         const std::string compositor = GetParam();
         if (!compositor.empty()) {
-            compositor_.start(QString::fromStdString(compositor),
-                              {"--backend", "xrender", "--config", "/dev/null"});
-            if (!compositor_.waitForStarted(3000) ||
-                !testing::runEventsUntil([] { return PanelWindow::compositorActive(); }, 5000)) {
-                ORVANTA_CANNOT_RUN_HERE("picom did not start");
-            }
+            ORVANTA_START_FIXTURE_UNTIL([] { return PanelWindow::compositorActive(); }, compositor_,
+                                        QString::fromStdString(compositor), "--backend", "xrender",
+                                        "--config", "/dev/null");
         }
         // A magenta window behind the pill, which nothing of the pill's greys can be taken for.
         display_ = testing::openDisplay();

@@ -12,6 +12,7 @@
 #include "app/overlay/screen_space.h"
 #include "input/x11/x11_connection.h"
 #include "support/app_test_support.h"
+#include "support/cannot_run.h"
 #include "support/qt_event_loop.h"
 #include "support/x11_test_env.h"
 #include "system/loop/qt_main_loop.h"
@@ -33,7 +34,7 @@ class X11PointerMonitors : public ::testing::Test {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != "xcb") {
-            GTEST_SKIP() << "needs an X display";
+            ORVANTA_CANNOT_RUN_HERE("needs an X display");
         }
         auto opened = X11Connection::open(&loop_);
         ASSERT_TRUE(opened);

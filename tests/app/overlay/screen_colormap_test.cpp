@@ -16,6 +16,7 @@
 
 #include "app/overlay/panel_window.h"
 #include "support/app_test_support.h"
+#include "support/cannot_run.h"
 #include "support/qt_event_loop.h"
 
 namespace orvanta {
@@ -35,10 +36,8 @@ uint32_t colormapOf(QWindow& window) {
 }
 
 // How many colours a screenshot by xwd, which reads the screen window by window with each window's
-// colormap, shows within a rectangle of the screen; none without xwd.
+// colormap, shows within a rectangle of the screen; none where xwd read no screen.
 std::optional<std::size_t> coloursInScreenshot(const QRect& area) {
-    if (QStandardPaths::findExecutable("xwd").isEmpty())
-        return std::nullopt;
     QProcess xwd;
     xwd.start("xwd", {"-root", "-silent"});
     if (!xwd.waitForFinished(20000))
@@ -67,15 +66,17 @@ class X11ScreenColormap : public ::testing::Test {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != "xcb")
-            GTEST_SKIP() << "needs an X display";
+            ORVANTA_CANNOT_RUN_HERE("needs an X display");
         if (PanelWindow::compositorActive())
-            GTEST_SKIP() << "a compositing manager runs";
+            ORVANTA_CANNOT_RUN_HERE("a compositing manager runs");
     }
 };
 
 // A panel beside a window with an open drop-down list: every window shares the screen's colormap, and a
 // screenshot taken window by window shows the list, not a black box.
 TEST_F(X11ScreenColormap, ListsAndPanelsShareTheScreensColormapAndShowInAScreenshot) {
+    if (QStandardPaths::findExecutable("xwd").isEmpty())
+        ORVANTA_CANNOT_RUN_HERE("xwd is not installed (scripts/packages.txt)");
     ScreenColormap::followEveryWindow();
     PanelWindow panel("Colormap panel", true);
     QImage board(QSize(200, 80), QImage::Format_ARGB32_Premultiplied);
@@ -111,9 +112,9 @@ TEST_F(X11ScreenColormap, ListsAndPanelsShareTheScreensColormapAndShowInAScreens
     EXPECT_EQ(colormapOf(*popup->windowHandle()), screenColormap);
 
     const QRect area(popup->mapToGlobal(QPoint(0, 0)), popup->size());
-    if (const auto colours = coloursInScreenshot(area.adjusted(2, 2, -2, -2))) {
-        EXPECT_GT(*colours, 8u) << "the list is a flat box in the screenshot";
-    }
+    const auto colours = coloursInScreenshot(area.adjusted(2, 2, -2, -2));
+    ASSERT_TRUE(colours) << "xwd read no screen";
+    EXPECT_GT(*colours, 8u) << "the list is a flat box in the screenshot";
     list->hidePopup();
 }
 

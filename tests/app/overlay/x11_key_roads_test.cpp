@@ -1,12 +1,6 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
-
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -18,10 +12,20 @@
 #include "app/overlay/coordinator_fixture.h"
 #include "core/keys/event_tap.h"
 #include "core/legends/legend_provider.h"
+#include "core/text/unicode.h"
 #include "input/x11/x11_tap_system.h"
 #include "input/xkb/input_source.h"
 #include "input/xkb/keymap_in_force.h"
+#include "support/cannot_run.h"
+#include "support/x11_key_test.h"
 #include "support/x11_test_env.h"
+
+// Last: Xlib's macros would break the toolkit's headers above.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 extern char** environ;
 
@@ -31,8 +35,9 @@ namespace {
 // An X client as applications are: a window with the keyboard's focus that spells every key press it
 // gets from the server's keymap of that moment, composing through libxkbcommon's tables of the locale as
 // the toolkits that use them do (a sequence that goes nowhere types nothing; the key that ends it is the
-// input method's). Navigation keys are written [Name], with Shift in front ([Shift+Home]) where the
-// application gets Shift with the key: where Shift did not choose the symbol.
+// input method's). Navigation keys are written [Name], with Shift in front ([Shift+Home]) where Shift
+// is held: the application gets it with the key and extends a selection, whether or not Shift took the
+// keypad from its digits to the key.
 class SpellingClient {
 public:
     explicit SpellingClient(testing::PollLoop& loop) : loop_(loop), display_(testing::openDisplay()) {
@@ -121,10 +126,7 @@ private:
             }
         }
         if (const char* name = navigation(sym)) {
-            // Shift reaches the application where it did not choose the symbol.
-            const bool shift =
-                (key.state & ShiftMask) != 0 && lookUp(key.keycode, key.state & ~ShiftMask) == sym;
-            spelled_ += std::string("[") + (shift ? "Shift+" : "") + name + "]";
+            spelled_ += std::string("[") + ((key.state & ShiftMask) != 0 ? "Shift+" : "") + name + "]";
             return;
         }
         std::array<char, 16> text{};
@@ -178,16 +180,12 @@ private:
 // The live key road from the X server to the pill and the board: the display tap on the shared
 // connection, keeping the keymap in force, feeding the coordinator; beside it a client of its own that
 // spells what an application got. The legends stay those of the start, as they do until a change settles.
-class X11KeyRoads : public testing::CoordinatorTest {
+class X11KeyRoads : public testing::X11KeyTest<testing::CoordinatorTest> {
 protected:
     void SetUp() override {
-        if (!testing::hasDisplay())
-            GTEST_SKIP() << "needs an X display";
-        ASSERT_TRUE(hold_.ok());
-        ASSERT_TRUE(testing::run("setxkbmap -layout us -option ''"));
-        auto opened = X11Connection::open(&loop_);
-        ASSERT_TRUE(opened) << message(opened.error());
-        x11_ = std::move(*opened);
+        X11KeyTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         keymap_ = std::make_shared<KeymapInForce>();
         typingInForce = keymap_;
         legends = LegendProvider::legends(InputSource::layout("xkb:us"));
@@ -200,11 +198,9 @@ protected:
         if (tap_)
             tap_->stop();
         client_.reset();
-        if (testing::hasDisplay()) {
-            testing::run("setxkbmap -layout us -option ''");
-            if (xtest_)
-                numLock(false);
-        }
+        if (xtest_)
+            numLock(false);
+        X11KeyTest::TearDown();
     }
 
     void startOn(KeyboardModel model) {
@@ -213,6 +209,7 @@ protected:
         OverlaySettings settings;
         settings.mode = OverlayMode::both;
         settings.model = model;
+        settings.pill.setHistoryLength(PillSettings::historyRange.upper);
         make(settings);
         attachPill();
         tap_ = std::make_unique<EventTap>(
@@ -296,10 +293,6 @@ protected:
         return text;
     }
 
-    testing::PrivateHome home_;
-    testing::ServerHold hold_;
-    testing::PollLoop loop_;
-    std::shared_ptr<X11Connection> x11_;
     std::shared_ptr<KeymapInForce> keymap_;
     std::unique_ptr<EventTap> tap_;
     std::unique_ptr<SpellingClient> client_;
@@ -311,7 +304,35 @@ protected:
 
 constexpr unsigned kA = 38, kS = 39, kD = 40, kE = 26, kG = 42, kH = 43, kO = 32, kX = 53, kZ = 52;
 constexpr unsigned kShift = 50, kAltGr = 108, kEscape = 9, kBackSpace = 22, kLeft = 113, kApostrophe = 48;
-constexpr unsigned kKP7 = 79, kKP8 = 80, kKP4 = 83, kKP0 = 90, kVolumeUp = 123;
+constexpr unsigned kVolumeUp = 123;
+
+// Whether `shown` is `text` with some characters left out, and none in their place.
+bool leavesOutOnly(const std::string& shown, const std::string& text) {
+    const std::u32string part = unicode::decodeUTF8(shown), whole = unicode::decodeUTF8(text);
+    std::size_t at = 0;
+    for (char32_t c : part) {
+        while (at < whole.size() && whole[at] != c)
+            ++at;
+        if (at++ == whole.size())
+            return false;
+    }
+    return true;
+}
+// The keypad's keys that navigate or type digits: 7 8 9 4 5 6, and 1 2 3 0 and the decimal key.
+constexpr std::initializer_list<unsigned> keypadTop = {79, 80, 81, 83, 84, 85};
+constexpr std::initializer_list<unsigned> keypadBottom = {87, 88, 89, 90, 91};
+
+std::function<void(X11KeyRoads&)> keypadKeys(bool numLock, bool shift,
+                                             std::initializer_list<unsigned> codes) {
+    return [=](X11KeyRoads& t) {
+        t.numLock(numLock);
+        if (shift)
+            t.keys({{kShift, true}});
+        t.tap(codes);
+        if (shift)
+            t.keys({{kShift, false}});
+    };
+}
 
 // Every road by which a key reaches an application other than as a plain press in a settled keymap, each
 // as the application got it: the pill spells what the client spelled.
@@ -328,6 +349,14 @@ TEST_F(X11KeyRoads, ThePillSpellsWhatTheApplicationGot) {
         {"xdotool type",
          [](X11KeyRoads& t) { t.runAlongside("xdotool type --delay 160 'héllo→wörld✓日本ß€'"); },
          "héllo→wörld✓日本ß€"},
+        // As text expanders and remote desktops type: each keycode is lent and taken back within a few
+        // milliseconds, and every character is spelled from the keymap it came in.
+        {"xdotool type, 8 ms a key",
+         [](X11KeyRoads& t) { t.runAlongside("xdotool type --delay 8 'naïve café, Straße ✓'"); },
+         "naïve café, Straße ✓"},
+        {"xdotool type, 5 ms a key",
+         [](X11KeyRoads& t) { t.runAlongside("xdotool type --delay 5 'ö→ï€ déjà vu ½ ñ'"); },
+         "ö→ï€ déjà vu ½ ñ"},
         // A key typed at once after a change of the keymap.
         {"xmodmap",
          [](X11KeyRoads& t) {
@@ -367,29 +396,23 @@ TEST_F(X11KeyRoads, ThePillSpellsWhatTheApplicationGot) {
              t.tap({kA, kAltGr, kO, kLeft, kH});
          },
          "ah"},
-        // The keypad with Shift, as the keymap's keypad type has it.
-        {"keypad, Num Lock off, Shift",
-         [](X11KeyRoads& t) {
-             t.numLock(false);
-             t.keys({{kShift, true}});
-             t.tap({kKP7, kKP8, kKP4, kKP0});
-             t.keys({{kShift, false}});
-         },
-         "[Shift+Home][Shift+Up][Shift+Left][Shift+Insert]"},
-        {"keypad, Num Lock on",
-         [](X11KeyRoads& t) {
-             t.numLock(true);
-             t.tap({kKP7, kKP8, kKP0});
-         },
-         "780"},
-        {"keypad, Num Lock on, Shift",
-         [](X11KeyRoads& t) {
-             t.numLock(true);
-             t.keys({{kShift, true}});
-             t.tap({kKP7, kKP0});
-             t.keys({{kShift, false}});
-         },
-         "[Home][Insert]"},
+        // The keypad with Num Lock and Shift, as the keymap's keypad type has it: Shift held with a
+        // navigation key reaches the application, also where it took Num Lock's digit away. Each of its
+        // eleven keys, in two rows that the pill's chips hold.
+        {"keypad, Num Lock off", keypadKeys(false, false, keypadTop),
+         "[Home][Up][Page Up][Left][Begin][Right]"},
+        {"keypad, Num Lock off", keypadKeys(false, false, keypadBottom),
+         "[End][Down][Page Down][Insert][Delete]"},
+        {"keypad, Num Lock off, Shift", keypadKeys(false, true, keypadTop),
+         "[Shift+Home][Shift+Up][Shift+Page Up][Shift+Left][Shift+Begin][Shift+Right]"},
+        {"keypad, Num Lock off, Shift", keypadKeys(false, true, keypadBottom),
+         "[Shift+End][Shift+Down][Shift+Page Down][Shift+Insert][Shift+Delete]"},
+        {"keypad, Num Lock on", keypadKeys(true, false, keypadTop), "789456"},
+        {"keypad, Num Lock on", keypadKeys(true, false, keypadBottom), "1230."},
+        {"keypad, Num Lock on, Shift", keypadKeys(true, true, keypadTop),
+         "[Shift+Home][Shift+Up][Shift+Page Up][Shift+Left][Shift+Begin][Shift+Right]"},
+        {"keypad, Num Lock on, Shift", keypadKeys(true, true, keypadBottom),
+         "[Shift+End][Shift+Down][Shift+Page Down][Shift+Insert][Shift+Delete]"},
         // A held Shift pressed again and again, as remote desktops send it: still one word.
         {"Shift pressed again while held",
          [](X11KeyRoads& t) {
@@ -409,9 +432,10 @@ TEST_F(X11KeyRoads, ThePillSpellsWhatTheApplicationGot) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.road);
         // The judge is an X client too: on a loaded machine it may look a lent keycode up only after the
-        // tool took it back, and lose that character as any application would. Such a round tells
-        // nothing of the program, so it is typed again; the pill is judged against a round the judge got
-        // whole.
+        // tool took it back, and lose that character as any application would; the program may too,
+        // and then leaves the character out. Such a round is typed again, the pill judged against a
+        // round both got whole; but in no round does the pill show a character that was not typed
+        // there, such as a neighbour's.
         for (int round = 0; round < 5; ++round) {
             testing::run("setxkbmap -layout us -option compose:ralt");
             numLock(false);
@@ -419,7 +443,8 @@ TEST_F(X11KeyRoads, ThePillSpellsWhatTheApplicationGot) {
             fresh();
             c.send(*this);
             settle();
-            if (client_->spelled() == c.spelled)
+            EXPECT_TRUE(leavesOutOnly(pillSpelling(), c.spelled)) << pillSpelling();
+            if (client_->spelled() == c.spelled && pillSpelling() == c.spelled)
                 break;
         }
         EXPECT_EQ(client_->spelled(), c.spelled);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/overlay/coordinator_fixture.h"
 #include "app/presentation/presentation_copy.h"
 #include "support/app_test_support.h"
@@ -40,6 +42,8 @@ protected:
         parts.screenWatcher = screenWatch.watcher();
         parts.raiseOverlay = [this] { ++overlayRaised; };
         parts.registerHoldHotKey = registerHoldHotKeyWith(hotKeys);
+        parts.unseenFront = [this] { return unseen; };
+        parts.watchUnseenFront = [this](std::function<void()> action) { unseenChanged = std::move(action); };
         wiring = std::make_unique<PresentationWiring>(
             std::move(parts), *coordinator,
             PresentationMenuHost{[this](std::vector<QAction*> items, std::function<void()> onOpen) {
@@ -59,6 +63,8 @@ protected:
     testing::HandScreenWatch screenWatch;
     bool passwordField = false;
     bool accessibilityBus = true;
+    std::optional<UnseenFront> unseen;
+    std::function<void()> unseenChanged;
     int overlayRaised = 0;
     std::vector<QAction*> menuItems;
     std::function<void()> menuOpened;
@@ -145,6 +151,44 @@ TEST_F(PresentationWiringTest, APasswordFieldHidesTheVeryFirstKey) {
     EXPECT_TRUE(wiring->privacyNote() == std::nullopt);
     accessibilityBus = false;
     EXPECT_EQ(wiring->privacyNote(), std::string(PresentationCopy::Privacy::passwordFieldsUnrecognised));
+}
+
+// A browser window whose page cannot be read hides its typing while it is in front, as a listed app's;
+// the board says why once for the browser, once asking it is over, and not again.
+TEST_F(PresentationWiringTest, AWindowWeCannotSeeIntoHidesTypingAndTheBoardSaysWhyOnce) {
+    wire();
+    wiring->start();
+    const FrontApp browser{412, "chromium", "Chromium", ""};
+    const FrontApp editor{300, "org.example.editor", "Editor", ""};
+    const auto saidWhy = [this] {
+        const std::string why = PresentationCopy::Privacy::unseenFront("Chromium", UnseenReason::pageUnread);
+        return std::count_if(board->notices.begin(), board->notices.end(),
+                             [&](const auto& notice) { return notice.first == why; });
+    };
+    wiring->frontAppChanged(browser);
+    unseen = UnseenFront{412, UnseenReason::pageUnread, false};
+    unseenChanged();
+    type(KeyID::keyA);
+    EXPECT_EQ(pillText(), "");
+    EXPECT_EQ(coordinator->privacy().typing, TypingVisibility::hidden);
+    // Hidden as in a listed app: shortcuts still show.
+    ASSERT_TRUE(coordinator->privacy().status);
+    EXPECT_EQ(coordinator->privacy().status->text(), "Typing hidden in Chromium");
+    EXPECT_EQ(saidWhy(), 0) << "said while the browser may still show its page";
+
+    unseen->settled = true;
+    unseenChanged();
+    unseenChanged();
+    EXPECT_EQ(saidWhy(), 1);
+
+    // Another window in front: what was found of the browser says nothing of it.
+    wiring->frontAppChanged(editor);
+    type(KeyID::keyB);
+    EXPECT_EQ(pillText(), "b");
+    wiring->frontAppChanged(browser);
+    unseenChanged();
+    EXPECT_EQ(coordinator->privacy().typing, TypingVisibility::hidden);
+    EXPECT_EQ(saidWhy(), 1);
 }
 
 TEST_F(PresentationWiringTest, ShownChangesReachTheAidsOnlyWhileStarted) {

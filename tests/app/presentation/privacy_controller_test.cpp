@@ -206,6 +206,14 @@ TEST(PrivacyOwnerName, LockScreenFirstThenThePasswordFieldsProcess) {
     EXPECT_EQ(name(), std::nullopt);
     locked = true;
     EXPECT_EQ(name(), "loginwindow");
+
+    // The front application's own process is named as the application, as its cheatsheet names it.
+    std::filesystem::create_directories(proc.path() / "5151");
+    std::ofstream(proc.path() / "5151" / "comm") << "soffice.bin\n";
+    const FrontApp writer{5151, "libreoffice-writer", "LibreOffice Writer", ""};
+    EXPECT_EQ(PrivacyController::applicationName(5151, writer, proc.path().string()), "LibreOffice Writer");
+    EXPECT_EQ(PrivacyController::applicationName(4242, writer, proc.path().string()), "keepassxc");
+    EXPECT_EQ(PrivacyController::applicationName(5151, std::nullopt, proc.path().string()), "soffice.bin");
 }
 
 }  // namespace

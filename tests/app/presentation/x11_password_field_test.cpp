@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "app/presentation/privacy_controller.h"
+#include "input/secure/atspi_front_window.h"
 #include "input/secure/atspi_secure_input.h"
 #include "support/app_test_support.h"
+#include "support/fixture_process.h"
 #include "support/manual_scheduler.h"
 #include "support/memory_user_defaults.h"
 #include "support/private_bus.h"
@@ -26,12 +28,10 @@ class X11PasswordField : public ::testing::Test {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != "xcb")
-            GTEST_SKIP() << "needs an X display";
-        if (QProcess::execute("/usr/bin/python3", {"-c", "import gi; gi.require_version('Gtk', '3.0')"}) != 0)
-            GTEST_SKIP() << "no toolkit for Python (gir1.2-gtk-3.0)";
+            ORVANTA_CANNOT_RUN_HERE("needs an X display");
         address = testing::programSessionBus();
         if (address.isEmpty())
-            GTEST_SKIP() << "dbus-daemon could not start";
+            ORVANTA_CANNOT_RUN_HERE("dbus-daemon could not start");
     }
     void TearDown() override {
         if (window.state() != QProcess::NotRunning) {
@@ -41,18 +41,18 @@ protected:
         }
     }
 
-    bool open(bool passwordFocused) {
+    // The window's environment, for its start with ORVANTA_START_FIXTURE in `process` (the fixture's own by
+    // default); `onBus` false keeps its toolkit off the accessibility bus, though it holds the bridge all
+    // the same.
+    void prepare(bool onBus = true, QProcess* process = nullptr) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DBUS_SESSION_BUS_ADDRESS", address);
         env.insert("GTK_A11Y", "atspi");
-        env.remove("NO_AT_BRIDGE");
-        window.setProcessEnvironment(env);
-        QStringList arguments{QString(ORVANTA_TEST_DATA) + "/presentation/password_entry.py"};
-        if (passwordFocused)
-            arguments << "--password";
-        window.start("/usr/bin/python3", arguments);
-        return window.waitForStarted(5000) &&
-               testing::runEventsUntil([&] { return window.canReadLine(); }, 15000);
+        if (onBus)
+            env.remove("NO_AT_BRIDGE");
+        else
+            env.insert("NO_AT_BRIDGE", "1");
+        (process != nullptr ? *process : window).setProcessEnvironment(env);
     }
 
     QString address;
@@ -75,7 +75,9 @@ TEST_F(X11PasswordField, TypingIsHiddenWhileAPasswordFieldHasTheFocus) {
             secure, {}, [](int32_t pid) { return PrivacyController::processCommandName(pid); }),
         "com.brindlewick.orvanta", [](const PrivacyState&) {});
 
-    ASSERT_TRUE(open(true));
+    prepare();
+    ORVANTA_START_FIXTURE(window, "/usr/bin/python3", ORVANTA_TEST_DATA "/presentation/password_entry.py",
+                          "--password");
     EXPECT_TRUE(testing::runEventsUntil([&] { return secure->isOn(); }, 10000));
     EXPECT_EQ(secure->ownerPID(), int32_t(window.processId()));
     privacy.keyArriving(KeyDown{KeyID::keyA, false, 0, 0});
@@ -124,7 +126,8 @@ TEST_F(X11PasswordField, AnOrdinaryTextFieldIsNotSecure) {
         listener = atspi_event_listener_new(heardPasswordFocus, &heard, nullptr);
         atspi_event_listener_register(listener, "object:state-changed:focused", nullptr);
     });
-    ASSERT_TRUE(open(false));
+    prepare();
+    ORVANTA_START_FIXTURE(window, "/usr/bin/python3", ORVANTA_TEST_DATA "/presentation/password_entry.py");
     window.readAll();
     window.write("button\n");
     ASSERT_TRUE(testing::runEventsUntil([&] { return window.canReadLine(); }, 10000));
@@ -137,6 +140,35 @@ TEST_F(X11PasswordField, AnOrdinaryTextFieldIsNotSecure) {
     secure->setOnChange(nullptr);
     const std::lock_guard lock(mutex);
     EXPECT_EQ(changes, std::vector<bool>{true});
+}
+
+// A window whose program holds the accessibility bridge but stays off the bus cannot be seen into: a
+// password field of it would go unheard. One on the bus can be. Each is settled only after the looks
+// again, which give a late program the time to show itself.
+TEST_F(X11PasswordField, AWindowOffTheBusWhoseProgramHoldsABridgeIsUnseen) {
+    AtspiFrontWindow front;
+    std::atomic<int> changes{0};
+    front.setOnChange([&] { ++changes; });
+    front.start();
+    prepare(false);
+    ORVANTA_START_FIXTURE(window, "/usr/bin/python3", ORVANTA_TEST_DATA "/presentation/password_entry.py",
+                          "--password");
+    const auto off = static_cast<int32_t>(window.processId());
+    front.frontChanged(off);
+    const UnseenFront unseen{off, UnseenReason::notOnBus, true};
+    EXPECT_TRUE(testing::runEventsUntil([&] { return front.unseen() == unseen; }, 30000));
+
+    QProcess seen;
+    prepare(true, &seen);
+    ORVANTA_START_FIXTURE(seen, "/usr/bin/python3", ORVANTA_TEST_DATA "/presentation/password_entry.py",
+                          "--password");
+    const int before = changes.load();
+    front.frontChanged(static_cast<int32_t>(seen.processId()));
+    EXPECT_TRUE(testing::runEventsUntil([&] { return !front.unseen(); }, 15000));
+    EXPECT_EQ(changes.load(), before + 1);
+    front.setOnChange(nullptr);
+    seen.closeWriteChannel();
+    seen.waitForFinished(3000);
 }
 
 }  // namespace

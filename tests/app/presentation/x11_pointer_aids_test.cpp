@@ -16,6 +16,7 @@
 #include "core/pointer/effect_curves.h"
 #include "input/x11/x11_connection.h"
 #include "support/app_test_support.h"
+#include "support/cannot_run.h"
 #include "support/fake_pointer_aids.h"
 #include "support/qt_event_loop.h"
 #include "support/screen_pixel.h"
@@ -47,7 +48,7 @@ class X11PointerAids : public ::testing::Test {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() != "xcb")
-            GTEST_SKIP() << "needs an X display";
+            ORVANTA_CANNOT_RUN_HERE("needs an X display");
         backdrop.setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
         backdrop.setAutoFillBackground(true);
         QPalette palette;

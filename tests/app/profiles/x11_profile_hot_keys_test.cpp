@@ -3,6 +3,7 @@
 #include "app/profiles/profile_controller.h"
 #include "app/profiles/profiles_pane_model.h"
 #include "support/app_test_support.h"
+#include "support/cannot_run.h"
 #include "support/memory_user_defaults.h"
 #include "support/qt_event_loop.h"
 #include "support/x11_test_env.h"
@@ -15,7 +16,7 @@ namespace {
 // sentence every shortcut refusal uses, and a free one switches profiles when pressed anywhere.
 TEST(X11ProfileHotKeys, AGrabAnotherClientHoldsIsRefusedAndAFreeOneSwitches) {
     if (!hasDisplay())
-        GTEST_SKIP() << "needs an X display";
+        ORVANTA_CANNOT_RUN_HERE("needs an X display");
     ServerHold hold;
     ASSERT_TRUE(run("setxkbmap -layout us -option ''"));
     QtMainLoop loop;

@@ -4,6 +4,7 @@
 
 #include "app/profiles/profiles_pane.h"
 #include "profiles_fixture.h"
+#include "support/cannot_run.h"
 #include "support/fake_settings_host.h"
 #include "support/qt_event_loop.h"
 #include "support/x11_test_env.h"
@@ -17,7 +18,7 @@ class X11ProfilesPane : public ProfilesFixture {};
 // asking; a load problem alone is noted without the button.
 TEST_F(X11ProfilesPane, UnreadableProfilesCanBeRemovedFromThePane) {
     if (!hasDisplay())
-        GTEST_SKIP() << "needs an X display";
+        ORVANTA_CANNOT_RUN_HERE("needs an X display");
     defaults.set(
         ProfileStore::key,
         DefaultsData{
@@ -57,7 +58,7 @@ TEST_F(X11ProfilesPane, UnreadableProfilesCanBeRemovedFromThePane) {
 // says that the profile's own hot key still works.
 TEST_F(X11ProfilesPane, ARefusedHotKeyStaysInTheField) {
     if (!hasDisplay())
-        GTEST_SKIP() << "needs an X display";
+        ORVANTA_CANNOT_RUN_HERE("needs an X display");
     make();
     controller->start(true);
     const UUID presenting = idOf(BuiltInProfile::presenting);

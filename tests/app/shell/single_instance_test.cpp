@@ -4,6 +4,8 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <atomic>
 #include <thread>
@@ -20,16 +22,56 @@ using PrivateBus = testing::PrivateBusTest;
 TEST_F(PrivateBus, ASecondStartHandsItsArgumentsToTheFirst) {
     SingleInstance first(connect("first"));
     QStringList received;
-    first.onOpen = [&](const QStringList& arguments) { received = arguments; };
+    QString display = "none yet";
+    first.onOpen = [&](const QStringList& arguments, const QString& on) {
+        received = arguments, display = on;
+    };
     ASSERT_EQ(first.claim({}), InstanceRole::primary);
 
     // The second start is another process in life; here a thread, since its call blocks until the
-    // first one's main loop has taken the arguments.
+    // first one's main loop has taken the arguments. It names its display, or (as a start of an
+    // earlier release) none.
+    for (const QString& secondDisplay : {QString(":7.1"), QString()}) {
+        SCOPED_TRACE(secondDisplay.toStdString());
+        QDBusConnection secondBus = connect("second" + secondDisplay);
+        std::atomic<int> role{-1};
+        std::thread second([&] {
+            SingleInstance instance(secondBus);
+            role = static_cast<int>(instance.claim({"orvanta://show", "/tmp/a.orvantatheme"}, secondDisplay));
+        });
+        QElapsedTimer clock;
+        clock.start();
+        while (role == -1 && clock.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        second.join();
+        EXPECT_EQ(role, static_cast<int>(InstanceRole::handedOver));
+        EXPECT_EQ(received, (QStringList{"orvanta://show", "/tmp/a.orvantatheme"}));
+        EXPECT_EQ(display, secondDisplay);
+    }
+}
+
+// A program of an earlier release knows Open alone: a start naming its display still hands over to it.
+TEST_F(PrivateBus, AStartNamingItsDisplayHandsOverToAProgramThatKnowsOnlyOpen) {
+    struct Earlier final : QDBusVirtualObject {
+        QString introspect(const QString&) const override { return {}; }
+        bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+            if (message.member() != QLatin1String("Open"))
+                return false;
+            received = message.arguments().front().toStringList();
+            connection.send(message.createReply());
+            return true;
+        }
+        QStringList received;
+    } earlier;
+    QDBusConnection firstBus = connect("earlier");
+    ASSERT_TRUE(firstBus.registerVirtualObject(SingleInstance::objectPath, &earlier));
+    ASSERT_TRUE(firstBus.registerService(SingleInstance::serviceName));
     QDBusConnection secondBus = connect("second");
     std::atomic<int> role{-1};
     std::thread second([&] {
         SingleInstance instance(secondBus);
-        role = static_cast<int>(instance.claim({"orvanta://show", "/tmp/a.orvantatheme"}));
+        role = static_cast<int>(instance.claim({"orvanta://show"}, ":7.1"));
     });
     QElapsedTimer clock;
     clock.start();
@@ -38,7 +80,9 @@ TEST_F(PrivateBus, ASecondStartHandsItsArgumentsToTheFirst) {
     }
     second.join();
     EXPECT_EQ(role, static_cast<int>(InstanceRole::handedOver));
-    EXPECT_EQ(received, (QStringList{"orvanta://show", "/tmp/a.orvantatheme"}));
+    EXPECT_EQ(earlier.received, QStringList{"orvanta://show"});
+    firstBus.unregisterService(SingleInstance::serviceName);
+    firstBus.unregisterObject(SingleInstance::objectPath);
 }
 
 TEST_F(PrivateBus, TheNameIsFreeAgainWhenTheFirstIsGone) {

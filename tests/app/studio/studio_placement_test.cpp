@@ -36,5 +36,22 @@ TEST(StudioPlacement, OpensCentredOrBesideWhatItKeepsClear) {
     }
 }
 
+// A small screen (one of 1280×800 points at a scale of 2) with no place clear of a wide key: the side that
+// covers the least of it.
+TEST(StudioPlacement, WhereNothingClearsAKeyTheLeastOfItIsCovered) {
+    const QRect screen(0, 0, 1280, 800);
+    const QSize dialog(529, 404);
+    const QRect space(516, 425, 244, 22);
+    EXPECT_EQ(StudioPlacement::clearOf(screen, dialog, {space}), QRect(375, 181, 529, 404))
+        << "centred, over it";
+    const QRect placed = StudioPlacement::leastOver(screen, dialog, space);
+    EXPECT_EQ(placed, QRect(751, 217, 529, 404));
+    EXPECT_EQ(QRect(placed.topLeft(), placed.size() + QSize(0, 32)).intersected(space).width(), 9);
+    // A key with room beside it is not covered at all.
+    const QRect key(100, 400, 40, 40);
+    EXPECT_FALSE(QRect(StudioPlacement::leastOver(screen, dialog, key).topLeft(), dialog + QSize(0, 32))
+                     .intersects(key));
+}
+
 }  // namespace
 }  // namespace orvanta

@@ -15,6 +15,7 @@
 #include "core/catalogue/built_in_themes.h"
 #include "core/theme/theme_codec.h"
 #include "core/theme/theme_file.h"
+#include "support/cannot_run.h"
 #include "support/manual_main_thread_queue.h"
 #include "support/manual_task_queue.h"
 #include "support/temporary_folder.h"
@@ -159,7 +160,8 @@ TEST_F(ThemeStoreTest, AMissingFolderAndAFileInItsPlace) {
 
 TEST_F(ThemeStoreTest, NothingInTheFolderBlocksTheLoadOrIsLost) {
     fs::create_directories(dir());
-    // A pipe and a link to an endless device under theme names: neither is opened.
+    // A pipe and a link to an endless device under theme names: neither is opened, each is set aside as a
+    // file that does not read; a folder is left as it is.
     ASSERT_EQ(::mkfifo(at("mine-00000001.orvantatheme").c_str(), 0644), 0);
     fs::create_symlink("/dev/zero", at("mine-00000002.orvantatheme"));
     fs::create_directory(at("mine-00000003.orvantatheme"));
@@ -182,16 +184,19 @@ TEST_F(ThemeStoreTest, NothingInTheFolderBlocksTheLoadOrIsLost) {
     auto store = makeStore();
     const ThemeStoreLoad result = load(*store);
     EXPECT_EQ(idsOf(result.themes), std::vector<std::string>{"mine-00000004"});
-    EXPECT_EQ(result.keptAside,
-              (std::vector<std::string>{"mine-00000005.orvantatheme.bad-" + stamp_,
-                                        "mine-00000006.orvantatheme.bad-" + stamp_ + "-2"}));
+    EXPECT_EQ(
+        result.keptAside,
+        (std::vector<std::string>{
+            "mine-00000001.orvantatheme.bad-" + stamp_, "mine-00000002.orvantatheme.bad-" + stamp_,
+            "mine-00000005.orvantatheme.bad-" + stamp_, "mine-00000006.orvantatheme.bad-" + stamp_ + "-2"}));
     EXPECT_TRUE(result.couldNotOpen.empty());
     EXPECT_FALSE(result.folderUnreadable);
     // Nothing was overwritten: the earlier set-aside file keeps its bytes, the large one all of them.
     EXPECT_EQ(fileContents(at("mine-00000006.orvantatheme.bad-" + stamp_)), "earlier");
     EXPECT_EQ(fileContents(at("mine-00000005.orvantatheme.bad-" + stamp_)), over);
-    EXPECT_TRUE(fs::is_symlink(at("mine-00000002.orvantatheme")));
-    EXPECT_EQ(fs::status(at("mine-00000001.orvantatheme")).type(), fs::file_type::fifo);
+    EXPECT_TRUE(fs::is_symlink(at("mine-00000002.orvantatheme.bad-" + stamp_)));
+    EXPECT_EQ(fs::symlink_status(at("mine-00000001.orvantatheme.bad-" + stamp_)).type(), fs::file_type::fifo);
+    EXPECT_TRUE(fs::is_directory(at("mine-00000003.orvantatheme")));
     EXPECT_TRUE(fs::exists(at("builtin.orvantatheme")));
 
     // A second load right after sets nothing aside and moves nothing.
@@ -255,7 +260,7 @@ TEST_F(ThemeStoreTest, AReadOnlyFolderLoadsAndLosesNothing) {
     writeFile(at("mine-0000000f.orvantatheme"), "garbage");
     ReadOnlyFolder locked(dir());
     if (!locked.holds())
-        GTEST_SKIP() << "this file system lets the test write to a read-only folder";
+        ORVANTA_PERMISSIONS_DO_NOT_BIND("this file system lets the test write to a read-only folder");
     auto store = makeStore();
     const ThemeStoreLoad result = load(*store);
     EXPECT_EQ(idsOf(result.themes), std::vector<std::string>{"mine-0000000e"});
@@ -381,9 +386,9 @@ TEST_F(ThemeStoreTest, WritePendingNowWritesWhatTheQueueHasNotYet) {
 }
 
 TEST_F(ThemeStoreTest, TrashTakesEveryFileOfTheIDOrNothing) {
-    // A pipe holds the canonical name, so the theme stays under the stray name the load found it in.
+    // A folder holds the canonical name, so the theme stays under the stray name the load found it in.
     writeFile(at("stray.orvantatheme"), bytesOf(own("mine-00000060", "Stray")));
-    ASSERT_EQ(::mkfifo(at("mine-00000060.orvantatheme").c_str(), 0644), 0);
+    fs::create_directory(at("mine-00000060.orvantatheme"));
     auto store = makeStore();
     ASSERT_EQ(idsOf(load(*store).themes), std::vector<std::string>{"mine-00000060"});
     ASSERT_TRUE(fs::exists(at("stray.orvantatheme")));

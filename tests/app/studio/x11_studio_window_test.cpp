@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
+#include <QWindow>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -323,6 +326,59 @@ TEST_F(X11StudioWindow, ThePreviewChoiceStaysInTheMiddleAndLongNamesShowTheirEnd
     EXPECT_FALSE(name.isHighlighted());
 }
 
+// The contrast of two colours, as the legibility rules measure it.
+double contrast(QRgb a, QRgb b) {
+    const auto luminance = [](QRgb c) {
+        const auto channel = [](int v) {
+            const double x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A warning too long for the room beside a short name shows whole on two lines; its tooltip, which gives
+// every warning, reads as dark text on the desktop's pale tooltip, not as the toolbar's pale ink on it.
+TEST_F(X11StudioWindow, AWarningBesideTheNameShowsWholeAndItsTooltipReads) {
+    controller_->show();
+    QWidget* window = controller_->window();
+    ASSERT_TRUE(runEventsUntil([&] { return window->isVisible() && stage().height() > 200; }));
+    window->resize(1400, window->height());
+    model_->rename("Short");
+    model_->change([](StudioDraft& draft) {
+        draft.edits.setLetters(ThemeColor::rgb(0x808080));
+        draft.edits.setLegend(ThemeColor::rgb(0x858585));
+    });
+    ElidedLabel& status = controller_->toolbar()->nameView().status();
+    ASSERT_TRUE(runEventsUntil(
+        [&] { return !status.fullText().isEmpty() && status.isVisible() && status.width() > 200; }));
+    ASSERT_FALSE(model_->warnings().empty());
+    EXPECT_FALSE(status.isElided()) << status.text().toStdString();
+    EXPECT_EQ(status.text().simplified(), status.fullText().simplified());
+    EXPECT_TRUE(runEventsUntil([&] { return status.height() >= status.sizeHint().height(); }))
+        << "the lines do not fit the toolbar: " << status.sizeHint().height() << " in " << status.height();
+
+    QToolTip::showText(status.mapToGlobal(QPoint(4, 4)), status.toolTip(), &status);
+    QWidget* tip = nullptr;
+    ASSERT_TRUE(runEventsUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->inherits("QTipLabel") && widget->isVisible())
+                tip = widget;
+        return tip != nullptr;
+    }));
+    const QImage picture = tip->grab().toImage();
+    // Inside its border, which is drawn darker whatever the text.
+    const QRgb background = picture.pixel(3, picture.height() / 2);
+    double best = 1;
+    for (int y = 3; y < picture.height() - 3; ++y)
+        for (int x = 3; x < picture.width() - 3; ++x)
+            best = std::max(best, contrast(background, picture.pixel(x, y)));
+    EXPECT_GE(best, 4.5) << "the tooltip's text hardly stands out from its ground";
+    QToolTip::hideText();
+}
+
 TEST_F(X11StudioWindow, TheColourDialogLeavesTheKeyBeingColouredInSight) {
     controller_->show();
     ASSERT_TRUE(runEventsUntil([&] { return controller_->window()->isVisible() && stage().height() > 200; }));
@@ -337,6 +393,8 @@ TEST_F(X11StudioWindow, TheColourDialogLeavesTheKeyBeingColouredInSight) {
         runEventsUntil([&] { return dialog->windowHandle() && dialog->windowHandle()->isExposed(); }));
     const QRect key(stage().mapToGlobal(cap.topLeft().toPoint()), cap.size().toSize());
     EXPECT_FALSE(dialog->frameGeometry().intersects(key));
+    // It belongs to the Studio's window, which the window manager keeps it over.
+    EXPECT_EQ(dialog->windowHandle()->transientParent(), controller_->window()->windowHandle());
     EXPECT_FALSE(dialog->frameGeometry().intersects(onScreen(stage().popover())));
     // Dark, as the Studio is.
     EXPECT_LT(dialog->palette().color(QPalette::Window).lightness(), 80);

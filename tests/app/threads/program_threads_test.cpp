@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -14,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/automation/automation_notifications.h"
@@ -59,9 +63,27 @@ std::multiset<std::string> processThreads(std::string* mainName = nullptr) {
 }
 
 // Threads the libraries start and end for themselves (the toolkit's, GLib's, the bus library's), by the
-// names they give them. Ours are never among them.
-const std::set<std::string> libraryThreads{"QXcbEventQueue", "QDBusConnection", "gmain",  "gdbus",
-                                           "dconf worker",   "pool-spawner",    "QThread"};
+// names they give them. Ours are never among them, nor a QThread of no name of its own, which runs as
+// "QThread": one the program made.
+const std::set<std::string> libraryThreads{"QXcbEventQueue", "QDBusConnection", "gmain",
+                                           "gdbus",          "dconf worker",    "pool-spawner"};
+
+// The threads of the process that are neither the main thread (`mainName`), nor a library's, nor one of
+// as many of a name as the roster has workers so named: each name once for each thread too many, a
+// thread started past the roster running under its starter's name or its toolkit's.
+std::vector<std::string> threadsPastTheRoster(const std::string& mainName) {
+    std::map<std::string, std::size_t> known;
+    for (const std::string& name : WorkerRoster::enlisted())
+        ++known[WorkerRoster::threadName(name)];
+    ++known[mainName];
+    std::vector<std::string> past;
+    const std::multiset<std::string> running = processThreads();
+    for (const std::string& name : std::set<std::string>(running.begin(), running.end()))
+        if (!libraryThreads.contains(name))
+            for (std::size_t extra = known[name]; extra < running.count(name); ++extra)
+                past.push_back(name);
+    return past;
+}
 
 // A session bus that takes the connection and never answers, as a hung bus does.
 class SilentBus {
@@ -108,9 +130,10 @@ private:
 // Every kind of thread the program starts, each made as the program makes it, is a worker the roster
 // knows by the name it runs under, and once all run, every thread of the process is one of them, the
 // main thread or a library's own: a thread started past the roster runs under its starter's name and
-// fails the count. At the end they stop together under the ending's one deadline; the one that hangs (a
-// bus that does not answer) is named and left behind, its owner goes at once, and what it touches when
-// it wakes later is its own (the sanitizer build reports any use of its owner).
+// fails the count. At the end they stop together under the ending's one deadline, the listener that
+// waits for a bus that does not answer among them; the one that hangs (a task that does not end) is
+// named and left behind, its owner goes at once, and what it touches when it wakes later is its own (the
+// sanitizer build reports any use of its owner).
 TEST(X11ProgramThreads, EveryThreadIsAWorkerTheRosterStopsUnderOneDeadline) {
     if (std::getenv("DISPLAY") == nullptr)
         ORVANTA_CANNOT_RUN_HERE("no X display");
@@ -128,6 +151,7 @@ TEST(X11ProgramThreads, EveryThreadIsAWorkerTheRosterStopsUnderOneDeadline) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
     };
     const AutomationNotifications::Parts noParts{[] { return 0.0; }, nullptr, nullptr, nullptr};
+    auto released = std::make_shared<std::atomic<bool>>(false);
     std::vector<std::string> hangs;
     const struct Row {
         std::string name;  // as enlisted
@@ -170,13 +194,27 @@ TEST(X11ProgramThreads, EveryThreadIsAWorkerTheRosterStopsUnderOneDeadline) {
          }},
         {"ax-watcher", false, [] { return AccessibilityBus::shared(); }},
         {"ax-focus", false, [] { return std::make_shared<AtspiFocusReader>([](bool) {}); }},
-        // Waits for the bus's answer to its greeting, which never comes.
-        {"notifications", true,
+        // Waits for the bus's answer to its greeting, which never comes, and hears the stop meanwhile.
+        {"notifications", false,
          [&silentBus, &noParts] {
              auto listener = std::make_shared<AutomationNotifications>(silentBus.address(), noParts);
              listener->start();
              EXPECT_TRUE(silentBus.greeted()) << "the listener never spoke to the bus";
              return listener;
+         }},
+        // A task that does not end, holding what it touches.
+        // It is running before the end comes: a queue stopped before it took the task up drops it and ends.
+        {"test.hangs", true,
+         [released] {
+             auto queue = std::make_shared<ThreadTaskQueue>("test.hangs");
+             auto running = std::make_shared<std::atomic<bool>>(false);
+             queue->async([released, running] {
+                 running->store(true);
+                 while (!released->load())
+                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+             });
+             EXPECT_TRUE(testing::runEventsUntil([&] { return running->load(); })) << "the task never ran";
+             return queue;
          }},
     };
 
@@ -196,18 +234,9 @@ TEST(X11ProgramThreads, EveryThreadIsAWorkerTheRosterStopsUnderOneDeadline) {
     }
 
     // Each thread is the main thread, a library's, or as many of a name as the roster has workers so named.
-    std::map<std::string, std::size_t> known;
-    for (const std::string& name : WorkerRoster::enlisted())
-        ++known[WorkerRoster::threadName(name)];
-    ++known[mainName];
-    const std::multiset<std::string> running = processThreads();
-    for (const std::string& name : std::set<std::string>(running.begin(), running.end())) {
-        if (libraryThreads.contains(name))
-            continue;
-        EXPECT_LE(running.count(name), known[name])
-            << "a thread runs as " << name << " that the roster does not know"
-            << (before.count(name) > 0 ? " (it ran before the rows started)" : "");
-    }
+    for (const std::string& name : threadsPastTheRoster(mainName))
+        ADD_FAILURE() << "a thread runs as " << name << " that the roster does not know"
+                      << (before.count(name) > 0 ? " (it ran before the rows started)" : "");
 
     // The end: every worker is told at once and waited for until one deadline.
     const auto deadline = WorkerRoster::Clock::now() + ProgramEnding::workersBound;
@@ -223,10 +252,60 @@ TEST(X11ProgramThreads, EveryThreadIsAWorkerTheRosterStopsUnderOneDeadline) {
             << row.name << " still runs";
     }
 
-    // The hung bus goes at last: the thread left behind wakes, finds its stop and ends on what it owns.
-    silentBus.close();
-    EXPECT_TRUE(testing::runEventsUntil([] { return processThreads().count("notifications") == 0; }, 30000))
+    // The task ends at last: the thread left behind finds its stop and ends on what it owns.
+    released->store(true);
+    EXPECT_TRUE(testing::runEventsUntil([] { return processThreads().count("test.hangs") == 0; }, 30000))
         << "the thread left behind never ended";
+}
+
+// A thread made past the roster is told by the count above, whichever way it is made: with the standard
+// library it runs under its starter's name, as a QThread with an object moved onto it under "QThread".
+TEST(ProgramThreads, AThreadMadePastTheRosterIsTold) {
+    testing::ensureCoreApplication();
+    std::string mainName;
+    processThreads(&mainName);
+    const std::vector<std::string> before = threadsPastTheRoster(mainName);
+    struct Row {
+        const char* how;
+        std::string runsAs;
+        std::function<std::function<void()>()> start;  // starts the thread; answers its end
+    };
+    const Row rows[] = {
+        {"std::thread", mainName,
+         [] {
+             auto stop = std::make_shared<std::atomic<bool>>(false);
+             auto thread = std::make_shared<std::thread>([stop] {
+                 while (!*stop)
+                     std::this_thread::yield();
+             });
+             return [stop, thread] {
+                 *stop = true;
+                 thread->join();
+             };
+         }},
+        {"QThread and moveToThread", "QThread",
+         [] {
+             auto thread = std::make_shared<QThread>();
+             auto moved = std::make_shared<QObject>();
+             moved->moveToThread(thread.get());
+             thread->start();
+             return [thread, moved]() mutable {
+                 thread->quit();
+                 thread->wait();
+                 moved.reset();
+             };
+         }},
+    };
+    for (const Row& row : rows) {
+        const std::function<void()> end = row.start();
+        std::vector<std::string> past;
+        EXPECT_TRUE(testing::runEventsUntil([&] {
+            past = threadsPastTheRoster(mainName);
+            return std::ranges::count(past, row.runsAs) > std::ranges::count(before, row.runsAs);
+        })) << row.how
+            << " was not told";
+        end();
+    }
 }
 
 }  // namespace

@@ -473,7 +473,9 @@ TEST_F(WiringTest, TheStatusMenuIsInstalledAndItsItemsReachTheWiring) {
     auto withTray = parts();
     withTray.statusBar = &tray;
     int reports = 0;
-    withTray.showPerformanceReport = [&](Coordinator&, const std::vector<std::string>&) { ++reports; };
+    withTray.showPerformanceReport = [&](Coordinator&, const std::vector<std::string>&, QWidget*) {
+        ++reports;
+    };
     QMenu* popped = nullptr;
     withTray.popUpMenu = [&](QMenu& menu, QWindow*, const QPointF&) { popped = &menu; };
     trusted = false;

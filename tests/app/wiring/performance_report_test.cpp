@@ -18,7 +18,7 @@ TEST_F(PerformanceReportTest, RightAfterLaunchItShowsWithoutFiguresAndMeasuresTh
     Coordinator& coordinator = wiring->coordinator();
     ASSERT_TRUE(coordinator.perf().cpuSamples().empty());
     QString title, informative;
-    PerformanceReport::show(coordinator, {"Sounds: off"}, [&](QMessageBox& alert) {
+    PerformanceReport::show(coordinator, {"Sounds: off"}, nullptr, [&](QMessageBox& alert) {
         title = alert.text();
         informative = alert.informativeText();
         QTimer::singleShot(0, &alert, [&alert] { alert.accept(); });

@@ -32,9 +32,8 @@ protected:
         aids.clock = [this] { return now; };
         aids.screenWatcher = screenWatch.watcher();
         withAids.presentation = std::move(aids);
-        withAids.showPerformanceReport = [this](Coordinator&, const std::vector<std::string>& lines) {
-            reportLines = lines;
-        };
+        withAids.showPerformanceReport = [this](Coordinator&, const std::vector<std::string>& lines,
+                                                QWidget*) { reportLines = lines; };
         wiring = std::make_unique<AppWiring>(std::move(withAids));
     }
 

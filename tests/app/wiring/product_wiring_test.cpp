@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMenu>
 #include <algorithm>
 
 #include "app/settings/general/general_pane.h"

@@ -70,6 +70,9 @@ public:
     void releaseHeldKeys() override { journal_.push_back("release held keys"); }
     void accessibilityOptionsChanged() override { journal_.push_back("board options"); }
     ScreenRect boardFrame() const override { return frame; }
+    ScreenRect occupiedFrame() const override {
+        return {frame.x, frame.y, frame.width, frame.height + roomAbove};
+    }
     bool docksPill() const override { return docks; }
     void setDocksPill(bool value) override { docks = value; }
     void dragBoard(double dx, double dy) override {
@@ -97,6 +100,8 @@ public:
     bool clickToTypeOn = false;
     bool clickToTypeAvailable = false;
     bool docks = false;
+    // The room the board keeps above itself (a docked pill's).
+    double roomAbove = 0;
     std::optional<bool> docksWhenFirstShown;
     ScreenRect frame{100, 50, 600, 220};
     std::vector<std::pair<std::string, double>> notices;

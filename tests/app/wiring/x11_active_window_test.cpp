@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 
 #include "app/shell/x11_errors.h"
+#include "support/cannot_run.h"
 #include "support/x11_test_env.h"
 
 namespace orvanta::testing {
@@ -16,7 +17,7 @@ namespace {
 // of its own.
 TEST(X11ActiveWindow, FollowsTheRootPropertyWithTheWindowsProcessAndClass) {
     if (!hasDisplay())
-        GTEST_SKIP() << "needs an X display";
+        ORVANTA_CANNOT_RUN_HERE("needs an X display");
     PollLoop loop;
     installX11ErrorLogging();
     auto connection = X11Connection::open(&loop);

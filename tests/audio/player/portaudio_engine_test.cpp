@@ -2,6 +2,7 @@
 
 #include "audio/player/audio_engine.h"
 #include "audio/player/render_core.h"
+#include "support/cannot_run.h"
 
 namespace orvanta {
 namespace {
@@ -11,13 +12,13 @@ namespace {
 TEST(PortAudioEngine, WithoutAnOutputOneLineAndNoBackendNoise) {
     RenderCore core;
     auto engine = makePortAudioEngine(core);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     const bool started = engine->start();
     const bool again = engine->start();
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = ::testing::internal::GetCapturedStderr();
     engine->stop();
     if (started || again)
-        GTEST_SKIP() << "this machine has a sound output";
+        ORVANTA_CANNOT_RUN_HERE("this machine has a sound output");
     EXPECT_EQ(said, "Key sounds: no sound output could be opened.\n");
 }
 

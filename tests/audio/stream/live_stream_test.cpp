@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "audio/player/key_sound_player.h"
+#include "support/cannot_run.h"
 
 namespace orvanta {
 namespace {
@@ -47,7 +48,7 @@ TEST(LiveStream, PlaysRestsWakesAndStopsOnTheNullDevice) {
     useNullDevice();
     const std::optional<OutputDevice::Info> device = OutputDevice::current();
     if (!device) {
-        GTEST_SKIP() << "ALSA's null device does not open here, so no live stream can run";
+        ORVANTA_CANNOT_RUN_HERE("ALSA's null device does not open here, so no live stream can run");
     }
     EXPECT_EQ(device->transport, OutputDevice::Transport::builtIn);
     EXPECT_GT(device->sampleRate, 0);
@@ -65,7 +66,7 @@ TEST(LiveStream, PlaysRestsWakesAndStopsOnTheNullDevice) {
     const double other = device->sampleRate == 48000 ? 44100 : 48000;
     player->load(SoundBank::make(SoundPack::clicky, other));
     if (!perform(*player, {L::RequestBuffer{}, L::Start{}})) {
-        GTEST_SKIP() << "the null device did not start a stream here";
+        ORVANTA_CANNOT_RUN_HERE("the null device did not start a stream here");
     }
     auto rate = changed.get_future();
     ASSERT_EQ(rate.wait_for(std::chrono::seconds(2)), std::future_status::ready);

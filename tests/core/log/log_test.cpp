@@ -38,6 +38,7 @@ protected:
     void TearDown() override {
         Logging::installSink(previous_);
         Logging::setShowPrivate(false);
+        Logging::setTracing(false);
     }
 
     std::shared_ptr<testing::RecordingLogSink> sink_ = std::make_shared<testing::RecordingLogSink>();
@@ -79,13 +80,15 @@ TEST_F(LoggingTest, PrivateArgumentsShownOnlyWhenSwitchedOn) {
 
 TEST_F(LoggingTest, EachMethodLogsAtItsLevel) {
     const Logger logger("app", "com.example.other");
+    Logging::setTracing(true);
+    logger.trace("t");
     logger.debug("d");
     logger.info("i");
     logger.notice("n");
     logger.error("e");
     logger.fault("f");
-    const std::vector<LogLevel> expected = {LogLevel::debug, LogLevel::info, LogLevel::notice,
-                                            LogLevel::error, LogLevel::fault};
+    const std::vector<LogLevel> expected = {LogLevel::trace,  LogLevel::debug, LogLevel::info,
+                                            LogLevel::notice, LogLevel::error, LogLevel::fault};
     ASSERT_EQ(sink_->records.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(sink_->records[i].level, expected[i]);
@@ -93,6 +96,25 @@ TEST_F(LoggingTest, EachMethodLogsAtItsLevel) {
         EXPECT_EQ(sink_->records[i].category, "app");
     }
     EXPECT_EQ(rawValue(LogLevel::notice), "notice");
+    EXPECT_EQ(rawValue(LogLevel::trace), "trace");
+}
+
+// Trace lines are written only while tracing is on, and not even formatted otherwise; the other levels
+// are written either way.
+TEST_F(LoggingTest, TraceOnlyWhileTracing) {
+    const Logger logger("app");
+    int formats = 0;
+    logger.trace("{}", Counted{&formats});
+    logger.debug("kept");
+    EXPECT_EQ(formats, 0);
+    Logging::setTracing(true);
+    logger.trace("{}", Counted{&formats});
+    Logging::setTracing(false);
+    logger.trace("{}", Counted{&formats});
+    EXPECT_EQ(formats, 1);
+    ASSERT_EQ(sink_->records.size(), 2u);
+    EXPECT_EQ(sink_->records[0].level, LogLevel::debug);
+    EXPECT_EQ(sink_->records[1], (LogRecord{"com.brindlewick.orvanta", "app", LogLevel::trace, "counted"}));
 }
 
 TEST_F(LoggingTest, WithoutSinkNothingIsFormatted) {

@@ -317,6 +317,16 @@ TEST(PillClassifier, ToolKeysShowAsShortcutsOnlyWhileTypingShows) {
     EXPECT_EQ(desk.classify(down(KeyID::keyV)), std::nullopt);
     EXPECT_EQ(desk.toolCalls, 1);
     EXPECT_EQ(desk.composeCalls, 0);
+
+    // In a text field the key types, with Shift too, whatever the tool binding says.
+    desk.typingVisible = true;
+    desk.textFieldFocused = true;
+    desk.composed = TypedText{"v"};
+    EXPECT_EQ(desk.classify(down(KeyID::keyV)), PillInput::typed("v"));
+    desk.held = {KeyID::shiftLeft, KeyID::keyV};
+    desk.tools.emplace(Combo(shift, KeyID::keyV), "Vertical Guide");
+    desk.composed = TypedText{"V"};
+    EXPECT_EQ(desk.classify(down(KeyID::keyV)), PillInput::typed("V"));
 }
 
 TEST(PillClassifier, SpaceBar) {
@@ -567,7 +577,7 @@ TEST(PillClassifier, KeypadKeys) {
     EXPECT_EQ(desk.composeCalls, 0);
 }
 
-TEST(PillClassifier, KeypadDigitsNavigateWhileNumLockIsOffAndShiftTurnsThatRound) {
+TEST(PillClassifier, KeypadDigitsNavigateWhileNumLockIsOffAndShiftIsSpentOnlyOnADigit) {
     const struct {
         bool numLock;
         bool shift;
@@ -590,12 +600,13 @@ TEST(PillClassifier, KeypadDigitsNavigateWhileNumLockIsOffAndShiftTurnsThatRound
         {true, false, KeyID::numpad1, "typed 1"},
         {true, false, KeyID::numpad5, "typed 5"},
         {true, false, KeyID::numpadDecimal, "typed ."},
-        // Shift spends itself turning the keypad round.
+        // Shift is spent where it turns the keypad round to its digits; turning it to the navigation
+        // keys, it goes to the application with them.
         {false, true, KeyID::numpad1, "typed 1"},
         {false, true, KeyID::numpadDecimal, "typed ."},
-        {true, true, KeyID::numpad1, "End"},
-        {true, true, KeyID::numpad5, "Begin"},
-        {true, true, KeyID::numpad8, "\u2191 Up"},
+        {true, true, KeyID::numpad1, "Shift End"},
+        {true, true, KeyID::numpad5, "Shift Begin"},
+        {true, true, KeyID::numpad8, "Shift \u2191 Up"},
     };
     for (const auto& c : cases) {
         Desk desk;

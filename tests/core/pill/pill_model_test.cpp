@@ -64,32 +64,50 @@ TEST(PillModel, TypingRunsJoinWhileTheGapStaysUnderASecond) {
     EXPECT_EQ(model.items().size(), 4u);
 }
 
-TEST(PillModel, TypingKeepsTheLastTwentyFourCharacters) {
-    PillModel model;
-    std::string typed;
-    double now = 1.0;
-    for (int i = 0; i < 30; ++i, now += 0.125) {
-        const std::string letter(1, static_cast<char>('a' + i % 26));
-        typed += letter;
-        model.apply(PillInput::typed(letter), now);
-    }
-    ASSERT_EQ(model.items().size(), 1u);
-    EXPECT_EQ(model.items()[0].chip, PillChip::typing(typed.substr(6)));
-
-    // Characters, not bytes or code points: an e with a combining accent is one character, and a run
-    // that starts too long is cut as well.
-    PillModel accents;
-    std::string thirty;
+// A long run keeps its last words within twenty-four characters, the ellipsis in front counted: cut at
+// a word's start, since a word cut in the middle reads as a typo.
+TEST(PillModel, ALongTypingRunIsCutAtAWordsStartWithAnEllipsis) {
+    std::string thirtyAccents, twentyThreeAccents;
     for (int i = 0; i < 30; ++i)
-        thirty += "e\u0301";
-    accents.apply(PillInput::typed(thirty), 1.0);
-    const auto& text = std::get<PillChip::Typing>(accents.items()[0].chip.value).text;
-    EXPECT_EQ(unicode::graphemeCount(text), 24u);
-    EXPECT_EQ(text.substr(0, 3), "e\u0301");
-    accents.apply(PillInput::typed("x"), 1.5);
-    const auto& longer = std::get<PillChip::Typing>(accents.items()[0].chip.value).text;
-    EXPECT_EQ(unicode::graphemeCount(longer), 24u);
-    EXPECT_EQ(longer.back(), 'x');
+        thirtyAccents += "e\u0301";
+    for (int i = 0; i < 23; ++i)
+        twentyThreeAccents += "e\u0301";
+    const struct {
+        std::string typed;
+        bool atOnce;  // one input, as a character lent for a whole word or a composed run comes
+        std::string pill;
+    } cases[] = {
+        {"Today: shortcuts in Mousepad", false, "\u2026shortcuts in Mousepad"},
+        {"Welcome back to the second lesson", false, "\u2026to the second lesson"},
+        {"Welcome back to the second lesson", true, "\u2026to the second lesson"},
+        {"Cut  between   two spaces, twice", false, "\u2026two spaces, twice"},
+        {"twenty-four characters!!", false, "twenty-four characters!!"},
+        // One word longer than the pill is cut where it must be.
+        {"abcdefghijklmnopqrstuvwxyzabcd", false, "\u2026hijklmnopqrstuvwxyzabcd"},
+        // Characters, not bytes or code points: an e with a combining accent is one character.
+        {thirtyAccents, true, "\u2026" + twentyThreeAccents},
+        {thirtyAccents, false, "\u2026" + twentyThreeAccents},
+    };
+    for (const auto& c : cases) {
+        PillModel model;
+        double now = 1.0;
+        if (c.atOnce) {
+            model.apply(PillInput::typed(c.typed), now);
+        } else {
+            for (std::size_t i = 0; i < c.typed.size(); now += 0.125) {
+                std::size_t next = i + 1;
+                while (next < c.typed.size() && (static_cast<unsigned char>(c.typed[next]) & 0xC0) == 0x80)
+                    ++next;
+                if (c.typed[i] == ' ')
+                    model.apply(PillInput::space(false, true), now);
+                else
+                    model.apply(PillInput::typed(c.typed.substr(i, next - i)), now);
+                i = next;
+            }
+        }
+        ASSERT_EQ(model.items().size(), 1u) << c.typed;
+        EXPECT_EQ(model.items()[0].chip, PillChip::typing(c.pill)) << c.typed;
+    }
 }
 
 TEST(PillModel, MalformedTypedTextIsMadeValid) {

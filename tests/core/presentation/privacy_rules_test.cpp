@@ -26,6 +26,7 @@ TEST(PrivacyRules, StateFirstMatchingSituationWins) {
         std::optional<AppRef> front;
         PrivacySettings settings;
         PrivacyState expected;
+        bool unseen = false;
     } cases[] = {
         {"paused beats secure input",
          true,
@@ -78,9 +79,28 @@ TEST(PrivacyRules, StateFirstMatchingSituationWins) {
          {false, TypingVisibility::dots, std::nullopt}},
         {"no front app: only the letters choice", false, false, std::nullopt, std::nullopt, listing({vault}),
          PrivacyState::open()},
+        {"secure input beats a front we cannot see into",
+         false,
+         true,
+         "chromium",
+         editor,
+         listing({}),
+         {false, TypingVisibility::hidden, PillStatus::secureInputIn("chromium")},
+         true},
+        {"a front we cannot see into hides typing, unlisted and with dotted letters, named as the front",
+         false,
+         false,
+         std::nullopt,
+         editor,
+         listing({vault}, true),
+         {false, TypingVisibility::hidden, PillStatus::hiddenIn("Editor")},
+         true},
+        {"no front app to report: nothing is unseen", false, false, std::nullopt, std::nullopt, listing({}),
+         PrivacyState::open(), true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PrivacyRules::state(c.paused, c.secure, c.holder, c.front, c.settings), c.expected)
+        EXPECT_EQ(PrivacyRules::state(c.paused, c.secure, c.holder, c.front, c.settings, c.unseen),
+                  c.expected)
             << c.name;
 
     auto nameless = PrivacyRules::state(false, false, std::nullopt, AppRef("com.example.vault", ""),

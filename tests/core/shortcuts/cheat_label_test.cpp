@@ -35,10 +35,16 @@ TEST(CheatLabel, FitsWholeThenWithoutVerbThenPrefix) {
         {"Copy", 10, {"Copy", false}},
         {"Save As\u2026", 10, {"Save As", false}},
         {"Toggle Sidebar", 8, {"Sidebar", true}},
-        {"Toggle Sidebar", 5, {"\u2026", true}},
+        // Where nothing fits, the cap still says the first word.
+        {"Toggle Sidebar", 5, {"Sidebar", true}},
+        {"Auto-Indentation", 10, {"Auto-\u2026", true}},
+        {"Auto-Indentation", 3, {"Auto-\u2026", true}},
+        {"Save/Restore Session", 6, {"Save/\u2026", true}},
+        {"Save/Restore Session", 14, {"Save/Restore\u2026", true}},
+        {"Preferences", 4, {"Preferences", false}},
         {"Show All Tabs", 6, {"All\u2026", true}},
         {"Merge All Windows", 12, {"Merge All\u2026", true}},
-        {"X", 0, {"\u2026", true}},
+        {"X", 0, {"X", false}},
         {"\u65E5\u672C\u8A9E\u5165\u529B", 3, {"\u65E5\u672C\u2026", true}},
         {"ab\u65E5\u672C", 3, {"ab\u2026", true}},
     };
@@ -49,7 +55,7 @@ TEST(CheatLabel, FitsWholeThenWithoutVerbThenPrefix) {
 TEST(CheatLabel, AsksForCandidatesInOrder) {
     Cap cap{3, {}};
     CheatLabel::fit("Open Recent Files", cap);
-    // The lone ellipsis is the answer of last resort; nobody is asked whether it fits.
+    // The first word is the answer of last resort, asked about once.
     EXPECT_EQ(cap.asked, (std::vector<std::string>{"Open Recent Files", "Recent Files", "Recent\u2026"}))
         << ::testing::PrintToString(cap.asked);
 }

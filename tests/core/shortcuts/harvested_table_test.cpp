@@ -40,6 +40,9 @@ TEST(HarvestedItem, JSONRoundTripNeedsAllThreeKeys) {
     const auto back = harvestedItemFromJSON(toJSON(item));
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, item);
+    HarvestedItem suspect = item;
+    suspect.suspect = true;
+    EXPECT_EQ(harvestedItemFromJSON(toJSON(suspect)), suspect);
     for (std::string_view key : {"title", "signature", "menuPath"}) {
         JSONValue json = toJSON(item);
         json.asObject()->erase(std::string(key));

@@ -53,6 +53,7 @@ TEST(MenuTitle, HarvestedShortensUndoAndRedo) {
     } cases[] = {
         {"Undo", "Undo"},
         {"Undo Typing", "Undo"},
+        {"Undo: Typing: \u201Cfirst\u201D", "Undo"},
         {"Redo Paste Style", "Redo"},
         {"Undone", "Undone"},
         {"Undo\tTyping", "Undo\tTyping"},

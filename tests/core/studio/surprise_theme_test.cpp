@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/catalogue/built_in_themes.h"
 #include "core/studio/legibility.h"
 #include "core/studio/studio_draft.h"

@@ -7,7 +7,15 @@ import sys
 
 import gi
 
-gi.require_version("Gtk", "3.0")
+# Every library at the version the fixture is written for: an unpinned one loads the newest installed,
+# and Gdk 4.0 (on every machine with GTK 4's introspection data) then refuses Gtk 3.0.
+try:
+    gi.require_version("Gdk", "3.0")
+    gi.require_version("GLib", "2.0")
+    gi.require_version("Gtk", "3.0")
+except ValueError as missing:
+    print(f"cannot run here: {missing} (gir1.2-gtk-3.0)", file=sys.stderr)
+    sys.exit(77)
 from gi.repository import Gdk, GLib, Gtk  # noqa: E402
 
 window = Gtk.Window(title="Orvanta password test")

@@ -1,13 +1,21 @@
 #!/usr/bin/env python3
 # A toolkit window with a menu bar, for the menu-reading tests: File > Save (Ctrl+S), a check item and a
 # submenu; Format > Font > Bold (Ctrl+B). "--title T" names the window; "--disabled" adds an Edit menu
-# whose Undo and Cut are disabled. It prints "ready" once shown; a
-# line "window" on standard input opens one more window, and it quits when its standard input closes.
+# whose Undo and Cut are disabled; "--late-menu" adds a Tools menu without items, which a line "fill" on
+# standard input fills (Tools > Word Count, Ctrl+Alt+C), as toolkits that build a menu only when it first
+# opens do. It prints "ready" once shown; a line "window" on standard input opens one more window, and it
+# quits when its standard input closes.
 import sys
 
 import gi
 
-gi.require_version("Gtk", "3.0")
+# Every library at the version the fixture is written for, whatever else is installed.
+try:
+    gi.require_version("GLib", "2.0")
+    gi.require_version("Gtk", "3.0")
+except ValueError as missing:
+    print(f"cannot run here: {missing} (gir1.2-gtk-3.0)", file=sys.stderr)
+    sys.exit(77)
 from gi.repository import GLib, Gtk  # noqa: E402
 
 title = "Orvanta menu test"
@@ -59,6 +67,8 @@ if "--disabled" in sys.argv:
     item(edit_menu, "Cu_t", "<Control>x").set_sensitive(False)
     item(edit_menu, "_Paste", "<Control>v")
 
+tools_menu = submenu(bar, "_Tools") if "--late-menu" in sys.argv else None
+
 box = Gtk.Box(orientation=Gtk.Orientation.VERTICAL)
 box.pack_start(bar, False, False, 0)
 box.pack_start(Gtk.TextView(), True, True, 0)
@@ -85,6 +95,8 @@ def closed(source, condition):
         another = Gtk.Window(title="Another window")
         another.show_all()
         extra.append(another)
+    if line.strip() == "fill" and tools_menu is not None:
+        item(tools_menu, "_Word Count", "<Control><Alt>c").show()
     return True
 
 

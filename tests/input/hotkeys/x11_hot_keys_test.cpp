@@ -13,7 +13,9 @@
 
 #include "core/keys/key_id.h"
 #include "input/x11/evdev_keys.h"
+#include "support/cannot_run.h"
 #include "support/recording_log_sink.h"
+#include "support/x11_key_test.h"
 #include "support/x11_test_env.h"
 
 namespace orvanta {
@@ -44,16 +46,12 @@ private:
     DisplayHandle display_;
 };
 
-class X11HotKeysTest : public ::testing::Test {
+class X11HotKeysTest : public testing::X11KeyTest<> {
 protected:
     void SetUp() override {
-        if (!testing::hasDisplay())
-            GTEST_SKIP() << "needs an X display";
-        ASSERT_TRUE(hold_.ok());
-        ASSERT_TRUE(testing::run("setxkbmap -layout us -option ''"));
-        auto opened = X11Connection::open(&loop_);
-        ASSERT_TRUE(opened) << message(opened.error());
-        x11_ = std::move(*opened);
+        X11KeyTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         hotKeys_ = X11HotKeys::make(x11_);
     }
     X11HotKeys::Handler recorder(std::string name) {
@@ -69,10 +67,6 @@ protected:
         loop_.runUntil([&] { return events_.size() >= count; }, std::chrono::seconds(2));
     }
 
-    testing::PrivateHome home_;
-    testing::ServerHold hold_;
-    testing::PollLoop loop_;
-    std::shared_ptr<X11Connection> x11_;
     std::shared_ptr<X11HotKeys> hotKeys_;
     std::vector<std::string> events_;
     std::vector<uint32_t> times_;

@@ -12,6 +12,7 @@
 #include "core/keys/key_event.h"
 #include "input/posting/xtest_key_poster.h"
 #include "input/x11/evdev_keys.h"
+#include "support/cannot_run.h"
 #include "support/fake_layer_tap_services.h"
 #include "support/fixed_modifiers.h"
 #include "support/x_test_window.h"
@@ -50,7 +51,7 @@ protected:
 
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "no X display";
+            ORVANTA_CANNOT_RUN_HERE("no X display");
         ASSERT_TRUE(window.ok()) << "the test window did not open on " << std::getenv("DISPLAY");
         tap = std::make_unique<X11LayerTap>(
             [this](const UUID& layer, KeyID key, uint64_t) {
@@ -122,7 +123,7 @@ TEST_F(X11LayerTapTest, ThreadIsNamedAndNothingIsInstalledWithoutRoutes) {
 
 TEST_F(X11LayerTapTest, ALayerKeyRunsAndTheFocusedWindowNeverSeesIt) {
     if (!haveXdotool())
-        GTEST_SKIP() << "xdotool missing";
+        ORVANTA_CANNOT_RUN_HERE("xdotool missing");
     const LayerRoute routes[] = {route(TriggerPart::Side::either, codeK)};
     installAndWait(routes);
 
@@ -149,7 +150,7 @@ TEST_F(X11LayerTapTest, ALayerKeyRunsAndTheFocusedWindowNeverSeesIt) {
 
 TEST_F(X11LayerTapTest, AKeyTheGatePassesIsReplayedToTheFocusedWindow) {
     if (!haveXdotool())
-        GTEST_SKIP() << "xdotool missing";
+        ORVANTA_CANNOT_RUN_HERE("xdotool missing");
     // Right control only, while the listener reports the left one held: grabbed, then passed.
     const LayerRoute routes[] = {route(TriggerPart::Side::right, codeJ)};
     installAndWait(routes);
@@ -237,7 +238,7 @@ TEST_F(X11LayerTapTest, OurOwnPostedKeysAreNeverTaken) {
 
 TEST_F(X11LayerTapTest, RightOptionAsLevelThreeArmsItsLayersAndOnlyThem) {
     if (!haveXdotool())
-        GTEST_SKIP() << "xdotool missing";
+        ORVANTA_CANNOT_RUN_HERE("xdotool missing");
     // Right Alt selects the third level here, on a modifier of its own.
     ASSERT_TRUE(testing::run("setxkbmap -layout de"));
     const UUID id = *UUID::parse("0E3D9A1C-5B4F-4C2E-9D1A-7B8C9D0E1F2A");

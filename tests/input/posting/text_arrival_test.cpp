@@ -19,6 +19,7 @@
 #include "input/posting/xtest_key_poster.h"
 #include "input/posting/xtest_text_poster.h"
 #include "input/x11/x11_connection.h"
+#include "support/cannot_run.h"
 #include "support/x11_test_env.h"
 
 namespace orvanta {
@@ -213,7 +214,7 @@ class X11TextArrival : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!testing::hasDisplay())
-            GTEST_SKIP() << "needs an X display";
+            ORVANTA_CANNOT_RUN_HERE("needs an X display");
         ASSERT_TRUE(hold_.ok());
         ASSERT_TRUE(testing::run("setxkbmap -layout us"));
         client_ = std::make_unique<ReceivingClient>();

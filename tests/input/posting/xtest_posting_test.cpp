@@ -12,6 +12,7 @@
 #include "input/posting/xtest_key_poster.h"
 #include "input/posting/xtest_text_poster.h"
 #include "input/x11/evdev_keys.h"
+#include "support/cannot_run.h"
 #include "support/x11_test_env.h"
 #include "support/x_test_window.h"
 
@@ -25,7 +26,7 @@ class X11PostingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "no X display";
+            ORVANTA_CANNOT_RUN_HERE("no X display");
         ASSERT_TRUE(window.ok()) << "the test window did not open on " << std::getenv("DISPLAY");
         auto x11 = X11Connection::open(nullptr);
         ASSERT_TRUE(x11) << message(x11.error());
@@ -141,7 +142,7 @@ TEST_F(X11PostingTest, MediaKeysGoOutAsTheirKeysymsKeycode) {
     XTestKeyPoster poster(connection);
     const KeyCode expected = XKeysymToKeycode(window.display(), keysymForMediaKey(MediaKey::soundUp));
     if (expected == 0)
-        GTEST_SKIP() << "the keymap has no volume-up key";
+        ORVANTA_CANNOT_RUN_HERE("the keymap has no volume-up key");
     const KeyPost requests[] = {MediaKeyPost{MediaKey::soundUp, true},
                                 MediaKeyPost{MediaKey::soundUp, false}};
     EXPECT_TRUE(poster.post(requests).empty());
@@ -215,7 +216,7 @@ TEST_F(X11PostingTest, ACharacterTheLayoutLacksIsLentASpareKeycodeAndTheKeymapIs
                                         .restoreAfter = std::chrono::milliseconds(100)});
     constexpr char32_t snowman = U'\u2603';
     if (poster.spotFor(snowman))
-        GTEST_SKIP() << "the layout types the test character";
+        ORVANTA_CANNOT_RUN_HERE("the layout types the test character");
     const uint64_t loansBefore = KeymapRemaps::count();
     ASSERT_TRUE(poster.post("x\u2603y"));
     EXPECT_EQ(KeymapRemaps::count(), loansBefore + 1);
@@ -240,7 +241,7 @@ TEST_F(X11PostingTest, ACharacterTheLayoutLacksIsLentASpareKeycodeAndTheKeymapIs
 
 TEST_F(X11PostingTest, XdotoolKeysAreNotOurs) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xdotool missing";
+        ORVANTA_CANNOT_RUN_HERE("xdotool missing");
     window.focus();
     ASSERT_EQ(std::system("xdotool key --clearmodifiers k"), 0);
     ASSERT_TRUE(window.waitFor([&] { return window.presses() >= 1; }));

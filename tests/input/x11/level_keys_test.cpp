@@ -9,6 +9,7 @@
 #include "core/keys/key_event.h"
 #include "input/posting/synthetic_ledger.h"
 #include "input/x11/x11_tap_system.h"
+#include "support/cannot_run.h"
 #include "support/x11_test_env.h"
 
 namespace orvanta {
@@ -46,7 +47,7 @@ class X11LevelKeys : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!testing::hasDisplay())
-            GTEST_SKIP() << "needs an X display";
+            ORVANTA_CANNOT_RUN_HERE("needs an X display");
         ASSERT_TRUE(hold_.ok());
     }
     void TearDown() override {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cannot_run.h"
 #include "support/x11_test_env.h"
 
 namespace orvanta {
@@ -105,7 +106,7 @@ class X11DesktopWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!testing::hasDisplay())
-            GTEST_SKIP() << "needs an X display";
+            ORVANTA_CANNOT_RUN_HERE("needs an X display");
         ASSERT_TRUE(wm_.ok());
         auto opened = X11Connection::open(&loop_);
         ASSERT_TRUE(opened) << message(opened.error());

@@ -18,6 +18,8 @@
 #include "input/posting/synthetic_ledger.h"
 #include "input/posting/xtest_key_poster.h"
 #include "input/x11/x11_tap_system.h"
+#include "support/cannot_run.h"
+#include "support/x11_key_test.h"
 #include "support/x11_test_env.h"
 
 namespace orvanta {
@@ -112,16 +114,12 @@ Seen seen(const KeyEvent& event) {
     return std::visit(Visitor{}, event);
 }
 
-class X11KeyListenerTest : public ::testing::Test {
+class X11KeyListenerTest : public testing::X11KeyTest<> {
 protected:
     void SetUp() override {
-        if (!testing::hasDisplay())
-            GTEST_SKIP() << "needs an X display";
-        ASSERT_TRUE(hold_.ok());
-        ASSERT_TRUE(testing::run("setxkbmap -layout us -option ''"));
-        auto opened = X11Connection::open(&loop_);
-        ASSERT_TRUE(opened) << message(opened.error());
-        x11_ = std::move(*opened);
+        X11KeyTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         tap_ = std::make_unique<EventTap>(
             x11TapSystem(x11_, ledger_.get()),
             [this](const KeyEvent& e) {
@@ -135,8 +133,7 @@ protected:
     void TearDown() override {
         if (tap_)
             tap_->stop();
-        if (testing::hasDisplay())
-            testing::run("setxkbmap -layout us -option ''");
+        X11KeyTest::TearDown();
     }
 
     // Sends keys with xdotool and waits for `count` events.
@@ -158,10 +155,6 @@ protected:
         connection.sync();
     }
 
-    testing::PrivateHome home_;
-    testing::ServerHold hold_;
-    PollLoop loop_;
-    std::shared_ptr<X11Connection> x11_;
     std::shared_ptr<SyntheticLedger> ledger_ = std::make_shared<SyntheticLedger>();
     std::unique_ptr<EventTap> tap_;
     std::vector<Seen> events_;
@@ -592,7 +585,7 @@ TEST_F(X11KeyListenerTest, KeysReadAheadByAnotherRoundTripAreStillTold) {
 
 TEST(X11LiveKeyState, AnswersFromTheServersKeyMap) {
     if (!testing::hasDisplay())
-        GTEST_SKIP() << "needs an X display";
+        ORVANTA_CANNOT_RUN_HERE("needs an X display");
     testing::PrivateHome home;
     testing::ServerHold hold;
     ASSERT_TRUE(hold.ok());

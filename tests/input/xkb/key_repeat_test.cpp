@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "input/x11/x11_handles.h"
+#include "support/cannot_run.h"
 
 namespace orvanta {
 namespace {
@@ -32,7 +33,7 @@ std::pair<unsigned, unsigned> setRepeat(Display* display, unsigned delay, unsign
 TEST(X11KeyRepeat, ReadsTheServersRepeatTimingEachTime) {
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0') {
-        GTEST_SKIP() << "needs an X display";
+        ORVANTA_CANNOT_RUN_HERE("needs an X display");
     }
     DisplayHandle display(XOpenDisplay(nullptr));
     ASSERT_TRUE(display);

@@ -19,6 +19,7 @@
 #include "input/x11/x11_tap_system.h"
 #include "input/xkb/input_source.h"
 #include "input/xkb/xkb_layout.h"
+#include "support/cannot_run.h"
 #include "support/x11_test_env.h"
 
 namespace orvanta {
@@ -168,7 +169,7 @@ class X11InputSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!testing::hasDisplay())
-            GTEST_SKIP() << "needs an X display";
+            ORVANTA_CANNOT_RUN_HERE("needs an X display");
         ASSERT_TRUE(hold_.ok());
         ASSERT_TRUE(testing::run("setxkbmap -layout us"));
         auto x11 = X11Connection::open(&loop_);
@@ -246,7 +247,7 @@ TEST_F(X11InputSourceTest, TheTextPostersKeymapLoansAreNoLayoutChange) {
                                          .restoreAfter = std::chrono::milliseconds(100)});
     constexpr char32_t snowman = U'\u2603';
     if (poster.spotFor(snowman))
-        GTEST_SKIP() << "the layout types the test character";
+        ORVANTA_CANNOT_RUN_HERE("the layout types the test character");
     const uint64_t loans = KeymapRemaps::count();
     ASSERT_TRUE(poster.post("\u2603"));
     ASSERT_EQ(KeymapRemaps::count(), loans + 1) << "no keycode was lent";

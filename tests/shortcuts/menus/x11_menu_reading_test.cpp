@@ -14,6 +14,7 @@
 #include "core/keys/key_id.h"
 #include "shortcuts/ax_watcher.h"
 #include "shortcuts/live_menu_reader.h"
+#include "support/fixture_process.h"
 #include "support/private_bus.h"
 #include "support/qt_event_loop.h"
 #include "support/temporary_folder.h"
@@ -27,14 +28,15 @@ class X11MenuReading : public ::testing::Test {
 protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs an X display";
+            ORVANTA_CANNOT_RUN_HERE("needs an X display");
         address = testing::programSessionBus();
         if (address.isEmpty())
-            GTEST_SKIP() << "dbus-daemon could not start";
+            ORVANTA_CANNOT_RUN_HERE("dbus-daemon could not start");
         bus = AccessibilityBus::shared();
         bool connected = false;
         bus->run([&] { connected = bus->connect(); });
         ASSERT_TRUE(connected) << "no accessibility bus";
+        prepare();
     }
     void TearDown() override {
         if (app.state() != QProcess::NotRunning) {
@@ -46,8 +48,8 @@ protected:
         }
     }
 
-    // Starts the application and waits until its window is there (its "ready" line, or a moment).
-    bool start(const QString& program, const QStringList& arguments, bool saysReady = true) {
+    // The application's environment, for a start with ORVANTA_START_FIXTURE or app.start.
+    void prepare() {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DBUS_SESSION_BUS_ADDRESS", address);
         // A home and settings of the test's own: a person's saved editor session or hidden menu bar
@@ -63,13 +65,6 @@ protected:
         env.remove("NO_AT_BRIDGE");
         env.remove("AT_SPI_BUS_ADDRESS");
         app.setProcessEnvironment(env);
-        app.setProcessChannelMode(QProcess::SeparateChannels);
-        app.start(program, arguments);
-        if (!app.waitForStarted(5000))
-            return false;
-        if (saysReady)
-            return app.waitForReadyRead(15000);
-        return true;
     }
 
     // Reads until the menus are there (an application registers on the bus a little after its
@@ -136,7 +131,7 @@ protected:
 };
 
 TEST_F(X11MenuReading, GtkWindow) {
-    ASSERT_TRUE(start("/usr/bin/python3", {QString(ORVANTA_TEST_DATA) + "/shortcuts/menu_window.py"}));
+    ORVANTA_START_FIXTURE(app, "/usr/bin/python3", ORVANTA_TEST_DATA "/shortcuts/menu_window.py");
     double elapsed = 0;
     expectFixtureMenus(read(elapsed));
     std::printf("GTK fixture read in %.1f ms\n", elapsed);
@@ -144,8 +139,8 @@ TEST_F(X11MenuReading, GtkWindow) {
 
 // A fresh editor has nothing to undo or cut, and its menus say so; the cheatsheet still lists them.
 TEST_F(X11MenuReading, DisabledItemsAreReadWithTheirShortcuts) {
-    ASSERT_TRUE(
-        start("/usr/bin/python3", {QString(ORVANTA_TEST_DATA) + "/shortcuts/menu_window.py", "--disabled"}));
+    ORVANTA_START_FIXTURE(app, "/usr/bin/python3", ORVANTA_TEST_DATA "/shortcuts/menu_window.py",
+                          "--disabled");
     double elapsed = 0;
     const ShortcutTable table = read(elapsed);
     EXPECT_EQ(table.axErrors(), 0);
@@ -175,7 +170,7 @@ TEST_F(X11MenuReading, TheGuiThreadsEventLoopLeavesTheDefaultContextToTheReads) 
         &dispatched, nullptr);
     g_source_attach(probe, g_main_context_default());
 
-    ASSERT_TRUE(start("/usr/bin/python3", {QString(ORVANTA_TEST_DATA) + "/shortcuts/menu_window.py"}));
+    ORVANTA_START_FIXTURE(app, "/usr/bin/python3", ORVANTA_TEST_DATA "/shortcuts/menu_window.py");
     double first = 0;
     ASSERT_FALSE(read(first).items().empty());
     const auto pid = static_cast<int32_t>(app.processId());
@@ -201,7 +196,7 @@ TEST_F(X11MenuReading, TheGuiThreadsEventLoopLeavesTheDefaultContextToTheReads) 
 
 TEST_F(X11MenuReading, QtWindow) {
     // Qt builds its accessibility tree once an assistive program is announced, which connecting did.
-    ASSERT_TRUE(start(ORVANTA_QT_MENU_WINDOW, {}));
+    ORVANTA_START_FIXTURE(app, ORVANTA_QT_MENU_WINDOW);
     double elapsed = 0;
     expectFixtureMenus(read(elapsed));
     std::printf("Qt fixture read in %.1f ms\n", elapsed);
@@ -209,8 +204,9 @@ TEST_F(X11MenuReading, QtWindow) {
 
 TEST_F(X11MenuReading, DebianEditor) {
     if (!QFile::exists("/usr/bin/mousepad"))
-        GTEST_SKIP() << "mousepad is not installed";
-    ASSERT_TRUE(start("/usr/bin/mousepad", {}, false));
+        ORVANTA_CANNOT_RUN_HERE("mousepad is not installed (scripts/packages.txt)");
+    app.start("/usr/bin/mousepad", {});
+    ASSERT_TRUE(app.waitForStarted(5000)) << app.errorString().toStdString();
     double elapsed = 0;
     const ShortcutTable table = read(elapsed);
     // Its menus are large for a sanitised build on a busy machine: the reading may use its whole two
@@ -239,7 +235,7 @@ bool answers(const AXWatcher& watcher, bool textInput, int timeoutMs) {
 }
 
 TEST_F(X11MenuReading, AWindowWithoutMenusIsReadOnce) {
-    ASSERT_TRUE(start("/usr/bin/python3", {QString(ORVANTA_TEST_DATA) + "/presentation/password_entry.py"}));
+    ORVANTA_START_FIXTURE(app, "/usr/bin/python3", ORVANTA_TEST_DATA "/presentation/password_entry.py");
     const auto pid = static_cast<int32_t>(app.processId());
     std::optional<ShortcutTable> table;
     // Once the window is on the bus, as its focused field read there says, it is read as the program would.
@@ -266,7 +262,7 @@ TEST_F(X11MenuReading, AWindowWithoutMenusIsReadOnce) {
 }
 
 TEST_F(X11MenuReading, AWindowOpenedInTheWatchedApplicationIsReportedOnce) {
-    ASSERT_TRUE(start("/usr/bin/python3", {QString(ORVANTA_TEST_DATA) + "/shortcuts/menu_window.py"}));
+    ORVANTA_START_FIXTURE(app, "/usr/bin/python3", ORVANTA_TEST_DATA "/shortcuts/menu_window.py");
     double elapsed = 0;
     ASSERT_FALSE(read(elapsed).items().empty());
     std::atomic<int> reports{0};
@@ -288,10 +284,36 @@ TEST_F(X11MenuReading, AWindowOpenedInTheWatchedApplicationIsReportedOnce) {
     watcher.watch(std::nullopt);
 }
 
+// A top menu that gets its items only later (as a browser's do when they first open) is reported, and
+// the read after it finds them.
+TEST_F(X11MenuReading, ATopMenuThatFillsIsReported) {
+    ASSERT_TRUE(
+        start("/usr/bin/python3", {QString(ORVANTA_TEST_DATA) + "/shortcuts/menu_window.py", "--late-menu"}));
+    double elapsed = 0;
+    const ShortcutTable before = read(elapsed);
+    ASSERT_FALSE(before.items().empty());
+    EXPECT_EQ(find(before, "Word Count"), nullptr);
+    std::atomic<int> reports{0};
+    AXWatcher watcher(bus, [&](int32_t) { ++reports; });
+    watcher.watch(static_cast<int32_t>(app.processId()));
+    // The watch is set up on the accessibility thread: once a task queued after it has run, it listens.
+    bus->run([] {});
+    app.write("fill\n");
+    app.waitForBytesWritten(1000);
+    for (int i = 0; i < 200 && reports == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_GE(reports.load(), 1);
+    const ShortcutTable after = read(elapsed);
+    const HarvestedItem* count = find(after, "Word Count");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->menuPath, (std::vector<std::string>{"Tools", "Word Count"}));
+    watcher.watch(std::nullopt);
+}
+
 // The application brought to the front already has a text field focused: no focus event comes, and
 // the watcher reads the focused element itself.
 TEST_F(X11MenuReading, TheNewlyWatchedApplicationsFocusedFieldIsRead) {
-    ASSERT_TRUE(start("/usr/bin/python3", {QString(ORVANTA_TEST_DATA) + "/presentation/password_entry.py"}));
+    ORVANTA_START_FIXTURE(app, "/usr/bin/python3", ORVANTA_TEST_DATA "/presentation/password_entry.py");
     // Registered on the bus a moment after its window shows.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     AXWatcher watcher(bus, {});
@@ -304,7 +326,7 @@ TEST_F(X11MenuReading, TheNewlyWatchedApplicationsFocusedFieldIsRead) {
 // A menu read holds the accessibility thread for up to two seconds; the focus moving meanwhile is seen
 // at once, both ways.
 TEST_F(X11MenuReading, FocusEventsDoNotWaitForTheAccessibilityThread) {
-    ASSERT_TRUE(start("/usr/bin/python3", {QString(ORVANTA_TEST_DATA) + "/presentation/password_entry.py"}));
+    ORVANTA_START_FIXTURE(app, "/usr/bin/python3", ORVANTA_TEST_DATA "/presentation/password_entry.py");
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     AXWatcher watcher(bus, {});
     watcher.watch(static_cast<int32_t>(app.processId()));

@@ -92,10 +92,11 @@ TEST(ShortcutMerger, HigherSourceWinsOnEqualKeysAndTakesTheEnd) {
     sources.overrides = sheet;
 
     const AppShortcuts set = merged(sources);
-    // Each winner takes the end: the pack's Paste Text comes after every menu entry, not in Paste's place.
+    // Each winner takes the end: the pack's entry comes after every menu entry, not in Paste's place,
+    // under the name the application's menu gives the command.
     EXPECT_EQ(listed(set.entries()), (std::vector<std::string>{
                                          "Copy@menu",
-                                         "Paste Text@pack",
+                                         "Paste@pack",
                                          "Save All@pack",
                                          "Duplicate@keybindingFile",  // the pack names the command
                                          "chord.first@keybindingFile",
@@ -109,6 +110,34 @@ TEST(ShortcutMerger, HigherSourceWinsOnEqualKeysAndTakesTheEnd) {
     // A chord and a single step with the same first keystroke both stay.
     EXPECT_NE(set.chord(Combo(cmd, KeyID::keyK), Combo(cmd, KeyID::keyS)), nullptr);
     EXPECT_EQ(set.shortcut(Combo(cmd, KeyID::keyK))->name, "chord.first");
+}
+
+TEST(ShortcutMerger, ASuspectMenuKeyYieldsToThePacksKeysForTheSameCommand) {
+    const auto suspect = [](HarvestedItem made) {
+        made.suspect = true;
+        return made;
+    };
+    Sources sources;
+    sources.menu = table({
+        suspect(item("Thesaurus", "ctrl+t", {"Tools", "Thesaurus"})),
+        suspect(item("Save", "ctrl+s", {"File", "Save"})),      // the pack does not name it otherwise
+        suspect(item("Zoom In", "plus", {"View", "Zoom In"})),  // nor this one
+        suspect(item("More Fields", "ctrl+p", {"Insert", "More Fields"})),
+        item("Find", "ctrl+f", {"Edit", "Find"}),
+    });
+    sources.pack = pack({{"Tools",
+                          {packEntry("ctrl+f7", "Thesaurus"), packEntry("ctrl+f", "Find Toolbar"),
+                           packEntry("ctrl+p", "Print")},
+                          {}}});
+    const AppShortcuts set = merged(sources);
+    EXPECT_EQ(set.shortcut(Combo(ctrl, KeyID::keyT)), nullptr);
+    ASSERT_NE(set.shortcut(Combo(ctrl, KeyID::f7)), nullptr);
+    EXPECT_EQ(set.shortcut(Combo(ctrl, KeyID::f7))->name, "Thesaurus");
+    EXPECT_EQ(set.shortcut(Combo(ctrl, KeyID::keyS))->name, "Save");
+    EXPECT_EQ(set.shortcut(Combo(shift, KeyID::equal))->name, "Zoom In");
+    EXPECT_EQ(set.shortcut(Combo(ctrl, KeyID::keyF))->name, "Find");
+    // A doubtful menu key lends its name to no pack entry on the same keys.
+    EXPECT_EQ(set.shortcut(Combo(ctrl, KeyID::keyP))->name, "Print");
 }
 
 TEST(ShortcutMerger, FileBindingNamesComeFromThePackThenTheBindingThenTheCommand) {

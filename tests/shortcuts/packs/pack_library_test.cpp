@@ -11,6 +11,7 @@
 
 #include "core/log/log.h"
 #include "shortcuts/packs/pack_library.h"
+#include "support/cannot_run.h"
 #include "support/recording_log_sink.h"
 
 namespace orvanta {
@@ -111,7 +112,7 @@ TEST_F(PackLibraryTest, UnusableFilesAreSkippedAndLoggedWhileTheOthersAreRead) {
 
 TEST_F(PackLibraryTest, AnUnreadableFileIsSkipped) {
     if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
+        ORVANTA_PERMISSIONS_DO_NOT_BIND("root reads every file");
     write("locked.orvantapack", packText("Locked", {"locked"}));
     fs::permissions(folder / "locked.orvantapack", fs::perms::none);
     const PackLibrary library = PackLibrary::fromDirectory(folder);

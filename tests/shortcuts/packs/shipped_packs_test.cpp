@@ -88,6 +88,15 @@ TEST(ShippedPacks, KeysAreTheOnesTheApplicationsShip) {
         EXPECT_EQ(found, std::vector<std::string>{KeySpec::format(*KeySpec::parse(keys))})
             << app << " " << name;
     }
+    // Zoom In on Ctrl+plus is Ctrl+Shift+= on most layouts; these applications take Ctrl+= as well.
+    for (std::string_view app : {"firefox-esr", "chromium", "org.gnome.TextEditor"}) {
+        std::set<std::string> zoomIn;
+        for (const PackEntry& entry : library.pack(app)->entries())
+            if (entry.name == "Zoom In")
+                zoomIn.insert(KeySpec::format(entry.keys));
+        EXPECT_TRUE(zoomIn.contains(KeySpec::format(*KeySpec::parse("ctrl+plus")))) << app;
+        EXPECT_TRUE(zoomIn.contains(KeySpec::format(*KeySpec::parse("ctrl+=")))) << app;
+    }
     // Shortcuts the applications do not have.
     for (const auto& [app, keys] : {std::pair{"libreoffice-impress", "ctrl+shift+j"},
                                     {"libreoffice-calc", "alt+="},

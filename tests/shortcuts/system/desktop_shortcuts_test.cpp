@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shortcuts/system/desktop_shortcuts.h"
+#include "support/cannot_run.h"
 #include "support/temporary_folder.h"
 
 namespace orvanta {
@@ -199,7 +200,7 @@ TEST(GioDesktopSettings, ReadsGnomeSchemasAndKnowsWhatIsMissing) {
     EXPECT_EQ(settings.accelerators("org.gnome.desktop.wm.keybindings", "no-such-key"), std::nullopt);
     const auto close = settings.accelerators("org.gnome.desktop.wm.keybindings", "close");
     if (!close)
-        GTEST_SKIP() << "GNOME's window manager schema is not installed";
+        ORVANTA_CANNOT_RUN_HERE("GNOME's window manager schema is not installed");
     EXPECT_EQ(*close, (std::vector<std::string>{"<Alt>F4"}));
     const auto list = DesktopShortcuts::gnome(settings);
     const auto found = std::ranges::find(list, std::string("Close window"), &SystemShortcut::name);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 
+#include "support/cannot_run.h"
 #include "support/fixtures.h"
 #include "support/recording_log_sink.h"
 #include "support/temporary_folder.h"
@@ -479,7 +480,7 @@ TEST_F(FileUserDefaultsTest, AReadOnlyDomainNeverWritesNorMovesItsFile) {
 
 TEST_F(FileUserDefaultsTest, AFileThatCannotBeMovedAsideIsNeverOverwritten) {
     if (::geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind root";
+        ORVANTA_PERMISSIONS_DO_NOT_BIND("permissions do not bind root");
     }
     testing::writeFile(path, "broken");
     std::filesystem::permissions(path.parent_path(),

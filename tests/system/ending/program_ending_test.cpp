@@ -1,6 +1,7 @@
 #include "system/ending/program_ending.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -43,10 +45,12 @@ struct Outcome {
 
 // What the child has running when the ending comes, beside the stop work that writes its file.
 enum class Workers { none, oneThatHangs };
+// What the stop work does after it wrote its file.
+enum class StopWork { ends, hangs, hangsOnAPeer };
 
 // Runs a program in a child process the way main runs the real one: a Qt loop, the ending triggers, a
 // stop work that writes a file, workers; `trigger` starts the ending once the loop runs.
-Outcome runChild(const std::function<void()>& trigger, Workers workers, bool stopWorkHangs = false) {
+Outcome runChild(const std::function<void()>& trigger, Workers workers, StopWork stopWork = StopWork::ends) {
     const fs::path folder = fs::temp_directory_path() / ("ending-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     const fs::path written = folder / "stop-work";
@@ -67,9 +71,12 @@ Outcome runChild(const std::function<void()>& trigger, Workers workers, bool sto
             installEndingTriggers();
             QObject::connect(&application, &QCoreApplication::aboutToQuit,
                              [] { ProgramEnding::end(EndingCause::quitChosen); });
-            ProgramEnding::setStopWork([written, stopWorkHangs] {
+            ProgramEnding::setStopWork([written, stopWork] {
                 std::ofstream(written) << "saved";
-                while (stopWorkHangs)
+                std::optional<PeerCall> call;
+                if (stopWork == StopWork::hangsOnAPeer)
+                    call.emplace(EndingPeer::xServer);
+                while (stopWork != StopWork::ends)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
             });
             // A queue whose task never ends, holding what it touches, and a thread that stops when asked.
@@ -172,14 +179,56 @@ TEST(ProgramEnding, EveryEndingRunsTheStopWorkAndEndsWithItsStatus) {
         EXPECT_TRUE(covered.contains(cause)) << caseName(cause) << " has no case";
 }
 
-// A stop work that hangs (a file system that does not answer) is cut short by the last watchdog, which
-// says so; the process still ends with the ending's status.
-TEST(ProgramEnding, AStopWorkThatHangsIsCutShortWithALogLine) {
-    const Outcome outcome = runChild([] { QCoreApplication::quit(); }, Workers::none, true);
-    EXPECT_TRUE(outcome.exited) << outcome.log;
-    EXPECT_EQ(outcome.status, 0) << outcome.log;
-    EXPECT_TRUE(outcome.stopWorkRan);
-    EXPECT_NE(outcome.log.find("the quit did not finish"), std::string::npos) << outcome.log;
+// A quit that hangs ends all the same, and says how. A call to a peer that does not answer costs its
+// bound, and the ending keeps its status: what was pending is written by then. A stop work that hangs
+// elsewhere (a file system that does not answer), and a main thread that a termination signal finds
+// stuck before it gets to the ending, are cut short by the watchdog, whose status says so. A peer call
+// while the program runs is not bounded at all.
+TEST(ProgramEnding, AQuitThatHangsEndsWithALogLineAndAStatusThatSaysHow) {
+    const auto stuckAtTheSignal = [] {
+        struct sigaction action {};
+        action.sa_handler = [](int) { ProgramEnding::signalled(); };
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGTERM, &action, nullptr);
+        ::raise(SIGTERM);
+        // A lock that never opens, as a painter waiting for threads that never started.
+        std::promise<void>().get_future().wait();
+    };
+    const auto slowPeerWhileRunning = [] {
+        {
+            const PeerCall call(EndingPeer::sessionBus);
+            std::this_thread::sleep_for(2 * ProgramEnding::peerBound);
+        }
+        QCoreApplication::quit();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> trigger;
+        StopWork stopWork;
+        int status;
+        bool stopWorkRan;
+        const char* logged;  // a part of the log line; empty for none
+    } cases[] = {
+        {"a peer that does not answer", [] { QCoreApplication::quit(); }, StopWork::hangsOnAPeer, 0, true,
+         "the X server did not answer within 250 ms while quitting"},
+        {"a stop work that hangs", [] { QCoreApplication::quit(); }, StopWork::hangs,
+         ProgramEnding::cutShortStatus, true, "the quit did not finish within 2500 ms"},
+        {"a main thread stuck at the signal", stuckAtTheSignal, StopWork::ends, ProgramEnding::cutShortStatus,
+         false, "the quit did not finish within 2500 ms"},
+        {"a slow peer while running", slowPeerWhileRunning, StopWork::ends, 0, true, ""},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = runChild(c.trigger, Workers::none, c.stopWork);
+        EXPECT_TRUE(outcome.exited) << c.what << ": ended by signal " << outcome.signal << "\n"
+                                    << outcome.log;
+        EXPECT_EQ(outcome.status, c.status) << c.what << "\n" << outcome.log;
+        EXPECT_EQ(outcome.stopWorkRan, c.stopWorkRan) << c.what;
+        if (*c.logged != '\0') {
+            EXPECT_NE(outcome.log.find(c.logged), std::string::npos) << c.what << "\n" << outcome.log;
+        } else {
+            EXPECT_EQ(outcome.log.find("did not"), std::string::npos) << c.what << "\n" << outcome.log;
+        }
+    }
 }
 
 }  // namespace

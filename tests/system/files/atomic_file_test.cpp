@@ -1,10 +1,15 @@
 #include "system/files/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <thread>
 
 #include "support/temporary_folder.h"
 
@@ -76,6 +81,60 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     auto blocked = writeFileAtomically(folder / "plain" / "file.json", "new");
     ASSERT_FALSE(blocked);
     EXPECT_EQ(blocked.error().kind, FileErrorKind::notFound);
+}
+
+// What a write killed before its rename left is swept; a temporary file a write holds (its lock), a name of
+// another file, of another form, or anything but a plain file stays.
+TEST(AtomicFile, TheSweepTakesOnlyLeftoversNoWriteIsUsing) {
+    testing::TemporaryFolder folder;
+    const auto ours = [](std::string_view target) { return target == "settings.json"; };
+    const struct {
+        const char* name;
+        bool swept;
+    } cases[] = {
+        {".settings.json.Ab12Cd", true},  {".settings.json.held01", false}, {".settings.json.notes", false},
+        {".other.json.Ab12Cd", false},    {"settings.json.Ab12Cd", false},  {".settings.json.Ab-2Cd", false},
+        {".settings.json.fifo00", false}, {".settings.json.dir000", false}, {"settings.json", false},
+    };
+    for (const auto& c : cases)
+        testing::writeFile(folder / c.name, "{}");
+    std::filesystem::remove(folder / ".settings.json.fifo00");
+    ASSERT_EQ(::mkfifo((folder / ".settings.json.fifo00").c_str(), 0600), 0);
+    std::filesystem::remove(folder / ".settings.json.dir000");
+    std::filesystem::create_directory(folder / ".settings.json.dir000");
+    const int held = ::open((folder / ".settings.json.held01").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const auto removed = sweepWriteLeftovers(folder.path(), ours);
+    EXPECT_EQ(removed, std::vector<std::filesystem::path>{folder / ".settings.json.Ab12Cd"});
+    for (const auto& c : cases)
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(folder / c.name)), !c.swept)
+            << c.name;
+    ::close(held);
+    EXPECT_EQ(sweepWriteLeftovers(folder.path(), ours),
+              std::vector<std::filesystem::path>{folder / ".settings.json.held01"});
+}
+
+// Writes and sweeps side by side, as a second program in the same home would sweep: no write loses its
+// temporary file on the way, and none is left.
+TEST(AtomicFile, ASweepNeverTakesAWriteUnderWay) {
+    testing::TemporaryFolder folder;
+    const auto path = folder / "settings.json";
+    std::atomic<bool> writing = true;
+    std::thread sweeper([&] {
+        while (writing.load())
+            sweepWriteLeftovers(folder.path(),
+                                [](std::string_view target) { return target == "settings.json"; });
+    });
+    int failed = 0;
+    for (int i = 0; i < 300; ++i)
+        failed += writeFileAtomically(path, std::to_string(i)) ? 0 : 1;
+    writing = false;
+    sweeper.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(testing::fileContents(path), "299");
+    EXPECT_EQ(names(folder.path()), std::vector<std::string>{"settings.json"});
 }
 
 TEST(AtomicFile, MoveNoReplaceNeverOverwrites) {

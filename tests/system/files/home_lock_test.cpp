@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstring>
 #include <optional>
+#include <string>
 
+#include "support/cannot_run.h"
 #include "support/temporary_folder.h"
 
 namespace orvanta {
@@ -73,6 +79,78 @@ TEST(HomeLock, AHomeWhoseLockFileCannotBeOpenedIsHeldElsewhere) {
     const HomeLock again = HomeLock::take(noFiles);
     EXPECT_EQ(again.state(), HomeLock::State::held);
     EXPECT_EQ(again.heldBy(), "answering");
+}
+
+// A socket bound to a name in the abstract space, listening or not; -1 when it cannot be.
+int bindName(const std::string& name, bool listening) {
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
+        (listening && ::listen(socket, 4) != 0)) {
+        ::close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+// Anyone may bind a name in the abstract space: only a process of this user listening there refuses a
+// start. Another holder is passed over and said, and the files decide alone; as root, also a listener of
+// another user.
+TEST(HomeLock, OnlyThisUsersProgramOnTheNameRefusesAStart) {
+    testing::TemporaryFolder folder;
+    const std::string name = "orvanta-test-home-" + HomeLock::homeKey(folder.path());
+    const HomeLock::Places withFile{folder / "instance.lock", {}, name};
+    const HomeLock::Places noFiles{folder / "missing" / "instance.lock", {}, name};
+    testing::writeFile(folder / "missing", "");
+
+    const int silent = bindName(name, false);
+    ASSERT_GE(silent, 0);
+    HomeLock passed = HomeLock::take(withFile);
+    EXPECT_EQ(passed.state(), HomeLock::State::held);
+    EXPECT_EQ(passed.heldBy(), "config");
+    EXPECT_EQ(passed.passedOver(), -1);
+    passed = HomeLock();
+    const HomeLock withoutFiles = HomeLock::take(noFiles);
+    EXPECT_EQ(withoutFiles.state(), HomeLock::State::unavailable);
+    EXPECT_EQ(withoutFiles.passedOver(), -1);
+    ::close(silent);
+
+    // This user's program answering: refused, however many starts knock, since it lets each knock go.
+    const HomeLock holder = HomeLock::take(noFiles);
+    ASSERT_EQ(holder.heldBy(), "answering");
+    for (int start = 0; start < 40; ++start) {
+        EXPECT_EQ(HomeLock::take(noFiles).state(), HomeLock::State::heldByAnother) << "start " << start;
+        holder.letKnocksGo();
+    }
+
+    if (::geteuid() != 0)
+        ORVANTA_CANNOT_RUN_HERE("a listener of another user needs root to be made");
+    const HomeLock::Places strangers{folder / "instance.lock", {}, name + "-stranger"};
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t stranger = ::fork();
+    ASSERT_GE(stranger, 0);
+    if (stranger == 0) {
+        const bool bound = ::setresgid(65534, 65534, 65534) == 0 && ::setresuid(65534, 65534, 65534) == 0 &&
+                           bindName(strangers.answering, true) >= 0;
+        const char said = bound ? 'y' : 'n';
+        (void)!::write(ready[1], &said, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char said = 0;
+    ASSERT_EQ(::read(ready[0], &said, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(said, 'y');
+    const HomeLock beside = HomeLock::take(strangers);
+    EXPECT_EQ(beside.state(), HomeLock::State::held);
+    EXPECT_EQ(beside.passedOver(), 65534);
+    ::kill(stranger, SIGKILL);
+    ::waitpid(stranger, nullptr, 0);
 }
 
 TEST(HomeLock, TheHomeKeyFollowsTheRealFolder) {

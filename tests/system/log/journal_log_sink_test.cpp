@@ -20,11 +20,8 @@ TEST(JournalLogSink, LevelsBecomeSyslogPriorities) {
     const struct {
         LogLevel level;
         int priority;
-    } cases[] = {{LogLevel::debug, LOG_DEBUG},
-                 {LogLevel::info, LOG_INFO},
-                 {LogLevel::notice, LOG_NOTICE},
-                 {LogLevel::error, LOG_ERR},
-                 {LogLevel::fault, LOG_CRIT}};
+    } cases[] = {{LogLevel::trace, LOG_DEBUG},   {LogLevel::debug, LOG_DEBUG}, {LogLevel::info, LOG_INFO},
+                 {LogLevel::notice, LOG_NOTICE}, {LogLevel::error, LOG_ERR},   {LogLevel::fault, LOG_CRIT}};
     for (const auto& c : cases) {
         EXPECT_EQ(JournalLogSink::priority(c.level), c.priority) << rawValue(c.level);
     }

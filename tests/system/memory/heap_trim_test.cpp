@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cannot_run.h"
 #include "system/memory/address_sanitizer.h"
 
 namespace orvanta {
@@ -52,7 +53,7 @@ TEST(HeapTrim, TrimsOnceEnoughFramesWerePaintedSinceTheLastTrimOrAfterANewLook) 
 // (Before the trim below, which leaves free blocks in the heap that any block could come from.)
 TEST(HeapTrim, APictureStaysInTheHeapForTheNextOne) {
 #if ORVANTA_UNDER_ASAN
-    GTEST_SKIP() << "the sanitizer's allocator ignores the allocator's settings";
+    ORVANTA_NOT_IN_THIS_BUILD("the sanitizer's allocator ignores the allocator's settings");
 #else
     HeapTrim::keepPicturesInHeap();
     constexpr std::size_t size = 2 * 1024 * 1024;
@@ -126,7 +127,7 @@ long residentAnonymousKilobytes() {
 // Freed blocks below one still in use stay with the allocator until they are trimmed.
 TEST(HeapTrim, TheLiveTrimGivesFreedPagesBack) {
 #if ORVANTA_UNDER_ASAN
-    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine instead";
+    ORVANTA_NOT_IN_THIS_BUILD("the sanitizer's allocator keeps freed memory in quarantine instead");
 #else
     constexpr std::size_t blocks = 512, size = 64 * 1024;
     std::vector<char*> held;

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/cannot_run.h"
 #include "system/memory/address_sanitizer.h"
 #include "system/memory/heap_trim.h"
 
@@ -41,7 +42,7 @@ std::string mappingFlags(std::uintptr_t address) {
 // The launch's blocks come from the room on huge pages; once it is over, the room is on small pages.
 TEST(LaunchHeap, BlocksOfTheLaunchLieOnHugePagesUntilItEnds) {
 #if ORVANTA_UNDER_ASAN
-    GTEST_SKIP() << "the sanitizer's allocator has no heap of glibc's to grow";
+    ORVANTA_NOT_IN_THIS_BUILD("the sanitizer's allocator has no heap of glibc's to grow");
 #else
     HeapTrim::keepPicturesInHeap();
     LaunchHeap heap;

@@ -2,6 +2,8 @@
 #include "system/scheduling/worker_thread.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "support/eventually.h"
+#include "support/manual_scheduler.h"
+#include "system/scheduling/idle_ending_queue.h"
 
 namespace orvanta {
 namespace {
@@ -171,6 +175,43 @@ TEST(WorkerRoster, StopAllAsksEveryWorkerAndNamesThoseStillRunningAtTheDeadline)
     }
     hung.hold->store(false);
     EXPECT_TRUE(eventually([&] { return hung.finished->load(); }));
+}
+
+// Once the ending has stopped every worker, nothing would stop a worker made after: each kind made then
+// stops as it enlists, and the queue whose workers come and go makes none, dropping the task. In a
+// child process, since the roster's ending is the whole process's.
+TEST(WorkerRoster, AWorkerMadeAfterTheEndingStoppedTheWorkersStopsAtOnce) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        WorkerRoster::stopLateWorkers();
+        std::atomic<int> ran = 0;
+        int faults = 0;
+        {
+            ThreadTaskQueue queue("test.late");
+            queue.async([&] { ++ran; });
+            queue.asyncAfter(0, [&] { ++ran; });
+        }
+        {
+            std::atomic<bool> asked = false;
+            WorkerThread thread(
+                "test.late.thread",
+                [&] {
+                    while (!asked.load())
+                        std::this_thread::sleep_for(1ms);
+                },
+                [&] { asked = true; });
+            faults += asked.load() ? 0 : 1;
+        }
+        IdleEndingQueue idle("test.late.idle", 3, std::make_unique<testing::ManualScheduler>(), nullptr);
+        idle.async([&] { ++ran; });
+        idle.asyncAfter(0, [&] { ++ran; });
+        faults += idle.isRunning() || idle.workersMade() != 0 ? 1 : 0;
+        ::_exit(faults == 0 && ran.load() == 0 ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "updates/update_checker.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
+#include <QProcess>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "core/log/log.h"
+#include "support/fixture_process.h"
 #include "support/temporary_folder.h"
 #include "updates/curl_update_transport.h"
 #include "updates/update_copy.h"
@@ -68,23 +69,17 @@ protected:
         key_ = AppcastSignature::publicKey(AppcastSignature::encodeBase64(der.substr(der.size() - 32)));
         ASSERT_TRUE(key_);
 
-        FILE* started = popen(("python3 " ORVANTA_TEST_DATA "/updates/https_server.py " + d + "/site " + d +
-                               "/host.pem " + d + "/host.key 300 & echo $!")
-                                  .c_str(),
-                              "r");
-        ASSERT_TRUE(started);
-        char line[64] = {};
-        ASSERT_TRUE(fgets(line, sizeof line, started));
-        // The shell tells the server's process first; the server its port once it listens.
-        server_ = std::atoi(line);
-        ASSERT_TRUE(fgets(line, sizeof line, started));
-        port_ = std::atoi(line);
-        pclose(started);
+        // The server says its port once it listens.
+        server_ = new QProcess;
+        const QString at = QString::fromStdString(d);
+        ORVANTA_START_FIXTURE(*server_, "python3", ORVANTA_TEST_DATA "/updates/https_server.py", at + "/site",
+                              at + "/host.pem", at + "/host.key", "300");
+        port_ = QString::fromUtf8(server_->readLine()).trimmed().toInt();
         ASSERT_GT(port_, 0);
     }
     static void TearDownTestSuite() {
-        if (server_ > 0)
-            kill(server_, SIGTERM);
+        delete server_;
+        server_ = nullptr;
         delete folder_;
     }
 
@@ -141,7 +136,7 @@ protected:
     static inline testing::TemporaryFolder* folder_ = nullptr;
     static inline std::optional<AppcastSignature::PublicKey> key_;
     static inline int port_ = 0;
-    static inline pid_t server_ = 0;
+    static inline QProcess* server_ = nullptr;
 };
 
 TEST_F(UpdateCheck, AGoodUpdateIsStagedUnderItsVersionAndOlderOnesPruned) {

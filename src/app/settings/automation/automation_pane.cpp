@@ -35,6 +35,11 @@ HelperFile::Outcome HelperFile::save() const {
 AutomationPaneModel::AutomationPaneModel(Parts parts)
     : parts_(std::move(parts)), status_(parts_.installer.status()) {}
 
+bool AutomationPaneModel::advisesSearchPath() const {
+    const auto* found = std::get_if<CommandLineInstaller::Installed>(&status_);
+    return found != nullptr && found->removable && !parts_.installer.shellFindsTool();
+}
+
 std::string AutomationPaneModel::statusLine() const {
     if (const auto* installed = std::get_if<CommandLineInstaller::Installed>(&status_))
         return AutomationCopy::installed(installed->removable ? parts_.installer.shownFolder() + "/" +
@@ -238,7 +243,7 @@ private:
         const auto note = model_.shownNote();
         note_->setText(qt(note.value_or("")));
         note_->setVisible(note.has_value());
-        path_->setVisible(installed);
+        path_->setVisible(model_.advisesSearchPath());
         const auto& helper = model_.helperNote();
         helperNote_->setText(qt(helper.value_or("")));
         helperNote_->setVisible(helper.has_value());

@@ -53,6 +53,9 @@ public:
     const CommandLineInstaller::Status& installStatus() const { return status_; }
     bool isInstalled() const { return std::holds_alternative<CommandLineInstaller::Installed>(status_); }
     std::string statusLine() const;
+    // Whether the pane tells how to put the link's folder on the search path: only for its own link
+    // there, while a shell finds the tool nowhere on it.
+    bool advisesSearchPath() const;
     // The note of the last failed install or removal, unless it repeats the status line.
     std::optional<std::string> shownNote() const;
     const std::optional<std::string>& lastCopied() const { return lastCopied_; }

@@ -64,6 +64,9 @@ public:
     std::expected<void, Problem> remove() const;
     std::string message(const Problem& problem) const;
 
+    // Whether a shell finds this program's tool (or another copy's) under its name on the search path.
+    bool shellFindsTool() const { return onSearchPath().has_value(); }
+
     std::filesystem::path link() const;
     const std::string& shownFolder() const { return shownFolder_; }
     const std::filesystem::path& tool() const { return tool_; }

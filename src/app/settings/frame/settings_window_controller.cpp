@@ -109,7 +109,7 @@ QWidget* SettingsWindowController::view(Pane pane) const {
     return found == views_.end() ? nullptr : found->second;
 }
 
-void SettingsWindowController::show(Pane pane, const std::optional<AppCandidate>& app) {
+void SettingsWindowController::show(Pane pane, const std::optional<AppCandidate>& app, QScreen* on) {
     const std::vector<Pane> available = panes();
     Pane target = pane;
     if (std::ranges::find(available, pane) == available.end()) {
@@ -131,12 +131,22 @@ void SettingsWindowController::show(Pane pane, const std::optional<AppCandidate>
     isOpen_ = true;
     if (SettingsPaneModel* model = settings_.model(target); model && model->preferredHeight() > 0)
         grow(model->preferredHeight());
+    askedScreen_ = on;
     if (!window_)
         build();
     // Opened again, it comes to the monitor in use, also when it was closed on another one or the screen
-    // shrank under it since.
-    if (!window_->isVisible())
+    // shrank under it since; asked for on another X screen of the display, it goes there, open or not.
+    if (QScreen* now = window_->screen();
+        on != nullptr && now != nullptr && now != on && !now->virtualSiblings().contains(on)) {
+        // Made again there, and shown again below: the toolkit maps a window it moves to another X
+        // screen only when asked to show it.
+        window_->hide();
+        window_->setScreen(openingScreen());
         placeOnScreenInUse();
+    } else if (!window_->isVisible()) {
+        placeOnScreenInUse();
+    }
+    askedScreen_ = nullptr;
     showView(target);
     host_.present(*window_);
 }
@@ -220,9 +230,12 @@ void SettingsWindowController::build() {
 
 QScreen* SettingsWindowController::openingScreen() const {
     // Where the person is: the pointer's monitor (the menu was opened there, from the tray or the board),
-    // else the board's.
-    if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()))
-        return screen;
+    // else the board's; on the X screen the opening was asked for on, where it was.
+    QScreen* pointer = QGuiApplication::screenAt(QCursor::pos());
+    if (askedScreen_ && (pointer == nullptr || !askedScreen_->virtualSiblings().contains(pointer)))
+        return askedScreen_;
+    if (pointer != nullptr)
+        return pointer;
     if (const std::optional<QRect> overlay = overlayFrame ? overlayFrame() : std::nullopt)
         if (QScreen* screen = QGuiApplication::screenAt(overlay->center()))
             return screen;

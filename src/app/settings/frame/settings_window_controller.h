@@ -1,4 +1,6 @@
 #pragma once
+#include <QPointer>
+#include <QScreen>
 #include <functional>
 #include <map>
 #include <memory>
@@ -68,7 +70,9 @@ public:
 
     // Brings the window forward at the pane; a pane that does not exist in this run opens Pill (or, without
     // it, the first pane there is). `app` matters to the pane it opens at, if to any.
-    void show(Pane pane, const std::optional<AppCandidate>& app = std::nullopt);
+    // `on`: the screen it goes to, also from another (a start on another X screen of the display);
+    // none: the one the person is on when it opens.
+    void show(Pane pane, const std::optional<AppCandidate>& app = std::nullopt, QScreen* on = nullptr);
     // The panes of this run, in sidebar order: the same list the sidebar shows.
     std::vector<Pane> panes() const { return settings_.panes(); }
 
@@ -111,6 +115,8 @@ private:
     std::shared_ptr<WindowRelease> release_;
     // Where the window stood when it last closed, for a run that keeps no frames.
     std::optional<QRect> lastFrame_;
+    // The screen the showing under way was asked for on.
+    QPointer<QScreen> askedScreen_;
     bool isOpen_ = false;
     std::optional<Pane> paneOnScreen_;
     std::unique_ptr<SettingsWindow> window_;

@@ -156,7 +156,9 @@ TEST_F(ToolLink, TheHelperFileIsCopiedWhereThePersonChooses) {
 
 // A tool a package put on the search path (/usr/bin/orvanta, a link into the program's folder) counts as
 // installed, and the pane says where it is and offers no removal of what is not its own; a command of the
-// same name that is not this program's, found first, hides it; the pane's own link comes first.
+// same name that is not this program's, found first, hides it; the pane's own link comes first. Only
+// for its own link, which a shell finds nowhere on the search path, does the pane tell how to put its
+// folder there.
 TEST_F(ToolLink, AToolOfThisProgramOnTheSearchPathCountsAsInstalled) {
     using Installed = CommandLineInstaller::Installed;
     testing::writeFile(folder / "other" / "Orvanta" / "Helpers" / "orvanta", "#!/bin/sh\n");
@@ -167,6 +169,7 @@ TEST_F(ToolLink, AToolOfThisProgramOnTheSearchPathCountsAsInstalled) {
         bool ownLink;
         CommandLineInstaller::Status status;
         std::string line;
+        bool advice = false;
     } cases[] = {
         {"nothing anywhere", {}, false, CommandLineInstaller::NotInstalled{}, "Not installed"},
         {"a package's link to this copy's tool",
@@ -189,6 +192,12 @@ TEST_F(ToolLink, AToolOfThisProgramOnTheSearchPathCountsAsInstalled) {
          true,
          Installed{bin / "orvanta", true},
          "Installed at ~/.local/bin/orvanta"},
+        {"the pane's own link alone",
+         {},
+         true,
+         Installed{bin / "orvanta", true},
+         "Installed at ~/.local/bin/orvanta",
+         true},
         {"a dangling command",
          {{"usr/bin", "../gone/orvanta"}},
          false,
@@ -209,6 +218,7 @@ TEST_F(ToolLink, AToolOfThisProgramOnTheSearchPathCountsAsInstalled) {
         EXPECT_EQ(installer().status(), c.status) << c.what;
         AutomationPaneModel pane({installer(), nullptr, {}});
         EXPECT_EQ(pane.statusLine(), c.line) << c.what;
+        EXPECT_EQ(pane.advisesSearchPath(), c.advice) << c.what;
     }
 }
 

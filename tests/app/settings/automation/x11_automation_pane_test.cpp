@@ -6,6 +6,7 @@
 
 #include "app/automation/automation_intents.h"
 #include "app/settings/automation/automation_pane.h"
+#include "support/cannot_run.h"
 #include "support/qt_event_loop.h"
 #include "support/temporary_folder.h"
 #include "support/x11_test_env.h"
@@ -17,7 +18,7 @@ namespace {
 // arguments, on screen inside the pane.
 TEST(X11AutomationPane, ShowsEveryIntentMethod) {
     if (!testing::hasDisplay())
-        GTEST_SKIP() << "needs an X display";
+        ORVANTA_CANNOT_RUN_HERE("needs an X display");
     testing::TemporaryFolder folder;
     AutomationPaneModel model(
         {CommandLineInstaller(folder / "bin", folder / "orvanta", "~/.local/bin",

@@ -6,6 +6,7 @@
 #include "app/settings/recorder/shortcut_recorder.h"
 #include "app/settings/shortcuts/shortcuts_pane.h"
 #include "support/app_test_support.h"
+#include "support/cannot_run.h"
 #include "support/memory_user_defaults.h"
 #include "support/qt_event_loop.h"
 #include "support/x11_test_env.h"
@@ -18,7 +19,7 @@ namespace {
 // has grabbed still reaches the recorder and is refused, and a free one works as soon as it is recorded.
 TEST(X11ShortcutsPane, ARecordedHotKeyWorksAtOnceAndOneAnotherClientHoldsIsRefused) {
     if (!hasDisplay())
-        GTEST_SKIP() << "needs an X display";
+        ORVANTA_CANNOT_RUN_HERE("needs an X display");
     ServerHold hold;
     ASSERT_TRUE(run("setxkbmap -layout us -option ''"));
     QtMainLoop loop;
