@@ -17,6 +17,7 @@
 #include <QDBusVirtualObject>
 
 #include "app/presentation/ibus_watcher.h"
+#include "support/cannot_run.h"
 #include "support/private_bus.h"
 #include "support/qt_event_loop.h"
 #include "support/temporary_folder.h"
@@ -101,7 +102,7 @@ protected:
 
 TEST_F(IBusWatcherTest, FollowsIBusFromTheFileItWritesWithoutAnsweringForIt) {
     if (address.isEmpty())
-        GTEST_SKIP();
+        ORVANTA_CANNOT_RUN_HERE("no dbus-daemon to stand in for ibus's bus");
     QDBusConnection ibusBus = connect(QStringLiteral("ibus"));
     ASSERT_TRUE(ibusBus.registerService(QStringLiteral("org.freedesktop.IBus")));
     StandInIBus ibus(ibusBus);
@@ -112,7 +113,8 @@ TEST_F(IBusWatcherTest, FollowsIBusFromTheFileItWritesWithoutAnsweringForIt) {
     auto following = watcher();
     following->start();
     writeAddressFile();
-    ASSERT_TRUE(testing::runEventsUntil([&] { return following->isListening(); }));
+    // Listening comes first; the engine in force is asked for after it.
+    ASSERT_TRUE(testing::runEventsUntil([&] { return following->isListening() && !told.empty(); }));
     EXPECT_EQ(told, std::vector<InputMethodNews>{{InputMethodNews::Engine{false}}});
 
     ibus.announce(QStringLiteral("m17n:el:kbd"));
@@ -140,7 +142,7 @@ TEST_F(IBusWatcherTest, FollowsIBusFromTheFileItWritesWithoutAnsweringForIt) {
 // Where the machine's id cannot be read, ibus's file for the display is found all the same.
 TEST_F(IBusWatcherTest, FindsTheFileOfAMachineWhoseIdCannotBeRead) {
     if (address.isEmpty())
-        GTEST_SKIP();
+        ORVANTA_CANNOT_RUN_HERE("no dbus-daemon to stand in for ibus's bus");
     QDBusConnection ibusBus = connect(QStringLiteral("ibus"));
     ASSERT_TRUE(ibusBus.registerService(QStringLiteral("org.freedesktop.IBus")));
     StandInIBus ibus(ibusBus);
@@ -158,7 +160,7 @@ TEST_F(IBusWatcherTest, FindsTheFileOfAMachineWhoseIdCannotBeRead) {
 // followed, and when it goes, what it said goes with it.
 TEST_F(IBusWatcherTest, AnIBusThatHangsOrGoesCostsNothingButItsNews) {
     if (address.isEmpty())
-        GTEST_SKIP();
+        ORVANTA_CANNOT_RUN_HERE("no dbus-daemon to stand in for ibus's bus");
     QDBusConnection ibusBus = connect(QStringLiteral("ibus"));
     ASSERT_TRUE(ibusBus.registerService(QStringLiteral("org.freedesktop.IBus")));
     StandInIBus ibus(ibusBus);

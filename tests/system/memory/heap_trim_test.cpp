@@ -74,7 +74,7 @@ TEST(HeapTrim, APictureStaysInTheHeapForTheNextOne) {
 // come from the heap.
 TEST(HeapTrim, AfterTheLaunchALooksPictureIsAMappingOfItsOwn) {
 #if ORVANTA_UNDER_ASAN
-    GTEST_SKIP() << "the sanitizer's allocator ignores the allocator's settings";
+    ORVANTA_NOT_IN_THIS_BUILD("the sanitizer's allocator ignores the allocator's settings");
 #else
     const struct {
         bool launched;
