@@ -100,8 +100,6 @@ protected:
 };
 
 TEST_F(IBusWatcherTest, FollowsIBusFromTheFileItWritesWithoutAnsweringForIt) {
-    if (address.isEmpty())
-        GTEST_SKIP();
     QDBusConnection ibusBus = connect(QStringLiteral("ibus"));
     ASSERT_TRUE(ibusBus.registerService(QStringLiteral("org.freedesktop.IBus")));
     StandInIBus ibus(ibusBus);
@@ -139,8 +137,6 @@ TEST_F(IBusWatcherTest, FollowsIBusFromTheFileItWritesWithoutAnsweringForIt) {
 
 // Where the machine's id cannot be read, ibus's file for the display is found all the same.
 TEST_F(IBusWatcherTest, FindsTheFileOfAMachineWhoseIdCannotBeRead) {
-    if (address.isEmpty())
-        GTEST_SKIP();
     QDBusConnection ibusBus = connect(QStringLiteral("ibus"));
     ASSERT_TRUE(ibusBus.registerService(QStringLiteral("org.freedesktop.IBus")));
     StandInIBus ibus(ibusBus);
@@ -157,8 +153,6 @@ TEST_F(IBusWatcherTest, FindsTheFileOfAMachineWhoseIdCannotBeRead) {
 // ibus stopped (SIGSTOP) neither holds up the watcher's end nor its start; once it runs again it is
 // followed, and when it goes, what it said goes with it.
 TEST_F(IBusWatcherTest, AnIBusThatHangsOrGoesCostsNothingButItsNews) {
-    if (address.isEmpty())
-        GTEST_SKIP();
     QDBusConnection ibusBus = connect(QStringLiteral("ibus"));
     ASSERT_TRUE(ibusBus.registerService(QStringLiteral("org.freedesktop.IBus")));
     StandInIBus ibus(ibusBus);
