@@ -7,7 +7,7 @@
 namespace orvanta {
 
 bool InputMethodHold::holds() const {
-    return (engineComposes_ || preeditOpen_) && focus_ != InputMethodFocus::none;
+    return (engineComposes_ || preeditOpen_) && (focus_ != InputMethodFocus::none || !engineNamed_);
 }
 
 void InputMethodHold::hold(KeyID key, PillInput shown, PillInput asKeys, double now) {
@@ -34,6 +34,7 @@ void InputMethodHold::hear(const InputMethodNews& news, double now) {
         [&]<typename News>(const News& said) {
             if constexpr (std::is_same_v<News, InputMethodNews::Engine>) {
                 engineComposes_ = said.composes;
+                engineNamed_ = said.named;
             } else if constexpr (std::is_same_v<News, InputMethodNews::Focus>) {
                 focus_ = said.focus;
             } else if constexpr (std::is_same_v<News, InputMethodNews::Preedit>) {
@@ -58,6 +59,7 @@ void InputMethodHold::hear(const InputMethodNews& news, double now) {
                     commit({said.text}, now);
             } else {
                 engineComposes_ = false;
+                engineNamed_ = true;
                 preeditOpen_ = false;
                 focus_ = InputMethodFocus::unknown;
                 early_.clear();

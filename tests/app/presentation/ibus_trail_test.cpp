@@ -100,7 +100,8 @@ std::string replay(const std::string& name, bool late, std::optional<std::string
         }
     }
     EXPECT_EQ(hold.nextDeadline(), std::nullopt) << name << ": keys never answered";
-    EXPECT_FALSE(hold.holds()) << name << ": the focus left ibus's client at the end";
+    // A stand-in that cannot name its engine has its keys held wherever the focus is.
+    EXPECT_EQ(hold.holds(), !engine) << name << ": the focus left ibus's client at the end";
     return shown;
 }
 

@@ -156,6 +156,25 @@ TEST(InputMethodHold, HoldsWhileTheInputMethodMayCompose) {
         hold.hear({InputMethodNews::Focus{InputMethodFocus::context}}, 2);
         EXPECT_TRUE(hold.holds());
     }
+
+    // Another input method standing in for ibus, which cannot name its engine: a key none of its clients
+    // on ibus's bus asks about may still be composed on a road of its own, and the focus leaving them
+    // says nothing either. Each key is held, and shows as its key.
+    InputMethodHold standIn;
+    standIn.hear({InputMethodNews::Engine{true, false}}, 0);
+    standIn.hold(KeyID::keyK, PillInput::typed("k"),
+                 PillInput::special({KeyCapText::text("K")}, std::nullopt, false), 0);
+    standIn.tick(InputMethodHold::answerWait);
+    EXPECT_TRUE(standIn.holds());
+    standIn.hear({InputMethodNews::Focus{InputMethodFocus::none}}, 2);
+    EXPECT_TRUE(standIn.holds());
+    standIn.hold(KeyID::keyA, PillInput::typed("a"),
+                 PillInput::special({KeyCapText::text("A")}, std::nullopt, false), 2);
+    standIn.tick(2 + InputMethodHold::answerWait);
+    const std::vector<PillInput> shown = standIn.take();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const PillInput& input : shown)
+        EXPECT_TRUE(std::holds_alternative<PillInput::Special>(input.value));
 }
 
 TEST(InputMethodHold, WakesOnlyForAKeyStillWaiting) {
