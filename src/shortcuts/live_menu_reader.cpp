@@ -2,20 +2,14 @@
 
 #include <chrono>
 
-#include "system/files/regular_file.h"
+#include "system/files/process_maps.h"
 
 namespace orvanta::LiveMenuReader {
 
 bool lacksGtk2Bridge(int32_t pid, const std::string& procRoot) {
-    if (pid <= 0)
-        return false;
-    // A process's list of mappings is a few hundred kilobytes at most.
-    constexpr std::size_t mapsLimit = 8 * 1024 * 1024;
-    const auto maps = readRegularFile(procRoot + "/" + std::to_string(pid) + "/maps", mapsLimit);
-    if (!maps)
-        return false;
-    return maps->find("/libgtk-x11-2.0.so") != std::string::npos &&
-           maps->find("/gtk-2.0/modules/libatk-bridge.so") == std::string::npos;
+    const auto maps = readProcessMaps(pid, procRoot);
+    return maps && mapsName(*maps, "/libgtk-x11-2.0.so") &&
+           !mapsName(*maps, "/gtk-2.0/modules/libatk-bridge.so");
 }
 
 double steadySeconds() {

@@ -70,13 +70,13 @@ session() {
 
     # The show-or-hide hot key flips the person's choice, and the choice is saved.
     xdotool key --clearmodifiers ctrl+alt+super+k
-    waitFor 5 test "$(visible)" = false || failed "hot key did not hide the overlay (visible: $(visible))"
+    waitFor 5 outputIs false visible || failed "hot key did not hide the overlay (visible: $(visible))"
     waitFor 5 bash -c '! xdotool search --onlyvisible --name "^Orvanta Keyboard$" >/dev/null 2>&1' ||
         failed "the board stayed on screen after the hot key"
     xdotool key --clearmodifiers ctrl+alt+super+k
-    waitFor 5 test "$(visible)" = true || failed "hot key did not show the overlay again (visible: $(visible))"
+    waitFor 5 outputIs true visible || failed "hot key did not show the overlay again (visible: $(visible))"
     xdotool key --clearmodifiers ctrl+alt+super+k
-    waitFor 5 test "$(visible)" = false || failed "third press did not hide it"
+    waitFor 5 outputIs false visible || failed "third press did not hide it"
 
     # SIGTERM: the ordinary quit, with status 0 and the settings kept. A loaded machine and the leak scan
     # at the end of a sanitizer build are given room: the program's own status, not a kill's, tells how

@@ -32,10 +32,22 @@ PY
 
 # start: runs the program in the background; its pid in $pid once the board shows.
 start() {
+    local lines
+    touch "$home/app.log"
+    lines=$(logLines "$home/app.log")
     "$app" >>"$home/app.log" 2>&1 &
     pid=$!
     waitFor 20 owned && waitFor 15 boardShown || { failed "$1: the program never showed its board"; tail -20 "$home/app.log"; }
-    sleep 0.5
+    # The start's end is logged once every hot key is registered.
+    waitFor 20 logged "$home/app.log" "$lines" '[app] debug: started: ' || failed "$1: the start never ended"
+}
+# relayout LAYOUT: setxkbmap, then waits until the hot keys have followed the new keymap.
+relayout() {
+    local lines
+    lines=$(logLines "$home/app.log")
+    setxkbmap -layout "$1" -option ''
+    waitFor 15 logged "$home/app.log" "$lines" 'the hot keys follow the keymap' ||
+        failed "the hot keys never followed setxkbmap -layout $1"
 }
 # stop SIGNAL: sends the signal and expects the clean quit, with status 0.
 stop() {
@@ -66,7 +78,7 @@ session() {
     # Click to Type turned on with its hot key, then Ctrl+C: it is kept and the program ends cleanly.
     start "first start"
     xdotool key --clearmodifiers ctrl+alt+super+t
-    waitFor 15 test "$(value clickToType.on)" = true || failed "Click to Type was not kept (saved: $(value clickToType.on))"
+    waitFor 15 outputIs true value clickToType.on || failed "Click to Type was not kept (saved: $(value clickToType.on))"
     stop INT
 
     # On again after the restart: quitting saves the state it is in, so a hang-up keeps it true only if it
@@ -89,20 +101,18 @@ session() {
     xkbcomp "$home/keymap.xkb" "$DISPLAY" 2>/dev/null || failed "could not load the test keymap"
     start "third start"
     [ "$(value visible)" != false ] || failed "the overlay did not start shown"
-    setxkbmap -layout us -option ''
-    sleep 1
+    relayout us
     xdotool key --clearmodifiers ctrl+alt+super+k
-    waitFor 15 test "$(value visible)" = false || failed "the hot key did nothing after setxkbmap"
+    waitFor 15 outputIs false value visible || failed "the hot key did nothing after setxkbmap"
     waitFor 15 boardGone || failed "the board stayed after the hot key"
-    setxkbmap -layout de
-    sleep 1
+    relayout de
     xdotool key --clearmodifiers ctrl+alt+super+k
-    waitFor 15 test "$(value visible)" = true || failed "the hot key did nothing after setxkbmap -layout de"
+    waitFor 15 outputIs true value visible || failed "the hot key did nothing after setxkbmap -layout de"
     setxkbmap -layout us
     stop TERM
 }
 
-export -f session start stop value
+export -f session start stop value relayout
 export app home settings fail
 needDisplay
 setxkbmap -layout us -option ''

@@ -158,7 +158,8 @@ EOF
         tap Tab
         waitFor 20 focusHeard "password text" Chromium || failed "the bus never said that the password field has the focus"
         local width
-        width=$(statusChipWidth chromium)
+        # The chip names the application as its desktop entry does (as the cheatsheets do).
+        width=$(statusChipWidth "Chromium Web Browser")
         waitFor 20 statusAlone "$width" || failed "chromium's password field never brought the status chip"
         holdHidden "chromium's password field" k "$width"
     fi

@@ -65,8 +65,7 @@ fi
 # files (which hands its descriptor to the reader), the lock on the home, the folder flush of atomic writes,
 # the screen-recorder scan, which reads the start of the kernel's process files (/proc/N/cmdline), the
 # terminal-prompt check, which reads the kernel's process files and asks a terminal device for its settings
-# without reading from it, the front window's check for an accessibility bridge, which reads the kernel's
-# map of a process (/proc/N/maps), and the program's own icon, drawn by the toolkit from the program's folder.
+# without reading from it, and the program's own icon, drawn by the toolkit from the program's folder.
 report "a file is read other than through readRegularFile" \
     -e '#\s*include\s*<fstream>' -e '\b(fopen|freopen|fread)\s*\(' \
     -e '\bread(Whole|All)File\b' -e '\.readAll\s*\(' -e '\bQSettings\b' -e '\bQTextStream\b' \
@@ -76,7 +75,7 @@ report "a file is read other than through readRegularFile" \
     --exclude=screen_watcher.cpp --exclude=program_icon.cpp .
 report "a file is opened for reading other than through readRegularFile" -e '::open(at)?\s*\(.*O_RDONLY' \
     --exclude=regular_file.cpp --exclude=file_access.cpp --exclude=home_lock.cpp --exclude=atomic_file.cpp \
-    --exclude=screen_watcher.cpp --exclude=proc_terminal_prompts.cpp --exclude=unseen_front.cpp .
+    --exclude=screen_watcher.cpp --exclude=proc_terminal_prompts.cpp .
 
 # Every thread the program starts for itself is a WorkerThread or a ThreadTaskQueue, enlisted in the
 # WorkerRoster: the end of the program stops them all under one deadline and leaves one that hangs
@@ -106,6 +105,30 @@ if [ -d "$tests" ]; then
         echo "$hits" | sed 's/^/  /'
         found=1
     fi
+fi
+
+# A session script's waitFor runs its command again at each try; a command substitution in its words
+# (`waitFor 5 test "$(value visible)" = false`) is read once, before the wait, and the wait is for nothing.
+# (Not inside single quotes, which a `bash -c` runs afresh each time, nor escaped.)
+stale=
+for folder in ../tests ../tools ../bench; do
+    [ -d "$folder" ] || continue
+    stale+=$(grep -rnE --include='*.sh' --exclude=include_rules.sh --exclude=include_rules_test.sh '\bwaitFor\b' "$folder" |
+        grep -v '/session_lib\.sh:' | python3 -c '
+import re, sys
+for line in sys.stdin:
+    path, number, code = line.rstrip("\n").split(":", 2)
+    words = code[code.index("waitFor"):]
+    words = re.sub(r"\x27[^\x27]*\x27", "", words)
+    words = re.split(r"\|\||&&", words)[0]
+    if re.search(r"(^|[^\\])\$\(", words):
+        print("  %s:%s:%s" % (path, number, code.strip()))
+')
+done
+if [ -n "$stale" ]; then
+    echo "a session script waits on a command substitution read once, before the wait:"
+    printf '%s\n' "$stale"
+    found=1
 fi
 
 # A library imported through GObject introspection without its version is whichever the machine has

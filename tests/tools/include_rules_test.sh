@@ -51,6 +51,11 @@ held|tests/data/mover/window.py|import gi; gi.require_version("Gdk", "3.0"); gi.
 refused|tests/tools/mover_test.sh|python3 -c 'from gi.repository import Gio'
 refused|tools/mover|font = __import__("gi.repository.Pango", fromlist=["Pango"]).FontDescription("Sans 12")
 held|tools/mover|import gi; gi.require_version("Pango", "1.0"); from gi.repository import Pango
+refused|tests/tools/mover_test.sh|    waitFor 5 test "$(value visible)" = false || failed "still shown"
+refused|tests/tools/mover_test.sh|    waitFor 5 bash -c "[ -n \"$(shown Mover)\" ]" || failed "never shown"
+held|tests/tools/mover_test.sh|    waitFor 5 outputIs false value visible || failed "still shown (saved: $(value visible))"
+held|tests/tools/mover_test.sh|    waitFor 5 bash -c '[ -n "$(shown Mover)" ]' && x=$(shown Mover)
+held|tests/tools/mover_test.sh|    waitFor 20 bash -c "[ \$(wc -l <'$frames') -ge $until ]"
 CASES
 [ $fail -eq 0 ] && echo "the include rules refuse and let through as they should"
 exit $fail

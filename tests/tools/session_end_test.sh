@@ -137,7 +137,7 @@ studioWithTypedName() {
     "$app" "$home/Harbour.orvantatheme" >"$home/second.log" 2>&1
     studioShown() { [ -n "$(shown '^Theme Studio$')" ]; }
     waitFor 30 studioShown || { failed "the Studio never opened"; return 1; }
-    waitFor 10 test -n "$(themeNamed "$opened")" || failed "the opened theme is not among the person's themes"
+    waitFor 10 hasOutput themeNamed "$opened" || failed "the opened theme is not among the person's themes"
     theme=$(themeNamed "$opened")
     # The name stands at the toolbar's start; a click on it edits it.
     local x y attempt

@@ -61,6 +61,11 @@ waitFor() {  # waitFor SECONDS command...: polls every 0.1 s until SECONDS of wa
     done
 }
 
+# outputIs WANTED COMMAND...: the command prints WANTED; hasOutput COMMAND...: it prints something. For a
+# waitFor, which runs them afresh at each try (a "$(command)" in its words is read only once).
+outputIs() { [ "$("${@:2}")" = "$1" ]; }
+hasOutput() { [ -n "$("$@")" ]; }
+
 # privateHome [FOLDER...]: a fresh home in $home with the XDG folders in it, a private runtime folder and
 # the named folders (paths inside the home) made. It goes at the exit, after the commands in $atExit and
 # the window manager openSession started; KEEP=1 leaves it (logs, pictures) for a look afterwards and
@@ -363,4 +368,4 @@ openGripMenu() {
     sleep 1
 }
 
-export -f say failed endJobs giveUp cannotRun startFixture waitFor logged logLines started wmRunning wmGone startWindowManager stopWindowManager welcomeDone owned boardShown boardGone moveTo gripShown menuOpen openGripMenu startWithPanel windowBox managedFrame seen overlap shown geometryOf
+export -f say failed endJobs giveUp cannotRun startFixture waitFor outputIs hasOutput logged logLines started wmRunning wmGone startWindowManager stopWindowManager welcomeDone owned boardShown boardGone moveTo gripShown menuOpen openGripMenu startWithPanel windowBox managedFrame seen overlap shown geometryOf

@@ -805,4 +805,23 @@ void StatusMenu::quit() {
     QCoreApplication::quit();
 }
 
+QObject* LateSystemStatusBar::addItem(QMenu& menu) {
+    if (!bar_) {
+        bar_ = std::make_unique<SystemStatusBar>();
+        bar_->updateBeforeHostsRead(update_);
+    }
+    return bar_->addItem(menu);
+}
+
+void LateSystemStatusBar::removeItem(QObject* handle) {
+    if (bar_)
+        bar_->removeItem(handle);
+}
+
+void LateSystemStatusBar::updateBeforeHostsRead(std::function<void()> update) {
+    update_ = update;
+    if (bar_)
+        bar_->updateBeforeHostsRead(std::move(update));
+}
+
 }  // namespace orvanta

@@ -95,6 +95,20 @@ private:
     std::unique_ptr<TrayHostWatcher> watcher_;
 };
 
+// The desktop's tray, made when the status item is first put there, which is after the board is on
+// screen: asking whether a tray host is there may wait on the desktop's status-item service over the
+// session bus. Without a host yet, the item comes when one appears.
+class LateSystemStatusBar final : public StatusBarHosting {
+public:
+    QObject* addItem(QMenu& menu) override;
+    void removeItem(QObject* handle) override;
+    void updateBeforeHostsRead(std::function<void()> update) override;
+
+private:
+    std::function<void()> update_;
+    std::unique_ptr<SystemStatusBar> bar_;
+};
+
 // How the General settings show or remove the status item.
 class StatusItemControl {
 public:

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -32,15 +33,51 @@ xcb_atom_t intern(xcb_connection_t* c, const char* name) {
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-std::vector<std::uint32_t> values(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name,
-                                  xcb_atom_t type) {
-    auto reply =
-        owned(xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, 4096), nullptr));
+// A property's 32-bit values; none when it is missing or of another format.
+std::vector<std::uint32_t> values(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
+    auto reply = owned(xcb_get_property_reply(c, cookie, nullptr));
     if (!reply || reply->format != 32) {
         return {};
     }
     const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
     return std::vector<std::uint32_t>(data, data + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+xcb_get_property_cookie_t askValues(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name,
+                                    xcb_atom_t type) {
+    return xcb_get_property(c, 0, window, name, type, 0, 4096);
+}
+
+struct DockAtoms {
+    xcb_atom_t type = XCB_ATOM_NONE;
+    xcb_atom_t dock = XCB_ATOM_NONE;
+    xcb_atom_t clientList = XCB_ATOM_NONE;
+};
+
+// An atom is the server's for as long as it runs: the three are asked together once, and asked again only
+// while one of them does not exist yet (no program has named a dock, or no window manager lists its
+// windows). Main thread only, as the toolkit's connection is.
+const DockAtoms& dockAtoms(xcb_connection_t* c) {
+    static xcb_connection_t* askedOn = nullptr;
+    static DockAtoms atoms;
+    if (askedOn == c && atoms.type != XCB_ATOM_NONE && atoms.dock != XCB_ATOM_NONE &&
+        atoms.clientList != XCB_ATOM_NONE) {
+        return atoms;
+    }
+    static constexpr std::array<const char*, 3> names{"_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK",
+                                                      "_NET_CLIENT_LIST"};
+    std::array<xcb_intern_atom_cookie_t, 3> cookies{};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        cookies[i] = xcb_intern_atom(c, 1, uint16_t(std::strlen(names[i])), names[i]);
+    }
+    std::array<xcb_atom_t, 3> found{};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto reply = owned(xcb_intern_atom_reply(c, cookies[i], nullptr));
+        found[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+    atoms = {found[0], found[1], found[2]};
+    askedOn = c;
+    return atoms;
 }
 
 }  // namespace
@@ -50,44 +87,73 @@ std::vector<QRect> frames() {
     if (c == nullptr) {
         return {};
     }
-    const xcb_atom_t typeAtom = intern(c, "_NET_WM_WINDOW_TYPE");
-    const xcb_atom_t dockAtom = intern(c, "_NET_WM_WINDOW_TYPE_DOCK");
-    const xcb_atom_t clientList = intern(c, "_NET_CLIENT_LIST");
-    if (typeAtom == XCB_ATOM_NONE || dockAtom == XCB_ATOM_NONE) {
+    const DockAtoms atoms = dockAtoms(c);
+    if (atoms.type == XCB_ATOM_NONE || atoms.dock == XCB_ATOM_NONE) {
         // No program ever named a dock.
         return {};
     }
     const qreal ratio =
         QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1;
-    std::vector<QRect> found;
+    // Every request of a step goes out before the first reply is read, so that the scan costs three round
+    // trips however many windows there are.
+    struct Root {
+        xcb_window_t root;
+        xcb_get_property_cookie_t listed;
+        xcb_query_tree_cookie_t tree;
+        std::vector<std::uint32_t> windows;
+    };
+    std::vector<Root> roots;
     for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem > 0; xcb_screen_next(&it)) {
         const xcb_window_t root = it.data->root;
         // The windows the window manager lists, and the root's own children for a dock it does not
         // manage (or no window manager at all).
-        std::vector<std::uint32_t> windows = values(c, root, clientList, XCB_ATOM_WINDOW);
-        if (auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr))) {
+        roots.push_back(
+            {root, askValues(c, root, atoms.clientList, XCB_ATOM_WINDOW), xcb_query_tree(c, root), {}});
+    }
+    struct Candidate {
+        xcb_window_t root;
+        xcb_window_t window;
+        xcb_get_property_cookie_t types;
+    };
+    std::vector<Candidate> candidates;
+    for (Root& root : roots) {
+        root.windows = values(c, root.listed);
+        if (auto tree = owned(xcb_query_tree_reply(c, root.tree, nullptr))) {
             const xcb_window_t* children = xcb_query_tree_children(tree.get());
-            windows.insert(windows.end(), children, children + xcb_query_tree_children_length(tree.get()));
+            root.windows.insert(root.windows.end(), children,
+                                children + xcb_query_tree_children_length(tree.get()));
         }
-        std::sort(windows.begin(), windows.end());
-        windows.erase(std::unique(windows.begin(), windows.end()), windows.end());
-        for (std::uint32_t window : windows) {
-            const std::vector<std::uint32_t> types = values(c, window, typeAtom, XCB_ATOM_ATOM);
-            if (std::find(types.begin(), types.end(), dockAtom) == types.end()) {
-                continue;
-            }
-            auto attributes =
-                owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
-            auto geometry = owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
-            auto at = owned(xcb_translate_coordinates_reply(
-                c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr));
-            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !geometry || !at) {
-                continue;
-            }
-            found.emplace_back(int(std::floor(at->dst_x / ratio)), int(std::floor(at->dst_y / ratio)),
-                               int(std::ceil(geometry->width / ratio)),
-                               int(std::ceil(geometry->height / ratio)));
+        std::sort(root.windows.begin(), root.windows.end());
+        root.windows.erase(std::unique(root.windows.begin(), root.windows.end()), root.windows.end());
+        for (std::uint32_t window : root.windows) {
+            candidates.push_back({root.root, window, askValues(c, window, atoms.type, XCB_ATOM_ATOM)});
         }
+    }
+    struct Dock {
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t at;
+    };
+    std::vector<Dock> docks;
+    for (const Candidate& candidate : candidates) {
+        const std::vector<std::uint32_t> types = values(c, candidate.types);
+        if (std::find(types.begin(), types.end(), atoms.dock) == types.end()) {
+            continue;
+        }
+        docks.push_back({xcb_get_window_attributes(c, candidate.window),
+                         xcb_get_geometry(c, candidate.window),
+                         xcb_translate_coordinates(c, candidate.window, candidate.root, 0, 0)});
+    }
+    std::vector<QRect> found;
+    for (const Dock& dock : docks) {
+        auto attributes = owned(xcb_get_window_attributes_reply(c, dock.attributes, nullptr));
+        auto geometry = owned(xcb_get_geometry_reply(c, dock.geometry, nullptr));
+        auto at = owned(xcb_translate_coordinates_reply(c, dock.at, nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !geometry || !at) {
+            continue;
+        }
+        found.emplace_back(int(std::floor(at->dst_x / ratio)), int(std::floor(at->dst_y / ratio)),
+                           int(std::ceil(geometry->width / ratio)), int(std::ceil(geometry->height / ratio)));
     }
     return found;
 }

@@ -270,6 +270,8 @@ void OverlayController::installPointerMonitors(const PointerMonitorInstaller& in
 }
 
 void OverlayController::pointerMoved(ScreenPoint p) {
+    pointerCheckAfter_ =
+        lastPointer_ == p ? std::min(pointerCheckAfter_ * 2, pointerRestCheck) : pointerCheck;
     lastPointer_ = p;
     const double t = now();
     pointerSeenAt_ = t;

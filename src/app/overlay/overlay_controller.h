@@ -74,8 +74,11 @@ public:
     // the monitors missed does not leave a posted key down.
     static constexpr double heldButtonCheck = 0.2;
     // While the pointer is taken to be on the board, how often its place is asked: a warp or a jump onto
-    // another window reports no motion the monitors see.
+    // another window reports no motion the monitors see. Each look that finds it resting where it was
+    // waits twice as long for the next, up to pointerRestCheck, so that a pointer left on the board
+    // wakes the program seldom.
     static constexpr double pointerCheck = 0.25;
+    static constexpr double pointerRestCheck = 1.0;
     // Where the notice's button leads.
     static const std::string& accessibilitySettingsURL();
 
@@ -331,6 +334,8 @@ private:
     std::optional<Gesture> gesture_;
     std::optional<ScreenPoint> lastPointer_;
     double pointerSeenAt_ = 0;
+    // The wait from pointerSeenAt_ to the next look at the pointer while it is on the board.
+    double pointerCheckAfter_ = pointerCheck;
     bool boardPressed_ = false;
     bool capsLockRefused_ = false;
     std::optional<ClickTypist> typist_;

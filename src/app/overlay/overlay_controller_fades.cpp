@@ -203,7 +203,7 @@ void OverlayController::armTimer() {
     }
     consider(idleDeadline());
     if (pointerInside_ && pointerLocation_) {
-        consider(pointerSeenAt_ + pointerCheck);
+        consider(pointerSeenAt_ + pointerCheckAfter_);
     }
     if (!earliest) {
         armedDeadline_.reset();
@@ -243,7 +243,7 @@ void OverlayController::tick() {
     if (const auto idle = idleDeadline(); idle && t >= *idle) {
         fadeForIdle();
     }
-    if (pointerInside_ && pointerLocation_ && t >= pointerSeenAt_ + pointerCheck) {
+    if (pointerInside_ && pointerLocation_ && t >= pointerSeenAt_ + pointerCheckAfter_) {
         pointerMoved(pointerLocation_());
     }
     refresh();

@@ -422,6 +422,8 @@ void PillController::installPointerMonitors(const PointerMonitorInstaller& insta
 }
 
 void PillController::pointerMoved(ScreenPoint point) {
+    pointerCheckAfter_ =
+        lastPointer_ == point ? std::min(pointerCheckAfter_ * 2, pointerRestCheck) : pointerCheck;
     lastPointer_ = point;
     pointerSeenAt_ = clock_();
     if (!gripCarrier()) {
@@ -469,7 +471,8 @@ void PillController::setPanelAlpha(double alpha) {
 void PillController::armTimer() {
     std::optional<double> deadline = fader_.nextDeadline();
     if (pointerInside_ && pointerLocation_)
-        deadline = std::min(deadline.value_or(pointerSeenAt_ + pointerCheck), pointerSeenAt_ + pointerCheck);
+        deadline = std::min(deadline.value_or(pointerSeenAt_ + pointerCheckAfter_),
+                            pointerSeenAt_ + pointerCheckAfter_);
     if (!deadline) {
         scheduler_.cancel();
         return;
@@ -484,7 +487,7 @@ void PillController::armTimer() {
 void PillController::tick() {
     const double now = clock_();
     fader_.tick(now);
-    if (pointerInside_ && pointerLocation_ && now >= pointerSeenAt_ + pointerCheck)
+    if (pointerInside_ && pointerLocation_ && now >= pointerSeenAt_ + pointerCheckAfter_)
         pointerMoved(pointerLocation_());
     refresh();
     armTimer();

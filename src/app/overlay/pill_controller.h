@@ -57,6 +57,8 @@ public:
     // While the pointer is taken to be on the pill, how often its place is asked: a warp or a jump onto
     // another window reports no motion the monitors see.
     static constexpr double pointerCheck = 0.25;
+    // Each look that finds the pointer resting where it was waits twice as long for the next, up to this.
+    static constexpr double pointerRestCheck = 1.0;
     // How wide the free pill's place counts while it has nothing to show: about a pill of one chip.
     static constexpr double restingWidth = 160;
 
@@ -175,6 +177,7 @@ private:
     std::optional<ScreenPoint> lastPointer_;
     std::function<ScreenPoint()> pointerLocation_;
     double pointerSeenAt_ = 0;
+    double pointerCheckAfter_ = pointerCheck;
     double alpha_ = 1;
     bool noticeWanted_ = false;
     std::optional<Gesture> gesture_;

@@ -120,9 +120,9 @@ std::optional<KeyAssignment> KeyAssignment::parse(std::string_view text) {
 }
 
 bool KeyAssignment::isTextTooLong(std::string_view text) {
-    if (parse(text))
-        return false;
-    // The words of the text as parse reads them: all of it, after "text:", or after a symbol's bar.
+    // The grammar is not read again: a text parse takes has its words within maxWords, so looking at the
+    // words alone answers false for it. The words are read as parse reads them: all of the text, after
+    // "text:", or after a symbol's bar.
     std::string_view words = text;
     if (const std::size_t colon = text.find(':'); colon != std::string_view::npos) {
         const std::string_view prefix = text.substr(0, colon);

@@ -24,4 +24,13 @@ public:
     virtual bool isRunning() const = 0;
 };
 
+// A key tap where keys cannot be seen (no X display, or one without the extensions the listener
+// needs): it never runs, and the overlay shows its notice.
+class UnavailableKeyTap final : public KeyTap {
+public:
+    TapStatus start() override { return TapStatus::notTrusted; }
+    void stop() override {}
+    bool isRunning() const override { return false; }
+};
+
 }  // namespace orvanta

@@ -204,6 +204,7 @@ void X11HotKeys::followKeymap() {
             x11HotKeysLog().error("XGrabKey failed ({}) after the keymap changed", int(states.error()));
     }
     XFlush(connection_->display());
+    x11HotKeysLog().trace("the hot keys follow the keymap");
 }
 
 void X11HotKeys::release(uint64_t id) {

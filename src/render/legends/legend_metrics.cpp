@@ -9,6 +9,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,8 @@ struct FamilyKey {
 struct FamilyFonts {
     std::mutex lock;
     std::map<FamilyKey, gfx::Font> fonts;
+    // Counts the clearings, so that a font resolved from families read before one is not kept after it.
+    std::uint64_t generation = 0;
 };
 
 FamilyFonts& familyFonts() {
@@ -131,9 +134,14 @@ void readFamilies() {
         std::lock_guard guard(counters().lock);
         ++counters().asks.onMain;
     }
+    // The new families first, then the fonts resolved from the old ones go: a reader in between finds
+    // the cache as it was, never empty beside the old families to fill it from them again; one that read
+    // the old families before the swap keeps what it found out of the cache.
+    {
+        std::lock_guard guard(familySnapshot().lock);
+        familySnapshot().families = std::move(families);
+    }
     clearFamilyFonts();
-    std::lock_guard guard(familySnapshot().lock);
-    familySnapshot().families = std::move(families);
 }
 
 std::shared_ptr<const std::map<QString, QString>> families() {
@@ -165,11 +173,13 @@ std::optional<QString> installedName(std::string_view family) {
 // The family's face nearest the weight at the size; none when the family cannot be had.
 std::optional<gfx::Font> installed(std::string_view family, int appKit, double size) {
     FamilyKey key{std::string(family), appKit, size};
+    std::uint64_t generation = 0;
     {
         std::lock_guard guard(familyFonts().lock);
         if (auto hit = familyFonts().fonts.find(key); hit != familyFonts().fonts.end()) {
             return hit->second;
         }
+        generation = familyFonts().generation;
     }
     {
         std::lock_guard guard(counters().lock);
@@ -182,6 +192,9 @@ std::optional<gfx::Font> installed(std::string_view family, int appKit, double s
     const int weight = weightOfAppKitWeight(appKit);
     gfx::Font font{*resolved, weight, size};
     std::lock_guard guard(familyFonts().lock);
+    if (familyFonts().generation != generation) {
+        return font;
+    }
     if (familyFonts().fonts.size() >= familyFontLimit) {
         familyFonts().fonts.clear();
     }
@@ -192,6 +205,7 @@ std::optional<gfx::Font> installed(std::string_view family, int appKit, double s
 void clearFamilyFonts() {
     std::lock_guard guard(familyFonts().lock);
     familyFonts().fonts.clear();
+    ++familyFonts().generation;
 }
 
 gfx::Font builtIn(std::string_view family, int weight, double size) {

@@ -54,10 +54,9 @@ struct Fitted {
     bool operator==(const Fitted&) const = default;
 };
 
-// How often the font database was read, by the thread that read it (only ever the application's).
+// How often the font database was read; only ever the application's thread reads it.
 struct FontManagerAsks {
     int onMain = 0;
-    int offMain = 0;
 
     bool operator==(const FontManagerAsks&) const = default;
 };

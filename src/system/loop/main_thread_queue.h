@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <utility>
 
 namespace orvanta {
 
@@ -9,6 +10,16 @@ class MainThreadQueue {
 public:
     virtual ~MainThreadQueue() = default;
     virtual void post(std::function<void()> work) = 0;
+};
+
+// The main loop's queue, handed to what needs one of its own to hold; the queue outlives them.
+class ForwardingMainQueue final : public MainThreadQueue {
+public:
+    explicit ForwardingMainQueue(MainThreadQueue& queue) : queue_(queue) {}
+    void post(std::function<void()> work) override { queue_.post(std::move(work)); }
+
+private:
+    MainThreadQueue& queue_;
 };
 
 }  // namespace orvanta

@@ -122,6 +122,42 @@ TEST_F(X11OverlayController, RestingPointerDimsTheBoardAndLeavingBringsItBack) {
     EXPECT_EQ(controller->boardAlpha(), 1.0);
 }
 
+// A warp reaches no monitor, so the pointer's place is looked at while it is on the board: often at
+// first, then less and less often while it rests, and the look after a warp still ends the hover.
+TEST_F(X11OverlayController, APointerRestingOnTheBoardIsLookedAtLessOftenAndAWarpStillEndsTheHover) {
+    ScreenPoint pointer{0, 0};
+    OverlayControllerParts parts;
+    PointerMonitorInstaller monitors = PointerMonitorInstaller::inert();
+    monitors.location = [&] { return pointer; };
+    parts.pointerMonitors = monitors;
+    make(std::move(parts));
+    showBoard();
+    const ScreenRect board = controller->boardFrame();
+    pointer = {board.midX(), board.midY()};
+    now = 10;
+    controller->pointerMoved(pointer);
+    std::vector<double> fired;
+    while (controller->armedDeadline() && *controller->armedDeadline() < 14) {
+        fired.push_back(*controller->armedDeadline());
+        fireAt(fired.back());
+    }
+    // The hover fade's end at 10.5 among the looks.
+    EXPECT_EQ(fired, (std::vector<double>{10.25, 10.5, 10.75, 11.75, 12.75, 13.75}));
+    EXPECT_EQ(controller->boardAlpha(), OverlayController::hoverFadedAlpha);
+
+    pointer = {board.maxX() + 50, board.maxY() + 200};
+    ASSERT_EQ(controller->armedDeadline(), 14.75);
+    fireAt(14.75);
+    EXPECT_EQ(controller->boardAlpha(), 1.0);
+    EXPECT_FALSE(controller->gripPanel().isRevealed);
+
+    // Back on the board, it is looked at as often as at first.
+    now = 20;
+    pointer = {board.midX() + 5, board.midY()};
+    controller->pointerMoved(pointer);
+    EXPECT_EQ(controller->armedDeadline(), 20.25);
+}
+
 TEST_F(X11OverlayController, IdleFadeAndWhatBringsTheBoardBack) {
     make();
     showBoard();

@@ -61,6 +61,7 @@ protected:
         parts.accessibilityOptions = [this] { return options; };
         parts.settingsOpener = {[this] { ++settingsOpened; },
                                 [this](const std::string& url) { opened = url; }};
+        parts.pointerMonitors = monitors;
         pill = std::make_unique<PillController>(std::move(parts));
         pill->showMenu = [this](QWindow* grip, const QPointF& point) { menus.push_back({grip, point}); };
         pill->onDragMovesBoard = [this](double dx, double dy) { boardMoves.push_back({dx, dy}); };
@@ -93,6 +94,8 @@ protected:
     AccessibilityDisplayOptions options;
     std::vector<DisplayInfo> displays{{"left", {0, 0, 960, 1080}, true, 1},
                                       {"right", {960, 0, 960, 1080}, false, 1}};
+    // None unless a test gives its own.
+    std::optional<PointerMonitorInstaller> monitors;
     std::unique_ptr<PillController> pill;
     std::vector<std::pair<QWindow*, QPointF>> menus;
     std::vector<std::pair<double, double>> boardMoves;
@@ -429,6 +432,45 @@ TEST_F(X11PillController, ThePillFadesWhileThePointerRestsOverIt) {
     view.onMouseDragged({frame.midX() + 100, frame.maxY() + 100});
     EXPECT_EQ(pill->panel().alpha(), 1);
     view.onMouseUp({frame.midX() + 100, frame.maxY() + 100});
+}
+
+// A warp reaches no monitor, so the pointer's place is looked at while it is on the pill: often at first,
+// then less and less often while it rests, and the look after a warp still ends the rest.
+TEST_F(X11PillController, APointerRestingOnThePillIsLookedAtLessOftenAndAWarpStillEndsTheRest) {
+    ScreenPoint pointer{0, 0};
+    std::vector<double> looks;
+    monitors = PointerMonitorInstaller::inert();
+    monitors->location = [&] {
+        looks.push_back(now);
+        return pointer;
+    };
+    make();
+    pill->render({typing(1, "resting")});
+    pill->show();
+    const ScreenRect frame = pill->pillFrame();
+    pointer = {frame.midX(), frame.midY()};
+    pill->pointerMoved(pointer);
+    looks.clear();
+    while (scheduler.isArmed() && now + scheduler.delay < 12) {
+        now += scheduler.delay;
+        scheduler.fire();
+    }
+    EXPECT_EQ(looks, (std::vector<double>{8.25, 8.75, 9.75, 10.75, 11.75}));
+    EXPECT_EQ(pill->panel().alpha(), 0.15);
+
+    pointer = {frame.maxX() + 50, frame.midY()};
+    ASSERT_TRUE(scheduler.isArmed());
+    now += scheduler.delay;
+    scheduler.fire();
+    EXPECT_EQ(now, 12.75);
+    EXPECT_EQ(pill->panel().alpha(), 1);
+    EXPECT_FALSE(pill->gripPanel().isRevealed);
+
+    // Back on the pill, it is looked at as often as at first.
+    now = 20;
+    pointer = {frame.midX() + 5, frame.midY()};
+    pill->pointerMoved(pointer);
+    EXPECT_EQ(scheduler.delay, 0.25);
 }
 
 TEST_F(X11PillController, TheNoticeStaysOnTheDisplayGoingBelowWhenThereIsNoRoomAbove) {

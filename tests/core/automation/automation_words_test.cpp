@@ -115,6 +115,39 @@ TEST(KeyAssignment, ReadsEachForm) {
         EXPECT_EQ(KeyAssignment::parse(c.text), c.read) << c.text;
 }
 
+// Too long is said only of a text refused for its words' length alone: never of one that reads, nor of
+// one refused for its symbol or its application.
+TEST(KeyAssignment, TooLongOnlyWhereTheWordsAloneAreRefused) {
+    const std::string longest(120, 'x');
+    const std::string over(121, 'x');
+    const struct {
+        std::string text;
+        bool tooLong;
+    } cases[] = {
+        {"hello", false},
+        {longest, false},
+        {"  " + longest + "\t", false},
+        {over, true},
+        {"text:" + over, true},
+        {"text:" + longest, false},
+        {"Note:" + over, true},
+        {"s:star|" + over, true},
+        {"symtext:star|" + over, true},
+        {"symtext:star|" + longest, false},
+        {"s:Arrow|" + over, false},
+        {"s:star", false},
+        {"a:" + over, false},
+        {"app:org.gnome.TextEditor", false},
+        {"text:", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KeyAssignment::isTextTooLong(c.text), c.tooLong) << c.text;
+        if (c.tooLong) {
+            EXPECT_FALSE(KeyAssignment::parse(c.text)) << c.text;
+        }
+    }
+}
+
 TEST(KeyAssignment, WrittenFormReadsBackAsItself) {
     const KeyAssignment cases[] = {
         KeyAssignment::text("hello"),

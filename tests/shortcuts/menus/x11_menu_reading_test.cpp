@@ -272,7 +272,8 @@ TEST_F(X11MenuReading, AWindowOpenedInTheWatchedApplicationIsReportedOnce) {
         ++reports;
     });
     watcher.watch(static_cast<int32_t>(app.processId()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The watch is set up on the accessibility thread: once a task queued after it has run, it listens.
+    bus->run([] {});
     app.write("window\n");
     app.waitForBytesWritten(1000);
     for (int i = 0; i < 100 && reports == 0; ++i)
@@ -287,8 +288,8 @@ TEST_F(X11MenuReading, AWindowOpenedInTheWatchedApplicationIsReportedOnce) {
 // A top menu that gets its items only later (as a browser's do when they first open) is reported, and
 // the read after it finds them.
 TEST_F(X11MenuReading, ATopMenuThatFillsIsReported) {
-    ASSERT_TRUE(
-        start("/usr/bin/python3", {QString(ORVANTA_TEST_DATA) + "/shortcuts/menu_window.py", "--late-menu"}));
+    ORVANTA_START_FIXTURE(app, "/usr/bin/python3", ORVANTA_TEST_DATA "/shortcuts/menu_window.py",
+                          "--late-menu");
     double elapsed = 0;
     const ShortcutTable before = read(elapsed);
     ASSERT_FALSE(before.items().empty());
