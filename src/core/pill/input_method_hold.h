@@ -79,7 +79,8 @@ public:
     void hold(KeyID key, PillInput shown, PillInput asKeys, double now);
     void hear(const InputMethodNews& news, double now);
     void tick(double now);
-    // When `tick` has something to do: the first held key's wait running out.
+    // When `tick` has something to do: the first held key's wait running out, or that of text waiting
+    // for a key that a client hands over first.
     std::optional<double> nextDeadline() const;
     // What the pill is to show now, oldest first; the call empties it.
     std::vector<PillInput> take();
@@ -99,6 +100,8 @@ private:
         KeyID key;
         bool taken;
         double at;
+        // The text of a client that hands the application the key first, which waits for the key.
+        std::vector<std::string> commits;
     };
     static void resolve(Held& held, const InputMethodNews::Answer& answer);
     void commit(std::vector<std::string> texts, double now);

@@ -102,6 +102,10 @@ TEST(InputMethodHold, ShowsWhatTheApplicationGot) {
           "answer a taken", "hold space", "answer space passed first म"},
          "न म"},
         {"an answer before its key", {"answer s taken म", "hold s"}, "म"},
+        {"a client that waits, answered before the key",
+         {"hold n", "answer n taken न", "answer space passed first म", "hold space"},
+         "न म"},
+        {"a key given up for, its text shown all the same", {"answer space passed first म", "at 1"}, "म"},
         {"a passed key answered before it came", {"answer x passed", "hold x"}, "x"},
         {"a key the input method never answers for shows as a key", {"hold k", "at 0.5", "at 1"}, "[K]"},
         {"keys wait behind one not yet answered",
@@ -187,6 +191,12 @@ TEST(InputMethodHold, WakesOnlyForAKeyStillWaiting) {
     hold.hear({InputMethodNews::Answer{KeyID::keyK, true, {"κ"}, false}}, 0.5);
     EXPECT_EQ(hold.nextDeadline(), 1.5);
     hold.hear({InputMethodNews::Answer{KeyID::keyA, true, {"α"}, false}}, 0.5);
+    EXPECT_EQ(hold.nextDeadline(), std::nullopt);
+
+    // Text that waits for a key the client hands over first wakes the hold when the key is given up for.
+    hold.hear({InputMethodNews::Answer{KeyID::space, false, {"म"}, true}}, 3);
+    EXPECT_EQ(hold.nextDeadline(), 3 + InputMethodHold::answerWait);
+    hold.tick(3 + InputMethodHold::answerWait);
     EXPECT_EQ(hold.nextDeadline(), std::nullopt);
 
     // The pill switched off forgets what it held.
