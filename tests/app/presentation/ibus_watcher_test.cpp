@@ -110,7 +110,8 @@ TEST_F(IBusWatcherTest, FollowsIBusFromTheFileItWritesWithoutAnsweringForIt) {
     auto following = watcher();
     following->start();
     writeAddressFile();
-    ASSERT_TRUE(testing::runEventsUntil([&] { return following->isListening(); }));
+    // The engine's news reaches this thread after the watcher's own thread says it listens.
+    ASSERT_TRUE(testing::runEventsUntil([&] { return following->isListening() && !told.empty(); }));
     EXPECT_EQ(told, std::vector<InputMethodNews>{{InputMethodNews::Engine{false}}});
 
     ibus.announce(QStringLiteral("m17n:el:kbd"));
