@@ -23,7 +23,7 @@ set(CPACK_STRIP_FILES ON)
 # it draws icons with and the desktop's opener are named here. GLib is linked, so dpkg-shlibdeps names it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libsodium23, libcurl4, libatspi2.0-0, libhyphen0, libportaudio2, libasound2, fonts-inter, fonts-dejavu-core, xdg-utils, libqt6svg6, adwaita-icon-theme")
+    "libsodium23, libcurl4, libhyphen0, libportaudio2, libasound2, fonts-inter, fonts-dejavu-core, xdg-utils, libqt6svg6, adwaita-icon-theme")
 # What the program uses where it is installed, and does well without: the fallback face it names for
 # CJK legends, the hyphenation dictionaries it reads for long labels, the accessibility bus it reads
 # menus and password fields through, and the desktop schemas it reads the interface settings from.

@@ -10,11 +10,10 @@
 namespace orvanta {
 
 // Whether the element with the keyboard focus in one application takes text. A newly watched
-// application's focused element is read at once, and its focus events followed after that. It has a
-// connection to the accessibility bus and a thread of its own, and speaks the bus's protocol directly:
-// the shared accessibility thread may spend two seconds reading a menu, and typing into a field must
-// not be taken for shortcuts meanwhile (the accessibility client library keeps its state on that
-// thread, without locks, so it is not used here).
+// application's focused element is read at once, and its focus events followed after that (read again
+// when a new bus or registry may have lost some). It has a link to the accessibility bus and a thread
+// of its own: the shared accessibility thread may spend two seconds reading a menu, and typing into a
+// field must not be taken for shortcuts meanwhile.
 class AtspiFocusReader final {
 public:
     // Called on the reader's thread with each new answer for the watched application.

@@ -1,8 +1,12 @@
 #include "shortcuts/ax_bridge.h"
 
-#include <atspi/atspi.h>
+#include <atspi/atspi-constants.h>
+#include <glib.h>
 
 #include <deque>
+#include <map>
+
+#include "system/accessibility/accessibility_link.h"
 
 namespace orvanta {
 
@@ -103,7 +107,9 @@ AXItemAttributes attributes(AXApplication& app, const AXElement& element, int64_
 
 namespace {
 
-// The client library keeps only the D-Bus error's text.
+constexpr const char* accessibleInterface = "org.a11y.atspi.Accessible";
+constexpr const char* actionInterface = "org.a11y.atspi.Action";
+
 AXError kindOf(const GError* error) {
     return axErrorFromDBus(error->message != nullptr ? error->message : "");
 }
@@ -117,17 +123,15 @@ std::optional<AXError> taken(GError*& error) {
     return kind;
 }
 
-AXElement hold(AtspiAccessible* object) {
-    if (object == nullptr)
-        return {};
-    return AXElement{std::shared_ptr<void>(object, [](void* held) { g_object_unref(held); })};
+AXElement hold(AccessibleRef object) {
+    return AXElement{std::make_shared<AccessibleRef>(std::move(object))};
 }
 
-AtspiAccessible* object(const AXElement& element) {
-    return static_cast<AtspiAccessible*>(element.ref.get());
+const AccessibleRef& object(const AXElement& element) {
+    return *static_cast<const AccessibleRef*>(element.ref.get());
 }
 
-AXRole roleOf(AtspiRole role) {
+AXRole roleOf(uint32_t role) {
     switch (role) {
         case ATSPI_ROLE_MENU_BAR:
             return AXRole::menuBar;
@@ -148,17 +152,67 @@ AXRole roleOf(AtspiRole role) {
     }
 }
 
-std::optional<std::string> owned(gchar* text) {
-    if (text == nullptr)
+// A text value, let go of.
+std::optional<std::string> text(GVariant* value) {
+    if (value == nullptr)
         return std::nullopt;
-    std::string copy(text);
-    g_free(text);
+    std::optional<std::string> copy;
+    if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING))
+        copy = g_variant_get_string(value, nullptr);
+    g_variant_unref(value);
     return copy;
 }
 
+// One answer of a batch, taken over: its error's kind, or its value (a property's unwrapped).
+struct Answer {
+    std::optional<AXError> error;
+    GVariant* value = nullptr;
+
+    Answer(AccessibilityLink::Answer answer, bool property)
+        : error(taken(answer.error)), value(answer.value) {
+        if (value != nullptr && property) {
+            GVariant* inner = nullptr;
+            g_variant_get(value, "(v)", &inner);
+            g_variant_unref(value);
+            value = inner;
+        }
+    }
+    ~Answer() {
+        if (value != nullptr)
+            g_variant_unref(value);
+    }
+    Answer(const Answer&) = delete;
+    Answer& operator=(const Answer&) = delete;
+
+    std::optional<std::string> string() const {
+        if (value == nullptr)
+            return std::nullopt;
+        GVariant* inner = g_variant_is_of_type(value, G_VARIANT_TYPE("(s)"))
+                              ? g_variant_get_child_value(value, 0)
+                              : g_variant_ref(value);
+        std::optional<std::string> copy;
+        if (g_variant_is_of_type(inner, G_VARIANT_TYPE_STRING))
+            copy = g_variant_get_string(inner, nullptr);
+        g_variant_unref(inner);
+        return copy;
+    }
+    std::optional<int64_t> number() const {
+        if (value == nullptr)
+            return std::nullopt;
+        if (g_variant_is_of_type(value, G_VARIANT_TYPE_INT32))
+            return g_variant_get_int32(value);
+        if (g_variant_is_of_type(value, G_VARIANT_TYPE("(u)"))) {
+            guint32 read = 0;
+            g_variant_get(value, "(u)", &read);
+            return read;
+        }
+        return std::nullopt;
+    }
+};
+
 class AtspiApplication final : public AXApplication {
 public:
-    explicit AtspiApplication(AXElement app) : app_(std::move(app)) {}
+    AtspiApplication(AccessibilityLink& link, AXElement app) : link_(link), app_(std::move(app)) {}
 
     std::expected<std::optional<AXElement>, AXError> menuBar() override {
         // Not on the bus (yet): not an application without menus, so the read is not complete.
@@ -199,30 +253,22 @@ public:
     }
 
     std::expected<std::vector<AXElement>, AXError> children(const AXElement& element) override {
-        GError* error = nullptr;
-        const gint count = atspi_accessible_get_child_count(object(element), &error);
-        if (auto kind = taken(error))
-            return std::unexpected(*kind);
-        std::vector<AXElement> found;
-        found.reserve(static_cast<std::size_t>(std::max(count, 0)));
-        for (gint i = 0; i < count; ++i) {
-            AtspiAccessible* child = atspi_accessible_get_child_at_index(object(element), i, &error);
-            if (auto kind = taken(error)) {
-                if (child != nullptr)
-                    g_object_unref(child);
-                return std::unexpected(*kind);
-            }
-            // A child the tree cannot give while it changes.
-            if (child == nullptr)
-                return std::unexpected(AXError::cannotComplete);
-            found.push_back(hold(child));
+        // Read with the element's attributes, as the walk of a menu asks for an item's next.
+        const AccessibleRef& parent = object(element);
+        if (auto early = read_.find(parent.path); early != read_.end() && early->second.first == parent) {
+            auto found = std::move(early->second.second);
+            read_.erase(early);
+            return found;
         }
-        return found;
+        GError* error = nullptr;
+        GVariant* reply = link_.call(parent, accessibleInterface, "GetChildren", nullptr, "(a(so))", &error);
+        Answer answer({reply, error}, false);
+        return childrenFrom(answer, parent);
     }
 
     std::expected<std::string, AXError> title(const AXElement& element) override {
         GError* error = nullptr;
-        auto name = owned(atspi_accessible_get_name(object(element), &error));
+        auto name = text(link_.property(object(element), accessibleInterface, "Name", &error));
         if (auto kind = taken(error))
             return std::unexpected(*kind);
         if (!name)
@@ -231,52 +277,93 @@ public:
     }
 
     std::expected<AXRole, AXError> role(const AXElement& element) override {
-        GError* error = nullptr;
-        const AtspiRole role = atspi_accessible_get_role(object(element), &error);
-        if (auto kind = taken(error))
-            return std::unexpected(*kind);
-        return roleOf(role);
+        const auto read = rawRole(element);
+        if (!read)
+            return std::unexpected(read.error());
+        return roleOf(*read);
     }
 
     std::expected<AXItemAttributes, AXError> attributes(const AXElement& element) override {
+        const AccessibleRef& item = object(element);
+        auto answers = link_.callAll({
+            {item, accessibleInterface, "GetRole", nullptr, "(u)"},
+            AccessibilityLink::propertyCall(item, accessibleInterface, "Name"),
+            {item, actionInterface, "GetKeyBinding", g_variant_new("(i)", 0), "(s)"},
+            AccessibilityLink::propertyCall(item, accessibleInterface, "AccessibleId"),
+            {item, accessibleInterface, "GetChildren", nullptr, "(a(so))"},
+        });
+        const Answer role(answers[0], false), name(answers[1], true), binding(answers[2], false),
+            identifier(answers[3], true), children(answers[4], false);
         AXItemAttributes read;
-        auto itemRole = role(element);
-        if (!itemRole)
-            return std::unexpected(itemRole.error());
-        read.role = *itemRole;
-        if (*itemRole == AXRole::separator || *itemRole == AXRole::other)
+        if (role.error)
+            return std::unexpected(*role.error);
+        read.role = roleOf(static_cast<uint32_t>(role.number().value_or(ATSPI_ROLE_INVALID)));
+        if (*read.role == AXRole::separator || *read.role == AXRole::other)
             return read;
-        GError* error = nullptr;
-        read.title = owned(atspi_accessible_get_name(object(element), &error));
-        if (auto kind = taken(error); kind && isCounted(*kind))
-            return std::unexpected(*kind);
-        if (AtspiAction* action = atspi_accessible_get_action_iface(object(element))) {
-            // GTK counts no action on an item that is disabled now (Undo with nothing to undo), yet
-            // answers its key binding: every item's shortcut is read, whatever its state.
-            const gint actions = atspi_action_get_n_actions(action, &error);
-            taken(error);
-            read.keyBinding = owned(atspi_action_get_key_binding(action, 0, &error));
-            if (auto kind = taken(error); kind && isCounted(*kind) && actions > 0) {
-                g_object_unref(action);
-                return std::unexpected(*kind);
-            }
-            g_object_unref(action);
-        }
-        read.identifier = owned(atspi_accessible_get_accessible_id(object(element), &error));
-        taken(error);
+        // Kept for the walk's next question, the item's submenus; one item's at a time.
+        read_.clear();
+        read_.emplace(item.path, std::pair{item, childrenFrom(children, item)});
+        if (name.error && isCounted(*name.error))
+            return std::unexpected(*name.error);
+        read.title = name.string();
+        // GTK counts no action on an item that is disabled now (Undo with nothing to undo), yet answers
+        // its key binding: every item's shortcut is read, whatever its state. A binding that cannot be read
+        // fails the item only where the item has actions.
+        if (binding.error && isCounted(*binding.error) && actionCount(item) > 0)
+            return std::unexpected(*binding.error);
+        read.keyBinding = binding.string();
+        read.identifier = identifier.string();
         if (read.identifier && read.identifier->empty())
             read.identifier.reset();
         return read;
     }
 
 private:
+    int64_t actionCount(const AccessibleRef& item) {
+        GError* error = nullptr;
+        GVariant* value = link_.property(item, actionInterface, "NActions", &error);
+        g_clear_error(&error);
+        std::optional<int64_t> count;
+        if (value != nullptr && g_variant_is_of_type(value, G_VARIANT_TYPE_INT32))
+            count = g_variant_get_int32(value);
+        if (value != nullptr)
+            g_variant_unref(value);
+        return count.value_or(0);
+    }
+
+    static std::expected<std::vector<AXElement>, AXError> childrenFrom(const Answer& answer,
+                                                                       const AccessibleRef& parent) {
+        if (answer.error)
+            return std::unexpected(*answer.error);
+        if (answer.value == nullptr)
+            return std::unexpected(AXError::cannotComplete);
+        std::vector<AXElement> found;
+        GVariantIter* items = nullptr;
+        g_variant_get(answer.value, "(a(so))", &items);
+        found.reserve(g_variant_iter_n_children(items));
+        const gchar* name = nullptr;
+        const gchar* path = nullptr;
+        while (g_variant_iter_next(items, "(&s&o)", &name, &path))
+            found.push_back(hold({name, path, parent.bus}));
+        g_variant_iter_free(items);
+        return found;
+    }
+
+    std::expected<uint32_t, AXError> rawRole(const AXElement& element) {
+        GError* error = nullptr;
+        GVariant* reply = link_.call(object(element), accessibleInterface, "GetRole", nullptr, "(u)", &error);
+        if (auto kind = taken(error))
+            return std::unexpected(*kind);
+        if (reply == nullptr)
+            return std::unexpected(AXError::cannotComplete);
+        guint32 value = 0;
+        g_variant_get(reply, "(u)", &value);
+        g_variant_unref(reply);
+        return value;
+    }
+
     bool isActive(const AXElement& window) {
-        AtspiStateSet* states = atspi_accessible_get_state_set(object(window));
-        if (states == nullptr)
-            return false;
-        const bool active = atspi_state_set_contains(states, ATSPI_STATE_ACTIVE);
-        g_object_unref(states);
-        return active;
+        return AccessibilityLink::hasState(link_.states(object(window)), ATSPI_STATE_ACTIVE);
     }
 
     // Toolkits put the menu bar a few containers below the window; menus and the window's content
@@ -295,22 +382,31 @@ private:
                     return std::unexpected(kids.error());
                 continue;
             }
-            for (AXElement& kid : *kids) {
-                GError* error = nullptr;
-                const AtspiRole kidRole = atspi_accessible_get_role(object(kid), &error);
-                if (auto kind = taken(error)) {
-                    if (isCounted(*kind))
-                        return std::unexpected(*kind);
+            std::vector<AccessibilityLink::Call> roles;
+            for (const AXElement& kid : *kids)
+                roles.push_back({object(kid), accessibleInterface, "GetRole", nullptr, "(u)"});
+            std::deque<Answer> answers;
+            for (AccessibilityLink::Answer& answer : link_.callAll(std::move(roles)))
+                answers.emplace_back(answer, false);
+            for (std::size_t i = 0; i < kids->size(); ++i) {
+                AXElement& kid = (*kids)[i];
+                const Answer& answer = answers[i];
+                if (answer.error) {
+                    if (isCounted(*answer.error))
+                        return std::unexpected(*answer.error);
                     continue;
                 }
-                if (kidRole == ATSPI_ROLE_MENU_BAR)
+                const auto kidRole = answer.number();
+                if (!kidRole)
+                    continue;
+                if (*kidRole == ATSPI_ROLE_MENU_BAR)
                     return kid;
-                const bool container = kidRole == ATSPI_ROLE_FILLER || kidRole == ATSPI_ROLE_PANEL ||
-                                       kidRole == ATSPI_ROLE_ROOT_PANE ||
-                                       kidRole == ATSPI_ROLE_LAYERED_PANE ||
-                                       kidRole == ATSPI_ROLE_SPLIT_PANE || kidRole == ATSPI_ROLE_TOOL_BAR ||
-                                       kidRole == ATSPI_ROLE_SECTION || kidRole == ATSPI_ROLE_GROUPING ||
-                                       kidRole == ATSPI_ROLE_UNKNOWN;
+                const bool container = *kidRole == ATSPI_ROLE_FILLER || *kidRole == ATSPI_ROLE_PANEL ||
+                                       *kidRole == ATSPI_ROLE_ROOT_PANE ||
+                                       *kidRole == ATSPI_ROLE_LAYERED_PANE ||
+                                       *kidRole == ATSPI_ROLE_SPLIT_PANE || *kidRole == ATSPI_ROLE_TOOL_BAR ||
+                                       *kidRole == ATSPI_ROLE_SECTION || *kidRole == ATSPI_ROLE_GROUPING ||
+                                       *kidRole == ATSPI_ROLE_UNKNOWN;
                 if (container && depth + 1 < 5)
                     pending.emplace_back(std::move(kid), depth + 1);
             }
@@ -318,19 +414,21 @@ private:
         return {};
     }
 
+    AccessibilityLink& link_;
     AXElement app_;
+    std::map<std::string, std::pair<AccessibleRef, std::expected<std::vector<AXElement>, AXError>>> read_;
 };
 
 }  // namespace
 
-std::unique_ptr<AXApplication> openAtspiApplication(int32_t pid) {
-    return std::make_unique<AtspiApplication>(atspiApplicationElement(pid));
+std::unique_ptr<AXApplication> openAtspiApplication(AccessibilityLink& link, int32_t pid) {
+    return std::make_unique<AtspiApplication>(link, atspiApplicationElement(link, pid));
 }
 
-std::vector<AXElement> atspiTopMenus(const AXElement& application) {
+std::vector<AXElement> atspiTopMenus(AccessibilityLink& link, const AXElement& application) {
     if (!application)
         return {};
-    AtspiApplication app(application);
+    AtspiApplication app(link, application);
     auto bar = app.menuBar();
     if (!bar || !*bar)
         return {};
@@ -338,40 +436,27 @@ std::vector<AXElement> atspiTopMenus(const AXElement& application) {
     return menus ? std::move(*menus) : std::vector<AXElement>{};
 }
 
-bool isSameElement(const AXElement& element, const void* object) {
-    return element && element.ref.get() == object;
+bool isSameElement(const AXElement& element, const AccessibleRef& source) {
+    return element && object(element) == source;
 }
 
-std::optional<int> atspiChildCount(const AXElement& element) {
+std::optional<int> atspiChildCount(AccessibilityLink& link, const AXElement& element) {
     if (!element)
         return std::nullopt;
     GError* error = nullptr;
-    const gint count = atspi_accessible_get_child_count(object(element), &error);
-    if (taken(error) || count < 0)
+    GVariant* value = link.property(object(element), accessibleInterface, "ChildCount", &error);
+    if (taken(error) || value == nullptr)
         return std::nullopt;
+    std::optional<int> count;
+    if (g_variant_is_of_type(value, G_VARIANT_TYPE_INT32) && g_variant_get_int32(value) >= 0)
+        count = g_variant_get_int32(value);
+    g_variant_unref(value);
     return count;
 }
 
-AXElement atspiApplicationElement(int32_t pid) {
-    AtspiAccessible* desktop = atspi_get_desktop(0);
-    AXElement found;
-    if (desktop != nullptr) {
-        GError* error = nullptr;
-        const gint count = atspi_accessible_get_child_count(desktop, &error);
-        taken(error);
-        for (gint i = 0; i < count && !found; ++i) {
-            AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, i, &error);
-            if (taken(error) || app == nullptr)
-                continue;
-            const guint appPid = atspi_accessible_get_process_id(app, &error);
-            if (!taken(error) && static_cast<int32_t>(appPid) == pid)
-                found = hold(app);
-            else
-                g_object_unref(app);
-        }
-        g_object_unref(desktop);
-    }
-    return found;
+AXElement atspiApplicationElement(AccessibilityLink& link, int32_t pid) {
+    const auto app = link.applicationOf(pid);
+    return app ? hold(*app) : AXElement{};
 }
 
 }  // namespace orvanta

@@ -90,18 +90,20 @@ std::string_view batchNames();
 
 }  // namespace AX
 
-// The live tree of the application with this process id on the accessibility bus. Bus thread only,
-// after a successful AccessibilityBus::connect(). An application that is not on the bus shows no
-// menu bar and no windows.
-std::unique_ptr<AXApplication> openAtspiApplication(int32_t pid);
+class AccessibilityLink;
+struct AccessibleRef;
+
+// The live tree of the application with this process id on the accessibility bus, read through the
+// link of the thread that owns it, once connected. An application that is not on the bus shows no menu
+// bar and no windows.
+std::unique_ptr<AXApplication> openAtspiApplication(AccessibilityLink& link, int32_t pid);
 // The application object of that process on the accessibility bus; empty when it is not there.
-AXElement atspiApplicationElement(int32_t pid);
+AXElement atspiApplicationElement(AccessibilityLink& link, int32_t pid);
 // The top menus of the application's menu bar (that of its active window first); none without one.
-std::vector<AXElement> atspiTopMenus(const AXElement& application);
-// Whether the element is that object of the accessibility client (an event's source): the client keeps
-// one object per element while it lives.
-bool isSameElement(const AXElement& element, const void* object);
+std::vector<AXElement> atspiTopMenus(AccessibilityLink& link, const AXElement& application);
+// Whether the element is that object of the bus (an event's source).
+bool isSameElement(const AXElement& element, const AccessibleRef& source);
 // The number of the element's children (an application's are its windows); none when the read fails.
-std::optional<int> atspiChildCount(const AXElement& element);
+std::optional<int> atspiChildCount(AccessibilityLink& link, const AXElement& element);
 
 }  // namespace orvanta

@@ -1,10 +1,14 @@
 #include "shortcuts/ax_watcher.h"
 
-#include <atspi/atspi.h>
+#include <glib.h>
+
+#include <string>
+#include <vector>
 
 #include "core/log/log.h"
 #include "shortcuts/ax_bridge.h"
 #include "system/accessibility/accessibility_bus.h"
+#include "system/accessibility/accessibility_events.h"
 
 namespace orvanta {
 
@@ -12,6 +16,7 @@ struct AXWatcher::Session {
     AXWatcher* watcher = nullptr;
     int32_t pid = 0;
     AXElement app;
+    uint64_t bus = 0;  // the link's connection the application was found on
     // The window count last seen; none when no count is at hand.
     std::optional<int> baseline;
     // The top menus of the application's menu bar: some toolkits put a menu's items on the bus only
@@ -21,10 +26,11 @@ struct AXWatcher::Session {
     // Reads the top menus again; those events are listened to only while one of them has no items, as
     // every application on the bus sends them for every change of its trees while anyone listens.
     void readTopMenus() {
-        topMenus = atspiTopMenus(app);
+        AccessibilityLink& link = watcher->bus_->link();
+        topMenus = atspiTopMenus(link, app);
         bool waiting = false;
         for (const AXElement& menu : topMenus)
-            waiting = waiting || atspiChildCount(menu) == std::optional<int>(0);
+            waiting = waiting || atspiChildCount(link, menu) == std::optional<int>(0);
         watcher->listenForMenuFill(waiting);
     }
     GSource* timer = nullptr;      // the pending window-count check
@@ -69,7 +75,7 @@ struct AXWatcher::Session {
         schedule(menuTimer, [](Session& session) { session.menusFilled(); });
     }
 
-    bool isTopMenu(const void* object) const {
+    bool isTopMenu(const AccessibleRef& object) const {
         for (const AXElement& menu : topMenus)
             if (isSameElement(menu, object))
                 return true;
@@ -80,7 +86,7 @@ struct AXWatcher::Session {
         // Called from the timer itself: the source is finished with once this returns.
         g_source_unref(timer);
         timer = nullptr;
-        const std::optional<int> count = atspiChildCount(app);
+        const std::optional<int> count = atspiChildCount(watcher->bus_->link(), app);
         const std::optional<int> previous = baseline;
         baseline = count;
         if (count && previous && *count != *previous) {
@@ -99,38 +105,6 @@ struct AXWatcher::Session {
     }
 };
 
-namespace {
-
-void onEvent(AtspiEvent* event, void* data) {
-    auto* watcher = static_cast<AXWatcher::Session**>(data);
-    AXWatcher::Session* session = *watcher;
-    if (event == nullptr)
-        return;
-    if (session != nullptr && event->source != nullptr) {
-        AccessibilityBus::keepConnectionsHere();
-        if (event->type != nullptr && g_str_has_prefix(event->type, "object:children-changed")) {
-            // Every application's trees change all the time: only the front application's top menus,
-            // known without asking the bus, count.
-            if (session->isTopMenu(event->source))
-                session->menuEvent();
-        } else {
-            GError* error = nullptr;
-            const guint pid = atspi_accessible_get_process_id(event->source, &error);
-            if (error == nullptr && static_cast<int32_t>(pid) == session->pid)
-                session->windowEvent();
-            g_clear_error(&error);
-        }
-    }
-    g_boxed_free(ATSPI_TYPE_EVENT, event);
-}
-
-// Every event the watcher's one listener is registered for, on the accessibility bus thread: the
-// window events always, the menu events while a top menu of the front application waits for its items.
-constexpr const char* watchedEvents[] = {"window:create", "window:destroy"};
-constexpr const char* menuFillEvents[] = {"object:children-changed"};
-
-}  // namespace
-
 void AXWatcher::focusRead(bool textInput) {
     if (focus_.exchange(textInput) == textInput)
         return;
@@ -141,17 +115,49 @@ void AXWatcher::focusRead(bool textInput) {
         log.debug("the focus left the text field");
 }
 
+std::vector<AccessibilityLink::Listener> AXWatcher::listeners() {
+    return {
+        // The window events, always.
+        {AccessibilityEvents::windows(),
+         [this](const AccessibilityLink::Event& event) {
+             if (session_ && bus_->link().processOf(event.source.name) == session_->pid)
+                 session_->windowEvent();
+         },
+         [this] { rebuilt(); }},
+        // The menu events, while a top menu of the front application waits for its items. Every
+        // application's trees change all the time: only the front application's top menus, known
+        // without asking the bus, count. The session read again after a new view says whether they
+        // are still waited for.
+        {AccessibilityEvents::menuFill(),
+         [this](const AccessibilityLink::Event& event) {
+             if (session_ && session_->isTopMenu(event.source))
+                 session_->menuEvent();
+         },
+         {}},
+    };
+}
+
 void AXWatcher::listenForMenuFill(bool listen) {
-    if (listen == listeningForMenuFill_ || listener_ == nullptr)
+    if (listen == menuFillListener_.has_value())
         return;
-    auto* listener = static_cast<AtspiEventListener*>(listener_);
-    for (const char* event : menuFillEvents) {
-        if (listen)
-            atspi_event_listener_register(listener, event, nullptr);
-        else
-            atspi_event_listener_deregister(listener, event, nullptr);
+    AccessibilityLink& link = bus_->link();
+    if (listen) {
+        menuFillListener_ = link.listen(std::move(listeners()[1]));
+    } else {
+        link.stopListening(*menuFillListener_);
+        menuFillListener_.reset();
     }
-    listeningForMenuFill_ = listen;
+}
+
+void AXWatcher::rebuilt() {
+    if (!watched_)
+        return;
+    // Found again on a new bus, whose menus are read again; a new registry changes neither. An
+    // application that stayed on the former bus has nothing to read.
+    const bool newBus = !session_ || session_->bus != bus_->link().generation();
+    startSession(*watched_);
+    if (newBus && session_->app && onWindowsChanged_)
+        onWindowsChanged_(*watched_);
 }
 
 bool AXWatcher::isTextInput(FocusRole role, bool editable) {
@@ -164,17 +170,24 @@ AXWatcher::AXWatcher(std::shared_ptr<AccessibilityBus> bus, std::function<void(i
 
 AXWatcher::~AXWatcher() {
     bus_->run([this] {
-        current_ = nullptr;
         session_.reset();
-        if (listener_ != nullptr) {
-            auto* listener = static_cast<AtspiEventListener*>(listener_);
-            for (const char* event : watchedEvents)
-                atspi_event_listener_deregister(listener, event, nullptr);
-            listenForMenuFill(false);
-            g_object_unref(listener);
-            listener_ = nullptr;
-        }
+        listenForMenuFill(false);
+        if (windowListener_)
+            bus_->link().stopListening(*windowListener_);
+        windowListener_.reset();
     });
+}
+
+void AXWatcher::startSession(int32_t pid) {
+    AccessibilityLink& link = bus_->link();
+    auto session = std::make_unique<Session>();
+    session->watcher = this;
+    session->pid = pid;
+    session->bus = link.generation();
+    session->app = atspiApplicationElement(link, pid);
+    session->baseline = atspiChildCount(link, session->app);
+    session_ = std::move(session);
+    session_->readTopMenus();
 }
 
 void AXWatcher::watch(std::optional<int32_t> pid) {
@@ -182,28 +195,18 @@ void AXWatcher::watch(std::optional<int32_t> pid) {
     focus_.store(false);
     focusReader_.watch(pid);
     bus_->post([this, pid] {
-        current_ = nullptr;
         session_.reset();
         listenForMenuFill(false);
-        if (!pid || !bus_->connect())
+        watched_ = pid;
+        if (!pid)
             return;
-        if (listener_ == nullptr) {
-            auto* listener = atspi_event_listener_new(onEvent, &current_, nullptr);
-            if (listener == nullptr)
-                return;
-            for (const char* event : watchedEvents)
-                atspi_event_listener_register(listener, event, nullptr);
-            listener_ = listener;
-        }
-        auto session = std::make_unique<Session>();
-        session->watcher = this;
-        session->pid = *pid;
-        session->app = atspiApplicationElement(*pid);
-        AccessibilityBus::keepConnectionsHere();
-        session->baseline = atspiChildCount(session->app);
-        session_ = std::move(session);
-        session_->readTopMenus();
-        current_ = session_.get();
+        // Connected first, so that the listener joins the view it reads now; a bus that comes later
+        // builds it.
+        const bool connected = bus_->connect();
+        if (!windowListener_)
+            windowListener_ = bus_->link().listen(std::move(listeners()[0]));
+        if (connected)
+            startSession(*pid);
     });
 }
 

@@ -4,9 +4,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/shortcuts/app_watching.h"
 #include "shortcuts/atspi_focus_reader.h"
+#include "system/accessibility/accessibility_link.h"
 
 namespace orvanta {
 
@@ -19,8 +21,9 @@ enum class FocusRole : uint8_t { textField, textArea, comboBox, other };
 // focused element takes text, and when its menus may have changed: its number of windows changed, or a
 // top menu of its menu bar got items (toolkits that build a menu when it first opens). Events within a
 // second share one check, and only a changed window count is reported; they are followed on the
-// accessibility bus thread, where the callback is called. The focus has a reader of its own, which no
-// menu read holds up.
+// accessibility bus thread, where the callback is called. A new bus is reported too: what was read of
+// the application on the former one may be gone. The focus has a reader of its own, which no menu read
+// holds up.
 class AXWatcher final : public AppWatching {
 public:
     static constexpr double checkDelay = 1.0;
@@ -38,7 +41,7 @@ public:
 
     struct Session;
 
-    // Bus thread only: the listener takes the events of top menus getting their items, or stops.
+    // Bus thread only: the events of top menus getting their items are listened to, or no more.
     void listenForMenuFill(bool listen);
 
 private:
@@ -50,10 +53,15 @@ private:
     std::atomic<bool> focus_{false};
     AtspiFocusReader focusReader_{[this](bool textInput) { focusRead(textInput); }};
     // Bus thread only.
+    void startSession(int32_t pid);
     std::unique_ptr<Session> session_;
-    Session* current_ = nullptr;  // what the event listener reaches
-    void* listener_ = nullptr;
-    bool listeningForMenuFill_ = false;
+    std::optional<int32_t> watched_;
+    std::optional<AccessibilityLink::ListenerID> windowListener_;
+    std::optional<AccessibilityLink::ListenerID> menuFillListener_;
+    // The watcher's two listeners: the window events, and the menu events.
+    std::vector<AccessibilityLink::Listener> listeners();
+    // The view of the bus was built again.
+    void rebuilt();
 };
 
 }  // namespace orvanta

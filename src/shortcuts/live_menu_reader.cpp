@@ -31,8 +31,7 @@ ShortcutTable read(AccessibilityBus& bus, int32_t pid, const std::string& bundle
     return MenuHarvester::harvestSettled(
         bundleID, appName,
         [&](double timeLeft) {
-            auto app = openAtspiApplication(pid);
-            AccessibilityBus::keepConnectionsHere();
+            auto app = openAtspiApplication(bus.link(), pid);
             return MenuHarvester::harvest(*app, bundleID, appName, MenuHarvester::Budget::limited(timeLeft),
                                           wallSeconds(), clock, trace);
         },

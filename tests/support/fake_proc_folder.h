@@ -25,20 +25,30 @@ public:
         uint32_t ttyNr = 0;
         int32_t tpgid = -1;
         std::string exe = "/usr/bin/true";
-        std::string comm = "proc";
+        // The command name; the executable's, as the kernel keeps it, when none is given.
+        std::string comm = {};
         uint64_t startTicks = 1;
+        // The arguments, each ended by a NUL as /proc gives them; none written when empty.
+        std::string cmdline = {};
     };
 
     void add(const Process& process) {
         const auto dir = folder_ / std::to_string(process.pid);
+        const std::string comm = !process.comm.empty()
+                                     ? process.comm
+                                     : std::filesystem::path(process.exe).filename().string().substr(0, 15);
         std::filesystem::create_directories(dir / "fd");
         std::filesystem::create_directories(dir / "fdinfo");
-        std::ofstream(dir / "stat") << process.pid << " (" << process.comm << ") S 1 " << process.pgrp << ' '
+        std::ofstream(dir / "stat") << process.pid << " (" << comm << ") S 1 " << process.pgrp << ' '
                                     << process.session << ' ' << process.ttyNr << ' ' << process.tpgid
                                     << " 4194560 100 0 0 0 1 1 0 0 20 0 1 0 " << process.startTicks
                                     << " 1000 100\n";
         std::filesystem::remove(dir / "exe");
         std::filesystem::create_symlink(process.exe, dir / "exe");
+        if (!process.cmdline.empty())
+            std::ofstream(dir / "cmdline", std::ios::binary) << process.cmdline;
+        // The kernel names the process made last.
+        std::ofstream(folder_ / "loadavg") << "0.01 0.02 0.03 1/99 " << ++made_ << "\n";
     }
     void open(int32_t pid, int fd, const std::string& target) {
         const auto link = folder_ / std::to_string(pid) / "fd" / std::to_string(fd);
@@ -62,6 +72,7 @@ public:
 
 private:
     TemporaryFolder folder_;
+    int made_ = 0;
 };
 
 // A real pseudo-terminal whose settings the test sets as a program on it would.

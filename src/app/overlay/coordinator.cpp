@@ -8,6 +8,7 @@
 #include "core/keys/synthetic_events.h"
 #include "core/layers/layer_key.h"
 #include "core/log/log.h"
+#include "system/trace/key_stages.h"
 
 namespace orvanta {
 namespace {
@@ -150,6 +151,7 @@ void Coordinator::attach(std::shared_ptr<KeySoundSink> sounds) {
 // MARK: the key road
 
 void Coordinator::handle(const KeyEvent& event) {
+    KeyStages::mark(KeyStage::coordinator);
     if (onKeyArriving)
         onKeyArriving(event);
     // One decision for every output a key reaches (caps, faces, the pill, sounds, the Studio's and the

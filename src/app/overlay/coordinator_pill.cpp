@@ -5,6 +5,7 @@
 #include "core/layers/layer_key.h"
 #include "core/log/log.h"
 #include "render/legends/legend_metrics.h"
+#include "system/trace/key_stages.h"
 
 namespace orvanta {
 namespace {
@@ -169,6 +170,7 @@ void Coordinator::feedPill(const KeyEvent& event, const KeySet& held, double now
     }
     if (answer) {
         const bool applied = pillModel_.apply(std::move(*answer), now);
+        KeyStages::mark(KeyStage::model);
         changed = applied || changed;
     }
     if (changed) {

@@ -1,6 +1,6 @@
 #include "input/secure/atspi_front_window.h"
 
-#include <atspi/atspi.h>
+#include <glib.h>
 
 #include <atomic>
 #include <mutex>
@@ -9,62 +9,36 @@ namespace orvanta {
 
 namespace {
 
-void clear(GError*& error) {
+constexpr const char* nullPath = "/org/a11y/atspi/null";
+
+bool isPagesOnRequestToolkit(AccessibilityLink& link, const AccessibleRef& app) {
+    GError* error = nullptr;
+    GVariant* toolkit = link.property(app, "org.a11y.atspi.Application", "ToolkitName", &error);
     g_clear_error(&error);
-}
-
-AtspiAccessible* applicationOf(int32_t pid) {
-    AtspiAccessible* desktop = atspi_get_desktop(0);
-    if (desktop == nullptr)
-        return nullptr;
-    AtspiAccessible* found = nullptr;
-    GError* error = nullptr;
-    const gint count = atspi_accessible_get_child_count(desktop, &error);
-    clear(error);
-    for (gint i = 0; i < count && found == nullptr; ++i) {
-        AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, i, &error);
-        if (error != nullptr || app == nullptr) {
-            clear(error);
-            continue;
-        }
-        const guint appPid = atspi_accessible_get_process_id(app, &error);
-        if (error == nullptr && static_cast<int32_t>(appPid) == pid)
-            found = app;
-        else
-            g_object_unref(app);
-        clear(error);
-    }
-    g_object_unref(desktop);
-    return found;
-}
-
-bool isPagesOnRequestToolkit(AtspiAccessible* app) {
-    GError* error = nullptr;
-    gchar* toolkit = atspi_accessible_get_toolkit_name(app, &error);
-    clear(error);
-    const bool matches = toolkit != nullptr && std::string_view(toolkit) == pagesOnRequestToolkit;
-    g_free(toolkit);
+    const bool matches = toolkit != nullptr && g_variant_is_of_type(toolkit, G_VARIANT_TYPE_STRING) &&
+                         std::string_view(g_variant_get_string(toolkit, nullptr)) == pagesOnRequestToolkit;
+    if (toolkit != nullptr)
+        g_variant_unref(toolkit);
     return matches;
 }
 
 // A window of the application has an object under it: before its toolkit builds its accessibility, each
 // window's one child is the null object.
-bool showsContent(AtspiAccessible* app) {
-    GError* error = nullptr;
-    const gint windows = atspi_accessible_get_child_count(app, &error);
-    clear(error);
+bool showsContent(AccessibilityLink& link, const AccessibleRef& app) {
+    const std::vector<AccessibleRef> windows = link.children(app);
     bool shown = false;
-    for (gint i = 0; i < windows && i < 16 && !shown; ++i) {
-        AtspiAccessible* window = atspi_accessible_get_child_at_index(app, i, &error);
-        clear(error);
-        if (window == nullptr)
+    for (std::size_t i = 0; i < windows.size() && i < 16 && !shown; ++i) {
+        GError* error = nullptr;
+        GVariant* child = link.call(windows[i], "org.a11y.atspi.Accessible", "GetChildAtIndex",
+                                    g_variant_new("(i)", 0), "((so))", &error);
+        g_clear_error(&error);
+        if (child == nullptr)
             continue;
-        AtspiAccessible* content = atspi_accessible_get_child_at_index(window, 0, &error);
-        clear(error);
-        shown = content != nullptr;
-        if (content != nullptr)
-            g_object_unref(content);
-        g_object_unref(window);
+        const gchar* name = nullptr;
+        const gchar* path = nullptr;
+        g_variant_get(child, "((&s&o))", &name, &path);
+        shown = std::string_view(path) != nullPath;
+        g_variant_unref(child);
     }
     return shown;
 }
@@ -72,12 +46,13 @@ bool showsContent(AtspiAccessible* app) {
 // Chromium builds its accessibility once a call comes that only an assistive program makes: its
 // attributes (or its relations). Its roles, names, states and children are read by anybody and wake
 // nothing.
-void askToBuild(AtspiAccessible* app) {
+void askToBuild(AccessibilityLink& link, const AccessibleRef& app) {
     GError* error = nullptr;
-    GHashTable* attributes = atspi_accessible_get_attributes(app, &error);
-    clear(error);
+    GVariant* attributes =
+        link.call(app, "org.a11y.atspi.Accessible", "GetAttributes", nullptr, "(a{ss})", &error);
+    g_clear_error(&error);
     if (attributes != nullptr)
-        g_hash_table_unref(attributes);
+        g_variant_unref(attributes);
 }
 
 }  // namespace
@@ -91,7 +66,21 @@ struct AtspiFrontWindow::State : std::enable_shared_from_this<State> {
     mutable std::mutex mutex;
     std::optional<UnseenFront> unseen;
     std::function<void()> onChange;
-    GSource* timer = nullptr;  // bus thread only
+    GSource* timer = nullptr;                               // bus thread only
+    std::optional<AccessibilityLink::ListenerID> listener;  // bus thread only
+
+    // A new bus or registry: the window in front is looked at again, its program perhaps not on the new
+    // bus.
+    void joinLink() {
+        if (listener)
+            return;
+        listener = bus->link().listen({{}, {}, [weak = weak_from_this()] {
+                                           if (auto state = weak.lock()) {
+                                               ++state->generation;
+                                               state->ask();
+                                           }
+                                       }});
+    }
 
     void cancelTimer() {
         if (timer != nullptr) {
@@ -116,21 +105,21 @@ struct AtspiFrontWindow::State : std::enable_shared_from_this<State> {
 
     FrontFacts facts(int32_t pid) const {
         FrontFacts facts;
-        AtspiAccessible* app = applicationOf(pid);
-        if (app == nullptr) {
+        AccessibilityLink& link = bus->link();
+        const std::optional<AccessibleRef> app = link.applicationOf(pid);
+        if (!app) {
             facts.holdsBridge = processHoldsBridge(pid, procRoot);
             return facts;
         }
         facts.onBus = true;
-        facts.pagesOnRequest = isPagesOnRequestToolkit(app);
+        facts.pagesOnRequest = isPagesOnRequestToolkit(link, *app);
         if (facts.pagesOnRequest) {
-            facts.contentShown = showsContent(app);
+            facts.contentShown = showsContent(link, *app);
             if (!facts.contentShown) {
-                askToBuild(app);
-                facts.contentShown = showsContent(app);
+                askToBuild(link, *app);
+                facts.contentShown = showsContent(link, *app);
             }
         }
-        g_object_unref(app);
         return facts;
     }
 
@@ -144,7 +133,7 @@ struct AtspiFrontWindow::State : std::enable_shared_from_this<State> {
             publish(std::nullopt);
             return;
         }
-        AccessibilityBus::keepConnectionsHere();
+        joinLink();
         const auto reason = unseenReason(facts(pid));
         if (!reason) {
             publish(std::nullopt);
@@ -199,7 +188,12 @@ AtspiFrontWindow::AtspiFrontWindow(std::shared_ptr<AccessibilityBus> bus, std::s
 
 AtspiFrontWindow::~AtspiFrontWindow() {
     setOnChange(nullptr);
-    state_->bus->run([state = state_] { state->cancelTimer(); });
+    state_->bus->run([state = state_] {
+        state->cancelTimer();
+        if (state->listener)
+            state->bus->link().stopListening(*state->listener);
+        state->listener.reset();
+    });
 }
 
 void AtspiFrontWindow::frontChanged(int32_t pid) {

@@ -1,39 +1,13 @@
 #include "input/secure/atspi_secure_input.h"
 
-#include <atspi/atspi.h>
+#include <atspi/atspi-constants.h>
 
 #include <chrono>
 #include <thread>
 
-#include "core/log/log.h"
+#include "system/accessibility/accessibility_events.h"
 
 namespace orvanta {
-
-namespace {
-
-void onFocus(AtspiEvent* event, void* data) {
-    auto* state = static_cast<FocusSecureInput*>(data);
-    if (event == nullptr)
-        return;
-    if (event->source == nullptr) {
-        g_boxed_free(ATSPI_TYPE_EVENT, event);
-        return;
-    }
-    AccessibilityBus::keepConnectionsHere();
-    FocusChange change;
-    change.focused = event->detail1 != 0;
-    change.isPasswordField = atspi_accessible_get_role(event->source, nullptr) == ATSPI_ROLE_PASSWORD_TEXT;
-    GError* error = nullptr;
-    change.pid = atspi_accessible_get_process_id(event->source, &error);
-    if (error != nullptr) {
-        change.pid = 0;
-        g_error_free(error);
-    }
-    state->focusChanged(change);
-    g_boxed_free(ATSPI_TYPE_EVENT, event);
-}
-
-}  // namespace
 
 AtspiSecureInput::AtspiSecureInput(std::shared_ptr<AccessibilityBus> bus) : bus_(std::move(bus)) {}
 
@@ -41,36 +15,64 @@ void AtspiSecureInput::listen() {
     if (asked_.exchange(true))
         return;
     bus_->post([this] {
-        if (bus_->connect()) {
-            auto* listener = atspi_event_listener_new(onFocus, &state_, nullptr);
-            GError* error = nullptr;
-            if (listener != nullptr &&
-                atspi_event_listener_register(listener, "object:state-changed:focused", &error)) {
-                listener_ = listener;
-                listening_.store(true);
-            } else {
-                if (error != nullptr) {
-                    static const Logger log(LogCategory::app);
-                    log.notice("secure input stand-in: {}", error->message);
-                    g_error_free(error);
-                }
-                if (listener != nullptr)
-                    g_object_unref(listener);
-            }
-        }
+        AccessibilityLink& link = bus_->link();
+        const bool connected = bus_->connect();
+        listener_ = link.listen({AccessibilityEvents::focus(),
+                                 [this](const AccessibilityLink::Event& event) { heard(event); },
+                                 [this] {
+                                     // What events told before is asked again of each application as
+                                     // it comes to the front, the one in front now at once.
+                                     listening_.store(bus_->link().isConnected());
+                                     askedSinceBuilt_.clear();
+                                     if (front_ > 0)
+                                         askFocus(front_);
+                                 }});
+        listening_.store(connected);
+        if (connected && front_ > 0)
+            askFocus(front_);
         settled_.store(true);
     });
+}
+
+void AtspiSecureInput::frontChanged(int32_t pid) {
+    bus_->post([this, pid] {
+        front_ = pid;
+        if (listener_ && bus_->link().isConnected() && pid > 0 && !askedSinceBuilt_.contains(pid))
+            askFocus(pid);
+    });
+}
+
+void AtspiSecureInput::heard(const AccessibilityLink::Event& event) {
+    AccessibilityLink& link = bus_->link();
+    FocusChange change;
+    change.focused = event.detail1 != 0;
+    change.isPasswordField = link.role(event.source) == ATSPI_ROLE_PASSWORD_TEXT;
+    change.pid = link.processOf(event.source.name).value_or(0);
+    state_.focusChanged(change);
+}
+
+void AtspiSecureInput::askFocus(int32_t pid) {
+    // Asked once per application until the view is built again; a bounded set, as applications are.
+    if (askedSinceBuilt_.size() >= 1024)
+        askedSinceBuilt_.clear();
+    askedSinceBuilt_.insert(pid);
+    AccessibilityLink& link = bus_->link();
+    // An application that is not on the bus, or shows no focused element, tells nothing new.
+    const auto isPassword = [&link](const AccessibleRef& element, const std::vector<uint32_t>&) {
+        return link.role(element) == ATSPI_ROLE_PASSWORD_TEXT;
+    };
+    const auto focused = link.focusedIn(pid, isPassword);
+    if (!focused)
+        return;
+    state_.focusChanged({true, isPassword(*focused, {}), pid});
 }
 
 AtspiSecureInput::~AtspiSecureInput() {
     state_.setOnChange(nullptr);
     bus_->run([this] {
-        if (listener_ != nullptr) {
-            auto* listener = static_cast<AtspiEventListener*>(listener_);
-            atspi_event_listener_deregister(listener, "object:state-changed:focused", nullptr);
-            g_object_unref(listener);
-            listener_ = nullptr;
-        }
+        if (listener_)
+            bus_->link().stopListening(*listener_);
+        listener_.reset();
         state_.clear();
     });
 }

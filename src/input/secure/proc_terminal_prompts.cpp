@@ -160,6 +160,27 @@ std::optional<int> ProcTerminalPrompts::ptyIndex(std::string_view fdinfo) {
     return std::nullopt;
 }
 
+bool ProcTerminalPrompts::isPromptProgram(std::string_view executable, std::string_view commandLine) {
+    const auto slash = executable.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? executable : executable.substr(slash + 1);
+    if (name.starts_with("pinentry") || name == "systemd-ask-password" ||
+        name == "systemd-tty-ask-password-agent")
+        return true;
+    if (name != "whiptail" && name != "dialog")
+        return false;
+    // Their other boxes ask for nothing secret.
+    for (std::size_t at = 0; at < commandLine.size();) {
+        auto end = commandLine.find('\0', at);
+        if (end == std::string_view::npos)
+            end = commandLine.size();
+        const std::string_view argument = commandLine.substr(at, end - at);
+        if (argument == "--passwordbox" || argument == "--passwordform")
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
+
 void ProcTerminalPrompts::frontChanged(int32_t pid) {
     front_ = pid;
     // Who holds which device is found again for each terminal that comes to the front.
@@ -201,10 +222,19 @@ bool ProcTerminalPrompts::anyWaits(int32_t host, int depth) {
             continue;
         if (isPasswordPrompt(*now))
             return true;
-        // A program reads this device's keys one by one: it may be a multiplexer's client.
-        if ((now->c_lflag & ICANON) != 0 || depth + 1 >= maxDepth)
+        if ((now->c_lflag & ICANON) != 0) {
+            for (Servers& known : servers_)
+                known.stale = known.stale || known.device == device;
             continue;
-        for (int32_t server : servers(device, *now).pids)
+        }
+        // A program reads this device's keys one by one: a prompt that draws itself, or a multiplexer's
+        // client.
+        const Servers& known = servers(device, *now);
+        if ((now->c_lflag & ECHO) == 0 && !known.prompts.empty())
+            return true;
+        if (depth + 1 >= maxDepth)
+            continue;
+        for (int32_t server : known.pids)
             if (server != host && anyWaits(server, depth + 1))
                 return true;
     }
@@ -263,39 +293,77 @@ std::optional<termios> ProcTerminalPrompts::mode(int device) const {
 }
 
 const ProcTerminalPrompts::Servers& ProcTerminalPrompts::servers(int device, const termios& now) {
+    const auto found = [&] {
+        Servers made = findServers(device);
+        if (made.boxes)
+            made.newest = newestProcess();
+        made.iflag = now.c_iflag;
+        made.oflag = now.c_oflag;
+        made.cflag = now.c_cflag;
+        made.lflag = now.c_lflag;
+        return made;
+    };
     for (Servers& known : servers_) {
         if (known.device != device)
             continue;
-        // Another program took the device since: who serves it is found again.
-        if (known.iflag != now.c_iflag || known.oflag != now.c_oflag || known.cflag != now.c_cflag ||
-            known.lflag != now.c_lflag) {
-            known = {device, now.c_iflag, now.c_oflag, now.c_cflag, now.c_lflag, findServers(device)};
-        }
+        // Another program took the device since (it read lines meanwhile, or its settings changed), or the
+        // prompt that held it ended: who holds it is found again.
+        if (known.stale || known.iflag != now.c_iflag || known.oflag != now.c_oflag ||
+            known.cflag != now.c_cflag || known.lflag != now.c_lflag ||
+            (known.boxes && newestProcess() != known.newest) ||
+            std::ranges::any_of(known.prompts, [&](int32_t pid) { return !isRunning(pid); }))
+            known = found();
         return known;
     }
-    servers_.push_back({device, now.c_iflag, now.c_oflag, now.c_cflag, now.c_lflag, findServers(device)});
+    servers_.push_back(found());
     return servers_.back();
 }
 
-std::vector<int32_t> ProcTerminalPrompts::findServers(int device) const {
+std::optional<int64_t> ProcTerminalPrompts::newestProcess() const {
+    if (!proc_)
+        return std::nullopt;
+    char text[128];
+    const ssize_t length = readSmall(proc_.get(), "loadavg", text, sizeof text);
+    if (length <= 0)
+        return std::nullopt;
+    std::string_view line(text, static_cast<std::size_t>(length));
+    while (!line.empty() && (line.back() == '\n' || line.back() == ' '))
+        line.remove_suffix(1);
+    const auto space = line.rfind(' ');
+    return number<int64_t>(space == std::string_view::npos ? line : line.substr(space + 1));
+}
+
+bool ProcTerminalPrompts::isRunning(int32_t pid) const {
+    char name[16];
+    std::snprintf(name, sizeof name, "%d", pid);
+    struct stat folder {};
+    return proc_ && ::fstatat(proc_.get(), name, &folder, 0) == 0;
+}
+
+ProcTerminalPrompts::Servers ProcTerminalPrompts::findServers(int device) const {
     ++resolutions_;
-    std::vector<int32_t> found;
+    Servers servers;
+    servers.device = device;
+    std::vector<int32_t>& found = servers.pids;
     if (!proc_ || !devices_)
-        return found;
+        return servers;
     char name[16];
     std::snprintf(name, sizeof name, "%d", device);
     struct stat file {};
     if (::fstatat(devices_.get(), name, &file, 0) != 0)
-        return found;
+        return servers;
     const auto ttyNr = static_cast<uint32_t>(file.st_rdev);
     const std::string link = devicesRoot_ + "/" + name;
 
-    // One walk of the process table: the device's foreground job, and the processes without a terminal.
+    // One walk of the process table: the device's foreground job, the processes without a terminal, and
+    // the prompt programs.
     std::vector<ProcessStat> onDevice;
     std::vector<int32_t> detached;
+    std::vector<ProcessStat> prompts;
+    std::vector<ProcessStat> boxes;
     const FileHandle folder(::openat(proc_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder)
-        return found;
+        return servers;
     forEachName(folder.get(), [&](std::string_view entry) {
         const auto pid = number<int32_t>(entry);
         if (!pid)
@@ -313,16 +381,32 @@ std::vector<int32_t> ProcTerminalPrompts::findServers(int device) const {
             onDevice.push_back(*stat);
         else if (stat->ttyNr == 0)
             detached.push_back(stat->pid);
+        // The command name, which the kernel keeps in the stat line, picks the few whose program is read.
+        const std::string_view line(text, static_cast<std::size_t>(length));
+        const auto open = line.find('(');
+        const auto close = line.rfind(')');
+        const std::string_view command = line.substr(open + 1, close - open - 1);
+        if (!command.starts_with("pinentry") && !command.starts_with("systemd-") && command != "whiptail" &&
+            command != "dialog")
+            return;
+        if (const std::string program = executable(proc_.get(), stat->pid); isPromptProgram(program, {})) {
+            prompts.push_back(*stat);
+        } else if (program.ends_with("/whiptail") || program.ends_with("/dialog")) {
+            std::snprintf(path, sizeof path, "%d/cmdline", *pid);
+            char arguments[4096];
+            const ssize_t read = readSmall(proc_.get(), path, arguments, sizeof arguments);
+            (read > 0 && isPromptProgram(program, {arguments, static_cast<std::size_t>(read)}) ? prompts
+                                                                                               : boxes)
+                .push_back(*stat);
+        }
     });
-    if (onDevice.empty())
-        return found;
-    const int32_t foreground = onDevice.front().tpgid;
 
-    // Whether the process holds masters, and whether it holds this device.
-    const auto holds = [&](int32_t pid) {
+    // Whether the process holds masters, and whether it holds this device (by its name, or as the
+    // terminal of its own that /dev/tty opens).
+    const auto holds = [&](const ProcessStat& process) {
         std::pair<bool, bool> held{false, false};
         char path[48];
-        std::snprintf(path, sizeof path, "%d/fd", pid);
+        std::snprintf(path, sizeof path, "%d/fd", process.pid);
         const FileHandle files(::openat(proc_.get(), path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!files)
             return held;
@@ -332,10 +416,17 @@ std::vector<int32_t> ProcTerminalPrompts::findServers(int device) const {
             char target[256];
             const std::string_view to = readLink(files.get(), file, target, sizeof target);
             held.first = held.first || isMaster(to);
-            held.second = held.second || to == link;
+            held.second = held.second || to == link || (to == "/dev/tty" && process.ttyNr == ttyNr);
         });
         return held;
     };
+    for (const ProcessStat& prompt : prompts)
+        if (holds(prompt).second)
+            servers.prompts.push_back(prompt.pid);
+    servers.boxes = std::ranges::any_of(boxes, [&](const ProcessStat& box) { return holds(box).second; });
+    if (onDevice.empty())
+        return servers;
+    const int32_t foreground = onDevice.front().tpgid;
 
     // The foreground job serves the device itself when it holds masters (script, a nested terminal);
     // otherwise a server started from the same program holds the device (tmux, screen).
@@ -343,7 +434,7 @@ std::vector<int32_t> ProcTerminalPrompts::findServers(int device) const {
     for (const ProcessStat& process : onDevice) {
         if (process.pgrp != foreground)
             continue;
-        if (holds(process.pid).first)
+        if (holds(process).first)
             found.push_back(process.pid);
         if (std::string program = executable(proc_.get(), process.pid); !program.empty())
             programs.insert(std::move(program));
@@ -353,10 +444,12 @@ std::vector<int32_t> ProcTerminalPrompts::findServers(int device) const {
             break;
         if (!programs.contains(executable(proc_.get(), pid)))
             continue;
-        if (const auto [hasMasters, hasDevice] = holds(pid); hasMasters && hasDevice)
+        ProcessStat process;
+        process.pid = pid;
+        if (const auto [hasMasters, hasDevice] = holds(process); hasMasters && hasDevice)
             found.push_back(pid);
     }
-    return found;
+    return servers;
 }
 
 bool ProcTerminalPrompts::isYoung(int32_t pid) const {

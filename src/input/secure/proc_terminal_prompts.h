@@ -34,7 +34,13 @@ struct ProcessStat {
 // controlling terminal and without reading from them, and only their settings are asked. A device given
 // over to a program that reads keys one by one may be a multiplexer's client (tmux, screen): the server,
 // another process of the person's that holds the same device and masters of its own, shows its panes
-// through this terminal, and their devices count too.
+// through this terminal, and their devices count too. A device read key by key without echo is a prompt
+// while a program that draws a password prompt of its own holds it (see isPromptProgram): pinentry-curses
+// puts the device in the mode an editor does, so only the program tells it apart. gpg's agent starts
+// pinentry away from the terminal's jobs and hands it the device by name: the programs are found among
+// all of the person's processes that hold the device, found again when the device's settings change and,
+// while whiptail or dialog holds it, when a process was made since (debconf shows one box after another in
+// the same settings).
 class ProcTerminalPrompts final : public TerminalPrompts {
 public:
     explicit ProcTerminalPrompts(std::string procRoot = "/proc", std::string devicesRoot = "/dev/pts");
@@ -48,16 +54,30 @@ public:
     static std::optional<ProcessStat> parseStat(std::string_view line);
     // The slave's number that a master's /proc fdinfo names.
     static std::optional<int> ptyIndex(std::string_view fdinfo);
+    // A program that asks for a password on a terminal it draws itself, by its executable's path and its
+    // command line (the arguments, each ended by a NUL, as /proc gives them): any pinentry (the curses
+    // one, the terminal one, and the graphical ones where they fall back to the terminal),
+    // systemd-ask-password and its terminal agent, and whiptail or dialog showing a password box (as
+    // debconf asks for passwords).
+    static bool isPromptProgram(std::string_view executable, std::string_view commandLine);
 
     // Times the process table was walked to find a multiplexer's server (for tests and the benchmark).
     int resolutions() const { return resolutions_; }
 
 private:
-    // What a multiplexer's server shows through one device, found while the device was in `mode`.
+    // What a multiplexer's server shows through one device, and the prompt programs that hold it, found
+    // while the device was in `mode`.
     struct Servers {
         int device = 0;
         tcflag_t iflag = 0, oflag = 0, cflag = 0, lflag = 0;
         std::vector<int32_t> pids;
+        std::vector<int32_t> prompts;
+        // whiptail or dialog holds the device with another box: the next box may ask for a password in
+        // the same settings, so a process made since (the newest when they were found) finds them again.
+        bool boxes = false;
+        std::optional<int64_t> newest;
+        // The device was seen reading lines since: whoever reads it key by key next is found again.
+        bool stale = false;
     };
 
     static constexpr int maxDepth = 3;
@@ -70,7 +90,10 @@ private:
     bool masters(int32_t pid, std::vector<int>& devices) const;
     std::optional<termios> mode(int device) const;
     const Servers& servers(int device, const termios& mode);
-    std::vector<int32_t> findServers(int device) const;
+    Servers findServers(int device) const;
+    bool isRunning(int32_t pid) const;
+    // The process made last, as the kernel's load figures name it: a new one may be a prompt program.
+    std::optional<int64_t> newestProcess() const;
     bool isYoung(int32_t pid) const;
 
     std::string procRoot_;

@@ -60,12 +60,14 @@ std::optional<int32_t> FocusSecureInput::ownerPID() const {
     return owner_;
 }
 
-DesktopSecureInput::DesktopSecureInput(std::shared_ptr<const SecureInput> passwordFields,
+DesktopSecureInput::DesktopSecureInput(std::shared_ptr<SecureInput> passwordFields,
                                        std::shared_ptr<TerminalPrompts> terminals)
     : passwordFields_(std::move(passwordFields)), terminals_(std::move(terminals)) {}
 
 void DesktopSecureInput::frontChanged(int32_t pid) {
     terminal_.reset();
+    if (passwordFields_)
+        passwordFields_->frontChanged(pid);
     if (terminals_)
         terminals_->frontChanged(pid);
 }

@@ -15,6 +15,8 @@ public:
     virtual ~SecureInput() = default;
     virtual bool isOn() const = 0;
     virtual std::optional<int32_t> ownerPID() const = 0;
+    // The window in front belongs to process `pid` now (0 for none).
+    virtual void frontChanged(int32_t /*pid*/) {}
 };
 
 // A process identifier as a report gives it: only 1 to 2,147,483,647 names a process.
@@ -55,16 +57,15 @@ private:
 // is asked on the main thread, at each isOn(); ownerPID() names what the last isOn() found.
 class DesktopSecureInput final : public SecureInput {
 public:
-    DesktopSecureInput(std::shared_ptr<const SecureInput> passwordFields,
+    DesktopSecureInput(std::shared_ptr<SecureInput> passwordFields,
                        std::shared_ptr<TerminalPrompts> terminals);
 
-    // The window in front belongs to process `pid` now (0 for none).
-    void frontChanged(int32_t pid);
+    void frontChanged(int32_t pid) override;
     bool isOn() const override;
     std::optional<int32_t> ownerPID() const override;
 
 private:
-    std::shared_ptr<const SecureInput> passwordFields_;
+    std::shared_ptr<SecureInput> passwordFields_;
     std::shared_ptr<TerminalPrompts> terminals_;
     mutable std::optional<int32_t> terminal_;
 };

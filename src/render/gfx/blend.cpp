@@ -405,6 +405,70 @@ void cutStretched(QImage& target, const QImage& small, const QPoint& offset, con
     }
 }
 
+void blendCutStretched(QImage& target, const QRect& area, const QImage& small, const QPoint& offset,
+                       const Stretch& x, const Stretch& y, int shadowAlpha, const QImage& narrow,
+                       const QPoint& narrowAt, const Stretch& narrowX, int constAlpha) {
+    const QRect whole(offset, small.size() + QSize(x.dropped(), y.dropped()));
+    const QRect covered(narrowAt, narrow.size() + QSize(narrowX.dropped(), 0));
+    const QRect rect = area & target.rect() & whole & covered;
+    if (rect.isEmpty() || shadowAlpha <= 0 || constAlpha <= 0) {
+        return;
+    }
+    static const CutRun cutRun = cutRunKernels.on(blendPaths().front());
+    static const Area blend = areaKernels.on(blendPaths().front());
+    const auto sa = static_cast<std::uint32_t>(std::min(shadowAlpha, 255));
+    const auto ca = static_cast<std::uint32_t>(std::min(constAlpha, 255));
+    const qsizetype stride = target.bytesPerLine() / qsizetype(sizeof(std::uint32_t));
+    // A run of the cut, and of a coverage that is one value all along (whole, for the most part).
+    thread_local std::vector<std::uint32_t> cut;
+    thread_local std::vector<std::uint32_t> cover;
+    cut.resize(std::max(cut.size(), std::size_t(rect.width())));
+    cover.resize(std::max(cover.size(), std::size_t(rect.width())));
+    // The columns of the shadow's and of the coverage's zones, in the target's.
+    const auto columnsOf = [&](const Stretch& s, int origin) {
+        std::array<Zone, 3> zs = zones(s, rect.left() - origin, rect.right() - origin);
+        for (Zone& z : zs) {
+            z.from += origin;
+            z.to += origin;
+        }
+        return zs;
+    };
+    const std::array<Zone, 3> shadowColumns = columnsOf(x, offset.x());
+    const std::array<Zone, 3> coverColumns = columnsOf(narrowX, narrowAt.x());
+    for (int row = rect.top(); row <= rect.bottom(); ++row) {
+        const auto* from =
+            reinterpret_cast<const std::uint32_t*>(small.constScanLine(y.source(row - offset.y())));
+        const auto* coverage =
+            reinterpret_cast<const std::uint32_t*>(narrow.constScanLine(row - narrowAt.y()));
+        std::uint32_t* to = reinterpret_cast<std::uint32_t*>(target.scanLine(row));
+        const std::uint32_t one = sa == 255 ? from[x.first] : byteMul(from[x.first], sa);
+        const std::uint32_t even = coverage[narrowX.first];
+        for (const Zone& s : shadowColumns) {
+            for (const Zone& c : coverColumns) {
+                const int first = std::max(s.from, c.from);
+                const int last = std::min(s.to, c.to);
+                // Where the cut is clear it leaves the target as it is: nothing to blend.
+                if (first > last || (s.repeated && one == 0) || (c.repeated && (even >> 24) == 0)) {
+                    continue;
+                }
+                const int n = last - first + 1;
+                const std::uint32_t* over = coverage + narrowX.source(first - narrowAt.x());
+                if (c.repeated) {
+                    std::fill(cover.data(), cover.data() + n, even);
+                    over = cover.data();
+                }
+                std::fill(cut.data(), cut.data() + n, 0u);
+                if (s.repeated) {
+                    cutRun(cut.data(), nullptr, one, over, n, sa);
+                } else {
+                    cutRun(cut.data(), from + x.source(first - offset.x()), 0, over, n, sa);
+                }
+                blend(to + first, stride, cut.data(), 0, n, 1, ca);
+            }
+        }
+    }
+}
+
 void maskPicture(QImage& target, const QImage& coverage, const QPoint& at) {
     const QRect covered = QRect(at, coverage.size()) & target.rect();
     for (int y = 0; y < target.height(); ++y) {

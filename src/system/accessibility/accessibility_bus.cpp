@@ -1,22 +1,11 @@
 #include "system/accessibility/accessibility_bus.h"
 
-#include <atspi/atspi.h>
-#include <gio/gio.h>
+#include <glib.h>
 
 #include <chrono>
 #include <condition_variable>
 
-#include "core/log/log.h"
-
 namespace orvanta {
-
-namespace {
-
-// Once the accessibility bus went away, the client library is left alone: it keeps one bus for the
-// process, and asking it again for one that is gone makes it abort.
-std::atomic<bool> busGone = false;
-
-}  // namespace
 
 struct AccessibilityBus::Loop {
     GMainLoop* loop = nullptr;
@@ -28,6 +17,8 @@ struct AccessibilityBus::Pending {
     // Bus thread only: work runs one item at a time, also while an item pumps events.
     bool running = false;
     std::atomic<bool> stopping = false;
+    // Bus thread only: made there on first use, ended there with the thread.
+    std::unique_ptr<AccessibilityLink> link;
 
     void drain() {
         // An item that pumps events may come back here; the outer loop runs what was queued meanwhile.
@@ -69,9 +60,10 @@ AccessibilityBus::AccessibilityBus()
     GMainLoop* loop = g_main_loop_ref(loop_->loop);
     thread_.emplace(
         "ax-watcher",
-        [context, loop] {
+        [context, loop, pending = pending_] {
             g_main_context_push_thread_default(context);
             g_main_loop_run(loop);
+            pending->link.reset();
             g_main_context_pop_thread_default(context);
             g_main_loop_unref(loop);
             g_main_context_unref(context);
@@ -154,89 +146,14 @@ void AccessibilityBus::run(const std::function<void()>& work) {
     }
 }
 
-GDBusConnection* AccessibilityBus::openSessionBus() {
-    GError* error = nullptr;
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (address == nullptr) {
-        g_clear_error(&error);
-        return nullptr;
-    }
-    GDBusConnection* session = g_dbus_connection_new_for_address_sync(
-        address,
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error);
-    g_free(address);
-    g_clear_error(&error);
-    return session;
-}
-
-void AccessibilityBus::announceListener() {
-    GDBusConnection* session = openSessionBus();
-    if (session == nullptr) {
-        return;
-    }
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(
-        session, "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-        g_variant_new("(ssv)", "org.a11y.Status", "IsEnabled", g_variant_new_boolean(TRUE)), nullptr,
-        G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
-    if (reply != nullptr)
-        g_variant_unref(reply);
-    g_clear_error(&error);
-    g_dbus_connection_close_sync(session, nullptr, nullptr);
-    g_object_unref(session);
-}
-
 bool AccessibilityBus::connect() {
-    if (busGone)
-        return false;
-    if (connected_ >= 0)
-        return connected_ == 1;
-    connected_ = 0;
-    if (busGone || atspi_init() > 1 || !setLibraryContext(context_))
-        return false;
-    atspi_set_timeout(replyTimeoutMs, -1);
-    announceListener();
-    connected_ = 1;
-    return true;
+    return link().connect();
 }
 
-bool AccessibilityBus::setLibraryContext(GMainContext* context) {
-    // The library attaches its bus to the context without looking whether it has one, and when its bus
-    // is gone it looks for it again and passes on what it found, none. Asked first, on this thread, the
-    // bus it answers is connected, and stays so until this thread reads from it.
-    if (busGone)
-        return false;
-    if (atspi_get_a11y_bus() == nullptr) {
-        // Said once, when a bus that was there went away (the session ended); no bus at all is not news.
-        if (!busGone.exchange(true) && atspi_is_initialized()) {
-            static const Logger log(LogCategory::shortcuts);
-            log.notice("the accessibility bus went away: other programs' menus and focus are no longer read");
-        }
-        return false;
-    }
-    atspi_set_main_context(context);
-    return true;
-}
-
-void AccessibilityBus::keepConnectionsHere() {
-    GMainContext* here = g_main_context_get_thread_default();
-    if (here == nullptr || busGone || !atspi_is_initialized())
-        return;
-    // Moving a connection while another thread dispatches it from the default context frees what that
-    // thread is using. Nothing runs that context when the GUI thread keeps off it (see
-    // leaveTheDefaultContextAlone); if something does, the connections stay where they are.
-    GMainContext* shared = g_main_context_default();
-    if (!g_main_context_acquire(shared))
-        return;
-    // Setting the context the library already has does nothing; going through another one makes it
-    // attach the bus and every application's connection to ours again.
-    GMainContext* elsewhere = g_main_context_new();
-    if (setLibraryContext(elsewhere))
-        setLibraryContext(here);
-    g_main_context_unref(elsewhere);
-    g_main_context_release(shared);
+AccessibilityLink& AccessibilityBus::link() {
+    if (!pending_->link)
+        pending_->link = std::make_unique<AccessibilityLink>(context_);
+    return *pending_->link;
 }
 
 void AccessibilityBus::pump(double seconds) {

@@ -1,6 +1,6 @@
-// GObject's and GIO's functions the program calls (the session bus of the accessibility check, the
-// focus reader's own accessibility bus connection, the desktop's settings), each opening its library
-// the first time one is called (see LateLibrary). The headers give every definition here the real
+// GObject's and GIO's functions the program calls (the accessibility bus and the session bus its
+// launcher is on, the desktop's settings), each opening its library the first time one is called (see
+// LateLibrary). The headers give every definition here the real
 // function's type.
 #include <gio/gio.h>
 
@@ -25,12 +25,28 @@ extern "C" {
 void g_object_unref(gpointer object) {
     ORVANTA_LATE_CALL(gobject(), g_object_unref, object);
 }
-void g_boxed_free(GType boxed_type, gpointer boxed) {
-    ORVANTA_LATE_CALL(gobject(), g_boxed_free, boxed_type, boxed);
+gulong g_signal_connect_data(gpointer instance, const gchar* detailed_signal, GCallback c_handler,
+                             gpointer data, GClosureNotify destroy_data, GConnectFlags connect_flags) {
+    return ORVANTA_LATE_CALL(gobject(), g_signal_connect_data, instance, detailed_signal, c_handler, data,
+                             destroy_data, connect_flags);
+}
+void g_signal_handler_disconnect(gpointer instance, gulong handler_id) {
+    ORVANTA_LATE_CALL(gobject(), g_signal_handler_disconnect, instance, handler_id);
 }
 
 gchar* g_dbus_address_get_for_bus_sync(GBusType bus_type, GCancellable* cancellable, GError** error) {
     return ORVANTA_LATE_CALL(gio(), g_dbus_address_get_for_bus_sync, bus_type, cancellable, error);
+}
+void g_dbus_connection_call(GDBusConnection* connection, const gchar* bus_name, const gchar* object_path,
+                            const gchar* interface_name, const gchar* method_name, GVariant* parameters,
+                            const GVariantType* reply_type, GDBusCallFlags flags, gint timeout_msec,
+                            GCancellable* cancellable, GAsyncReadyCallback callback, gpointer user_data) {
+    ORVANTA_LATE_CALL(gio(), g_dbus_connection_call, connection, bus_name, object_path, interface_name,
+                      method_name, parameters, reply_type, flags, timeout_msec, cancellable, callback,
+                      user_data);
+}
+GVariant* g_dbus_connection_call_finish(GDBusConnection* connection, GAsyncResult* res, GError** error) {
+    return ORVANTA_LATE_CALL(gio(), g_dbus_connection_call_finish, connection, res, error);
 }
 GVariant* g_dbus_connection_call_sync(GDBusConnection* connection, const gchar* bus_name,
                                       const gchar* object_path, const gchar* interface_name,
@@ -44,6 +60,12 @@ GVariant* g_dbus_connection_call_sync(GDBusConnection* connection, const gchar* 
 gboolean g_dbus_connection_close_sync(GDBusConnection* connection, GCancellable* cancellable,
                                       GError** error) {
     return ORVANTA_LATE_CALL(gio(), g_dbus_connection_close_sync, connection, cancellable, error);
+}
+const gchar* g_dbus_connection_get_unique_name(GDBusConnection* connection) {
+    return ORVANTA_LATE_CALL(gio(), g_dbus_connection_get_unique_name, connection);
+}
+gboolean g_dbus_connection_is_closed(GDBusConnection* connection) {
+    return ORVANTA_LATE_CALL(gio(), g_dbus_connection_is_closed, connection);
 }
 GDBusConnection* g_dbus_connection_new_for_address_sync(const gchar* address, GDBusConnectionFlags flags,
                                                         GDBusAuthObserver* observer,

@@ -9,7 +9,7 @@ namespace orvanta {
 // Opened once and kept for the process: callbacks into it may run until the end.
 class LateLibrary final {
 public:
-    // `file` is the library's versioned name ("libatspi.so.0"), as the loader finds it.
+    // `file` is the library's versioned name ("libgio-2.0.so.0"), as the loader finds it.
     explicit LateLibrary(const char* file);
     LateLibrary(const LateLibrary&) = delete;
     LateLibrary& operator=(const LateLibrary&) = delete;

@@ -1,4 +1,4 @@
-#include <atspi/atspi.h>
+#include <atspi/atspi-constants.h>
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -93,16 +93,25 @@ TEST_F(X11PasswordField, TypingIsHiddenWhileAPasswordFieldHasTheFocus) {
     EXPECT_EQ(privacy.state(), PrivacyState::open());
 }
 
-// The accessibility bus's own word that a password field took the focus, heard beside the stand-in on
-// the same thread: once it is heard and the thread has gone on, the stand-in has had the event too.
-void heardPasswordFocus(AtspiEvent* event, void* heard) {
-    if (event == nullptr)
-        return;
-    AccessibilityBus::keepConnectionsHere();
-    if (event->source != nullptr && event->detail1 != 0 &&
-        atspi_accessible_get_role(event->source, nullptr) == ATSPI_ROLE_PASSWORD_TEXT)
-        static_cast<std::atomic<bool>*>(heard)->store(true);
-    g_boxed_free(ATSPI_TYPE_EVENT, event);
+// The password field had the focus before the stand-in listened, so no event tells of it: when its window
+// comes to the front, its application is asked, once, and the answer is not assumed either way.
+TEST_F(X11PasswordField, AFieldFocusedBeforeTheViewWasBuiltIsAskedWhenItsWindowComesToTheFront) {
+    prepare();
+    ORVANTA_START_FIXTURE(window, "/usr/bin/python3", ORVANTA_TEST_DATA "/presentation/password_entry.py",
+                          "--password");
+    auto secure = std::make_shared<AtspiSecureInput>();
+    secure->listen();
+    ASSERT_TRUE(secure->waitUntilSettled(10000));
+    ASSERT_TRUE(secure->isListening());
+    EXPECT_FALSE(secure->isOn()) << "on before any window came to the front";
+    const auto pid = static_cast<int32_t>(window.processId());
+    secure->frontChanged(pid);
+    EXPECT_TRUE(testing::runEventsUntil([&] { return secure->isOn(); }, 10000));
+    EXPECT_EQ(secure->ownerPID(), pid);
+    // Once asked, its focus events tell.
+    window.readAll();
+    window.write("name\n");
+    EXPECT_TRUE(testing::runEventsUntil([&] { return !secure->isOn(); }, 10000));
 }
 
 // The focus goes from the name field to a button, then to the password field: only the password field
@@ -119,12 +128,19 @@ TEST_F(X11PasswordField, AnOrdinaryTextFieldIsNotSecure) {
     ASSERT_TRUE(secure->waitUntilSettled(10000));
     // Not listening, it would report no secure field whatever has the focus.
     ASSERT_TRUE(secure->isListening());
+    // The accessibility bus's own word that a password field took the focus, heard beside the stand-in on
+    // the same thread: once it is heard and the thread has gone on, the stand-in has had the event too.
     const std::shared_ptr<AccessibilityBus> bus = AccessibilityBus::shared();
     std::atomic<bool> heard{false};
-    AtspiEventListener* listener = nullptr;
+    AccessibilityLink::ListenerID listener = 0;
     bus->run([&] {
-        listener = atspi_event_listener_new(heardPasswordFocus, &heard, nullptr);
-        atspi_event_listener_register(listener, "object:state-changed:focused", nullptr);
+        listener = bus->link().listen({{"object:state-changed:focused"},
+                                       [&](const AccessibilityLink::Event& event) {
+                                           if (event.detail1 != 0 &&
+                                               bus->link().role(event.source) == ATSPI_ROLE_PASSWORD_TEXT)
+                                               heard.store(true);
+                                       },
+                                       {}});
     });
     prepare();
     ORVANTA_START_FIXTURE(window, "/usr/bin/python3", ORVANTA_TEST_DATA "/presentation/password_entry.py");
@@ -133,10 +149,7 @@ TEST_F(X11PasswordField, AnOrdinaryTextFieldIsNotSecure) {
     ASSERT_TRUE(testing::runEventsUntil([&] { return window.canReadLine(); }, 10000));
     window.write("password\n");
     EXPECT_TRUE(testing::runEventsUntil([&] { return heard.load(); }, 10000));
-    bus->run([&] {
-        atspi_event_listener_deregister(listener, "object:state-changed:focused", nullptr);
-        g_object_unref(listener);
-    });
+    bus->run([&] { bus->link().stopListening(listener); });
     secure->setOnChange(nullptr);
     const std::lock_guard lock(mutex);
     EXPECT_EQ(changes, std::vector<bool>{true});

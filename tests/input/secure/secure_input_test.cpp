@@ -109,9 +109,9 @@ TEST(SecureInput, WithoutAnAccessibilityBusItAnswersOff) {
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
-// Made at launch, the stand-in asks nothing of the accessibility bus (and leaves its library unloaded)
-// until told to listen, which the program does once the board is on screen. Run in a process of its own,
-// which has loaded nothing of the bus.
+// Made at launch, the stand-in asks nothing of the accessibility bus (and leaves the bus library unloaded)
+// until told to listen, which the program does once the board is on screen; the window in front changing
+// meanwhile asks nothing either. Run in a process of its own, which has loaded nothing of the bus.
 TEST(SecureInputDeathTest, NothingReachesTheBusUntilToldToListen) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -120,15 +120,16 @@ TEST(SecureInputDeathTest, NothingReachesTheBusUntilToldToListen) {
             unsetenv("AT_SPI_BUS_ADDRESS");
             auto bus = std::make_shared<AccessibilityBus>();
             AtspiSecureInput secure(bus);
+            secure.frontChanged(4242);
             // The bus thread runs its work in order: whatever the constructor handed it has run by now.
             bus->run([] {});
-            if (LateLibrary::isLoaded("libatspi.so.0") || secure.waitUntilSettled(0))
+            if (LateLibrary::isLoaded("libgio-2.0.so.0") || secure.waitUntilSettled(0))
                 std::_Exit(1);
             secure.listen();
             secure.listen();
             if (!secure.waitUntilSettled(5000) || secure.isListening())
                 std::_Exit(2);
-            std::_Exit(LateLibrary::isLoaded("libatspi.so.0") ? 0 : 3);
+            std::_Exit(LateLibrary::isLoaded("libgio-2.0.so.0") ? 0 : 3);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "input/secure/proc_terminal_prompts.h"
+#include "support/cannot_run.h"
 #include "support/fake_proc_folder.h"
 
 namespace orvanta {
@@ -222,6 +223,155 @@ TEST(TerminalPrompts, APromptInAMultiplexersPane) {
     EXPECT_EQ(prompts.waitingTerminal(), 100);
 }
 
+// The arguments as /proc gives them, each ended by a NUL.
+std::string commandLine(std::initializer_list<std::string_view> arguments) {
+    std::string line;
+    for (const std::string_view argument : arguments) {
+        line += argument;
+        line += '\0';
+    }
+    return line;
+}
+
+TEST(TerminalPrompts, ProgramsThatDrawAPasswordPromptOfTheirOwn) {
+    const struct {
+        std::string_view executable;
+        std::string commandLine;
+        bool prompt;
+    } cases[] = {
+        {"/usr/bin/pinentry-curses", {}, true},
+        {"/usr/bin/pinentry-tty", {}, true},
+        // The graphical ones draw in the terminal where there is no display.
+        {"/usr/bin/pinentry-gnome3", {}, true},
+        {"/usr/bin/systemd-ask-password", {}, true},
+        {"/usr/bin/systemd-tty-ask-password-agent", {}, true},
+        {"/usr/bin/whiptail", commandLine({"whiptail", "--passwordbox", "Password", "10", "40"}), true},
+        {"/usr/bin/dialog", commandLine({"dialog", "--insecure", "--passwordbox", "Password", "10", "40"}),
+         true},
+        {"/usr/bin/dialog", commandLine({"dialog", "--passwordform", "Log in", "10", "40", "2"}), true},
+        {"/usr/bin/whiptail", commandLine({"whiptail", "--yesno", "Go on?", "10", "40"}), false},
+        {"/usr/bin/whiptail", commandLine({"whiptail", "--msgbox", "--passwordbox is coming", "10", "40"}),
+         false},
+        {"/usr/bin/bash", commandLine({"bash", "--passwordbox"}), false},
+        {"/usr/bin/gpg", {}, false},
+        {"/usr/bin/gpg-agent", {}, false},
+        {"/usr/bin/vim.basic", {}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProcTerminalPrompts::isPromptProgram(c.executable, c.commandLine), c.prompt)
+            << c.executable;
+}
+
+// pinentry-curses puts the terminal's device in the mode of a shell editing its line or an editor: the
+// program that holds the device tells its prompt apart, wherever it runs. gpg's agent starts pinentry
+// outside the terminal's jobs and hands it the device by name; whiptail runs in the foreground, and
+// systemd-ask-password reads /dev/tty, the terminal of its own. Each program comes from the shell's line
+// editing, as it does in a terminal.
+TEST(TerminalPrompts, AProgramThatDrawsItsOwnPasswordPrompt) {
+    TestPty pty, other;
+    ASSERT_TRUE(pty.isOpen() && other.isOpen());
+    FakeProcFolder proc;
+    proc.add({.pid = 100, .pgrp = 100, .session = 100, .exe = "/usr/bin/xterm"});
+    proc.openMaster(100, 4, pty.index());
+    proc.add(
+        {.pid = 101, .pgrp = 101, .session = 101, .ttyNr = pty.ttyNr(), .tpgid = 101, .exe = "/bin/bash"});
+    proc.open(101, 0, pty.path());
+    ProcTerminalPrompts prompts(proc.root());
+    prompts.frontChanged(100);
+    // A job of the shell's on the device, in the foreground.
+    const auto job = [&](int32_t pid, const char* exe, std::string arguments = {}) {
+        proc.add({.pid = pid,
+                  .pgrp = pid,
+                  .session = 101,
+                  .ttyNr = pty.ttyNr(),
+                  .tpgid = pid,
+                  .exe = exe,
+                  .cmdline = std::move(arguments)});
+        proc.open(pid, 0, pty.path());
+    };
+    const struct {
+        const char* step;
+        Mode mode;
+        std::function<void()> change;
+        std::optional<int32_t> waiting;
+    } steps[] = {
+        {"bash edits its line", Mode::lineEditor, [] {}, std::nullopt},
+        {"gpg runs", Mode::cooked, [&] { job(102, "/usr/bin/gpg"); }, std::nullopt},
+        {"its agent's pinentry draws the prompt", Mode::raw,
+         [&] {
+             proc.add({.pid = 201, .pgrp = 201, .session = 201, .exe = "/usr/bin/gpg-agent"});
+             proc.add({.pid = 202, .pgrp = 201, .session = 201, .exe = "/usr/bin/pinentry-curses"});
+             proc.open(202, 5, pty.path());
+             proc.open(202, 6, pty.path());
+         },
+         100},
+        {"the passphrase was given", Mode::cooked, [&] { proc.remove(202); }, std::nullopt},
+        {"back at the shell", Mode::lineEditor, [&] { proc.remove(102); }, std::nullopt},
+        {"an editor", Mode::raw, [&] { job(103, "/usr/bin/vim.basic"); }, std::nullopt},
+        {"the editor ends", Mode::lineEditor, [&] { proc.remove(103); }, std::nullopt},
+        {"a pinentry on another terminal's device", Mode::raw,
+         [&] {
+             proc.add({.pid = 204, .pgrp = 201, .session = 201, .exe = "/usr/bin/pinentry-curses"});
+             proc.open(204, 5, other.path());
+         },
+         std::nullopt},
+        {"apt runs", Mode::cooked,
+         [&] {
+             proc.remove(204);
+             job(104, "/usr/bin/apt");
+         },
+         std::nullopt},
+        {"debconf asks for a yes", Mode::raw,
+         [&] {
+             job(105, "/usr/bin/whiptail",
+                 commandLine({"whiptail", "--yesno", "Set a password?", "8", "40"}));
+         },
+         std::nullopt},
+        // The next box comes in the same settings, before another key.
+        {"and then for the password", Mode::raw,
+         [&] {
+             proc.remove(105);
+             job(106, "/usr/bin/whiptail", commandLine({"whiptail", "--passwordbox", "Password", "8", "40"}));
+         },
+         100},
+        {"back at the shell", Mode::lineEditor,
+         [&] {
+             proc.remove(106);
+             proc.remove(104);
+         },
+         std::nullopt},
+        {"systemd-ask-password reads its own terminal", Mode::raw,
+         [&] {
+             proc.add({.pid = 107,
+                       .pgrp = 107,
+                       .session = 101,
+                       .ttyNr = pty.ttyNr(),
+                       .tpgid = 107,
+                       .exe = "/usr/bin/systemd-ask-password"});
+             proc.open(107, 3, "/dev/tty");
+         },
+         100},
+        {"and ends in the same settings", Mode::raw, [&] { proc.remove(107); }, std::nullopt},
+        {"another terminal's systemd-ask-password", Mode::lineEditor,
+         [&] {
+             proc.add({.pid = 108,
+                       .pgrp = 108,
+                       .session = 108,
+                       .ttyNr = other.ttyNr(),
+                       .tpgid = 108,
+                       .exe = "/usr/bin/systemd-ask-password"});
+             proc.open(108, 3, "/dev/tty");
+         },
+         std::nullopt},
+        {"while the shell reads raw", Mode::raw, [] {}, std::nullopt},
+    };
+    for (const auto& s : steps) {
+        s.change();
+        pty.set(s.mode);
+        EXPECT_EQ(prompts.waitingTerminal(), s.waiting) << s.step;
+    }
+}
+
 // Only the person's own devices are opened, and only their settings are asked: a key typed into the
 // prompt stays for the program that reads it, and asking gives nobody a controlling terminal.
 TEST(TerminalPrompts, OnlyThePersonsDevicesAndOnlyTheirSettings) {
@@ -315,6 +465,138 @@ TEST(TerminalPrompts, BashReadingAPasswordUnderTheRealProc) {
     EXPECT_TRUE(waitFor("then done")) << output;
     ::kill(shell, SIGKILL);
     ::waitpid(shell, nullptr, 0);
+}
+
+// What comes within a tenth of a second from `fd`.
+void drain(int fd, std::string& into) {
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, 100) > 0) {
+        char buffer[512];
+        const ssize_t length = ::read(fd, buffer, sizeof buffer);
+        if (length > 0)
+            into.append(buffer, static_cast<std::size_t>(length));
+    }
+}
+
+bool waitFor(int fd, std::string& into, std::string_view text) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (into.find(text) == std::string::npos && std::chrono::steady_clock::now() < end)
+        drain(fd, into);
+    return into.find(text) != std::string::npos;
+}
+
+// The prompt programs themselves, each started as it is started for a person, on a real terminal device
+// whose master this test holds as a terminal does, its shell editing its line meanwhile: pinentry-curses
+// as gpg's agent starts it (in the agent's session, which has no terminal, told the device by name and
+// asked for the PIN), whiptail's and dialog's password boxes and systemd-ask-password as the shell's
+// foreground job. The live /proc answers while each waits, and once it has the password.
+TEST(TerminalPrompts, PromptProgramsUnderTheRealProc) {
+    const struct {
+        const char* program;
+        std::vector<const char*> arguments;
+        bool agents;        // started as gpg's agent starts pinentry
+        const char* drawn;  // what it shows on the terminal
+    } programs[] = {
+        {"/usr/bin/pinentry-curses", {"pinentry-curses"}, true, "Passphrase"},
+        {"/usr/bin/whiptail", {"whiptail", "--passwordbox", "Passphrase", "10", "40"}, false, "Passphrase"},
+        {"/usr/bin/dialog", {"dialog", "--passwordbox", "Passphrase", "10", "40"}, false, "Passphrase"},
+        {"/usr/bin/systemd-ask-password", {"systemd-ask-password", "Passphrase:"}, false, "Passphrase"},
+    };
+    for (const auto& p : programs) {
+        SCOPED_TRACE(p.program);
+        if (::access(p.program, X_OK) != 0)
+            ORVANTA_CANNOT_RUN_HERE(std::string(p.program) + " is not installed (scripts/packages.txt)");
+        TestPty pty;
+        ASSERT_TRUE(pty.isOpen());
+        const winsize size{24, 80, 0, 0};
+        ::ioctl(pty.master(), TIOCSWINSZ, &size);
+        pty.set(Mode::lineEditor);
+        int toProgram[2], fromProgram[2];
+        ASSERT_EQ(::pipe(toProgram), 0);
+        ASSERT_EQ(::pipe(fromProgram), 0);
+        std::vector<char*> argv;
+        for (const char* argument : p.arguments)
+            argv.push_back(const_cast<char*>(argument));
+        argv.push_back(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::setsid();
+            ::setenv("TERM", "xterm", 1);
+            const int null = ::open("/dev/null", O_WRONLY);
+            if (!p.agents) {
+                // The foreground job of the terminal's shell: the device is its terminal.
+                ::ioctl(pty.slave(), TIOCSCTTY, 0);
+                ::dup2(pty.slave(), 0);
+                ::dup2(pty.slave(), 1);
+                ::dup2(null, 2);
+                ::execv(p.program, argv.data());
+                ::_exit(127);
+            }
+            // The agent's child, and no leader of the agent's session; its input ends with the test's end.
+            ::close(toProgram[1]);
+            ::close(fromProgram[0]);
+            const pid_t program = ::fork();
+            if (program == 0) {
+                ::dup2(toProgram[0], 0);
+                ::dup2(fromProgram[1], 1);
+                ::dup2(null, 2);
+                ::close(toProgram[0]);
+                ::close(fromProgram[1]);
+                ::execv(p.program, argv.data());
+                ::_exit(127);
+            }
+            ::close(toProgram[0]);
+            ::close(fromProgram[1]);
+            int status = 0;
+            ::waitpid(program, &status, 0);
+            ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+        }
+        ::close(toProgram[0]);
+        ::close(fromProgram[1]);
+        std::string said;
+        if (p.agents) {
+            ASSERT_TRUE(waitFor(fromProgram[0], said, "OK")) << said;
+            const std::string commands =
+                "OPTION ttyname=" + pty.path() + "\nOPTION ttytype=xterm\nSETPROMPT Passphrase:\nGETPIN\n";
+            ASSERT_EQ(::write(toProgram[1], commands.data(), commands.size()),
+                      static_cast<ssize_t>(commands.size()));
+        }
+        std::string drawn;
+        ASSERT_TRUE(waitFor(pty.master(), drawn, p.drawn)) << "it never drew its prompt";
+
+        ProcTerminalPrompts prompts;
+        prompts.frontChanged(::getpid());
+        const auto asked = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!prompts.waitingTerminal() && std::chrono::steady_clock::now() < asked)
+            drain(pty.master(), drawn);
+        EXPECT_EQ(prompts.waitingTerminal(), ::getpid());
+
+        ASSERT_EQ(::write(pty.master(), "hunter2\r", 8), 8);
+        if (p.agents) {
+            ASSERT_TRUE(waitFor(fromProgram[0], said, "D hunter2")) << said;
+            ::close(toProgram[1]);
+        }
+        // It ends once the terminal has read what it drew last.
+        const auto ends = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        pid_t ended = 0;
+        int status = 0;
+        while (ended == 0 && std::chrono::steady_clock::now() < ends) {
+            drain(pty.master(), drawn);
+            ended = ::waitpid(child, &status, WNOHANG);
+        }
+        if (ended == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        ASSERT_EQ(ended, child) << "it never ended";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "it did not take the password";
+        pty.set(Mode::lineEditor);
+        EXPECT_EQ(prompts.waitingTerminal(), std::nullopt) << "it ended";
+        if (!p.agents)
+            ::close(toProgram[1]);
+        ::close(fromProgram[0]);
+    }
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atspi/atspi.h>
 #include <gio/gio.h>
 
 #include <cstdlib>
@@ -10,17 +9,14 @@
 namespace orvanta {
 namespace {
 
-// The accessibility library and GIO are not loaded with the program but by the first call of one of
-// their functions, which then answers as the library does. Each case runs in a process of its own,
-// which has called none of them.
+// GObject and GIO are not loaded with the program but by the first call of one of their functions, which
+// then answers as the library does. Each case runs in a process of its own, which has called none of them.
 TEST(LateLibraryDeathTest, TheDesktopBusLibrariesLoadAtTheirFirstCall) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const struct {
         const char* file;
         bool (*call)();
     } cases[] = {
-        // A process that never connected has not initialised the library.
-        {"libatspi.so.0", [] { return atspi_is_initialized() == FALSE; }},
         // GIO's schema source is a GObject-typed singleton: answered twice, it is the same.
         {"libgio-2.0.so.0",
          [] { return g_settings_schema_source_get_default() == g_settings_schema_source_get_default(); }},
@@ -43,13 +39,13 @@ TEST(LateLibraryDeathTest, AMissingLibraryOrFunctionEndsTheProgramNamingIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(LateLibrary("libnot-installed-here.so.7").symbol("anything"),
                  "libnot-installed-here\\.so\\.7");
-    EXPECT_DEATH(LateLibrary("libatspi.so.0").symbol("atspi_no_such_function"), "atspi_no_such_function");
+    EXPECT_DEATH(LateLibrary("libgio-2.0.so.0").symbol("g_no_such_function"), "g_no_such_function");
 }
 
 TEST(LateLibrary, FindsAFunctionOfALoadedLibrary) {
-    const LateLibrary atspi("libatspi.so.0");
-    EXPECT_NE(atspi.symbol("atspi_init"), nullptr);
-    EXPECT_TRUE(LateLibrary::isLoaded("libatspi.so.0"));
+    const LateLibrary gio("libgio-2.0.so.0");
+    EXPECT_NE(gio.symbol("g_dbus_connection_new_for_address_sync"), nullptr);
+    EXPECT_TRUE(LateLibrary::isLoaded("libgio-2.0.so.0"));
     EXPECT_FALSE(LateLibrary::isLoaded("libnot-installed-here.so.7"));
 }
 
