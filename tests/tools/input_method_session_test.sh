@@ -7,7 +7,8 @@
 #   reaches it as "привет щи ".
 # Each time the pill shows the text the editor got, not the letters of the keys: read from the screen
 # (GetImage of the root window) against the pill the probe draws, and the editor's text read back from the
-# file it saves.
+# file it saves. The pill must match the drawing closely: a space two letters early, or a last letter
+# missing, differs from it by less than pill_watch.py's usual bound.
 # - through ibus's XIM server again, with the Greek engine, ibus stopped (SIGSTOP) once the editor has the
 #   focus: what the editor gets cannot be known, and the pill shows "kal" as the keys K, A, L, never as
 #   the text "kal".
@@ -49,6 +50,8 @@ inForce() {
 focusedOn() { [ "$(currentContext)" != "$1" ]; }
 saved() { [ "$(cat "$home/$1.txt" 2>/dev/null)" = "$2" ]; }
 pillGone() { ! xdotool search --onlyvisible --name '^Orvanta Pill$' >/dev/null 2>&1; }
+# How far the pill on screen may differ from the drawing (see pill_watch.py): a settled one, caret and all.
+closely=2
 
 # route NAME ENGINE DELAY TYPED GOT ENVIRONMENT...: an editor started with the environment takes TYPED
 # through ENGINE, a key each DELAY milliseconds, and both the pill and the saved file say GOT.
@@ -65,9 +68,10 @@ route() {
     xdotool windowactivate --sync "$(xdotool search --onlyvisible --class mousepad | tail -1)"
     waitFor 30 focusedOn "$idle" || { failed "$name: mousepad's input context never had the focus"; kill $editor; return; }
     xdotool type --delay "$delay" "$typed"
-    python3 "$here/pill_watch.py" 30 "$(python3 -c 'import json, sys; print(json.dumps([{"typing": sys.argv[1]}]))' "$got")" \
-        "$probe" "$home/pill-$name.png" >/dev/null ||
-        failed "$name: the pill never said \"$got\", the text the input method committed"
+    local score
+    score=$(python3 "$here/pill_watch.py" 30 "$(python3 -c 'import json, sys; print(json.dumps([{"typing": sys.argv[1]}]))' "$got")" \
+        "$probe" "$home/pill-$name.png" "$closely") ||
+        failed "$name: the pill never said \"$got\", the text the input method committed (it differs by $score)"
     [ -n "${ORVANTA_SCREENSHOTS:-}" ] && cp "$home/pill-$name.png" "$ORVANTA_SCREENSHOTS/"
     xdotool key ctrl+s
     waitFor 30 saved "$name" "$got" || failed "$name: the editor got \"$(cat "$home/$name.txt" 2>/dev/null)\" for \"$got\""
@@ -93,8 +97,9 @@ unanswered() {
     waitFor 30 focusedOn "$idle" || { failed "unanswered: mousepad's input context never had the focus"; kill $editor; return; }
     kill -STOP $ibus
     xdotool type --delay 100 "$typed"
-    python3 "$here/pill_watch.py" 30 "$items" "$probe" "$home/pill-unanswered.png" >/dev/null ||
-        failed "unanswered: the pill never showed the keys of \"$typed\" as keys with ibus not answering"
+    local score
+    score=$(python3 "$here/pill_watch.py" 30 "$items" "$probe" "$home/pill-unanswered.png" "$closely") ||
+        failed "unanswered: the pill never showed the keys of \"$typed\" as keys with ibus not answering (they differ by $score)"
     [ -n "${ORVANTA_SCREENSHOTS:-}" ] && cp "$home/pill-unanswered.png" "$ORVANTA_SCREENSHOTS/"
     kill $editor
     wait $editor 2>/dev/null
@@ -126,6 +131,6 @@ session() {
 }
 
 export -f session route unanswered ibusSays currentContext ibusListens ximServes inForce focusedOn saved pillGone
-export app probe home here fail
+export app probe home here fail closely
 testBus bash -c 'session; exit $fail'
 exit $?

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Waits until the pill on the screen shows as the probe draws it: the sign that the keys it shows were
 handled, after which what must not have happened meanwhile can be judged.
-Usage: pill_watch.py SECONDS ITEMS_JSON PROBE SHOT.png
+Usage: pill_watch.py SECONDS ITEMS_JSON PROBE SHOT.png [MOST]
 ITEMS_JSON are the chips, oldest first, as `orvanta-probe replay` prints them; the probe draws them at scale
 1 in the dark style. The pill stands centred on the bottom of its window (named "Orvanta Pill"), which spans the screen and
 the shadow room; the screen is read from the root window (GetImage) again and again. Prints the mean
-difference of the last look (0 to 255); exits 0 once it is under 12, 2 when it never was within SECONDS (the
-look nearest the drawing is kept at SHOT.png: chips that did not match may have left by the end)."""
+difference of the last look (0 to 255); exits 0 once it is under MOST (12 unless given), 2 when it never was
+within SECONDS (the look nearest the drawing is kept at SHOT.png: chips that did not match may have left by
+the end; then the least difference seen is printed). A settled pill differs from the drawing by about 1
+(the caret blinks); a chip's space two letters early, or its last letter missing, by 3 to 7, which a MOST of
+2 tells apart."""
 import json
 import os
 import re
@@ -19,6 +22,7 @@ from cap_compare import read_png
 from root_shot import grab, png
 
 seconds, items, probe, shot = float(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+most = float(sys.argv[5]) if len(sys.argv) > 5 else 12.0
 with tempfile.TemporaryDirectory() as folder:
     drawn_path = os.path.join(folder, "drawn.png")
     layout = json.loads(subprocess.run([probe, "render", "pill", "--out", drawn_path], input=items, text=True,
@@ -72,10 +76,10 @@ while True:
     score, rows = look()
     if rows and score < best:
         best, seen = score, rows
-    if score < 12 or time.monotonic() > end:
+    if score < most or time.monotonic() > end:
         break
     time.sleep(0.05)
 if seen:
     open(shot, "wb").write(png(width + 2, height, seen))
-print("%.2f" % score)
-sys.exit(0 if score < 12 else 2)
+print("%.2f" % (score if score < most else best))
+sys.exit(0 if score < most else 2)

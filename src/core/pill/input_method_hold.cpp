@@ -7,17 +7,22 @@
 namespace orvanta {
 
 bool InputMethodHold::holds() const {
-    return (engineComposes_ || preeditOpen_) && focus_ != InputMethodFocus::none;
+    return (engineComposes_ || preeditOpen_) && (focus_ != InputMethodFocus::none || !engineNamed_);
 }
 
 void InputMethodHold::hold(KeyID key, PillInput shown, PillInput asKeys, double now) {
     expireEarly(now);
     const auto early = std::ranges::find(early_, key, &Early::key);
     if (early != early_.end()) {
-        const bool taken = early->taken;
+        Held answered{key, shown, std::move(asKeys), now, true, {}};
+        if (!early->taken)
+            answered.shows.push_back(std::move(shown));
+        for (std::string& text : early->commits)
+            if (!text.empty())
+                answered.shows.push_back(PillInput::typed(std::move(text)));
         early_.erase(early);
-        if (!taken)
-            held_.push_back({key, shown, std::move(asKeys), now, true, {std::move(shown)}});
+        if (!answered.shows.empty())
+            held_.push_back(std::move(answered));
         flush();
         return;
     }
@@ -34,6 +39,7 @@ void InputMethodHold::hear(const InputMethodNews& news, double now) {
         [&]<typename News>(const News& said) {
             if constexpr (std::is_same_v<News, InputMethodNews::Engine>) {
                 engineComposes_ = said.composes;
+                engineNamed_ = said.named;
             } else if constexpr (std::is_same_v<News, InputMethodNews::Focus>) {
                 focus_ = said.focus;
             } else if constexpr (std::is_same_v<News, InputMethodNews::Preedit>) {
@@ -48,16 +54,24 @@ void InputMethodHold::hear(const InputMethodNews& news, double now) {
                 }
                 // The key is still on its way, or was never held (a shortcut): the text goes now.
                 expireEarly(now);
-                if (early_.size() >= limit)
+                if (early_.size() >= limit) {
+                    commit(std::move(early_.front().commits), now);
                     early_.pop_front();
-                early_.push_back({said.key, said.taken, now});
-                if (engineComposes_)
+                }
+                // A client that hands the application a key let pass before the text: the text waits
+                // for the key, to show after it.
+                const bool keyFirst = said.keyFirst && !said.taken;
+                early_.push_back({said.key, said.taken, now, {}});
+                if (engineComposes_ && keyFirst)
+                    early_.back().commits = said.commits;
+                else if (engineComposes_)
                     commit(said.commits, now);
             } else if constexpr (std::is_same_v<News, InputMethodNews::Commit>) {
                 if (engineComposes_ || preeditOpen_)
                     commit({said.text}, now);
             } else {
                 engineComposes_ = false;
+                engineNamed_ = true;
                 preeditOpen_ = false;
                 focus_ = InputMethodFocus::unknown;
                 early_.clear();
@@ -109,10 +123,15 @@ void InputMethodHold::tick(double now) {
 }
 
 std::optional<double> InputMethodHold::nextDeadline() const {
+    std::optional<double> due;
     const auto waiting = std::ranges::find(held_, false, &Held::resolved);
-    if (waiting == held_.end())
-        return std::nullopt;
-    return waiting->since + answerWait;
+    if (waiting != held_.end())
+        due = waiting->since + answerWait;
+    // Text that waits for its key shows once the key is given up for.
+    const auto text = std::ranges::find_if(early_, [](const Early& early) { return !early.commits.empty(); });
+    if (text != early_.end() && (!due || text->at + answerWait < *due))
+        due = text->at + answerWait;
+    return due;
 }
 
 std::vector<PillInput> InputMethodHold::take() {
@@ -134,8 +153,12 @@ void InputMethodHold::flush() {
 }
 
 void InputMethodHold::expireEarly(double now) {
-    while (!early_.empty() && early_.front().at + answerWait <= now)
+    // A key that never came: its text shows all the same.
+    while (!early_.empty() && early_.front().at + answerWait <= now) {
+        std::vector<std::string> texts = std::move(early_.front().commits);
         early_.pop_front();
+        commit(std::move(texts), now);
+    }
 }
 
 }  // namespace orvanta

@@ -18,9 +18,12 @@ enum class InputMethodFocus : uint8_t { unknown, context, none };
 // What an input method tells of the keys it is given.
 struct InputMethodNews {
     // The engine in force composes text of its own (Greek, Devanagari, Chinese), unlike a keyboard
-    // layout's, whose text is the keys' own.
+    // layout's, whose text is the keys' own. Another input method standing in for ibus cannot name its
+    // engine, and may compose keys on roads of its own (its XIM server, its toolkit modules) that no
+    // client on ibus's bus asks about.
     struct Engine {
         bool composes = false;
+        bool named = true;
         bool operator==(const Engine&) const = default;
     };
     struct Focus {
@@ -57,7 +60,8 @@ struct InputMethodNews {
 };
 
 // The pill's inputs for the keys an input method may compose into text of its own. While it may (its
-// engine composes, or a composition stands open, and the focus is not known to be elsewhere), each such
+// engine composes, or a composition stands open, and the focus is not known to be elsewhere, which for
+// an engine that cannot be named says nothing), each such
 // key is held until the input method says whether the application got it: a key it kept is never shown as
 // typed, the text it commits is, in the order the application got both. A key it never answers for in
 // `answerWait` seconds shows as the key itself (its cap), not as text: what it typed cannot be known; where
@@ -75,7 +79,8 @@ public:
     void hold(KeyID key, PillInput shown, PillInput asKeys, double now);
     void hear(const InputMethodNews& news, double now);
     void tick(double now);
-    // When `tick` has something to do: the first held key's wait running out.
+    // When `tick` has something to do: the first held key's wait running out, or that of text waiting
+    // for a key that a client hands over first.
     std::optional<double> nextDeadline() const;
     // What the pill is to show now, oldest first; the call empties it.
     std::vector<PillInput> take();
@@ -95,6 +100,8 @@ private:
         KeyID key;
         bool taken;
         double at;
+        // The text of a client that hands the application the key first, which waits for the key.
+        std::vector<std::string> commits;
     };
     static void resolve(Held& held, const InputMethodNews::Answer& answer);
     void commit(std::vector<std::string> texts, double now);
@@ -105,6 +112,7 @@ private:
     std::deque<Early> early_;
     std::vector<PillInput> ready_;
     bool engineComposes_ = false;
+    bool engineNamed_ = true;
     bool preeditOpen_ = false;
     InputMethodFocus focus_ = InputMethodFocus::unknown;
 };

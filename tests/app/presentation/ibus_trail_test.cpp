@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,7 +102,8 @@ std::string replay(const std::string& name, bool late, std::optional<std::string
         }
     }
     EXPECT_EQ(hold.nextDeadline(), std::nullopt) << name << ": keys never answered";
-    EXPECT_FALSE(hold.holds()) << name << ": the focus left ibus's client at the end";
+    // A stand-in that cannot name its engine has its keys held wherever the focus is.
+    EXPECT_EQ(hold.holds(), !engine) << name << ": the focus left ibus's client at the end";
     return shown;
 }
 
@@ -116,14 +119,72 @@ TEST(IBusTrail, TellsWhatTheApplicationGot) {
         {"xim-greek.tsv", false, layout, "καλιμερα"},
         {"xim-greek.tsv", true, layout, "καλιμερα"},
         {"xim-devanagari.tsv", false, layout, "नम स्ते"},
+        {"xim-devanagari.tsv", true, layout, "नम स्ते"},
         {"gtk-devanagari.tsv", false, layout, "नमस्ते "},
         {"gtk-devanagari.tsv", true, layout, "नमस्ते "},
+        {"gtk-russian.tsv", false, layout, "привет щи "},
+        {"gtk-russian.tsv", true, layout, "привет щи "},
         // Another input method standing in for ibus, which answers each key before it commits its text.
         {"fcitx-gtk-russian.tsv", false, std::nullopt, "привет щи "},
         {"fcitx-gtk-russian.tsv", true, std::nullopt, "привет щи "},
     };
     for (const auto& c : cases)
         EXPECT_EQ(replay(c.trace, c.late, c.engine), c.got) << c.trace << (c.late ? ", keys late" : "");
+}
+
+// However late the program sees each key after the client asked ibus about it, the pill gets what
+// mousepad saved. (fcitx5 answers before it commits: a key seen before the text of the key ahead of it
+// could come before that text, which no trace here leaves to chance.)
+TEST(IBusTrail, TellsWhatTheApplicationGotWheneverTheKeysAreSeen) {
+    const struct {
+        const char* trace;
+        std::string got;
+    } cases[] = {
+        {"xim-greek.tsv", "καλιμερα"},
+        {"xim-devanagari.tsv", "नम स्ते"},
+        {"gtk-devanagari.tsv", "नमस्ते "},
+        {"gtk-russian.tsv", "привет щи "},
+    };
+    std::mt19937 random(116);
+    for (const auto& c : cases) {
+        const std::vector<IBusMessage> messages = trace(c.trace);
+        for (int round = 0; round < 100; ++round) {
+            IBusTrail trail;
+            InputMethodHold hold;
+            for (const IBusTrail::Said& said : trail.engine("xkb:us::eng"))
+                hold.hear(said.news, 0);
+            std::vector<std::pair<uint32_t, uint32_t>> asked;  // keyval and keycode of each press asked about
+            std::size_t seen = 0;
+            std::string shown;
+            auto see = [&] {
+                const auto [keyval, keycode] = asked[seen++];
+                const PillInput typed = keyval == ' ' ? PillInput::space(false, true)
+                                                      : PillInput::typed(std::string(1, char(keyval)));
+                hold.hold(*keyIDForXKeycode(static_cast<uint8_t>(keycode + 8)), typed,
+                          PillInput::special({KeyCapText::text("?")}, std::nullopt, false), 0);
+            };
+            for (const IBusMessage& message : messages) {
+                if (message.member == "ProcessKeyEvent" && message.keyval >= ' ' && message.keyval < 127 &&
+                    (message.state & (IBusTrail::releaseMask | 4 | 8)) == 0)
+                    asked.push_back({message.keyval, message.keycode});
+                while (seen < asked.size() && random() % 3 == 0)
+                    see();
+                for (const IBusTrail::Said& said : trail.read(message)) {
+                    InputMethodNews news = said.news;
+                    if (auto* answer = std::get_if<InputMethodNews::Answer>(&news.value))
+                        answer->key = *keyIDForXKeycode(said.xKeycode);
+                    hold.hear(news, 0);
+                }
+            }
+            while (seen < asked.size())
+                see();
+            for (const PillInput& input : hold.take())
+                shown += std::holds_alternative<PillInput::Space>(input.value)
+                             ? std::string(" ")
+                             : std::get<PillInput::Typed>(input.value).text;
+            EXPECT_EQ(shown, c.got) << c.trace << ", round " << round;
+        }
+    }
 }
 
 TEST(IBusTrail, FollowsTheFocusAndTheEngine) {

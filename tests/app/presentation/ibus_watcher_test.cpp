@@ -17,7 +17,6 @@
 #include <QDBusVirtualObject>
 
 #include "app/presentation/ibus_watcher.h"
-#include "support/cannot_run.h"
 #include "support/private_bus.h"
 #include "support/qt_event_loop.h"
 #include "support/temporary_folder.h"
@@ -101,8 +100,6 @@ protected:
 };
 
 TEST_F(IBusWatcherTest, FollowsIBusFromTheFileItWritesWithoutAnsweringForIt) {
-    if (address.isEmpty())
-        ORVANTA_CANNOT_RUN_HERE("no dbus-daemon to stand in for ibus's bus");
     QDBusConnection ibusBus = connect(QStringLiteral("ibus"));
     ASSERT_TRUE(ibusBus.registerService(QStringLiteral("org.freedesktop.IBus")));
     StandInIBus ibus(ibusBus);
@@ -113,7 +110,7 @@ TEST_F(IBusWatcherTest, FollowsIBusFromTheFileItWritesWithoutAnsweringForIt) {
     auto following = watcher();
     following->start();
     writeAddressFile();
-    // Listening comes first; the engine in force is asked for after it.
+    // The engine's news reaches this thread after the watcher's own thread says it listens.
     ASSERT_TRUE(testing::runEventsUntil([&] { return following->isListening() && !told.empty(); }));
     EXPECT_EQ(told, std::vector<InputMethodNews>{{InputMethodNews::Engine{false}}});
 
@@ -141,8 +138,6 @@ TEST_F(IBusWatcherTest, FollowsIBusFromTheFileItWritesWithoutAnsweringForIt) {
 
 // Where the machine's id cannot be read, ibus's file for the display is found all the same.
 TEST_F(IBusWatcherTest, FindsTheFileOfAMachineWhoseIdCannotBeRead) {
-    if (address.isEmpty())
-        ORVANTA_CANNOT_RUN_HERE("no dbus-daemon to stand in for ibus's bus");
     QDBusConnection ibusBus = connect(QStringLiteral("ibus"));
     ASSERT_TRUE(ibusBus.registerService(QStringLiteral("org.freedesktop.IBus")));
     StandInIBus ibus(ibusBus);
@@ -159,8 +154,6 @@ TEST_F(IBusWatcherTest, FindsTheFileOfAMachineWhoseIdCannotBeRead) {
 // ibus stopped (SIGSTOP) neither holds up the watcher's end nor its start; once it runs again it is
 // followed, and when it goes, what it said goes with it.
 TEST_F(IBusWatcherTest, AnIBusThatHangsOrGoesCostsNothingButItsNews) {
-    if (address.isEmpty())
-        ORVANTA_CANNOT_RUN_HERE("no dbus-daemon to stand in for ibus's bus");
     QDBusConnection ibusBus = connect(QStringLiteral("ibus"));
     ASSERT_TRUE(ibusBus.registerService(QStringLiteral("org.freedesktop.IBus")));
     StandInIBus ibus(ibusBus);

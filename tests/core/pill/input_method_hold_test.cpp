@@ -102,6 +102,10 @@ TEST(InputMethodHold, ShowsWhatTheApplicationGot) {
           "answer a taken", "hold space", "answer space passed first म"},
          "न म"},
         {"an answer before its key", {"answer s taken म", "hold s"}, "म"},
+        {"a client that waits, answered before the key",
+         {"hold n", "answer n taken न", "answer space passed first म", "hold space"},
+         "न म"},
+        {"a key given up for, its text shown all the same", {"answer space passed first म", "at 1"}, "म"},
         {"a passed key answered before it came", {"answer x passed", "hold x"}, "x"},
         {"a key the input method never answers for shows as a key", {"hold k", "at 0.5", "at 1"}, "[K]"},
         {"keys wait behind one not yet answered",
@@ -156,6 +160,25 @@ TEST(InputMethodHold, HoldsWhileTheInputMethodMayCompose) {
         hold.hear({InputMethodNews::Focus{InputMethodFocus::context}}, 2);
         EXPECT_TRUE(hold.holds());
     }
+
+    // Another input method standing in for ibus, which cannot name its engine: a key none of its clients
+    // on ibus's bus asks about may still be composed on a road of its own, and the focus leaving them
+    // says nothing either. Each key is held, and shows as its key.
+    InputMethodHold standIn;
+    standIn.hear({InputMethodNews::Engine{true, false}}, 0);
+    standIn.hold(KeyID::keyK, PillInput::typed("k"),
+                 PillInput::special({KeyCapText::text("K")}, std::nullopt, false), 0);
+    standIn.tick(InputMethodHold::answerWait);
+    EXPECT_TRUE(standIn.holds());
+    standIn.hear({InputMethodNews::Focus{InputMethodFocus::none}}, 2);
+    EXPECT_TRUE(standIn.holds());
+    standIn.hold(KeyID::keyA, PillInput::typed("a"),
+                 PillInput::special({KeyCapText::text("A")}, std::nullopt, false), 2);
+    standIn.tick(2 + InputMethodHold::answerWait);
+    const std::vector<PillInput> shown = standIn.take();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const PillInput& input : shown)
+        EXPECT_TRUE(std::holds_alternative<PillInput::Special>(input.value));
 }
 
 TEST(InputMethodHold, WakesOnlyForAKeyStillWaiting) {
@@ -168,6 +191,12 @@ TEST(InputMethodHold, WakesOnlyForAKeyStillWaiting) {
     hold.hear({InputMethodNews::Answer{KeyID::keyK, true, {"κ"}, false}}, 0.5);
     EXPECT_EQ(hold.nextDeadline(), 1.5);
     hold.hear({InputMethodNews::Answer{KeyID::keyA, true, {"α"}, false}}, 0.5);
+    EXPECT_EQ(hold.nextDeadline(), std::nullopt);
+
+    // Text that waits for a key the client hands over first wakes the hold when the key is given up for.
+    hold.hear({InputMethodNews::Answer{KeyID::space, false, {"म"}, true}}, 3);
+    EXPECT_EQ(hold.nextDeadline(), 3 + InputMethodHold::answerWait);
+    hold.tick(3 + InputMethodHold::answerWait);
     EXPECT_EQ(hold.nextDeadline(), std::nullopt);
 
     // The pill switched off forgets what it held.
