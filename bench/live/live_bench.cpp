@@ -579,10 +579,13 @@ struct Latencies {
 // The keys are pressed in turn: the pill shows a new letter for each, where the same letter again would
 // leave a full caption unchanged. Every other press comes a quarter of a second after another key
 // (`earlier`, outside the box), whose fade still runs then, as at a person's pace; the others come to a
-// window at rest.
+// window at rest. The floor's box is watched on a connection and a thread of its own: read in turn
+// with the program's, each look at it would wait for a look at the program's box, and the pill's band
+// across the screen takes far longer to read than a cap, which made the floor as slow as the pill.
 Latencies timePresses(Display* display, const std::vector<KeyCode>& keys, KeyCode earlier, Box& box,
                       int presses) {
-    Box floorBox(display, floorLeft + 10, floorTop + 10, 20, 20);
+    Display* floorDisplay = XOpenDisplay(nullptr);
+    Box floorBox(floorDisplay ? floorDisplay : display, floorLeft + 10, floorTop + 10, 20, 20);
     Latencies result;
     for (int i = 0; i < presses; ++i) {
         const KeyCode code = keys[static_cast<std::size_t>(i) % keys.size()];
@@ -594,18 +597,32 @@ Latencies timePresses(Display* display, const std::vector<KeyCode>& keys, KeyCod
         }
         box.rebase();
         floorBox.rebase();
-        const auto start = Clock::now();
+        std::optional<double> program, floor;
+        Clock::time_point start;
+        std::atomic<bool> sent = false;
+        std::thread floorWatch;
+        if (floorDisplay)
+            floorWatch = std::thread([&] {
+                while (!sent)
+                    std::this_thread::yield();
+                while (!floor && millisecondsSince(start) < 1000)
+                    if (floorBox.changed())
+                        floor = millisecondsSince(start);
+            });
+        start = Clock::now();
+        sent = true;
         const std::int64_t sentNs =
             std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
         XTestFakeKeyEvent(display, code, True, CurrentTime);
         XFlush(display);
-        std::optional<double> program, floor;
-        while ((!program || !floor) && millisecondsSince(start) < 1000) {
+        while ((!program || (!floorDisplay && !floor)) && millisecondsSince(start) < 1000) {
             if (!program && box.changed())
                 program = millisecondsSince(start);
-            if (!floor && floorBox.changed())
+            if (!floorDisplay && !floor && floorBox.changed())
                 floor = millisecondsSince(start);
         }
+        if (floorWatch.joinable())
+            floorWatch.join();
         XTestFakeKeyEvent(display, code, False, CurrentTime);
         XFlush(display);
         if (program) {
@@ -620,6 +637,8 @@ Latencies timePresses(Display* display, const std::vector<KeyCode>& keys, KeyCod
         result.presses.push_back({sentNs, program});
         sleepMs(120);
     }
+    if (floorDisplay)
+        XCloseDisplay(floorDisplay);
     return result;
 }
 
