@@ -448,6 +448,69 @@ private:
     Count count_;
 };
 
+// When the floor's window was painted, from the X server's damage reports on it, read on a connection
+// of its own: watching it so neither waits for the program's box to be read (a pill's band across the
+// screen takes far longer to read than a cap) nor adds requests to the server's queue, as reading the
+// floor's pixels from another connection would.
+class FloorWatch {
+public:
+    explicit FloorWatch(xcb_window_t window) : connection_(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(connection_))
+            return;
+        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection_, &xcb_damage_id);
+        if (!damage || !damage->present)
+            return;
+        notify_ = damage->first_event + XCB_DAMAGE_NOTIFY;
+        std::free(xcb_damage_query_version_reply(connection_, xcb_damage_query_version(connection_, 1, 1),
+                                                 nullptr));
+        damage_ = xcb_generate_id(connection_);
+        const xcb_void_cookie_t made =
+            xcb_damage_create_checked(connection_, damage_, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        if (xcb_generic_error_t* error = xcb_request_check(connection_, made)) {
+            std::free(error);
+            return;
+        }
+        usable_ = true;
+    }
+    ~FloorWatch() {
+        if (usable_) {
+            xcb_damage_destroy(connection_, damage_);
+            xcb_flush(connection_);
+        }
+        xcb_disconnect(connection_);
+    }
+    FloorWatch(const FloorWatch&) = delete;
+    FloorWatch& operator=(const FloorWatch&) = delete;
+
+    bool usable() const { return usable_; }
+    // Forgets the reports of earlier paints.
+    void drain() {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
+            std::free(event);
+    }
+    // Milliseconds from `start` to the next paint reported, none within a second. It keeps reading
+    // rather than sleeping, as the program's box is read, so that a wake-up's delay is not counted.
+    std::optional<double> next(Clock::time_point start) {
+        while (millisecondsSince(start) < 1000) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+                const bool painted = (event->response_type & 0x7f) == notify_;
+                std::free(event);
+                if (painted)
+                    return millisecondsSince(start);
+            }
+            if (xcb_connection_has_error(connection_))
+                return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+private:
+    xcb_connection_t* connection_;
+    bool usable_ = false;
+    std::uint8_t notify_ = 0;
+    xcb_damage_damage_t damage_ = 0;
+};
+
 std::optional<double> waitForBoard(Display* display, const Program& program) {
     while (millisecondsSince(program.started()) < 20000) {
         if (findWindow(display, "Orvanta Keyboard"))
@@ -579,9 +642,11 @@ struct Latencies {
 // The keys are pressed in turn: the pill shows a new letter for each, where the same letter again would
 // leave a full caption unchanged. Every other press comes a quarter of a second after another key
 // (`earlier`, outside the box), whose fade still runs then, as at a person's pace; the others come to a
-// window at rest.
+// window at rest. The floor's paint is watched on a thread of its own (FloorWatch); where the server
+// sends no damage reports its box is read in turn with the program's.
 Latencies timePresses(Display* display, const std::vector<KeyCode>& keys, KeyCode earlier, Box& box,
-                      int presses) {
+                      Window floorWindow, int presses) {
+    FloorWatch watch(static_cast<xcb_window_t>(floorWindow));
     Box floorBox(display, floorLeft + 10, floorTop + 10, 20, 20);
     Latencies result;
     for (int i = 0; i < presses; ++i) {
@@ -594,18 +659,32 @@ Latencies timePresses(Display* display, const std::vector<KeyCode>& keys, KeyCod
         }
         box.rebase();
         floorBox.rebase();
-        const auto start = Clock::now();
+        std::optional<double> program, floor;
+        Clock::time_point start;
+        std::atomic<bool> sent = false;
+        std::thread floorWatch;
+        if (watch.usable()) {
+            watch.drain();
+            floorWatch = std::thread([&] {
+                while (!sent)
+                    std::this_thread::yield();
+                floor = watch.next(start);
+            });
+        }
+        start = Clock::now();
+        sent = true;
         const std::int64_t sentNs =
             std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
         XTestFakeKeyEvent(display, code, True, CurrentTime);
         XFlush(display);
-        std::optional<double> program, floor;
-        while ((!program || !floor) && millisecondsSince(start) < 1000) {
+        while ((!program || (!watch.usable() && !floor)) && millisecondsSince(start) < 1000) {
             if (!program && box.changed())
                 program = millisecondsSince(start);
-            if (!floor && floorBox.changed())
+            if (!watch.usable() && !floor && floorBox.changed())
                 floor = millisecondsSince(start);
         }
+        if (floorWatch.joinable())
+            floorWatch.join();
         XTestFakeKeyEvent(display, code, False, CurrentTime);
         XFlush(display);
         if (program) {
@@ -897,7 +976,8 @@ int run(const Options& options) {
         hasBoard ? capBox(display, probeKey) : pillBox(display, probeKey, XKeysymToKeycode(display, XK_k));
     Latencies latencies;
     if (box)
-        latencies = timePresses(display, probeKeys, XKeysymToKeycode(display, XK_f), *box, options.presses);
+        latencies = timePresses(display, probeKeys, XKeysymToKeycode(display, XK_f), *box,
+                                floorClient.window(), options.presses);
     else
         std::fprintf(stderr, "orvanta-live-bench: nothing changed on screen for a key\n");
     const std::string stages = keyStages(stagesFile, latencies.presses);

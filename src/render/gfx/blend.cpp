@@ -88,13 +88,18 @@ void rowSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t ca) 
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);
             continue;
         }
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        // Over clear pixels (the pill's plate, cut out of its shadow) the source is the result.
+        if (ca == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(dst, zero)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);
+            continue;
+        }
         __m128i sl = _mm_unpacklo_epi8(src, zero);
         __m128i sh = _mm_unpackhi_epi8(src, zero);
         if (ca != 255) {
             sl = mul16(sl, constant);
             sh = mul16(sh, constant);
         }
-        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         const __m128i dl = mul16(_mm_unpacklo_epi8(dst, zero), _mm_sub_epi16(full, alphas16(sl)));
         const __m128i dh = mul16(_mm_unpackhi_epi8(dst, zero), _mm_sub_epi16(full, alphas16(sh)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
@@ -155,6 +160,11 @@ __attribute__((target("avx2"))) void areaAvx2(std::uint32_t* d, qsizetype dStrid
                 continue;
             }
             const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+            // Over clear pixels (the pill's plate, cut out of its shadow) the source is the result.
+            if (!scaled && _mm256_testz_si256(dst, dst)) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), src);
+                continue;
+            }
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), over8(src, dst, scaled, constant));
         }
         if (whole == n) {
