@@ -53,20 +53,30 @@ pillGone() { ! xdotool search --onlyvisible --name '^Orvanta Pill$' >/dev/null 2
 # How far the pill on screen may differ from the drawing (see pill_watch.py): a settled one, caret and all.
 closely=2
 
+# openEditor NAME ENGINE ENVIRONMENT...: once ibus has ENGINE in force, mousepad started with the
+# environment on $home/NAME.txt shows and its input context has the focus; its process is $editor. Fails
+# (saying why) otherwise.
+openEditor() {
+    local name=$1 engine=$2
+    shift 2
+    waitFor 60 inForce "$engine" || { failed "$name: ibus never took the engine $engine"; return 1; }
+    local idle
+    idle=$(currentContext)
+    env "$@" mousepad "$home/$name.txt" >"$home/$name-editor.log" 2>&1 &
+    editor=$!
+    waitFor 60 bash -c '[ -n "$(xdotool search --onlyvisible --class mousepad 2>/dev/null)" ]' ||
+        { failed "$name: mousepad never showed"; kill $editor; return 1; }
+    xdotool windowactivate --sync "$(xdotool search --onlyvisible --class mousepad | tail -1)"
+    waitFor 30 focusedOn "$idle" || { failed "$name: mousepad's input context never had the focus"; kill $editor; return 1; }
+}
+
 # route NAME ENGINE DELAY TYPED GOT ENVIRONMENT...: an editor started with the environment takes TYPED
 # through ENGINE, a key each DELAY milliseconds, and both the pill and the saved file say GOT.
 route() {
     local name=$1 engine=$2 delay=$3 typed=$4 got=$5
     shift 5
-    waitFor 60 inForce "$engine" || { failed "$name: ibus never took the engine $engine"; return; }
-    local idle
-    idle=$(currentContext)
-    env "$@" mousepad "$home/$name.txt" >"$home/$name-editor.log" 2>&1 &
-    local editor=$!
-    waitFor 60 bash -c '[ -n "$(xdotool search --onlyvisible --class mousepad 2>/dev/null)" ]' ||
-        { failed "$name: mousepad never showed"; kill $editor; return; }
-    xdotool windowactivate --sync "$(xdotool search --onlyvisible --class mousepad | tail -1)"
-    waitFor 30 focusedOn "$idle" || { failed "$name: mousepad's input context never had the focus"; kill $editor; return; }
+    local editor
+    openEditor "$name" "$engine" "$@" || return
     xdotool type --delay "$delay" "$typed"
     local score
     score=$(python3 "$here/pill_watch.py" 30 "$(python3 -c 'import json, sys; print(json.dumps([{"typing": sys.argv[1]}]))' "$got")" \
@@ -86,15 +96,8 @@ route() {
 unanswered() {
     local engine=$1 typed=$2 items=$3
     shift 3
-    waitFor 60 inForce "$engine" || { failed "unanswered: ibus never took the engine $engine"; return; }
-    local idle
-    idle=$(currentContext)
-    env "$@" mousepad "$home/unanswered.txt" >"$home/unanswered-editor.log" 2>&1 &
-    local editor=$!
-    waitFor 60 bash -c '[ -n "$(xdotool search --onlyvisible --class mousepad 2>/dev/null)" ]' ||
-        { failed "unanswered: mousepad never showed"; kill $editor; return; }
-    xdotool windowactivate --sync "$(xdotool search --onlyvisible --class mousepad | tail -1)"
-    waitFor 30 focusedOn "$idle" || { failed "unanswered: mousepad's input context never had the focus"; kill $editor; return; }
+    local editor
+    openEditor unanswered "$engine" "$@" || return
     kill -STOP $ibus
     xdotool type --delay 100 "$typed"
     local score

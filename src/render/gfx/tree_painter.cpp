@@ -872,6 +872,21 @@ void TreePainter::output(QPainter& painter, DrawList::Op op) const {
     list->ops_.push_back(std::move(op));
 }
 
+namespace {
+
+// An operation drawn in device pixels: the painter set for it, and what of its reach the clip leaves.
+QRect deviceReach(QPainter& painter, const QRect& reach, qreal opacity) {
+    painter.setWorldTransform(QTransform());
+    painter.setOpacity(opacity);
+    QRect part = reach;
+    if (painter.hasClipping()) {
+        part &= painter.clipBoundingRect().toAlignedRect();
+    }
+    return part;
+}
+
+}  // namespace
+
 void DrawList::Op::draw(QPainter& painter) const {
     switch (kind) {
         case Kind::picture:
@@ -880,12 +895,7 @@ void DrawList::Op::draw(QPainter& painter) const {
             drawVisible(painter, image);
             return;
         case Kind::device: {
-            painter.setWorldTransform(QTransform());
-            painter.setOpacity(opacity);
-            QRect part = reach;
-            if (painter.hasClipping()) {
-                part &= painter.clipBoundingRect().toAlignedRect();
-            }
+            const QRect part = deviceReach(painter, reach, opacity);
             if (part.isEmpty()) {
                 return;
             }
@@ -900,12 +910,7 @@ void DrawList::Op::draw(QPainter& painter) const {
             return;
         }
         case Kind::blend: {
-            painter.setWorldTransform(QTransform());
-            painter.setOpacity(opacity);
-            QRect part = reach;
-            if (painter.hasClipping()) {
-                part &= painter.clipBoundingRect().toAlignedRect();
-            }
+            const QRect part = deviceReach(painter, reach, opacity);
             if (part.isEmpty()) {
                 return;
             }
@@ -916,12 +921,7 @@ void DrawList::Op::draw(QPainter& painter) const {
         }
         case Kind::cut: {
             // A painter on anything but a picture of its own: the cut is made as a picture first.
-            painter.setWorldTransform(QTransform());
-            painter.setOpacity(opacity);
-            QRect part = reach;
-            if (painter.hasClipping()) {
-                part &= painter.clipBoundingRect().toAlignedRect();
-            }
+            const QRect part = deviceReach(painter, reach, opacity);
             if (part.isEmpty()) {
                 return;
             }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,16 @@ protected:
         std::ofstream(folder / "machine-id") << "0123abcd\n";
     }
 
+    // A stand-in for ibus on the private bus, under ibus's name.
+    std::unique_ptr<StandInIBus> standIn() {
+        QDBusConnection ibusBus = connect(QStringLiteral("ibus"));
+        EXPECT_TRUE(ibusBus.registerService(QStringLiteral("org.freedesktop.IBus")));
+        auto ibus = std::make_unique<StandInIBus>(ibusBus);
+        EXPECT_TRUE(ibusBus.registerVirtualObject(QStringLiteral("/org/freedesktop/IBus"), ibus.get(),
+                                                  QDBusConnection::SubPath));
+        return ibus;
+    }
+
     std::string file() const { return (folder / "config/ibus/bus/0123abcd-unix-7").string(); }
     // What ibus writes where its clients look for its bus.
     void writeAddressFile() const {
@@ -100,11 +111,7 @@ protected:
 };
 
 TEST_F(IBusWatcherTest, FollowsIBusFromTheFileItWritesWithoutAnsweringForIt) {
-    QDBusConnection ibusBus = connect(QStringLiteral("ibus"));
-    ASSERT_TRUE(ibusBus.registerService(QStringLiteral("org.freedesktop.IBus")));
-    StandInIBus ibus(ibusBus);
-    ASSERT_TRUE(ibusBus.registerVirtualObject(QStringLiteral("/org/freedesktop/IBus"), &ibus,
-                                              QDBusConnection::SubPath));
+    const auto ibus = standIn();
 
     // Started before ibus wrote its file, in a folder that is not there yet.
     auto following = watcher();
@@ -114,7 +121,7 @@ TEST_F(IBusWatcherTest, FollowsIBusFromTheFileItWritesWithoutAnsweringForIt) {
     ASSERT_TRUE(testing::runEventsUntil([&] { return following->isListening() && !told.empty(); }));
     EXPECT_EQ(told, std::vector<InputMethodNews>{{InputMethodNews::Engine{false}}});
 
-    ibus.announce(QStringLiteral("m17n:el:kbd"));
+    ibus->announce(QStringLiteral("m17n:el:kbd"));
     QDBusConnection client = connect(QStringLiteral("client"));
     QDBusMessage key = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.IBus"), QStringLiteral("/org/freedesktop/IBus/InputContext_2"),
@@ -138,11 +145,7 @@ TEST_F(IBusWatcherTest, FollowsIBusFromTheFileItWritesWithoutAnsweringForIt) {
 
 // Where the machine's id cannot be read, ibus's file for the display is found all the same.
 TEST_F(IBusWatcherTest, FindsTheFileOfAMachineWhoseIdCannotBeRead) {
-    QDBusConnection ibusBus = connect(QStringLiteral("ibus"));
-    ASSERT_TRUE(ibusBus.registerService(QStringLiteral("org.freedesktop.IBus")));
-    StandInIBus ibus(ibusBus);
-    ASSERT_TRUE(ibusBus.registerVirtualObject(QStringLiteral("/org/freedesktop/IBus"), &ibus,
-                                              QDBusConnection::SubPath));
+    const auto ibus = standIn();
     writeAddressFile();
     std::ofstream(folder / "config/ibus/bus/0123abcd-unix-8") << "IBUS_ADDRESS=unix:path=/nothing\n";
     auto following = watcher(false);
@@ -154,11 +157,7 @@ TEST_F(IBusWatcherTest, FindsTheFileOfAMachineWhoseIdCannotBeRead) {
 // ibus stopped (SIGSTOP) neither holds up the watcher's end nor its start; once it runs again it is
 // followed, and when it goes, what it said goes with it.
 TEST_F(IBusWatcherTest, AnIBusThatHangsOrGoesCostsNothingButItsNews) {
-    QDBusConnection ibusBus = connect(QStringLiteral("ibus"));
-    ASSERT_TRUE(ibusBus.registerService(QStringLiteral("org.freedesktop.IBus")));
-    StandInIBus ibus(ibusBus);
-    ASSERT_TRUE(ibusBus.registerVirtualObject(QStringLiteral("/org/freedesktop/IBus"), &ibus,
-                                              QDBusConnection::SubPath));
+    const auto ibus = standIn();
     writeAddressFile();
     const pid_t bus = static_cast<pid_t>(daemon.processId());
     ::kill(bus, SIGSTOP);
@@ -168,7 +167,7 @@ TEST_F(IBusWatcherTest, AnIBusThatHangsOrGoesCostsNothingButItsNews) {
     following->start();
     ::kill(bus, SIGCONT);
     ASSERT_TRUE(testing::runEventsUntil([&] { return following->isListening(); }));
-    ibus.announce(QStringLiteral("m17n:el:kbd"));
+    ibus->announce(QStringLiteral("m17n:el:kbd"));
     ASSERT_TRUE(testing::runEventsUntil([&] { return told.size() >= 2; }));
     daemon.kill();
     daemon.waitForFinished();
