@@ -133,7 +133,7 @@ session() {
     wait $ibus 2>/dev/null
 }
 
-export -f session route unanswered ibusSays currentContext ibusListens ximServes inForce focusedOn saved pillGone
+export -f session openEditor route unanswered ibusSays currentContext ibusListens ximServes inForce focusedOn saved pillGone
 export app probe home here fail closely
 testBus bash -c 'session; exit $fail'
 exit $?
