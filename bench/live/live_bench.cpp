@@ -308,22 +308,29 @@ void writeSettings(const std::filesystem::path& home, OverlayMode mode) {
     store.setValue(settings);
 }
 
-// From the start until the board is viewable, in milliseconds; nothing when it never came.
+// The damage extension's first event on a connection of its own, its version asked for as the extension
+// wants before any other request; nothing where the connection or the extension is not there.
+std::optional<uint8_t> damageNotifyOn(xcb_connection_t* connection) {
+    if (xcb_connection_has_error(connection))
+        return std::nullopt;
+    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection, &xcb_damage_id);
+    if (!damage || !damage->present)
+        return std::nullopt;
+    std::free(
+        xcb_damage_query_version_reply(connection, xcb_damage_query_version(connection, 1, 1), nullptr));
+    return static_cast<uint8_t>(damage->first_event + XCB_DAMAGE_NOTIFY);
+}
+
 // The frames a program's windows paint, counted from the X server's damage reports on them: what the
 // program hands the server for one frame comes within a millisecond or two, and two frames of one window
 // are several apart. Counted on a connection and thread of its own while the typing goes on.
 class FrameCounter {
 public:
     FrameCounter() : connection_(xcb_connect(nullptr, nullptr)) {
-        if (xcb_connection_has_error(connection_))
-            return;
-        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection_, &xcb_damage_id);
-        if (!damage || !damage->present)
-            return;
-        notify_ = damage->first_event + XCB_DAMAGE_NOTIFY;
-        std::free(xcb_damage_query_version_reply(connection_, xcb_damage_query_version(connection_, 1, 1),
-                                                 nullptr));
-        usable_ = true;
+        if (const auto notify = damageNotifyOn(connection_)) {
+            notify_ = *notify;
+            usable_ = true;
+        }
     }
     ~FrameCounter() {
         stop();
@@ -455,14 +462,10 @@ private:
 class FloorWatch {
 public:
     explicit FloorWatch(xcb_window_t window) : connection_(xcb_connect(nullptr, nullptr)) {
-        if (xcb_connection_has_error(connection_))
+        const auto notify = damageNotifyOn(connection_);
+        if (!notify)
             return;
-        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection_, &xcb_damage_id);
-        if (!damage || !damage->present)
-            return;
-        notify_ = damage->first_event + XCB_DAMAGE_NOTIFY;
-        std::free(xcb_damage_query_version_reply(connection_, xcb_damage_query_version(connection_, 1, 1),
-                                                 nullptr));
+        notify_ = *notify;
         damage_ = xcb_generate_id(connection_);
         const xcb_void_cookie_t made =
             xcb_damage_create_checked(connection_, damage_, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
