@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/cache_sweep.h"
 #include "bench/support/offscreen_application.h"
 #include "core/catalogue/built_in_themes.h"
 #include "core/geometry/keyboard_geometry.h"
@@ -155,27 +156,6 @@ struct WindowBoard {
     }
 };
 
-// Empties the caches by sweeping a buffer larger than any last-level cache this runs on, unless told
-// its size (a cache simulator's is smaller). Kept out of line, so that a count can leave it out.
-class CacheSweep {
-public:
-    explicit CacheSweep(bool on) {
-        const char* mb = std::getenv("ORVANTA_EVICT_MB");
-        const std::size_t bytes = std::size_t(mb ? std::max(1, std::atoi(mb)) : 64) << 20;
-        words_.resize(on ? bytes / 8 : 0);
-    }
-    ~CacheSweep() { benchmark::DoNotOptimize(sum_); }
-    __attribute__((noinline)) void run() {
-        for (std::uint64_t& word : words_) {
-            sum_ += word++;
-        }
-    }
-
-private:
-    std::vector<std::uint64_t> words_;
-    std::uint64_t sum_ = 0;
-};
-
 // Fast typing as the window host paints it: a key every 12 ms, its press and its release 6 ms apart,
 // a frame after each change and, while a fade runs, one 16 ms after the last, at scale 1. The time is
 // per key. Paced, the thread sleeps before each frame as the program's does between keys (the sleep
@@ -195,7 +175,7 @@ void typingBurst(benchmark::State& state, Pace pace) {
                                   KeyID::space, KeyID::keyF, KeyID::keyO, KeyID::keyX,  KeyID::space};
     double nextTimerFrame = clock->time;
     bool animating = false;
-    CacheSweep sweep(pace == Pace::evicted);
+    bench::CacheSweep sweep(pace == Pace::evicted);
     auto frame = [&] {
         if (pace != Pace::none) {
             state.PauseTiming();
@@ -263,7 +243,7 @@ void fadeFrames(benchmark::State& state, bool evicted) {
     const auto& scene = window.scene;
     const auto& board = window.board;
     gfx::Compositor& compositor = *window.compositor;
-    CacheSweep sweep(evicted);
+    bench::CacheSweep sweep(evicted);
     bool animating = false;
     long frames = 0;
     for (auto _ : state) {

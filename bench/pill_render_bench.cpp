@@ -1,5 +1,6 @@
 // One pill update as a key press costs it: a character typed into the newest typing chip, applied to the
-// renderer and recomposited at the display's scale.
+// renderer and recomposited at the display's scale; and the same at scale 1 with the caches emptied before
+// each key (untimed), as the pause between two keys leaves them: bench/cold-misses --pill counts it.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/cache_sweep.h"
 #include "core/pill/pill_model.h"
 #include "render/gfx/compositor.h"
 #include "render/gfx/scene.h"
@@ -18,15 +20,14 @@ namespace {
 
 using namespace orvanta;
 
-constexpr double contentsScale = 2;
-
 void ensureApplication() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    // The allocator as the program sets it: a pill that widens makes larger pictures frame after frame.
+    // The allocator as the program sets it once its launch is over.
     static const bool heap = [] {
         HeapTrim::keepPicturesInHeap();
+        HeapTrim::picturesApart();
         return true;
     }();
     (void)heap;
@@ -43,7 +44,7 @@ char nextLetter(std::uint32_t& seed) {
     return static_cast<char>('a' + (seed >> 24) % 26);
 }
 
-void typedCharacter(benchmark::State& state) {
+void typedCharacters(benchmark::State& state, double contentsScale, bool evicted) {
     ensureApplication();
     const auto scene = gfx::Scene::make();
     PillRenderer renderer(PillStyle::dark, 1, contentsScale, false, scene);
@@ -62,12 +63,20 @@ void typedCharacter(benchmark::State& state) {
     renderer.update(items);
     // Room for the widest the typing run gets, as the pill's window keeps.
     gfx::Compositor compositor(scene, renderer.layer(), {900, PillRenderer::restingHeight(1)}, contentsScale);
+    // As the pill's window keeps it: the pill moves as one, with nothing still beneath it.
+    compositor.setKeepsStill(false);
     compositor.paint(scene->now() + 1);
     compositor.presented();
 
     std::string& text = std::get<PillChip::Typing>(items[2].chip.value).text;
     std::uint32_t seed = 1;
+    bench::CacheSweep sweep(evicted);
     for (auto _ : state) {
+        if (evicted) {
+            state.PauseTiming();
+            sweep.run();
+            state.ResumeTiming();
+        }
         text.push_back(nextLetter(seed));
         // The model keeps the last 24 characters of a run.
         if (text.size() > PillModel::typingLimit) {
@@ -82,10 +91,16 @@ void typedCharacter(benchmark::State& state) {
         benchmark::DoNotOptimize(frame);
     }
 }
+void typedCharacter(benchmark::State& state) {
+    typedCharacters(state, 2, false);
+}
+void typedCharacterEvicted(benchmark::State& state) {
+    typedCharacters(state, 1, true);
+}
 // The renderer's own share: the same update without the recomposite.
 void typedCharacterUpdateOnly(benchmark::State& state) {
     ensureApplication();
-    PillRenderer renderer(PillStyle::dark, 1, contentsScale, false, gfx::Scene::make());
+    PillRenderer renderer(PillStyle::dark, 1, 2, false, gfx::Scene::make());
     std::vector<PillItem> items{{3, PillChip::typing("hello wor"), 0, {}}};
     renderer.update(items);
     std::string& text = std::get<PillChip::Typing>(items[0].chip.value).text;
@@ -105,5 +120,6 @@ BENCHMARK(typedCharacterUpdateOnly)
     ->ReportAggregatesOnly(true);
 
 BENCHMARK(typedCharacter)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(typedCharacterEvicted)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(3);
 
 }  // namespace

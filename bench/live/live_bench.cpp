@@ -14,7 +14,10 @@
 // --timeline a few keys are typed alone at the end, and the moments at which each window painted after
 // one of them are printed: which frames a key brings. With --terminal an xterm at its shell is the window
 // in front while the keys are typed, so that each key press asks a terminal device whether a password
-// prompt waits.
+// prompt waits. The program is started with ORVANTA_KEY_STAGES naming a file of its home, where it
+// writes when each key press passed each stage on its way to the screen (system/trace/key_stages.h):
+// for the timed presses, the median of each stage's time after the press was sent is printed beside the
+// pixels' own, where the program is one that writes them.
 //
 //     orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] [--paced-keys N] [--idle SECONDS]
 //                        [--threads] [--qt-floor] [--timeline] [--peer PATH | --no-peer] [--terminal]
@@ -38,6 +41,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -181,8 +185,11 @@ struct Sample {
 class Program {
 public:
     explicit Program(const std::filesystem::path& home, std::string executable = {},
-                     std::vector<std::string> arguments = {})
-        : home_(home), executable_(std::move(executable)), arguments_(std::move(arguments)) {}
+                     std::vector<std::string> arguments = {}, std::vector<std::string> environment = {})
+        : home_(home),
+          executable_(std::move(executable)),
+          arguments_(std::move(arguments)),
+          environment_(std::move(environment)) {}
     ~Program() { stop(); }
 
     void start() {
@@ -198,6 +205,7 @@ public:
         for (const char* name : {"DISPLAY", "XAUTHORITY", "QT_SCALE_FACTOR", "GDK_SCALE", "QT_QPA_PLATFORM"})
             if (const char* value = std::getenv(name))
                 environment.push_back(std::string(name) + "=" + value);
+        environment.insert(environment.end(), environment_.begin(), environment_.end());
         std::vector<char*> envp;
         for (auto& entry : environment)
             envp.push_back(entry.data());
@@ -282,6 +290,7 @@ private:
     std::filesystem::path home_;
     std::string executable_;
     std::vector<std::string> arguments_;
+    std::vector<std::string> environment_;
     pid_t pid_ = 0;
     Clock::time_point started_;
 };
@@ -299,22 +308,29 @@ void writeSettings(const std::filesystem::path& home, OverlayMode mode) {
     store.setValue(settings);
 }
 
-// From the start until the board is viewable, in milliseconds; nothing when it never came.
+// The damage extension's first event on a connection of its own, its version asked for as the extension
+// wants before any other request; nothing where the connection or the extension is not there.
+std::optional<uint8_t> damageNotifyOn(xcb_connection_t* connection) {
+    if (xcb_connection_has_error(connection))
+        return std::nullopt;
+    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection, &xcb_damage_id);
+    if (!damage || !damage->present)
+        return std::nullopt;
+    std::free(
+        xcb_damage_query_version_reply(connection, xcb_damage_query_version(connection, 1, 1), nullptr));
+    return static_cast<uint8_t>(damage->first_event + XCB_DAMAGE_NOTIFY);
+}
+
 // The frames a program's windows paint, counted from the X server's damage reports on them: what the
 // program hands the server for one frame comes within a millisecond or two, and two frames of one window
 // are several apart. Counted on a connection and thread of its own while the typing goes on.
 class FrameCounter {
 public:
     FrameCounter() : connection_(xcb_connect(nullptr, nullptr)) {
-        if (xcb_connection_has_error(connection_))
-            return;
-        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection_, &xcb_damage_id);
-        if (!damage || !damage->present)
-            return;
-        notify_ = damage->first_event + XCB_DAMAGE_NOTIFY;
-        std::free(xcb_damage_query_version_reply(connection_, xcb_damage_query_version(connection_, 1, 1),
-                                                 nullptr));
-        usable_ = true;
+        if (const auto notify = damageNotifyOn(connection_)) {
+            notify_ = *notify;
+            usable_ = true;
+        }
     }
     ~FrameCounter() {
         stop();
@@ -439,6 +455,65 @@ private:
     Count count_;
 };
 
+// When the floor's window was painted, from the X server's damage reports on it, read on a connection
+// of its own: watching it so neither waits for the program's box to be read (a pill's band across the
+// screen takes far longer to read than a cap) nor adds requests to the server's queue, as reading the
+// floor's pixels from another connection would.
+class FloorWatch {
+public:
+    explicit FloorWatch(xcb_window_t window) : connection_(xcb_connect(nullptr, nullptr)) {
+        const auto notify = damageNotifyOn(connection_);
+        if (!notify)
+            return;
+        notify_ = *notify;
+        damage_ = xcb_generate_id(connection_);
+        const xcb_void_cookie_t made =
+            xcb_damage_create_checked(connection_, damage_, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        if (xcb_generic_error_t* error = xcb_request_check(connection_, made)) {
+            std::free(error);
+            return;
+        }
+        usable_ = true;
+    }
+    ~FloorWatch() {
+        if (usable_) {
+            xcb_damage_destroy(connection_, damage_);
+            xcb_flush(connection_);
+        }
+        xcb_disconnect(connection_);
+    }
+    FloorWatch(const FloorWatch&) = delete;
+    FloorWatch& operator=(const FloorWatch&) = delete;
+
+    bool usable() const { return usable_; }
+    // Forgets the reports of earlier paints.
+    void drain() {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
+            std::free(event);
+    }
+    // Milliseconds from `start` to the next paint reported, none within a second. It keeps reading
+    // rather than sleeping, as the program's box is read, so that a wake-up's delay is not counted.
+    std::optional<double> next(Clock::time_point start) {
+        while (millisecondsSince(start) < 1000) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+                const bool painted = (event->response_type & 0x7f) == notify_;
+                std::free(event);
+                if (painted)
+                    return millisecondsSince(start);
+            }
+            if (xcb_connection_has_error(connection_))
+                return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+private:
+    xcb_connection_t* connection_;
+    bool usable_ = false;
+    std::uint8_t notify_ = 0;
+    xcb_damage_damage_t damage_ = 0;
+};
+
 std::optional<double> waitForBoard(Display* display, const Program& program) {
     while (millisecondsSince(program.started()) < 20000) {
         if (findWindow(display, "Orvanta Keyboard"))
@@ -554,6 +629,13 @@ std::optional<Box> pillBox(Display* display, KeyCode first, KeyCode second) {
 
 struct Latencies {
     std::vector<double> program, floor;
+    // Each press as it was sent (the monotonic clock's nanoseconds) and, when its pixels changed, after
+    // how many milliseconds.
+    struct Press {
+        std::int64_t sentNs = 0;
+        std::optional<double> shown;
+    };
+    std::vector<Press> presses;
     // The program's, for the presses made while an earlier key's fade still ran.
     std::vector<double> duringFade;
     int missed = 0;
@@ -563,9 +645,11 @@ struct Latencies {
 // The keys are pressed in turn: the pill shows a new letter for each, where the same letter again would
 // leave a full caption unchanged. Every other press comes a quarter of a second after another key
 // (`earlier`, outside the box), whose fade still runs then, as at a person's pace; the others come to a
-// window at rest.
+// window at rest. The floor's paint is watched on a thread of its own (FloorWatch); where the server
+// sends no damage reports its box is read in turn with the program's.
 Latencies timePresses(Display* display, const std::vector<KeyCode>& keys, KeyCode earlier, Box& box,
-                      int presses) {
+                      Window floorWindow, int presses) {
+    FloorWatch watch(static_cast<xcb_window_t>(floorWindow));
     Box floorBox(display, floorLeft + 10, floorTop + 10, 20, 20);
     Latencies result;
     for (int i = 0; i < presses; ++i) {
@@ -578,16 +662,32 @@ Latencies timePresses(Display* display, const std::vector<KeyCode>& keys, KeyCod
         }
         box.rebase();
         floorBox.rebase();
-        const auto start = Clock::now();
+        std::optional<double> program, floor;
+        Clock::time_point start;
+        std::atomic<bool> sent = false;
+        std::thread floorWatch;
+        if (watch.usable()) {
+            watch.drain();
+            floorWatch = std::thread([&] {
+                while (!sent)
+                    std::this_thread::yield();
+                floor = watch.next(start);
+            });
+        }
+        start = Clock::now();
+        sent = true;
+        const std::int64_t sentNs =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
         XTestFakeKeyEvent(display, code, True, CurrentTime);
         XFlush(display);
-        std::optional<double> program, floor;
-        while ((!program || !floor) && millisecondsSince(start) < 1000) {
+        while ((!program || (!watch.usable() && !floor)) && millisecondsSince(start) < 1000) {
             if (!program && box.changed())
                 program = millisecondsSince(start);
-            if (!floor && floorBox.changed())
+            if (!watch.usable() && !floor && floorBox.changed())
                 floor = millisecondsSince(start);
         }
+        if (floorWatch.joinable())
+            floorWatch.join();
         XTestFakeKeyEvent(display, code, False, CurrentTime);
         XFlush(display);
         if (program) {
@@ -599,6 +699,7 @@ Latencies timePresses(Display* display, const std::vector<KeyCode>& keys, KeyCod
         }
         if (floor)
             result.floor.push_back(*floor);
+        result.presses.push_back({sentNs, program});
         sleepMs(120);
     }
     return result;
@@ -609,6 +710,60 @@ double percentile(std::vector<double> samples, int percent) {
         return 0;
     std::sort(samples.begin(), samples.end());
     return samples[std::min(samples.size() - 1, samples.size() * static_cast<std::size_t>(percent) / 100)];
+}
+
+// The stages the program's key presses passed (the lines it wrote to ORVANTA_KEY_STAGES), matched to the
+// timed presses: for each stage, and for the pixels on screen, the median of its milliseconds after the
+// press was sent. Empty when the program wrote none (a build without the trace).
+constexpr const char* stageNames[] = {"read", "coordinator", "model",   "layout",
+                                      "tree", "painted",     "uploaded"};
+constexpr std::size_t stageCount = std::size(stageNames);
+
+std::string keyStages(const std::filesystem::path& file, const std::vector<Latencies::Press>& presses) {
+    std::ifstream in(file);
+    std::vector<std::array<std::optional<std::int64_t>, stageCount>> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::array<std::optional<std::int64_t>, stageCount> times;
+        std::string word;
+        for (std::size_t i = 0; i < stageCount && words >> word; ++i)
+            if (word != "-")
+                times[i] = std::stoll(word);
+        if (times[0])
+            lines.push_back(times);
+    }
+    std::array<std::vector<double>, stageCount + 1> after;
+    std::size_t next = 0;
+    for (const auto& press : presses) {
+        // The first line read after the press was sent, within the second the press waits for its pixels.
+        while (next < lines.size() && *lines[next][0] < press.sentNs)
+            ++next;
+        if (next == lines.size())
+            break;
+        const auto& times = lines[next];
+        if (*times[0] - press.sentNs > 1'000'000'000)
+            continue;
+        ++next;
+        for (std::size_t i = 0; i < stageCount; ++i)
+            if (times[i])
+                after[i].push_back(static_cast<double>(*times[i] - press.sentNs) / 1e6);
+        if (press.shown)
+            after[stageCount].push_back(*press.shown);
+    }
+    if (after[0].empty())
+        return {};
+    std::string text = "stages of a key press, median ms after it was sent:";
+    for (std::size_t i = 0; i <= stageCount; ++i) {
+        char figure[48];
+        if (after[i].empty())
+            std::snprintf(figure, sizeof figure, "  %s -", i < stageCount ? stageNames[i] : "on screen");
+        else
+            std::snprintf(figure, sizeof figure, "  %s %.2f", i < stageCount ? stageNames[i] : "on screen",
+                          percentile(after[i], 50));
+        text += figure;
+    }
+    return text;
 }
 
 struct BurstCost {
@@ -785,7 +940,8 @@ int run(const Options& options) {
     const bool hasBoard = options.mode != OverlayMode::pill;
     bench::FloorClient floorClient(floorLeft, floorTop, floorSize, floorSize);
 
-    Program program(home);
+    const std::filesystem::path stagesFile = home / "key-stages";
+    Program program(home, {}, {}, {"ORVANTA_KEY_STAGES=" + stagesFile.string()});
     program.start();
     std::optional<double> coldStart;
     if (hasBoard)
@@ -823,9 +979,11 @@ int run(const Options& options) {
         hasBoard ? capBox(display, probeKey) : pillBox(display, probeKey, XKeysymToKeycode(display, XK_k));
     Latencies latencies;
     if (box)
-        latencies = timePresses(display, probeKeys, XKeysymToKeycode(display, XK_f), *box, options.presses);
+        latencies = timePresses(display, probeKeys, XKeysymToKeycode(display, XK_f), *box,
+                                floorClient.window(), options.presses);
     else
         std::fprintf(stderr, "orvanta-live-bench: nothing changed on screen for a key\n");
+    const std::string stages = keyStages(stagesFile, latencies.presses);
 
     // Started only now, so that its paints do not load the server while presses are timed.
     std::optional<Program> qtFloor;
@@ -933,6 +1091,8 @@ int run(const Options& options) {
             std::filesystem::path(options.peer).filename().c_str(), burst1.peer, burst2.peer, paced.peer,
             peerRss, ratio(burst2.program, burst2.peer), ratio(paced.program, paced.peer),
             ratio(rssBurst2, peerRss));
+    if (!stages.empty())
+        std::printf("       %s\n", stages.c_str());
     if (alone)
         std::printf("       keys alone: %s\n", alone->c_str());
     if (options.terminal)

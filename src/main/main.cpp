@@ -139,7 +139,10 @@ int run(int argc, char** argv) {
         QDBusConnection::sessionBus(), [&delegate] { return delegate.automation(); },
         [&intentsClock] { return static_cast<double>(intentsClock.nsecsElapsed()) / 1e9; });
     intents.registerObject();
-    delegate.onFinishingStart = [&launchHeap] { launchHeap.end(); };
+    delegate.onFinishingStart = [&launchHeap] {
+        launchHeap.end();
+        HeapTrim::picturesApart();
+    };
     delegate.open(AppDelegate::urls(handed));
 
     // SIGTERM, SIGINT and SIGHUP take the ordinary quit, so the stop work runs, also while a menu or

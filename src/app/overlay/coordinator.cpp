@@ -8,6 +8,7 @@
 #include "core/keys/synthetic_events.h"
 #include "core/layers/layer_key.h"
 #include "core/log/log.h"
+#include "system/trace/key_stages.h"
 
 namespace orvanta {
 namespace {
@@ -150,6 +151,7 @@ void Coordinator::attach(std::shared_ptr<KeySoundSink> sounds) {
 // MARK: the key road
 
 void Coordinator::handle(const KeyEvent& event) {
+    KeyStages::mark(KeyStage::coordinator);
     if (onKeyArriving)
         onKeyArriving(event);
     // One decision for every output a key reaches (caps, faces, the pill, sounds, the Studio's and the
@@ -362,6 +364,8 @@ void Coordinator::armTimer() {
     if (showsBoard())
         consider(faceState_.nextDeadline());
     consider(keyState_.nextDeadline());
+    if (pillActive())
+        consider(inputMethodHold_.nextDeadline());
     if (!earliest) {
         scheduler_.cancel();
         return;
@@ -403,6 +407,11 @@ void Coordinator::tick() {
         rebuildFace();
     }
 
+    if (pillActive()) {
+        inputMethodHold_.tick(now);
+        if (applyInputMethod(now))
+            renderPill();
+    }
     if (pillActive() && pillRested_ && !restGoneAt_) {
         if (const std::optional<double> due = pillModel_.nextDeadline(); due && *due <= now)
             restGoneAt_ = *due + PillModel::leaveDuration;

@@ -15,6 +15,7 @@
 #include "core/keys/fn_triple_tap.h"
 #include "core/keys/key_state.h"
 #include "core/layers/layer_gate.h"
+#include "core/pill/input_method_hold.h"
 #include "core/pill/pill_classifier.h"
 #include "core/pill/pill_model.h"
 #include "core/pill/pill_repeats.h"
@@ -109,6 +110,9 @@ public:
     void shortcutsChanged();
     void layerRan(const Layer& layer, KeyID key);
     void showNotice(const std::string& text);
+    // What the input method tells of the keys it takes and the text it commits: while it may compose text
+    // of its own, the pill shows that text and never the letters of the keys it took.
+    void inputMethodSaid(const InputMethodNews& news);
     void recordCPUSample();
 
     // Visibility, privacy and pause.
@@ -257,6 +261,10 @@ private:
     void syncPill();
     void feedPill(const KeyEvent& event, const KeySet& held, double now, bool typingVisible, bool repeated);
     bool noteTyping(const KeyEvent& event, const KeySet& before);
+    // Whether the input method may take the key that the pill would show as `answer`: it is held then.
+    bool inputMethodHolds(const PillInput& answer, const KeyEvent& event, const KeySet& held) const;
+    // Gives the pill what the input method's hold let go, as privacy lets it show; whether it changed.
+    bool applyInputMethod(double now);
 
     // Visibility.
     // Tells onShownChange when whether the overlay is on screen differs from what it was last told.
@@ -319,6 +327,7 @@ private:
 
     PillModel pillModel_;
     PillRepeats pillRepeats_;
+    InputMethodHold inputMethodHold_;
     std::optional<Combo> chordFirst_;
     std::shared_ptr<TypingInForce> typingInForce_;
     uint32_t deadKeyState_ = 0;

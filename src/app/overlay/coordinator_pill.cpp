@@ -5,6 +5,7 @@
 #include "core/layers/layer_key.h"
 #include "core/log/log.h"
 #include "render/legends/legend_metrics.h"
+#include "system/trace/key_stages.h"
 
 namespace orvanta {
 namespace {
@@ -39,6 +40,7 @@ void Coordinator::syncPill() {
         return;
     }
     pillModel_.clear();
+    inputMethodHold_.clear();
     chordFirst_.reset();
     deadKeyState_ = 0;
     renderPill();
@@ -156,8 +158,19 @@ void Coordinator::feedPill(const KeyEvent& event, const KeySet& held, double now
     }
 
     bool changed = accentChanged;
+    if (answer && down && inputMethodHolds(*answer, event, held)) {
+        PillInput asKeys = PillInput::special({Combo::glyph(down->key, legends_, isPC(geometry_.model))},
+                                              std::nullopt, repeat);
+        if (!std::holds_alternative<PillInput::Typed>(answer->value) &&
+            !std::holds_alternative<PillInput::Space>(answer->value))
+            asKeys = *answer;
+        inputMethodHold_.hold(down->key, std::move(*answer), std::move(asKeys), now);
+        answer.reset();
+        changed = applyInputMethod(now) || changed;
+    }
     if (answer) {
         const bool applied = pillModel_.apply(std::move(*answer), now);
+        KeyStages::mark(KeyStage::model);
         changed = applied || changed;
     }
     if (changed) {
@@ -231,6 +244,44 @@ bool Coordinator::noteTyping(const KeyEvent& event, const KeySet& before) {
     const bool hidden = hiddenDown_.erase(down->key);
     const bool typed = typedDown_.erase(down->key);
     return hidden || typed;
+}
+
+bool Coordinator::inputMethodHolds(const PillInput& answer, const KeyEvent& event, const KeySet& held) const {
+    if (!inputMethodHold_.holds())
+        return false;
+    if (std::holds_alternative<PillInput::Typed>(answer.value) ||
+        std::holds_alternative<PillInput::Space>(answer.value))
+        return true;
+    // Enter, Backspace, Escape and the arrows go to the input method too, which may end or edit its
+    // composition with them; a shortcut goes to the application.
+    if (!std::holds_alternative<PillInput::Special>(answer.value))
+        return false;
+    const auto combo = PillClassifier::combo(event, held);
+    return combo && combo->modifiers.removing(KeyModifiers::shift).isEmpty();
+}
+
+bool Coordinator::applyInputMethod(double now) {
+    bool changed = false;
+    for (PillInput& input : inputMethodHold_.take()) {
+        if (!pillActive() || privacy_.hearsNoKeys())
+            continue;
+        if (auto* typed = std::get_if<PillInput::Typed>(&input.value)) {
+            if (privacy_.typing == TypingVisibility::hidden)
+                continue;
+            if (privacy_.typing == TypingVisibility::dots)
+                typed->text = PrivacyRules::dotted(typed->text);
+        }
+        changed = pillModel_.apply(std::move(input), now) || changed;
+    }
+    return changed;
+}
+
+void Coordinator::inputMethodSaid(const InputMethodNews& news) {
+    const double now = clock_();
+    inputMethodHold_.hear(news, now);
+    if (applyInputMethod(now))
+        renderPill();
+    armTimer();
 }
 
 void Coordinator::mouseClicked(const PillInput& click) {

@@ -70,6 +70,12 @@ void LayerHost::frame() {
     }
 }
 
+void LayerHost::dropPictures() {
+    frameRequest_.cancel();
+    shownOnce_ = false;
+    compositor_.dropPictures();
+}
+
 void LayerHost::requestFrame() {
     // While something animates, every change until the pace's next refresh (a release, the pill's
     // caption growing) goes into that one frame; a tick further off (a fade's next step of colour, a

@@ -35,6 +35,7 @@
 #include "app/overlay/shared_segment.h"
 #include "app/shell/toolkit_connection.h"
 #include "render/gfx/blend.h"
+#include "system/trace/key_stages.h"
 
 namespace orvanta {
 
@@ -412,6 +413,8 @@ bool PanelWindow::putPixels(const QRegion& region, bool frame) {
         (fences_.front() ? fences_.back() : fences_.front()) = xcb_get_input_focus(connection).sequence;
     }
     xcb_flush(connection);
+    if (frame)
+        KeyStages::mark(KeyStage::uploaded);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "render/gfx/transaction.h"
+#include "system/trace/key_stages.h"
 
 namespace orvanta {
 
@@ -135,12 +136,16 @@ void PillController::hide() {
         gripPanel_->window().fade(0, 0);
     }
     panel_->orderOut();
+    // Hidden here the pill stays off (another mode, the overlay hidden): its pictures are made again if
+    // it shows.
+    panel_->host().dropPictures();
     scheduler_.cancel();
     syncNotice();
 }
 
 void PillController::render(const std::vector<PillItem>& items) {
     renderer_->update(items);
+    KeyStages::mark(KeyStage::layout);
     panel_->host().requestFrameAtOnce();
     sync();
 }

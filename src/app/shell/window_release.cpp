@@ -13,8 +13,10 @@ WindowRelease::WindowRelease(Trim trim) : trim_(std::move(trim)) {}
 WindowRelease::WindowRelease()
     : WindowRelease([trim = HeapTrim::live()] {
           // The window's looks (previews, the stage, thumbnails, tiles) in the renderers' shared caches
-          // first: their pages then go back with the rest.
+          // and the faces and style pixmaps it left in the toolkit's first: their pages then go back
+          // with the rest.
           RenderCaches::dropUnused();
+          RenderCaches::dropToolkitCaches();
           trim();
       }) {}
 

@@ -15,7 +15,8 @@ public:
     using Trim = std::function<void()>;
 
     // `trim` gives back what the window left: in the program, the renderers' cached pictures no layer
-    // holds any more, then the pages the heap holds free (the default).
+    // holds any more and the toolkit's faces and style pixmaps, then the pages the heap holds free (the
+    // default).
     explicit WindowRelease(Trim trim);
     WindowRelease();
     WindowRelease(const WindowRelease&) = delete;

@@ -2,6 +2,7 @@
 
 #include <time.h>
 #include <unistd.h>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include <fmt/format.h>
 
 #include "app/wiring/live_launch.h"
+#include "input/x11/evdev_keys.h"
 
 namespace orvanta {
 
@@ -36,6 +38,28 @@ uint64_t uptimeNanoseconds() {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000ULL + static_cast<uint64_t>(now.tv_nsec);
+}
+
+// The input method the keys go through, as ibus tells it: while it composes text of its own, the pill
+// shows the text it commits rather than the keys it took.
+void watchInputMethod(LiveServices& services, const std::weak_ptr<Coordinator>& coordinator) {
+    const char* display = std::getenv("DISPLAY");
+    if (!services.connection || display == nullptr)
+        return;
+    IBusWatcher::Parts parts;
+    parts.display = display;
+    parts.configHome = XDGPaths::configHome().string();
+    if (const char* address = std::getenv("IBUS_ADDRESS"))
+        parts.address = address;
+    parts.keyOf = [inForce = services.keymapInForce](uint8_t xKeycode) {
+        return keyIDForXKeycode(xKeycode, inForce->standard());
+    };
+    parts.told = [coordinator](const InputMethodNews& news) {
+        if (auto held = coordinator.lock())
+            held->inputMethodSaid(news);
+    };
+    services.inputMethod = std::make_unique<IBusWatcher>(std::move(parts));
+    services.inputMethod->start();
 }
 
 // Whose typing is hidden, named as the cheatsheets name the application ("LibreOffice Writer", not its
@@ -415,6 +439,7 @@ AppDelegate::Launch AppDelegate::liveLaunch() {
         launched.keepAlive = services;
         launched.wiring = std::make_unique<AppWiring>(std::move(parts));
         ProductWiring* productWiring = launched.wiring->product();
+        watchInputMethod(*services, launched.wiring->weakCoordinator());
         // A new look (a theme, a mode, a size, a profile's) makes and drops the windows' pictures at
         // once: the heap is trimmed as soon as its frames are done.
         Coordinator& coordinator = launched.wiring->coordinator();

@@ -14,6 +14,7 @@
 #include "app/overlay/overlay_controller.h"
 #include "app/overlay/pill_controller.h"
 #include "app/overlay/screen_space.h"
+#include "app/presentation/ibus_watcher.h"
 #include "app/presentation/pointer_watcher.h"
 #include "app/presentation/privacy_controller.h"
 #include "app/presentation/screen_lock.h"
@@ -135,6 +136,7 @@ struct LiveServices {
     // Whether the window in front can be seen into at all, through the same bus.
     std::shared_ptr<AtspiFrontWindow> frontWindows = std::make_shared<AtspiFrontWindow>(accessibility);
     std::shared_ptr<ScreenLock> screenLock;
+    std::unique_ptr<IBusWatcher> inputMethod;
     std::unique_ptr<PresentationStore> presentation;
     std::unique_ptr<PointerWatcher> pointer;
     std::unique_ptr<KeySoundPlayer> soundPlayer;

@@ -16,6 +16,7 @@
 #include "input/x11/evdev_keys.h"
 #include "input/x11/x11_lent_keycodes.h"
 #include "input/xkb/keymap_in_force.h"
+#include "system/trace/key_stages.h"
 
 namespace orvanta {
 namespace {
@@ -356,6 +357,8 @@ void X11KeyListener::handleKey(uint8_t code, int sourceDevice, bool press, uint3
     if (!press && !down_.test(code))
         return;
     down_.set(code, press);
+    if (press && !again)
+        KeyStages::pressRead(now);
 
     int64_t userData = 0;
     if (ledger_ != nullptr) {

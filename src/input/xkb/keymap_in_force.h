@@ -30,6 +30,8 @@ public:
     // nothing, and the keys of a settled keymap are spelled with the typing made for the first of them.
     const KeyTyping* typing() override;
     KeySet composeKeys() override;
+    // The board the listener names keycodes by, which others that see keycodes name them by too.
+    PhysicalStandard standard() const { return standard_; }
 
 private:
     const XkbLayout* layout();

@@ -88,13 +88,18 @@ void rowSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t ca) 
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);
             continue;
         }
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        // Over clear pixels (the pill's plate, cut out of its shadow) the source is the result.
+        if (ca == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(dst, zero)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);
+            continue;
+        }
         __m128i sl = _mm_unpacklo_epi8(src, zero);
         __m128i sh = _mm_unpackhi_epi8(src, zero);
         if (ca != 255) {
             sl = mul16(sl, constant);
             sh = mul16(sh, constant);
         }
-        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         const __m128i dl = mul16(_mm_unpacklo_epi8(dst, zero), _mm_sub_epi16(full, alphas16(sl)));
         const __m128i dh = mul16(_mm_unpackhi_epi8(dst, zero), _mm_sub_epi16(full, alphas16(sh)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
@@ -155,6 +160,11 @@ __attribute__((target("avx2"))) void areaAvx2(std::uint32_t* d, qsizetype dStrid
                 continue;
             }
             const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+            // Over clear pixels (the pill's plate, cut out of its shadow) the source is the result.
+            if (!scaled && _mm256_testz_si256(dst, dst)) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), src);
+                continue;
+            }
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), over8(src, dst, scaled, constant));
         }
         if (whole == n) {
@@ -400,6 +410,70 @@ void cutStretched(QImage& target, const QImage& small, const QPoint& offset, con
             const std::uint32_t one = ca == 255 ? from[x.first] : byteMul(from[x.first], ca);
             if (one != 0) {
                 cutRun(to + col, nullptr, one, cover + col, width, ca);
+            }
+        }
+    }
+}
+
+void blendCutStretched(QImage& target, const QRect& area, const QImage& small, const QPoint& offset,
+                       const Stretch& x, const Stretch& y, int shadowAlpha, const QImage& narrow,
+                       const QPoint& narrowAt, const Stretch& narrowX, int constAlpha) {
+    const QRect whole(offset, small.size() + QSize(x.dropped(), y.dropped()));
+    const QRect covered(narrowAt, narrow.size() + QSize(narrowX.dropped(), 0));
+    const QRect rect = area & target.rect() & whole & covered;
+    if (rect.isEmpty() || shadowAlpha <= 0 || constAlpha <= 0) {
+        return;
+    }
+    static const CutRun cutRun = cutRunKernels.on(blendPaths().front());
+    static const Area blend = areaKernels.on(blendPaths().front());
+    const auto sa = static_cast<std::uint32_t>(std::min(shadowAlpha, 255));
+    const auto ca = static_cast<std::uint32_t>(std::min(constAlpha, 255));
+    const qsizetype stride = target.bytesPerLine() / qsizetype(sizeof(std::uint32_t));
+    // A run of the cut, and of a coverage that is one value all along (whole, for the most part).
+    thread_local std::vector<std::uint32_t> cut;
+    thread_local std::vector<std::uint32_t> cover;
+    cut.resize(std::max(cut.size(), std::size_t(rect.width())));
+    cover.resize(std::max(cover.size(), std::size_t(rect.width())));
+    // The columns of the shadow's and of the coverage's zones, in the target's.
+    const auto columnsOf = [&](const Stretch& s, int origin) {
+        std::array<Zone, 3> zs = zones(s, rect.left() - origin, rect.right() - origin);
+        for (Zone& z : zs) {
+            z.from += origin;
+            z.to += origin;
+        }
+        return zs;
+    };
+    const std::array<Zone, 3> shadowColumns = columnsOf(x, offset.x());
+    const std::array<Zone, 3> coverColumns = columnsOf(narrowX, narrowAt.x());
+    for (int row = rect.top(); row <= rect.bottom(); ++row) {
+        const auto* from =
+            reinterpret_cast<const std::uint32_t*>(small.constScanLine(y.source(row - offset.y())));
+        const auto* coverage =
+            reinterpret_cast<const std::uint32_t*>(narrow.constScanLine(row - narrowAt.y()));
+        std::uint32_t* to = reinterpret_cast<std::uint32_t*>(target.scanLine(row));
+        const std::uint32_t one = sa == 255 ? from[x.first] : byteMul(from[x.first], sa);
+        const std::uint32_t even = coverage[narrowX.first];
+        for (const Zone& s : shadowColumns) {
+            for (const Zone& c : coverColumns) {
+                const int first = std::max(s.from, c.from);
+                const int last = std::min(s.to, c.to);
+                // Where the cut is clear it leaves the target as it is: nothing to blend.
+                if (first > last || (s.repeated && one == 0) || (c.repeated && (even >> 24) == 0)) {
+                    continue;
+                }
+                const int n = last - first + 1;
+                const std::uint32_t* over = coverage + narrowX.source(first - narrowAt.x());
+                if (c.repeated) {
+                    std::fill(cover.data(), cover.data() + n, even);
+                    over = cover.data();
+                }
+                std::fill(cut.data(), cut.data() + n, 0u);
+                if (s.repeated) {
+                    cutRun(cut.data(), nullptr, one, over, n, sa);
+                } else {
+                    cutRun(cut.data(), from + x.source(first - offset.x()), 0, over, n, sa);
+                }
+                blend(to + first, stride, cut.data(), 0, n, 1, ca);
             }
         }
     }

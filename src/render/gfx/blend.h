@@ -60,6 +60,14 @@ void cutStretched(QImage& target, const QImage& small, const QPoint& offset, con
                   const Stretch& y, int constAlpha, const QImage& coverage, const QPoint& at,
                   std::optional<BlendPath> path = std::nullopt);
 
+// Over `target` within `area`, source-over at `constAlpha`, what cutStretched makes of `small` at `offset`
+// (`shadowAlpha` standing for its constAlpha) cut by the coverage of the picture `narrow` stands for with
+// its column `narrowX.first` repeated over `narrowX` and its top-left pixel at `narrowAt`: pixel for
+// pixel blendPicture of that cut picture, without it or the coverage made at their size.
+void blendCutStretched(QImage& target, const QRect& area, const QImage& small, const QPoint& offset,
+                       const Stretch& x, const Stretch& y, int shadowAlpha, const QImage& narrow,
+                       const QPoint& narrowAt, const Stretch& narrowX, int constAlpha);
+
 // Keeps of every pixel of `target` the share the alpha of the pixel of `coverage` over it gives it (both
 // premultiplied ARGB32), as the painter's destination-in mode does with `coverage` drawn on a clear
 // picture with its top-left pixel at `at`: what it does not cover is cleared. The target must not be

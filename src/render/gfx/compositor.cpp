@@ -15,6 +15,7 @@
 #include "render/gfx/offscreen.h"
 #include "render/gfx/transaction.h"
 #include "render/gfx/tree_painter.h"
+#include "system/trace/key_stages.h"
 
 namespace orvanta::gfx {
 
@@ -574,7 +575,22 @@ double Compositor::steadyUntil(const Layer& layer, double time, const AnimationS
     return until;
 }
 
+void Compositor::dropPictures() {
+    image_ = QImage();
+    still_ = {};
+    keptOps_.clear();
+    fades_.clear();
+    blendEnds_.clear();
+    blendSteps_.clear();
+    drawList_.clear();
+    root_->releaseParts();
+    root_->isolated_ = {};
+}
+
 Frame Compositor::paint(double time, const QRegion& extra) {
+    if (image_.isNull()) {
+        setSize(size_, scale_);
+    }
     const bool wasResting = !animating_ && fades_.empty();
     damage(time);
     // What the end of a retired animation changes (a released cap dropping back among its neighbours)
@@ -582,6 +598,7 @@ Frame Compositor::paint(double time, const QRegion& extra) {
     if (runEndChanges(scene_->transactions())) {
         damage(time);
     }
+    KeyStages::mark(KeyStage::tree);
     const QRegion exposed = extra & QRegion(image_.rect());
     pending_ += exposed;
     otherPending_ += exposed;
@@ -633,6 +650,7 @@ Frame Compositor::paint(double time, const QRegion& extra) {
                     QRect(QPoint(0, 0), ends.area.size()), image_, ends.area.topLeft());
         ++mixedSteps_;
     }
+    KeyStages::mark(KeyStage::painted);
     return frame;
 }
 

@@ -74,6 +74,10 @@ public:
     // would end ends now, as if it had run its course, and the damage waits for the next paint. Only
     // animations that repeat forever are left; a host runs no frames for them while nobody sees them.
     void settle(double time);
+    // Lets go of every picture kept for the frames (the host's own, the still picture, the tree's kept
+    // and cached pictures, the ends of fades) for a host nobody sees for a while: the next paint makes
+    // the host's picture again and paints it whole.
+    void dropPictures();
     // Once the host has handed the frame to the display: runs the stop callbacks of animations that
     // finished and the scene's transaction completions that were waiting for this frame.
     void presented();

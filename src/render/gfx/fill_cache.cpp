@@ -82,8 +82,8 @@ QImage drawNarrow(const QPainterPath& path, const QTransform& toPixels, const QS
 
 }  // namespace
 
-QImage stretchedFill(const QPainterPath& path, const QTransform& toPixels, const QSize& size,
-                     const QColor& colour) {
+std::optional<Narrow> narrowFill(const QPainterPath& path, const QTransform& toPixels, const QSize& size,
+                                 const QColor& colour) {
     // The painter maps a point to s·x + dx. Past the squeeze that is a position p ≥ n (the pixels dropped):
     // with dx a whole number of pixels moving left (a raster's own origin, or the part of it drawn), both
     // s·x + dx and s·x + (dx − n) are exact subtractions from s·x, so the narrow drawing puts the point
@@ -91,15 +91,15 @@ QImage stretchedFill(const QPainterPath& path, const QTransform& toPixels, const
     const double dx = toPixels.dx();
     if (size.isEmpty() || path.isEmpty() || toPixels.type() > QTransform::TxScale || !(dx <= 0) ||
         dx != std::floor(dx)) {
-        return {};
+        return std::nullopt;
     }
     const QPainterPath pixels = toPixels.map(path);
     if (!finiteRect(pixels.controlPointRect())) {
-        return {};
+        return std::nullopt;
     }
     const Stretch x = ShadowCache::stretch(pixels, true, 0);
     if (x.dropped() <= 0 || x.first < 0 || x.last >= size.width()) {
-        return {};
+        return std::nullopt;
     }
     const QSize narrowSize(size.width() - x.dropped(), size.height());
     std::vector<double> key =
@@ -114,7 +114,7 @@ QImage stretchedFill(const QPainterPath& path, const QTransform& toPixels, const
         }
     }
     if (!narrow.isNull()) {
-        return ShadowCache::spread(narrow, size, x, {});
+        return Narrow{std::move(narrow), x};
     }
     narrow = drawNarrow(path, toPixels, narrowSize, x, colour);
     {
@@ -129,7 +129,13 @@ QImage stretchedFill(const QPainterPath& path, const QTransform& toPixels, const
             shared.bytes += narrow.sizeInBytes();
         }
     }
-    return ShadowCache::spread(narrow, size, x, {});
+    return Narrow{std::move(narrow), x};
+}
+
+QImage stretchedFill(const QPainterPath& path, const QTransform& toPixels, const QSize& size,
+                     const QColor& colour) {
+    const std::optional<Narrow> narrow = narrowFill(path, toPixels, size, colour);
+    return narrow ? ShadowCache::spread(narrow->picture, size, narrow->x, {}) : QImage();
 }
 
 void dropUnused() {

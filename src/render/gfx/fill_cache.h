@@ -4,6 +4,9 @@
 #include <QPainterPath>
 #include <QTransform>
 #include <cstddef>
+#include <optional>
+
+#include "render/gfx/blend.h"
 
 namespace orvanta::gfx {
 
@@ -19,6 +22,15 @@ namespace FillCache {
 // moves across, a picture narrower than the squeeze): the caller draws the path whole.
 QImage stretchedFill(const QPainterPath& path, const QTransform& toPixels, const QSize& size,
                      const QColor& colour);
+
+// The same fill as the narrow picture it is spread from: its column `x.first` repeated over `x` makes
+// the picture stretchedFill answers. None where that answers null.
+struct Narrow {
+    QImage picture;
+    Stretch x;
+};
+std::optional<Narrow> narrowFill(const QPainterPath& path, const QTransform& toPixels, const QSize& size,
+                                 const QColor& colour);
 
 // Lets go of every narrow picture no one else holds: the next fill of its path draws it again.
 void dropUnused();

@@ -366,6 +366,11 @@ private:
         QTransform toDevice;
         std::uint64_t subtree = 0;
         bool valid = false;
+        // The layer as it stood at the last painting of all of it without a kept picture.
+        QRect paintedArea;
+        QTransform paintedToDevice;
+        std::uint64_t paintedSubtree = 0;
+        bool painted = false;
     };
 
     // The children beneath which something changed, each with the subtree revision of this layer at its

@@ -328,8 +328,13 @@ void TreePainter::paintLayer(QPainter& painter, const Layer& layer, const Animat
     // kept while the subtree stands still. A masked picture is kept too: a still one (the plate's shadow
     // around the board) is otherwise made again for every band of every frame that touches it.
     if (((shadow && !layer.shadowPath()) || layer.mask()) && options_.cached) {
+        const bool moves = animatedWithin(layer);
+        if ((moves || !keepsPicture(layer, m, whole, area)) &&
+            cutShadowInto(painter, layer, state, m, flipped, whole, area, opacity * own)) {
+            return;
+        }
         QImage image;
-        if (!animatedWithin(layer)) {
+        if (!moves) {
             image = keptPicture(layer, state, m, flipped, whole, shadow);
         } else {
             layer.isolated_ = {};
@@ -854,6 +859,7 @@ void TreePainter::output(QPainter& painter, DrawList::Op op) const {
             break;
         case DrawList::Op::Kind::device:
         case DrawList::Op::Kind::blend:
+        case DrawList::Op::Kind::cut:
             break;
         case DrawList::Op::Kind::contents:
         case DrawList::Op::Kind::fill:
@@ -866,6 +872,21 @@ void TreePainter::output(QPainter& painter, DrawList::Op op) const {
     list->ops_.push_back(std::move(op));
 }
 
+namespace {
+
+// An operation drawn in device pixels: the painter set for it, and what of its reach the clip leaves.
+QRect deviceReach(QPainter& painter, const QRect& reach, qreal opacity) {
+    painter.setWorldTransform(QTransform());
+    painter.setOpacity(opacity);
+    QRect part = reach;
+    if (painter.hasClipping()) {
+        part &= painter.clipBoundingRect().toAlignedRect();
+    }
+    return part;
+}
+
+}  // namespace
+
 void DrawList::Op::draw(QPainter& painter) const {
     switch (kind) {
         case Kind::picture:
@@ -874,12 +895,7 @@ void DrawList::Op::draw(QPainter& painter) const {
             drawVisible(painter, image);
             return;
         case Kind::device: {
-            painter.setWorldTransform(QTransform());
-            painter.setOpacity(opacity);
-            QRect part = reach;
-            if (painter.hasClipping()) {
-                part &= painter.clipBoundingRect().toAlignedRect();
-            }
+            const QRect part = deviceReach(painter, reach, opacity);
             if (part.isEmpty()) {
                 return;
             }
@@ -894,18 +910,26 @@ void DrawList::Op::draw(QPainter& painter) const {
             return;
         }
         case Kind::blend: {
-            painter.setWorldTransform(QTransform());
-            painter.setOpacity(opacity);
-            QRect part = reach;
-            if (painter.hasClipping()) {
-                part &= painter.clipBoundingRect().toAlignedRect();
-            }
+            const QRect part = deviceReach(painter, reach, opacity);
             if (part.isEmpty()) {
                 return;
             }
             QImage mixed(part.size(), QImage::Format_ARGB32_Premultiplied);
             mixPictures(image, second, weight, part.translated(-at), mixed);
             painter.drawImage(part.topLeft(), mixed);
+            return;
+        }
+        case Kind::cut: {
+            // A painter on anything but a picture of its own: the cut is made as a picture first.
+            const QRect part = deviceReach(painter, reach, opacity);
+            if (part.isEmpty()) {
+                return;
+            }
+            QImage picture(part.size(), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            blendCutStretched(picture, picture.rect(), image, at - part.topLeft(), stretchX, stretchY, weight,
+                              second, maskAt - part.topLeft(), maskStretch, 255);
+            painter.drawImage(part.topLeft(), picture);
             return;
         }
         case Kind::contents:
@@ -1209,6 +1233,11 @@ void DrawList::replay(QPainter& painter, const QRect& clip,
             }
             continue;
         }
+        if (op.kind == Op::Kind::cut && target) {
+            blendCutStretched(*target, area, op.image, op.at, op.stretchX, op.stretchY, op.weight, op.second,
+                              op.maskAt, op.maskStretch, constAlphaFor(op.opacity));
+            continue;
+        }
         if (op.kind == Op::Kind::blend && target) {
             // Mixed into a picture kept by the thread for the next, then blended as any other.
             thread_local QImage mixed;
@@ -1478,6 +1507,129 @@ std::optional<QImage> TreePainter::cutShadow(const Layer& layer, const Animatabl
     cutStretched(picture, parts.small, rasterOffset(place.dx(), place.dy()), parts.x, parts.y,
                  constAlphaFor(unit(state.shadowOpacity)), *coverage, at);
     return picture;
+}
+
+bool TreePainter::keepsPicture(const Layer& layer, const QTransform& m, const QRect& whole,
+                               const QRect& area) const {
+    Layer::Isolated& kept = layer.isolated_;
+    if (kept.valid && kept.subtree == layer.pictureRevision_ && kept.toDevice == m && kept.area == whole) {
+        return true;
+    }
+    if (area != whole) {
+        return false;
+    }
+    if (kept.painted && kept.paintedSubtree == layer.pictureRevision_ && kept.paintedToDevice == m &&
+        kept.paintedArea == whole) {
+        return true;
+    }
+    kept.painted = true;
+    kept.paintedSubtree = layer.pictureRevision_;
+    kept.paintedToDevice = m;
+    kept.paintedArea = whole;
+    return false;
+}
+
+bool TreePainter::cutShadowInto(QPainter& painter, const Layer& layer, const Animatables& state,
+                                const QTransform& m, bool flipped, const QRect& whole, const QRect& area,
+                                double opacity) {
+    // What cutShadow takes, placed as it places it; and the mask's raster as onlyRaster and rasterize
+    // would place and fill it, taken narrow from the fills' cache instead of spread.
+    const auto& mask = layer.mask();
+    if (&painter != &painter_ || options_.record == nullptr || !options_.cached || !mask ||
+        !layer.shadowPath() || !castsShadow(layer, state) || paints(state.backgroundColor) ||
+        !state.contents.isNull() || layer.drawsContent() || layer.borderWidth() > 0 ||
+        !layer.children().empty()) {
+        return false;
+    }
+    const std::optional<ShadowGrid> grid = shadowGrid(layer, state, flipped);
+    if (!grid) {
+        return false;
+    }
+    const QTransform shifted = m * QTransform::fromTranslate(-whole.left(), -whole.top());
+    const QTransform place = grid->localToRaster.inverted() *
+                             QTransform::fromTranslate(layer.shadowOffset().x(), layer.shadowOffset().y()) *
+                             shifted;
+    if (place.type() > QTransform::TxTranslate) {
+        return false;
+    }
+    const Animatables maskState = mask->stateAt(options_.time, options_.steps);
+    const QTransform maskToPicture = mask->toParent(maskState) * shifted;
+    if (mask->isHidden() || unit(maskState.opacity) < 1 || !mask->children().empty() || mask->mask() ||
+        castsShadow(*mask, maskState) || paints(maskState.backgroundColor) || !maskState.contents.isNull() ||
+        mask->borderWidth() > 0 || !mask->drawsContent() || mask->contentFollowsForeground()) {
+        return false;
+    }
+    const std::optional<Layer::FilledPath> fill = mask->onlyFill(maskState);
+    if (!fill) {
+        return false;
+    }
+    const bool upright = flipped != mask->isGeometryFlipped();
+    const RasterGrid maskGrid =
+        rasterGrid(mask->contentExtent(maskState), maskState.bounds, mask->contentsScale(), upright);
+    const QTransform maskPlace =
+        (maskGrid.localToUpright * QTransform::fromTranslate(-maskGrid.pixels.left(), -maskGrid.pixels.top()))
+            .inverted() *
+        maskToPicture;
+    if (maskGrid.pixels.isEmpty() || maskPlace.type() > QTransform::TxTranslate) {
+        return false;
+    }
+    const QRect maskWhole(QPoint(0, 0), maskGrid.pixels.size());
+    const QPoint origin = rasterOffset(maskPlace.dx(), maskPlace.dy());
+    QRect part = QRect(-origin, whole.size()) & maskWhole;
+    if (part.isEmpty()) {
+        return false;
+    }
+    if (part == maskWhole) {
+        part = QRect();
+    }
+    QRect pixels = maskGrid.pixels;
+    if (!part.isEmpty()) {
+        pixels = part.translated(pixels.topLeft()) & pixels;
+    }
+    const QTransform localToRaster =
+        maskGrid.localToUpright * QTransform::fromTranslate(-pixels.left(), -pixels.top());
+    if (pixels.isEmpty() || (localToRaster.inverted() * maskToPicture).type() > QTransform::TxTranslate) {
+        return false;
+    }
+    const std::optional<FillCache::Narrow> narrow =
+        FillCache::narrowFill(fill->path, localToRaster, pixels.size(), fill->colour);
+    if (!narrow || narrow->picture.format() != QImage::Format_ARGB32_Premultiplied) {
+        return false;
+    }
+    const QTransform rasterPlace = localToRaster.inverted() * maskToPicture;
+    const QPoint maskAt =
+        part.isEmpty() ? rasterOffset(rasterPlace.dx(), rasterPlace.dy()) : origin + part.topLeft();
+    const ShadowCache::Parts parts =
+        ShadowCache::parts(grid->path, grid->pixels.size(), grid->sigma, layer.shadowColor());
+    if (parts.small.isNull() || parts.small.format() != QImage::Format_ARGB32_Premultiplied) {
+        return false;
+    }
+    DrawList::Op op;
+    op.kind = DrawList::Op::Kind::cut;
+    op.image = parts.small;
+    op.stretchX = parts.x;
+    op.stretchY = parts.y;
+    op.at = whole.topLeft() + rasterOffset(place.dx(), place.dy());
+    op.weight = constAlphaFor(unit(state.shadowOpacity));
+    op.second = narrow->picture;
+    op.maskStretch = narrow->x;
+    op.maskAt = whole.topLeft() + maskAt;
+    op.opacity = opacity;
+    op.reach = area & whole & QRect(op.at, parts.small.size() + QSize(parts.x.dropped(), parts.y.dropped())) &
+               QRect(op.maskAt, narrow->picture.size() + QSize(narrow->x.dropped(), 0));
+    if (!op.reach.isEmpty()) {
+        output(painter, std::move(op));
+    }
+    // A picture kept of the layer as it stood before no longer shows it, nor do the parts it was made of.
+    Layer::Isolated& kept = layer.isolated_;
+    if (kept.valid && !(kept.subtree == layer.pictureRevision_ && kept.toDevice == m && kept.area == whole)) {
+        kept.image = QImage();
+        kept.valid = false;
+    }
+    if (layer.keepsOnlyPicture()) {
+        layer.releaseParts();
+    }
+    return true;
 }
 
 }  // namespace orvanta::gfx

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "render/gfx/blend.h"
 #include "render/gfx/layer.h"
 
 namespace orvanta::gfx {
@@ -38,6 +39,9 @@ public:
             fill,      // `rect`, rounded by `radius`, filled with `colour`
             stroke,    // the outline of `rect`, rounded by `radius`, `width` wide in `colour`
             blend,     // `image` and `second` mixed by `weight`, in device pixels at `at`
+            cut,       // the picture `image` stands for stretched by `stretchX` and `stretchY` at `at`, at
+                       // `weight` of 255, kept only where the fill `second` stands for, stretched by
+                       // `maskStretch` at `maskAt`, covers it (a pill's shadow outside its outline)
         };
         Kind kind = Kind::picture;
         QTransform transform;
@@ -52,6 +56,10 @@ public:
         double width = 0;
         QColor colour;
         bool smooth = true;
+        Stretch stretchX;
+        Stretch stretchY;
+        QPoint maskAt;
+        Stretch maskStretch;
         // Device pixels the operation can touch.
         QRect reach;
 
@@ -189,6 +197,16 @@ private:
     // the shadow's small picture; nothing for any other layer.
     std::optional<QImage> cutShadow(const Layer& layer, const Animatables& state, const QTransform& m,
                                     bool flipped, const QRect& area);
+    // The same shadow, its `area` of the device area `whole`, cut straight into a frame being recorded
+    // from the shadow's small picture and the narrow picture of the mask, with no picture of either made
+    // at its size; false where cutShadow would make none or the frame is not recorded.
+    bool cutShadowInto(QPainter& painter, const Layer& layer, const Animatables& state, const QTransform& m,
+                       bool flipped, const QRect& whole, const QRect& area, double opacity);
+    // Whether the kept picture of a layer serves a painting of `area` of its device area `whole`: it
+    // holds, or it is made now, when all of it is painted and the layer stood so at the last painting of
+    // all of it. One painted whole at every key (the pill's shadow, as the pill widens) or only in part
+    // keeps none.
+    bool keepsPicture(const Layer& layer, const QTransform& m, const QRect& whole, const QRect& area) const;
 
     QPainter& painter_;
     Options options_;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <memory>
 
 #include "core/log/log.h"
 #include "system/accessibility/accessibility_status.h"
@@ -101,13 +102,17 @@ struct AccessibilityLink::State : std::enable_shared_from_this<State> {
     bool registryPending = false;
     std::size_t retries = 0;
     bool saidGone = false;
+    // What each signal subscription's callback is handed, by subscription. Held here rather than freed
+    // by GLib, which frees it from an idle call on this thread's loop: a loop that ends with the program
+    // never runs that call.
+    std::map<guint, std::unique_ptr<Subscription>> handed;
 
     ~State() {
         detach();
         AccessibilityStatus::release(session, this);
         if (session != nullptr) {
             if (launcherWatch != 0)
-                g_dbus_connection_signal_unsubscribe(session, launcherWatch);
+                unsubscribe(session, launcherWatch);
             g_dbus_connection_close_sync(session, nullptr, nullptr);
             g_object_unref(session);
         }
@@ -151,11 +156,23 @@ struct AccessibilityLink::State : std::enable_shared_from_this<State> {
     guint subscribe(GDBusConnection* on, const char* sender, const char* interface, const char* member,
                     const char* arg0, GDBusSignalCallback callback, Subscription* data) {
         g_main_context_push_thread_default(context);
+        std::unique_ptr<Subscription> held(data);
         const guint id = g_dbus_connection_signal_subscribe(
-            on, sender, interface, member, nullptr, arg0, G_DBUS_SIGNAL_FLAGS_NONE, callback, data,
-            [](gpointer held) { delete static_cast<Subscription*>(held); });
+            on, sender, interface, member, nullptr, arg0, G_DBUS_SIGNAL_FLAGS_NONE, callback, data, nullptr);
         g_main_context_pop_thread_default(context);
+        if (id != 0)
+            handed[id] = std::move(held);
         return id;
+    }
+
+    // Called on this thread, where the callbacks run: once unsubscribed, GLib calls none, so what it was
+    // handed can go at once.
+    void unsubscribe(GDBusConnection* on, guint& id) {
+        if (id == 0)
+            return;
+        g_dbus_connection_signal_unsubscribe(on, id);
+        handed.erase(id);
+        id = 0;
     }
 
     // The new owner of the name a NameOwnerChanged signal is about.
@@ -268,8 +285,8 @@ struct AccessibilityLink::State : std::enable_shared_from_this<State> {
 
     void unsubscribeListener(Entry& entry) {
         if (bus != nullptr)
-            for (const guint id : entry.subscriptions)
-                g_dbus_connection_signal_unsubscribe(bus, id);
+            for (guint id : entry.subscriptions)
+                unsubscribe(bus, id);
         entry.subscriptions.clear();
     }
 
@@ -332,9 +349,7 @@ struct AccessibilityLink::State : std::enable_shared_from_this<State> {
             return;
         for (auto& [id, entry] : listeners)
             unsubscribeListener(entry);
-        if (registryWatch != 0)
-            g_dbus_connection_signal_unsubscribe(bus, registryWatch);
-        registryWatch = 0;
+        unsubscribe(bus, registryWatch);
         if (closedHandler != 0)
             g_signal_handler_disconnect(bus, closedHandler);
         closedHandler = 0;

@@ -24,6 +24,11 @@ HeapTrim::Trim HeapTrim::live() {
     return [] { malloc_trim(0); };
 }
 
+void HeapTrim::picturesApart() {
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(ownMappingBytes));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * ownMappingBytes));
+}
+
 void HeapTrim::keepPicturesInHeap() {
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(pictureBytes));
     // Twice the largest block, as glibc itself would set it had such a block been freed.

@@ -36,6 +36,17 @@ public:
     static constexpr std::size_t pictureBytes = 16 * 1024 * 1024;
     static void keepPicturesInHeap();
 
+    // Once the launch is over, no key makes a picture that large: a window's frame, its still picture, a
+    // kept shadow or the Settings' previews are made when a look or a window changes. From then on a block
+    // of `ownMappingBytes` or more is a mapping of its own, given back whole when it is freed, so that the
+    // pictures of one look and the next no longer leave the heap in pieces that the small blocks made in
+    // between hold on to (it grew with every theme, profile or mode chosen, though little more was held),
+    // and a worker's pictures (theme tiles) leave nothing in its thread's arena. The heap's free top goes
+    // back once it is twice that. It changes the allocator for the whole process: the program calls it
+    // once, when its launch ends.
+    static constexpr std::size_t ownMappingBytes = 256 * 1024;
+    static void picturesApart();
+
 private:
     Trim trim_;
     int frames_ = 0;

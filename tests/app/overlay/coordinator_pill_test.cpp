@@ -274,5 +274,51 @@ TEST_F(PillFeeding, PointerClicksAndLayerKeysAreCaptioned) {
     EXPECT_EQ(pill->last.size(), 2u);
 }
 
+// While an input method composes text of its own, the keys it takes never show as typed: the text it
+// commits does, as privacy lets it, and a key it never answers for shows as the key.
+TEST_F(PillFeeding, AnInputMethodsTextShowsInsteadOfTheKeysItTook) {
+    const struct {
+        const char* what;
+        PrivacyState privacy;
+        std::string text;
+    } cases[] = {
+        {"typing shown", PrivacyState{false, TypingVisibility::shown, std::nullopt}, "κa"},
+        {"typing dotted", PrivacyState{false, TypingVisibility::dots, std::nullopt}, "\u2022\u2022"},
+        {"typing hidden", PrivacyState{false, TypingVisibility::hidden, std::nullopt}, ""},
+        {"secure input", PrivacyState{false, TypingVisibility::hidden, PillStatus::secureInputIn("xterm")},
+         ""},
+    };
+    for (const auto& c : cases) {
+        make();
+        attachPill();
+        coordinator->set(c.privacy);
+        coordinator->inputMethodSaid({InputMethodNews::Engine{true}});
+        type(KeyID::keyK);
+        EXPECT_EQ(pillText(), "") << c.what;  // held for the input method's answer
+        coordinator->inputMethodSaid({InputMethodNews::Answer{KeyID::keyK, true, {"\u03ba"}, false}});
+        type(KeyID::keyA);
+        coordinator->inputMethodSaid({InputMethodNews::Answer{KeyID::keyA, false, {}, false}});
+        EXPECT_EQ(pillText(), c.text) << c.what;
+    }
+
+    make();
+    attachPill();
+    coordinator->inputMethodSaid({InputMethodNews::Engine{true}});
+    type(KeyID::keyK);
+    ASSERT_TRUE(scheduler.isArmed());
+    while (pill->last.empty() && fireTimer()) {
+    }
+    ASSERT_EQ(pill->last.size(), 1u);
+    const auto* chip = std::get_if<PillChip::Keys>(&pill->last[0].chip.value);
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(chip->keycaps, std::vector<KeyCapText>{KeyCapText::text("K")});
+
+    // Without an engine that composes, keys show at once and a commit is no text of its own.
+    coordinator->inputMethodSaid({InputMethodNews::Engine{false}});
+    type(KeyID::keyB);
+    coordinator->inputMethodSaid({InputMethodNews::Commit{"\u03c9"}});
+    EXPECT_EQ(pillText(), "b");
+}
+
 }  // namespace
 }  // namespace orvanta::testing

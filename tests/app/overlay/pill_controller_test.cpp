@@ -151,6 +151,30 @@ TEST_F(X11PillController, TheWindowAppearsOnTypingAndGoesWhenThePillEmpties) {
     EXPECT_FALSE(pill->panel().isVisible());
 }
 
+// Hidden by its controller (another mode, the overlay hidden) the pill keeps no picture of its window,
+// and shown again it paints it whole, as a pill that empties and fills again keeps it.
+TEST_F(X11PillController, AHiddenPillLetsGoOfItsPictureAndPaintsItAgainWhenShown) {
+    make();
+    const gfx::Compositor& compositor = pill->panel().host().compositor();
+    pill->render({typing(1, "hello")});
+    pill->show();
+    const ScreenRect frame = pill->pillFrame();
+    const QPoint inside = onScreen({frame.minX() + 20, frame.midY()});
+    auto light = [&] { return qGray(testing::screenPixel(inside.x(), inside.y())) > 200; };
+    ASSERT_TRUE(testing::runEventsUntil(light));
+
+    pill->render({});
+    ASSERT_TRUE(testing::runEventsUntil([&] { return !pill->panel().isVisible(); }));
+    EXPECT_FALSE(compositor.image().isNull());
+    pill->hide();
+    EXPECT_TRUE(compositor.image().isNull());
+
+    pill->render({typing(2, "again")});
+    pill->show();
+    EXPECT_TRUE(testing::runEventsUntil(light));
+    EXPECT_FALSE(compositor.image().isNull());
+}
+
 // A typed character is painted once the loop's pass ends, before it waits, also while the caption still
 // slides in: it does not wait for the display's next refresh, which the slide's steps ride.
 TEST_F(X11PillController, ACharacterIsPaintedAtOnceWhileThePillAnimates) {

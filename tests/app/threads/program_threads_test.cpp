@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/automation/automation_notifications.h"
+#include "app/presentation/ibus_watcher.h"
 #include "core/brand.h"
 #include "input/layertap/x11_layer_tap.h"
 #include "input/posting/xtest_connection.h"
@@ -141,6 +142,8 @@ TEST(X11ProgramThreads, EveryThreadIsAWorkerTheRosterStopsUnderOneDeadline) {
     testing::TemporaryFolder folder;
     SilentBus silentBus(folder / "silent-bus");
     ASSERT_TRUE(silentBus.ok());
+    SilentBus silentIBus(folder / "silent-ibus");
+    ASSERT_TRUE(silentIBus.ok());
     auto x11 = X11Connection::open(nullptr);
     if (!x11)
         ORVANTA_CANNOT_RUN_HERE("the X display does not open");
@@ -191,6 +194,26 @@ TEST(X11ProgramThreads, EveryThreadIsAWorkerTheRosterStopsUnderOneDeadline) {
                             {40}}};
              tap->install(routes);
              return tap;
+         }},
+        // Waits for ibus to write where its bus is, in a folder that is not there.
+        {"ibus", false,
+         [&folder] {
+             IBusWatcher::Parts parts;
+             parts.display = ":0";
+             parts.configHome = (folder / "config").string();
+             auto watcher = std::make_shared<IBusWatcher>(std::move(parts));
+             watcher->start();
+             return watcher;
+         }},
+        // Waits for the answer to its greeting without blocking on it: its stop reaches it.
+        {"ibus", false,
+         [&silentIBus] {
+             IBusWatcher::Parts parts;
+             parts.address = silentIBus.address();
+             auto watcher = std::make_shared<IBusWatcher>(std::move(parts));
+             watcher->start();
+             EXPECT_TRUE(silentIBus.greeted()) << "the ibus watcher never spoke to the bus";
+             return watcher;
          }},
         {"ax-watcher", false, [] { return AccessibilityBus::shared(); }},
         {"ax-focus", false, [] { return std::make_shared<AtspiFocusReader>([](bool) {}); }},

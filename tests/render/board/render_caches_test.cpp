@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 #include "render/board/pixel_glyphs.h"
 #include "render/gfx/fill_cache.h"
 #include "render/gfx/shadow_cache.h"
 #include "render/gfx/shared_pictures.h"
+#include "render/gfx/text_layer.h"
 #include "render/legends/symbol_images.h"
+#include "support/gui_test_support.h"
 
 namespace orvanta {
 namespace {
@@ -113,6 +117,40 @@ TEST(RenderCaches, ManyLooksStayWithinTheBounds) {
             ASSERT_LE(cache.kept(), cache.bound) << look;
         }
     }
+}
+
+// The toolkit's caches go while the overlay's text is still up: a face held since before, and the
+// overlay's own shaping of a line, give the same as before; a style's pixmap goes.
+TEST(RenderCaches, TheToolkitsCachesGoAndHeldFacesStillDraw) {
+    QFont face(QStringLiteral("DejaVu Sans"));
+    face.setPixelSize(17);
+    const gfx::Font font{QStringLiteral("DejaVu Sans"), 400, 15};
+    auto draw = [&] {
+        QImage image(160, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(0);
+        QPainter painter(&image);
+        painter.setFont(face);
+        painter.drawText(QPointF(4, 28), QStringLiteral("Orvanta 1234 ⌘"));
+        return image;
+    };
+    const QImage drawn = draw();
+    const gfx::LineMetrics measured = gfx::measureLine(QStringLiteral("typed caption"), font);
+    QPixmap control(8, 8);
+    control.fill(Qt::red);
+    const QString key = QStringLiteral("orvanta-style-control");
+    ASSERT_TRUE(QPixmapCache::insert(key, control));
+
+    RenderCaches::dropToolkitCaches();
+
+    QPixmap found;
+    EXPECT_FALSE(QPixmapCache::find(key, &found));
+    EXPECT_EQ(draw(), drawn);
+    const gfx::LineMetrics again = gfx::measureLine(QStringLiteral("typed caption"), font);
+    EXPECT_EQ(again.width, measured.width);
+    EXPECT_EQ(again.ascent, measured.ascent);
+    // Twice in a row, with nothing drawn between, is as safe.
+    RenderCaches::dropToolkitCaches();
+    EXPECT_EQ(draw(), drawn);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -113,8 +114,8 @@ TEST(Blend, CutStretchedIsSpreadBlendedAndMasked) {
 }
 
 // The painter is the judge: a picture drawn through it, translated by any amount (ties included), at any
-// opacity, whole or in part, under a clip, comes out the same as `blendPicture` draws it, each way this
-// processor can.
+// opacity, whole or in part, under a clip, onto a target clear in places or not, comes out the same as
+// `blendPicture` draws it, each way this processor can.
 TEST(Blend, DrawsPicturesAsThePainterDoes) {
     std::mt19937 random(2026);
     auto uniform = [&](double low, double high) {
@@ -125,7 +126,19 @@ TEST(Blend, DrawsPicturesAsThePainterDoes) {
     for (int round = 0; round < 3000; ++round) {
         const QImage source =
             randomImage(random, 1 + static_cast<int>(random() % 70), 1 + static_cast<int>(random() % 70));
-        const QImage start = randomImage(random, 120, 100);
+        QImage start = randomImage(random, 120, 100);
+        if (round % 3 == 0) {
+            // A clear stretch of the target, as where a shadow is cut out under what is drawn on it:
+            // whole runs of clear pixels take a way of their own.
+            const QRect clear =
+                QRect(static_cast<int>(random() % 100), static_cast<int>(random() % 80),
+                      8 + static_cast<int>(random() % 60), 1 + static_cast<int>(random() % 40)) &
+                start.rect();
+            for (int y = clear.top(); y <= clear.bottom(); ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(start.scanLine(y));
+                std::fill(row + clear.left(), row + clear.right() + 1, 0u);
+            }
+        }
         double dx = uniform(-30, 100), dy = uniform(-30, 80);
         if (random() % 3 == 0) {
             dx = std::round(dx * 2) / 2;

@@ -1037,6 +1037,61 @@ TEST(Masks, AShapesRasterCutsAsThePaintedShape) {
     }
 }
 
+// A masked shadow that changes at every frame (the pill's, widening with each key) is cut straight into
+// the frame; one painted again whole as it stood keeps its picture, and a part of it painted again is cut
+// straight in: every way gives the pixels of the shape painted as vectors.
+TEST(Masks, AShadowCutIntoTheFrameOrKeptPaintsAsThePaintedShape) {
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(::testing::Message() << "scale " << scale);
+        auto root = testing::flippedRoot(260, 90);
+        auto pill = std::make_shared<Layer>();
+        pill->setShadowColor(QColor(0, 0, 0));
+        pill->setShadowOpacity(0.25);
+        pill->setShadowRadius(15);
+        pill->setShadowOffset({0, 10});
+        pill->setContentsScale(scale);
+        auto cut = std::make_shared<ShapeLayer>();
+        cut->setFillRule(FillRule::evenOdd);
+        cut->setContentsScale(scale);
+        pill->setMask(cut);
+        root->addChild(pill);
+        const double m = 84;
+        auto widen = [&](double width) {
+            pill->setFrame({40, 25, width, 40});
+            QPainterPath outline;
+            outline.addRoundedRect(QRectF(0, 0, width, 40), 16, 16);
+            pill->setShadowPath(outline);
+            cut->setFrame({-m, -m, width + 2 * m, 40 + 2 * m});
+            QPainterPath shape;
+            shape.addRect(QRectF(0, 0, width + 2 * m, 40 + 2 * m));
+            shape.addPath(outline.translated(m, m));
+            cut->setPath(shape);
+        };
+        auto painted = [&] {
+            QImage image(pixelSize({260, 90}, scale), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            paintTree(painter, *root, {260, 90}, scale, std::nullopt, 0);
+            return image;
+        };
+        widen(120);
+        Compositor compositor(std::make_shared<Scene>(), root, {260, 90}, scale);
+        compositor.paint(0);
+        EXPECT_EQ(compositor.image(), painted());
+        for (const double width : {131.0, 140.0, 127.0}) {
+            widen(width);
+            compositor.paint(0);
+            EXPECT_EQ(compositor.image(), painted()) << "widened to " << width;
+        }
+        const QRect whole = compositor.image().rect();
+        compositor.paint(0, QRegion(whole));
+        compositor.paint(0, QRegion(whole));
+        EXPECT_EQ(compositor.image(), painted()) << "kept";
+        compositor.paint(0, QRegion(QRect(whole.width() / 3, 0, 20, whole.height())));
+        EXPECT_EQ(compositor.image(), painted()) << "a part again";
+    }
+}
+
 // What lies under the operations is painted first only where it can show: not under a picture drawn
 // at full opacity where it is opaque. The picture is the same either way.
 TEST(DrawListReplay, WhatLiesUnderAnOpaquePictureIsNotPaintedFirst) {

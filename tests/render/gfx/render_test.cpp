@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <cmath>
 #include <thread>
 
@@ -321,9 +322,18 @@ TEST(Text, MeasuresLines) {
 TEST(Text, DrawsThePixelsOfThePaintersOwnText) {
     const Font font{"Inter", 500, 13};
     const QColor ink(20, 120, 200, 230);
-    // The snowman and the knight are in the fallback face only.
-    const QString strings[] = {"AVAWAY To fi ffi", QString::fromUtf8("Привет ☃ мир ♞ ←→"),
-                               QString::fromUtf8("e\u0301a\u0300 tab\there   "), "two\nlines"};
+    // Lines in the product's face alone, in one script (kerning, ligatures, accented letters, digits and
+    // marks only), are shaped without the toolkit's layout; the rest through it. The snowman and the
+    // knight are in the fallback face only.
+    const QString strings[] = {"AVAWAY To fi ffi",
+                               QString::fromUtf8("café Tšćž ÅÆØ\u00a0ij"),
+                               QString::fromUtf8("Привет мир"),
+                               QString::fromUtf8("Ελληνικά ΑΥΤΟ"),
+                               "12:30 (a) [b] -> 1/2",
+                               QString::fromUtf8("Latin and кириллица"),
+                               QString::fromUtf8("Привет ☃ мир ♞ ←→"),
+                               QString::fromUtf8("e\u0301a\u0300 tab\there   "),
+                               "two\nlines"};
     for (const double scale : {1.0, 2.0}) {
         for (const QPointF offset : {QPointF(0, 0), QPointF(0.3, 0.55)}) {
             for (const QString& string : strings) {
@@ -357,6 +367,25 @@ TEST(Text, DrawsThePixelsOfThePaintersOwnText) {
                 ASSERT_NE(drawn, blank);
                 EXPECT_TRUE(drawn == picture(painted));
             }
+        }
+    }
+}
+
+// A line's measure is the advance the toolkit's layout gives it, however it was shaped.
+TEST(Text, MeasuresAsTheLayoutDoes) {
+    const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    const QString strings[] = {"AVAWAY To fi ffi", QString::fromUtf8("Tšćž café"),
+                               QString::fromUtf8("Привет мир"), "12:30 -> 1/2",
+                               QString::fromUtf8("a\u0301 ☃")};
+    for (const Font& font :
+         {Font{"Inter", 400, 13}, Font{"Inter", 700, 21.5}, Font{"DejaVu Sans", 400, 12}}) {
+        for (const QString& string : strings) {
+            SCOPED_TRACE(string.toStdString() + " in " + font.family.toStdString());
+            QTextLayout layout(string, qtFont(font, device), &device);
+            layout.beginLayout();
+            const QTextLine line = layout.createLine();
+            layout.endLayout();
+            EXPECT_EQ(measureLine(string, font).width, line.horizontalAdvance());
         }
     }
 }

@@ -69,6 +69,48 @@ TEST(HeapTrim, APictureStaysInTheHeapForTheNextOne) {
 #endif
 }
 
+// A picture larger than what the heap holds free grows the heap during the launch; after it, such a
+// picture is a mapping of its own, whose pages go back as it is freed, while a key's small blocks still
+// come from the heap.
+TEST(HeapTrim, AfterTheLaunchALooksPictureIsAMappingOfItsOwn) {
+#if ORVANTA_UNDER_ASAN
+    ORVANTA_NOT_IN_THIS_BUILD("the sanitizer's allocator ignores the allocator's settings");
+#else
+    const struct {
+        bool launched;
+        std::size_t size;  // beyond what the heap holds free
+        bool own;
+    } cases[] = {
+        {false, HeapTrim::ownMappingBytes, false},
+        {true, HeapTrim::ownMappingBytes, true},
+        {true, 4 * 1024 * 1024, true},
+    };
+    for (const auto& c : cases) {
+        HeapTrim::keepPicturesInHeap();
+        if (c.launched) {
+            HeapTrim::picturesApart();
+        }
+        const struct mallinfo2 before = mallinfo2();
+        const std::size_t size = before.fordblks + c.size;
+        char* volatile picture = static_cast<char*>(std::malloc(size));
+        ASSERT_NE(picture, nullptr);
+        std::memset(picture, 1, size);
+        const struct mallinfo2 held = mallinfo2();
+        std::free(picture);
+        const struct mallinfo2 after = mallinfo2();
+        EXPECT_EQ(held.hblks == before.hblks + 1, c.own) << c.size << (c.launched ? " launched" : "");
+        EXPECT_EQ(held.arena > before.arena, !c.own) << c.size << (c.launched ? " launched" : "");
+        EXPECT_EQ(after.hblkhd, before.hblkhd) << c.size;
+        // A key's block stays in the heap either way.
+        char* volatile small = static_cast<char*>(std::malloc(16 * 1024));
+        const struct mallinfo2 smallHeld = mallinfo2();
+        std::free(small);
+        EXPECT_EQ(smallHeld.hblks, after.hblks);
+    }
+    HeapTrim::keepPicturesInHeap();
+#endif
+}
+
 #if !ORVANTA_UNDER_ASAN
 long residentAnonymousKilobytes() {
     std::ifstream status("/proc/self/status");
