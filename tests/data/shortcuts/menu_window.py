@@ -2,9 +2,9 @@
 # A toolkit window with a menu bar, for the menu-reading tests: File > Save (Ctrl+S), a check item and a
 # submenu; Format > Font > Bold (Ctrl+B). "--title T" names the window; "--disabled" adds an Edit menu
 # whose Undo and Cut are disabled; "--late-menu" adds a Tools menu without items, which a line "fill" on
-# standard input fills (Tools > Word Count, Ctrl+Alt+C), as toolkits that build a menu only when it first
-# opens do. It prints "ready" once shown; a line "window" on standard input opens one more window, and it
-# quits when its standard input closes.
+# standard input fills (Tools > Word Count, Ctrl+Alt+C; each "fill" one more such item), as toolkits that
+# build a menu only when it first opens do. It prints "ready" once shown; a line "window" on standard input
+# opens one more window, and it quits when its standard input closes.
 import sys
 
 import gi

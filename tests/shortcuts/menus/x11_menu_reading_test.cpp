@@ -299,10 +299,15 @@ TEST_F(X11MenuReading, ATopMenuThatFillsIsReported) {
     watcher.watch(static_cast<int32_t>(app.processId()));
     // The watch is set up on the accessibility thread: once a task queued after it has run, it listens.
     bus->run([] {});
-    app.write("fill\n");
-    app.waitForBytesWritten(1000);
-    for (int i = 0; i < 200 && reports == 0; ++i)
+    // The application hears of the listener from the registry, on its own time: a fill made before that
+    // is told to nobody, so the menu is filled again (one more item) until one is reported.
+    for (int i = 0; i < 200 && reports == 0; ++i) {
+        if (i % 40 == 0) {
+            app.write("fill\n");
+            app.waitForBytesWritten(1000);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     EXPECT_GE(reports.load(), 1);
     const ShortcutTable after = read(elapsed);
     const HarvestedItem* count = find(after, "Word Count");
