@@ -855,6 +855,16 @@ bool PanelWindow::handleEvent(const void* message) {
 }
 
 void PanelWindow::compositorChanged(bool newOwner) {
+    // Whoever draws the window's picture hears of a change, however this comes to an end.
+    struct Tell {
+        PanelWindow& window;
+        const bool before;
+        ~Tell() {
+            if (window.composited_ != before && window.onComposited) {
+                window.onComposited(window.composited_);
+            }
+        }
+    } tell{*this, composited_};
     // The window is made again, with an alpha channel, whenever a compositing manager takes the screen:
     // some managers (a window manager's own) never paint a window they find already there, with or
     // without one, and with one the picture's soft edges show through.

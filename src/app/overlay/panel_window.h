@@ -84,6 +84,10 @@ public:
 
     // The shape mask last set from the picture's alpha (empty with a compositor).
     QRegion shape() const { return shape_; }
+    // Whether the picture's alpha shows through (a compositing manager draws the window); without, only
+    // the shape does. `onComposited` hears when that changes.
+    bool composited() const { return composited_; }
+    std::function<void(bool)> onComposited;
 
     // Runs `work` on a later pass of the main loop once the window's picture has been painted on
     // screen: after the next paint while it is waited for, soon when the window is off screen or was

@@ -43,6 +43,7 @@ PillController::PillController(PillControllerParts parts)
       guidePanel_(std::make_unique<GuidePanel>()),
       self_(std::make_shared<PillController*>(this)) {
     panel_->layerHost()->addChild(renderer_->layer());
+    renderer_->setCastsShadow(panel_->window().composited());
     noticePanel_->onOpenSettings = [opener = std::move(parts.settingsOpener)] {
         if (opener.requestTrust)
             opener.requestTrust();
@@ -52,6 +53,12 @@ PillController::PillController(PillControllerParts parts)
     applyGripStyle();
 
     std::weak_ptr<PillController*> weak = self_;
+    panel_->window().onComposited = [weak](bool composited) {
+        if (auto self = weak.lock()) {
+            (*self)->renderer_->setCastsShadow(composited);
+            (*self)->panel_->host().requestFrame();
+        }
+    };
     GripView& grip = gripPanel_->gripView();
     grip.onMouseDown = [weak](ScreenPoint p) {
         if (auto self = weak.lock())

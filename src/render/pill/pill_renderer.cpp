@@ -350,7 +350,7 @@ void PillRenderer::layout() {
     const Shadow& cast = shadow();
     QPainterPath outline;
     outline.addRoundedRect(QRectF(QPointF(0, 0), content_.size()), cornerRadius(), cornerRadius());
-    shadowLayer_->setHidden(false);
+    shadowLayer_->setHidden(!castsShadow_);
     shadowLayer_->setContentsScale(contentsScale_);
     shadowMask_->setContentsScale(contentsScale_);
     shadowLayer_->setFrame(content_);
@@ -367,6 +367,15 @@ void PillRenderer::layout() {
     cut.addPath(outline.translated(m, m));
     shadowMask_->setFrame({-m, -m, content_.width() + 2 * m, height + 2 * m});
     shadowMask_->setPath(cut);
+}
+
+void PillRenderer::setCastsShadow(bool casts) {
+    if (casts == castsShadow_) {
+        return;
+    }
+    castsShadow_ = casts;
+    gfx::TransactionScope transaction(*scene_);
+    layout();
 }
 
 void PillRenderer::setUnderlay(const std::optional<QColor>& colour) {

@@ -56,6 +56,11 @@ public:
     const gfx::Layer& underlay() const { return *underlay_; }
     const gfx::Layer& background() const { return *background_; }
 
+    // Whether the soft shadow is drawn (the default). A window without a compositing manager shows
+    // only pixels at least half opaque, which the shadow never is: drawing it there is work nobody sees.
+    void setCastsShadow(bool casts);
+    bool castsShadow() const { return castsShadow_; }
+
     double maxWidth() const { return maxWidth_; }
     void setMaxWidth(double maxWidth);
 
@@ -99,6 +104,7 @@ private:
     double contentsScale_;
     PillGlassInk glassInk_ = PillGlassInk::dark;
     PillTextFace textFace_ = PillTextFace::system;
+    bool castsShadow_ = true;
     std::shared_ptr<gfx::Layer> shadowLayer_;
     std::shared_ptr<gfx::ShapeLayer> shadowMask_;
     std::shared_ptr<gfx::Layer> underlay_;
