@@ -493,18 +493,13 @@ void PanelWindow::copyRows(const QRect& rect, unsigned char* to) {
         }
         return;
     }
-    // Most frames (caps over the plate) hold only opaque and empty pixels, which straightening leaves
-    // as they are and turns black: they go straight into place.
+    // A window without alpha would show a translucent pixel darkened by its own alpha: it gets its
+    // colour at full strength instead.
     auto* into = reinterpret_cast<std::uint32_t*>(to);
     for (int row = 0; row < rect.height(); ++row) {
         const auto* from =
             reinterpret_cast<const std::uint32_t*>(picture.constScanLine(rect.top() + row)) + rect.left();
-        auto* line = into + std::size_t(rect.width()) * std::size_t(row);
-        if (!gfx::copyOpaqueOrClear(from, line, rect.width())) {
-            // A window without alpha would show a translucent pixel darkened by its own alpha: it gets its
-            // colour at full strength instead.
-            gfx::straightenRow(from, line, rect.width());
-        }
+        gfx::straightenRow(from, into + std::size_t(rect.width()) * std::size_t(row), rect.width());
     }
 }
 

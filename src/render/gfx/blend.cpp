@@ -622,7 +622,9 @@ const std::array<std::uint8_t, 256 * 256>& straightChannels() {
 
 }  // namespace
 
-void straightenRow(const std::uint32_t* from, std::uint32_t* into, int count) {
+namespace {
+
+void straightenPixels(const std::uint32_t* from, std::uint32_t* into, int count) {
     const auto& table = straightChannels();
     // Runs of one colour (a translucent backing) are converted once.
     std::uint32_t last = 0;
@@ -636,6 +638,21 @@ void straightenRow(const std::uint32_t* from, std::uint32_t* into, int count) {
                     static_cast<std::uint32_t>(channel[(pixel >> 8) & 0xff]) << 8 | channel[pixel & 0xff];
         }
         into[i] = shown;
+    }
+}
+
+}  // namespace
+
+void straightenRow(const std::uint32_t* from, std::uint32_t* into, int count) {
+    // Straightening leaves an opaque pixel as it is and turns a clear one black: a row of a body
+    // drawn over nothing is mostly those, with translucent pixels only at its soft edges. They go a
+    // block at a time, and only a block holding a translucent pixel is looked up pixel by pixel.
+    constexpr int block = 16;
+    for (int i = 0; i < count; i += block) {
+        const int n = std::min(block, count - i);
+        if (!copyOpaqueOrClear(from + i, into + i, n)) {
+            straightenPixels(from + i, into + i, n);
+        }
     }
 }
 

@@ -313,6 +313,30 @@ TEST(Blend, StraightensAsQtsConversionDoes) {
     }
 }
 
+// A body's row: long runs of opaque and clear pixels with a translucent one here and there, of lengths
+// that end inside a block, the translucent pixel at every place in one.
+TEST(Blend, StraightensRowsOfMostlyOpaquePixelsAsQtsConversionDoes) {
+    for (const int count : {1, 15, 16, 17, 40, 333}) {
+        for (int at = 0; at < std::min(count, 40); ++at) {
+            QImage picture(count, 1, QImage::Format_ARGB32_Premultiplied);
+            auto* row = reinterpret_cast<std::uint32_t*>(picture.scanLine(0));
+            for (int x = 0; x < count; ++x) {
+                row[x] = x % 50 < 30 ? 0xff2060a0u : 0;
+            }
+            row[at] = 0x40102030u;
+            row[count - 1] = count > 1 ? 0x80404040u : row[count - 1];
+            const QImage expected = picture.convertToFormat(QImage::Format_ARGB32);
+            std::vector<std::uint32_t> into(static_cast<std::size_t>(count));
+            straightenRow(row, into.data(), count);
+            const auto* want = reinterpret_cast<const std::uint32_t*>(expected.constScanLine(0));
+            for (int x = 0; x < count; ++x) {
+                ASSERT_EQ(into[static_cast<std::size_t>(x)], want[x] | 0xff000000u)
+                    << count << " pixels, translucent at " << at << ", column " << x;
+            }
+        }
+    }
+}
+
 TEST(Blend, OpacityBecomesThePaintersConstantAlpha) {
     const struct {
         double opacity;
