@@ -179,6 +179,7 @@ void Compositor::setSize(const QSizeF& size, double scale) {
     fades_.clear();
     damaged_.clear();
     still_ = {};
+    scrolled_.reset();
     damageAll();
 }
 
@@ -197,6 +198,115 @@ void Compositor::setKeepsStill(bool keeps) {
     damageAll();
 }
 
+void Compositor::setScrolling(std::shared_ptr<Layer> layer) {
+    scrolling_ = std::move(layer);
+}
+
+void Compositor::shiftRecords(std::uint64_t id, const QPoint& by) {
+    const auto it = records_.find(id);
+    if (it == records_.end()) {
+        return;
+    }
+    Record& record = it->second;
+    record.own.translate(by);
+    record.subtreeRect.translate(by);
+    record.restingRect.translate(by);
+    if (record.plain) {
+        record.plain->translate(by);
+    }
+    if (record.stretch) {
+        record.stretch->translate(by);
+    }
+    for (const std::uint64_t child : record.children) {
+        shiftRecords(child, by);
+    }
+}
+
+void Compositor::scrollIfMoved(double time) {
+    // Pixels painted for other reasons than the layer's own (pending damage, a fade's kept pictures, the
+    // still picture) would not move with it: then it is painted as any other move.
+    if (!scrolling_ || !root_ || image_.isNull() || scrolled_ || !pending_.isEmpty() || !damaged_.empty() ||
+        !fades_.empty() || !blendEnds_.empty() || !blendSteps_.empty() || !still_.children.empty() ||
+        scrolling_->isHidden()) {
+        return;
+    }
+    Record* record = const_cast<Record*>(recordOf(*scrolling_));
+    if (!record || !record->placed) {
+        return;
+    }
+    std::vector<Layer*> chain;
+    for (Layer* layer = scrolling_.get(); layer; layer = layer->parent()) {
+        if (layer->hasAnimations()) {
+            return;
+        }
+        chain.push_back(layer);
+    }
+    if (chain.back() != root_.get()) {
+        return;
+    }
+    QTransform placed = hostToDevice();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Animatables state = (*it)->stateAt(time, steps_);
+        placed = (*it)->childrenToLocal(state) * ((*it)->toParent(state) * placed);
+    }
+    const QTransform& was = *record->placed;
+    if (placed.m11() != was.m11() || placed.m12() != was.m12() || placed.m13() != was.m13() ||
+        placed.m21() != was.m21() || placed.m22() != was.m22() || placed.m23() != was.m23() ||
+        placed.m33() != was.m33()) {
+        return;
+    }
+    const double dx = placed.dx() - was.dx(), dy = placed.dy() - was.dy();
+    const QPoint by(qRound(dx), qRound(dy));
+    if (by.isNull() || std::abs(dx - by.x()) > 1e-9 || std::abs(dy - by.y()) > 1e-9) {
+        return;
+    }
+    // Children that stay keep their order: one that went or came is painted as such, the rest move.
+    std::vector<std::uint64_t> stayedBefore, stayedNow;
+    for (const std::uint64_t id : record->children) {
+        if (std::any_of(scrolling_->children_.begin(), scrolling_->children_.end(),
+                        [&](const auto& child) { return child->id_ == id; })) {
+            stayedBefore.push_back(id);
+        }
+    }
+    for (const auto& child : scrolling_->children_) {
+        if (std::find(record->children.begin(), record->children.end(), child->id_) !=
+            record->children.end()) {
+            stayedNow.push_back(child->id_);
+        }
+    }
+    if (stayedBefore != stayedNow) {
+        return;
+    }
+    const QRect from = record->subtreeRect & image_.rect();
+    if (from.isEmpty()) {
+        return;
+    }
+    const QRect to = from.translated(by) & image_.rect();
+    if (!to.isEmpty()) {
+        const QRect source = to.translated(-by);
+        const auto rowBytes = static_cast<std::size_t>(to.width()) * sizeof(QRgb);
+        // Rows go in the order that reads each before it is written over.
+        const bool upwards = by.y() > 0;
+        for (int i = 0; i < to.height(); ++i) {
+            const int row = upwards ? to.height() - 1 - i : i;
+            std::memmove(image_.scanLine(to.top() + row) + std::size_t(to.left()) * sizeof(QRgb),
+                         image_.constScanLine(source.top() + row) + std::size_t(source.left()) * sizeof(QRgb),
+                         rowBytes);
+        }
+    }
+    // What the layer left, and where it went from outside the picture, is painted.
+    const QRegion moved = QRegion(record->subtreeRect.translated(by) & image_.rect()) - QRegion(to);
+    for (const QRect& rect : (QRegion(from) - QRegion(to)) + moved) {
+        addDamage(rect);
+    }
+    shiftRecords(scrolling_->id_, by);
+    record->placed = placed;
+    // What a child of the root drew is kept in device pixels.
+    keptOps_.clear();
+    scrolled_ = Frame::Scroll{from, by};
+    scrollingNow_ = true;
+}
+
 void Compositor::damageAll() {
     pending_ = QRegion(image_.rect());
     otherPending_ = pending_;
@@ -210,6 +320,7 @@ QTransform Compositor::hostToDevice() const {
 
 void Compositor::addDamage(const QRect& rect) {
     const QRect clipped = rect & image_.rect();
+
     if (!clipped.isEmpty()) {
         damaged_.push_back(clipped);
     }
@@ -268,10 +379,12 @@ QRegion Compositor::damage(double time) {
         otherPending_ += step.rect;
     }
     if (root_) {
+        scrollIfMoved(time);
         for (auto& [key, fade] : fades_) {
             fade.seen = false;
         }
         walk(*root_, hostToDevice(), false, false, true, time);
+        scrollingNow_ = false;
         for (auto it = fades_.begin(); it != fades_.end();) {
             if (!it->second.seen) {
                 addDamage(it->second.area);
@@ -350,27 +463,75 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
         // Values that are not drawn (a press mark) still reach the presentation copy.
         layer.markPresented();
     }
+    // A layer that stretches alike and only changed its width repaints only near its right edge.
+    bool lookButWidth = false;
+    if (layer.stretchesAlike() && !fresh && !forced && !animated && record.look && record.stretch) {
+        Animatables widened = *record.look;
+        widened.bounds = state.bounds;
+        widened.position = state.position;
+        lookButWidth = widened == state;
+    }
     record.look = state;
     const bool subtreeChanged = structural || record.subtree != layer.subtreeRevision_;
     const bool shown = visible && !layer.isHidden();
     const QTransform m = layer.toParent(state) * parentToDevice;
+    const QTransform childrenToDevice = layer.childrenToLocal(state) * m;
+    // The scrolling layer's children stand where the scroll put their records and pixels: they are
+    // walked for what changed in them, not painted again for the move.
+    const bool scrolledHere = scrollingNow_ && !fresh && !forced && &layer == scrolling_.get() &&
+                              record.placed && *record.placed == childrenToDevice;
+    if (scrolling_ && &layer == scrolling_.get()) {
+        record.placed = childrenToDevice;
+    }
     if (selfChanged) {
         const auto plain = plainRect(layer, state, m, shown);
         const bool shiftedOnly = !fresh && !forced && !animated && plain && record.plain &&
                                  record.colour == state.backgroundColor && record.opacity == state.opacity &&
                                  record.z == layer.zPosition();
-        if (shiftedOnly) {
+        std::optional<QRectF> stretch;
+        Record::StretchLook stretchLook;
+        if (layer.stretchesAlike() && shown && m.type() <= QTransform::TxScale) {
+            stretch = m.mapRect(state.bounds);
+            stretchLook = {layer.cornerRadius(), layer.borderWidth(), layer.shadowRadius(),
+                           layer.shadowOffset(), layer.borderColor(), layer.shadowColor()};
+        }
+        std::optional<int> keptLeftOf;
+        if (!shiftedOnly && lookButWidth && stretch && record.stretchLook == stretchLook &&
+            record.z == layer.zPosition()) {
+            const QRectF& was = *record.stretch;
+            const double scale = std::abs(m.m11());
+            // How far from its right edge the drawing feels where that edge is: the rounded corners and
+            // border, and the blur of the shadow and its offset, with room for the edges' antialiasing.
+            const double reach = (stretchLook.radius + stretchLook.border +
+                                  (state.shadowOpacity > 0
+                                       ? 3 * stretchLook.shadowRadius + std::abs(stretchLook.shadowOffset.x())
+                                       : 0)) *
+                                     scale +
+                                 2 * edgeRoom + 1;
+            const double narrower = std::min(was.width(), stretch->width());
+            if (was.left() == stretch->left() && was.top() == stretch->top() &&
+                was.height() == stretch->height() && narrower > 2 * reach) {
+                keptLeftOf = static_cast<int>(std::floor(was.left() + narrower - reach));
+            }
+        }
+        const QRect ownBefore = record.own;
+        record.own = shown ? TreePainter::ownRect(layer, state, m) : QRect();
+        if (scrolledHere && holdsOnly(layer, state)) {
+            // A holder that moved with the scroll, or changed its size, paints nothing itself.
+        } else if (shiftedOnly) {
             // One colour before and after: only what the rectangle gained or lost changes.
             addDifference(damaged_, *record.plain, *plain, image_.rect());
             addDifference(damaged_, *plain, *record.plain, image_.rect());
+        } else if (keptLeftOf) {
+            const QRect both = ownBefore | record.own;
+            addDamage(QRect(QPoint(std::max(both.left(), *keptLeftOf), both.top()), both.bottomRight()));
         } else {
-            addDamage(record.own);
-        }
-        record.own = shown ? TreePainter::ownRect(layer, state, m) : QRect();
-        if (!shiftedOnly) {
+            addDamage(ownBefore);
             addDamage(record.own);
         }
         record.plain = plain;
+        record.stretch = stretch;
+        record.stretchLook = stretchLook;
         record.colour = state.backgroundColor;
         record.opacity = state.opacity;
         record.z = layer.zPosition();
@@ -398,7 +559,6 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
     double quietUntil = within                  ? time
                         : layer.hasAnimations() ? steadyUntil(layer, time, steps_)
                                                 : std::numeric_limits<double>::infinity();
-    const QTransform childrenToDevice = layer.childrenToLocal(state) * m;
     const bool childFlipped = flipped != layer.isGeometryFlipped();  // the layer's own space
     // A child that neither moves nor holds anything that does, with nothing changed beneath it, answers
     // its last rectangle at once: while nothing in this subtree changed, only the moving ones are walked.
@@ -412,8 +572,9 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
                                (record.moving.empty() || record.moving.back() < layer.children_.size());
     const bool onlyMoving = childrenKnown && (record.subtree == layer.subtreeRevision_ ||
                                               record.subtree >= layer.changedChildrenSince_);
+    const bool forceChildren = structural && !scrolledHere;
     auto walkChild = [&](Layer& child) -> const Record& {
-        const QRect rect = walk(child, childrenToDevice, childFlipped, structural, shown, time);
+        const QRect rect = walk(child, childrenToDevice, childFlipped, forceChildren, shown, time);
         const Record& childRecord = *recordOf(child);
         subtree |= rect;
         below = below || childRecord.animated || childRecord.animatedBelow;
@@ -583,6 +744,7 @@ void Compositor::dropPictures() {
     blendEnds_.clear();
     blendSteps_.clear();
     drawList_.clear();
+    scrolled_.reset();
     root_->releaseParts();
     root_->isolated_ = {};
 }
@@ -602,7 +764,8 @@ Frame Compositor::paint(double time, const QRegion& extra) {
     const QRegion exposed = extra & QRegion(image_.rect());
     pending_ += exposed;
     otherPending_ += exposed;
-    Frame frame{std::exchange(pending_, QRegion()), animating_ || !fades_.empty()};
+    Frame frame{std::exchange(pending_, QRegion()), animating_ || !fades_.empty(),
+                std::exchange(scrolled_, {})};
     QRegion engine = std::exchange(otherPending_, QRegion());
     const std::vector<BlendStep> steps = std::exchange(blendSteps_, {});
     if (frame.damage.isEmpty()) {

@@ -23,6 +23,16 @@ namespace orvanta::gfx {
 struct Frame {
     QRegion damage;
     bool animating = false;
+    // Where the frame moved the last frame's pixels rather than painting them again: those of `from`
+    // (device pixels within the picture) went `by` further before `damage` was painted. A host showing
+    // the picture moves its own copy's pixels likewise, or takes both places as damage.
+    struct Scroll {
+        QRect from;
+        QPoint by;
+
+        bool operator==(const Scroll&) const = default;
+    };
+    std::optional<Scroll> scroll;
 
     bool operator==(const Frame&) const = default;
 };
@@ -61,6 +71,11 @@ public:
     // part worth keeping: the picture would only be a second copy of the window. Off, a frame paints the
     // whole tree in its damage.
     void setKeepsStill(bool keeps);
+    // A layer whose subtree is all the picture shows where it stands, before and after every frame (the
+    // pill in its window): when it moves by whole device pixels, the picture's pixels move with it and
+    // only what changed in it besides is painted again (see Frame::scroll). Null for none.
+    void setScrolling(std::shared_ptr<Layer> layer);
+
     // Whether layers that fade as a blend are drawn from their two kept pictures while they may (on by
     // default); off, every step of every fade is drawn part by part, as the engine renders it off screen.
     void setBlendsFades(bool blends) { blendsFades_ = blends; }
@@ -121,6 +136,22 @@ private:
         // A layer that paints only an upright rectangle of one colour: where it was, exactly, so that a
         // move or resize repaints only the pixels it gained or lost.
         std::optional<QRectF> plain;
+        // A layer that stretches alike (Layer::stretchesAlike): where its bounds stood on the device and
+        // what else shapes its drawing, so that a change of its width alone repaints only near its right.
+        struct StretchLook {
+            double radius = 0;
+            double border = 0;
+            double shadowRadius = 0;
+            QPointF shadowOffset;
+            QColor borderColour;
+            QColor shadowColour;
+
+            bool operator==(const StretchLook&) const = default;
+        };
+        std::optional<QRectF> stretch;
+        StretchLook stretchLook;
+        // For the scrolling layer: its children's place on the device as last walked.
+        std::optional<QTransform> placed;
         QColor colour;
         double opacity = 1;
         double z = 0;
@@ -276,6 +307,10 @@ private:
     }
     // Forgets every pointer layers hold to records, before any record goes.
     void dropRecordPointers();
+    // Moves the picture's pixels and the records with the scrolling layer where it moved by whole
+    // device pixels and nothing stands in the way; see setScrolling.
+    void scrollIfMoved(double time);
+    void shiftRecords(std::uint64_t id, const QPoint& by);
     QRect walk(Layer& layer, const QTransform& parentToDevice, bool flipped, bool forced, bool visible,
                double time);
     void forget(std::uint64_t id);
@@ -366,6 +401,10 @@ private:
     bool animating_ = false;
     // While settling, a walk ends every animation that would end.
     bool settling_ = false;
+    std::shared_ptr<Layer> scrolling_;
+    // The scroll of the frame being made, and whether the walk under way follows one.
+    std::optional<Frame::Scroll> scrolled_;
+    bool scrollingNow_ = false;
 };
 
 }  // namespace orvanta::gfx

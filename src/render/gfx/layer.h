@@ -212,6 +212,14 @@ public:
     bool fadesAsBlend() const { return fadesAsBlend_; }
     void setFadesAsBlend(bool blends) { fadesAsBlend_ = blends; }
 
+    // A layer that draws only things made of its bounds alike all along their middle (its fill with
+    // its rounded corners and border, the shadow of its outline, a mask cut likewise) and nothing else:
+    // when only its width changes, its left edge kept, what it drew stays as it was except within reach
+    // of its right edge, and a compositor repaints only that (a caption's body growing by a letter).
+    // The layer's owner keeps the promise; nothing checks it.
+    bool stretchesAlike() const { return stretchesAlike_; }
+    void setStretchesAlike(bool alike) { stretchesAlike_ = alike; }
+
     // Called on every change anywhere in the tree while this layer is its root.
     void setChangeObserver(std::function<void()> observer);
     // How often the layer's own drawing has been rasterised into its cache.
@@ -333,6 +341,7 @@ private:
     bool keepsOnlyPicture_ = false;
     bool sharesPictures_ = false;
     bool fadesAsBlend_ = false;
+    bool stretchesAlike_ = false;
     double cornerRadius_ = 0;
     double borderWidth_ = 0;
     QColor borderColor_ = QColor(0, 0, 0);

@@ -59,6 +59,8 @@ PillChipView::PillChipView(double contentsScale, std::shared_ptr<gfx::Scene> sce
       caret_(std::make_shared<gfx::Layer>()),
       contentsScale_(contentsScale) {
     root_->setScene(scene_);
+    // A typed key widens the chip at its right.
+    fill_->setStretchesAlike(true);
     root_->addChild(fill_);
     caret_->setHidden(true);
     root_->addChild(caret_);

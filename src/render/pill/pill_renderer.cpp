@@ -47,6 +47,10 @@ PillRenderer::PillRenderer(PillStyle style, double scale, double contentsScale, 
     layer_->setGeometryFlipped(true);
     layer_->setAnchorPoint({0, 0});
     layer_->setPosition({0, 0});
+    // A typed key widens the pill at its right: its body, backing and shadow are alike along their middle.
+    for (gfx::Layer* layer : {shadowLayer_.get(), underlay_.get(), background_.get()}) {
+        layer->setStretchesAlike(true);
+    }
     shadowMask_->setFillRule(gfx::FillRule::evenOdd);
     shadowLayer_->setMask(shadowMask_);
     // The shadow is made again whenever the pill changes size; between those times only its cut-out

@@ -62,6 +62,95 @@ TEST_F(PillFrames, TypingLeavesThePictureAFreshPaintWouldShow) {
     }
 }
 
+// The pill in its window as the controller keeps it, centred on a point as it grows: a frame moves what
+// the last one painted by whole pixels with the pill and paints only what changed besides. Whatever the
+// keys do (a run that grows, a run at its limit that drops its first letter, a shortcut coming and one
+// fading out with the close-up after it), every frame shows what a fresh paint of the tree shows, pixel for
+// pixel, and a key that only widens the caption paints little of it.
+TEST_F(PillFrames, AScrolledPillShowsWhatAFreshPaintShows) {
+    struct Case {
+        PillStyle style;
+        double scale;
+        bool reduceMotion;
+    };
+    for (const Case& c : {Case{PillStyle::dark, 1, false}, Case{PillStyle::glass, 2, false},
+                          Case{PillStyle::light, 1, true}, Case{PillStyle::dark, 2, true}}) {
+        SCOPED_TRACE(::testing::Message() << "style " << static_cast<int>(c.style) << " scale " << c.scale
+                                          << (c.reduceMotion ? " reduced motion" : ""));
+        double time = 1;
+        setTime(time);
+        PillRenderer renderer(c.style, 1, c.scale, c.reduceMotion, scene());
+        if (c.style == PillStyle::glass) {
+            renderer.setUnderlay(QColor(22, 23, 27, 96));
+        }
+        const QSizeF room(900, PillRenderer::restingHeight(1) + 40);
+        auto root = std::make_shared<gfx::Layer>();
+        {
+            gfx::TransactionScope transaction(*scene());
+            root->setScene(scene());
+            root->setAnchorPoint({0, 0});
+            root->setPosition({0, 0});
+            root->setBounds({QPointF(0, 0), room});
+            root->addChild(renderer.layer());
+        }
+        gfx::Compositor compositor(scene(), root, room, c.scale);
+        compositor.setKeepsStill(false);
+        compositor.setScrolling(renderer.layer());
+        std::vector<PillItem> items{keysItem(1, {KeyCapText::text("⌘"), KeyCapText::text("S")}, "Save"),
+                                    typingItem(2, "h")};
+        int scrolled = 0;
+        int narrowFrames = 0;
+        auto show = [&](const std::string& what, double step) {
+            {
+                gfx::TransactionScope transaction(*scene());
+                renderer.update(items);
+                const double left = std::round((room.width() - renderer.size().width()) / 2);
+                renderer.layer()->setPosition({left, 20});
+            }
+            time += step;
+            setTime(time);
+            const gfx::Frame frame = compositor.paint(time);
+            compositor.presented();
+            if (frame.scroll) {
+                ++scrolled;
+                if (frame.damage.boundingRect().width() < renderer.size().width() * c.scale / 2) {
+                    ++narrowFrames;
+                }
+            }
+            EXPECT_TRUE(sameImage(compositor.image(), gfx::renderImage(*root, room, c.scale), 0)) << what;
+        };
+        show("first", 1);
+        std::string* text = &std::get<PillChip::Typing>(items[1].chip.value).text;
+        const std::string typed = "ello world, how are things going";
+        for (std::size_t i = 0; i < typed.size(); ++i) {
+            text->push_back(typed[i]);
+            if (text->size() > PillModel::typingLimit) {
+                text->erase(0, text->size() - PillModel::typingLimit);
+            }
+            show("typed " + *text, 0.2);
+        }
+        items.push_back(keysItem(3, {KeyCapText::text("Ctrl"), KeyCapText::text("C")}, "Copy"));
+        show("a shortcut comes", 0.2);
+        items[0] = leaving(items[0], time);
+        show("a shortcut leaves", 0.05);
+        show("leaving", 0.05);
+        items.erase(items.begin());
+        for (int step = 0; step < 8; ++step) {
+            show("closing up, step " + std::to_string(step), 0.04);
+        }
+        items.push_back(typingItem(4, "ab"));
+        show("typing again", 0.5);
+        text = &std::get<PillChip::Typing>(items.back().chip.value).text;
+        for (const char letter : std::string("cdef")) {
+            text->push_back(letter);
+            show("typed again " + *text, 0.2);
+        }
+        // Most keys moved the picture and painted only near the caption's end.
+        EXPECT_GT(scrolled, 20);
+        EXPECT_GT(narrowFrames, 10);
+    }
+}
+
 // The pill on a 60 Hz display's frames as the live pill paints them: a frame for each change (a key), and
 // the frames the timer asks for while something runs, at the display's refreshes.
 class PacedPillFrames : public ClockTest {
