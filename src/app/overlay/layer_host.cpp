@@ -54,7 +54,8 @@ void LayerHost::frame() {
     const gfx::Frame painted = clock_.tick();
     if (!painted.damage.isEmpty() || !shownOnce_) {
         // The first frame of a size shows the whole picture; later ones only their damage.
-        window_.present(compositor_.image(), scale_, shownOnce_ ? painted.damage : QRegion());
+        window_.present(compositor_.image(), scale_, shownOnce_ ? painted.damage : QRegion(), {},
+                        shownOnce_ ? painted.scroll : std::nullopt);
         shownOnce_ = true;
         ++painted_;
     }

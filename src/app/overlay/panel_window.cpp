@@ -86,6 +86,12 @@ void copyPixels(const QImage& picture, const QRect& area, QImage& store, bool st
     }
 }
 
+// Where a frame's move is not made by the server, both its places go with the frame.
+QRegion movedArea(const gfx::Frame::Scroll& scroll, const QSize& picture) {
+    return (QRegion(scroll.from) + QRegion(scroll.from.translated(scroll.by))) &
+           QRegion(QRect(QPoint(0, 0), picture));
+}
+
 // Whether the server lays out a pixel of `depth` as the pictures do: 32 bits, in this machine's byte order.
 bool takesPicturePixels(xcb_connection_t* connection, std::uint8_t depth) {
     const xcb_setup_t* setup = xcb_get_setup(connection);
@@ -294,7 +300,8 @@ bool PanelWindow::compositorActive() {
 }
 
 void PanelWindow::present(const QImage& picture, qreal scale, const QRegion& damage,
-                          const std::function<void()>& presented) {
+                          const std::function<void()>& presented,
+                          const std::optional<gfx::Frame::Scroll>& scroll) {
     const bool resized = picture.size() != pictureSize_ || scale != scale_;
     picture_ = &picture;
     pictureSize_ = picture.size();
@@ -303,8 +310,13 @@ void PanelWindow::present(const QImage& picture, qreal scale, const QRegion& dam
     if (size() != points) {
         resize(points);
     }
-    const QRegion area = (resized || damage.isEmpty()) ? QRegion(picture.rect()) : damage;
+    QRegion area = (resized || damage.isEmpty()) ? QRegion(picture.rect()) : damage;
+    const bool scrolls = scroll && !resized && !damage.isEmpty();
+    const auto moved = [&] { return movedArea(*scroll, picture.size()); };
     if (!isExposed()) {
+        if (scrolls) {
+            area += moved();
+        }
         // The expose that brings the window back paints all of it.
         deferred_ = QRegion();
         if (!composited_) {
@@ -314,20 +326,49 @@ void PanelWindow::present(const QImage& picture, qreal scale, const QRegion& dam
         // A server that has taken neither of the last two frames yet gets this one merged into the next
         // it can take, rather than a queue of frames it would show late one after another.
         deferred_ += area;
+        if (scrolls) {
+            deferred_ += moved();
+        }
         if (presented) {
             deferredPresented_.push_back(presented);
         }
         askWhenServerCaughtUp();
         return;
     } else {
-        sendFrame(area);
+        sendFrame(area, scrolls ? scroll : std::nullopt);
     }
     if (presented) {
         presented();
     }
 }
 
-void PanelWindow::sendFrame(QRegion area) {
+bool PanelWindow::copyScroll(const gfx::Frame::Scroll& scroll) {
+    // Only a window the manager draws holds all its pixels on the server: without one, those outside
+    // its shape or under another window are not there to copy.
+    xcb_connection_t* connection = xcbConnection();
+    if (!composited_ || connection == nullptr || gc_ == 0 || depth_ == 0 || scale_ != devicePixelRatio() ||
+        picture_->format() != QImage::Format_ARGB32_Premultiplied) {
+        return false;
+    }
+    const QRect from = scroll.from & QRect(QPoint(0, 0), pictureSize_);
+    if (from.isEmpty()) {
+        return true;
+    }
+    xcb_copy_area(connection, nativeWindow_, nativeWindow_, gc_, int16_t(from.left()), int16_t(from.top()),
+                  int16_t(from.left() + scroll.by.x()), int16_t(from.top() + scroll.by.y()),
+                  uint16_t(from.width()), uint16_t(from.height()));
+    // What earlier frames painted has moved: an expose still on its way is painted whole.
+    for (Painted& frame : recent_) {
+        frame.region = QRegion();
+    }
+    ++copiedScrolls_;
+    return true;
+}
+
+void PanelWindow::sendFrame(QRegion area, const std::optional<gfx::Frame::Scroll>& scroll) {
+    if (scroll && !copyScroll(*scroll)) {
+        area += movedArea(*scroll, pictureSize_);
+    }
     if (!composited_) {
         updateShape(area);
         // Nothing outside the shape shows: the soft edge of a shadow around it is not sent at all.

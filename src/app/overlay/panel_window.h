@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/overlay/screen_geometry.h"
+#include "render/gfx/compositor.h"
 
 class QBackingStore;
 class QPropertyAnimation;
@@ -45,8 +46,14 @@ public:
     // is merged into the next that it can take. The window keeps reading the picture (for exposes, its
     // shape and a merged frame) without copying it: it must live until the next present() or the
     // window's end, as a compositor's picture does.
+    // With `scroll`, the picture's pixels of `scroll->from` moved before `damage` was painted: the
+    // window's own move likewise where the server holds them all (with a compositing manager), and go
+    // again otherwise.
     void present(const QImage& picture, qreal scale, const QRegion& damage,
-                 const std::function<void()>& presented = {});
+                 const std::function<void()>& presented = {},
+                 const std::optional<gfx::Frame::Scroll>& scroll = std::nullopt);
+    // For checks of the way a moved picture takes: how many frames' moves the server made itself.
+    int copiedScrolls() const { return copiedScrolls_; }
 
     // Moves the window so that its frame (in global screen points, origin bottom left) starts at the
     // frame's origin; the size is the picture's.
@@ -126,7 +133,9 @@ private:
     void compositorChanged(bool newOwner);
     bool handleExpose(const void* event);
     QRect toPicture(const QRect& native) const;
-    void sendFrame(QRegion area);
+    void sendFrame(QRegion area, const std::optional<gfx::Frame::Scroll>& scroll = std::nullopt);
+    // Has the server move the window's pixels as the picture's moved; false where it cannot.
+    bool copyScroll(const gfx::Frame::Scroll& scroll);
     // A frame of present() is fenced, so that the next knows whether the server has taken it; the
     // repaint of an expose, which the server asked for, is not.
     void paint(const QRegion& region, bool frame = false);
@@ -179,6 +188,7 @@ private:
     std::uint32_t catchUpType_ = 0;
     // Damage the server was too busy to take, and who waits for it to be handed over.
     QRegion deferred_;
+    int copiedScrolls_ = 0;
     std::vector<std::function<void()>> deferredPresented_;
     const QImage* picture_ = nullptr;
     qreal scale_ = 1;

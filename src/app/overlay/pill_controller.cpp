@@ -44,6 +44,8 @@ PillController::PillController(PillControllerParts parts)
       self_(std::make_shared<PillController*>(this)) {
     panel_->layerHost()->addChild(renderer_->layer());
     renderer_->setCastsShadow(panel_->window().composited());
+    // The pill is all its window shows: a caption that stays centred as it grows moves by whole pixels.
+    panel_->host().compositor().setScrolling(renderer_->layer());
     noticePanel_->onOpenSettings = [opener = std::move(parts.settingsOpener)] {
         if (opener.requestTrust)
             opener.requestTrust();

@@ -14,6 +14,7 @@
 #include "render/pill/pill_palette.h"
 #include "support/app_test_support.h"
 #include "support/cannot_run.h"
+#include "support/colour_test_support.h"
 #include "support/fake_pointer_aids.h"
 #include "support/fixture_process.h"
 #include "support/manual_scheduler.h"
@@ -845,6 +846,50 @@ TEST_P(X11PillFrames, NoChipStandsOutsideTheBodyOrOverAnother) {
         }
     }
     EXPECT_EQ(frames, 9 * 25);
+}
+
+// A typed key moves the centred caption by whole pixels: the frame moves the window's pixels with it,
+// on the server where the manager keeps them all, and sends only what changed besides. The screen then
+// shows what a repaint of the whole window shows.
+TEST_P(X11PillFrames, ATypedKeyShowsWhatAWholeRepaintShows) {
+    auto clock = std::make_shared<testing::HandMediaClock>();
+    clock->time = 1;
+    make(PillStyle::dark, clock);
+    PillItem copy;
+    copy.id = 2;
+    copy.chip =
+        PillChip::keys({KeyCapText::text("Ctrl"), KeyCapText::text("C")}, "Copy", 1, ChipKind::shortcut);
+    std::string text = "ty";
+    pill->show();
+    pill->render({copy, typing(1, text)});
+    PanelWindow& window = pill->panel().window();
+    // A manager started just now paints the backdrop in its own time.
+    ASSERT_TRUE(testing::runEventsUntil([&] {
+        const QImage shown = band();
+        return !shown.isNull() && qRed(shown.pixel(0, 0)) > 150 && qGreen(shown.pixel(0, 0)) < 60;
+    }));
+    for (const char letter : std::string("ped words")) {
+        text.push_back(letter);
+        pill->render({copy, typing(1, text)});
+        clock->time += 0.2;
+        pill->panel().host().frame();
+        const QImage typed = band();
+        ASSERT_FALSE(typed.isNull());
+        window.present(pill->panel().host().compositor().image(), 1, QRegion());
+        const QImage whole = band();
+        const auto same = testing::sameImage(whole, typed, 0);
+        if (!same) {
+            if (const QString folder = qEnvironmentVariable("ORVANTA_SCREENSHOTS"); !folder.isEmpty()) {
+                typed.save(folder + QString("/pill-typed-%1.png").arg(text.size()));
+                whole.save(folder + QString("/pill-whole-%1.png").arg(text.size()));
+            }
+        }
+        EXPECT_TRUE(same) << "after " << text;
+    }
+    if (window.composited())
+        EXPECT_GT(window.copiedScrolls(), 4);
+    else
+        EXPECT_EQ(window.copiedScrolls(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(X11Compositors, X11PillFrames, ::testing::Values("", "picom"),
