@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,7 +45,9 @@ char nextLetter(std::uint32_t& seed) {
     return static_cast<char>('a' + (seed >> 24) % 26);
 }
 
-void typedCharacters(benchmark::State& state, double contentsScale, bool evicted) {
+// `centred`: in a window as the live pill's, the caption kept centred as it grows, the frame moving what
+// the last one painted with it (Compositor::setScrolling); else laid at the window's left.
+void typedCharacters(benchmark::State& state, double contentsScale, bool evicted, bool centred = false) {
     ensureApplication();
     const auto scene = gfx::Scene::make();
     PillRenderer renderer(PillStyle::dark, 1, contentsScale, false, scene);
@@ -62,9 +65,22 @@ void typedCharacters(benchmark::State& state, double contentsScale, bool evicted
     };
     renderer.update(items);
     // Room for the widest the typing run gets, as the pill's window keeps.
-    gfx::Compositor compositor(scene, renderer.layer(), {900, PillRenderer::restingHeight(1)}, contentsScale);
+    const QSizeF room(900, PillRenderer::restingHeight(1));
+    auto window = std::make_shared<gfx::Layer>();
+    {
+        gfx::TransactionScope transaction(*scene);
+        window->setScene(scene);
+        window->setAnchorPoint({0, 0});
+        window->setPosition({0, 0});
+        window->setBounds({QPointF(0, 0), room});
+        window->addChild(renderer.layer());
+    }
+    gfx::Compositor compositor(scene, centred ? window : renderer.layer(), room, contentsScale);
     // As the pill's window keeps it: the pill moves as one, with nothing still beneath it.
     compositor.setKeepsStill(false);
+    if (centred) {
+        compositor.setScrolling(renderer.layer());
+    }
     compositor.paint(scene->now() + 1);
     compositor.presented();
 
@@ -85,6 +101,9 @@ void typedCharacters(benchmark::State& state, double contentsScale, bool evicted
         {
             gfx::TransactionScope transaction(*scene);
             renderer.update(items);
+            if (centred) {
+                renderer.layer()->setPosition({std::round((room.width() - renderer.size().width()) / 2), 0});
+            }
         }
         const gfx::Frame frame = compositor.paint(scene->now());
         compositor.presented();
@@ -93,6 +112,12 @@ void typedCharacters(benchmark::State& state, double contentsScale, bool evicted
 }
 void typedCharacter(benchmark::State& state) {
     typedCharacters(state, 2, false);
+}
+void typedCharacterCentred(benchmark::State& state) {
+    typedCharacters(state, 1, false, true);
+}
+void typedCharacterCentredEvicted(benchmark::State& state) {
+    typedCharacters(state, 1, true, true);
 }
 void typedCharacterEvicted(benchmark::State& state) {
     typedCharacters(state, 1, true);
@@ -121,5 +146,7 @@ BENCHMARK(typedCharacterUpdateOnly)
 
 BENCHMARK(typedCharacter)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(typedCharacterEvicted)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(3);
+BENCHMARK(typedCharacterCentred)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(typedCharacterCentredEvicted)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(3);
 
 }  // namespace
