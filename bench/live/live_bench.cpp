@@ -17,7 +17,8 @@
 // prompt waits. The program is started with ORVANTA_KEY_STAGES naming a file of its home, where it
 // writes when each key press passed each stage on its way to the screen (system/trace/key_stages.h):
 // for the timed presses, the median of each stage's time after the press was sent is printed beside the
-// pixels' own, where the program is one that writes them.
+// pixels' own, where the program is one that writes them, and beside the moment the floor read the press
+// (of the floor's whole figure, the part that any client waits before it has the key).
 //
 //     orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] [--paced-keys N] [--idle SECONDS]
 //                        [--threads] [--qt-floor] [--timeline] [--peer PATH | --no-peer] [--terminal]
@@ -629,6 +630,9 @@ std::optional<Box> pillBox(Display* display, KeyCode first, KeyCode second) {
 
 struct Latencies {
     std::vector<double> program, floor;
+    // Milliseconds after each press was sent at which the floor had it in its hands, before it filled:
+    // the floor's read, to set beside the program's (a key's way in is the same for both).
+    std::vector<double> floorRead;
     // Each press as it was sent (the monotonic clock's nanoseconds) and, when its pixels changed, after
     // how many milliseconds.
     struct Press {
@@ -648,8 +652,8 @@ struct Latencies {
 // window at rest. The floor's paint is watched on a thread of its own (FloorWatch); where the server
 // sends no damage reports its box is read in turn with the program's.
 Latencies timePresses(Display* display, const std::vector<KeyCode>& keys, KeyCode earlier, Box& box,
-                      Window floorWindow, int presses) {
-    FloorWatch watch(static_cast<xcb_window_t>(floorWindow));
+                      const bench::FloorClient& floorClient, int presses) {
+    FloorWatch watch(static_cast<xcb_window_t>(floorClient.window()));
     Box floorBox(display, floorLeft + 10, floorTop + 10, 20, 20);
     Latencies result;
     for (int i = 0; i < presses; ++i) {
@@ -699,6 +703,8 @@ Latencies timePresses(Display* display, const std::vector<KeyCode>& keys, KeyCod
         }
         if (floor)
             result.floor.push_back(*floor);
+        if (const std::int64_t read = floorClient.lastReadNs(); read > sentNs)
+            result.floorRead.push_back(static_cast<double>(read - sentNs) / 1e6);
         result.presses.push_back({sentNs, program});
         sleepMs(120);
     }
@@ -979,8 +985,8 @@ int run(const Options& options) {
         hasBoard ? capBox(display, probeKey) : pillBox(display, probeKey, XKeysymToKeycode(display, XK_k));
     Latencies latencies;
     if (box)
-        latencies = timePresses(display, probeKeys, XKeysymToKeycode(display, XK_f), *box,
-                                floorClient.window(), options.presses);
+        latencies = timePresses(display, probeKeys, XKeysymToKeycode(display, XK_f), *box, floorClient,
+                                options.presses);
     else
         std::fprintf(stderr, "orvanta-live-bench: nothing changed on screen for a key\n");
     const std::string stages = keyStages(stagesFile, latencies.presses);
@@ -1092,7 +1098,8 @@ int run(const Options& options) {
             peerRss, ratio(burst2.program, burst2.peer), ratio(paced.program, paced.peer),
             ratio(rssBurst2, peerRss));
     if (!stages.empty())
-        std::printf("       %s\n", stages.c_str());
+        std::printf("       %s  (the floor's read %.2f)\n", stages.c_str(),
+                    percentile(latencies.floorRead, 50));
     if (alone)
         std::printf("       keys alone: %s\n", alone->c_str());
     if (options.terminal)
