@@ -17,7 +17,10 @@
 // prompt waits. The program is started with ORVANTA_KEY_STAGES naming a file of its home, where it
 // writes when each key press passed each stage on its way to the screen (system/trace/key_stages.h):
 // for the timed presses, the median of each stage's time after the press was sent is printed beside the
-// pixels' own, where the program is one that writes them.
+// pixels' own, where the program is one that writes them, and beside the moment the floor read the press
+// (of the floor's whole figure, the part that any client waits before it has the key) and the moment the
+// server reported the program's window painted, for the presses at rest: the program timed as the floor
+// is, without the reading of its box that its pixels' own figure waits for.
 //
 //     orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] [--paced-keys N] [--idle SECONDS]
 //                        [--threads] [--qt-floor] [--timeline] [--peer PATH | --no-peer] [--terminal]
@@ -145,6 +148,7 @@ constexpr int floorLeft = 0, floorTop = 0, floorSize = 80;
 
 struct WindowBox {
     int x = 0, y = 0, width = 0, height = 0;
+    Window id = 0;
 };
 
 // A viewable top-level window with this title, as a box of the screen.
@@ -159,7 +163,7 @@ std::optional<WindowBox> findWindow(Display* display, const std::string& title) 
         if (XFetchName(display, children[i], &name) && name) {
             XWindowAttributes a{};
             if (title == name && XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable)
-                found = WindowBox{a.x, a.y, a.width, a.height};
+                found = WindowBox{a.x, a.y, a.width, a.height, children[i]};
             XFree(name);
         }
     }
@@ -491,21 +495,18 @@ public:
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
             std::free(event);
     }
-    // Milliseconds from `start` to the next paint reported, none within a second. It keeps reading
-    // rather than sleeping, as the program's box is read, so that a wake-up's delay is not counted.
-    std::optional<double> next(Clock::time_point start) {
-        while (millisecondsSince(start) < 1000) {
-            while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-                const bool painted = (event->response_type & 0x7f) == notify_;
-                std::free(event);
-                if (painted)
-                    return millisecondsSince(start);
-            }
-            if (xcb_connection_has_error(connection_))
-                return std::nullopt;
+    // Whether a paint was reported since the last look: reads what has come, without waiting. Whoever
+    // asks keeps asking rather than sleeping, as the program's box is read, so that a wake-up's delay
+    // is not counted.
+    bool painted() {
+        bool seen = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            seen = seen || (event->response_type & 0x7f) == notify_;
+            std::free(event);
         }
-        return std::nullopt;
+        return seen;
     }
+    bool broken() const { return xcb_connection_has_error(connection_) != 0; }
 
 private:
     xcb_connection_t* connection_;
@@ -629,6 +630,13 @@ std::optional<Box> pillBox(Display* display, KeyCode first, KeyCode second) {
 
 struct Latencies {
     std::vector<double> program, floor;
+    // Milliseconds after each press was sent at which the floor had it in its hands, before it filled:
+    // the floor's read, to set beside the program's (a key's way in is the same for both).
+    std::vector<double> floorRead;
+    // For the presses made at rest, milliseconds until the server reported the program's window painted,
+    // timed as the floor's paint is: beside the floor's figure, the program's without the reading of its
+    // box (and, with a compositor, without the compositor's pass that the box's pixels wait for).
+    std::vector<double> windowPainted;
     // Each press as it was sent (the monotonic clock's nanoseconds) and, when its pixels changed, after
     // how many milliseconds.
     struct Press {
@@ -646,10 +654,14 @@ struct Latencies {
 // leave a full caption unchanged. Every other press comes a quarter of a second after another key
 // (`earlier`, outside the box), whose fade still runs then, as at a person's pace; the others come to a
 // window at rest. The floor's paint is watched on a thread of its own (FloorWatch); where the server
-// sends no damage reports its box is read in turn with the program's.
+// sends no damage reports its box is read in turn with the program's. The same thread watches the
+// program's window (`programWindow`, none for 0) the same way.
 Latencies timePresses(Display* display, const std::vector<KeyCode>& keys, KeyCode earlier, Box& box,
-                      Window floorWindow, int presses) {
-    FloorWatch watch(static_cast<xcb_window_t>(floorWindow));
+                      const bench::FloorClient& floorClient, Window programWindow, int presses) {
+    FloorWatch watch(static_cast<xcb_window_t>(floorClient.window()));
+    std::optional<FloorWatch> windowWatch;
+    if (programWindow != 0 && watch.usable())
+        windowWatch.emplace(static_cast<xcb_window_t>(programWindow));
     Box floorBox(display, floorLeft + 10, floorTop + 10, 20, 20);
     Latencies result;
     for (int i = 0; i < presses; ++i) {
@@ -662,16 +674,26 @@ Latencies timePresses(Display* display, const std::vector<KeyCode>& keys, KeyCod
         }
         box.rebase();
         floorBox.rebase();
-        std::optional<double> program, floor;
+        std::optional<double> program, floor, windowPainted;
         Clock::time_point start;
         std::atomic<bool> sent = false;
         std::thread floorWatch;
+        // While a fade runs, the window's first paint after the press may be the fade's.
+        const bool watchWindow = windowWatch && windowWatch->usable() && !duringFade;
         if (watch.usable()) {
             watch.drain();
+            if (watchWindow)
+                windowWatch->drain();
             floorWatch = std::thread([&] {
                 while (!sent)
                     std::this_thread::yield();
-                floor = watch.next(start);
+                while ((!floor || (watchWindow && !windowPainted)) && millisecondsSince(start) < 1000 &&
+                       !watch.broken()) {
+                    if (!floor && watch.painted())
+                        floor = millisecondsSince(start);
+                    if (watchWindow && !windowPainted && windowWatch->painted())
+                        windowPainted = millisecondsSince(start);
+                }
             });
         }
         start = Clock::now();
@@ -699,6 +721,10 @@ Latencies timePresses(Display* display, const std::vector<KeyCode>& keys, KeyCod
         }
         if (floor)
             result.floor.push_back(*floor);
+        if (windowPainted)
+            result.windowPainted.push_back(*windowPainted);
+        if (const std::int64_t read = floorClient.lastReadNs(); read > sentNs)
+            result.floorRead.push_back(static_cast<double>(read - sentNs) / 1e6);
         result.presses.push_back({sentNs, program});
         sleepMs(120);
     }
@@ -978,9 +1004,10 @@ int run(const Options& options) {
     std::optional<Box> box =
         hasBoard ? capBox(display, probeKey) : pillBox(display, probeKey, XKeysymToKeycode(display, XK_k));
     Latencies latencies;
+    const auto shown = findWindow(display, hasBoard ? "Orvanta Keyboard" : "Orvanta Pill");
     if (box)
-        latencies = timePresses(display, probeKeys, XKeysymToKeycode(display, XK_f), *box,
-                                floorClient.window(), options.presses);
+        latencies = timePresses(display, probeKeys, XKeysymToKeycode(display, XK_f), *box, floorClient,
+                                shown ? shown->id : 0, options.presses);
     else
         std::fprintf(stderr, "orvanta-live-bench: nothing changed on screen for a key\n");
     const std::string stages = keyStages(stagesFile, latencies.presses);
@@ -1092,7 +1119,9 @@ int run(const Options& options) {
             peerRss, ratio(burst2.program, burst2.peer), ratio(paced.program, paced.peer),
             ratio(rssBurst2, peerRss));
     if (!stages.empty())
-        std::printf("       %s\n", stages.c_str());
+        std::printf("       %s  (the floor's read %.2f; at rest, the window's paint reported %.2f)\n",
+                    stages.c_str(), percentile(latencies.floorRead, 50),
+                    percentile(latencies.windowPainted, 50));
     if (alone)
         std::printf("       keys alone: %s\n", alone->c_str());
     if (options.terminal)

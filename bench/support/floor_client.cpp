@@ -64,6 +64,9 @@ void FloorClient::run() {
         XEvent e;
         XNextEvent(display, &e);
         if (e.type == GenericEvent && e.xcookie.extension == opcode && e.xcookie.evtype == XI_RawKeyPress) {
+            timespec read{};
+            clock_gettime(CLOCK_MONOTONIC, &read);
+            lastRead_ = static_cast<std::int64_t>(read.tv_sec) * 1'000'000'000 + read.tv_nsec;
             white = !white;
             XSetForeground(display, gc, white ? WhitePixel(display, screen) : BlackPixel(display, screen));
             XFillRectangle(display, window, gc, 0, 0, static_cast<unsigned>(width_),

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <atomic>
+#include <cstdint>
 #include <thread>
 
 namespace orvanta::bench {
@@ -20,6 +21,9 @@ public:
     Window window() const { return window_; }
     // Processor time its thread has used: what answering keys costs a trivial client on this machine.
     double cpuSeconds() const;
+    // The monotonic clock's nanoseconds at which it had its last raw key press in its hands, before it
+    // filled: how much of its time to the screen went before it had the key.
+    std::int64_t lastReadNs() const { return lastRead_.load(); }
 
 private:
     void run();
@@ -28,6 +32,7 @@ private:
     std::atomic<bool> ready_{false};
     std::atomic<bool> stop_{false};
     std::atomic<Window> window_{0};
+    std::atomic<std::int64_t> lastRead_{0};
     // Set by the thread before it is ready.
     clockid_t clock_{};
     bool hasClock_ = false;

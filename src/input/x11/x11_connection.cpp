@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <sys/eventfd.h>
+#include <time.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -27,6 +28,13 @@ int lostServer(Display*) {
 }
 
 void stayAfterLoss(Display*, void*) {}
+
+// The clock of the key events' stamps (monotonicNowNs).
+uint64_t nowNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1'000'000'000ull + static_cast<uint64_t>(ts.tv_nsec);
+}
 
 }  // namespace
 
@@ -132,12 +140,19 @@ void X11Connection::dispatch() {
     // One read takes what made the socket readable; whatever comes after makes it readable again. The
     // queue is emptied without reading again: a read that finds nothing is a system call for nothing.
     XEventsQueued(display, QueuedAfterFlush);
+    readNs_ = nowNs();
+    // The first this many of the queue came with that read; a handler's round trip queues more behind.
+    int fromRead = XEventsQueued(display, QueuedAlready);
     do {
         // Once the server is gone no event is handed out: a handler would ask the server about it, and
         // Xlib's answers on a broken connection are not all safe to read (its keyboard map is gone).
         while (isAlive() && XEventsQueued(display, QueuedAlready) > 0) {
             XEvent event;
             XNextEvent(display, &event);
+            if (fromRead > 0)
+                --fromRead;
+            else
+                readNs_ = nowNs();
             const bool withData = XGetEventData(display, &event.xcookie);
             handlers = handlers_;
             for (X11EventHandler* handler : handlers) {

@@ -61,6 +61,11 @@ public:
 
     // Reads every event the connection has and hands each out.
     void dispatch();
+    // While an event is handed out, the latest moment it can have come from the server (the monotonic
+    // clock's nanoseconds): just after this dispatch's read, for the events in the queue then, or just
+    // before it was taken from the queue, for one that a handler's round trip read since. 0 outside
+    // dispatch().
+    uint64_t readNs() const { return dispatching_ ? readNs_ : 0; }
     // A request that waited for a reply outside dispatch() may have read events into the queue, where
     // the socket no longer says so: wakes the loop for them. Safe from any thread.
     void afterRoundTrip();
@@ -75,6 +80,7 @@ private:
     std::vector<X11EventHandler*> handlers_;
     std::vector<X11EventHandler*> snapshot_;  // the handlers of the event being handed out
     bool dispatching_ = false;
+    uint64_t readNs_ = 0;
     std::map<std::pair<const void*, int>, std::vector<int>> rootSelections_;
     bool rootPropertiesSelected_ = false;
 };

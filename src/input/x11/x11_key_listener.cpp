@@ -257,7 +257,10 @@ void X11KeyListener::seedHeldKeys() {
 }
 
 void X11KeyListener::handleEvent(XEvent& event) {
-    const uint64_t now = monotonicNowNs();
+    // A key is stamped when it came from the server, not when its turn among the handlers came: the
+    // trace's read stage and the key's own time both start there.
+    const uint64_t read = connection_->readNs();
+    const uint64_t now = read != 0 ? read : monotonicNowNs();
     if (event.xcookie.type == GenericEvent && event.xcookie.extension == xiOpcode_) {
         XGenericEventCookie* cookie = &event.xcookie;
         if (cookie->data == nullptr)
