@@ -4,13 +4,13 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <sys/eventfd.h>
-#include <time.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <atomic>
 
+#include "input/posting/synthetic_ledger.h"
 #include "input/x11/x11_request_buffer.h"
 #include "system/ending/program_ending.h"
 
@@ -28,13 +28,6 @@ int lostServer(Display*) {
 }
 
 void stayAfterLoss(Display*, void*) {}
-
-// The clock of the key events' stamps (monotonicNowNs).
-uint64_t nowNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint64_t>(ts.tv_sec) * 1'000'000'000ull + static_cast<uint64_t>(ts.tv_nsec);
-}
 
 }  // namespace
 
@@ -140,7 +133,7 @@ void X11Connection::dispatch() {
     // One read takes what made the socket readable; whatever comes after makes it readable again. The
     // queue is emptied without reading again: a read that finds nothing is a system call for nothing.
     XEventsQueued(display, QueuedAfterFlush);
-    readNs_ = nowNs();
+    readNs_ = monotonicNowNs();
     // The first this many of the queue came with that read; a handler's round trip queues more behind.
     int fromRead = XEventsQueued(display, QueuedAlready);
     do {
@@ -152,7 +145,7 @@ void X11Connection::dispatch() {
             if (fromRead > 0)
                 --fromRead;
             else
-                readNs_ = nowNs();
+                readNs_ = monotonicNowNs();
             const bool withData = XGetEventData(display, &event.xcookie);
             handlers = handlers_;
             for (X11EventHandler* handler : handlers) {
