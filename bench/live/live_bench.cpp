@@ -713,10 +713,11 @@ struct Latencies {
     // its off-screen pixmap drawn, before the screen shows it). Kept so that earlier figures compare.
     std::vector<double> programReadBack, floorWindow;
     // Each press as it was sent (the monotonic clock's nanoseconds) and, when its pixels changed, after
-    // how many milliseconds (as `program`).
+    // how many milliseconds (as `program`, and as read back).
     struct Press {
         std::int64_t sentNs = 0;
         std::optional<double> shown;
+        std::optional<double> readBack;
     };
     std::vector<Press> presses;
     // The program's, for the presses made while an earlier key's fade still ran.
@@ -820,7 +821,7 @@ Latencies timePresses(Display* display, const std::vector<KeyCode>& keys, KeyCod
             result.floor.push_back(*floor);
         if (floorWindowShown)
             result.floorWindow.push_back(*floorWindowShown);
-        result.presses.push_back({sentNs, program});
+        result.presses.push_back({sentNs, program, readBack});
         sleepMs(120);
     }
     return result;
@@ -842,8 +843,9 @@ constexpr std::size_t stageCount = std::size(stageNames);
 
 // A press whose pixels were timed on the screen before its frame went to the server (as the program told
 // it) may have been timed by another paint's report: they are counted, with the most by which one came
-// first. A small lead is the program's own frame: it reads its clock for "uploaded" only once its requests
-// are written, and the server (a compositing manager too) may have drawn them while it waited to run.
+// first, and of them those whose box was read back changed before that too. These are the program's own
+// frame: it reads its clock for "uploaded" only once its requests are written, and the server (a
+// compositing manager too) may have drawn them while it waited to run.
 std::string keyStages(const std::filesystem::path& file, const std::vector<Latencies::Press>& presses) {
     std::ifstream in(file);
     std::vector<std::array<std::optional<std::int64_t>, stageCount>> lines;
@@ -859,7 +861,7 @@ std::string keyStages(const std::filesystem::path& file, const std::vector<Laten
             lines.push_back(times);
     }
     std::array<std::vector<double>, stageCount + 1> after;
-    int early = 0;
+    int early = 0, readEarly = 0;
     double earliest = 0;
     std::size_t next = 0;
     for (const auto& press : presses) {
@@ -882,6 +884,7 @@ std::string keyStages(const std::filesystem::path& file, const std::vector<Laten
                 if (lead > 0) {
                     ++early;
                     earliest = std::max(earliest, lead);
+                    readEarly += press.readBack && *press.readBack < *press.shown + lead;
                 }
             }
         }
@@ -899,9 +902,10 @@ std::string keyStages(const std::filesystem::path& file, const std::vector<Laten
         text += figure;
     }
     if (early > 0) {
-        char figure[80];
-        std::snprintf(figure, sizeof figure, "  (on screen before uploaded: %d, by up to %.3f ms)", early,
-                      earliest);
+        char figure[112];
+        std::snprintf(figure, sizeof figure,
+                      "  (on screen before uploaded: %d, by up to %.3f ms; read back before it too: %d)",
+                      early, earliest, readEarly);
         text += figure;
     }
     return text;
