@@ -1,16 +1,17 @@
 // The program as a person runs it, measured from outside: started from a fresh home on the X display it
 // is given, with the default settings apart from the mode (board, pill or both), it is timed until its
-// board is on screen, its key presses are timed until its pixels change beside the floor (a trivial
-// XInput2 client of our own that fills a rectangle on every raw key press, timed on the same presses),
+// board is on screen, its key presses are timed until its pixels reach the screen beside the floor (a
+// trivial XInput2 client of our own that fills a rectangle on every raw key press, timed on the same
+// presses and the same way: by the X server's damage reports on the root window, ScreenWatch),
 // half of them made while an earlier key's fade still runs, a burst of typing and typing at a person's
 // unhurried pace are charged for their processor time and the frames their windows paint, an idle
 // spell for its wake-ups and processor time, its resident memory is read after start and after each burst,
 // and it is started again in the same home. With --qt-floor the typing is charged as well to a trivial
 // program on the same toolkit (orvanta-qt-floor: two windows that each fill a box for every key press), so
 // that the program's cost can be told apart from what any program of the kind pays on this machine. The
-// same typing is charged to the peer, a program of the same kind as it starts (/usr/bin/screenkey when
-// it is installed, or the one --peer names; --no-peer leaves it out), so that the figures read as ratios
-// against it in the same run: a figure of the run alone depends on the load of the machine. With
+// same typing is charged to the peer, a program of the same kind that --peer names, as it starts
+// (--no-peer, the default, leaves it out), so that the figures read as ratios against it in the same run: a
+// figure of the run alone depends on the load of the machine. With
 // --timeline a few keys are typed alone at the end, and the moments at which each window painted after
 // one of them are printed: which frames a key brings. With --terminal an xterm at its shell is the window
 // in front while the keys are typed, so that each key press asks a terminal device whether a password
@@ -18,9 +19,7 @@
 // writes when each key press passed each stage on its way to the screen (system/trace/key_stages.h):
 // for the timed presses, the median of each stage's time after the press was sent is printed beside the
 // pixels' own, where the program is one that writes them, and beside the moment the floor read the press
-// (of the floor's whole figure, the part that any client waits before it has the key) and the moment the
-// server reported the program's window painted, for the presses at rest: the program timed as the floor
-// is, without the reading of its box that its pixels' own figure waits for.
+// (of the floor's whole figure, the part that any client waits before it has the key).
 //
 //     orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] [--paced-keys N] [--idle SECONDS]
 //                        [--threads] [--qt-floor] [--timeline] [--peer PATH | --no-peer] [--terminal]
@@ -54,6 +53,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -102,9 +102,6 @@ struct Options {
     bool terminal = false;
 };
 
-// Where Debian installs the peer.
-constexpr const char* defaultPeer = "/usr/bin/screenkey";
-
 // A box of the screen (the root window: what a compositor shows), compared with how it looked before.
 class Box {
 public:
@@ -114,6 +111,10 @@ public:
     bool valid() const { return display_ != nullptr && width_ > 0 && height_ > 0; }
     void rebase() { baseline_ = read(); }
     bool changed() const { return read() != baseline_; }
+    // Whether a rectangle of the screen overlaps the box.
+    bool meets(int x, int y, int width, int height) const {
+        return x < x_ + width_ && x_ < x + width && y < y_ + height_ && y_ < y + height;
+    }
     // Still for a while: no animation of an earlier press is running in it.
     void settle() const {
         auto last = read();
@@ -148,7 +149,6 @@ constexpr int floorLeft = 0, floorTop = 0, floorSize = 80;
 
 struct WindowBox {
     int x = 0, y = 0, width = 0, height = 0;
-    Window id = 0;
 };
 
 // A viewable top-level window with this title, as a box of the screen.
@@ -163,7 +163,7 @@ std::optional<WindowBox> findWindow(Display* display, const std::string& title) 
         if (XFetchName(display, children[i], &name) && name) {
             XWindowAttributes a{};
             if (title == name && XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable)
-                found = WindowBox{a.x, a.y, a.width, a.height, children[i]};
+                found = WindowBox{a.x, a.y, a.width, a.height};
             XFree(name);
         }
     }
@@ -459,60 +459,132 @@ private:
     Count count_;
 };
 
-// When the floor's window was painted, from the X server's damage reports on it, read on a connection
-// of its own: watching it so neither waits for the program's box to be read (a pill's band across the
-// screen takes far longer to read than a cap) nor adds requests to the server's queue, as reading the
-// floor's pixels from another connection would.
-class FloorWatch {
+// When a key press's pixels reached the screen, for the program's box and the floor's alike, from the X
+// server's damage reports on the root window (raw rectangles), read on a connection and thread of its
+// own. The root's reports are the screen's own drawing: an unredirected window's pixels as they are put,
+// or under a compositing manager its paints of the screen, not the windows' off-screen pixmaps. So both
+// sides are timed at the same point of their way, neither waits for a read of its box to end (a pill's
+// band across the screen takes far longer to read than a cap), and the watch adds no requests to the
+// server's queue. The floor's own window is watched too: how the floor was timed before, still printed
+// so that earlier figures stay comparable.
+class ScreenWatch {
 public:
-    explicit FloorWatch(xcb_window_t window) : connection_(xcb_connect(nullptr, nullptr)) {
+    ScreenWatch(xcb_window_t floorWindow, const Box& program, const Box& floor)
+        : connection_(xcb_connect(nullptr, nullptr)), program_(program), floor_(floor) {
         const auto notify = damageNotifyOn(connection_);
         if (!notify)
             return;
         notify_ = *notify;
-        damage_ = xcb_generate_id(connection_);
-        const xcb_void_cookie_t made =
-            xcb_damage_create_checked(connection_, damage_, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
-        if (xcb_generic_error_t* error = xcb_request_check(connection_, made)) {
-            std::free(error);
-            return;
-        }
-        usable_ = true;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        rootDamage_ = xcb_generate_id(connection_);
+        floorDamage_ = xcb_generate_id(connection_);
+        const xcb_void_cookie_t onRoot =
+            xcb_damage_create_checked(connection_, rootDamage_, root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        const xcb_void_cookie_t onFloor = xcb_damage_create_checked(connection_, floorDamage_, floorWindow,
+                                                                    XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        xcb_generic_error_t* rootError = xcb_request_check(connection_, onRoot);
+        xcb_generic_error_t* floorError = xcb_request_check(connection_, onFloor);
+        usable_ = !rootError && !floorError;
+        std::free(rootError);
+        std::free(floorError);
+        if (usable_)
+            thread_ = std::thread([this] { watch(); });
     }
-    ~FloorWatch() {
+    ~ScreenWatch() {
         if (usable_) {
-            xcb_damage_destroy(connection_, damage_);
+            running_ = false;
+            thread_.join();
+            xcb_damage_destroy(connection_, rootDamage_);
+            xcb_damage_destroy(connection_, floorDamage_);
             xcb_flush(connection_);
         }
         xcb_disconnect(connection_);
     }
-    FloorWatch(const FloorWatch&) = delete;
-    FloorWatch& operator=(const FloorWatch&) = delete;
+    ScreenWatch(const ScreenWatch&) = delete;
+    ScreenWatch& operator=(const ScreenWatch&) = delete;
 
     bool usable() const { return usable_; }
-    // Forgets the reports of earlier paints.
-    void drain() {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
-            std::free(event);
-    }
-    // Whether a paint was reported since the last look: reads what has come, without waiting. Whoever
-    // asks keeps asking rather than sleeping, as the program's box is read, so that a wake-up's delay
-    // is not counted.
-    bool painted() {
-        bool seen = false;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-            seen = seen || (event->response_type & 0x7f) == notify_;
-            std::free(event);
+
+    // When reports came since the watch was armed, in order: those on the root whose rectangle met the
+    // program's box, those that met the floor's, and those on the floor's window.
+    struct Reports {
+        std::vector<Clock::time_point> program, floor, floorWindow;
+    };
+    // Forgets the reports of earlier paints and keeps the thread reading without a pause, rather than
+    // waiting in poll, from before the press is sent until disarm(): a wake-up's delay is not counted.
+    void arm() {
+        {
+            std::lock_guard lock(mutex_);
+            reports_ = {};
         }
-        return seen;
+        armed_ = true;
+        while (!reading_)
+            std::this_thread::yield();
     }
-    bool broken() const { return xcb_connection_has_error(connection_) != 0; }
+    void disarm() {
+        armed_ = false;
+        while (reading_)
+            std::this_thread::yield();
+    }
+    Reports reports() const {
+        std::lock_guard lock(mutex_);
+        return reports_;
+    }
 
 private:
+    void watch() {
+        pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
+        while (running_ && !xcb_connection_has_error(connection_)) {
+            const bool armed = armed_;
+            if (!armed) {
+                // Between presses reports are dropped as they come.
+                reading_ = false;
+                poll(&descriptor, 1, 2);
+            } else if (!reading_) {
+                // What came before the watch was armed belongs to earlier paints.
+                while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
+                    std::free(event);
+                reading_ = true;
+                continue;
+            }
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+                const auto now = Clock::now();
+                if (armed && (event->response_type & 0x7f) == notify_)
+                    take(*reinterpret_cast<const xcb_damage_notify_event_t*>(event), now);
+                std::free(event);
+            }
+        }
+        reading_ = false;
+    }
+
+    void take(const xcb_damage_notify_event_t& damage, Clock::time_point at) {
+        // A press brings a few paints; a bound all the same, should something paint without end.
+        constexpr std::size_t most = 1000;
+        const auto add = [&](std::vector<Clock::time_point>& times) {
+            if (times.size() < most)
+                times.push_back(at);
+        };
+        std::lock_guard lock(mutex_);
+        const xcb_rectangle_t& area = damage.area;
+        if (damage.damage == floorDamage_)
+            add(reports_.floorWindow);
+        else if (program_.meets(area.x, area.y, area.width, area.height))
+            add(reports_.program);
+        if (damage.damage == rootDamage_ && floor_.meets(area.x, area.y, area.width, area.height))
+            add(reports_.floor);
+    }
+
     xcb_connection_t* connection_;
+    // Only their places are read here, which do not change.
+    const Box& program_;
+    const Box& floor_;
     bool usable_ = false;
     std::uint8_t notify_ = 0;
-    xcb_damage_damage_t damage_ = 0;
+    xcb_damage_damage_t rootDamage_ = 0, floorDamage_ = 0;
+    std::atomic<bool> running_ = true, armed_ = false, reading_ = false;
+    mutable std::mutex mutex_;
+    Reports reports_;
+    std::thread thread_;
 };
 
 std::optional<double> waitForBoard(Display* display, const Program& program) {
@@ -629,41 +701,46 @@ std::optional<Box> pillBox(Display* display, KeyCode first, KeyCode second) {
 }
 
 struct Latencies {
+    // From each press sent until its pixels reached the screen, the program's and the floor's: where the
+    // server sends damage reports, the first report on the screen that met the box (ScreenWatch); where
+    // it does not, the end of the first read of the box that found it changed.
     std::vector<double> program, floor;
+    bool damageTimed = false;
+    // As they were timed before the screen's reports were: the end of the first read of the program's
+    // box that found it changed, and the floor's window's own first report (under a compositing manager
+    // its off-screen pixmap drawn, before the screen shows it). Kept so that earlier figures compare.
+    std::vector<double> programReadBack, floorWindow;
     // Milliseconds after each press was sent at which the floor had it in its hands, before it filled:
     // the floor's read, to set beside the program's (a key's way in is the same for both).
     std::vector<double> floorRead;
-    // For the presses made at rest, milliseconds until the server reported the program's window painted,
-    // timed as the floor's paint is: beside the floor's figure, the program's without the reading of its
-    // box (and, with a compositor, without the compositor's pass that the box's pixels wait for).
-    std::vector<double> windowPainted;
     // Each press as it was sent (the monotonic clock's nanoseconds) and, when its pixels changed, after
-    // how many milliseconds.
+    // how many milliseconds (as `program`, and as read back).
     struct Press {
         std::int64_t sentNs = 0;
         std::optional<double> shown;
+        std::optional<double> readBack;
     };
     std::vector<Press> presses;
     // The program's, for the presses made while an earlier key's fade still ran.
     std::vector<double> duringFade;
+    // Presses the program has no figure for, and those whose box was not seen changed by reading it.
     int missed = 0;
+    int missedReadBack = 0;
 };
 
 // Each press is timed twice: until the program's box changes and until the floor's does.
 // The keys are pressed in turn: the pill shows a new letter for each, where the same letter again would
 // leave a full caption unchanged. Every other press comes a quarter of a second after another key
 // (`earlier`, outside the box), whose fade still runs then, as at a person's pace; the others come to a
-// window at rest. The floor's paint is watched on a thread of its own (FloorWatch); where the server
-// sends no damage reports its box is read in turn with the program's. The same thread watches the
-// program's window (`programWindow`, none for 0) the same way.
+// window at rest. The program's box is read until it changes, as before, to know that the press showed;
+// the time taken is the screen's damage report that put it there (ScreenWatch). Where the server sends
+// no damage reports both boxes are read in turn and the reads' ends are the times.
 Latencies timePresses(Display* display, const std::vector<KeyCode>& keys, KeyCode earlier, Box& box,
-                      const bench::FloorClient& floorClient, Window programWindow, int presses) {
-    FloorWatch watch(static_cast<xcb_window_t>(floorClient.window()));
-    std::optional<FloorWatch> windowWatch;
-    if (programWindow != 0 && watch.usable())
-        windowWatch.emplace(static_cast<xcb_window_t>(programWindow));
+                      const bench::FloorClient& floorClient, int presses) {
     Box floorBox(display, floorLeft + 10, floorTop + 10, 20, 20);
+    ScreenWatch watch(static_cast<xcb_window_t>(floorClient.window()), box, floorBox);
     Latencies result;
+    result.damageTimed = watch.usable();
     for (int i = 0; i < presses; ++i) {
         const KeyCode code = keys[static_cast<std::size_t>(i) % keys.size()];
         const bool duringFade = i % 2 == 1;
@@ -674,42 +751,60 @@ Latencies timePresses(Display* display, const std::vector<KeyCode>& keys, KeyCod
         }
         box.rebase();
         floorBox.rebase();
-        std::optional<double> program, floor, windowPainted;
-        Clock::time_point start;
-        std::atomic<bool> sent = false;
-        std::thread floorWatch;
-        // While a fade runs, the window's first paint after the press may be the fade's.
-        const bool watchWindow = windowWatch && windowWatch->usable() && !duringFade;
-        if (watch.usable()) {
-            watch.drain();
-            if (watchWindow)
-                windowWatch->drain();
-            floorWatch = std::thread([&] {
-                while (!sent)
-                    std::this_thread::yield();
-                while ((!floor || (watchWindow && !windowPainted)) && millisecondsSince(start) < 1000 &&
-                       !watch.broken()) {
-                    if (!floor && watch.painted())
-                        floor = millisecondsSince(start);
-                    if (watchWindow && !windowPainted && windowWatch->painted())
-                        windowPainted = millisecondsSince(start);
-                }
-            });
-        }
-        start = Clock::now();
-        sent = true;
+        if (watch.usable())
+            watch.arm();
+        const Clock::time_point start = Clock::now();
         const std::int64_t sentNs =
             std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
         XTestFakeKeyEvent(display, code, True, CurrentTime);
         XFlush(display);
-        while ((!program || (!watch.usable() && !floor)) && millisecondsSince(start) < 1000) {
-            if (!program && box.changed())
-                program = millisecondsSince(start);
-            if (!watch.usable() && !floor && floorBox.changed())
-                floor = millisecondsSince(start);
+        std::optional<double> readBack, floorRead;
+        // When the last read that still found the program's box as it was began: the paint that changed
+        // it came after that.
+        double unchangedAt = 0;
+        while ((!readBack || (!watch.usable() && !floorRead)) && millisecondsSince(start) < 1000) {
+            if (!readBack) {
+                const double reading = millisecondsSince(start);
+                if (box.changed())
+                    readBack = millisecondsSince(start);
+                else
+                    unchangedAt = reading;
+            }
+            if (!watch.usable() && !floorRead && floorBox.changed())
+                floorRead = millisecondsSince(start);
         }
-        if (floorWatch.joinable())
-            floorWatch.join();
+        std::optional<double> program = readBack, floor = floorRead, floorWindowShown;
+        if (watch.usable()) {
+            // The first report from `from` to the end of the second the press waits for. One before the
+            // press was sent is an earlier paint's, read late. For the program, a report is taken only
+            // for a press whose box was seen changed within the second, so that a paint that only meets
+            // the box (the earlier key's fade, whose rectangle may cross it) is not taken for a press
+            // that showed nothing; and only from the start of the last read that found the box as it
+            // was, since the paint that changed it came after that read: such paints before it are not
+            // taken for its frame. Nothing but the floor paints the floor's box.
+            const auto first = [&](const std::vector<Clock::time_point>& times,
+                                   double from) -> std::optional<double> {
+                for (const Clock::time_point time : times) {
+                    const double after = std::chrono::duration<double, std::milli>(time - start).count();
+                    if (after >= from && after <= 1000)
+                        return after;
+                }
+                return std::nullopt;
+            };
+            ScreenWatch::Reports reports;
+            // A report the read found may still be on its way to the watching thread.
+            while (millisecondsSince(start) < 1100) {
+                reports = watch.reports();
+                if ((!readBack || first(reports.program, unchangedAt)) && first(reports.floor, 0) &&
+                    first(reports.floorWindow, 0))
+                    break;
+                std::this_thread::yield();
+            }
+            watch.disarm();
+            program = readBack ? first(reports.program, unchangedAt) : std::nullopt;
+            floor = first(reports.floor, 0);
+            floorWindowShown = first(reports.floorWindow, 0);
+        }
         XTestFakeKeyEvent(display, code, False, CurrentTime);
         XFlush(display);
         if (program) {
@@ -719,13 +814,17 @@ Latencies timePresses(Display* display, const std::vector<KeyCode>& keys, KeyCod
         } else {
             ++result.missed;
         }
+        if (readBack)
+            result.programReadBack.push_back(*readBack);
+        else
+            ++result.missedReadBack;
         if (floor)
             result.floor.push_back(*floor);
-        if (windowPainted)
-            result.windowPainted.push_back(*windowPainted);
+        if (floorWindowShown)
+            result.floorWindow.push_back(*floorWindowShown);
         if (const std::int64_t read = floorClient.lastReadNs(); read > sentNs)
             result.floorRead.push_back(static_cast<double>(read - sentNs) / 1e6);
-        result.presses.push_back({sentNs, program});
+        result.presses.push_back({sentNs, program, readBack});
         sleepMs(120);
     }
     return result;
@@ -745,6 +844,11 @@ constexpr const char* stageNames[] = {"read", "coordinator", "model",   "layout"
                                       "tree", "painted",     "uploaded"};
 constexpr std::size_t stageCount = std::size(stageNames);
 
+// A press whose pixels were timed on the screen before its frame went to the server (as the program told
+// it) may have been timed by another paint's report: they are counted, with the most by which one came
+// first, and of them those whose box was read back changed before that too. These are the program's own
+// frame: it reads its clock for "uploaded" only once its requests are written, and the server (a
+// compositing manager too) may have drawn them while it waited to run.
 std::string keyStages(const std::filesystem::path& file, const std::vector<Latencies::Press>& presses) {
     std::ifstream in(file);
     std::vector<std::array<std::optional<std::int64_t>, stageCount>> lines;
@@ -760,6 +864,8 @@ std::string keyStages(const std::filesystem::path& file, const std::vector<Laten
             lines.push_back(times);
     }
     std::array<std::vector<double>, stageCount + 1> after;
+    int early = 0, readEarly = 0;
+    double earliest = 0;
     std::size_t next = 0;
     for (const auto& press : presses) {
         // The first line read after the press was sent, within the second the press waits for its pixels.
@@ -774,8 +880,17 @@ std::string keyStages(const std::filesystem::path& file, const std::vector<Laten
         for (std::size_t i = 0; i < stageCount; ++i)
             if (times[i])
                 after[i].push_back(static_cast<double>(*times[i] - press.sentNs) / 1e6);
-        if (press.shown)
+        if (press.shown) {
             after[stageCount].push_back(*press.shown);
+            if (const auto& uploaded = times[stageCount - 1]) {
+                const double lead = static_cast<double>(*uploaded - press.sentNs) / 1e6 - *press.shown;
+                if (lead > 0) {
+                    ++early;
+                    earliest = std::max(earliest, lead);
+                    readEarly += press.readBack && *press.readBack < *press.shown + lead;
+                }
+            }
+        }
     }
     if (after[0].empty())
         return {};
@@ -787,6 +902,13 @@ std::string keyStages(const std::filesystem::path& file, const std::vector<Laten
         else
             std::snprintf(figure, sizeof figure, "  %s %.2f", i < stageCount ? stageNames[i] : "on screen",
                           percentile(after[i], 50));
+        text += figure;
+    }
+    if (early > 0) {
+        char figure[112];
+        std::snprintf(figure, sizeof figure,
+                      "  (on screen before uploaded: %d, by up to %.3f ms; read back before it too: %d)",
+                      early, earliest, readEarly);
         text += figure;
     }
     return text;
@@ -1004,10 +1126,9 @@ int run(const Options& options) {
     std::optional<Box> box =
         hasBoard ? capBox(display, probeKey) : pillBox(display, probeKey, XKeysymToKeycode(display, XK_k));
     Latencies latencies;
-    const auto shown = findWindow(display, hasBoard ? "Orvanta Keyboard" : "Orvanta Pill");
     if (box)
         latencies = timePresses(display, probeKeys, XKeysymToKeycode(display, XK_f), *box, floorClient,
-                                shown ? shown->id : 0, options.presses);
+                                options.presses);
     else
         std::fprintf(stderr, "orvanta-live-bench: nothing changed on screen for a key\n");
     const std::string stages = keyStages(stagesFile, latencies.presses);
@@ -1079,16 +1200,27 @@ int run(const Options& options) {
 
     const double programMedian = percentile(latencies.program, 50);
     const double floorMedian = percentile(latencies.floor, 50);
+    // Both sides timed alike: by the screen's damage reports, or where there are none by reading back.
     std::printf(
-        "%-5s  cpu/key %5.2f %5.2f ms (floor %4.2f)  key-to-pixel median %5.2f p95 %5.2f ms (missed %d)  "
+        "%-5s  cpu/key %5.2f %5.2f ms (floor %4.2f)  %s: key-to-pixel median %5.2f p95 %5.2f ms (missed %d)  "
         "floor median "
         "%5.2f p95 %5.2f ms  ratio %4.2f  idle %5.1f wake-ups/s %5.2f %%cpu  start cold %s warm %s ms  "
         "rss %4.1f / %4.1f / %4.1f MB  paced cpu/key %5.2f ms (floor %4.2f)\n",
         modeName(options.mode).c_str(), burst1.program, burst2.program, (burst1.floor + burst2.floor) / 2,
-        programMedian, percentile(latencies.program, 95), latencies.missed, floorMedian,
-        percentile(latencies.floor, 95), floorMedian > 0 ? programMedian / floorMedian : 0.0, wakeups,
-        idleCpu, formatMs(coldStart).c_str(), formatMs(warmStart).c_str(), rssStart, rssBurst1, rssBurst2,
-        paced.program, paced.floor);
+        latencies.damageTimed ? "screen damage" : "read back", programMedian,
+        percentile(latencies.program, 95), latencies.missed, floorMedian, percentile(latencies.floor, 95),
+        floorMedian > 0 ? programMedian / floorMedian : 0.0, wakeups, idleCpu, formatMs(coldStart).c_str(),
+        formatMs(warmStart).c_str(), rssStart, rssBurst1, rssBurst2, paced.program, paced.floor);
+    // As earlier rounds timed them, on the same presses.
+    if (latencies.damageTimed) {
+        const double readBack = percentile(latencies.programReadBack, 50);
+        const double floorWindow = percentile(latencies.floorWindow, 50);
+        std::printf(
+            "       as timed before: read back median %5.2f p95 %5.2f ms (missed %d)  floor window "
+            "damage median %5.2f p95 %5.2f ms  ratio %4.2f\n",
+            readBack, percentile(latencies.programReadBack, 95), latencies.missedReadBack, floorWindow,
+            percentile(latencies.floorWindow, 95), floorWindow > 0 ? readBack / floorWindow : 0.0);
+    }
     // What decides the cost: how many frames a key brings, and what each costs. At the paced typing a
     // key's cost is mostly its frames; the toolkit floor's frame, which fills one small box (its share of
     // waking for the key included), is what a frame that draws next to nothing costs on this machine.
@@ -1119,9 +1251,8 @@ int run(const Options& options) {
             peerRss, ratio(burst2.program, burst2.peer), ratio(paced.program, paced.peer),
             ratio(rssBurst2, peerRss));
     if (!stages.empty())
-        std::printf("       %s  (the floor's read %.2f; at rest, the window's paint reported %.2f)\n",
-                    stages.c_str(), percentile(latencies.floorRead, 50),
-                    percentile(latencies.windowPainted, 50));
+        std::printf("       %s  (the floor's read %.2f)\n", stages.c_str(),
+                    percentile(latencies.floorRead, 50));
     if (alone)
         std::printf("       keys alone: %s\n", alone->c_str());
     if (options.terminal)
@@ -1148,8 +1279,6 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
     orvanta::Options options;
-    if (access(orvanta::defaultPeer, X_OK) == 0)
-        options.peer = orvanta::defaultPeer;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
