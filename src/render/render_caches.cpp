@@ -8,6 +8,7 @@
 #include "render/gfx/fill_cache.h"
 #include "render/gfx/shadow_cache.h"
 #include "render/gfx/shared_pictures.h"
+#include "render/gfx/text_layer.h"
 #include "render/legends/symbol_images.h"
 
 namespace orvanta::RenderCaches {
@@ -21,6 +22,8 @@ void dropUnused() {
 }
 
 void dropToolkitCaches() {
+    // The faces the renderers' own text caches hold would stay in the font cache's clearing.
+    gfx::dropTextCaches();
     QPixmapCache::clear();
     // QFontCache::instance() and QFontCache::clear(): the same clearing the toolkit does itself when the
     // fonts installed change, faces still in use keeping their data.

@@ -8,6 +8,7 @@
 
 #include "render/board/pixel_glyphs.h"
 #include "render/gfx/fill_cache.h"
+#include "render/gfx/offscreen.h"
 #include "render/gfx/shadow_cache.h"
 #include "render/gfx/shared_pictures.h"
 #include "render/gfx/text_layer.h"
@@ -120,7 +121,8 @@ TEST(RenderCaches, ManyLooksStayWithinTheBounds) {
 }
 
 // The toolkit's caches go while the overlay's text is still up: a face held since before, and the
-// overlay's own shaping of a line, give the same as before; a style's pixmap goes.
+// overlay's own shaping of a line (its fonts and shaped lines let go with them), give the same as
+// before; a style's pixmap goes.
 TEST(RenderCaches, TheToolkitsCachesGoAndHeldFacesStillDraw) {
     QFont face(QStringLiteral("DejaVu Sans"));
     face.setPixelSize(17);
@@ -135,6 +137,14 @@ TEST(RenderCaches, TheToolkitsCachesGoAndHeldFacesStillDraw) {
     };
     const QImage drawn = draw();
     const gfx::LineMetrics measured = gfx::measureLine(QStringLiteral("typed caption"), font);
+    // A legend as the overlay draws it: one line shaped directly, one the toolkit's layout shapes.
+    gfx::TextLayer legend;
+    legend.setFrame({0, 0, 150, 40});
+    legend.setString(QStringLiteral("Shift\nعربي ⇧"));
+    legend.setFont(font);
+    legend.setForegroundColor(Qt::white);
+    auto drawLegend = [&] { return gfx::renderImage(legend, {150, 40}, 2); };
+    const QImage legendDrawn = drawLegend();
     QPixmap control(8, 8);
     control.fill(Qt::red);
     const QString key = QStringLiteral("orvanta-style-control");
@@ -148,9 +158,11 @@ TEST(RenderCaches, TheToolkitsCachesGoAndHeldFacesStillDraw) {
     const gfx::LineMetrics again = gfx::measureLine(QStringLiteral("typed caption"), font);
     EXPECT_EQ(again.width, measured.width);
     EXPECT_EQ(again.ascent, measured.ascent);
+    EXPECT_EQ(drawLegend(), legendDrawn);
     // Twice in a row, with nothing drawn between, is as safe.
     RenderCaches::dropToolkitCaches();
     EXPECT_EQ(draw(), drawn);
+    EXPECT_EQ(drawLegend(), legendDrawn);
 }
 
 }  // namespace
