@@ -9,6 +9,7 @@
 #include "render/gfx/shadow_cache.h"
 #include "render/gfx/shared_pictures.h"
 #include "render/gfx/text_layer.h"
+#include "render/legends/legend_metrics.h"
 #include "render/legends/symbol_images.h"
 
 namespace orvanta::RenderCaches {
@@ -19,6 +20,7 @@ void dropUnused() {
     gfx::FillCache::dropUnused();
     SymbolImages::dropUnused();
     PixelGlyphs::dropUnused();
+    LegendMetrics::dropMeasures();
 }
 
 void dropToolkitCaches() {

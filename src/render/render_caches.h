@@ -6,8 +6,9 @@ namespace orvanta {
 // equal pixels, tinted symbols, dot-matrix legends), each cache bounded on its own. A window that drew
 // looks of its own (the settings' previews, the Theme Studio's stage and thumbnails, the Welcome's tiles)
 // leaves theirs behind when it goes: this lets go, in every cache, of what no layer holds any more. What
-// the overlay still draws stays; what it needs again later is made again, once.
-// Callable from any thread.
+// the overlay still draws stays; what it needs again later is made again, once. The legends' measures
+// (lines and fonts, thousands of small entries, many made on the window's workers) go whole: they are
+// measured again as the next layout asks. Callable from any thread.
 namespace RenderCaches {
 
 void dropUnused();

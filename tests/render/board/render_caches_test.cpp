@@ -12,6 +12,7 @@
 #include "render/gfx/shadow_cache.h"
 #include "render/gfx/shared_pictures.h"
 #include "render/gfx/text_layer.h"
+#include "render/legends/legend_metrics.h"
 #include "render/legends/symbol_images.h"
 #include "support/gui_test_support.h"
 
@@ -87,6 +88,22 @@ TEST(RenderCaches, WhatNoOneHoldsGoesAndWhatIsDrawnStays) {
     // What stays is what was held: asked again, the same picture.
     EXPECT_EQ(gfx::SharedPictures::share(filled(qRgba(4, 5, 6, 255))).cacheKey(), held[0].cacheKey());
     EXPECT_EQ(SymbolImages::image("globe", 12, 500, {1, 0, 0, 1}, 2)->cacheKey(), held[3].cacheKey());
+}
+
+// The legends' measures of a closed window's layouts go with its pictures; measured again, a line, a
+// font and a fitted text come out as before.
+TEST(RenderCaches, LegendMeasuresGoAndComeBackTheSame) {
+    const gfx::Font font = LegendMetrics::font(LegendFont::system, 600, 13);
+    auto measure = [&] {
+        return std::make_tuple(
+            LegendMetrics::line("Caps Lock", font), LegendMetrics::measures(font),
+            LegendMetrics::fit("Scroll Lock", LegendFont::system, 600, 13, QSizeF(40, 16)));
+    };
+    const auto before = measure();
+    RenderCaches::dropUnused();
+    EXPECT_EQ(measure(), before);
+    RenderCaches::dropUnused();
+    EXPECT_EQ(measure(), before);
 }
 
 // Each look tints and lays out its own: the caches keyed by look stay within their bounds however many
