@@ -8,6 +8,8 @@
 #include "render/gfx/fill_cache.h"
 #include "render/gfx/shadow_cache.h"
 #include "render/gfx/shared_pictures.h"
+#include "render/gfx/text_layer.h"
+#include "render/legends/legend_metrics.h"
 #include "render/legends/symbol_images.h"
 
 namespace orvanta::RenderCaches {
@@ -18,9 +20,12 @@ void dropUnused() {
     gfx::FillCache::dropUnused();
     SymbolImages::dropUnused();
     PixelGlyphs::dropUnused();
+    LegendMetrics::dropMeasures();
 }
 
 void dropToolkitCaches() {
+    // The faces the renderers' own text caches hold would stay in the font cache's clearing.
+    gfx::dropTextCaches();
     QPixmapCache::clear();
     // QFontCache::instance() and QFontCache::clear(): the same clearing the toolkit does itself when the
     // fonts installed change, faces still in use keeping their data.

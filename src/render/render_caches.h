@@ -6,18 +6,20 @@ namespace orvanta {
 // equal pixels, tinted symbols, dot-matrix legends), each cache bounded on its own. A window that drew
 // looks of its own (the settings' previews, the Theme Studio's stage and thumbnails, the Welcome's tiles)
 // leaves theirs behind when it goes: this lets go, in every cache, of what no layer holds any more. What
-// the overlay still draws stays; what it needs again later is made again, once.
-// Callable from any thread.
+// the overlay still draws stays; what it needs again later is made again, once. The legends' measures
+// (lines and fonts, thousands of small entries, many made on the window's workers) go whole: they are
+// measured again as the next layout asks. Callable from any thread.
 namespace RenderCaches {
 
 void dropUnused();
 
 // The toolkit's own caches of what windows drew: every face and size its text was laid out in (its font
 // cache: faces, glyphs and shaping tables, a few megabytes once Settings or the Theme Studio was open),
-// and the pixmaps its styles keep of their controls. A face something still holds is loaded again when
-// next drawn; the rest goes. The font cache's clearing is not the toolkit's public interface: it is
-// looked up when first called, and a toolkit without it keeps its faces. Main thread only (each thread
-// has a font cache of its own).
+// and the pixmaps its styles keep of their controls. The renderers' own fonts and shaped lines of the
+// thread go first (see gfx::dropTextCaches): each holds its face. A face something still holds is loaded
+// again when next drawn; the rest goes. The font cache's clearing is not the toolkit's public interface: it
+// is looked up when first called, and a toolkit without it keeps its faces. Main thread only (each thread has
+// a font cache of its own).
 void dropToolkitCaches();
 
 }  // namespace RenderCaches

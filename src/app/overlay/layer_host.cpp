@@ -75,6 +75,7 @@ void LayerHost::dropPictures() {
     frameRequest_.cancel();
     shownOnce_ = false;
     compositor_.dropPictures();
+    window_.dropSharedMemory();
 }
 
 void LayerHost::requestFrame() {

@@ -45,8 +45,8 @@ public:
     // also while something animates. The steps of what animates ride the pace; a key does not wait for
     // them.
     void requestFrameAtOnce() { frameRequest_.request(); }
-    // The window is off screen for a while (its surface is not in use): its pictures go, to be made
-    // again, and painted whole, once it shows.
+    // The window is off screen for a while (its surface is not in use): its pictures and the memory
+    // they went to the server through go, to be made again, and painted whole, once it shows.
     void dropPictures();
     // Told each time the frames stop (nothing left to animate) how many were painted since they last did.
     void setQuietObserver(std::function<void(int frames)> observer) { quiet_ = std::move(observer); }

@@ -836,6 +836,13 @@ void PanelWindow::orderOut() {
     hide();
 }
 
+void PanelWindow::dropSharedMemory() {
+    // A segment the server is still reading keeps its own mapping until it has: the detach comes after
+    // the frames that use it.
+    segments_ = {};
+    nextSegment_ = 0;
+}
+
 void PanelWindow::fadeAlpha(double alpha, double duration) {
     if (orderedIn_) {
         fade(alpha, duration);

@@ -82,6 +82,9 @@ public:
     void orderFront();
     void orderOut();
     bool isOrderedIn() const { return orderedIn_; }
+    // The window stays off screen for a while: the memory its frames went to the server through goes
+    // (the server's mapping with it), to be made again by the next frame.
+    void dropSharedMemory();
     void fadeAlpha(double alpha, double duration);
 
     // Mouse events of the panel, in window points from the top left.

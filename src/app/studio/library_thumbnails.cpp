@@ -167,7 +167,11 @@ void LibraryThumbnails::makeNext() {
 void LibraryThumbnails::landed(const Theme& theme, std::optional<ThumbnailPicture> picture) {
     making_.reset();
     if (picture) {
-        packed_[theme.id] = Packed{theme, picture->png};
+        // Copied here, to its size, into the main thread's heap: the worker's bytes (a buffer grown as
+        // the encoder wrote) would stay for the program's life in the arena its thread used, and a
+        // worker's arena holding a few such blocks here and there keeps pages around them that the trim
+        // cannot give back once the worker has gone.
+        packed_[theme.id] = Packed{theme, QByteArray(picture->png.constData(), picture->png.size())};
         if (inView_.contains(theme.id)) {
             drawn_[theme.id] = Drawn{theme, picture->image};
             ++revision_;

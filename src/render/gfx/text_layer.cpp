@@ -341,6 +341,17 @@ Measured& measured() {
 
 }  // namespace
 
+void dropTextCaches() {
+    Shaping& own = shaping();
+    // The lines first: their glyph runs hold the fonts' faces too.
+    own.lines.clear();
+    own.fonts.clear();
+    auto& shared = measured();
+    std::lock_guard guard(shared.lock);
+    shared.lines.clear();
+    shared.fonts.clear();
+}
+
 LineMetrics measureLine(const QString& line, const Font& font) {
     auto& shared = measured();
     std::lock_guard guard(shared.lock);

@@ -33,6 +33,12 @@ struct LineMetrics {
 QFont qtFont(const Font& font, const QPaintDevice& device);
 LineMetrics measureLine(const QString& line, const Font& font);
 
+// Lets go of the fonts and shaped lines this thread drew text with, and of the measures every thread
+// shares. Each kept font holds the toolkit's face for its size (its glyphs, its shaping tables, a copy of
+// the tables for the direct shaper), which the toolkit's own font cache cannot let go of while held here:
+// a closed window's sizes would stay for good. What is drawn or measured next is resolved again.
+void dropTextCaches();
+
 // Draws a string in one colour from the top-left of its bounds: lines break only at explicit line
 // breaks, left aligned, one line height (ascent + descent + leading) apart. The layer neither wraps
 // nor shortens; what does not fit the bounds is cut off.

@@ -341,6 +341,13 @@ LegendLine measuredLine(std::string_view text, const gfx::Font& font) {
 
 }  // namespace
 
+void dropMeasures() {
+    auto& shared = measuredLines();
+    std::lock_guard guard(shared.lock);
+    shared.lines.clear();
+    shared.fonts.clear();
+}
+
 LegendLine line(std::string_view text, const gfx::Font& font) {
     const LegendLine measured = measuredLine(text, font);
     const double k = measuringScale(font);

@@ -89,6 +89,9 @@ Fitted fit(std::string_view text, double size, double boxWidth,
 
 LegendLine line(std::string_view text, const gfx::Font& font);
 FontMeasures measures(const gfx::Font& font);
+// Forgets the lines and fonts measured so far (a closed window's, made on whichever thread laid it
+// out); what is measured next is measured again.
+void dropMeasures();
 
 // The weight on the 100-900 scale rounded to its named step: 149 is thin, 150 extra light, 550
 // semibold. Weights outside the scale are taken as its nearer end.

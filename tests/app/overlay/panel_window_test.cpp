@@ -297,7 +297,8 @@ int differences(const QImage& window, const QImage& shown, bool composited) {
 
 // Each rectangle of a frame's damage arrives whole and in its place, whatever its size and whichever
 // way it takes; what is outside the damage keeps the last frame's pixels. A window made again (its
-// old segments and fences gone with it) shows its frames as well.
+// old segments and fences gone with it), and one shown again after its shared memory went while it was
+// off screen, show their frames as well, in shared memory again where the server maps it.
 TEST_F(X11PanelWindow, EveryRectangleOfAFrameArrivesWhole) {
     const bool composited = PanelWindow::compositorActive();
     const QSize size(150, 90);
@@ -308,12 +309,16 @@ TEST_F(X11PanelWindow, EveryRectangleOfAFrameArrivesWhole) {
         const WayOfPixels wayOfPixels(way);
         PanelWindow panel("Orvanta Keyboard", true);
         panel.setPosition(600, 300);
-        for (int round = 0; round < 2; ++round) {
-            SCOPED_TRACE(round == 0 ? "first window" : "window made again");
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round == 0 ? "first window" : round == 1 ? "window made again" : "memory let go");
             const QImage before = noise(size, 7 + round, composited);
             panel.present(before, 1, {});
             panel.show();
             ASSERT_TRUE(testing::runEventsUntil([&] { return panel.isExposed(); }));
+            if (round == 2) {
+                // Shown again, a window's owner paints it whole (see LayerHost::dropPictures).
+                panel.present(before, 1, QRegion(before.rect()));
+            }
             settle(panel, before);
             EXPECT_EQ(panel.sharedPixels(), way.shared);
             ASSERT_EQ(differences(windowPixels(panel, QRect(QPoint(0, 0), size)), before, composited), 0);
@@ -332,7 +337,12 @@ TEST_F(X11PanelWindow, EveryRectangleOfAFrameArrivesWhole) {
             }
             painter.end();
             EXPECT_EQ(differences(windowPixels(panel, QRect(QPoint(0, 0), size)), shown, composited), 0);
-            panel.destroy();
+            if (round == 0) {
+                panel.destroy();
+            } else {
+                panel.hide();
+                panel.dropSharedMemory();
+            }
         }
     }
 }

@@ -8,9 +8,11 @@
 
 #include "render/board/pixel_glyphs.h"
 #include "render/gfx/fill_cache.h"
+#include "render/gfx/offscreen.h"
 #include "render/gfx/shadow_cache.h"
 #include "render/gfx/shared_pictures.h"
 #include "render/gfx/text_layer.h"
+#include "render/legends/legend_metrics.h"
 #include "render/legends/symbol_images.h"
 #include "support/gui_test_support.h"
 
@@ -88,6 +90,22 @@ TEST(RenderCaches, WhatNoOneHoldsGoesAndWhatIsDrawnStays) {
     EXPECT_EQ(SymbolImages::image("globe", 12, 500, {1, 0, 0, 1}, 2)->cacheKey(), held[3].cacheKey());
 }
 
+// The legends' measures of a closed window's layouts go with its pictures; measured again, a line, a
+// font and a fitted text come out as before.
+TEST(RenderCaches, LegendMeasuresGoAndComeBackTheSame) {
+    const gfx::Font font = LegendMetrics::font(LegendFont::system, 600, 13);
+    auto measure = [&] {
+        return std::make_tuple(
+            LegendMetrics::line("Caps Lock", font), LegendMetrics::measures(font),
+            LegendMetrics::fit("Scroll Lock", LegendFont::system, 600, 13, QSizeF(40, 16)));
+    };
+    const auto before = measure();
+    RenderCaches::dropUnused();
+    EXPECT_EQ(measure(), before);
+    RenderCaches::dropUnused();
+    EXPECT_EQ(measure(), before);
+}
+
 // Each look tints and lays out its own: the caches keyed by look stay within their bounds however many
 // looks come and go.
 TEST(RenderCaches, ManyLooksStayWithinTheBounds) {
@@ -120,7 +138,8 @@ TEST(RenderCaches, ManyLooksStayWithinTheBounds) {
 }
 
 // The toolkit's caches go while the overlay's text is still up: a face held since before, and the
-// overlay's own shaping of a line, give the same as before; a style's pixmap goes.
+// overlay's own shaping of a line (its fonts and shaped lines let go with them), give the same as
+// before; a style's pixmap goes.
 TEST(RenderCaches, TheToolkitsCachesGoAndHeldFacesStillDraw) {
     QFont face(QStringLiteral("DejaVu Sans"));
     face.setPixelSize(17);
@@ -135,6 +154,14 @@ TEST(RenderCaches, TheToolkitsCachesGoAndHeldFacesStillDraw) {
     };
     const QImage drawn = draw();
     const gfx::LineMetrics measured = gfx::measureLine(QStringLiteral("typed caption"), font);
+    // A legend as the overlay draws it: one line shaped directly, one the toolkit's layout shapes.
+    gfx::TextLayer legend;
+    legend.setFrame({0, 0, 150, 40});
+    legend.setString(QStringLiteral("Shift\nعربي ⇧"));
+    legend.setFont(font);
+    legend.setForegroundColor(Qt::white);
+    auto drawLegend = [&] { return gfx::renderImage(legend, {150, 40}, 2); };
+    const QImage legendDrawn = drawLegend();
     QPixmap control(8, 8);
     control.fill(Qt::red);
     const QString key = QStringLiteral("orvanta-style-control");
@@ -148,9 +175,11 @@ TEST(RenderCaches, TheToolkitsCachesGoAndHeldFacesStillDraw) {
     const gfx::LineMetrics again = gfx::measureLine(QStringLiteral("typed caption"), font);
     EXPECT_EQ(again.width, measured.width);
     EXPECT_EQ(again.ascent, measured.ascent);
+    EXPECT_EQ(drawLegend(), legendDrawn);
     // Twice in a row, with nothing drawn between, is as safe.
     RenderCaches::dropToolkitCaches();
     EXPECT_EQ(draw(), drawn);
+    EXPECT_EQ(drawLegend(), legendDrawn);
 }
 
 }  // namespace

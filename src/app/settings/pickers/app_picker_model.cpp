@@ -155,7 +155,9 @@ QImage AppPickerModel::icon(const AppCandidate& app) {
 
 void AppPickerModel::arrived(QImage image, const std::string& bundleID) {
     loading_.erase(bundleID);
-    iconCache_[bundleID] = std::move(image);
+    // Kept as long as the program runs: copied into the main thread's heap, so that the reader's arena
+    // keeps none of its blocks once the reader has gone (see LibraryThumbnails::landed).
+    iconCache_[bundleID] = image.copy();
     if (drawAsked_)
         return;
     drawAsked_ = true;
