@@ -39,6 +39,15 @@ PillItem typing(int64_t id, std::string text) {
     return item;
 }
 
+// Ctrl and `key`, named `name`.
+PillItem shortcut(int64_t id, const char* key, std::string name) {
+    PillItem item;
+    item.id = id;
+    item.chip = PillChip::keys({KeyCapText::text("Ctrl"), KeyCapText::text(key)}, std::move(name), 1,
+                               ChipKind::shortcut);
+    return item;
+}
+
 // The pill window under the X server, with two displays side by side over Xvfb's one screen.
 class X11PillController : public ::testing::Test {
 protected:
@@ -638,12 +647,9 @@ TEST_F(X11PillControllerComposited, TheShadowGoesWithTheManagerAndComesBackWithI
 TEST_F(X11PillController, AGlassPillsBackingNarrowsWithThePillAsAShortcutFadesOut) {
     auto clock = std::make_shared<testing::HandMediaClock>();
     clock->time = 1;
-    PillItem shortcut;
-    shortcut.id = 1;
-    shortcut.chip =
-        PillChip::keys({KeyCapText::text("Ctrl"), KeyCapText::text("C")}, "Copy", 1, ChipKind::shortcut);
+    const PillItem copy = shortcut(1, "C", "Copy");
     const PillItem typed = typing(2, "abc");
-    PillItem fading = shortcut;
+    PillItem fading = copy;
     fading.leavingSince = 1;
     // The alpha of the window's picture at points of the pill's middle row: inside the typing that stays,
     // and inside the band where the shortcut was, once the model has let it go and the pill closed up.
@@ -655,7 +661,7 @@ TEST_F(X11PillController, AGlassPillsBackingNarrowsWithThePillAsAShortcutFadesOu
         clock->time = 1;
         make(style, clock);
         pill->show();
-        pill->render({shortcut, typed});
+        pill->render({copy, typed});
         settle();
         const ScreenRect full = pill->pillFrame();
         pill->render({fading, typed});
@@ -796,14 +802,8 @@ TEST_P(X11PillFrames, NoChipStandsOutsideTheBodyOrOverAnother) {
     auto clock = std::make_shared<testing::HandMediaClock>();
     clock->time = 1;
     make(PillStyle::dark, clock);
-    PillItem copy;
-    copy.id = 2;
-    copy.chip =
-        PillChip::keys({KeyCapText::text("Ctrl"), KeyCapText::text("C")}, "Copy", 1, ChipKind::shortcut);
-    PillItem paste = copy;
-    paste.id = 3;
-    paste.chip =
-        PillChip::keys({KeyCapText::text("Ctrl"), KeyCapText::text("V")}, "Paste", 1, ChipKind::shortcut);
+    const PillItem copy = shortcut(2, "C", "Copy");
+    const PillItem paste = shortcut(3, "V", "Paste");
     PillItem hidden;
     hidden.id = 4;
     hidden.chip = PillChip::keys({}, "Typing hidden in Mousepad", 1, ChipKind::notice);
@@ -855,10 +855,7 @@ TEST_P(X11PillFrames, ATypedKeyShowsWhatAWholeRepaintShows) {
     auto clock = std::make_shared<testing::HandMediaClock>();
     clock->time = 1;
     make(PillStyle::dark, clock);
-    PillItem copy;
-    copy.id = 2;
-    copy.chip =
-        PillChip::keys({KeyCapText::text("Ctrl"), KeyCapText::text("C")}, "Copy", 1, ChipKind::shortcut);
+    const PillItem copy = shortcut(2, "C", "Copy");
     std::string text = "ty";
     pill->show();
     pill->render({copy, typing(1, text)});
