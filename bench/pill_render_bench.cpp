@@ -1,6 +1,7 @@
 // One pill update as a key press costs it: a character typed into the newest typing chip, applied to the
 // renderer and recomposited at the display's scale; and the same at scale 1 with the caches emptied before
-// each key (untimed), as the pause between two keys leaves them: bench/cold-misses --pill counts it.
+// each key (untimed), as the pause between two keys leaves them: bench/cold-misses --pill counts it. The
+// live pill's case is typed letters (typedCharacterCentred) and words with spaces (typedWordsCentred).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -45,9 +46,21 @@ char nextLetter(std::uint32_t& seed) {
     return static_cast<char>('a' + (seed >> 24) % 26);
 }
 
+// Words of three to seven such letters, a space after each, as prose is typed.
+char nextWordLetter(std::uint32_t& seed, int& left) {
+    if (left == 0) {
+        seed = seed * 1664525u + 1013904223u;
+        left = 3 + static_cast<int>((seed >> 24) % 5);
+        return ' ';
+    }
+    --left;
+    return nextLetter(seed);
+}
+
 // `centred`: in a window as the live pill's, the caption kept centred as it grows, the frame moving what
 // the last one painted with it (Compositor::setScrolling); else laid at the window's left.
-void typedCharacters(benchmark::State& state, double contentsScale, bool evicted, bool centred = false) {
+void typedCharacters(benchmark::State& state, double contentsScale, bool evicted, bool centred = false,
+                     bool words = false) {
     ensureApplication();
     const auto scene = gfx::Scene::make();
     PillRenderer renderer(PillStyle::dark, 1, contentsScale, false, scene);
@@ -86,6 +99,7 @@ void typedCharacters(benchmark::State& state, double contentsScale, bool evicted
 
     std::string& text = std::get<PillChip::Typing>(items[2].chip.value).text;
     std::uint32_t seed = 1;
+    int wordLeft = 0;
     bench::CacheSweep sweep(evicted);
     for (auto _ : state) {
         if (evicted) {
@@ -93,7 +107,7 @@ void typedCharacters(benchmark::State& state, double contentsScale, bool evicted
             sweep.run();
             state.ResumeTiming();
         }
-        text.push_back(nextLetter(seed));
+        text.push_back(words ? nextWordLetter(seed, wordLeft) : nextLetter(seed));
         // The model keeps the last 24 characters of a run.
         if (text.size() > PillModel::typingLimit) {
             text.erase(0, text.size() - PillModel::typingLimit);
@@ -118,6 +132,12 @@ void typedCharacterCentred(benchmark::State& state) {
 }
 void typedCharacterCentredEvicted(benchmark::State& state) {
     typedCharacters(state, 1, true, true);
+}
+void typedWordsCentred(benchmark::State& state) {
+    typedCharacters(state, 1, false, true, true);
+}
+void typedWordsCentredEvicted(benchmark::State& state) {
+    typedCharacters(state, 1, true, true, true);
 }
 void typedCharacterEvicted(benchmark::State& state) {
     typedCharacters(state, 1, true);
@@ -148,5 +168,7 @@ BENCHMARK(typedCharacter)->Unit(benchmark::kMicrosecond)->Repetitions(9)->Report
 BENCHMARK(typedCharacterEvicted)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(3);
 BENCHMARK(typedCharacterCentred)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(typedCharacterCentredEvicted)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(3);
+BENCHMARK(typedWordsCentred)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(typedWordsCentredEvicted)->Unit(benchmark::kMicrosecond)->Iterations(300)->Repetitions(3);
 
 }  // namespace

@@ -1,25 +1,22 @@
 #include "render/gfx/text_layer.h"
 
-#include <hb-ot.h>
-#include <hb.h>
-
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
-#include <QRawFont>
 #include <QRegularExpression>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <tuple>
 #include <vector>
+
+#include "render/gfx/direct_shaper.h"
 
 namespace orvanta::gfx {
 
@@ -97,160 +94,8 @@ struct FontKey {
     }
 };
 
-// A line shaped once, by its measure and again by its drawing, which follows it on every key of a
+// Lines are shaped once, by their measure and again by their drawing, which follows it on every key of a
 // typing run: the runs draw the very glyphs at the very places the painter's own text drawing would.
-struct ShapedLine {
-    double advance = 0;
-    double ascent = 0;  // of the line, fallback faces included; the runs' baseline lies this far down
-    QList<QGlyphRun> runs;
-};
-
-template <typename T, void (*destroy)(T*)>
-struct HarfBuzzFree {
-    void operator()(T* object) const { destroy(object); }
-};
-template <typename T, void (*destroy)(T*)>
-using HarfBuzzHandle = std::unique_ptr<T, HarfBuzzFree<T, destroy>>;
-
-// The shaping engine the toolkit's own layout runs, called on the tables of the face the painter draws a
-// font's text with. A line in that face alone, left to right in one script, is most of what is typed;
-// laying it out through the toolkit's text layout first itemises it, finds its line breaks and gathers
-// its runs, and a fresh line of a typing run paid that on every key, from caches the pause before the
-// key had emptied. Shaped here it comes out glyph for glyph and point for point as the layout gives it:
-// the engine's glyphs and its adjustments between them (kerning), on the toolkit's own advance of
-// each glyph. Anything else (another face's glyphs, marks placed on letters, right to left, controls)
-// is left to the layout.
-class DirectShaper {
-public:
-    static std::unique_ptr<DirectShaper> make(const QFont& font, const QPaintDevice& device) {
-        QRawFont raw = QRawFont::fromFont(QFont(font, &device));
-        if (!raw.isValid() || !(raw.pixelSize() > 0)) {
-            return nullptr;
-        }
-        auto shaper = std::unique_ptr<DirectShaper>(new DirectShaper(std::move(raw)));
-        if (!shaper->font_ || shaper->glyphs_ == 0) {
-            return nullptr;
-        }
-        // The baseline of a line of this face's glyphs, as the layout puts it.
-        QTextLayout layout(QStringLiteral("x"), font, &device);
-        layout.beginLayout();
-        const QTextLine line = layout.createLine();
-        layout.endLayout();
-        const QList<QGlyphRun> runs = line.glyphRuns();
-        if (runs.size() != 1 || runs.front().rawFont() != shaper->raw_) {
-            return nullptr;
-        }
-        shaper->ascent_ = line.ascent();
-        return shaper;
-    }
-
-    std::optional<ShapedLine> shape(const QString& line) {
-        if (line.isEmpty()) {
-            return std::nullopt;
-        }
-        hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
-        hb_script_t script = HB_SCRIPT_COMMON;
-        for (const char32_t c : line.toUcs4()) {
-            if (!QChar::isPrint(c)) {
-                return std::nullopt;
-            }
-            const hb_script_t of = hb_unicode_script(unicode, c);
-            if (of == HB_SCRIPT_COMMON || of == HB_SCRIPT_INHERITED) {
-                continue;
-            }
-            if ((of != HB_SCRIPT_LATIN && of != HB_SCRIPT_GREEK && of != HB_SCRIPT_CYRILLIC) ||
-                (script != HB_SCRIPT_COMMON && of != script)) {
-                return std::nullopt;
-            }
-            script = of;
-        }
-        hb_buffer_t* buffer = buffer_.get();
-        hb_buffer_clear_contents(buffer);
-        hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(line.utf16()),
-                            static_cast<int>(line.size()), 0, static_cast<int>(line.size()));
-        hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
-        hb_buffer_set_script(buffer, script);
-        hb_buffer_set_language(buffer, hb_language_get_default());
-        hb_shape(font_.get(), buffer, nullptr, 0);
-        unsigned count = 0;
-        const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-        const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
-        QList<quint32> indexes;
-        QList<QPointF> places;
-        indexes.reserve(count);
-        places.reserve(count);
-        double x = 0;
-        for (unsigned i = 0; i < count; ++i) {
-            const hb_glyph_info_t& info = infos[i];
-            const hb_glyph_position_t& position = positions[i];
-            // Glyph 0 is the face's lack of one: the layout would take another face there.
-            if (info.codepoint == 0 || info.codepoint >= glyphs_ || position.x_offset != 0 ||
-                position.y_offset != 0 || position.y_advance != 0) {
-                return std::nullopt;
-            }
-            indexes.push_back(info.codepoint);
-            places.push_back(QPointF(x, ascent_));
-            const Advance& own = advance(info.codepoint);
-            x += own.toolkit + static_cast<double>(position.x_advance - own.engine) / 64.0;
-        }
-        QGlyphRun run;
-        run.setRawFont(raw_);
-        run.setGlyphIndexes(indexes);
-        run.setPositions(places);
-        return ShapedLine{x, ascent_, {run}};
-    }
-
-private:
-    explicit DirectShaper(QRawFont raw) : raw_(std::move(raw)) {
-        // HarfBuzz asks for each table once and keeps it with the face.
-        face_.reset(hb_face_create_for_tables(
-            [](hb_face_t*, hb_tag_t tag, void* data) -> hb_blob_t* {
-                const char name[4] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag)};
-                auto* bytes = new QByteArray(static_cast<QRawFont*>(data)->fontTable(name));
-                if (bytes->isEmpty()) {
-                    delete bytes;
-                    return nullptr;
-                }
-                return hb_blob_create(bytes->constData(), static_cast<unsigned>(bytes->size()),
-                                      HB_MEMORY_MODE_READONLY, bytes,
-                                      [](void* kept) { delete static_cast<QByteArray*>(kept); });
-            },
-            &raw_, nullptr));
-        hb_face_set_upem(face_.get(), static_cast<unsigned>(raw_.unitsPerEm()));
-        glyphs_ = hb_face_get_glyph_count(face_.get());
-        font_.reset(hb_font_create(face_.get()));
-        hb_ot_font_set_funcs(font_.get());
-        const int scale = static_cast<int>(std::lround(raw_.pixelSize() * 64));
-        hb_font_set_scale(font_.get(), scale, scale);
-        buffer_.reset(hb_buffer_create());
-        advances_.resize(glyphs_);
-    }
-
-    struct Advance {
-        double toolkit = std::numeric_limits<double>::quiet_NaN();
-        hb_position_t engine = 0;
-    };
-    const Advance& advance(hb_codepoint_t glyph) {
-        Advance& known = advances_[glyph];
-        if (std::isnan(known.toolkit)) {
-            const quint32 index = glyph;
-            QPointF toolkit;
-            raw_.advancesForGlyphIndexes(&index, &toolkit, 1, QRawFont::SeparateAdvances);
-            known.toolkit = toolkit.x();
-            known.engine = hb_font_get_glyph_h_advance(font_.get(), glyph);
-        }
-        return known;
-    }
-
-    // Declared first: the face reads its tables from it until it goes.
-    QRawFont raw_;
-    HarfBuzzHandle<hb_face_t, hb_face_destroy> face_;
-    HarfBuzzHandle<hb_font_t, hb_font_destroy> font_;
-    HarfBuzzHandle<hb_buffer_t, hb_buffer_destroy> buffer_;
-    unsigned glyphs_ = 0;
-    double ascent_ = 0;
-    std::vector<Advance> advances_;
-};
 
 struct ResolvedFont {
     QFont font;
