@@ -101,6 +101,13 @@ public:
     PlateMaterial plateMaterial() const;
     static Fill opaque(const Fill& fill, const ThemeColor& over);
 
+    // Whether the plate casts its soft shadow (the default). A window without a compositing manager shows
+    // only pixels at least half opaque, which most plates' shadows never are beyond the plate: there the
+    // shadow is drawn only where it would show all the same (a dark one, or one under a translucent
+    // frame). The callout's shadow falls on the plate and its caps, which show it: it stays.
+    void setCastsShadow(bool casts);
+    bool castsShadow() const;
+
     // Faces, notice and dimming.
     void apply(const std::optional<FaceLabels>& face, const IconSource& icon);
     void showNotice(const std::optional<std::string>& text);
@@ -158,6 +165,7 @@ private:
     void restyle();
     void relegend();
     void layOutPlate();
+    bool plateShadowHidden() const;
 
     void buildWaveTableIfNeeded();
     void wave(const KeySet& origins);
@@ -198,6 +206,7 @@ private:
     LayerTag tag_;
     Callout callout_;
     std::optional<KeyID> calloutKey_;
+    bool castsShadow_ = true;
     KeySet lastFaceTouches_;
     int litTransitions_ = 0;
 };
