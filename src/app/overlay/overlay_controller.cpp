@@ -69,7 +69,7 @@ OverlayController::OverlayController(OverlayControllerParts parts)
         isButtonDown_ = parts_.pointerMonitors->isButtonDown;
     }
     boardPanel_.content().layerHost()->insertChild(renderer_->layer(), 0);
-    castShadowsWhileComposited(boardPanel_.window(), boardPanel_.host(), renderer_);
+    castShadowsWhileComposited(boardPanel_.window(), renderer_);
     gripAttached_ = true;
     noticePanel_.onOpenSettings = [this] {
         if (parts_.settingsOpener.requestTrust) {

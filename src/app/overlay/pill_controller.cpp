@@ -44,7 +44,7 @@ PillController::PillController(PillControllerParts parts)
       guidePanel_(std::make_unique<GuidePanel>()),
       self_(std::make_shared<PillController*>(this)) {
     panel_->layerHost()->addChild(renderer_->layer());
-    castShadowsWhileComposited(panel_->window(), panel_->host(), renderer_);
+    castShadowsWhileComposited(panel_->window(), renderer_);
     // The pill is all its window shows: a caption that stays centred as it grows moves by whole pixels.
     panel_->host().compositor().setScrolling(renderer_->layer());
     noticePanel_->onOpenSettings = [opener = std::move(parts.settingsOpener)] {
