@@ -215,7 +215,7 @@ protected:
     // the screen holds the window's pixels as soon as the server has them, read after them over the same
     // connection; a manager paints them in its own time, which the screen is watched for until it has
     // changed from `before` (when a change is due) and holds still.
-    Shot shot(const Shot* before = nullptr) {
+    Shot shot(const std::string& name, const Shot* before = nullptr) {
         const gfx::Layer& tree = pill ? *pillRenderer->layer() : *renderer->layer();
         EXPECT_TRUE(testing::runEventsUntil([&] {
             host().frame();
@@ -226,9 +226,15 @@ protected:
         EXPECT_TRUE(testing::runEventsUntil([&] { return painted; }));
         Shot taken;
         taken.picture = host().compositor().image().copy();
-        // The part of the window on the screen: a board at the screen's edge has its margins beyond it.
-        const QRect window = this->window().geometry();
-        const QRect area = window & QGuiApplication::primaryScreen()->geometry();
+        // The part of the window on the screen, in pixels: a board at the screen's edge has its margins
+        // beyond it.
+        const auto pixels = [&](const QRect& points) {
+            const qreal scale = this->window().devicePixelRatio();
+            return QRect(QPoint(qRound(points.x() * scale), qRound(points.y() * scale)),
+                         QSize(qRound(points.width() * scale), qRound(points.height() * scale)));
+        };
+        const QRect window = pixels(this->window().geometry());
+        const QRect area = window & pixels(QGuiApplication::primaryScreen()->geometry());
         taken.screen = screenImage(area);
         EXPECT_FALSE(taken.screen.isNull());
         if (this->window().composited()) {
@@ -245,6 +251,8 @@ protected:
             }));
         }
         taken.shape = this->window().shape().translated(window.topLeft() - area.topLeft());
+        // With ORVANTA_SCREENSHOTS set, each read is kept for a person to look at.
+        testing::saveScreen(("shadow-" + rowName({GetParam(), 0}) + "-" + name).c_str());
         return taken;
     }
 
@@ -255,13 +263,14 @@ protected:
         const bool composited = window().composited();
         const bool expected = composited || GetParam().showsWithoutManager;
         const bool left = casts();
-        const Shot asLeft = shot();
+        const std::string stem = std::string(when) + "-";
+        const Shot asLeft = shot(stem + "left");
         setCasts(true);
-        const Shot cast = shot(left ? nullptr : &asLeft);
+        const Shot cast = shot(stem + "cast", left ? nullptr : &asLeft);
         setCasts(false);
-        const Shot bare = shot(&cast);
+        const Shot bare = shot(stem + "bare", &cast);
         setCasts(left);
-        shot(&bare);
+        shot(stem + "again", &bare);
         ASSERT_NE(cast.picture, bare.picture) << "the shadow is drawn at all";
 
         EXPECT_EQ(asLeft.picture == cast.picture, expected) << "painted";
@@ -274,15 +283,6 @@ protected:
         }
         // No visible change: the screen is as it was when every shadow was painted.
         EXPECT_EQ(differences(asLeft.screen, cast.screen, composited ? QRegion() : bare.shape), 0);
-        if (::testing::Test::HasFailure()) {
-            if (const QString folder = qEnvironmentVariable("ORVANTA_SCREENSHOTS"); !folder.isEmpty()) {
-                const QString stem = folder + "/shadow-" + QString::fromStdString(rowName({GetParam(), 0})) +
-                                     "-" + QString(when);
-                cast.screen.save(stem + "-cast.png");
-                bare.screen.save(stem + "-bare.png");
-                asLeft.screen.save(stem + "-left.png");
-            }
-        }
     }
 
     QProcess manager_;
@@ -297,7 +297,7 @@ protected:
 TEST_P(X11ShadowCasting, AShadowIsPaintedWhereItShows) {
     showCaster();
     ASSERT_EQ(window().composited(), *GetParam().manager != 0);
-    check("as shown");
+    check("shown");
     if (!window().composited()) {
         return;
     }
@@ -313,12 +313,12 @@ TEST_P(X11ShadowCasting, AShadowIsPaintedWhereItShows) {
     stopManager();
     ASSERT_TRUE(testing::runEventsUntil([&] { return !window().composited(); }));
     repainted("manager gone");
-    check("manager gone");
+    check("gone");
     before = host().compositor().image().copy();
     startManager();
     ASSERT_TRUE(testing::runEventsUntil([&] { return window().composited(); }));
     repainted("manager back");
-    check("manager back");
+    check("back");
 }
 
 INSTANTIATE_TEST_SUITE_P(X11Casters, X11ShadowCasting,
