@@ -101,10 +101,10 @@ public:
     PlateMaterial plateMaterial() const;
     static Fill opaque(const Fill& fill, const ThemeColor& over);
 
-    // Whether the plate casts its soft shadow (the default). A window without a compositing manager shows
-    // only pixels at least half opaque, which most plates' shadows never are beyond the plate: there the
-    // shadow is drawn only where it would show all the same (a dark one, or one under a translucent
-    // frame). The callout's shadow falls on the plate and its caps, which show it: it stays.
+    // Whether the plate casts its soft shadow (the default). Told not to (no compositing manager draws the
+    // window, which then shows only pixels at least half opaque), the plate leaves out a shadow that never
+    // gets that opaque beyond it; a dark one, or one seen through a translucent frame, shows all the same
+    // and stays. The callout's shadow falls on the plate and its caps, which show it: it stays too.
     void setCastsShadow(bool casts);
     bool castsShadow() const;
 
