@@ -1,7 +1,7 @@
 // The board as the overlay draws it: building a MacBook ANSI board in Space Black at unit 46 and scale 2
-// with its first composited frame, one key press on a warm board (the snapshot applied and the damage
-// recomposited), fast typing and a lone key's fade frame by frame at scale 1, and the memory a warm board
-// keeps in pictures.
+// with its first composited frame, a look switched in the board's window with the plate's shadow and
+// without, one key press on a warm board (the snapshot applied and the damage recomposited), fast typing
+// and a lone key's fade frame by frame at scale 1, and the memory a warm board keeps in pictures.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -29,6 +29,7 @@
 #include "render/gfx/shape_layer.h"
 #include "render/gfx/text_layer.h"
 #include "render/gfx/transaction.h"
+#include "render/render_caches.h"
 
 namespace {
 
@@ -78,6 +79,53 @@ void BM_BoardBuildAndFirstRender(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BoardBuildAndFirstRender)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The board in its window, with the room its plate's shadow takes around it, as the overlay composites it:
+// a look applied (from another) and its first frame painted, with the plate's shadow cast (a compositing
+// manager draws the window: argument 1) or not (none does: 0). The shadows blurred for one look are let
+// go before the next, as a look not drawn before finds none.
+void BM_LookSwitchInItsWindow(benchmark::State& state) {
+    ensureApplication();
+    auto clock = std::make_shared<SteppedClock>();
+    const auto scene = gfx::Scene::make(clock);
+    auto board = makeBoard(scene);
+    board->setCastsShadow(state.range(0) != 0);
+    const ShadowRoom room = board->shadowRoom();
+    const QSizeF size = board->boardSize();
+    const QSizeF whole(size.width() + room.left + room.right, size.height() + room.top + room.bottom);
+    auto window = std::make_shared<gfx::Layer>();
+    window->setScene(scene);
+    window->setAnchorPoint({0, 0});
+    window->setBounds({QPointF(0, 0), whole});
+    window->addChild(board->layer());
+    board->layer()->setPosition({room.left, room.bottom});
+    gfx::Compositor compositor(scene, window, whole, scale);
+    compositor.paint(clock->time);
+    compositor.presented();
+    const std::vector<const Theme*> looks{BuiltInThemes::theme("silver"),
+                                          BuiltInThemes::theme("space-black")};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        clock->time += 1;
+        RenderCaches::dropUnused();
+        state.ResumeTiming();
+        {
+            gfx::TransactionScope transaction(*scene);
+            board->apply(*looks[next]);
+        }
+        benchmark::DoNotOptimize(compositor.paint(clock->time));
+        compositor.presented();
+        next = 1 - next;
+    }
+}
+BENCHMARK(BM_LookSwitchInItsWindow)
+    ->ArgName("casts")
+    ->Arg(1)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "app/overlay/screen_space.h"
+#include "app/overlay/shadow_casting.h"
 #include "core/brand.h"
 #include "render/render_thread.h"
 
@@ -68,6 +69,7 @@ OverlayController::OverlayController(OverlayControllerParts parts)
         isButtonDown_ = parts_.pointerMonitors->isButtonDown;
     }
     boardPanel_.content().layerHost()->insertChild(renderer_->layer(), 0);
+    castShadowsWhileComposited(boardPanel_.window(), renderer_);
     gripAttached_ = true;
     noticePanel_.onOpenSettings = [this] {
         if (parts_.settingsOpener.requestTrust) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/overlay/shadow_casting.h"
 #include "render/gfx/transaction.h"
 #include "system/trace/key_stages.h"
 
@@ -43,7 +44,7 @@ PillController::PillController(PillControllerParts parts)
       guidePanel_(std::make_unique<GuidePanel>()),
       self_(std::make_shared<PillController*>(this)) {
     panel_->layerHost()->addChild(renderer_->layer());
-    renderer_->setCastsShadow(panel_->window().composited());
+    castShadowsWhileComposited(panel_->window(), renderer_);
     // The pill is all its window shows: a caption that stays centred as it grows moves by whole pixels.
     panel_->host().compositor().setScrolling(renderer_->layer());
     noticePanel_->onOpenSettings = [opener = std::move(parts.settingsOpener)] {
@@ -55,12 +56,6 @@ PillController::PillController(PillControllerParts parts)
     applyGripStyle();
 
     std::weak_ptr<PillController*> weak = self_;
-    panel_->window().onComposited = [weak](bool composited) {
-        if (auto self = weak.lock()) {
-            (*self)->renderer_->setCastsShadow(composited);
-            (*self)->panel_->host().requestFrame();
-        }
-    };
     GripView& grip = gripPanel_->gripView();
     grip.onMouseDown = [weak](ScreenPoint p) {
         if (auto self = weak.lock())

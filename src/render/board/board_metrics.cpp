@@ -17,6 +17,22 @@ double blurReach(const Shadow& shadow, double s) {
     return 1.5 * s * shadow.radius + 2;
 }
 
+// The most of a blurred shape's shadow that falls on a point `distance` outside the shape (a negative
+// distance: inside it): a convex shape lies within a half-plane through the point, whose blurred edge
+// covers the Gaussian's share of it. The blur's sigma is a quarter of the theme's radius.
+double coverageBeyond(double distance, double radius) {
+    if (radius <= 0) {
+        return distance < 0 ? 1 : 0;
+    }
+    return 0.5 * std::erfc(distance / (radius / 4) / std::sqrt(2.0));
+}
+
+// At most how opaque a shadow gets `padding` or more beyond the shape that casts it.
+double alphaBeyond(const Shadow& shadow, double padding = 0) {
+    return std::clamp(shadow.color.a, 0.0, 1.0) *
+           coverageBeyond(padding - std::hypot(shadow.x, shadow.y), shadow.radius);
+}
+
 }  // namespace
 
 double scale(const RenderOptions& options) {
@@ -75,6 +91,25 @@ ShadowRoom shadowRoom(const Theme& theme, const RenderOptions& options) {
         *side = std::ceil(std::max(*side, 0.0));
     }
     return room;
+}
+
+bool plateShadowShowsUncomposited(const Theme& theme, const RenderOptions& options) {
+    const auto& shadow = theme.plate.shadow;
+    if (theme.plate.material == PlateMaterial::none || !shadow || shadow->color.a <= 0) {
+        return false;
+    }
+    if (plateFrameWidth(theme, options) > 0 && theme.plate.frame->colour.a < 1) {
+        return true;
+    }
+    // The caps' lights reach past the plate from inside its padding. Lengths here are all the theme's,
+    // at any scale alike.
+    double alpha = alphaBeyond(*shadow);
+    for (const Shadow& light : capLights(theme)) {
+        alpha += alphaBeyond(light, theme.plate.padding);
+    }
+    // Half opacity is 128 of 255. The painter blurs in three box passes, a few levels off the Gaussian's
+    // bound: four levels short of half count as reaching it.
+    return alpha * 255 >= 124;
 }
 
 Shadow lightShape(const Backlight& backlight) {

@@ -86,6 +86,10 @@ CornerRadii plateCorners(const KeyboardGeometry& geometry, const Theme& theme, c
 // The frame ring's width beyond the plate; 0 without a frame and under the material none.
 double plateFrameWidth(const Theme& theme, const RenderOptions& options);
 ShadowRoom shadowRoom(const Theme& theme, const RenderOptions& options);
+// Whether the plate's shadow changes what a window without a compositing manager shows. Such a window
+// shows only pixels at least half opaque, in their own colour: outside the plate that is a shadow dark
+// enough to reach half opacity there by itself or with the caps' lights, or one under a translucent frame.
+bool plateShadowShowsUncomposited(const Theme& theme, const RenderOptions& options);
 
 // The shadow a cap casts for its backlight.
 Shadow lightShape(const Backlight& backlight);

@@ -277,7 +277,7 @@ void KeyboardRenderer::layOutPlate() {
     }
 
     plateShadow_->setFrame(bounds);
-    plateShadow_->setHidden(plate.hidden);
+    plateShadow_->setHidden(plateShadowHidden());
     plateShadow_->setShadowPath(outline);
     ColorConversion::applyShadow(theme_.plate.shadow, *plateShadow_, scale());
 
@@ -287,6 +287,26 @@ void KeyboardRenderer::layOutPlate() {
     mask.addRect(0, 0, bounds.width() + 2 * m, bounds.height() + 2 * m);
     mask.addPath(outline.translated(m, m));
     plateShadowMask_->setPath(mask);
+}
+
+void KeyboardRenderer::setCastsShadow(bool casts) {
+    const Entry entry(*this, "setCastsShadow");
+    if (casts == castsShadow_) {
+        return;
+    }
+    castsShadow_ = casts;
+    gfx::TransactionScope transaction(*scene_);
+    plateShadow_->setHidden(plateShadowHidden());
+}
+
+bool KeyboardRenderer::plateShadowHidden() const {
+    return theme_.plate.material == PlateMaterial::none ||
+           !(castsShadow_ || BoardMetrics::plateShadowShowsUncomposited(theme_, currentOptions_));
+}
+
+bool KeyboardRenderer::castsShadow() const {
+    const Entry entry(*this, "castsShadow");
+    return castsShadow_;
 }
 
 // Key state.

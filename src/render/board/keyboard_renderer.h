@@ -101,6 +101,13 @@ public:
     PlateMaterial plateMaterial() const;
     static Fill opaque(const Fill& fill, const ThemeColor& over);
 
+    // Whether the plate casts its soft shadow (the default). Told not to (no compositing manager draws the
+    // window, which then shows only pixels at least half opaque), the plate leaves out a shadow that never
+    // gets that opaque beyond it; a dark one, or one seen through a translucent frame, shows all the same
+    // and stays. The callout's shadow falls on the plate and its caps, which show it: it stays too.
+    void setCastsShadow(bool casts);
+    bool castsShadow() const;
+
     // Faces, notice and dimming.
     void apply(const std::optional<FaceLabels>& face, const IconSource& icon);
     void showNotice(const std::optional<std::string>& text);
@@ -158,6 +165,7 @@ private:
     void restyle();
     void relegend();
     void layOutPlate();
+    bool plateShadowHidden() const;
 
     void buildWaveTableIfNeeded();
     void wave(const KeySet& origins);
@@ -198,6 +206,7 @@ private:
     LayerTag tag_;
     Callout callout_;
     std::optional<KeyID> calloutKey_;
+    bool castsShadow_ = true;
     KeySet lastFaceTouches_;
     int litTransitions_ = 0;
 };

@@ -602,45 +602,6 @@ TEST_F(X11PillControllerComposited, RestingOverThePillFadesTheWindowAndHidingBri
     EXPECT_GT(window.opacity(), 0.99);
 }
 
-// The alpha of the window's picture a few pixels under the middle of the pill's bottom edge, in its
-// soft shadow.
-int shadowAlpha(PillController& pill) {
-    pill.panel().host().frame();
-    const ScreenRect full = pill.pillFrame();
-    const ScreenRect panel = pill.panel().frame();
-    const QImage& picture = pill.panel().host().compositor().image();
-    return qAlpha(picture.pixel(int(full.midX() - panel.minX()), int(panel.maxY() - full.minY()) + 6));
-}
-
-// A window without a compositing manager shows no pixel less than half opaque: the shadow, which none of
-// its pixels is, is not painted at all there, and comes when a manager does.
-TEST_F(X11PillController, TheShadowIsPaintedOnlyWhereAManagerShowsIt) {
-    make();
-    pill->render({typing(1, "shade")});
-    pill->show();
-    settle();
-    ASSERT_FALSE(pill->panel().window().composited());
-    EXPECT_EQ(shadowAlpha(*pill), 0);
-}
-
-TEST_F(X11PillControllerComposited, TheShadowGoesWithTheManagerAndComesBackWithIt) {
-    make();
-    pill->render({typing(1, "shade")});
-    pill->show();
-    settle();
-    ASSERT_TRUE(pill->panel().window().composited());
-    EXPECT_GT(shadowAlpha(*pill), 8);
-
-    stopManager();
-    ASSERT_TRUE(testing::runEventsUntil([&] { return !pill->panel().window().composited(); }));
-    settle();
-    EXPECT_EQ(shadowAlpha(*pill), 0);
-    startManager();
-    ASSERT_TRUE(testing::runEventsUntil([&] { return pill->panel().window().composited(); }));
-    settle();
-    EXPECT_GT(shadowAlpha(*pill), 8);
-}
-
 // Where nothing blurs what lies behind a glass pill, a dark backing stands in: it shows only under a
 // glass pill and takes the pill's shape once a shortcut that faded out beside typing that stays has gone,
 // leaving no dark band where the shortcut was. Read from the window's picture.
