@@ -10,8 +10,11 @@
 #include <QFile>
 #include <cerrno>
 #include <ctime>
+#include <optional>
+#include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "system/files/file_handle.h"
 
@@ -67,6 +70,37 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// A temporary file for `name` in `folder`, locked before its name appears, so that no sweep can take it
+// on the way: made unnamed, locked, then linked in under a name of the form a sweep knows. None where the
+// file system has no unnamed files or /proc is not there to link one in; the caller makes and locks a
+// named one instead.
+std::optional<std::pair<FileHandle, std::filesystem::path>> lockedBeforeNamed(
+    const std::filesystem::path& folder, const std::string& name) {
+    FileHandle fd(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (fd.get() < 0) {
+        return std::nullopt;
+    }
+    while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
+    }
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    const std::string procPath = "/proc/self/fd/" + std::to_string(fd.get());
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string suffix(6, 'x');
+        for (char& c : suffix) {
+            c = letters[random() % (sizeof letters - 1)];
+        }
+        std::filesystem::path temporary = folder / ("." + name + "." + suffix);
+        if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return std::make_pair(std::move(fd), std::move(temporary));
+        }
+        if (errno != EEXIST) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::expected<void, FileError> writeFileAtomically(const std::filesystem::path& requested,
@@ -81,21 +115,27 @@ std::expected<void, FileError> writeFileAtomically(const std::filesystem::path& 
 
     FileHandle fd;
     std::filesystem::path temporary;
-    // A sweep may take a temporary file between its making and its lock; that one is gone, and the
-    // write takes another.
-    for (int attempt = 0;; ++attempt) {
-        std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-        fd = FileHandle(::mkostemp(pattern.data(), O_CLOEXEC));
-        if (fd.get() < 0) {
-            return failure(errno, path);
-        }
-        temporary = pattern;
-        // A file system without locks writes as well, unlocked: a sweep never takes what it cannot lock.
-        while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
-        }
-        struct stat made {};
-        if (::fstat(fd.get(), &made) != 0 || made.st_nlink > 0 || attempt == 3) {
-            break;
+    if (auto made = lockedBeforeNamed(folder, path.filename().string())) {
+        fd = std::move(made->first);
+        temporary = std::move(made->second);
+    } else {
+        // A sweep may take a temporary file between its making and its lock; that one is gone, and the
+        // write takes another.
+        for (int attempt = 0;; ++attempt) {
+            std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+            fd = FileHandle(::mkostemp(pattern.data(), O_CLOEXEC));
+            if (fd.get() < 0) {
+                return failure(errno, path);
+            }
+            temporary = pattern;
+            // A file system without locks writes as well, unlocked: a sweep never takes what it cannot
+            // lock.
+            while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
+            }
+            struct stat made {};
+            if (::fstat(fd.get(), &made) != 0 || made.st_nlink > 0 || attempt == 15) {
+                break;
+            }
         }
     }
     // The lock is the open file's: this second handle keeps it through the close, up to the rename.
