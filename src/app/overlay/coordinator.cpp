@@ -343,6 +343,7 @@ void Coordinator::render(std::optional<uint64_t> latencyFrom) {
     renderedLayer_ = snapshot.layer;
     surface_->render(snapshot);
     transactions_.commit();
+    KeyStages::mark(KeyStage::board);
 }
 
 void Coordinator::presented(uint64_t eventTimestampNs) {
