@@ -1,7 +1,8 @@
 // The board as the overlay draws it: building a MacBook ANSI board in Space Black at unit 46 and scale 2
 // with its first composited frame, a look switched in the board's window with the plate's shadow and
-// without, one key press on a warm board (the snapshot applied and the damage recomposited), fast typing
-// and a lone key's fade frame by frame at scale 1, and the memory a warm board keeps in pictures.
+// without, one key press on a warm board (the snapshot applied and the damage recomposited), a press's
+// frame on a board at rest at scale 1, fast typing and a lone key's fade frame by frame at scale 1, and the
+// memory a warm board keeps in pictures.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -334,6 +335,65 @@ void BM_FadeFrameEvicted(benchmark::State& state) {
     fadeFrames(state, true);
 }
 BENCHMARK(BM_FadeFrameEvicted)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// A key pressed on a board at rest, at scale 1 as its window holds it: the snapshot applied and the
+// frame that shows it painted, which is all the program does between reading the key and sending its
+// pixels. The release, its fade to the end and the frames after it are not timed. Evicted, the caches
+// are emptied before each press (untimed), as a person's pause between two keys does.
+void pressFrameAtRest(benchmark::State& state, bool evicted) {
+    WindowBoard window;
+    bench::CacheSweep sweep(evicted);
+    const auto& clock = window.clock;
+    const auto& scene = window.scene;
+    const auto& board = window.board;
+    gfx::Compositor& compositor = *window.compositor;
+    KeyStateSnapshot pressed;
+    pressed.pressed.insert(KeyID::keyJ);
+    const KeyStateSnapshot released;
+    const auto settle = [&] {
+        {
+            gfx::TransactionScope transaction(*scene);
+            board->update(released);
+        }
+        for (bool animating = true; animating;) {
+            clock->time += gfx::frameMilliseconds / 1000.0;
+            animating = compositor.paint(clock->time).animating;
+            compositor.presented();
+        }
+        clock->time += 1;
+        compositor.paint(clock->time);
+        compositor.presented();
+    };
+    // Once before timing, so that every picture a press needs is already prepared.
+    {
+        gfx::TransactionScope transaction(*scene);
+        board->update(pressed);
+    }
+    compositor.paint(clock->time);
+    compositor.presented();
+    settle();
+    for (auto _ : state) {
+        {
+            gfx::TransactionScope transaction(*scene);
+            board->update(pressed);
+        }
+        benchmark::DoNotOptimize(compositor.paint(clock->time));
+        state.PauseTiming();
+        compositor.presented();
+        settle();
+        sweep.run();
+        state.ResumeTiming();
+    }
+}
+void BM_PressFrameAtRest(benchmark::State& state) {
+    pressFrameAtRest(state, false);
+}
+BENCHMARK(BM_PressFrameAtRest)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_PressFrameAtRestEvicted(benchmark::State& state) {
+    pressFrameAtRest(state, true);
+}
+BENCHMARK(BM_PressFrameAtRestEvicted)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 // The renderer's share of a press alone: the snapshot applied, nothing composited.
 void BM_KeyPressSnapshotOnly(benchmark::State& state) {

@@ -840,9 +840,14 @@ double percentile(std::vector<double> samples, int percent) {
 // The stages the program's key presses passed (the lines it wrote to ORVANTA_KEY_STAGES), matched to the
 // timed presses: for each stage, and for the pixels on screen, the median of its milliseconds after the
 // press was sent. Empty when the program wrote none (a build without the trace).
-constexpr const char* stageNames[] = {"read", "coordinator", "model",   "layout",
-                                      "tree", "painted",     "uploaded"};
+// In the order of a line (KeyStage's); a program older than the board's stages writes the first seven.
+constexpr const char* stageNames[] = {"read",    "coordinator", "model", "layout", "tree",
+                                      "painted", "uploaded",    "board", "frame"};
 constexpr std::size_t stageCount = std::size(stageNames);
+constexpr std::size_t uploadedStage = 6;
+// The order a press passes them, in which they are printed.
+constexpr std::size_t passingOrder[] = {0, 1, 7, 2, 3, 8, 4, 5, 6};
+static_assert(std::size(passingOrder) == stageCount);
 
 // A press whose pixels were timed on the screen before its frame went to the server (as the program told
 // it) may have been timed by another paint's report: they are counted, with the most by which one came
@@ -882,7 +887,7 @@ std::string keyStages(const std::filesystem::path& file, const std::vector<Laten
                 after[i].push_back(static_cast<double>(*times[i] - press.sentNs) / 1e6);
         if (press.shown) {
             after[stageCount].push_back(*press.shown);
-            if (const auto& uploaded = times[stageCount - 1]) {
+            if (const auto& uploaded = times[uploadedStage]) {
                 const double lead = static_cast<double>(*uploaded - press.sentNs) / 1e6 - *press.shown;
                 if (lead > 0) {
                     ++early;
@@ -895,7 +900,8 @@ std::string keyStages(const std::filesystem::path& file, const std::vector<Laten
     if (after[0].empty())
         return {};
     std::string text = "stages of a key press, median ms after it was sent:";
-    for (std::size_t i = 0; i <= stageCount; ++i) {
+    for (std::size_t n = 0; n <= stageCount; ++n) {
+        const std::size_t i = n < stageCount ? passingOrder[n] : stageCount;
         char figure[48];
         if (after[i].empty())
             std::snprintf(figure, sizeof figure, "  %s -", i < stageCount ? stageNames[i] : "on screen");

@@ -201,18 +201,18 @@ void Coordinator::handle(const KeyEvent& event) {
 
         const bool repeated = pillRepeats_.isRepeat(event, pressed);
         const bool passes = !layers_ || mirror_.decide(event).isPass();
-        if (passes && pillActive()) {
-            // A press is what a person looks for: the board shows it before the caption is worked out
-            // and painted, which would otherwise come first.
-            if (keyDepth_ == 1 && !pressed.isSubsetOf(before) && showsBoard()) {
-                if (keyTransactionOpen_) {
-                    keyTransactionOpen_ = false;
-                    transactions_.commit();
-                }
-                surface_->presentNow();
+        // A press is what a person looks for: the board shows it before the rest of the key's work (the
+        // caption worked out and painted, the other listeners of the key, the rest of the loop's pass),
+        // which would otherwise come first.
+        if (passes && keyDepth_ == 1 && !pressed.isSubsetOf(before) && showsBoard()) {
+            if (keyTransactionOpen_) {
+                keyTransactionOpen_ = false;
+                transactions_.commit();
             }
-            feedPill(event, pressed, now, privacy_.typing != TypingVisibility::hidden, repeated);
+            surface_->presentNow();
         }
+        if (passes && pillActive())
+            feedPill(event, pressed, now, privacy_.typing != TypingVisibility::hidden, repeated);
         // Said once a standing aside, after the key is handled: a look then sees what the key did.
         if (!keysAsideTold_ && standsAside()) {
             keysAsideTold_ = true;
@@ -343,6 +343,7 @@ void Coordinator::render(std::optional<uint64_t> latencyFrom) {
     renderedLayer_ = snapshot.layer;
     surface_->render(snapshot);
     transactions_.commit();
+    KeyStages::mark(KeyStage::board);
 }
 
 void Coordinator::presented(uint64_t eventTimestampNs) {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/overlay/panel_window.h"
+#include "system/trace/key_stages.h"
 
 namespace orvanta {
 
@@ -41,6 +42,7 @@ void LayerHost::setSize(const QSizeF& size, double scale) {
 }
 
 void LayerHost::frame() {
+    KeyStages::mark(KeyStage::frame);
     frameRequest_.cancel();
     if (!window_.isVisible()) {
         // Nobody sees the picture of a window off screen (the board while only the pill shows): its

@@ -868,13 +868,14 @@ Compositor::BlendEnds Compositor::makeEnds(const BlendStep& step, double time) {
     return ends;
 }
 
-// A child's operations hold while neither its branch nor the root changed and the walk has found it at
-// rest since they were drawn (the same quiet spell: a fading cap between two steps, a still neighbour).
+// A child's operations hold while neither its branch nor the root changed, it is drawn from the same
+// place, and the walk has found it at rest since they were drawn (the same quiet spell: a fading cap
+// between two steps, a still neighbour).
 class Compositor::Kept final : public KeptOps {
 public:
     Kept(Compositor& compositor, double time) : compositor_(compositor), time_(time) {}
 
-    const std::vector<DrawList::Op>* find(const Layer& child) override {
+    const std::vector<DrawList::Op>* find(const Layer& child, const Place& place) override {
         const auto it = compositor_.keptOps_.find(child.id_);
         if (it == compositor_.keptOps_.end()) {
             return nullptr;
@@ -882,7 +883,7 @@ public:
         const Record* record = quiet(child);
         const KeptChild& kept = it->second;
         if (record && kept.subtree == child.subtreeRevision_ && kept.quietFrom == record->quietFrom &&
-            kept.rootRevision == compositor_.root_->revision_) {
+            kept.rootRevision == compositor_.root_->revision_ && kept.place == place) {
             return &kept.ops;
         }
         // Its pictures go now.
@@ -890,10 +891,10 @@ public:
         return nullptr;
     }
     bool lasts(const Layer& child) const override { return quiet(child) != nullptr; }
-    void keep(const Layer& child, std::vector<DrawList::Op> ops) override {
+    void keep(const Layer& child, const Place& place, std::vector<DrawList::Op> ops) override {
         const Record* record = quiet(child);
         compositor_.keptOps_[child.id_] = {child.subtreeRevision_, compositor_.root_->revision_,
-                                           record ? record->quietFrom : 0, std::move(ops)};
+                                           record ? record->quietFrom : 0, place, std::move(ops)};
     }
 
 private:

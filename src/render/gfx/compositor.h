@@ -78,7 +78,10 @@ public:
 
     // Whether layers that fade as a blend are drawn from their two kept pictures while they may (on by
     // default); off, every step of every fade is drawn part by part, as the engine renders it off screen.
-    void setBlendsFades(bool blends) { blendsFades_ = blends; }
+    void setBlendsFades(bool blends) {
+        blendsFades_ = blends;
+        keptOps_.clear();
+    }
 
     // What must be repainted for the tree as it stands at `time`. Damage found here stays pending until
     // painted. Animations that have run their course by `time` are retired here.
@@ -380,11 +383,13 @@ private:
     bool motionChanged_ = true;
     std::uint64_t stillMarks_ = 0;
     std::vector<std::function<void()>> finished_;
-    // What a root's child drew, as long as its branch and the root stand still (see KeptOps).
+    // What a child of the root or of a holder below it drew, as long as its branch, its place and the
+    // root stand still (see KeptOps).
     struct KeptChild {
         std::uint64_t subtree = 0;
         std::uint64_t rootRevision = 0;
         double quietFrom = 0;
+        KeptOps::Place place;
         std::vector<DrawList::Op> ops;
     };
     class Kept;

@@ -279,9 +279,7 @@ void TreePainter::paint(const Layer& layer, const QTransform& parentToDevice, bo
         return;
     }
     const Animatables state = layer.stateAt(options_.time, options_.steps);
-    painted_ = &layer;
     paintLayer(painter_, layer, state, layer.toParent(state) * parentToDevice, flippedContext, 1, true);
-    painted_ = nullptr;
 }
 
 void TreePainter::paintPlaced(const Layer& layer, const QTransform& localToDevice, bool flippedContext) {
@@ -754,8 +752,11 @@ void TreePainter::drawLayer(QPainter& painter, const Layer& layer, const Animata
     }
     if (!layer.children().empty()) {
         const QTransform toDevice = layer.childrenToLocal(state) * m;
-        const bool keeping =
-            topLevel && &layer == painted_ && options_.kept && options_.record && &painter == &painter_;
+        // Children drawn straight into the recording, not into a picture of their parent's, nor as part
+        // of a branch kept whole: their drawing is in device pixels, and holds while they and their place
+        // do.
+        const bool keeping = topLevel && !whole_ && options_.kept && options_.record && &painter == &painter_;
+        const KeptOps::Place place{toDevice, opacity, flipped};
         const auto visit = [&](const Layer& child) {
             // Culled before its state is worked out: most of a board lies outside a band.
             if (topLevel && !whole_ && options_.inView && !options_.inView(child)) {
@@ -763,7 +764,7 @@ void TreePainter::drawLayer(QPainter& painter, const Layer& layer, const Animata
             }
             bool keep = false;
             if (keeping) {
-                if (const auto* ops = options_.kept->find(child)) {
+                if (const auto* ops = options_.kept->find(child, place)) {
                     auto& list = options_.record->ops_;
                     list.insert(list.end(), ops->begin(), ops->end());
                     return;
@@ -779,7 +780,7 @@ void TreePainter::drawLayer(QPainter& painter, const Layer& layer, const Animata
             if (keep) {
                 const auto& list = options_.record->ops_;
                 options_.kept->keep(
-                    child,
+                    child, place,
                     std::vector<DrawList::Op>(list.begin() + static_cast<std::ptrdiff_t>(first), list.end()));
             }
         };

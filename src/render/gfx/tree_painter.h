@@ -71,17 +71,27 @@ private:
     std::vector<Op> ops_;
 };
 
-// What the children of a recorded tree's root drew for earlier frames, kept by the host: a child that
-// has not changed since draws the same again, without a walk of its branch.
+// What the children of a recorded tree's root, and of the plain holders it is drawn through, drew for
+// earlier frames, kept by the host: a child that has not changed since, placed as it was, draws the same
+// again without a walk of its branch (the resting caps around a pressed one, a few holders below the root).
 class KeptOps {
 public:
+    // Where a child is drawn from: its parent's space on the device, the opacity it is drawn at and
+    // whether that space is flipped.
+    struct Place {
+        QTransform toDevice;
+        double opacity = 1;
+        bool flipped = false;
+
+        bool operator==(const Place&) const = default;
+    };
     virtual ~KeptOps() = default;
-    // What `child` drew before, if that still holds; else null.
-    virtual const std::vector<DrawList::Op>* find(const Layer& child) = 0;
+    // What `child` drew before at `place`, if that still holds; else null.
+    virtual const std::vector<DrawList::Op>* find(const Layer& child, const Place& place) = 0;
     // Whether what `child` draws now will hold for later frames: it is then drawn whole, not only as far
     // as the area being painted reaches, and handed to keep().
     virtual bool lasts(const Layer& child) const = 0;
-    virtual void keep(const Layer& child, std::vector<DrawList::Op> ops) = 0;
+    virtual void keep(const Layer& child, const Place& place, std::vector<DrawList::Op> ops) = 0;
 };
 
 // Paints layer trees with QPainter, for the compositor, off-screen images and PDF pages alike.
@@ -103,7 +113,8 @@ public:
         // Where what the target would be drawn goes instead, for a host that paints in parts: the
         // pictures of isolated subtrees are then made for all of `area` at once.
         DrawList* record = nullptr;
-        // With a record, what the root's children drew before, taken again where it holds.
+        // With a record, what the root's children and those of the holders below it drew before, taken
+        // again where it holds.
         KeptOps* kept = nullptr;
         // Layers that fade as a blend (Layer::fadesAsBlend) are drawn from their two kept pictures while
         // their fade allows it: what a live window's frames take, within one step of each channel of the
@@ -210,8 +221,7 @@ private:
 
     QPainter& painter_;
     Options options_;
-    // The layer being painted, and whether the child of it being walked is drawn whole for keeping.
-    const Layer* painted_ = nullptr;
+    // Whether the child being walked is drawn whole for keeping.
     bool whole_ = false;
     // The painter of the picture being made (drawInto) and where its operations are gathered.
     QPainter* isolating_ = nullptr;

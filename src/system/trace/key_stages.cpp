@@ -12,7 +12,7 @@ namespace orvanta {
 
 namespace {
 
-constexpr std::size_t stageCount = static_cast<std::size_t>(KeyStage::uploaded) + 1;
+constexpr std::size_t stageCount = static_cast<std::size_t>(KeyStage::frame) + 1;
 
 int openFile() {
     const char* path = std::getenv("ORVANTA_KEY_STAGES");

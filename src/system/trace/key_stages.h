@@ -3,7 +3,8 @@
 
 namespace orvanta {
 
-// Where a key press is on its way to the screen, in the order it passes them.
+// Where a key press is on its way to the screen: in the order it passes them up to `uploaded`, and
+// after it the stages only some of its ways pass (they came later, and a line keeps its older order).
 enum class KeyStage : std::uint8_t {
     // The listener has the event from the X connection.
     read,
@@ -19,6 +20,10 @@ enum class KeyStage : std::uint8_t {
     painted,
     // The frame's pixels have gone to the X server.
     uploaded,
+    // The board's caps have taken it (after the coordinator, before the pill's model).
+    board,
+    // A window's frame begins (before its layer tree is walked).
+    frame,
 };
 
 // The moments of each key press's stages, for the live benchmark (bench/live/run), which times from

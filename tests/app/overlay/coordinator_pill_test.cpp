@@ -80,8 +80,8 @@ TEST_F(PillFeeding, DottedTypingHidesNamesOfTypingCombinations) {
     EXPECT_EQ(chip->name, "Save");  // a shortcut is no typing: its name stays
 }
 
-// With the pill beside it, the board puts a press on screen before the caption is worked out: the press is
-// what a person looks for. Releases, and a board without a pill, wait for the loop's frame as before.
+// The board puts a press on screen before the caption is worked out, and before the rest of the key's work
+// where there is no pill: the press is what a person looks for. Releases wait for the loop's frame.
 TEST_F(PillFeeding, ThePressIsOnTheBoardBeforeThePillIsFed) {
     make();
     attachPill();
@@ -105,8 +105,14 @@ TEST_F(PillFeeding, ThePressIsOnTheBoardBeforeThePillIsFed) {
     keyboard.mode = OverlayMode::keyboard;
     make(keyboard);
     attachPill();
-    type(KeyID::keyB);
-    EXPECT_EQ(board->presentNows, 0);
+    openTransactionsAtPresent = -1;
+    board->onPresentNow = [&] { openTransactionsAtPresent = transactions.depth; };
+    down(KeyID::keyB);
+    EXPECT_EQ(board->presentNows, 1);
+    EXPECT_EQ(board->last.pressed, KeySet{KeyID::keyB});
+    EXPECT_EQ(openTransactionsAtPresent, 0);
+    up(KeyID::keyB);
+    EXPECT_EQ(board->presentNows, 1);
 }
 
 TEST_F(PillFeeding, NothingIsFedWhereThePillIsNotInUse) {

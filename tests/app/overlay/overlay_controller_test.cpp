@@ -7,6 +7,9 @@
 #include "support/cannot_run.h"
 #include "support/fixture_process.h"
 
+// Last: Xlib's macros would break the headers above.
+#include <X11/Xutil.h>
+
 namespace orvanta {
 namespace {
 
@@ -364,6 +367,153 @@ TEST_F(X11OverlayController, APressIsPaintedAtOnceWhileOtherCapsAnimate) {
     render({});
     testing::runEventsFor(400);
 }
+
+// The board as the X server shows it after each key, read from the root window once it stands still:
+// wherever the board's picture is opaque (the plate and everything on it), the screen shows exactly what
+// a compositor that has seen none of the keys paints of the board's tree then, the window's own picture
+// being that too. Caps light and unlight with nothing of an earlier frame left: a cap held, let go, a
+// shortcut held and let go, a press while another key's fade runs. Without a compositing manager, and
+// under one that paints the screen itself.
+class X11BoardFrames : public testing::OverlayControllerTest,
+                       public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        testing::OverlayControllerTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        const std::string manager = GetParam();
+        if (!manager.empty()) {
+            ORVANTA_START_FIXTURE_UNTIL([] { return PanelWindow::compositorActive(); }, compositor_,
+                                        QString::fromStdString(manager), "--backend", "xrender", "--config",
+                                        "/dev/null");
+        }
+        display_ = testing::openDisplay();
+        ASSERT_TRUE(display_);
+    }
+    void TearDown() override {
+        controller.reset();
+        if (compositor_.state() != QProcess::NotRunning) {
+            compositor_.terminate();
+            compositor_.waitForFinished(3000);
+        }
+    }
+
+    // The part of the board's window on the screen, in the window's pixels.
+    QRect shownPart() {
+        const QRect window = controller->boardPanel().window().geometry();
+        const Screen* screen = DefaultScreenOfDisplay(display_.get());
+        return (window & QRect(0, 0, WidthOfScreen(screen), HeightOfScreen(screen)))
+            .translated(-window.topLeft());
+    }
+    // The root window's pixels under that part, once two reads a little apart agree.
+    QImage onScreen() {
+        const QRect window = shownPart().translated(controller->boardPanel().window().geometry().topLeft());
+        QImage last;
+        for (int tries = 0; tries < 60; ++tries) {
+            XImage* image =
+                XGetImage(display_.get(), DefaultRootWindow(display_.get()), window.x(), window.y(),
+                          unsigned(window.width()), unsigned(window.height()), AllPlanes, ZPixmap);
+            if (image == nullptr) {
+                return {};
+            }
+            QImage now(window.size(), QImage::Format_RGB32);
+            for (int y = 0; y < window.height(); ++y) {
+                for (int x = 0; x < window.width(); ++x) {
+                    now.setPixel(x, y, QRgb(XGetPixel(image, x, y)) | 0xFF000000u);
+                }
+            }
+            XDestroyImage(image);
+            if (now == last) {
+                return now;
+            }
+            last = now;
+            testing::runEventsFor(20);
+        }
+        return last;
+    }
+
+    // What is wrong with the screen and the window's picture against a fresh paint of the tree, or nothing.
+    std::string judged() {
+        LayerHost& host = controller->boardPanel().host();
+        const QImage& shown = host.compositor().image();
+        const double scale = host.scale();
+        gfx::Compositor fresh(host.sharedScene(), host.compositor().root(),
+                              QSizeF(shown.width() / scale, shown.height() / scale), scale);
+        fresh.paint(host.scene().now());
+        const QImage expected = fresh.image();
+        if (shown != expected) {
+            return "the window's picture is not a fresh paint's";
+        }
+        const QRect part = shownPart();
+        const QImage screen = onScreen();
+        if (part.isEmpty() || screen.size() != part.size() || !expected.rect().contains(part)) {
+            return "the window is not on the screen as its picture";
+        }
+        int opaque = 0;
+        for (int y = 0; y < part.height(); ++y) {
+            for (int x = 0; x < part.width(); ++x) {
+                const QRgb want = expected.pixel(part.left() + x, part.top() + y);
+                if (qAlpha(want) != 255) {
+                    continue;
+                }
+                ++opaque;
+                if ((screen.pixel(x, y) & 0xFFFFFFu) != (want & 0xFFFFFFu)) {
+                    return "the screen differs at " + std::to_string(part.left() + x) + "," +
+                           std::to_string(part.top() + y);
+                }
+            }
+        }
+        return opaque > part.width() * part.height() / 4 ? std::string() : "too little of it is opaque";
+    }
+
+    void render(std::initializer_list<KeyID> keys) {
+        gfx::TransactionScope transaction(*renderer->scene());
+        controller->render(pressing(keys));
+    }
+
+    DisplayHandle display_;
+    QProcess compositor_;
+};
+
+TEST_P(X11BoardFrames, AfterEachKeyTheScreenShowsWhatAFreshPaintWould) {
+    animated = true;
+    make();
+    showBoard();
+    EXPECT_EQ(judged(), "") << "at rest";
+    // Each step, and how long after it the screen is read: held keys at once, let go once the fades end;
+    // a key let go a moment before the next press is not read.
+    const struct {
+        std::initializer_list<KeyID> held;
+        int afterMs;
+        const char* what;
+    } steps[] = {
+        {{KeyID::keyJ}, 0, "j held"},
+        {{}, 600, "j let go"},
+        {{KeyID::keyJ}, 0, "j held again"},
+        {{}, 600, "j let go again"},
+        {{KeyID::controlLeft}, 0, "control held"},
+        {{KeyID::controlLeft, KeyID::keyC}, 0, "control c held"},
+        {{KeyID::controlLeft}, 600, "c let go"},
+        {{}, 600, "control let go"},
+        {{KeyID::keyK}, 0, "k held"},
+        {{}, 100, nullptr},
+        {{KeyID::keyJ}, 600, "j held while k faded"},
+        {{}, 600, "all let go"},
+    };
+    for (const auto& step : steps) {
+        render(step.held);
+        testing::runEventsFor(step.afterMs + 40);
+        if (step.what) {
+            EXPECT_EQ(judged(), "") << step.what;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, X11BoardFrames, ::testing::Values("", "picom"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(*info.param ? info.param : "none");
+                         });
 
 TEST_F(X11OverlayController, AHideFadeLetsChangesWaitAndShowLandsThemAtOnce) {
     animated = true;

@@ -93,6 +93,61 @@ TEST_F(BoardFrames, UpdatesLeaveThePictureAFreshPaintWouldShow) {
     }
 }
 
+// The board as its window holds it, two plain holders below the root: the resting caps around a pressed
+// one draw again what they drew for an earlier frame, and a frame shows exactly what a fresh compositor
+// paints of the tree, also after the board moved within its holder (the caps resting all along).
+TEST_F(BoardFrames, UnderHoldersEveryPressShowsWhatAFreshPaintWould) {
+    setTime(time);
+    auto renderer =
+        board(*BuiltInThemes::theme(BuiltInThemes::defaultID), options(46, 1), macBookANSI(), scene());
+    const QSizeF size = renderer->boardSize() + QSizeF(8, 6);
+    auto root = std::make_shared<gfx::Layer>();
+    auto host = std::make_shared<gfx::Layer>();
+    for (gfx::Layer* layer : {root.get(), host.get()}) {
+        layer->setAnchorPoint({0, 0});
+        layer->setPosition({0, 0});
+        layer->setBounds(QRectF(QPointF(0, 0), size));
+    }
+    root->addChild(host);
+    host->addChild(renderer->layer());
+    gfx::Compositor compositor(scene(), root, size, 1);
+    const auto freshOfRoot = [&] {
+        gfx::Compositor fresh(scene(), root, size, 1);
+        fresh.paint(time);
+        return fresh.image();
+    };
+    const auto showing = [&](std::initializer_list<KeyID> held, double step) {
+        {
+            gfx::TransactionScope transaction(*scene());
+            renderer->update(holding(held));
+        }
+        frame(compositor, step);
+    };
+    frame(compositor, 0);
+    // Each press comes to a board at rest, or while the last key's fade runs; the board moves once
+    // between two of them.
+    const struct {
+        KeyID key;
+        double restAfter;
+        bool moveBefore;
+    } presses[] = {{KeyID::keyJ, 1, false}, {KeyID::keyJ, 1, false}, {KeyID::keyK, 0.1, false},
+                   {KeyID::keyJ, 1, false}, {KeyID::keyL, 1, true},  {KeyID::keyJ, 1, false}};
+    for (const auto& press : presses) {
+        if (press.moveBefore) {
+            gfx::TransactionScope transaction(*scene());
+            renderer->layer()->setPosition({5, 3});
+        }
+        showing({press.key}, 0.04);
+        EXPECT_TRUE(sameImage(compositor.image(), freshOfRoot(), 0)) << "pressed " << int(press.key);
+        showing({}, 0.04);
+        EXPECT_TRUE(sameImage(compositor.image(), freshOfRoot(), 2)) << "released " << int(press.key);
+        for (double rested = 0; rested < press.restAfter; rested += 0.05) {
+            frame(compositor, 0.05);
+        }
+        EXPECT_TRUE(sameImage(compositor.image(), freshOfRoot(), 2)) << "after " << int(press.key);
+    }
+}
+
 // A window's frames through a released cap's fade, at the display's pace: the pressed and resting frames
 // are exactly the engine's, each step of the fade within a few of each channel of the engine drawing
 // every part (an exact blend against the engine's rounding of each part), and on the default board, once
