@@ -16,10 +16,11 @@ void dropUnused();
 // The toolkit's own caches of what windows drew: every face and size its text was laid out in (its font
 // cache: faces, glyphs and shaping tables, a few megabytes once Settings or the Theme Studio was open),
 // and the pixmaps its styles keep of their controls. The renderers' own fonts and shaped lines of the
-// thread go first (see gfx::dropTextCaches): each holds its face. A face something still holds is loaded
-// again when next drawn; the rest goes. The font cache's clearing is not the toolkit's public interface: it
-// is looked up when first called, and a toolkit without it keeps its faces. Main thread only (each thread has
-// a font cache of its own).
+// thread go first (see gfx::dropTextCaches): each holds its face. The font cache goes whole, and a font
+// still alive (the application's, every widget's) resolves its face anew when next used, the application's
+// font at once; a face something else still holds goes when that lets go. The font cache's going is not
+// the toolkit's public interface: it is looked up when first called, and a toolkit without it keeps its
+// faces. Main thread only (each thread has a font cache of its own).
 void dropToolkitCaches();
 
 }  // namespace RenderCaches

@@ -443,6 +443,12 @@ bool PanelWindow::putPixels(const QRegion& region, bool frame) {
     if (!shared) {
         putThroughConnection(connection, region);
     }
+    // The rows copied for the connection are kept for the next frame only while frames go that way: an
+    // expose's, or those of the first frames before the server took the shared memory, as large as
+    // the picture, would be held for nothing.
+    if (!frame || sharing_ == Sharing::offered) {
+        rows_ = std::vector<unsigned char>();
+    }
     if (frame) {
         sharedLast_ = shared;
         // The reply to a request after the pixels tells that the server has taken them; nobody waits

@@ -113,6 +113,9 @@ public:
     // For checks of the way pixels take: whether the last frame reached the server in shared memory
     // rather than through the connection.
     bool sharedPixels() const { return sharedLast_; }
+    // For checks that pixels sent through the connection leave nothing behind but what frames sent that
+    // way use again: the bytes kept for the rows copied.
+    std::size_t rowBytesKept() const { return rows_.capacity(); }
 
 protected:
     void exposeEvent(QExposeEvent* event) override;

@@ -1,6 +1,9 @@
 #include "app/shell/window_release.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QTimer>
+#include <QWidget>
 #include <utility>
 
 #include "render/render_caches.h"
@@ -9,6 +12,8 @@
 namespace orvanta {
 
 WindowRelease::WindowRelease(Trim trim) : trim_(std::move(trim)) {}
+
+WindowRelease::~WindowRelease() = default;
 
 WindowRelease::WindowRelease()
     : WindowRelease([trim = HeapTrim::live()] {
@@ -26,11 +31,24 @@ void WindowRelease::afterClose(std::function<void()> takeApart) {
             takeApart();
         ++takenApart_;
         QTimer::singleShot(0, &context_, [this] {
+            dropDeletedWidgetsGestures();
             ++trims_;
             if (trim_)
                 trim_();
         });
     });
+}
+
+void WindowRelease::dropDeletedWidgetsGestures() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        return;
+    if (!gestures_) {
+        gestures_ = std::make_unique<QWidget>();
+        gestures_->grabGesture(Qt::PanGesture);
+    }
+    // Any event but the few the toolkit passes by without looking at gestures.
+    QEvent poke(QEvent::User);
+    QCoreApplication::sendEvent(gestures_.get(), &poke);
 }
 
 }  // namespace orvanta

@@ -1,6 +1,9 @@
 #pragma once
 #include <QObject>
 #include <functional>
+#include <memory>
+
+class QWidget;
 
 namespace orvanta {
 
@@ -19,12 +22,14 @@ public:
     // default).
     explicit WindowRelease(Trim trim);
     WindowRelease();
+    ~WindowRelease();
     WindowRelease(const WindowRelease&) = delete;
     WindowRelease& operator=(const WindowRelease&) = delete;
 
     // Runs `takeApart` (which deletes the window and forgets it) on the next pass of the main loop, once
     // the close's own events have reached the window, then trims the heap on the pass after, once what
-    // the window's end left to the loop (its native window, children deleted later) has gone too.
+    // the window's end left to the loop (its native window, children deleted later) has gone too. The
+    // toolkit's gestures of the window's widgets (every scroll area's pan) go before the trim.
     // `takeApart` checks for itself that its controller is still there; nothing runs once this is gone.
     void afterClose(std::function<void()> takeApart);
 
@@ -33,6 +38,12 @@ public:
     int trims() const { return trims_; }
 
 private:
+    // The toolkit deletes the gestures of a deleted widget only as it next filters an event for a widget
+    // that takes gestures, and once the windows are gone none comes until one opens again: this one
+    // takes them, and an event sent to it lets them go. Made at the first close, where the toolkit's
+    // widgets are.
+    void dropDeletedWidgetsGestures();
+    std::unique_ptr<QWidget> gestures_;
     Trim trim_;
     int takenApart_ = 0;
     int trims_ = 0;

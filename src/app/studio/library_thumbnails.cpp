@@ -185,7 +185,12 @@ void LibraryThumbnails::landed(const Theme& theme, std::optional<ThumbnailPictur
 const LegendSet& LibraryThumbnails::standardLegends() {
     static const LegendSet legends = [] {
         const auto layout = XkbLayout::fromID("xkb:us");
-        return layout ? LegendProvider::legends(layout) : LegendSet{};
+        LegendSet set = layout ? LegendProvider::legends(layout) : LegendSet{};
+        // A picture types nothing. Kept, the typing would keep the compiled keymap for the program's
+        // life: thousands of small blocks made while the Studio opens, among the window's own, which
+        // would hold the heap's pages when the window has gone.
+        set.typing = nullptr;
+        return set;
     }();
     return legends;
 }

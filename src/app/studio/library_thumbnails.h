@@ -109,7 +109,7 @@ public:
     const std::optional<std::string>& making() const { return making_; }
 
     // The legends every thumbnail is drawn with: those of the US layout, the system's plain Latin one,
-    // made once on first use.
+    // made once on first use, without the layout's typing (a picture types nothing).
     static const LegendSet& standardLegends();
     // One thumbnail: the board, plate included, 0.9 of the width and centred over the Studio's wall. A
     // null picture when `stopped` is set before it is done.

@@ -23,8 +23,15 @@ public:
     // The windows took a new look: the next quiet trims however few frames it took.
     void changed() { changed_ = true; }
 
-    // The allocator's own trim of every arena.
+    // The allocator's own trim of every arena, the calling thread's cache of freed blocks renewed first.
     static Trim live();
+
+    // glibc keeps for each thread up to seven freed blocks of each size to a kilobyte aside from the heap,
+    // for the next of that size: to the heap they are still in use, and a trim leaves the pages they lie
+    // on. Scattered by a window's or a look's churn over pages otherwise free, a few hundred of them held
+    // half a megabyte. This takes them out of the cache and puts back as many made together, side by
+    // side, so the ones it held go back to the heap, whose trim then gives their pages back.
+    static void renewThreadCache();
 
     // Pictures (a window's frame, a blurred shadow, a mask) are made and dropped whenever what they show
     // changes size: a few hundred kilobytes to a few megabytes each. Left to itself, glibc maps a block

@@ -147,6 +147,9 @@ TEST_F(X11PanelWindow, AnExposeRepaintsOnlyWhatTheServerLost) {
     ASSERT_TRUE(testing::runEventsUntil([&] { return panel.exposes() > seen; }));
     EXPECT_EQ(panel.lastExposeRepaint(), QRegion(60, 20, 30, 20));
     EXPECT_EQ(testing::screenPixel(400 + 75, 300 + 30), qRgb(255, 0, 0));
+    // The rows it copied for the repaint are not kept: exposes come rarely, and a panel's were held for
+    // the rest of the program, as large as its picture.
+    EXPECT_EQ(panel.rowBytesKept(), 0u);
 }
 
 // The window's own pixels in `area` as the server holds them, whether or not a compositing manager

@@ -8,6 +8,7 @@
 
 #include "app/studio/library_thumbnails.h"
 #include "core/catalogue/built_in_themes.h"
+#include "core/legends/legend_set.h"
 #include "support/app_test_support.h"
 #include "support/fake_thumbnail_maker.h"
 #include "support/manual_main_thread_queue.h"
@@ -128,6 +129,17 @@ TEST(LibraryThumbnailsRender, APictureIsTheThumbnailSizeWithTheBoardCentred) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->size(), picture.size());
     EXPECT_FALSE(LibraryThumbnails::image(QByteArray("not a png")));
+}
+
+// The pictures' legends are the US layout's, and nothing of the layout's typing: kept, it would keep the
+// compiled keymap, thousands of blocks made as the Studio opened, for the program's life.
+TEST(LibraryThumbnailsLegends, AreTheUSLayoutsWithoutItsTyping) {
+    const LegendSet& legends = LibraryThumbnails::standardLegends();
+    if (legends.legends.empty())
+        GTEST_SKIP() << "no XKB data installed";
+    EXPECT_EQ(legends.legends.at(KeyID::keyA).base, "a");
+    EXPECT_EQ(legends.legends.at(KeyID::digit2).shift, "@");
+    EXPECT_EQ(legends.typing, nullptr);
 }
 
 // The quit stops the maker while it draws: the render under way is told to give up, the maker's worker

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmapCache>
+#include <QRawFont>
 
 #include "render/board/pixel_glyphs.h"
 #include "render/gfx/fill_cache.h"
@@ -180,6 +181,33 @@ TEST(RenderCaches, TheToolkitsCachesGoAndHeldFacesStillDraw) {
     RenderCaches::dropToolkitCaches();
     EXPECT_EQ(draw(), drawn);
     EXPECT_EQ(drawLegend(), legendDrawn);
+}
+
+// A font alive across the drops (as the application's is, held by every widget) draws in a face
+// resolved anew after each: the faces it drew in before, with the glyphs a window left in them, are not
+// kept for it. The second drop is the one that counts: the first leaves the font resolved outside the
+// toolkit's cache, where a clear alone never reached again.
+TEST(RenderCaches, AFontKeptAcrossTheDropsResolvesItsFaceAnew) {
+    QFont kept(QStringLiteral("DejaVu Sans"));
+    kept.setPixelSize(23);
+    auto draw = [&] {
+        QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(0);
+        QPainter painter(&image);
+        painter.setFont(kept);
+        painter.drawText(QPointF(4, 30), QStringLiteral("Theme Studio"));
+        return image;
+    };
+    const QImage drawn = draw();
+    for (int drop = 1; drop <= 3; ++drop) {
+        SCOPED_TRACE(drop);
+        const QRawFont before = QRawFont::fromFont(kept);
+        ASSERT_TRUE(before.isValid());
+        RenderCaches::dropToolkitCaches();
+        const QRawFont after = QRawFont::fromFont(kept);
+        EXPECT_FALSE(after == before) << "the face resolved before the drop is still the font's";
+        EXPECT_EQ(draw(), drawn);
+    }
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/cannot_run.h"
@@ -148,6 +152,59 @@ TEST(HeapTrim, TheLiveTrimGivesFreedPagesBack) {
     const long after = residentAnonymousKilobytes();
     std::free(top);
     EXPECT_LT(after, before - static_cast<long>(blocks * size / 1024 / 2));
+#endif
+}
+
+#if !ORVANTA_UNDER_ASAN
+// Of these blocks' pages, how many are in memory.
+int residentPages(const std::vector<char*>& blocks) {
+    const long page = sysconf(_SC_PAGESIZE);
+    int resident = 0;
+    for (char* block : blocks) {
+        auto* start =
+            reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t(page - 1));
+        unsigned char in = 0;
+        if (mincore(start, std::size_t(page), &in) == 0 && (in & 1) != 0) {
+            ++resident;
+        }
+    }
+    return resident;
+}
+#endif
+
+// Small blocks freed into the thread's cache, each alone on a page the rest of which is free, hold those
+// pages through a plain trim; the live trim takes them out of the cache first, and most of the pages go.
+TEST(HeapTrim, TheLiveTrimLetsGoOfPagesHeldOnlyByTheThreadsCache) {
+#if ORVANTA_UNDER_ASAN
+    ORVANTA_NOT_IN_THIS_BUILD("the sanitizer's allocator keeps freed memory in quarantine instead");
+#else
+    // On a thread of its own: a heap of its own, and a cache that holds only what the test put there.
+    int plain = 0, renewed = 0, cached = 0;
+    std::thread([&] {
+        std::vector<char*> small, spacers;
+        for (int size = 0; size < 64; ++size) {
+            for (int block = 0; block < 7; ++block) {
+                small.push_back(static_cast<char*>(std::malloc(std::size_t(24 + 16 * size))));
+                spacers.push_back(static_cast<char*>(std::malloc(3 * 4096)));
+                std::memset(spacers.back(), 1, 3 * 4096);
+            }
+        }
+        for (char* spacer : spacers) {
+            std::free(spacer);
+        }
+        // Seven of each size: the cache takes them all.
+        for (char* block : small) {
+            std::memset(block, 1, 16);
+            std::free(block);
+        }
+        cached = int(small.size());
+        malloc_trim(0);
+        plain = residentPages(small);
+        HeapTrim::live()();
+        renewed = residentPages(small);
+    }).join();
+    EXPECT_GT(plain, cached * 9 / 10) << "a plain trim already gives the cache's pages back";
+    EXPECT_LT(renewed, plain / 2) << renewed << " of the " << plain << " pages stay";
 #endif
 }
 
