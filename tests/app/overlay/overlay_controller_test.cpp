@@ -510,7 +510,7 @@ TEST_P(X11BoardFrames, AfterEachKeyTheScreenShowsWhatAFreshPaintWould) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, X11BoardFrames, ::testing::Values("", "picom"),
+INSTANTIATE_TEST_SUITE_P(X11Managers, X11BoardFrames, ::testing::Values("", "picom"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(*info.param ? info.param : "none");
                          });
