@@ -10,6 +10,7 @@
 #include "core/catalogue/built_in_themes.h"
 #include "core/legends/legend_set.h"
 #include "support/app_test_support.h"
+#include "support/cannot_run.h"
 #include "support/fake_thumbnail_maker.h"
 #include "support/manual_main_thread_queue.h"
 #include "system/scheduling/thread_task_queue.h"
@@ -136,7 +137,7 @@ TEST(LibraryThumbnailsRender, APictureIsTheThumbnailSizeWithTheBoardCentred) {
 TEST(LibraryThumbnailsLegends, AreTheUSLayoutsWithoutItsTyping) {
     const LegendSet& legends = LibraryThumbnails::standardLegends();
     if (legends.legends.empty())
-        GTEST_SKIP() << "no XKB data installed";
+        ORVANTA_CANNOT_RUN_HERE("no XKB data installed");
     EXPECT_EQ(legends.legends.at(KeyID::keyA).base, "a");
     EXPECT_EQ(legends.legends.at(KeyID::digit2).shift, "@");
     EXPECT_EQ(legends.typing, nullptr);
