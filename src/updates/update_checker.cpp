@@ -1,18 +1,24 @@
 #include "updates/update_checker.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/brand.h"
 #include "core/log/log.h"
 #include "system/files/atomic_file.h"
+#include "system/files/file_handle.h"
 #include "system/files/regular_file.h"
 #include "updates/installer_package.h"
 #include "updates/update_copy.h"
@@ -221,42 +227,6 @@ bool UpdateChecker::stagedPackageIsIntact(const std::filesystem::path& file, con
     return bytes && AppcastSignature::verify(*bytes, item, key);
 }
 
-std::optional<std::filesystem::path> UpdateChecker::verifiedPrivateCopy(
-    const std::filesystem::path& staged, const AppcastItem& item,
-    const std::optional<AppcastSignature::PublicKey>& key, const std::filesystem::path& privateRoot) {
-    // One read: the bytes verified are the bytes written out, whatever happens to the staged file after.
-    auto bytes = readRegularFile(staged, static_cast<std::size_t>(packageLimit));
-    if (!bytes || !AppcastSignature::verify(*bytes, item, key))
-        return std::nullopt;
-    std::string pattern = (privateRoot / (std::string(Brand::slug) + "-update-XXXXXX")).string();
-    if (!::mkdtemp(pattern.data()))
-        return std::nullopt;
-    const std::filesystem::path copy = std::filesystem::path(pattern) / staged.filename();
-    const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0400);
-    if (fd < 0)
-        return std::nullopt;
-    std::string_view rest = *bytes;
-    bool written = true;
-    while (!rest.empty()) {
-        const ssize_t n = ::write(fd, rest.data(), rest.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            written = false;
-            break;
-        }
-        rest.remove_prefix(static_cast<std::size_t>(n));
-    }
-    written = ::fsync(fd) == 0 && written;
-    ::close(fd);
-    if (!written) {
-        std::error_code ignored;
-        std::filesystem::remove_all(copy.parent_path(), ignored);
-        return std::nullopt;
-    }
-    return copy;
-}
-
 namespace {
 
 bool isPrivateCopyFolder(const std::filesystem::path& folder) {
@@ -265,7 +235,79 @@ bool isPrivateCopyFolder(const std::filesystem::path& folder) {
     return name.size() == prefix.size() + 6 && name.starts_with(prefix);
 }
 
+// The private copies this program made and has not removed, each with the lock it holds on its folder
+// from the folder's making: a sweep, by a later start or by another program of ours beside this one,
+// takes only folders nobody holds.
+struct PrivateCopyClaims {
+    std::mutex mutex;
+    std::map<std::string, FileHandle> held;
+};
+
+PrivateCopyClaims& claims() {
+    static PrivateCopyClaims all;
+    return all;
+}
+
+// A fresh folder for a private copy, opened and locked. A sweep beside it may take the folder between
+// its making and the lock; the folder is then gone (a removed folder has no links) and another is made.
+std::optional<std::pair<FileHandle, std::filesystem::path>> claimedFolder(const std::filesystem::path& root) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string pattern = (root / (std::string(Brand::slug) + "-update-XXXXXX")).string();
+        if (!::mkdtemp(pattern.data()))
+            return std::nullopt;
+        FileHandle folder(::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (folder.get() < 0) {
+            if (errno == ENOENT)
+                continue;
+            return std::nullopt;
+        }
+        // A file system without locks keeps the copy unlocked: a sweep takes only what it can lock.
+        while (::flock(folder.get(), LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat made {};
+        if (::fstat(folder.get(), &made) == 0 && made.st_nlink > 0)
+            return std::make_pair(std::move(folder), std::filesystem::path(pattern));
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<std::filesystem::path> UpdateChecker::verifiedPrivateCopy(
+    const std::filesystem::path& staged, const AppcastItem& item,
+    const std::optional<AppcastSignature::PublicKey>& key, const std::filesystem::path& privateRoot) {
+    // One read: the bytes verified are the bytes written out, whatever happens to the staged file after.
+    auto bytes = readRegularFile(staged, static_cast<std::size_t>(packageLimit));
+    if (!bytes || !AppcastSignature::verify(*bytes, item, key))
+        return std::nullopt;
+    auto folder = claimedFolder(privateRoot);
+    if (!folder)
+        return std::nullopt;
+    const std::filesystem::path copy = folder->second / staged.filename();
+    const FileHandle file(::openat(folder->first.get(), staged.filename().c_str(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0400));
+    bool written = file.get() >= 0;
+    std::string_view rest = *bytes;
+    while (written && !rest.empty()) {
+        const ssize_t n = ::write(file.get(), rest.data(), rest.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            written = false;
+            break;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    written = written && ::fsync(file.get()) == 0;
+    if (!written) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder->second, ignored);
+        return std::nullopt;
+    }
+    const std::lock_guard lock(claims().mutex);
+    claims().held[copy.string()] = std::move(folder->first);
+    return copy;
+}
 
 void UpdateChecker::removePrivateCopy(const std::filesystem::path& copy) {
     std::error_code ignored;
@@ -273,6 +315,9 @@ void UpdateChecker::removePrivateCopy(const std::filesystem::path& copy) {
         std::filesystem::remove_all(copy.parent_path(), ignored);
     else
         std::filesystem::remove(copy, ignored);
+    // Let go only once it is gone: no sweep gets to it half-removed.
+    const std::lock_guard lock(claims().mutex);
+    claims().held.erase(copy.string());
 }
 
 void UpdateChecker::sweepPrivateCopies(const std::filesystem::path& privateRoot) {
@@ -281,10 +326,17 @@ void UpdateChecker::sweepPrivateCopies(const std::filesystem::path& privateRoot)
     if (error)
         return;
     for (const auto& entry : entries) {
+        if (!isPrivateCopyFolder(entry.path()))
+            continue;
+        // Only folders of our own: a link under that name is not followed. A folder whose maker still
+        // holds it (an update this program or another one running beside it is handing to an installer)
+        // is left, and so is one that cannot be locked at all.
+        const FileHandle folder(
+            ::open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (folder.get() < 0 || ::flock(folder.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
         std::error_code ignored;
-        // Only folders of our own: a link under that name is not followed.
-        if (isPrivateCopyFolder(entry.path()) && entry.is_directory(ignored) && !entry.is_symlink(ignored))
-            std::filesystem::remove_all(entry.path(), ignored);
+        std::filesystem::remove_all(entry.path(), ignored);
     }
 }
 

@@ -99,14 +99,15 @@ public:
                                       const std::optional<AppcastSignature::PublicKey>& key);
     // Reads `staged` once (at most packageLimit bytes), verifies those bytes against `item` and writes
     // them to a new file in a fresh folder of its own under `privateRoot` (mode 0700, the file 0400),
-    // which no other user can change: what is handed to the installer is exactly what verified. None
-    // when anything fails.
+    // which no other user can change: what is handed to the installer is exactly what verified. The
+    // folder stays locked while this program runs, until removePrivateCopy. None when anything fails.
     static std::optional<std::filesystem::path> verifiedPrivateCopy(
         const std::filesystem::path& staged, const AppcastItem& item,
         const std::optional<AppcastSignature::PublicKey>& key, const std::filesystem::path& privateRoot);
     // Removes a copy verifiedPrivateCopy made, with its folder.
     static void removePrivateCopy(const std::filesystem::path& copy);
-    // Removes every private copy folder under `privateRoot`: what an earlier run left there.
+    // Removes every private copy folder under `privateRoot` that no running program holds: what an
+    // earlier run left there.
     static void sweepPrivateCopies(const std::filesystem::path& privateRoot);
     // The version the package's own metadata records for this program, whichever kind of package it is.
     static std::optional<std::string> packageVersion(std::string_view package);

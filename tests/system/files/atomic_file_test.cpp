@@ -7,9 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <thread>
 
 #include "support/temporary_folder.h"
 
@@ -114,27 +112,6 @@ TEST(AtomicFile, TheSweepTakesOnlyLeftoversNoWriteIsUsing) {
     ::close(held);
     EXPECT_EQ(sweepWriteLeftovers(folder.path(), ours),
               std::vector<std::filesystem::path>{folder / ".settings.json.held01"});
-}
-
-// Writes and sweeps side by side, as a second program in the same home would sweep: no write loses its
-// temporary file on the way, and none is left.
-TEST(AtomicFile, ASweepNeverTakesAWriteUnderWay) {
-    testing::TemporaryFolder folder;
-    const auto path = folder / "settings.json";
-    std::atomic<bool> writing = true;
-    std::thread sweeper([&] {
-        while (writing.load())
-            sweepWriteLeftovers(folder.path(),
-                                [](std::string_view target) { return target == "settings.json"; });
-    });
-    int failed = 0;
-    for (int i = 0; i < 300; ++i)
-        failed += writeFileAtomically(path, std::to_string(i)) ? 0 : 1;
-    writing = false;
-    sweeper.join();
-    EXPECT_EQ(failed, 0);
-    EXPECT_EQ(testing::fileContents(path), "299");
-    EXPECT_EQ(names(folder.path()), std::vector<std::string>{"settings.json"});
 }
 
 TEST(AtomicFile, MoveNoReplaceNeverOverwrites) {

@@ -8,13 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "core/log/log.h"
 #include "support/fixture_process.h"
 #include "support/temporary_folder.h"
+#include "system/files/atomic_file.h"
 #include "updates/curl_update_transport.h"
 #include "updates/update_copy.h"
 
@@ -268,21 +271,107 @@ TEST_F(UpdateCheck, TheInstallerGetsAPrivateCopyOfWhatVerified) {
     // Only the first copy's folder was made.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(privateRoot), {}), 1);
 
-    // A copy goes with its folder; a start sweeps what an earlier run left, and nothing else.
+    // A copy goes with its folder; a start sweeps what an earlier run left, and nothing else: not a
+    // copy a running program still holds.
     UpdateChecker::removePrivateCopy(*copy);
     EXPECT_FALSE(std::filesystem::exists(copy->parent_path()));
     writeFile(staged, bytes);
-    const auto left = UpdateChecker::verifiedPrivateCopy(staged, item, key_, privateRoot);
-    ASSERT_TRUE(left);
+    const auto held = UpdateChecker::verifiedPrivateCopy(staged, item, key_, privateRoot);
+    ASSERT_TRUE(held);
+    const auto earlier = privateRoot / "orvanta-update-Ab12cd";
+    std::filesystem::create_directories(earlier);
+    writeFile(earlier / "Orvanta-1.4.1.deb", "left by a run that ended");
     std::filesystem::create_directories(privateRoot / "orvanta-update-other");
     writeFile(privateRoot / "orvanta-update-notes1", "kept");
     std::filesystem::create_directory_symlink(stagingFolder.path(), privateRoot / "orvanta-update-linked");
     UpdateChecker::sweepPrivateCopies(privateRoot);
-    EXPECT_FALSE(std::filesystem::exists(left->parent_path()));
+    EXPECT_FALSE(std::filesystem::exists(earlier));
+    EXPECT_TRUE(readFile(*held) == bytes) << "held by this program";
+    UpdateChecker::removePrivateCopy(*held);
+    EXPECT_FALSE(std::filesystem::exists(held->parent_path()));
     EXPECT_TRUE(std::filesystem::exists(privateRoot / "orvanta-update-other")) << "not a name of ours";
     EXPECT_EQ(readFile(privateRoot / "orvanta-update-notes1"), "kept");
     EXPECT_TRUE(std::filesystem::is_symlink(privateRoot / "orvanta-update-linked"));
     EXPECT_TRUE(std::filesystem::exists(staged)) << "a link is not followed";
+}
+
+// Everything that makes files a sweep of ours may take, each made over and over while a sweep, as a
+// second program of ours starting in the same home or beside this one runs it, goes on beside it: no
+// making fails, nothing made is taken while it is in use, and nothing is left once each is let go.
+TEST_F(UpdateCheck, ASweepNeverTakesWhatIsInUse) {
+    const std::string bytes = package("swept-1.4.2.deb", "1.4.2");
+    AppcastItem item;
+    item.shortVersion = "1.4.2";
+    item.length = static_cast<int64_t>(bytes.size());
+    item.edSignature = signature("swept-1.4.2.deb");
+    std::filesystem::create_directories(staging);
+    const auto staged = staging / "Orvanta-1.4.2.deb";
+    writeFile(staged, bytes);
+    const auto settings = stagingFolder / "settings";
+    const auto privateRoot = stagingFolder / "private";
+    std::filesystem::create_directories(settings);
+    std::filesystem::create_directories(privateRoot);
+
+    struct Maker {
+        const char* what;
+        std::filesystem::path folder;
+        std::function<void()> sweep;
+        // Makes the i-th, waits while sweeps pass over it in use, and answers whether it was whole.
+        std::function<bool(int, const std::function<void()>&)> makeAndUse;
+        std::vector<std::string> left;
+    };
+    const std::vector<Maker> makers = {
+        {"a settings file's write",
+         settings,
+         [&] {
+             sweepWriteLeftovers(settings, [](std::string_view target) { return target == "settings.json"; });
+         },
+         [&](int i, const std::function<void()>&) {
+             return writeFileAtomically(settings / "settings.json", std::to_string(i)) &&
+                    readFile(settings / "settings.json") == std::to_string(i);
+         },
+         {"settings.json"}},
+        {"an update's private copy",
+         privateRoot,
+         [&] { UpdateChecker::sweepPrivateCopies(privateRoot); },
+         [&](int, const std::function<void()>& sweepsPass) {
+             const auto copy = UpdateChecker::verifiedPrivateCopy(staged, item, key_, privateRoot);
+             if (!copy)
+                 return false;
+             sweepsPass();
+             const bool whole = readFile(*copy) == bytes;
+             UpdateChecker::removePrivateCopy(*copy);
+             return whole;
+         },
+         {}},
+    };
+    for (const Maker& maker : makers) {
+        SCOPED_TRACE(maker.what);
+        std::atomic<bool> making = true;
+        std::atomic<int> sweeps = 0;
+        std::thread sweeper([&] {
+            while (making.load()) {
+                maker.sweep();
+                ++sweeps;
+            }
+        });
+        // Two whole sweeps after this moment: one that began before it may have read the folder earlier.
+        auto sweepsPass = [&] {
+            const int from = sweeps.load();
+            while (sweeps.load() < from + 2)
+                std::this_thread::yield();
+        };
+        int failed = 0;
+        for (int i = 0; i < 200; ++i)
+            failed += maker.makeAndUse(i, sweepsPass) ? 0 : 1;
+        making = false;
+        sweeper.join();
+        EXPECT_EQ(failed, 0);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(maker.folder))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, maker.left);
+    }
 }
 
 // The log lines of the updates, as a sink gets them.
