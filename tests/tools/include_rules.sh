@@ -8,7 +8,8 @@
 #   src/app/settings: its rooms stand the same way, the window's frame < the shared pickers < the shortcut
 #   recorder < the panes (a pane that shows another's model stands above it);
 # and a thread is started only as a WorkerThread or a ThreadTaskQueue. Beside src, in tests: a test that
-# cannot run ends only through tests/support/cannot_run.h (or cannotRun in the session scripts), and every
+# cannot run ends only through tests/support/cannot_run.h (or cannotRun in the session scripts), a
+# parameterized suite's prefix starts with X11 exactly when its suite's name does, and every
 # Python script there, in tools and in bench pins the version of each introspected library it imports.
 # Usage: include_rules.sh <src folder>   (the tests, tools and bench folders beside it are read too)
 set -uo pipefail
@@ -73,9 +74,15 @@ report "a file is read other than through readRegularFile" \
     -e '\.load\s*\(\s*(QString|name|file|path)' -e 'QFile\s+\w+\s*\(' \
     --exclude=regular_file.cpp --exclude=file_access.cpp --exclude=home_lock.cpp --exclude=atomic_file.cpp \
     --exclude=screen_watcher.cpp --exclude=program_icon.cpp .
-report "a file is opened for reading other than through readRegularFile" -e '::open(at)?\s*\(.*O_RDONLY' \
+# (A folder opened to lock or flush it is no file read: with O_DIRECTORY anything else fails to open.)
+hits=$(grep -rnE --include='*.h' --include='*.cpp' -e '::open(at)?\s*\(.*O_RDONLY' \
     --exclude=regular_file.cpp --exclude=file_access.cpp --exclude=home_lock.cpp --exclude=atomic_file.cpp \
-    --exclude=screen_watcher.cpp --exclude=proc_terminal_prompts.cpp .
+    --exclude=screen_watcher.cpp --exclude=proc_terminal_prompts.cpp . | grep -v 'O_DIRECTORY')
+if [ -n "$hits" ]; then
+    echo "a file is opened for reading other than through readRegularFile:"
+    echo "$hits" | sed 's/^/  /'
+    found=1
+fi
 
 # Every thread the program starts for itself is a WorkerThread or a ThreadTaskQueue, enlisted in the
 # WorkerRoster: the end of the program stops them all under one deadline and leaves one that hangs
@@ -103,6 +110,27 @@ if [ -d "$tests" ]; then
     if [ -n "$hits" ]; then
         echo "a session script skips other than through cannotRun:"
         echo "$hits" | sed 's/^/  /'
+        found=1
+    fi
+fi
+
+# The display runs take the cases whose full name starts with X11, the others the rest: a suite of X11
+# cases instantiated under a prefix of another name runs where there is no display, and one of other
+# cases under an X11 prefix runs in neither.
+if [ -d "$tests" ]; then
+    misnamed=$(grep -rlE --include='*.cpp' --include='*.h' 'INSTANTIATE_(TYPED_)?TEST_SUITE_P' "$tests" |
+        python3 -c '
+import re, sys
+for path in sys.stdin.read().split():
+    text = open(path, encoding="utf-8", errors="replace").read()
+    for m in re.finditer(r"\bINSTANTIATE_(?:TYPED_)?TEST_SUITE_P\s*\(\s*(\w*)\s*,\s*(\w+)", text):
+        prefix, suite = m.group(1), m.group(2)
+        if prefix and prefix.startswith("X11") != suite.startswith("X11"):
+            print("  %s:%d: %s/%s" % (path, text.count("\n", 0, m.start()) + 1, prefix, suite))
+')
+    if [ -n "$misnamed" ]; then
+        echo "a parameterized suite is instantiated under a prefix that sends it to the wrong test run:"
+        printf '%s\n' "$misnamed"
         found=1
     fi
 fi

@@ -44,6 +44,13 @@ held|src/app/overlay/mover.cpp|QThread* const thread = QThread::currentThread();
 refused|tests/app/overlay/x11_mover_test.cpp|        GTEST_SKIP() << "needs an X display";
 held|tests/app/overlay/x11_mover_test.cpp|        ORVANTA_CANNOT_RUN_HERE("needs an X display");
 held|tests/support/cannot_run.h|        GTEST_SKIP() << (reason);
+refused|src/app/overlay/mover.cpp|FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+held|src/app/overlay/mover.cpp|FileHandle folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+refused|tests/app/overlay/x11_mover_test.cpp|INSTANTIATE_TEST_SUITE_P(Managers, X11Mover, testing::Values(0, 1));
+refused|tests/app/overlay/mover_test.cpp|INSTANTIATE_TEST_SUITE_P(X11Scales, Mover, testing::Values(1, 2));
+held|tests/app/overlay/x11_mover_test.cpp|INSTANTIATE_TEST_SUITE_P(X11Managers, X11Mover, testing::Values(0, 1));
+held|tests/app/overlay/mover_test.cpp|INSTANTIATE_TYPED_TEST_SUITE_P(Scales, Mover, Types);
+held|tests/app/overlay/x11_mover_test.cpp|INSTANTIATE_TEST_SUITE_P(, X11Mover, testing::Values(0, 1));
 refused|tests/tools/mover_test.sh|command -v xdotool >/dev/null || exit 77
 held|tests/tools/session_lib.sh|    exit 77
 refused|tests/data/mover/window.py|import gi; gi.require_version("Gtk", "3.0"); from gi.repository import Gdk, Gtk
