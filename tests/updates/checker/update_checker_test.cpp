@@ -133,6 +133,23 @@ protected:
                              UpdateChecker::machineArchitecture(), transport, staging, key_);
     }
 
+    // A signed 1.4.2 package made from `fixture`, staged as the checker stages it, with the item that
+    // verifies it.
+    struct Staged {
+        std::string bytes;
+        AppcastItem item;
+        std::filesystem::path path;
+    };
+    Staged stagedPackage(const std::string& fixture) const {
+        Staged staged{package(fixture, "1.4.2"), {}, staging / "Orvanta-1.4.2.deb"};
+        staged.item.shortVersion = "1.4.2";
+        staged.item.length = static_cast<int64_t>(staged.bytes.size());
+        staged.item.edSignature = signature(fixture);
+        std::filesystem::create_directories(staging);
+        writeFile(staged.path, staged.bytes);
+        return staged;
+    }
+
     testing::TemporaryFolder stagingFolder;
     std::filesystem::path staging = stagingFolder / "Updates";
 
@@ -240,14 +257,7 @@ TEST_F(UpdateCheck, NothingNewerIsUpToDate) {
 // What is handed to the installer is a private copy of the bytes that verified: a staged file changed
 // after the check gives no copy, and a copy, once made, is the staged bytes in a folder of its own.
 TEST_F(UpdateCheck, TheInstallerGetsAPrivateCopyOfWhatVerified) {
-    const std::string bytes = package("copy-1.4.2.deb", "1.4.2");
-    AppcastItem item;
-    item.shortVersion = "1.4.2";
-    item.length = static_cast<int64_t>(bytes.size());
-    item.edSignature = signature("copy-1.4.2.deb");
-    std::filesystem::create_directories(staging);
-    const auto staged = staging / "Orvanta-1.4.2.deb";
-    writeFile(staged, bytes);
+    const auto [bytes, item, staged] = stagedPackage("copy-1.4.2.deb");
     const auto privateRoot = stagingFolder / "private";
     std::filesystem::create_directories(privateRoot);
 
@@ -299,14 +309,7 @@ TEST_F(UpdateCheck, TheInstallerGetsAPrivateCopyOfWhatVerified) {
 // second program of ours starting in the same home or beside this one runs it, goes on beside it: no
 // making fails, nothing made is taken while it is in use, and nothing is left once each is let go.
 TEST_F(UpdateCheck, ASweepNeverTakesWhatIsInUse) {
-    const std::string bytes = package("swept-1.4.2.deb", "1.4.2");
-    AppcastItem item;
-    item.shortVersion = "1.4.2";
-    item.length = static_cast<int64_t>(bytes.size());
-    item.edSignature = signature("swept-1.4.2.deb");
-    std::filesystem::create_directories(staging);
-    const auto staged = staging / "Orvanta-1.4.2.deb";
-    writeFile(staged, bytes);
+    const auto [bytes, item, staged] = stagedPackage("swept-1.4.2.deb");
     const auto settings = stagingFolder / "settings";
     const auto privateRoot = stagingFolder / "private";
     std::filesystem::create_directories(settings);
