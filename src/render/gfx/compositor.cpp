@@ -899,9 +899,9 @@ void Compositor::paintEngine(const QRegion& region, double time, bool wasResting
 
 namespace {
 
-// What the pixels kept of changes at rest may take at most, and one rectangle of them: a cap's press at
-// scale 1 takes about 16 KiB, at scale 2 four times that; the space bar's about four times a letter's.
-constexpr qsizetype keptPaintBudget = 2 * 1024 * 1024;
+// What the pixels kept of changes at rest may take at most, and one rectangle of them: a letter's press at
+// scale 1 takes about 11 KiB (a whole board's caps about 0.9 MiB), at scale 2 four times that.
+constexpr qsizetype keptPaintBudget = 1024 * 1024;
 constexpr qsizetype keptPaintLargest = keptPaintBudget / 8;
 
 }  // namespace

@@ -282,7 +282,7 @@ TEST_F(BoardFrames, APressFromKeptPixelsShowsWhatAFreshPaintWould) {
         // Pressed again on the same board, the cap came from its kept pixels, which stay within their budget.
         EXPECT_GE(compositor.keptPaints() - keptBefore, 3u);
         EXPECT_GT(compositor.keptPaintBytes(), 0);
-        EXPECT_LE(compositor.keptPaintBytes(), 2 * 1024 * 1024);
+        EXPECT_LE(compositor.keptPaintBytes(), 1024 * 1024);
     }
 }
 
