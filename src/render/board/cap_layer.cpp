@@ -172,6 +172,32 @@ CapLayer::~CapLayer() {
     alive_->cap = nullptr;
 }
 
+template <typename F>
+void CapLayer::forEachLayer(F&& visit) const {
+    for (gfx::Layer* layer : {root_.get(), light_.get(), glow_.get(), static_cast<gfx::Layer*>(side_.get()),
+                              face_.get(), static_cast<gfx::Layer*>(fill_.get()),
+                              static_cast<gfx::Layer*>(pressOverlay_.get()), led_.get(), faceItems_.get()}) {
+        visit(*layer);
+    }
+    for (const auto& layer : textLayers_) {
+        visit(*layer);
+    }
+    for (const auto* list : {&symbolLayers_, &pixelLayers_}) {
+        for (const auto& layer : *list) {
+            visit(*layer);
+        }
+    }
+    for (const auto& layer : faceTextLayers_) {
+        visit(*layer);
+    }
+    for (const auto& layer : faceImageLayers_) {
+        visit(*layer);
+    }
+    if (cheatFill_) {
+        visit(*cheatFill_);
+    }
+}
+
 std::vector<std::shared_ptr<gfx::Layer>> CapLayer::allLayers() const {
     std::vector<std::shared_ptr<gfx::Layer>> layers{root_, light_,        glow_, side_,     face_,
                                                     fill_, pressOverlay_, led_,  faceItems_};
@@ -394,9 +420,9 @@ void CapLayer::press(bool reduceMotion) {
     isLit_ = true;
     ++pressCount_;
     gfx::TransactionScope transaction(*scene_);
-    for (const auto& layer : allLayers()) {
-        layer->removeAllAnimations();
-    }
+    // Without a list of shared pointers made and let go for it: a press after a sleep finds none of
+    // their counts in the caches.
+    forEachLayer([](gfx::Layer& layer) { layer.removeAllAnimations(); });
     root_->setValue(pressMarkKey(), static_cast<std::int64_t>(pressCount_));
     root_->setZPosition(1);
     show(true, reduceMotion);

@@ -123,6 +123,9 @@ private:
     };
 
     void setLegendsVisible(bool visible);
+    // Calls `visit` with each layer allLayers() lists, in its order, without making the list.
+    template <typename F>
+    void forEachLayer(F&& visit) const;
 
     std::shared_ptr<gfx::Layer> root_;
     std::shared_ptr<gfx::Layer> light_;

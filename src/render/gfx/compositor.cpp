@@ -179,6 +179,7 @@ void Compositor::setSize(const QSizeF& size, double scale) {
     fades_.clear();
     damaged_.clear();
     still_ = {};
+    keptPaints_.clear();
     scrolled_.reset();
     damageAll();
 }
@@ -189,6 +190,7 @@ void Compositor::setBackground(std::optional<QColor> colour) {
     }
     background_ = std::move(colour);
     still_ = {};
+    keptPaints_.clear();
     damageAll();
 }
 
@@ -739,6 +741,7 @@ double Compositor::steadyUntil(const Layer& layer, double time, const AnimationS
 void Compositor::dropPictures() {
     image_ = QImage();
     still_ = {};
+    keptPaints_.clear();
     keptOps_.clear();
     fades_.clear();
     blendEnds_.clear();
@@ -822,23 +825,61 @@ void Compositor::paintEngine(const QRegion& region, double time, bool wasResting
     // A change to a tree at rest (a key pressed on a still board) is painted whole within its damage and
     // shown first: the still picture takes its new make-up once the frame is out (see presented()).
     bool still = false;
+    bool atRest = false;
     if (wasResting && !still_.children.empty() && !stillHolds()) {
         stillDue_ = time;
+        atRest = fades_.empty() && blendAt == nullptr;
     } else {
         still = updateStill(time, region);
+    }
+    // A change that repaints much of the picture (a new look) leaves the pixels kept of the old one
+    // without a use.
+    const QRect bounds = region.boundingRect();
+    if (qint64(bounds.width()) * bounds.height() * 4 > qint64(image_.width()) * image_.height()) {
+        keptPaints_.clear();
+        atRest = false;
     }
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::TextAntialiasing);
     record(painter, region, time, still ? Part::aboveStill : Part::all, blendAt, progress);
-    paintRegion(painter, region, drawList_, [&](const QRect& band) {
+    const auto base = [&](const QRect& band) {
         if (still) {
             painter.drawImage(band.topLeft(), still_.image, band);
         } else {
             painter.fillRect(band, background_.value_or(QColor(Qt::transparent)));
         }
-    });
+    };
+    if (!atRest) {
+        paintRegion(painter, region, drawList_, base);
+    } else {
+        // Over the background alone, a rectangle's pixels follow from the operations that reach it.
+        const std::function<void(const QRect&)> under = [&](const QRect& part) { inRows(part, base); };
+        for (const QRect& rect : region) {
+            std::vector<OpKey> ops = keysReaching(rect);
+            const auto kept = std::find_if(keptPaints_.begin(), keptPaints_.end(),
+                                           [&](const KeptPaint& paint) { return paint.rect == rect; });
+            if (kept != keptPaints_.end() && kept->ops == ops) {
+                const auto rowBytes = std::size_t(rect.width()) * sizeof(QRgb);
+                for (int y = 0; y < rect.height(); ++y) {
+                    std::memcpy(image_.scanLine(rect.top() + y) + std::size_t(rect.left()) * sizeof(QRgb),
+                                kept->pixels.constScanLine(y), rowBytes);
+                }
+                kept->used = ++keptPaintUses_;
+                ++keptPaintsCount_;
+                continue;
+            }
+            painter.setWorldTransform(QTransform());
+            painter.setOpacity(1);
+            painter.setClipRect(rect);
+            drawList_.replay(painter, rect, under);
+            // A change that starts something moving (a release's fade) does not come back as it was.
+            if (!animating_) {
+                keepPaint(rect, std::move(ops));
+            }
+        }
+    }
     // Each old picture is drawn only where the frame repaints, part by part.
     painter.setClipping(false);
     for (const auto& [key, fade] : fades_) {
@@ -854,6 +895,103 @@ void Compositor::paintEngine(const QRegion& region, double time, bool wasResting
     }
     // Its pictures go now, not with the next frame's.
     drawList_.clear();
+}
+
+namespace {
+
+// What the pixels kept of changes at rest may take at most, and one rectangle of them: a letter's press at
+// scale 1 takes about 11 KiB (a whole board's caps about 0.9 MiB), at scale 2 four times that.
+constexpr qsizetype keptPaintBudget = 1024 * 1024;
+constexpr qsizetype keptPaintLargest = keptPaintBudget / 8;
+
+}  // namespace
+
+namespace {
+
+// Exactly equal, not within the toolkit's fuzz: the same pixels follow only from the same numbers.
+bool same(const QTransform& a, const QTransform& b) {
+    return a.m11() == b.m11() && a.m12() == b.m12() && a.m13() == b.m13() && a.m21() == b.m21() &&
+           a.m22() == b.m22() && a.m23() == b.m23() && a.m31() == b.m31() && a.m32() == b.m32() &&
+           a.m33() == b.m33();
+}
+
+bool same(const QRectF& a, const QRectF& b) {
+    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
+
+}  // namespace
+
+bool Compositor::OpKey::operator==(const OpKey& other) const {
+    return kind == other.kind && smooth == other.smooth && same(transform, other.transform) &&
+           opacity == other.opacity && image == other.image && imageSize == other.imageSize &&
+           second == other.second && secondSize == other.secondSize && weight == other.weight &&
+           same(rect, other.rect) && at == other.at && radius == other.radius && width == other.width &&
+           colour == other.colour && std::equal(std::begin(stretch), std::end(stretch), other.stretch) &&
+           maskAt == other.maskAt && reach == other.reach;
+}
+
+std::vector<Compositor::OpKey> Compositor::keysReaching(const QRect& rect) const {
+    std::vector<OpKey> keys;
+    for (const DrawList::Op& op : drawList_.ops()) {
+        // As the replay takes them.
+        const QRect& reach = op.reach;
+        if (reach.left() > rect.right() || reach.right() < rect.left() || reach.top() > rect.bottom() ||
+            reach.bottom() < rect.top() || (reach & rect).isEmpty()) {
+            continue;
+        }
+        OpKey key;
+        key.kind = op.kind;
+        key.smooth = op.smooth;
+        key.transform = op.transform;
+        key.opacity = op.opacity;
+        // A picture's key changes with any change to its pixels, and is never taken again by another.
+        key.image = op.image.isNull() ? 0 : op.image.cacheKey();
+        key.imageSize = op.image.size();
+        key.second = op.second.isNull() ? 0 : op.second.cacheKey();
+        key.secondSize = op.second.size();
+        key.weight = op.weight;
+        key.rect = op.rect;
+        key.at = op.at;
+        key.radius = op.radius;
+        key.width = op.width;
+        key.colour = op.colour.rgba64();
+        key.stretch[0] = op.stretchX.first;
+        key.stretch[1] = op.stretchX.last;
+        key.stretch[2] = op.stretchY.first;
+        key.stretch[3] = op.stretchY.last;
+        key.stretch[4] = op.maskStretch.first;
+        key.stretch[5] = op.maskStretch.last;
+        key.maskAt = op.maskAt;
+        key.reach = op.reach;
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+qsizetype Compositor::keptPaintBytes() const {
+    qsizetype bytes = 0;
+    for (const KeptPaint& paint : keptPaints_) {
+        bytes += paint.pixels.sizeInBytes();
+    }
+    return bytes;
+}
+
+void Compositor::keepPaint(const QRect& rect, std::vector<OpKey> ops) {
+    const qsizetype bytes = qsizetype(rect.width()) * rect.height() * qsizetype(sizeof(QRgb));
+    std::erase_if(keptPaints_, [&](const KeptPaint& paint) { return paint.rect == rect; });
+    if (bytes > keptPaintLargest || ops.empty()) {
+        return;
+    }
+    // The longest unused go first.
+    qsizetype total = keptPaintBytes();
+    while (!keptPaints_.empty() && total + bytes > keptPaintBudget) {
+        const auto oldest =
+            std::min_element(keptPaints_.begin(), keptPaints_.end(),
+                             [](const KeptPaint& a, const KeptPaint& b) { return a.used < b.used; });
+        total -= oldest->pixels.sizeInBytes();
+        keptPaints_.erase(oldest);
+    }
+    keptPaints_.push_back({rect, std::move(ops), image_.copy(rect), ++keptPaintUses_});
 }
 
 Compositor::BlendEnds Compositor::makeEnds(const BlendStep& step, double time) {

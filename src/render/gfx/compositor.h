@@ -110,6 +110,11 @@ public:
     // For checks that a cap pressed again takes its place in the still picture from a patch kept of it:
     // how many did since the start.
     std::uint64_t patchedLeaves() const { return patchedLeaves_; }
+    // For checks that a change to a tree at rest drawn as before (a cap pressed again) is copied from the
+    // pixels kept of it: how many rectangles were since the start.
+    std::uint64_t keptPaints() const { return keptPaintsCount_; }
+    // The bytes of pixels kept so.
+    qsizetype keptPaintBytes() const;
     QSize pixelSize() const { return image_.size(); }
 
     // Points between the window's space (y-down points from the top-left) and a layer of the tree.
@@ -356,6 +361,44 @@ private:
     // Paints the ends of a step's fade through the engine, leaving the picture at the fade's start there.
     BlendEnds makeEnds(const BlendStep& step, double time);
 
+    // What a drawing operation draws, with its pictures known by their keys: two operations of equal
+    // keys over the same pixels leave the same pixels.
+    struct OpKey {
+        DrawList::Op::Kind kind = DrawList::Op::Kind::picture;
+        bool smooth = true;
+        QTransform transform;
+        double opacity = 1;
+        qint64 image = 0;
+        QSize imageSize;
+        qint64 second = 0;
+        QSize secondSize;
+        int weight = 0;
+        QRectF rect;
+        QPoint at;
+        double radius = 0;
+        double width = 0;
+        QRgba64 colour;
+        int stretch[6] = {};
+        QPoint maskAt;
+        QRect reach;
+
+        bool operator==(const OpKey& other) const;
+    };
+    // A rectangle of a change to a tree at rest as it was painted: the pixels the engine left there, and
+    // the operations that reached it over the background. While the same operations reach it again (the
+    // same cap pressed again on the same board), they leave the same pixels: these are copied instead of
+    // drawing them again, a frame after a sleep, when every picture read costs a trip to memory.
+    struct KeptPaint {
+        QRect rect;
+        std::vector<OpKey> ops;
+        QImage pixels;
+        std::uint64_t used = 0;
+    };
+    // The keys of the operations of the draw list that the replay of `rect` draws, in order.
+    std::vector<OpKey> keysReaching(const QRect& rect) const;
+    // Keeps what the engine painted in `rect` with operations `ops`, within the budget.
+    void keepPaint(const QRect& rect, std::vector<OpKey> ops);
+
     std::shared_ptr<Scene> scene_;
     std::shared_ptr<Layer> root_;
     QSizeF size_;
@@ -371,6 +414,9 @@ private:
     std::unordered_map<std::uint64_t, BlendEnds> blendEnds_;
     std::uint64_t mixedSteps_ = 0;
     std::uint64_t patchedLeaves_ = 0;
+    std::vector<KeptPaint> keptPaints_;
+    std::uint64_t keptPaintUses_ = 0;
+    std::uint64_t keptPaintsCount_ = 0;
     // Damage found during a walk, not yet in `pending_`.
     std::vector<QRect> damaged_;
     std::unordered_map<std::uint64_t, Record> records_;

@@ -31,6 +31,9 @@ public:
                 const std::function<void(const QRect&)>& under = {}) const;
 
     // One drawing on the target, with all the painter state it needs.
+    struct Op;
+    const std::vector<Op>& ops() const { return ops_; }
+
     struct Op {
         enum class Kind : std::uint8_t {
             picture,   // an image at the origin of the world transform, as far as it reaches the clip

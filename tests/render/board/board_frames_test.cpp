@@ -3,6 +3,8 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "core/catalogue/built_in_themes.h"
@@ -145,6 +147,142 @@ TEST_F(BoardFrames, UnderHoldersEveryPressShowsWhatAFreshPaintWould) {
             frame(compositor, 0.05);
         }
         EXPECT_TRUE(sameImage(compositor.image(), freshOfRoot(), 2)) << "after " << int(press.key);
+    }
+}
+
+// A cap pressed again on a board at rest, as its window holds it, is copied from the pixels kept of its
+// last press there: every press, whatever changed since (a look, the legends a held modifier brings, a
+// neighbour's fade, a face with its callout, the tag's notice, the key held down again), shows exactly what
+// a fresh compositor paints of the tree, at scale 1 and 2; and the kept pixels do serve.
+TEST_F(BoardFrames, APressFromKeptPixelsShowsWhatAFreshPaintWould) {
+    const auto legends = [](const char* base, const char* shift) {
+        KeyLegends made;
+        made.display = base;
+        made.base = base;
+        made.shift = shift;
+        return made;
+    };
+    LegendSet letters;
+    letters.legends[KeyID::keyJ] = legends("j", "J");
+    letters.legends[KeyID::keyK] = legends("k", "K");
+    letters.legends[KeyID::keyC] = legends("c", "C");
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        setTime(time);
+        auto renderer = board(*BuiltInThemes::theme(BuiltInThemes::defaultID), options(46, scale),
+                              macBookANSI(), scene());
+        {
+            gfx::TransactionScope transaction(*scene());
+            renderer->apply(letters);
+        }
+        const QSizeF size = renderer->boardSize() + QSizeF(8, 6);
+        auto root = std::make_shared<gfx::Layer>();
+        auto host = std::make_shared<gfx::Layer>();
+        for (gfx::Layer* layer : {root.get(), host.get()}) {
+            layer->setAnchorPoint({0, 0});
+            layer->setPosition({0, 0});
+            layer->setBounds(QRectF(QPointF(0, 0), size));
+        }
+        root->addChild(host);
+        host->addChild(renderer->layer());
+        gfx::Compositor compositor(scene(), root, size, scale);
+        const auto freshOfRoot = [&] {
+            gfx::Compositor fresh(scene(), root, size, scale);
+            fresh.paint(time);
+            return fresh.image();
+        };
+        const auto change = [&](const auto& what) {
+            gfx::TransactionScope transaction(*scene());
+            what();
+        };
+        const auto show = [&](std::initializer_list<KeyID> held, CharacterLayer layer) {
+            KeyStateSnapshot snapshot = holding(held);
+            snapshot.layer = layer;
+            change([&] { renderer->update(snapshot); });
+            frame(compositor, 0.04);
+        };
+        const auto rest = [&] {
+            for (double rested = 0; rested < 1; rested += 0.05) {
+                frame(compositor, 0.05);
+            }
+        };
+        frame(compositor, 0);
+        const auto base = CharacterLayer::base;
+        const auto shift = CharacterLayer::shift;
+        // What comes before each press of j (or of `key`), and what is held with it.
+        const struct {
+            const char* what;
+            std::function<void()> before;
+            std::initializer_list<KeyID> held;
+            CharacterLayer layer;
+            double restAfter;
+        } steps[] = {
+            {"first press", {}, {KeyID::keyJ}, base, 1},
+            {"pressed again", {}, {KeyID::keyJ}, base, 1},
+            {"held shift's legend",
+             [&] { show({KeyID::shiftLeft}, shift); },
+             {KeyID::shiftLeft, KeyID::keyJ},
+             shift,
+             0},
+            {"shift let go", [&] { show({}, base), rest(); }, {KeyID::keyJ}, base, 1},
+            {"a neighbour fading",
+             [&] { show({KeyID::keyK}, base), show({}, base), frame(compositor, 0.05); },
+             {KeyID::keyJ},
+             base,
+             1},
+            {"after the neighbour", {}, {KeyID::keyJ}, base, 1},
+            {"another look",
+             [&] { change([&] { renderer->apply(BuiltInThemes::spaceBlack()); }), rest(); },
+             {KeyID::keyJ},
+             base,
+             1},
+            {"the other look again", {}, {KeyID::keyJ}, base, 1},
+            {"a face and its callout",
+             [&] {
+                 change([&] {
+                     renderer->apply(std::optional(copyFace()), {});
+                     renderer->showCallout(KeyID::keyC);
+                 });
+                 rest();
+             },
+             {KeyID::keyC},
+             base,
+             1},
+            {"the callout's cap again", {}, {KeyID::keyC}, base, 1},
+            {"a notice in the tag",
+             [&] { change([&] { renderer->showNotice("Notice"); }), rest(); },
+             {KeyID::keyJ},
+             base,
+             1},
+            {"the face gone",
+             [&] { change([&] { renderer->apply(std::optional<FaceLabels>(), {}); }), rest(); },
+             {KeyID::keyJ},
+             base,
+             1},
+        };
+        const std::uint64_t keptBefore = compositor.keptPaints();
+        for (const auto& step : steps) {
+            if (step.before) {
+                step.before();
+            }
+            show(step.held, step.layer);
+            EXPECT_TRUE(sameImage(compositor.image(), freshOfRoot(), 0)) << step.what;
+            // The key held down again, a repeat: nothing changes.
+            show(step.held, step.layer);
+            // A neighbour's fade drawn as a blend by then lies within one of each channel of the engine's.
+            const bool fading = std::string_view(step.what) == "a neighbour fading";
+            EXPECT_TRUE(sameImage(compositor.image(), freshOfRoot(), fading ? 1 : 0))
+                << step.what << ", repeated";
+            if (step.restAfter > 0) {
+                show({}, base);
+                rest();
+                EXPECT_TRUE(sameImage(compositor.image(), freshOfRoot(), 0)) << step.what << ", at rest";
+            }
+        }
+        // Pressed again on the same board, the cap came from its kept pixels, which stay within their budget.
+        EXPECT_GE(compositor.keptPaints() - keptBefore, 3u);
+        EXPECT_GT(compositor.keptPaintBytes(), 0);
+        EXPECT_LE(compositor.keptPaintBytes(), 1024 * 1024);
     }
 }
 
