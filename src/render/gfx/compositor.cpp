@@ -219,6 +219,12 @@ void Compositor::shiftRecords(std::uint64_t id, const QPoint& by) {
     if (record.stretch) {
         record.stretch->translate(by);
     }
+    if (record.textPlace) {
+        record.textPlace->translate(by);
+    }
+    if (record.childrenPlace) {
+        record.childrenPlace = *record.childrenPlace * QTransform::fromTranslate(by.x(), by.y());
+    }
     for (const std::uint64_t child : record.children) {
         shiftRecords(child, by);
     }
@@ -473,6 +479,26 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
         widened.position = state.position;
         lookButWidth = widened == state;
     }
+    // A line of text alone whose text changed, and perhaps its width with it, repaints only from where its
+    // drawing changed: a typed character at the end of a caption.
+    const auto* text = selfChanged ? dynamic_cast<const TextLayer*>(&layer) : nullptr;
+    const bool textAlone = text && layer.children_.empty() && !layer.mask() && state.contents.isNull() &&
+                           !paints(state.backgroundColor) && layer.borderWidth() <= 0 &&
+                           !(state.shadowOpacity > 0 && paints(layer.shadowColor()));
+    // Whether the layer's look changed in its bounds and position alone (asked only where it counts).
+    bool onlyResized = false;
+    if (((structural && !forced) || (textAlone && record.textPlace)) && !fresh && !animated && record.look) {
+        Animatables resized = *record.look;
+        resized.bounds = state.bounds;
+        resized.position = state.position;
+        onlyResized = resized == state;
+    }
+    // A walk forced by a change above (the chip around the line widening) still finds the line's place on
+    // the device as it was, or not.
+    std::optional<double> textWidthBefore;
+    if (textAlone && onlyResized && record.textPlace) {
+        textWidthBefore = record.look->bounds.width();
+    }
     record.look = state;
     const bool subtreeChanged = structural || record.subtree != layer.subtreeRevision_;
     const bool shown = visible && !layer.isHidden();
@@ -485,6 +511,19 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
     if (scrolling_ && &layer == scrolling_.get()) {
         record.placed = childrenToDevice;
     }
+    // Children stay as they were where the layer only changed its bounds or position, shown and unmasked as
+    // before, with the same children in the same order at the same place on the device: what changed in
+    // them is theirs to repaint.
+    const bool childrenStay =
+        structural && !forced && onlyResized && record.childrenPlace &&
+        *record.childrenPlace == childrenToDevice && record.shownBefore == shown && !record.maskedBefore &&
+        !layer.mask() && record.z == layer.zPosition() &&
+        std::equal(layer.children_.begin(), layer.children_.end(), record.children.begin(),
+                   record.children.end(),
+                   [](const auto& child, std::uint64_t id) { return child->id_ == id; });
+    record.childrenPlace = childrenToDevice;
+    record.shownBefore = shown;
+    record.maskedBefore = layer.mask() != nullptr;
     if (selfChanged) {
         const auto plain = plainRect(layer, state, m, shown);
         const bool shiftedOnly = !fresh && !forced && !animated && plain && record.plain &&
@@ -497,8 +536,25 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
             stretchLook = {layer.cornerRadius(), layer.borderWidth(), layer.shadowRadius(),
                            layer.shadowOffset(), layer.borderColor(), layer.shadowColor()};
         }
+        std::optional<QRectF> textPlace;
+        if (textAlone && shown && m.type() <= QTransform::TxScale && m.m11() > 0) {
+            textPlace = m.mapRect(state.bounds);
+        }
         std::optional<int> keptLeftOf;
-        if (!shiftedOnly && lookButWidth && stretch && record.stretchLook == stretchLook &&
+        if (!shiftedOnly && textWidthBefore && textPlace && record.z == layer.zPosition() &&
+            record.textFont == text->font()) {
+            const QRectF& was = *record.textPlace;
+            if (was.left() == textPlace->left() && was.top() == textPlace->top() &&
+                was.height() == textPlace->height() && *textWidthBefore > 0 &&
+                std::abs(was.width() / *textWidthBefore - m.m11()) < 1e-9) {
+                if (const auto same = sameDrawingBefore(record.text, text->string(), text->font())) {
+                    // Nothing is drawn past either width: what lay beyond the narrower one changed too.
+                    const double kept = std::min({*same, *textWidthBefore, state.bounds.width()});
+                    keptLeftOf = static_cast<int>(std::floor(was.left() + kept * m.m11())) - edgeRoom - 1;
+                }
+            }
+        }
+        if (!keptLeftOf && !shiftedOnly && lookButWidth && stretch && record.stretchLook == stretchLook &&
             record.z == layer.zPosition()) {
             const QRectF& was = *record.stretch;
             const double scale = std::abs(m.m11());
@@ -518,7 +574,7 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
         }
         const QRect ownBefore = record.own;
         record.own = shown ? TreePainter::ownRect(layer, state, m) : QRect();
-        if (scrolledHere && holdsOnly(layer, state)) {
+        if ((scrolledHere || childrenStay) && holdsOnly(layer, state)) {
             // A holder that moved with the scroll, or changed its size, paints nothing itself.
         } else if (shiftedOnly) {
             // One colour before and after: only what the rectangle gained or lost changes.
@@ -534,6 +590,11 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
         record.plain = plain;
         record.stretch = stretch;
         record.stretchLook = stretchLook;
+        record.textPlace = textPlace;
+        if (text) {
+            record.text = text->string();
+            record.textFont = text->font();
+        }
         record.colour = state.backgroundColor;
         record.opacity = state.opacity;
         record.z = layer.zPosition();
@@ -574,7 +635,7 @@ QRect Compositor::walk(Layer& layer, const QTransform& parentToDevice, bool flip
                                (record.moving.empty() || record.moving.back() < layer.children_.size());
     const bool onlyMoving = childrenKnown && (record.subtree == layer.subtreeRevision_ ||
                                               record.subtree >= layer.changedChildrenSince_);
-    const bool forceChildren = structural && !scrolledHere;
+    const bool forceChildren = structural && !scrolledHere && !childrenStay;
     auto walkChild = [&](Layer& child) -> const Record& {
         const QRect rect = walk(child, childrenToDevice, childFlipped, forceChildren, shown, time);
         const Record& childRecord = *recordOf(child);

@@ -14,6 +14,7 @@
 
 #include "render/gfx/layer.h"
 #include "render/gfx/scene.h"
+#include "render/gfx/text_layer.h"
 #include "render/gfx/tree_painter.h"
 
 namespace orvanta::gfx {
@@ -158,8 +159,19 @@ private:
         };
         std::optional<QRectF> stretch;
         StretchLook stretchLook;
+        // A layer that draws a line of text alone: where its bounds stood on the device and what it drew,
+        // so that a character typed at the end repaints only from where the drawing changed.
+        std::optional<QRectF> textPlace;
+        QString text;
+        Font textFont;
         // For the scrolling layer: its children's place on the device as last walked.
         std::optional<QTransform> placed;
+        // Every layer's children's place on the device as last walked, and whether it was shown and masked
+        // then: a holder that only changed its size around children that stay put (a chip widening at its
+        // right) leaves them to repaint what changed in them.
+        std::optional<QTransform> childrenPlace;
+        bool shownBefore = false;
+        bool maskedBefore = false;
         QColor colour;
         double opacity = 1;
         double z = 0;

@@ -5,10 +5,12 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -222,6 +224,69 @@ LineMetrics measureLine(const QString& line, const Font& font) {
     }
     shared.lines.emplace(std::move(key), measure);
     return measure;
+}
+
+std::optional<double> sameDrawingBefore(const QString& before, const QString& now, const Font& font) {
+    if (before.isEmpty() || now.isEmpty() || lines(before).size() != 1 || lines(now).size() != 1) {
+        return std::nullopt;
+    }
+    // Pictures are drawn into images; the kept lines are those of that device. Copied: shaping the next
+    // line may let the kept ones go.
+    const ShapedLine was = shapedLine(before, font, measuringDevice());
+    const ShapedLine& is = shapedLine(now, font, measuringDevice());
+    // The line's place in its bounds follows its ascent, which a glyph of a fallback face can raise.
+    if (was.ascent != is.ascent) {
+        return std::nullopt;
+    }
+    // The glyphs of both, run by run in drawing order, alike up to the first that differs: those from it
+    // on, of either line, are what changed.
+    struct At {
+        qsizetype run = 0;
+        qsizetype glyph = 0;
+    };
+    At first{};
+    while (first.run < was.runs.size() && first.run < is.runs.size()) {
+        const QGlyphRun& a = was.runs[first.run];
+        const QGlyphRun& b = is.runs[first.run];
+        if (a.rawFont() != b.rawFont() || a.flags() != b.flags()) {
+            first.glyph = 0;
+            break;
+        }
+        const QList<quint32> ai = a.glyphIndexes(), bi = b.glyphIndexes();
+        const QList<QPointF> ap = a.positions(), bp = b.positions();
+        qsizetype g = 0;
+        while (g < ai.size() && g < bi.size() && ai[g] == bi[g] && ap[g] == bp[g]) {
+            ++g;
+        }
+        if (g < ai.size() || g < bi.size()) {
+            first.glyph = g;
+            break;
+        }
+        ++first.run;
+    }
+    if (first.run == 0 && first.glyph == 0) {
+        return std::nullopt;
+    }
+    // The leftmost ink of what changed, and of every glyph after it.
+    double kept = std::numeric_limits<double>::infinity();
+    bool any = false;
+    for (const ShapedLine* line : {&was, &is}) {
+        for (qsizetype run = first.run; run < line->runs.size(); ++run) {
+            const QGlyphRun& glyphs = line->runs[run];
+            const QRawFont raw = glyphs.rawFont();
+            const QList<quint32> indexes = glyphs.glyphIndexes();
+            const QList<QPointF> positions = glyphs.positions();
+            for (qsizetype g = run == first.run ? first.glyph : 0; g < indexes.size(); ++g) {
+                const QRectF ink = raw.boundingRect(indexes[g]);
+                kept = std::min(kept, positions[g].x() + std::min(0.0, ink.left()));
+                any = true;
+            }
+        }
+    }
+    if (!any) {
+        return std::nullopt;
+    }
+    return std::max(0.0, kept);
 }
 
 void TextLayer::setString(const QString& string) {

@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <optional>
 
 #include "render/gfx/layer.h"
 
@@ -32,6 +33,12 @@ struct LineMetrics {
 // The Qt font for `font`, sized so that one point is one unit of `device`'s logical coordinates.
 QFont qtFont(const Font& font, const QPaintDevice& device);
 LineMetrics measureLine(const QString& line, const Font& font);
+
+// How much of a line's drawing stays when its text becomes `now` (a character typed at its end): the x, in
+// points from where the layer draws it, left of which the drawing of `now` in `font` is that of `before`
+// pixel for pixel (the same glyphs at the same places, and nothing that changed reaching over them). None
+// when they share nothing there, or either is more than one line.
+std::optional<double> sameDrawingBefore(const QString& before, const QString& now, const Font& font);
 
 // Lets go of the fonts and shaped lines this thread drew text with, and of the measures every thread
 // shares. Each kept font holds the toolkit's face for its size (its glyphs, its shaping tables, a copy of

@@ -351,10 +351,14 @@ void PillRenderer::layout() {
     }
     background_->setBackgroundColor(pillColour(palette_.background));
 
+    shadowLayer_->setHidden(!castsShadow_);
+    if (!castsShadow_) {
+        // Nobody sees it: it takes the pill's outline when it is cast again (setCastsShadow lays out).
+        return;
+    }
     const Shadow& cast = shadow();
     QPainterPath outline;
     outline.addRoundedRect(QRectF(QPointF(0, 0), content_.size()), cornerRadius(), cornerRadius());
-    shadowLayer_->setHidden(!castsShadow_);
     shadowLayer_->setContentsScale(contentsScale_);
     shadowMask_->setContentsScale(contentsScale_);
     shadowLayer_->setFrame(content_);

@@ -100,6 +100,7 @@ TEST_F(PillFrames, AScrolledPillShowsWhatAFreshPaintShows) {
                                     typingItem(2, "h")};
         int scrolled = 0;
         int narrowFrames = 0;
+        QRect lastDamage;
         auto show = [&](const std::string& what, double step) {
             {
                 gfx::TransactionScope transaction(*scene());
@@ -111,6 +112,7 @@ TEST_F(PillFrames, AScrolledPillShowsWhatAFreshPaintShows) {
             setTime(time);
             const gfx::Frame frame = compositor.paint(time);
             compositor.presented();
+            lastDamage = frame.damage.boundingRect();
             if (frame.scroll) {
                 ++scrolled;
                 if (frame.damage.boundingRect().width() < renderer.size().width() * c.scale / 2) {
@@ -124,10 +126,16 @@ TEST_F(PillFrames, AScrolledPillShowsWhatAFreshPaintShows) {
         const std::string typed = "ello world, how are things going";
         for (std::size_t i = 0; i < typed.size(); ++i) {
             text->push_back(typed[i]);
-            if (text->size() > PillModel::typingLimit) {
+            const bool appended = text->size() <= PillModel::typingLimit;
+            if (!appended) {
                 text->erase(0, text->size() - PillModel::typingLimit);
             }
             show("typed " + *text, 0.2);
+            // A letter typed at the end repaints the caption's end (the new letter, the caret, the rounded
+            // ends of the chip and the pill), not the letters before it.
+            if (appended && text->size() >= 8) {
+                EXPECT_LT(lastDamage.width(), 100 * c.scale) << "typed " << *text;
+            }
         }
         items.push_back(keysItem(3, {KeyCapText::text("Ctrl"), KeyCapText::text("C")}, "Copy"));
         show("a shortcut comes", 0.2);
