@@ -1,4 +1,5 @@
 #include "render/board/cap_fill_drawing.h"
+#include "render/gfx/kept_picture_painter.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -71,7 +72,7 @@ std::optional<QImage> image(const Fill& fill, const QSizeF& size, double cornerR
     FillLayer layer;
     layer.setBounds(QRectF(0, 0, width, height));
     shapeFill(layer, fill, cornerRadius);
-    QPainter painter(&bitmap);
+    gfx::KeptPicturePainter painter(bitmap);
     painter.scale(scale, scale);
     layer.paint(painter);
     painter.end();

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "render/gfx/kept_picture_painter.h"
 #include "render/gfx/text_layer.h"
 #include "render/legends/legend_metrics.h"
 
@@ -81,7 +82,7 @@ std::optional<Mask> draw(std::string_view text) {
     QImage bitmap(width, height, QImage::Format_RGBA8888_Premultiplied);
     bitmap.fill(Qt::transparent);
     {
-        QPainter painter(&bitmap);
+        gfx::KeptPicturePainter painter(bitmap);
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setRenderHint(QPainter::TextAntialiasing, false);
         painter.setFont(pixelFont(capCells / capHeightPerPoint(), bitmap));

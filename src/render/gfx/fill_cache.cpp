@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/gfx/blend.h"
+#include "render/gfx/kept_picture_painter.h"
 #include "render/gfx/shadow_cache.h"
 
 namespace orvanta::gfx::FillCache {
@@ -67,7 +68,7 @@ QImage drawNarrow(const QPainterPath& path, const QTransform& toPixels, const QS
                   const QColor& colour) {
     QImage narrow(size, QImage::Format_ARGB32_Premultiplied);
     narrow.fill(Qt::transparent);
-    QPainter p(&narrow);
+    KeptPicturePainter p(narrow);
     p.setRenderHint(QPainter::Antialiasing);
     p.setClipRect(QRect(0, 0, x.first + 1, size.height()));
     p.setWorldTransform(toPixels);

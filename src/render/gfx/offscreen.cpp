@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/gfx/kept_picture_painter.h"
 #include "render/gfx/media_clock.h"
 #include "render/gfx/tree_painter.h"
 
@@ -61,7 +62,7 @@ QImage renderImage(const Layer& layer, const QSizeF& size, double scale,
                    const std::optional<QColor>& background, double after) {
     QImage image(pixelSize(size, scale), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QPainter painter(&image);
+    KeptPicturePainter painter(image);
     paintPlaced(painter, layer, scale, image.size(), background, layer.mediaTime() + after, true);
     return image;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "render/gfx/blur.h"
+#include "render/gfx/kept_picture_painter.h"
 
 namespace orvanta::gfx::ShadowCache {
 
@@ -150,7 +151,7 @@ QImage coverage(const QPainterPath& path, const QSize& size) {
     QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
     drawn.fill(0);
     {
-        QPainter p(&drawn);
+        KeptPicturePainter p(drawn);
         p.setRenderHint(QPainter::Antialiasing);
         p.fillPath(path, Qt::black);
     }

@@ -13,6 +13,7 @@
 #include "render/gfx/blend.h"
 #include "render/gfx/blur.h"
 #include "render/gfx/fill_cache.h"
+#include "render/gfx/kept_picture_painter.h"
 #include "render/gfx/opaque_area.h"
 #include "render/gfx/shadow_cache.h"
 #include "render/gfx/shared_pictures.h"
@@ -508,7 +509,7 @@ bool TreePainter::paintBlend(QPainter& painter, const Layer& layer, const QTrans
             const QRect device(0, 0, painter.device()->width(), painter.device()->height());
             const auto pictureAt = [&](double time, const QRect& area) {
                 QImage picture = blankImage(area.size());
-                QPainter p(&picture);
+                KeptPicturePainter p(picture);
                 prepare(p);
                 DrawList list;
                 Options options;
@@ -586,7 +587,7 @@ bool TreePainter::animatedWithin(const Layer& layer) {
 
 template <typename F>
 void TreePainter::drawInto(QImage& image, F&& draw) {
-    QPainter p(&image);
+    KeptPicturePainter p(image);
     prepare(p);
     if (!options_.cached) {
         // Drawn as vectors, a layer's own drawing goes straight to the painter: nothing is put off.
@@ -620,7 +621,7 @@ QImage TreePainter::isolatedPicture(const Layer& layer, const Animatables& state
         blurAlpha(alpha, std::abs(layer.shadowRadius()) / 2 * deviceScale(m));
         const QPointF offset = m.map(layer.shadowOffset()) - m.map(QPointF(0, 0));
         QImage composed = blankImage(area.size());
-        QPainter p(&composed);
+        KeptPicturePainter p(composed);
         const QImage tinted = tint(alpha, layer.shadowColor());
         inBands(p, composed.rect(), [&] {
             p.setOpacity(unit(state.shadowOpacity));
@@ -652,7 +653,7 @@ QImage TreePainter::isolatedPicture(const Layer& layer, const Animatables& state
         if (picture.isDetached() && blendable(picture, coverage)) {
             maskPicture(picture, coverage);
         } else {
-            QPainter p(&picture);
+            KeptPicturePainter p(picture);
             p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             inBands(p, picture.rect(), [&] { p.drawImage(0, 0, coverage); });
         }
@@ -832,7 +833,7 @@ void TreePainter::drawContents(QPainter& painter, const Layer& layer, const Anim
     }
     QImage mix = blankImage(area.size());
     {
-        QPainter p(&mix);
+        KeptPicturePainter p(mix);
         p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
         p.setWorldTransform(upright * QTransform::fromTranslate(-area.left(), -area.top()));
         p.setCompositionMode(QPainter::CompositionMode_Plus);
@@ -1106,7 +1107,7 @@ std::optional<SqueezedFill> squeezedFill(const DrawList::Op& op) {
     }
     QImage picture = blankImage(size);
     {
-        QPainter p(&picture);
+        KeptPicturePainter p(picture);
         prepare(p);
         inBands(p, picture.rect(), [&] { small.draw(p); });
     }
@@ -1330,7 +1331,7 @@ const Layer::Raster& TreePainter::contentRaster(const Layer& layer, const Animat
                 raster.image = fillWithin(coverage.image, state.foregroundColor);
             } else {
                 raster.image = coverage.image.copy();
-                QPainter p(&raster.image);
+                KeptPicturePainter p(raster.image);
                 p.setCompositionMode(QPainter::CompositionMode_SourceIn);
                 p.fillRect(raster.image.rect(), state.foregroundColor);
             }
@@ -1373,7 +1374,7 @@ void TreePainter::rasterize(const Layer& layer, const Animatables& state, bool f
     }
     if (image.isNull()) {
         image = blankImage(pixels.size());
-        QPainter p(&image);
+        KeptPicturePainter p(image);
         prepare(p);
         p.setWorldTransform(localToRaster);
         layer.drawContent(p, state, {state.bounds, upright});
@@ -1459,7 +1460,7 @@ const QImage* TreePainter::stretched(const Layer& layer, const Layer::Raster& ra
     Layer::Raster::Stretched& kept = raster.stretched;
     if (kept.image.isNull() || kept.within != within) {
         QImage image = blankImage(reach.size());
-        QPainter p(&image);
+        KeptPicturePainter p(image);
         prepare(p);
         p.setWorldTransform(within);
         p.drawImage(0, 0, raster.image);

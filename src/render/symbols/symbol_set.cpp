@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "render/gfx/kept_picture_painter.h"
 #include "render/symbols/symbol_art.h"
 
 namespace orvanta {
@@ -109,7 +110,7 @@ QImage SymbolSet::image(std::string_view name, QSize pixels, const QColor& tint,
     }
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QPainter painter(&image);
+    gfx::KeptPicturePainter painter(image);
     draw(painter, name, QRectF(QPointF(0, 0), QSizeF(pixels)), tint, weight);
     painter.end();
     return image;

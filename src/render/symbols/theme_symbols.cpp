@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "render/gfx/kept_picture_painter.h"
 #include "system/paths/xdg_paths.h"
 
 namespace orvanta::ThemeSymbols {
@@ -137,7 +138,7 @@ QImage image(std::string_view symbol, QSize pixels, const QColor& tint) {
     }
     QImage made(pixels, QImage::Format_ARGB32_Premultiplied);
     made.fill(Qt::transparent);
-    QPainter painter(&made);
+    gfx::KeptPicturePainter painter(made);
     const QSize fitted = drawn.size().scaled(pixels, Qt::KeepAspectRatio);
     painter.drawImage(
         QRect(QPoint((pixels.width() - fitted.width()) / 2, (pixels.height() - fitted.height()) / 2), fitted),

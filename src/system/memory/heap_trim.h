@@ -48,9 +48,11 @@ public:
     // of `ownMappingBytes` or more is a mapping of its own, given back whole when it is freed, so that the
     // pictures of one look and the next no longer leave the heap in pieces that the small blocks made in
     // between hold on to (it grew with every theme, profile or mode chosen, though little more was held),
-    // and a worker's pictures (theme tiles) leave nothing in its thread's arena. The heap's free top goes
-    // back once it is twice that. It changes the allocator for the whole process: the program calls it
-    // once, when its launch ends.
+    // and a worker's pictures (theme tiles) leave nothing in its thread's arena. Only where the heap has no
+    // free room that large, though: glibc maps a block apart only when it would otherwise grow the heap,
+    // so a board's frame still often lies in the room the launch left (mapping those apart by hand
+    // measured no better over an hour's use). The heap's free top goes back once it is twice that. It
+    // changes the allocator for the whole process: the program calls it once, when its launch ends.
     static constexpr std::size_t ownMappingBytes = 256 * 1024;
     static void picturesApart();
 
