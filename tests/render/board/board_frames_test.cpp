@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/catalogue/built_in_themes.h"
@@ -25,6 +27,20 @@ KeyStateSnapshot holding(std::initializer_list<KeyID> keys) {
         snapshot.pressed.insert(key);
     }
     return snapshot;
+}
+
+// The board as its window holds it: two plain holders below the root, each as large as the picture.
+std::shared_ptr<gfx::Layer> heldAsInItsWindow(std::shared_ptr<gfx::Layer> board, const QSizeF& size) {
+    auto root = std::make_shared<gfx::Layer>();
+    auto host = std::make_shared<gfx::Layer>();
+    for (gfx::Layer* layer : {root.get(), host.get()}) {
+        layer->setAnchorPoint({0, 0});
+        layer->setPosition({0, 0});
+        layer->setBounds(QRectF(QPointF(0, 0), size));
+    }
+    root->addChild(host);
+    host->addChild(std::move(board));
+    return root;
 }
 
 FaceLabels copyFace() {
@@ -103,15 +119,7 @@ TEST_F(BoardFrames, UnderHoldersEveryPressShowsWhatAFreshPaintWould) {
     auto renderer =
         board(*BuiltInThemes::theme(BuiltInThemes::defaultID), options(46, 1), macBookANSI(), scene());
     const QSizeF size = renderer->boardSize() + QSizeF(8, 6);
-    auto root = std::make_shared<gfx::Layer>();
-    auto host = std::make_shared<gfx::Layer>();
-    for (gfx::Layer* layer : {root.get(), host.get()}) {
-        layer->setAnchorPoint({0, 0});
-        layer->setPosition({0, 0});
-        layer->setBounds(QRectF(QPointF(0, 0), size));
-    }
-    root->addChild(host);
-    host->addChild(renderer->layer());
+    const auto root = heldAsInItsWindow(renderer->layer(), size);
     gfx::Compositor compositor(scene(), root, size, 1);
     const auto freshOfRoot = [&] {
         gfx::Compositor fresh(scene(), root, size, 1);
@@ -176,15 +184,7 @@ TEST_F(BoardFrames, APressFromKeptPixelsShowsWhatAFreshPaintWould) {
             renderer->apply(letters);
         }
         const QSizeF size = renderer->boardSize() + QSizeF(8, 6);
-        auto root = std::make_shared<gfx::Layer>();
-        auto host = std::make_shared<gfx::Layer>();
-        for (gfx::Layer* layer : {root.get(), host.get()}) {
-            layer->setAnchorPoint({0, 0});
-            layer->setPosition({0, 0});
-            layer->setBounds(QRectF(QPointF(0, 0), size));
-        }
-        root->addChild(host);
-        host->addChild(renderer->layer());
+        const auto root = heldAsInItsWindow(renderer->layer(), size);
         gfx::Compositor compositor(scene(), root, size, scale);
         const auto freshOfRoot = [&] {
             gfx::Compositor fresh(scene(), root, size, scale);
