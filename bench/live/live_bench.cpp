@@ -11,7 +11,12 @@
 // that the program's cost can be told apart from what any program of the kind pays on this machine. The
 // same typing is charged to the peer, a program of the same kind that --peer names, as it starts
 // (--no-peer, the default, leaves it out), so that the figures read as ratios against it in the same run: a
-// figure of the run alone depends on the load of the machine. With
+// figure of the run alone depends on the load of the machine. With --caption-floor shape the floor asks
+// the server on each press for what the pill's typed key asks (a wider outline, the band's pixels through
+// shared memory), so that the server's own share of such a frame is told from the program's; with
+// --caption-floor windows it asks what a caption of three windows would (two rounded ends moved, the
+// middle resized and filled), the same frame without a new outline (the moves reach the program as any
+// window's moves do, so that its own figures in such a run are not the ones to read). With
 // --timeline a few keys are typed alone at the end, and the moments at which each window painted after
 // one of them are printed: which frames a key brings. With --terminal an xterm at its shell is the window
 // in front while the keys are typed, so that each key press asks a terminal device whether a password
@@ -22,7 +27,8 @@
 // (of the floor's whole figure, the part that any client waits before it has the key).
 //
 //     orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] [--paced-keys N] [--idle SECONDS]
-//                        [--threads] [--qt-floor] [--timeline] [--peer PATH | --no-peer] [--terminal]
+//                        [--threads] [--qt-floor] [--caption-floor shape|windows] [--timeline]
+//                        [--peer PATH | --no-peer] [--terminal]
 //     orvanta-live-bench [--mode board|both] --starts N
 //
 // With --starts it only times starts: a cold one and N warm ones in the same home, each stopped half a
@@ -93,6 +99,9 @@ struct Options {
     int idleSeconds = 10;
     bool threads = false;
     bool qtFloor = false;
+    // The floor asks the server for what a caption's typed key asks: a new outline (caption), or a
+    // caption of three windows moved and filled (captionWindows); bench::FloorClient::Kind.
+    bench::FloorClient::Kind floorKind = bench::FloorClient::Kind::fill;
     bool timeline = false;
     // The peer's program; empty for none.
     std::string peer;
@@ -1092,7 +1101,10 @@ int run(const Options& options) {
         return status;
     }
     const bool hasBoard = options.mode != OverlayMode::pill;
-    bench::FloorClient floorClient(floorLeft, floorTop, floorSize, floorSize);
+    // Shaped as a caption, the floor is a band as tall as the program's, wide enough for its steps.
+    const bool captionFloor = options.floorKind != bench::FloorClient::Kind::fill;
+    bench::FloorClient floorClient(floorLeft, floorTop, captionFloor ? 600 : floorSize,
+                                   captionFloor ? 58 : floorSize, options.floorKind);
 
     const std::filesystem::path stagesFile = home / "key-stages";
     Program program(home, {}, {}, {"ORVANTA_KEY_STAGES=" + stagesFile.string()});
@@ -1209,14 +1221,18 @@ int run(const Options& options) {
     // Both sides timed alike: by the screen's damage reports, or where there are none by reading back.
     std::printf(
         "%-5s  cpu/key %5.2f %5.2f ms (floor %4.2f)  %s: key-to-pixel median %5.2f p95 %5.2f ms (missed %d)  "
-        "floor median "
+        "%sfloor median "
         "%5.2f p95 %5.2f ms  ratio %4.2f  idle %5.1f wake-ups/s %5.2f %%cpu  start cold %s warm %s ms  "
         "rss %4.1f / %4.1f / %4.1f MB  paced cpu/key %5.2f ms (floor %4.2f)\n",
         modeName(options.mode).c_str(), burst1.program, burst2.program, (burst1.floor + burst2.floor) / 2,
         latencies.damageTimed ? "screen damage" : "read back", programMedian,
-        percentile(latencies.program, 95), latencies.missed, floorMedian, percentile(latencies.floor, 95),
-        floorMedian > 0 ? programMedian / floorMedian : 0.0, wakeups, idleCpu, formatMs(coldStart).c_str(),
-        formatMs(warmStart).c_str(), rssStart, rssBurst1, rssBurst2, paced.program, paced.floor);
+        percentile(latencies.program, 95), latencies.missed,
+        options.floorKind == bench::FloorClient::Kind::caption          ? "caption-shaped "
+        : options.floorKind == bench::FloorClient::Kind::captionWindows ? "caption-windows "
+                                                                        : "",
+        floorMedian, percentile(latencies.floor, 95), floorMedian > 0 ? programMedian / floorMedian : 0.0,
+        wakeups, idleCpu, formatMs(coldStart).c_str(), formatMs(warmStart).c_str(), rssStart, rssBurst1,
+        rssBurst2, paced.program, paced.floor);
     // As earlier rounds timed them, on the same presses.
     if (latencies.damageTimed) {
         const double readBack = percentile(latencies.programReadBack, 50);
@@ -1309,6 +1325,14 @@ int main(int argc, char** argv) {
             options.threads = true;
         } else if (arg == "--qt-floor") {
             options.qtFloor = true;
+        } else if (arg == "--caption-floor") {
+            const std::string kind = next();
+            if (kind != "shape" && kind != "windows") {
+                std::fprintf(stderr, "orvanta-live-bench: --caption-floor shape or windows\n");
+                return 2;
+            }
+            options.floorKind = kind == "shape" ? orvanta::bench::FloorClient::Kind::caption
+                                                : orvanta::bench::FloorClient::Kind::captionWindows;
         } else if (arg == "--timeline") {
             options.timeline = true;
         } else if (arg == "--peer") {
@@ -1318,10 +1342,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--terminal") {
             options.terminal = true;
         } else {
-            std::fprintf(stderr,
-                         "usage: orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] "
-                         "[--paced-keys N] [--idle SECONDS] [--threads] [--qt-floor] [--timeline] "
-                         "[--peer PATH | --no-peer] [--terminal] [--starts N]\n");
+            std::fprintf(
+                stderr,
+                "usage: orvanta-live-bench [--mode board|pill|both] [--presses N] [--keys N] "
+                "[--paced-keys N] [--idle SECONDS] [--threads] [--qt-floor] [--caption-floor shape|windows] "
+                "[--timeline] [--peer PATH | --no-peer] [--terminal] [--starts N]\n");
             return 2;
         }
     }

@@ -11,9 +11,15 @@ namespace orvanta::bench {
 // The floor a key's way to the screen is measured against: a window of its own connection that fills
 // itself with the other colour on every raw key press, waiting on that connection with poll so that it
 // answers as soon as the server tells it. Made on the display DISPLAY names; ready once constructed.
+// Shaped as a caption, it asks the server on every press for what the program's caption asks when a
+// typed key widens it: a new outline (a rounded band one step wider, as rectangles) and the band's
+// pixels through shared memory; so that the server's own share of such a frame is seen. As caption
+// windows, the band is three windows instead: its two rounded ends, shaped once, and the straight middle
+// between them, so that a wider band is two ends moved and a middle resized and filled, no new outline.
 class FloorClient {
 public:
-    FloorClient(int left, int top, int width, int height);
+    enum class Kind { fill, caption, captionWindows };
+    FloorClient(int left, int top, int width, int height, Kind kind = Kind::fill);
     ~FloorClient();
     FloorClient(const FloorClient&) = delete;
     FloorClient& operator=(const FloorClient&) = delete;
@@ -27,12 +33,19 @@ public:
 
 private:
     void run();
+    void fillCaption(Display* display, Window window, GC gc, int presses);
+    void makeEnds(Display* display);
 
     const int left_, top_, width_, height_;
+    const Kind kind_;
     std::atomic<bool> ready_{false};
     std::atomic<bool> stop_{false};
     std::atomic<Window> window_{0};
     std::atomic<std::int64_t> lastRead_{0};
+    // The caption's picture, an XImage in shared memory; none for a plain fill.
+    void* picture_ = nullptr;
+    // The rounded ends of caption windows.
+    Window ends_[2] = {0, 0};
     // Set by the thread before it is ready.
     clockid_t clock_{};
     bool hasClock_ = false;
