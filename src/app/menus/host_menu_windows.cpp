@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/shell/root_copies.h"
 #include "app/shell/toolkit_connection.h"
 
 namespace orvanta {
@@ -28,6 +29,8 @@ HostMenuWindows::HostMenuWindows(xcb_connection_t* connection, std::function<voi
         idMask_ = setup->resource_id_mask;
         for (auto it = xcb_setup_roots_iterator(setup); it.rem > 0; xcb_screen_next(&it))
             roots_.push_back(it.data->root);
+        // The root's structure events it asks for while a menu shows bring other windows' moves too.
+        RootCopies::keepFromToolkit();
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/shell/root_copies.h"
 #include "app/shell/toolkit_connection.h"
 #include "core/log/log.h"
 
@@ -221,7 +222,9 @@ Watch::Watch(std::function<void()> changed) : changed_(std::move(changed)) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     root_ = screen->root;
     clientList_ = intern(c, "_NET_CLIENT_LIST");
-    // Added to what the toolkit already hears of the root window.
+    // Added to what the toolkit already hears of the root window, whose copies of the moves the toolkit
+    // is kept from, once this filter has seen them.
+    RootCopies::keepFromToolkit();
     auto attributes = owned(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root_), nullptr));
     const std::uint32_t mask = (attributes ? attributes->your_event_mask : 0) |
                                XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |

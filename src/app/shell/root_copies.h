@@ -1,0 +1,14 @@
+#pragma once
+
+namespace orvanta::RootCopies {
+
+// Watchers that add the root window's structure events to the toolkit's connection (to see other
+// programs' windows come, go and move) call this before they install their own native event filter.
+// On every window's move that reaches it through the root, the toolkit reads its screens again from the
+// server, round trips and all, on the thread that paints the overlay; a move of another window says
+// nothing of the screens, whose own changes come as the root's own configure and as RandR's events. So the
+// root's copies of other windows' configure events end with the filter installed here, first and so run
+// last: every watcher's filter installed after it has seen them by then. Safe to call any number of times.
+void keepFromToolkit();
+
+}  // namespace orvanta::RootCopies
