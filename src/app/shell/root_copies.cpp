@@ -6,7 +6,8 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <algorithm>
-#include <memory>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "app/shell/toolkit_connection.h"
@@ -16,25 +17,67 @@ namespace {
 
 class Keeper final : public QAbstractNativeEventFilter {
 public:
-    explicit Keeper(xcb_connection_t* c) {
-        for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem > 0; xcb_screen_next(&it))
+    explicit Keeper(xcb_connection_t* c) : c_(c) {
+        const xcb_screen_t* first = nullptr;
+        for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem > 0; xcb_screen_next(&it)) {
             roots_.push_back(it.data->root);
+            first = first != nullptr ? first : it.data;
+        }
+        const char name[] = "RANDR";
+        if (auto* randr =
+                xcb_query_extension_reply(c, xcb_query_extension(c, std::strlen(name), name), nullptr)) {
+            if (randr->present)
+                randrEvent_ = randr->first_event;
+            std::free(randr);
+        }
+        // A window of its own on the root, never shown, whose configure comes back as the root's copy
+        // that the toolkit is let to see after the outputs changed.
+        if (first != nullptr) {
+            nudge_ = xcb_generate_id(c);
+            const std::uint32_t values[] = {1};
+            xcb_create_window(c, 0, nudge_, first->root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                              XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, values);
+            xcb_flush(c);
+        }
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY)
+        const std::uint8_t kind = event->response_type & 0x7f;
+        // The outputs changed: the toolkit reads the screens on the root's next configure, which without
+        // a change of the screen's size never comes. One is brought: the nudge window's, let through.
+        if (randrEvent_ != 0 && (kind == randrEvent_ || kind == randrEvent_ + 1)) {
+            if (!screensChanged_ && nudge_ != 0) {
+                nudged_ = !nudged_;
+                const std::uint32_t width = nudged_ ? 2 : 1;
+                xcb_configure_window(c_, nudge_, XCB_CONFIG_WINDOW_WIDTH, &width);
+                xcb_flush(c_);
+            }
+            screensChanged_ = true;
+            return false;
+        }
+        if (kind != XCB_CONFIGURE_NOTIFY)
             return false;
         const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
-        // The root's own (the screen changed size) still reaches the toolkit.
-        return std::ranges::find(roots_, configure->event) != roots_.end() &&
-               configure->window != configure->event;
+        if (std::ranges::find(roots_, configure->event) == roots_.end() ||
+            configure->window == configure->event)
+            return false;
+        if (screensChanged_) {
+            screensChanged_ = false;
+            return false;
+        }
+        return true;
     }
 
 private:
+    xcb_connection_t* c_;
     std::vector<xcb_window_t> roots_;
+    std::uint8_t randrEvent_ = 0;
+    xcb_window_t nudge_ = 0;
+    bool nudged_ = false;
+    bool screensChanged_ = false;
 };
 
 }  // namespace
