@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The running program while other windows move and the outputs change, its requests to the X server read
+# through xtrace: another program's window moved twenty times, each move seen before the next, costs the
+# program no reading of the screens (RandR's requests), where each move used to make the toolkit read
+# them all again on the thread that paints the overlay. The screen made smaller (its only output goes off
+# with it) and whole again with the output on: the program reads the screens each time and keeps the
+# board whole on the screen.
+# Usage: window_moves_session_test.sh ORVANTA
+set -u
+app=$1
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/session_lib.sh"
+
+needTools xdotool xwininfo xrandr xdpyinfo xtrace xterm
+needDisplay
+
+openSession --no-window-manager config/orvanta
+storeValue overlay.v1 '{"visible": true, "unit": 48, "mode": "both"}'
+
+read -r width height < <(xdpyinfo 2>/dev/null | awk '/dimensions:/ {split($2, size, "x"); print size[1], size[2]}')
+[ -n "${width:-}" ] || cannotRun "the screen's size cannot be read (xdpyinfo)"
+output=$(xrandr | awk '/ connected/ {print $1; exit}')
+[ -n "$output" ] || cannotRun "the X server names no output (xrandr)"
+small=$((width * 2 / 3))x$((height * 2 / 3))
+atExit="xrandr --fb ${width}x$height >/dev/null 2>&1; xrandr --output $output --mode ${width}x$height --pos 0x0 >/dev/null 2>&1"
+export output width height small
+
+# A display of xtrace's own for the program, free on this machine.
+proxy=
+for n in $(seq 70 99); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { proxy=$n; break; }
+done
+[ -n "$proxy" ] || giveUp "no display number is free for xtrace"
+export proxy
+
+# randrRequests: how many RandR requests the program has sent so far.
+randrRequests() { grep -c 'RANDR-Request' "$home/requests" 2>/dev/null || echo 0; }
+# boardOnScreen WIDTH HEIGHT: the board lies whole within a screen of that size.
+boardOnScreen() {
+    local id x y w h
+    id=$(xdotool search --onlyvisible --name '^Orvanta Keyboard$' 2>/dev/null | head -1)
+    [ -n "$id" ] || return 1
+    read -r x y w h <<<"$(seen "$id")"
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "$1" ] && [ $((y + h)) -le "$2" ] && [ "$w" -ge 200 ]
+}
+# windowAt ID Y: the window stands at that height, as the server has it.
+windowAt() { [ "$(xwininfo -id "$1" | awk '/Absolute upper-left Y:/ {print $4}')" = "$2" ]; }
+
+session() {
+    xtrace -n -d "$DISPLAY" -D ":$proxy" -o "$home/requests" -- "$app" >"$home/app.log" 2>&1 &
+    local pid=$!
+    waitFor 30 boardShown || { failed "the board never showed"; cat "$home/app.log"; }
+    waitFor 10 boardOnScreen "$width" "$height" || failed "the board is not whole on the screen"
+    started "$home/app.log" || failed "the program's start never ended"
+    xterm -geometry 40x5+0+0 -T 'moved window' &
+    local term=$!
+    waitFor 10 xdotool search --onlyvisible --name '^moved window$' >/dev/null || failed "the xterm never showed"
+    local window
+    window=$(xdotool search --onlyvisible --name '^moved window$' | head -1)
+
+    # Twenty moves, each on the server before the next; the program has had time to answer each.
+    local before after y
+    waitFor 5 bash -c '[ "$(randrRequests)" = "$(sleep 0.5; randrRequests)" ]'
+    before=$(randrRequests)
+    for y in $(seq 100 5 195); do
+        xdotool windowmove "$window" 0 "$y"
+        waitFor 5 windowAt "$window" "$y" || failed "the xterm did not move to $y"
+        xdotool type --delay 0 a
+    done
+    sleep 0.5
+    after=$(randrRequests)
+    [ $((after - before)) -lt 5 ] ||
+        failed "the program read the screens $((after - before)) times in RandR requests while another window moved 20 times"
+
+    # The screen made smaller (its only output goes off with it) and whole again with the output on: the
+    # screens are read again each time and the board stands whole on what there is of it.
+    local round
+    for round in 1; do
+        before=$(randrRequests)
+        xrandr --fb "$small" >/dev/null 2>&1
+        waitFor 10 bash -c "xdpyinfo | grep -q 'dimensions: *$small '" || failed "round $round: the screen did not shrink"
+        waitFor 10 boardOnScreen "${small%x*}" "${small#*x}" || failed "round $round: the board stayed off the $small screen"
+        waitFor 10 bash -c "[ \$(randrRequests) -gt $before ]" || failed "round $round: the program never read the small screen"
+        before=$(randrRequests)
+        eval "$atExit"
+        waitFor 10 bash -c "[ \$(randrRequests) -gt $before ]" || failed "round $round: the program never read the whole screen"
+        waitFor 10 boardOnScreen "$width" "$height" || failed "round $round: the board is not whole on the whole screen"
+    done
+
+    kill "$term" 2>/dev/null
+    kill -TERM $pid
+    waitFor 10 bash -c "! kill -0 $pid 2>/dev/null" || { failed "still running 10 s after SIGTERM"; kill -9 $pid; }
+    wait $pid
+}
+
+export -f session boardOnScreen windowAt randrRequests seen windowBox
+export app home fail here atExit
+testBus bash -c 'session; exit $fail'
+exit $?
