@@ -3,8 +3,8 @@
 # through xtrace: another program's window moved twenty times, each move seen before the next, costs the
 # program no reading of the screens (RandR's requests), where each move used to make the toolkit read
 # them all again on the thread that paints the overlay. The screen made smaller (its only output goes off
-# with it) and whole again with the output on: the program reads the screens each time and keeps the
-# board whole on the screen.
+# with it) and whole again with the output on, twice: the program reads the screens each time, stops
+# reading them, and keeps the board whole on the screen.
 # Usage: window_moves_session_test.sh ORVANTA
 set -u
 app=$1
@@ -34,7 +34,13 @@ done
 export proxy
 
 # randrRequests: how many RandR requests the program has sent so far.
-randrRequests() { grep -c 'RANDR-Request' "$home/requests" 2>/dev/null || echo 0; }
+randrRequests() {
+    local n
+    n=$(grep -c 'RANDR-Request' "$home/requests" 2>/dev/null)
+    echo "${n:-0}"
+}
+# readingEnded: no RandR request for half a second.
+readingEnded() { [ "$(randrRequests)" = "$(sleep 0.5; randrRequests)" ]; }
 # boardOnScreen WIDTH HEIGHT: the board lies whole within a screen of that size.
 boardOnScreen() {
     local id x y w h
@@ -60,7 +66,7 @@ session() {
 
     # Twenty moves, each on the server before the next; the program has had time to answer each.
     local before after y
-    waitFor 5 bash -c '[ "$(randrRequests)" = "$(sleep 0.5; randrRequests)" ]'
+    waitFor 10 readingEnded
     before=$(randrRequests)
     for y in $(seq 100 5 195); do
         xdotool windowmove "$window" 0 "$y"
@@ -72,19 +78,23 @@ session() {
     [ $((after - before)) -lt 5 ] ||
         failed "the program read the screens $((after - before)) times in RandR requests while another window moved 20 times"
 
-    # The screen made smaller (its only output goes off with it) and whole again with the output on: the
-    # screens are read again each time and the board stands whole on what there is of it.
+    # The screen made smaller (its only output goes off with it) and whole again with the output on,
+    # twice: the screens are read again each time, the reading comes to an end (the server tells its
+    # last change again on each reading, which must not be taken for a new one), and the board stands
+    # whole on what there is of the screen, the second time as the first.
     local round
-    for round in 1; do
+    for round in 1 2; do
         before=$(randrRequests)
         xrandr --fb "$small" >/dev/null 2>&1
         waitFor 10 bash -c "xdpyinfo | grep -q 'dimensions: *$small '" || failed "round $round: the screen did not shrink"
         waitFor 10 boardOnScreen "${small%x*}" "${small#*x}" || failed "round $round: the board stayed off the $small screen"
         waitFor 10 bash -c "[ \$(randrRequests) -gt $before ]" || failed "round $round: the program never read the small screen"
+        waitFor 10 readingEnded || failed "round $round: the program kept reading the small screen"
         before=$(randrRequests)
         eval "$atExit"
         waitFor 10 bash -c "[ \$(randrRequests) -gt $before ]" || failed "round $round: the program never read the whole screen"
         waitFor 10 boardOnScreen "$width" "$height" || failed "round $round: the board is not whole on the whole screen"
+        waitFor 10 readingEnded || failed "round $round: the program kept reading the whole screen"
     done
 
     kill "$term" 2>/dev/null
@@ -93,7 +103,7 @@ session() {
     wait $pid
 }
 
-export -f session boardOnScreen windowAt randrRequests seen windowBox
+export -f session boardOnScreen windowAt randrRequests readingEnded seen windowBox
 export app home fail here atExit
 testBus bash -c 'session; exit $fail'
 exit $?

@@ -270,9 +270,13 @@ bool Watch::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
             if (configure->event != root_) {
                 return false;
             }
-            // The root's own: the screen changed size.
+            // The root's own: the screen changed size, a change however it ends. The board may have been
+            // placed for another size in between (the toolkit's screens tell it apart from this watch),
+            // so a size that comes back to the one seen last is no reason to keep still.
             if (configure->window != root_) {
                 window = configure->window;
+            } else {
+                rootConfigured_ = true;
             }
             break;
         }
@@ -302,9 +306,10 @@ bool Watch::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
 void Watch::lookAgain() {
     std::vector<QRect> now = frames();
     std::optional<QRect> root = rootArea();
-    if (now == seen_ && root == seenRoot_) {
+    if (now == seen_ && root == seenRoot_ && !rootConfigured_) {
         return;
     }
+    rootConfigured_ = false;
     seen_ = std::move(now);
     seenRoot_ = root;
     if (changed_) {

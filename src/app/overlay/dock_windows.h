@@ -48,6 +48,7 @@ private:
     std::function<void()> changed_;
     std::vector<QRect> seen_;
     std::optional<QRect> seenRoot_;
+    bool rootConfigured_ = false;
     unsigned root_ = 0;
     unsigned clientList_ = 0;
     QTimer settle_;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "app/shell/toolkit_connection.h"
@@ -48,14 +49,17 @@ public:
         const std::uint8_t kind = event->response_type & 0x7f;
         // The outputs changed: the toolkit reads the screens on the root's next configure, which without
         // a change of the screen's size never comes. One is brought: the nudge window's, let through.
-        if (randrEvent_ != 0 && (kind == randrEvent_ || kind == randrEvent_ + 1)) {
-            if (!screensChanged_ && nudge_ != 0) {
+        // The server tells its last change again each time the screens are read, as the toolkit does on
+        // that copy; only a change of the times the screen's event carries is new, or the nudge would
+        // answer its own echo for as long as the program runs.
+        if (randrEvent_ != 0 && kind == randrEvent_) {
+            if (isNewChange(static_cast<const std::uint8_t*>(message)) && !screensChanged_ && nudge_ != 0) {
                 nudged_ = !nudged_;
                 const std::uint32_t width = nudged_ ? 2 : 1;
                 xcb_configure_window(c_, nudge_, XCB_CONFIG_WINDOW_WIDTH, &width);
                 xcb_flush(c_);
+                screensChanged_ = true;
             }
-            screensChanged_ = true;
             return false;
         }
         if (kind != XCB_CONFIGURE_NOTIFY)
@@ -72,12 +76,37 @@ public:
     }
 
 private:
+    // A screen-change event: its root's times (of the last change asked for, and of the last one the
+    // server found) differ from the last such event's.
+    bool isNewChange(const std::uint8_t* event) {
+        std::uint32_t words[3];
+        std::memcpy(words, event + 4, sizeof words);
+        const Times times{words[0], words[1]};
+        const xcb_window_t root = words[2];
+        auto seen = std::ranges::find(changes_, root, &Change::root);
+        if (seen == changes_.end()) {
+            changes_.push_back({root, times});
+            return true;
+        }
+        if (seen->times == times)
+            return false;
+        seen->times = times;
+        return true;
+    }
+
+    using Times = std::pair<std::uint32_t, std::uint32_t>;
+    struct Change {
+        xcb_window_t root;
+        Times times;
+    };
+
     xcb_connection_t* c_;
     std::vector<xcb_window_t> roots_;
     std::uint8_t randrEvent_ = 0;
     xcb_window_t nudge_ = 0;
     bool nudged_ = false;
     bool screensChanged_ = false;
+    std::vector<Change> changes_;
 };
 
 }  // namespace

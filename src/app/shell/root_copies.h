@@ -10,8 +10,9 @@ namespace orvanta::RootCopies {
 // installed here, first and so run last: every watcher's filter installed after it has seen them by
 // then. The root's own configure (the screen's size) still reaches the toolkit; and since the toolkit
 // reads the screens again only on such a copy, the first copy after RandR's events tell that the outputs
-// changed is let through, one being brought by a window of the filter's own. Safe to call any number of
-// times.
+// changed is let through, one being brought by a window of the filter's own; only for a change not told
+// before, since the server tells its last change again each time the screens are read. Safe to call any
+// number of times.
 void keepFromToolkit();
 
 }  // namespace orvanta::RootCopies

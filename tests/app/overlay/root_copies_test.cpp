@@ -73,6 +73,20 @@ public:
         xcb_configure_window(c_, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
         xcb_flush(c_);
     }
+    // The root's own configure, as the server sends one when the screen's size is set: here at the size
+    // the screen has, as when it comes back to where it was.
+    void configureRoot() {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        xcb_configure_notify_event_t event{};
+        event.response_type = XCB_CONFIGURE_NOTIFY;
+        event.event = screen->root;
+        event.window = screen->root;
+        event.width = screen->width_in_pixels;
+        event.height = screen->height_in_pixels;
+        xcb_send_event(c_, 0, screen->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(c_);
+    }
     void unmap(xcb_window_t window) {
         xcb_unmap_window(c_, window);
         xcb_flush(c_);
@@ -150,6 +164,28 @@ TEST_P(X11RootCopies, AnotherWindowsMovesCostTheToolkitNoRequests) {
     EXPECT_LT(sent, std::uint32_t(moves)) << GetParam().name;
     other.unmap(window);
     EXPECT_TRUE(testing::runEventsUntil([&] { return changes >= GetParam().gone; })) << GetParam().name;
+}
+
+// The screen set smaller, larger and smaller again, faster than the docks' watcher pauses: the board was
+// placed for the larger screen in between, through the toolkit's screens, so the watcher's look at the
+// end, which finds the size it saw last, still says that the screen changed. Once missed, the board
+// stood off the smaller screen. The root's configure at the size the screen has stands for the sizes in
+// between.
+class X11DockWatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") || QGuiApplication::platformName() != "xcb")
+            ORVANTA_CANNOT_RUN_HERE("needs an X display");
+        ASSERT_TRUE(other.ok());
+    }
+    Other other;
+};
+
+TEST_F(X11DockWatch, TheScreenBackAtTheSizeLastSeenIsStillAChange) {
+    int changes = 0;
+    DockWindows::Watch watch([&changes] { ++changes; });
+    other.configureRoot();
+    EXPECT_TRUE(testing::runEventsUntil([&] { return changes == 1; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
