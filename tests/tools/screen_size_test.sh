@@ -17,14 +17,8 @@ openSession --no-window-manager config/orvanta
 # The Large board and the pill docked above it, on the bottom right, where a smaller screen cuts them off.
 storeValue overlay.v1 '{"visible": true, "unit": 48, "mode": "both"}'
 
-read -r width height < <(xdpyinfo 2>/dev/null | awk '/dimensions:/ {split($2, size, "x"); print size[1], size[2]}')
-[ -n "${width:-}" ] || cannotRun "the screen's size cannot be read (xdpyinfo)"
-output=$(xrandr | awk '/ connected/ {print $1; exit}')
-[ -n "$output" ] || cannotRun "the X server names no output (xrandr)"
-small=$((width * 2 / 3))x$((height * 2 / 3))
-restore="xrandr --fb ${width}x$height >/dev/null 2>&1; xrandr --output $output --mode ${width}x$height --pos 0x0 >/dev/null 2>&1"
+shrinkableScreen
 atExit=$restore
-export output width height
 
 # onScreen NAME W H: every visible window by that name lies whole within W x H.
 onScreen() {

@@ -45,6 +45,18 @@ needTools() {
     done
 }
 
+# shrinkableScreen: reads the screen's size and its output into width and height and output, and sets
+# small (two thirds of each side) and restore (what makes the screen whole again, its output on).
+shrinkableScreen() {
+    read -r width height < <(xdpyinfo 2>/dev/null | awk '/dimensions:/ {split($2, size, "x"); print size[1], size[2]}')
+    [ -n "${width:-}" ] || cannotRun "the screen's size cannot be read (xdpyinfo)"
+    output=$(xrandr | awk '/ connected/ {print $1; exit}')
+    [ -n "$output" ] || cannotRun "the X server names no output (xrandr)"
+    small=$((width * 2 / 3))x$((height * 2 / 3))
+    restore="xrandr --fb ${width}x$height >/dev/null 2>&1; xrandr --output $output --mode ${width}x$height --pos 0x0 >/dev/null 2>&1"
+    export width height output small restore
+}
+
 # needDisplay: the test runs on an X display; without one it fails, as the X tests always have one.
 needDisplay() {
     [ -n "${DISPLAY:-}" ] || { echo "no X display"; exit 1; }

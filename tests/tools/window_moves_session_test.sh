@@ -17,13 +17,8 @@ needDisplay
 openSession --no-window-manager config/orvanta
 storeValue overlay.v1 '{"visible": true, "unit": 48, "mode": "both"}'
 
-read -r width height < <(xdpyinfo 2>/dev/null | awk '/dimensions:/ {split($2, size, "x"); print size[1], size[2]}')
-[ -n "${width:-}" ] || cannotRun "the screen's size cannot be read (xdpyinfo)"
-output=$(xrandr | awk '/ connected/ {print $1; exit}')
-[ -n "$output" ] || cannotRun "the X server names no output (xrandr)"
-small=$((width * 2 / 3))x$((height * 2 / 3))
-atExit="xrandr --fb ${width}x$height >/dev/null 2>&1; xrandr --output $output --mode ${width}x$height --pos 0x0 >/dev/null 2>&1"
-export output width height small
+shrinkableScreen
+atExit=$restore
 
 # A display of xtrace's own for the program, free on this machine.
 proxy=
@@ -91,7 +86,7 @@ session() {
         waitFor 10 bash -c "[ \$(randrRequests) -gt $before ]" || failed "round $round: the program never read the small screen"
         waitFor 10 readingEnded || failed "round $round: the program kept reading the small screen"
         before=$(randrRequests)
-        eval "$atExit"
+        eval "$restore"
         waitFor 10 bash -c "[ \$(randrRequests) -gt $before ]" || failed "round $round: the program never read the whole screen"
         waitFor 10 boardOnScreen "$width" "$height" || failed "round $round: the board is not whole on the whole screen"
         waitFor 10 readingEnded || failed "round $round: the program kept reading the whole screen"
@@ -104,6 +99,6 @@ session() {
 }
 
 export -f session boardOnScreen windowAt randrRequests readingEnded seen windowBox
-export app home fail here atExit
+export app home fail here
 testBus bash -c 'session; exit $fail'
 exit $?

@@ -129,7 +129,8 @@ void PrintTo(const Watcher& watcher, std::ostream* out) {
     *out << watcher.name;
 }
 
-class X11RootCopies : public ::testing::TestWithParam<Watcher> {
+// Another program on the X display the toolkit is on.
+class X11OtherProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY") || QGuiApplication::platformName() != "xcb")
@@ -137,6 +138,10 @@ protected:
         ASSERT_TRUE(other.ok());
     }
     Other other;
+};
+
+class X11RootCopies : public X11OtherProgram, public ::testing::WithParamInterface<Watcher> {
+protected:
     Gone gone;
 };
 
@@ -171,15 +176,7 @@ TEST_P(X11RootCopies, AnotherWindowsMovesCostTheToolkitNoRequests) {
 // end, which finds the size it saw last, still says that the screen changed. Once missed, the board
 // stood off the smaller screen. The root's configure at the size the screen has stands for the sizes in
 // between.
-class X11DockWatch : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY") || QGuiApplication::platformName() != "xcb")
-            ORVANTA_CANNOT_RUN_HERE("needs an X display");
-        ASSERT_TRUE(other.ok());
-    }
-    Other other;
-};
+class X11DockWatch : public X11OtherProgram {};
 
 TEST_F(X11DockWatch, TheScreenBackAtTheSizeLastSeenIsStillAChange) {
     int changes = 0;
