@@ -3,8 +3,8 @@
 # through xtrace: another program's window moved twenty times, each move seen before the next, costs the
 # program no reading of the screens (RandR's requests), where each move used to make the toolkit read
 # them all again on the thread that paints the overlay. The screen made smaller (its only output goes off
-# with it) and whole again with the output on, twice: the program reads the screens each time, stops
-# reading them, and keeps the board whole on the screen.
+# with it) and whole again with the output on, twice: the program reads the screens each time, comes to
+# rest, and keeps the board whole on the screen.
 # Usage: window_moves_session_test.sh ORVANTA
 set -u
 app=$1
@@ -28,14 +28,15 @@ done
 [ -n "$proxy" ] || giveUp "no display number is free for xtrace"
 export proxy
 
-# randrRequests: how many RandR requests the program has sent so far.
-randrRequests() {
+# requests [KIND]: how many requests (RandR's: RANDR-Request) the program has sent so far.
+requests() {
     local n
-    n=$(grep -c 'RANDR-Request' "$home/requests" 2>/dev/null)
+    n=$(grep -c "${1:-Request}" "$home/requests" 2>/dev/null)
     echo "${n:-0}"
 }
-# readingEnded: no RandR request for half a second.
-readingEnded() { [ "$(randrRequests)" = "$(sleep 0.5; randrRequests)" ]; }
+randrRequests() { requests RANDR-Request; }
+# quiet: the program has sent no request at all for half a second; at rest it sends none.
+quiet() { [ "$(requests)" = "$(sleep 0.5; requests)" ]; }
 # boardOnScreen WIDTH HEIGHT: the board lies whole within a screen of that size.
 boardOnScreen() {
     local id x y w h
@@ -61,7 +62,7 @@ session() {
 
     # Twenty moves, each on the server before the next; the program has had time to answer each.
     local before after y
-    waitFor 10 readingEnded
+    waitFor 10 quiet
     before=$(randrRequests)
     for y in $(seq 100 5 195); do
         xdotool windowmove "$window" 0 "$y"
@@ -74,9 +75,10 @@ session() {
         failed "the program read the screens $((after - before)) times in RandR requests while another window moved 20 times"
 
     # The screen made smaller (its only output goes off with it) and whole again with the output on,
-    # twice: the screens are read again each time, the reading comes to an end (the server tells its
-    # last change again on each reading, which must not be taken for a new one), and the board stands
-    # whole on what there is of the screen, the second time as the first.
+    # twice: the screens are read again each time, the program comes to rest, sending nothing (what it
+    # does on a change must not bring the change again: the server tells its last change again each
+    # time the screens are read), and the board stands whole on what there is of the screen, the second
+    # time as the first.
     local round
     for round in 1 2; do
         before=$(randrRequests)
@@ -84,12 +86,12 @@ session() {
         waitFor 10 bash -c "xdpyinfo | grep -q 'dimensions: *$small '" || failed "round $round: the screen did not shrink"
         waitFor 10 boardOnScreen "${small%x*}" "${small#*x}" || failed "round $round: the board stayed off the $small screen"
         waitFor 10 bash -c "[ \$(randrRequests) -gt $before ]" || failed "round $round: the program never read the small screen"
-        waitFor 10 readingEnded || failed "round $round: the program kept reading the small screen"
+        waitFor 10 quiet || failed "round $round: the program never came to rest on the small screen"
         before=$(randrRequests)
         eval "$restore"
         waitFor 10 bash -c "[ \$(randrRequests) -gt $before ]" || failed "round $round: the program never read the whole screen"
         waitFor 10 boardOnScreen "$width" "$height" || failed "round $round: the board is not whole on the whole screen"
-        waitFor 10 readingEnded || failed "round $round: the program kept reading the whole screen"
+        waitFor 10 quiet || failed "round $round: the program never came to rest on the whole screen"
     done
 
     kill "$term" 2>/dev/null
@@ -98,7 +100,7 @@ session() {
     wait $pid
 }
 
-export -f session boardOnScreen windowAt randrRequests readingEnded seen windowBox
+export -f session boardOnScreen windowAt requests randrRequests quiet seen windowBox
 export app home fail here
 testBus bash -c 'session; exit $fail'
 exit $?
