@@ -57,6 +57,9 @@ boardOnScreen() {
     [ -z "$panel" ] || ! overlap "$x $y $w $h" "$(windowBox "$panel")"
 }
 
+# notMagenta X Y: the screen there is not the xterm's magenta: the board is over the xterm again.
+notMagenta() { [ "$(pixel "$1" "$2")" != '255 0 255' ]; }
+
 # The changes, each with the label a failure names.
 moveAnother() {
     local before y
@@ -74,9 +77,8 @@ raiseAnother() {
     read -r x y w h <<<"$(seen "$(board)")"
     xdotool windowmove --sync "$window" $((x + w / 2 - 100)) $((y + h / 2 - 40))
     xdotool windowactivate --sync "$window"
-    # The xterm's magenta where the board's middle is, until the board is over it again.
-    waitFor 10 bash -c "[ \"\$(pixel $((x + w / 2)) $((y + h / 2)))\" != '255 0 255' ]" ||
-        failed "$1: the xterm stays over the board"
+    local middleX=$((x + w / 2)) middleY=$((y + h / 2))
+    waitFor 10 notMagenta "$middleX" "$middleY" || failed "$1: the xterm stays over the board"
 }
 panelComes() {
     tint2 >"$home/tint2.log" 2>&1 &
@@ -131,7 +133,7 @@ session() {
     wait $pid
 }
 
-export -f session pixel requests quiet board boardOnScreen moveAnother raiseAnother panelComes panelGoes shrink grow
+export -f session pixel notMagenta requests quiet board boardOnScreen moveAnother raiseAnother panelComes panelGoes shrink grow
 export app home fail here
 testBus bash -c 'session; exit $fail'
 exit $?
